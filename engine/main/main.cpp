@@ -1,0 +1,5 @@
+// The game program's entry.
+int main(int, char **)
+{
+    return 0;
+}
