@@ -1,0 +1,129 @@
+// The platform layer: directories, message boxes, the run log, the crash
+// report, the window, the event pump, time and frame presentation.
+// Everything above platform/ calls these; no SDL type appears here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- Directories and message boxes ----
+
+// Directory of the running program, no trailing separator. 1 on success;
+// 0 with an empty dst when there is no path or it does not fit.
+int plat_base_dir(char *dst, int dst_len);
+// Per-user preference directory of the application (created by SDL),
+// no trailing separator. Same results as plat_base_dir.
+int plat_pref_dir(const char *app, char *dst, int dst_len);
+// Modal error message box, no parent window.
+bool plat_message_box(const char *title, const char *text);
+
+// ---- Run log ----
+
+// Opens the run log in dir, keeping `keep` logs in all. 1 when a log is open.
+int plat_log_open(const char *dir, int keep);
+// printf-style message into the log (nothing while no log is open).
+void plat_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// printf-style error: always to standard error, and into the log when open.
+void plat_log_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Final GL check, "Session end: <reason>", closes the log.
+void plat_log_close(const char *reason);
+// System summary lines (system, CPU, SDL).
+void plat_log_system(void);
+// Video summary lines (driver, displays, window, renderer, OpenGL), then the
+// input diagnostics.
+void plat_log_video(void);
+// Five-second OpenGL error check; called by plat_pump.
+void plat_log_tick(void);
+// 1 while a run log is open.
+int plat_log_is_open(void);
+// Path of the open log file and of its crash dump ("" when none).
+const char *plat_log_path(void);
+const char *plat_log_dir(void);
+const char *plat_dump_path(void);
+
+// ---- Crash report ----
+
+// Installs the crash handlers (first call) and sets the quiet flag (every
+// call). Also gives the calling thread its alternate signal stack.
+void plat_crash_install(int quiet);
+// Gives the calling thread an alternate signal stack, so that a fault on it
+// (a stack overflow too) can be reported. Threads that run engine code call it.
+void plat_crash_thread_init(void);
+// Up to n return addresses of the caller's stack, leaving out this function
+// and its caller. Returns the count (0 when n <= 0).
+int plat_stack_trace(void **out, int n);
+// Load address of the program.
+uintptr_t plat_module_base(void);
+
+// Faults that the test option provokes on purpose.
+enum plat_crash_kind {
+    PLAT_CRASH_NULL_WRITE = 1,
+    PLAT_CRASH_NULL_READ,
+    PLAT_CRASH_ABORT,
+    PLAT_CRASH_DIVIDE_BY_ZERO,
+    PLAT_CRASH_ILLEGAL_INSTRUCTION,
+    PLAT_CRASH_BREAKPOINT,
+    PLAT_CRASH_STACK_OVERFLOW,
+};
+// Provokes the fault of that kind (does not return for a known kind).
+void plat_crash_test(int kind);
+// The kind named by a word ("null", "read", "abort", "div0", "ill", "int3",
+// "stack"), or 0 when the word names none.
+int plat_crash_kind_from_name(const char *name);
+
+// ---- Window and event pump ----
+
+void plat_set_start_windowed(int flag);
+void plat_set_start_hidden(int flag);
+void plat_set_window_icon_file(const char *path);
+// Binds the option int of the 4:3 rule (unbound means on).
+void plat_bind_vga_aspect(int *option);
+
+// Opens the window for frames of frame_w x frame_h at the given scale.
+// 0 on success, -1 on failure.
+int plat_init(const char *title, int frame_w, int frame_h, int scale);
+void plat_shutdown(void);
+int plat_is_fullscreen(void);
+// 1 when the window runs on the GPU renderer.
+int plat_gpu_available(void);
+
+// Handles all pending events; 1 while the game runs, 0 once a quit came.
+int plat_pump(void);
+// Queues a synthetic mouse event at a window position: button < 0 motion,
+// 0 left, 1 right, 2 middle. False for any other button.
+bool plat_inject_window_mouse(float x, float y, int button, int down);
+// Moves the system pointer to the centre of frame pixel (x, y).
+void plat_mouse_warp_frame(int x, int y);
+// A window position in frame pixels (not clamped).
+void plat_window_to_frame(float *x, float *y);
+
+uint64_t plat_time_us(void);
+void plat_sleep_ms(uint32_t ms);
+
+// ---- Frame presentation ----
+
+// Displayed aspect of a frame size (the 4:3 rule for the old sizes).
+float plat_frame_aspect(int w, int h);
+// Largest centred rectangle of the frame's aspect inside out_w x out_h.
+void plat_fit_frame(int w, int h, int out_w, int out_h, float *x, float *y, float *fw, float *fh);
+// Records the frame size (remaking the frame texture when needed). 0 or -1.
+int plat_set_frame_size(int w, int h);
+// Shows an 8-bit frame with its 256-entry 6-bit palette (768 bytes).
+void plat_present(const uint8_t *frame, int w, int h, int pitch, const uint8_t *palette);
+// Shows a 32-bit movie frame (blue in the lowest byte).
+void plat_present_xrgb(const void *pixels, int w, int h, int pitch);
+// The frame rectangle in window units, the frame size and the window size.
+void plat_get_present_rect(float *x, float *y, float *rw, float *rh, int *frame_w, int *frame_h,
+                           int *win_w, int *win_h);
+
+// The 256-entry XRGB table of a 6-bit palette (alpha byte 255).
+void plat_palette_to_xrgb(const uint8_t *palette, uint32_t *table);
+// Converts w x h palette indices into XRGB pixels through the table.
+void plat_frame_to_xrgb(const uint8_t *frame, int w, int h, int pitch, const uint32_t *table,
+                        uint32_t *dst, int dst_pitch_bytes);
+// A 6-bit colour component as 8 bits.
+static inline uint8_t plat_expand6(uint8_t v)
+{
+    v &= 63;
+    return (uint8_t)((v << 2) | (v >> 4));
+}

@@ -1,0 +1,46 @@
+// Program and preference directories, and the error message box.
+#include "platform/plat.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstring>
+
+// Copies an SDL path into dst without its trailing separators (the first
+// character always stays). 0 with an empty dst when it does not fit.
+static int dirs_copy_path(const char *path, char *dst, int dst_len)
+{
+    if (!path)
+        return 0;
+    size_t n = strlen(path);
+    while (n > 1 && (path[n - 1] == '/' || path[n - 1] == '\\'))
+        n--;
+    if (n >= (size_t)dst_len)
+        return 0;
+    memcpy(dst, path, n);
+    dst[n] = 0;
+    return 1;
+}
+
+int plat_base_dir(char *dst, int dst_len)
+{
+    if (!dst || dst_len <= 0)
+        return 0;
+    dst[0] = 0;
+    return dirs_copy_path(SDL_GetBasePath(), dst, dst_len);
+}
+
+int plat_pref_dir(const char *app, char *dst, int dst_len)
+{
+    if (!dst || dst_len <= 0)
+        return 0;
+    dst[0] = 0;
+    char *path = SDL_GetPrefPath(nullptr, app);
+    int ok = dirs_copy_path(path, dst, dst_len);
+    SDL_free(path);
+    return ok;
+}
+
+bool plat_message_box(const char *title, const char *text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", nullptr);
+}
