@@ -1,0 +1,13 @@
+#pragma once
+// The stored command-line arguments. Options begin with '-' (a leading '/'
+// is taken as '-') and are stored in lower case; values keep their case.
+
+constexpr int MAX_ARGS = 100;
+
+extern char *Args[MAX_ARGS]; // Args[0] = program path; unused entries null
+extern int Num_args;
+
+void InitArgs(int argc, char **argv);
+// Index of the first argument equal to the option ignoring case; 0 = absent.
+// Its value is Args[index + 1] when index + 1 < Num_args.
+int FindArg(const char *option);

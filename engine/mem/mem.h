@@ -1,0 +1,46 @@
+#pragma once
+// Tracked heap blocks: every block records who allocated it, carries 16
+// guard bytes of 0xFC after its data (checked on free) and is reported at
+// exit when it was never freed (with "-debug" or "-memreport").
+#include <cstddef>
+#include <cstdint>
+
+constexpr int MEM_GUARD_SIZE = 16;
+constexpr int MEM_MAX_CALLERS = 6;
+
+// Caller capture (plat_stack_trace with "-memreport"): stores up to count
+// return addresses, returns how many.
+typedef int (*mem_stack_func_t)(void **addrs, int count);
+
+struct mem_block {
+    void *pointer; // 0 = free slot
+    uint64_t size;
+    const char *var;
+    const char *file;
+    int line;
+    void *callers[MEM_MAX_CALLERS]; // 0 = none
+};
+
+// Never returns null: failures end the program through Error.
+void *mem_malloc(uint32_t size, const char *var, const char *file, int line, int fill_zero);
+void mem_free(void *buffer);
+void mem_display_blocks(void);
+// Checks a live block's guard bytes; returns how many were overwritten
+// (-1 when the pointer is not a tracked block).
+int mem_check_block(void *buffer);
+
+extern uint64_t Table_size;
+extern uint64_t num_blocks;
+extern uint64_t BytesMalloced;
+extern uint64_t BytesPeak;
+extern int out_of_memory;
+extern int mem_report_leaks;
+extern int show_mem_info;
+extern mem_stack_func_t mem_stack_func;
+extern uintptr_t mem_stack_base;
+
+// The allocation macros: the caller's file and line go with the block.
+#define d_malloc(size) mem_malloc((uint32_t)(size), "Unknown", __FILE__, __LINE__, 0)
+#define d_calloc(size) mem_malloc((uint32_t)(size), "Unknown", __FILE__, __LINE__, 1)
+#define d_malloc_named(size, name) mem_malloc((uint32_t)(size), (name), __FILE__, __LINE__, 0)
+#define d_free(ptr) do { mem_free(ptr); (ptr) = nullptr; } while (0)
