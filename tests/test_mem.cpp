@@ -9,6 +9,7 @@
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
 #include "engine/mem/mem.h"
+#include "platform/plat.h"
 #include "tests/support/death.h"
 
 class MemExit : public ::testing::Test {
@@ -206,4 +207,42 @@ TEST_F(MemExit, ReportRunsBeforeTheExitMessage)
                                      "\nMEM_LEAKAGE: 1 blocks (16 bytes) of memory have not been freed.\n"
                                      "\nError: boom\n") +
             "$");
+}
+
+TEST_F(MemExit, CountBeyond32BitsFailsInsteadOfShrinking)
+{
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            mem_malloc_size((size_t)UINT32_MAX + 11, "Level", "load.cpp", 3, 0);
+        },
+        ::testing::ExitedWithCode(1),
+        only_re("\nMEM_OUT_OF_MEMORY: Malloc returned NULL\n"
+                "\tBlock 'Level' created in load.cpp, line 3.\n"
+                "\nError: MEM_OUT_OF_MEMORY\n"));
+}
+
+static void *allocate_here(void)
+{
+    return d_malloc(32);
+}
+
+// The platform's stack capture fits the tracker's hook: the report lists
+// the callers relative to the load address.
+TEST_F(MemExit, MemreportListsRealCallers)
+{
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            mem_report_leaks = 1;
+            show_mem_info = 1;
+            mem_stack_func = plat_stack_trace;
+            mem_stack_base = plat_module_base();
+            allocate_here();
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^" + lit_re("\nMEM_LEAKAGE: Memory block has not been freed.\n\tBlock 'Unknown' created in " __FILE__) +
+            ", line [0-9]+\\.\n\tCallers:( 0x[0-9a-f]+){2,6}\n" +
+            lit_re("\nMEM_LEAKAGE: 1 blocks (32 bytes) of memory have not been freed.\n"));
 }

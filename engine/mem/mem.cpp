@@ -172,6 +172,18 @@ void *mem_malloc(uint32_t size, const char *var, const char *file, int line, int
     return ptr;
 }
 
+void *mem_malloc_size(size_t size, const char *var, const char *file, int line, int fill_zero)
+{
+    if (size > UINT32_MAX) {
+        mem_start();
+        out_of_memory = 1;
+        fprintf(stderr, "\nMEM_OUT_OF_MEMORY: Malloc returned NULL\n");
+        fprintf(stderr, "\tBlock '%s' created in %s, line %d.\n", var, file, line);
+        Error("MEM_OUT_OF_MEMORY");
+    }
+    return mem_malloc((uint32_t)size, var, file, line, fill_zero);
+}
+
 void mem_free(void *buffer)
 {
     mem_start();

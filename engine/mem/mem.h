@@ -39,8 +39,12 @@ extern int show_mem_info;
 extern mem_stack_func_t mem_stack_func;
 extern uintptr_t mem_stack_base;
 
+// mem_malloc for a size_t count: a count beyond 32 bits is never cut down,
+// it fails as an allocation that cannot be met.
+void *mem_malloc_size(size_t size, const char *var, const char *file, int line, int fill_zero);
+
 // The allocation macros: the caller's file and line go with the block.
-#define d_malloc(size) mem_malloc((uint32_t)(size), "Unknown", __FILE__, __LINE__, 0)
-#define d_calloc(size) mem_malloc((uint32_t)(size), "Unknown", __FILE__, __LINE__, 1)
-#define d_malloc_named(size, name) mem_malloc((uint32_t)(size), (name), __FILE__, __LINE__, 0)
+#define d_malloc(size) mem_malloc_size((size), "Unknown", __FILE__, __LINE__, 0)
+#define d_calloc(size) mem_malloc_size((size), "Unknown", __FILE__, __LINE__, 1)
+#define d_malloc_named(size, name) mem_malloc_size((size), (name), __FILE__, __LINE__, 0)
 #define d_free(ptr) do { mem_free(ptr); (ptr) = nullptr; } while (0)
