@@ -1,5 +1,30 @@
 // The game program's entry.
-int main(int, char **)
+#include <cstdio>
+
+#include "engine/base/args.h"
+#include "engine/base/error.h"
+#include "engine/main/text.h"
+#include "engine/main/zolfile.h"
+
+// The run log and crash handler open here once the game log exists.
+static void main_start_run_log(void)
 {
+}
+
+// The game's start path. So far it loads the engine texts; the window,
+// input, graphics, tables and the front end follow as they are built.
+static int main_game_start(void)
+{
+    load_text();
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    error_init(nullptr);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    InitArgs(argc, argv);
+    zol_read_datadir_args();
+    main_start_run_log();
+    return main_game_start();
 }

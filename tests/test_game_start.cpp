@@ -1,0 +1,110 @@
+// The game program started as a user would: on the fixture data set and
+// without data.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/bytes.h"
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status;          // exit status, -1 when the program did not exit normally
+    std::string out, err;
+};
+
+static std::string quote(const std::string &s)
+{
+    std::string r = "'";
+    for (char c : s) {
+        if (c == '\'')
+            r += "'\\''";
+        else
+            r += c;
+    }
+    return r + "'";
+}
+
+static std::string slurp(const fs::path &p)
+{
+    std::vector<uint8_t> b = read_file(p.string());
+    return std::string(b.begin(), b.end());
+}
+
+// Runs the game in an empty working folder (so no file of the current
+// directory is found by accident) with its output captured.
+static RunResult run_game(const std::vector<std::string> &args)
+{
+    static int n;
+    fs::path dir = fs::temp_directory_path() /
+                   ("tarven-start-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    std::string cmd = "cd " + quote((dir / "cwd").string()) +
+                      " && SDL_VIDEO_DRIVER=offscreen SDL_AUDIO_DRIVER=dummy " + quote(TARVEN_GAME_EXE);
+    for (const std::string &a : args)
+        cmd += " " + quote(a);
+    cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string()) +
+           " </dev/null";
+    int st = std::system(cmd.c_str());
+    RunResult r;
+    r.status = (st != -1 && WIFEXITED(st)) ? WEXITSTATUS(st) : -1;
+    r.out = slurp(dir / "out");
+    r.err = slurp(dir / "err");
+    fs::remove_all(dir);
+    return r;
+}
+
+static const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
+
+TEST(GameStart, StartsOnTheFixtureDataAndExitsCleanly)
+{
+    RunResult r = run_game({"-datadir", Fixture_data});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+}
+
+TEST(GameStart, AbsoluteDataPathAndUpperCaseOptionWork)
+{
+    RunResult r = run_game({"-DataDir", fs::absolute(Fixture_data).string() + "//"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST(GameStart, TextOptionNamesTheEngineTextFile)
+{
+    RunResult r = run_game({"-datadir", Fixture_data, "-text", "missing.tex"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nError: Cannot open file ZOLE.TEX\n");
+}
+
+TEST(GameStart, DataFolderWithoutEngineTextsEnds)
+{
+    fs::path empty = fs::temp_directory_path() / ("tarven-empty-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    RunResult r = run_game({"-datadir", empty.string()});
+    fs::remove_all(empty);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nError: Cannot open file ZOLE.TEX\n");
+}
+
+TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
+{
+    // Without -datadir the data folder is the program's own "data", which
+    // the build folder lacks. These options send the message to stderr.
+    std::string install = fs::path(TARVEN_GAME_EXE).parent_path().string();
+    std::string msg = "The game data is not in " + install +
+                      "/data.\n\nRun the setup program again, or start the game with -datadir.\n";
+    for (const char *opt : {"-hidden", "-frames", "-fescript", "-playmovie"}) {
+        RunResult r = run_game({opt});
+        EXPECT_EQ(r.status, 1) << opt;
+        EXPECT_EQ(r.err, msg) << opt;
+    }
+    // Otherwise the message goes to a message box (none opens headless).
+    EXPECT_EQ(run_game({}).status, 1);
+}
