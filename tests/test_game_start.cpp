@@ -93,6 +93,24 @@ TEST(GameStart, DataFolderWithoutEngineTextsEnds)
     EXPECT_EQ(r.out, "\nError: Cannot open file ZOLE.TEX\n");
 }
 
+TEST(GameStart, ReadsTheEngineTextsOfTheDataFolder)
+{
+    // The fixture's folder with its engine texts one line short.
+    fs::path dir = fs::temp_directory_path() / ("tarven-short-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(Fixture_data, dir, fs::copy_options::recursive);
+    std::vector<uint8_t> b = read_file((dir / "ZOLE.TEX").string());
+    b.pop_back(); // the final newline
+    while (!b.empty() && b.back() != '\n')
+        b.pop_back();
+    b.pop_back(); // 978 lines, the last without its newline
+    write_file((dir / "ZOLE.TEX").string(), b);
+    RunResult r = run_game({"-datadir", dir.string()});
+    fs::remove_all(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\nError: Not enough strings in text file - expecting 979, found 978\n");
+}
+
 TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
 {
     // Without -datadir the data folder is the program's own "data", which

@@ -125,7 +125,7 @@ void load_text(void)
     int32_t flen = 0;
     uint8_t *data = (uint8_t *)zol_load_file(filename, &flen);
     if (data) {
-        text = (char *)mem_malloc((uint32_t)flen + 2, "text", __FILE__, __LINE__, 0);
+        text = (char *)d_malloc_named((size_t)flen + 2, "text");
         for (int32_t i = 0; i < flen; i++)
             if (data[i] != '\r')
                 text[len++] = (char)data[i];
@@ -134,7 +134,7 @@ void load_text(void)
         mem_free(data);
     } else if (CFILE *cf = cfopen(filename, "rb")) {
         int32_t n = cfilelength(cf);
-        text = (char *)mem_malloc((uint32_t)n + 1, "text", __FILE__, __LINE__, 0);
+        text = (char *)d_malloc_named((size_t)n + 1, "text");
         int c;
         while (len < (size_t)n && (c = cfgetc(cf)) != -1)
             if (c != '\r')
@@ -143,7 +143,7 @@ void load_text(void)
         cfclose(cf);
     } else if ((cf = cfopen("quendar.txb", "rb"))) {
         int32_t n = cfilelength(cf);
-        text = (char *)mem_malloc((uint32_t)n + 1, "text", __FILE__, __LINE__, 0);
+        text = (char *)d_malloc_named((size_t)n + 1, "text");
         int32_t got = n > 0 ? cfread(text, 1, n, cf) : 0;
         len = got > 0 ? (size_t)got : 0;
         text[len] = 0;
