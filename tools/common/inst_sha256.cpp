@@ -1,0 +1,231 @@
+// SHA-256: the CPU's SHA extensions where the CPU has them (checked once with
+// CPUID), else portable code.
+#include "tools/common/inst_sha256.h"
+
+#include <cstdio>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define INST_SHA_X86 1
+#endif
+
+static const uint32_t K256[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+static inline uint32_t ror(uint32_t x, int n)
+{
+    return (x >> n) | (x << (32 - n));
+}
+
+static inline uint32_t be32(const uint8_t *p)
+{
+    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+}
+
+static void sha256_blocks_portable(uint32_t h[8], const uint8_t *data, size_t nblocks)
+{
+    uint32_t w[64];
+    while (nblocks--) {
+        for (int i = 0; i < 16; i++)
+            w[i] = be32(data + 4 * i);
+        for (int i = 16; i < 64; i++) {
+            uint32_t s0 = ror(w[i - 15], 7) ^ ror(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            uint32_t s1 = ror(w[i - 2], 17) ^ ror(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+        for (int i = 0; i < 64; i++) {
+            uint32_t t1 = hh + (ror(e, 6) ^ ror(e, 11) ^ ror(e, 25)) + ((e & f) ^ (~e & g)) + K256[i] + w[i];
+            uint32_t t2 = (ror(a, 2) ^ ror(a, 13) ^ ror(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            hh = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+        h[5] += f;
+        h[6] += g;
+        h[7] += hh;
+        data += 64;
+    }
+}
+
+#ifdef INST_SHA_X86
+__attribute__((target("sha,sse4.1,ssse3")))
+static void sha256_blocks_ni(uint32_t h[8], const uint8_t *data, size_t nblocks)
+{
+    const __m128i mask = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i tmp = _mm_loadu_si128((const __m128i *)&h[0]);
+    __m128i st1 = _mm_loadu_si128((const __m128i *)&h[4]);
+    tmp = _mm_shuffle_epi32(tmp, 0xB1);           // CDAB
+    st1 = _mm_shuffle_epi32(st1, 0x1B);           // EFGH
+    __m128i st0 = _mm_alignr_epi8(tmp, st1, 8);   // ABEF
+    st1 = _mm_blend_epi16(st1, tmp, 0xF0);        // CDGH
+
+    while (nblocks--) {
+        __m128i save0 = st0, save1 = st1;
+        __m128i w[4];
+#pragma GCC unroll 16
+        for (int g = 0; g < 16; g++) {
+            if (g < 4) {
+                w[g] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(data + 16 * g)), mask);
+            } else {
+                __m128i t = _mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]);
+                t = _mm_add_epi32(t, _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4));
+                w[g & 3] = _mm_sha256msg2_epu32(t, w[(g + 3) & 3]);
+            }
+            __m128i msg = _mm_add_epi32(w[g & 3], _mm_loadu_si128((const __m128i *)&K256[4 * g]));
+            st1 = _mm_sha256rnds2_epu32(st1, st0, msg);
+            msg = _mm_shuffle_epi32(msg, 0x0E);
+            st0 = _mm_sha256rnds2_epu32(st0, st1, msg);
+        }
+        st0 = _mm_add_epi32(st0, save0);
+        st1 = _mm_add_epi32(st1, save1);
+        data += 64;
+    }
+    tmp = _mm_shuffle_epi32(st0, 0x1B);           // FEBA
+    st1 = _mm_shuffle_epi32(st1, 0xB1);           // DCHG
+    st0 = _mm_blend_epi16(tmp, st1, 0xF0);        // DCBA
+    st1 = _mm_alignr_epi8(st1, tmp, 8);           // HGFE
+    _mm_storeu_si128((__m128i *)&h[0], st0);
+    _mm_storeu_si128((__m128i *)&h[4], st1);
+}
+
+static int cpu_has_sha()
+{
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return 0;
+    if (!(c & bit_SSSE3) || !(c & bit_SSE4_1))
+        return 0;
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return 0;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b & (1u << 29)) != 0;
+}
+#endif
+
+int Inst_sha256_hw = -1;  // -1 until the CPU is checked
+
+void inst_sha256_select(int use_hw)
+{
+#ifdef INST_SHA_X86
+    Inst_sha256_hw = use_hw && cpu_has_sha();
+#else
+    (void)use_hw;
+    Inst_sha256_hw = 0;
+#endif
+}
+
+void inst_sha256_block(uint32_t h[8], const uint8_t *data, size_t nblocks)
+{
+    if (Inst_sha256_hw < 0)
+        inst_sha256_select(1);
+#ifdef INST_SHA_X86
+    if (Inst_sha256_hw) {
+        sha256_blocks_ni(h, data, nblocks);
+        return;
+    }
+#endif
+    sha256_blocks_portable(h, data, nblocks);
+}
+
+void inst_sha256_init(sha256_ctx *ctx)
+{
+    static const uint32_t init[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    memcpy(ctx->h, init, sizeof init);
+    ctx->count = 0;
+    ctx->waiting = 0;
+    memset(ctx->block, 0, sizeof ctx->block);
+}
+
+void inst_sha256_add(sha256_ctx *ctx, const void *data, size_t count)
+{
+    const uint8_t *p = (const uint8_t *)data;
+    ctx->count += count;
+    if (ctx->waiting > 0) {
+        size_t take = 64 - (size_t)ctx->waiting;
+        if (take > count)
+            take = count;
+        memcpy(ctx->block + ctx->waiting, p, take);
+        ctx->waiting += (int32_t)take;
+        p += take;
+        count -= take;
+        if (ctx->waiting < 64)
+            return;
+        inst_sha256_block(ctx->h, ctx->block, 1);
+        ctx->waiting = 0;
+    }
+    if (count >= 64) {
+        inst_sha256_block(ctx->h, p, count / 64);
+        p += count & ~(size_t)63;
+        count &= 63;
+    }
+    if (count) {
+        memcpy(ctx->block, p, count);
+        ctx->waiting = (int32_t)count;
+    }
+}
+
+void inst_sha256_hex(sha256_ctx *ctx, char out[65])
+{
+    uint64_t bits = ctx->count * 8;
+    uint8_t pad[72];
+    size_t padlen = (ctx->waiting < 56) ? 56 - (size_t)ctx->waiting : 120 - (size_t)ctx->waiting;
+    memset(pad, 0, sizeof pad);
+    pad[0] = 0x80;
+    for (int i = 0; i < 8; i++)
+        pad[padlen + (size_t)i] = (uint8_t)(bits >> (56 - 8 * i));
+    inst_sha256_add(ctx, pad, padlen + 8);
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 4; j++) {
+            uint8_t b = (uint8_t)(ctx->h[i] >> (24 - 8 * j));
+            out[i * 8 + j * 2] = hex[b >> 4];
+            out[i * 8 + j * 2 + 1] = hex[b & 15];
+        }
+    out[64] = 0;
+}
+
+static uint8_t Hash_buf[65536];
+
+int inst_sha256_file(const char *path, char out[65])
+{
+    out[0] = 0;
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return 0;
+    sha256_ctx ctx;
+    inst_sha256_init(&ctx);
+    for (;;) {
+        size_t got = fread(Hash_buf, 1, sizeof Hash_buf, f);
+        inst_sha256_add(&ctx, Hash_buf, got);
+        if (got < sizeof Hash_buf)
+            break;
+    }
+    int bad = ferror(f);
+    fclose(f);
+    if (bad)
+        return 0;
+    inst_sha256_hex(&ctx, out);
+    return 1;
+}

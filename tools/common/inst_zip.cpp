@@ -1,0 +1,1013 @@
+// ZIP reader and inflater. Every size and offset read from the archive is
+// checked against the file before it is used; damaged data end the read.
+#include "tools/common/inst_zip.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/common/inst_files.h"
+#include "tools/common/inst_sha256.h"
+
+// ---------------------------------------------------------------- CRC-32
+
+static uint32_t Crc_table[8][256];
+static int Crc_ready;
+
+static void crc_build()
+{
+    for (uint32_t i = 0; i < 256; i++) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; k++)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        Crc_table[0][i] = c;
+    }
+    for (uint32_t i = 0; i < 256; i++)
+        for (int t = 1; t < 8; t++)
+            Crc_table[t][i] = (Crc_table[t - 1][i] >> 8) ^ Crc_table[0][Crc_table[t - 1][i] & 0xFF];
+    Crc_ready = 1;
+}
+
+// Running form: the value is kept inverted between calls.
+static uint32_t crc_run(uint32_t c, const uint8_t *p, size_t n)
+{
+    if (!Crc_ready)
+        crc_build();
+    while (n >= 8) {
+        uint32_t lo = c ^ ((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+        uint32_t hi = (uint32_t)p[4] | (uint32_t)p[5] << 8 | (uint32_t)p[6] << 16 | (uint32_t)p[7] << 24;
+        c = Crc_table[7][lo & 0xFF] ^ Crc_table[6][(lo >> 8) & 0xFF] ^ Crc_table[5][(lo >> 16) & 0xFF] ^
+            Crc_table[4][lo >> 24] ^ Crc_table[3][hi & 0xFF] ^ Crc_table[2][(hi >> 8) & 0xFF] ^
+            Crc_table[1][(hi >> 16) & 0xFF] ^ Crc_table[0][hi >> 24];
+        p += 8;
+        n -= 8;
+    }
+    while (n--)
+        c = Crc_table[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    return c;
+}
+
+uint32_t inst_crc32(uint32_t crc, const void *data, size_t n)
+{
+    return ~crc_run(~crc, (const uint8_t *)data, n);
+}
+
+// ---------------------------------------------------------------- inflate
+
+// A decoding table entry: bits 0-7 bits to drop, 8-11 extra bits (or the
+// subtable's index bits), 12-15 kind, 16-31 value.
+enum { K_LIT = 0, K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4 };
+enum { ROOT_BITS = 10, LIT_CAP = 1024 + 288 * 32, DIST_CAP = 1024 + 32 * 32 };
+enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 258 + 16 };
+enum { IN_SIZE = 65536 };
+enum { M_NEW, M_STORED, M_HUFF };
+
+static const uint16_t inf_len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+static const uint8_t inf_len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+static const uint16_t inf_dist_base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                           33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+static const uint8_t inf_dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                           6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct inflate_state {
+    FILE *file;
+    int64_t pos;           // file position of the next input byte to load
+    uint64_t comp_left;    // compressed bytes not yet loaded
+    const uint8_t *in;
+    size_t in_idx, in_fill;
+    uint64_t bitbuf;
+    int bitcnt;
+    int overrun;
+    int error;
+    int final_seen;
+    int done;
+    int mode;
+    uint32_t stored_left;
+    const uint32_t *lit, *dist;
+    uint64_t produced;
+    size_t out_pos, out_read;
+    uint32_t lit_dyn[LIT_CAP];
+    uint32_t dist_dyn[DIST_CAP];
+    uint8_t inbuf[IN_SIZE];
+    uint8_t out[OUT_SIZE + OUT_SLACK];
+};
+
+static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
+{
+    return (uint32_t)bits | ((uint32_t)extra << 8) | ((uint32_t)kind << 12) | (value << 16);
+}
+#define E_BITS(e) ((e) & 0xFF)
+#define E_EXTRA(e) (((e) >> 8) & 0xF)
+#define E_KIND(e) (((e) >> 12) & 0xF)
+#define E_VAL(e) ((e) >> 16)
+
+enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
+
+static uint32_t sym_entry(int alphabet, int sym, int bits)
+{
+    if (alphabet == ALPHA_PLAIN)
+        return ent(K_LIT, bits, 0, (uint32_t)sym);
+    if (alphabet == ALPHA_LIT) {
+        if (sym < 256)
+            return ent(K_LIT, bits, 0, (uint32_t)sym);
+        if (sym == 256)
+            return ent(K_END, bits, 0, 0);
+        if (sym <= 285)
+            return ent(K_BASE, bits, inf_len_extra[sym - 257], inf_len_base[sym - 257]);
+        return ent(K_BAD, bits, 0, 0);
+    }
+    if (sym < 30)
+        return ent(K_BASE, bits, inf_dist_extra[sym], inf_dist_base[sym]);
+    return ent(K_BAD, bits, 0, 0);
+}
+
+static uint32_t rev_bits(uint32_t code, int len)
+{
+    uint32_t r = 0;
+    for (int i = 0; i < len; i++) {
+        r = (r << 1) | (code & 1);
+        code >>= 1;
+    }
+    return r;
+}
+
+// Builds the canonical code of a set of lengths; 0 for an over-subscribed set.
+static int inf_build(uint32_t *table, int cap, const uint8_t *lens, int n, int alphabet)
+{
+    int count[16] = {0};
+    for (int i = 0; i < n; i++)
+        count[lens[i]]++;
+    count[0] = 0;
+    int left = 1;
+    for (int len = 1; len <= 15; len++) {
+        left = (left << 1) - count[len];
+        if (left < 0)
+            return 0;
+    }
+    uint32_t next[16];
+    uint32_t code = 0;
+    for (int len = 1; len <= 15; len++) {
+        code = (code + (uint32_t)count[len - 1]) << 1;
+        next[len] = code;
+    }
+    int offs[16];
+    offs[1] = 0;
+    for (int len = 1; len < 15; len++)
+        offs[len + 1] = offs[len] + count[len];
+    uint16_t sorted[320];
+    uint32_t rev[320];
+    int nsorted = 0;
+    for (int i = 0; i < n; i++)
+        if (lens[i]) {
+            sorted[offs[lens[i]]++] = (uint16_t)i;
+            nsorted++;
+        }
+    for (int i = 0; i < n; i++)
+        if (lens[i])
+            rev[i] = rev_bits(next[lens[i]]++, lens[i]);
+    const uint32_t bad = ent(K_BAD, ROOT_BITS, 0, 0);
+    for (int i = 0; i < (1 << ROOT_BITS); i++)
+        table[i] = bad;
+    int sub_next = 1 << ROOT_BITS, sub_base = 0, sub_bits = 0;
+    uint32_t cur_prefix = 0xFFFFFFFF;
+    for (int k = 0; k < nsorted; k++) {
+        int s = sorted[k];
+        int len = lens[s];
+        uint32_t r = rev[s];
+        if (len <= ROOT_BITS) {
+            uint32_t e = sym_entry(alphabet, s, len);
+            for (uint32_t i = r; i < (1u << ROOT_BITS); i += 1u << len)
+                table[i] = e;
+            continue;
+        }
+        uint32_t prefix = r & ((1u << ROOT_BITS) - 1);
+        if (prefix != cur_prefix) {
+            int maxlen = len;
+            for (int j = k + 1; j < nsorted; j++) {
+                int sj = sorted[j];
+                if ((rev[sj] & ((1u << ROOT_BITS) - 1)) != prefix)
+                    break;
+                maxlen = lens[sj];
+            }
+            sub_bits = maxlen - ROOT_BITS;
+            sub_base = sub_next;
+            sub_next += 1 << sub_bits;
+            if (sub_next > cap)
+                return 0;
+            for (int i = 0; i < (1 << sub_bits); i++)
+                table[sub_base + i] = ent(K_BAD, 0, 0, 0);
+            table[prefix] = ent(K_SUB, ROOT_BITS, sub_bits, (uint32_t)sub_base);
+            cur_prefix = prefix;
+        }
+        int step = len - ROOT_BITS;
+        uint32_t e = sym_entry(alphabet, s, step);
+        for (uint32_t i = r >> ROOT_BITS; i < (1u << sub_bits); i += 1u << step)
+            table[sub_base + (int)i] = e;
+    }
+    return 1;
+}
+
+static uint32_t Fixed_lit[LIT_CAP], Fixed_dist[DIST_CAP];
+static int Fixed_ready;
+
+static void inf_fixed_build()
+{
+    uint8_t lens[288];
+    for (int i = 0; i < 288; i++)
+        lens[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+    inf_build(Fixed_lit, LIT_CAP, lens, 288, ALPHA_LIT);
+    uint8_t dl[30];
+    memset(dl, 5, sizeof dl);
+    inf_build(Fixed_dist, DIST_CAP, dl, 30, ALPHA_DIST);
+    Fixed_ready = 1;
+}
+
+static inline uint64_t load64le(const uint8_t *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+// Moves what is left of the input to the front and loads more from the file.
+static void inf_refill(inflate_state *s)
+{
+    if (!s->file || s->comp_left == 0)
+        return;
+    size_t keep = s->in_fill - s->in_idx;
+    memmove(s->inbuf, s->in + s->in_idx, keep);
+    s->in = s->inbuf;
+    s->in_idx = 0;
+    s->in_fill = keep;
+    size_t want = IN_SIZE - keep;
+    if (want > s->comp_left)
+        want = (size_t)s->comp_left;
+    if (want == 0)
+        return;
+    if (fseeko(s->file, (off_t)s->pos, SEEK_SET) != 0 || fread(s->inbuf + keep, 1, want, s->file) != want) {
+        s->error = 1;
+        return;
+    }
+    s->pos += (int64_t)want;
+    s->comp_left -= want;
+    s->in_fill += want;
+}
+
+// Makes at least n bits (n <= 32) wait in the bit buffer; past the end of the
+// input zero bytes are added and counted.
+static int need(inflate_state *s, int n)
+{
+    while (s->bitcnt < n) {
+        if (s->in_idx == s->in_fill)
+            inf_refill(s);
+        if (s->error)
+            return 0;
+        uint64_t byte = 0;
+        if (s->in_idx < s->in_fill) {
+            byte = s->in[s->in_idx++];
+        } else if (++s->overrun > 4) {
+            s->error = 1;
+            return 0;
+        }
+        s->bitbuf |= byte << s->bitcnt;
+        s->bitcnt += 8;
+    }
+    return 1;
+}
+
+static inline uint32_t take(inflate_state *s, int n)
+{
+    uint32_t v = (uint32_t)(s->bitbuf & ((1ull << n) - 1));
+    s->bitbuf >>= n;
+    s->bitcnt -= n;
+    return v;
+}
+
+static inline uint32_t lookup(const uint32_t *t, uint64_t bits)
+{
+    uint32_t e = t[bits & ((1u << ROOT_BITS) - 1)];
+    if (E_KIND(e) == K_SUB)
+        e = t[E_VAL(e) + ((bits >> ROOT_BITS) & ((1u << E_EXTRA(e)) - 1))] + ROOT_BITS;
+    return e;
+}
+
+static int inf_dynamic(inflate_state *s)
+{
+    if (!need(s, 14))
+        return 0;
+    int hlit = (int)take(s, 5) + 257, hdist = (int)take(s, 5) + 1, hclen = (int)take(s, 4) + 4;
+    if (hlit > 286 || hdist > 30)
+        return 0;
+    uint8_t cl[19] = {0};
+    for (int i = 0; i < hclen; i++) {
+        if (!need(s, 3))
+            return 0;
+        cl[cl_order[i]] = (uint8_t)take(s, 3);
+    }
+    uint32_t cltab[1024];
+    if (!inf_build(cltab, 1024, cl, 19, ALPHA_PLAIN))
+        return 0;
+    uint8_t lens[320];
+    int total = hlit + hdist;
+    for (int i = 0; i < total;) {
+        if (!need(s, 7))
+            return 0;
+        uint32_t e = cltab[s->bitbuf & 1023];
+        if (E_KIND(e) != K_LIT)
+            return 0;
+        take(s, (int)E_BITS(e));
+        int sym = (int)E_VAL(e);
+        if (sym < 16) {
+            lens[i++] = (uint8_t)sym;
+            continue;
+        }
+        int rep;
+        uint8_t val = 0;
+        if (sym == 16) {
+            if (i == 0 || !need(s, 2))
+                return 0;
+            val = lens[i - 1];
+            rep = 3 + (int)take(s, 2);
+        } else if (sym == 17) {
+            if (!need(s, 3))
+                return 0;
+            rep = 3 + (int)take(s, 3);
+        } else {
+            if (!need(s, 7))
+                return 0;
+            rep = 11 + (int)take(s, 7);
+        }
+        if (i + rep > total)
+            return 0;
+        memset(lens + i, val, (size_t)rep);
+        i += rep;
+    }
+    if (lens[256] == 0)
+        return 0;  // a block without an end code cannot end
+    if (!inf_build(s->lit_dyn, LIT_CAP, lens, hlit, ALPHA_LIT) ||
+        !inf_build(s->dist_dyn, DIST_CAP, lens + hlit, hdist, ALPHA_DIST))
+        return 0;
+    s->lit = s->lit_dyn;
+    s->dist = s->dist_dyn;
+    return 1;
+}
+
+static void inf_copy_match(uint8_t *out, size_t pos, uint32_t len, uint32_t dist)
+{
+    uint8_t *d = out + pos;
+    const uint8_t *src = d - dist;
+    if (dist >= 8) {
+        uint8_t *end = d + len;
+        do {
+            memcpy(d, src, 8);
+            d += 8;
+            src += 8;
+        } while (d < end);
+    } else if (dist == 1) {
+        memset(d, src[0], len);
+    } else {
+        for (uint32_t i = 0; i < len; i++)
+            d[i] = src[i];
+    }
+}
+
+// Decodes symbols with no checks of the input's end while at least 16 input
+// bytes and room for a whole match remain.
+static int inf_fast(inflate_state *s)
+{
+    const uint8_t *in = s->in;
+    size_t idx = s->in_idx, fill = s->in_fill;
+    uint64_t bb = s->bitbuf;
+    int bc = s->bitcnt;
+    uint8_t *out = s->out;
+    size_t pos = s->out_pos;
+    uint64_t produced = s->produced;
+    const uint32_t *lit = s->lit, *dist = s->dist;
+    int ended = 0, bad = 0;
+    while (fill - idx >= 16 && pos < OUT_SIZE) {
+        bb |= load64le(in + idx) << bc;
+        idx += (size_t)((63 - bc) >> 3);
+        bc |= 56;
+        uint32_t e = lookup(lit, bb);
+        bb >>= E_BITS(e);
+        bc -= (int)E_BITS(e);
+        uint32_t kind = E_KIND(e);
+        if (kind == K_LIT) {
+            out[pos++] = (uint8_t)E_VAL(e);
+            produced++;
+            // A second literal often fits in the bits at hand.
+            if (bc >= 15) {
+                e = lookup(lit, bb);
+                if (E_KIND(e) == K_LIT && pos < OUT_SIZE) {
+                    bb >>= E_BITS(e);
+                    bc -= (int)E_BITS(e);
+                    out[pos++] = (uint8_t)E_VAL(e);
+                    produced++;
+                }
+            }
+            continue;
+        }
+        if (kind == K_BASE) {
+            int ex = (int)E_EXTRA(e);
+            uint32_t len = E_VAL(e) + (uint32_t)(bb & ((1ull << ex) - 1));
+            bb >>= ex;
+            bc -= ex;
+            uint32_t d = lookup(dist, bb);
+            if (E_KIND(d) != K_BASE) {
+                bad = 1;
+                break;
+            }
+            bb >>= E_BITS(d);
+            bc -= (int)E_BITS(d);
+            ex = (int)E_EXTRA(d);
+            uint32_t distance = E_VAL(d) + (uint32_t)(bb & ((1ull << ex) - 1));
+            bb >>= ex;
+            bc -= ex;
+            if (distance > produced) {
+                bad = 1;
+                break;
+            }
+            inf_copy_match(out, pos, len, distance);
+            pos += len;
+            produced += len;
+            continue;
+        }
+        if (kind == K_END) {
+            ended = 1;
+            break;
+        }
+        bad = 1;
+        break;
+    }
+    s->in_idx = idx;
+    s->bitbuf = bb;
+    s->bitcnt = bc;
+    s->out_pos = pos;
+    s->produced = produced;
+    if (bad)
+        s->error = 1;
+    if (ended)
+        s->mode = M_NEW;
+    return !bad;
+}
+
+// Decodes one symbol with full checks of the input.
+static void inf_slow_symbol(inflate_state *s)
+{
+    if (!need(s, 15))
+        return;
+    uint32_t e = lookup(s->lit, s->bitbuf);
+    take(s, (int)E_BITS(e));
+    switch (E_KIND(e)) {
+    case K_LIT:
+        s->out[s->out_pos++] = (uint8_t)E_VAL(e);
+        s->produced++;
+        return;
+    case K_END:
+        s->mode = M_NEW;
+        return;
+    case K_BASE:
+        break;
+    default:
+        s->error = 1;
+        return;
+    }
+    int ex = (int)E_EXTRA(e);
+    if (!need(s, ex))
+        return;
+    uint32_t len = E_VAL(e) + take(s, ex);
+    if (!need(s, 15))
+        return;
+    uint32_t d = lookup(s->dist, s->bitbuf);
+    if (E_KIND(d) != K_BASE) {
+        s->error = 1;
+        return;
+    }
+    take(s, (int)E_BITS(d));
+    ex = (int)E_EXTRA(d);
+    if (!need(s, ex))
+        return;
+    uint32_t distance = E_VAL(d) + take(s, ex);
+    if (distance > s->produced) {
+        s->error = 1;
+        return;
+    }
+    inf_copy_match(s->out, s->out_pos, len, distance);
+    s->out_pos += len;
+    s->produced += len;
+}
+
+static void inf_stored(inflate_state *s)
+{
+    while (s->stored_left && s->out_pos < OUT_SIZE && s->bitcnt >= 8) {
+        s->out[s->out_pos++] = (uint8_t)take(s, 8);
+        s->produced++;
+        s->stored_left--;
+    }
+    if (s->bitcnt == 0)
+        s->bitbuf = 0;  // what lay above are the input bytes read next
+    while (s->stored_left && s->out_pos < OUT_SIZE && !s->error) {
+        if (s->in_idx == s->in_fill)
+            inf_refill(s);
+        if (s->error)
+            return;
+        size_t avail = s->in_fill - s->in_idx;
+        if (avail == 0) {
+            if (++s->overrun > 4) {
+                s->error = 1;
+                return;
+            }
+            s->out[s->out_pos++] = 0;
+            s->produced++;
+            s->stored_left--;
+            continue;
+        }
+        size_t n = s->stored_left;
+        if (n > avail)
+            n = avail;
+        if (n > (size_t)OUT_SIZE - s->out_pos)
+            n = (size_t)OUT_SIZE - s->out_pos;
+        memcpy(s->out + s->out_pos, s->in + s->in_idx, n);
+        s->in_idx += n;
+        s->out_pos += n;
+        s->produced += n;
+        s->stored_left -= (uint32_t)n;
+    }
+    if (s->stored_left == 0)
+        s->mode = M_NEW;
+}
+
+// Decodes until the output buffer is full, the stream ends or fails.
+static void inf_run(inflate_state *s)
+{
+    if (s->out_read == s->out_pos && s->out_pos >= OUT_SIZE) {
+        memmove(s->out, s->out + s->out_pos - OUT_HIST, OUT_HIST);
+        s->out_pos = s->out_read = OUT_HIST;
+    }
+    while (!s->error && !s->done && s->out_pos < OUT_SIZE) {
+        if (s->mode == M_NEW) {
+            if (s->final_seen) {
+                s->done = 1;
+                break;
+            }
+            if (!need(s, 3))
+                break;
+            s->final_seen = (int)take(s, 1);
+            uint32_t type = take(s, 2);
+            if (type == 0) {
+                take(s, s->bitcnt & 7);
+                if (!need(s, 32))
+                    break;
+                uint32_t len = take(s, 16), nlen = take(s, 16);
+                if (len != (~nlen & 0xFFFF)) {
+                    s->error = 1;
+                    break;
+                }
+                s->stored_left = len;
+                s->mode = M_STORED;
+            } else if (type == 1) {
+                if (!Fixed_ready)
+                    inf_fixed_build();
+                s->lit = Fixed_lit;
+                s->dist = Fixed_dist;
+                s->mode = M_HUFF;
+            } else if (type == 2) {
+                if (!inf_dynamic(s)) {
+                    s->error = 1;
+                    break;
+                }
+                s->mode = M_HUFF;
+            } else {
+                s->error = 1;
+            }
+        } else if (s->mode == M_STORED) {
+            inf_stored(s);
+        } else {
+            if (s->in_fill - s->in_idx < 16)
+                inf_refill(s);
+            if (s->error)
+                break;
+            if (s->in_fill - s->in_idx >= 16) {
+                inf_fast(s);
+            } else {
+                inf_slow_symbol(s);
+            }
+        }
+    }
+}
+
+static void inf_reset(inflate_state *s, FILE *file, int64_t pos, uint64_t comp)
+{
+    s->file = file;
+    s->pos = pos;
+    s->comp_left = comp;
+    s->in = s->inbuf;
+    s->in_idx = s->in_fill = 0;
+    s->bitbuf = 0;
+    s->bitcnt = 0;
+    s->overrun = s->error = s->final_seen = s->done = 0;
+    s->mode = M_NEW;
+    s->stored_left = 0;
+    s->lit = s->dist = nullptr;
+    s->produced = 0;
+    s->out_pos = s->out_read = 0;
+}
+
+int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstlen)
+{
+    inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
+    if (!s)
+        return -1;
+    inf_reset(s, nullptr, 0, 0);
+    s->in = (const uint8_t *)src;
+    s->in_fill = srclen;
+    uint8_t *o = (uint8_t *)dst;
+    size_t total = 0;
+    int64_t result = -1;
+    for (;;) {
+        inf_run(s);
+        size_t n = s->out_pos - s->out_read;
+        if (n > dstlen - total)
+            break;
+        memcpy(o + total, s->out + s->out_read, n);
+        total += n;
+        s->out_read = s->out_pos;
+        if (s->error)
+            break;
+        if (s->done) {
+            result = (int64_t)total;
+            break;
+        }
+    }
+    free(s);
+    return result;
+}
+
+// ---------------------------------------------------------------- archive
+
+static uint16_t rd16(const uint8_t *p)
+{
+    return (uint16_t)(p[0] | p[1] << 8);
+}
+static uint32_t rd32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+static uint64_t rd64(const uint8_t *p)
+{
+    return (uint64_t)rd32(p) | (uint64_t)rd32(p + 4) << 32;
+}
+
+static int read_at(FILE *f, int64_t pos, void *buf, size_t n)
+{
+    if (pos < 0 || fseeko(f, (off_t)pos, SEEK_SET) != 0)
+        return 0;
+    return fread(buf, 1, n, f) == n;
+}
+
+static int zip_fail(zip_archive *zip, uint8_t *a, uint8_t *b)
+{
+    free(a);
+    free(b);
+    inst_zip_close(zip);
+    return 0;
+}
+
+int inst_zip_open(zip_archive *zip, const char *path)
+{
+    memset(zip, 0, sizeof *zip);
+    zip->file = fopen(path, "rb");
+    if (!zip->file)
+        return 0;
+    if (fseeko(zip->file, 0, SEEK_END) != 0)
+        return zip_fail(zip, nullptr, nullptr);
+    int64_t size = (int64_t)ftello(zip->file);
+    zip->file_size = size;
+    if (size <= 21)
+        return zip_fail(zip, nullptr, nullptr);
+    int64_t tail_len = size < 65557 ? size : 65557;
+    uint8_t *tail = (uint8_t *)malloc((size_t)tail_len);
+    if (!tail || !read_at(zip->file, size - tail_len, tail, (size_t)tail_len))
+        return zip_fail(zip, tail, nullptr);
+    int64_t eocd = -1;
+    for (int64_t i = tail_len - 22; i >= 0; i--)
+        if (rd32(tail + i) == 0x06054b50) {
+            eocd = i;
+            break;
+        }
+    if (eocd < 0)
+        return zip_fail(zip, tail, nullptr);
+    const uint8_t *e = tail + eocd;
+    int64_t eocd_pos = size - tail_len + eocd;
+    uint64_t count = rd16(e + 10), dir_size = rd32(e + 12), dir_off = rd32(e + 16);
+    int64_t end_pos = eocd_pos;
+    int marker = count == 0xFFFF || dir_size == 0xFFFFFFFF || dir_off == 0xFFFFFFFF;
+    int has_loc = eocd >= 20 && rd32(tail + eocd - 20) == 0x07064b50;
+    if (marker && !has_loc)
+        return zip_fail(zip, tail, nullptr);
+    if (has_loc) {
+        uint64_t z64 = rd64(tail + eocd - 20 + 8);
+        uint8_t rec[56];
+        int64_t at = -1;
+        if (z64 <= (uint64_t)size - 56 && read_at(zip->file, (int64_t)z64, rec, 56) && rd32(rec) == 0x06064b50)
+            at = (int64_t)z64;
+        else if (eocd_pos - 76 >= 0 && read_at(zip->file, eocd_pos - 76, rec, 56) && rd32(rec) == 0x06064b50)
+            at = eocd_pos - 76;
+        if (at < 0)
+            return zip_fail(zip, tail, nullptr);
+        count = rd64(rec + 32);
+        dir_size = rd64(rec + 40);
+        dir_off = rd64(rec + 48);
+        end_pos = at;
+    }
+    free(tail);
+    if (dir_size > 0x40000000 || count > 1000000 || dir_off > (uint64_t)end_pos ||
+        dir_size > (uint64_t)end_pos - dir_off)
+        return zip_fail(zip, nullptr, nullptr);
+    zip->base = end_pos - (int64_t)(dir_off + dir_size);
+    uint8_t *dir = (uint8_t *)malloc(dir_size ? (size_t)dir_size : 1);
+    if (!dir || (dir_size && !read_at(zip->file, zip->base + (int64_t)dir_off, dir, (size_t)dir_size)))
+        return zip_fail(zip, dir, nullptr);
+    uint64_t cap = count;
+    if (cap > dir_size / 46)
+        cap = dir_size / 46;
+    zip->entries = (zip_entry *)calloc(cap ? (size_t)cap : 1, sizeof(zip_entry));
+    if (!zip->entries)
+        return zip_fail(zip, dir, nullptr);
+    uint64_t p = 0;
+    while ((uint64_t)zip->count < cap && p + 46 <= dir_size) {
+        const uint8_t *r = dir + p;
+        if (rd32(r) != 0x02014b50)
+            break;
+        uint32_t nlen = rd16(r + 28), xlen = rd16(r + 30), clen = rd16(r + 32);
+        if (nlen >= 512 || p + 46 + nlen + xlen > dir_size)
+            break;
+        zip_entry *z = &zip->entries[zip->count];
+        z->flags = rd16(r + 8);
+        z->method = rd16(r + 10);
+        z->crc32 = rd32(r + 16);
+        z->comp_size = rd32(r + 20);
+        z->size = rd32(r + 24);
+        z->local_offset = rd32(r + 42);
+        memcpy(z->name, r + 46, nlen);
+        z->name[nlen] = 0;
+        z->bad_name = memchr(r + 46, 0, nlen) != nullptr;
+        const uint8_t *x = r + 46 + nlen, *xend = x + xlen;
+        while (xend - x >= 4) {
+            uint32_t id = rd16(x), bsize = rd16(x + 2);
+            if (bsize > (uint32_t)(xend - x - 4))
+                break;
+            if (id == 1) {
+                const uint8_t *v = x + 4, *vend = v + bsize;
+                if (z->size == 0xFFFFFFFF && vend - v >= 8) {
+                    z->size = rd64(v);
+                    v += 8;
+                }
+                if (z->comp_size == 0xFFFFFFFF && vend - v >= 8) {
+                    z->comp_size = rd64(v);
+                    v += 8;
+                }
+                if (z->local_offset == 0xFFFFFFFF && vend - v >= 8)
+                    z->local_offset = rd64(v);
+            }
+            x += 4 + bsize;
+        }
+        zip->count++;
+        p += 46 + nlen + xlen + clen;
+    }
+    free(dir);
+    return 1;
+}
+
+void inst_zip_close(zip_archive *zip)
+{
+    if (zip->file)
+        fclose(zip->file);
+    free(zip->entries);
+    memset(zip, 0, sizeof *zip);
+}
+
+int inst_zip_find(const zip_archive *zip, const char *name)
+{
+    for (int i = 0; i < zip->count; i++)
+        if (inst_stricmp(zip->entries[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
+{
+    if (!zip->file || index < 0 || index >= zip->count)
+        return nullptr;
+    const zip_entry *z = &zip->entries[index];
+    if ((z->flags & 1) || (z->method != 0 && z->method != 8))
+        return nullptr;
+    if (z->method == 0 && z->size != z->comp_size)
+        return nullptr;
+    uint8_t h[30];
+    int64_t lh = zip->base + (int64_t)z->local_offset;
+    if (z->local_offset > (uint64_t)zip->file_size || lh + 30 > zip->file_size ||
+        !read_at(zip->file, lh, h, 30) || rd32(h) != 0x04034b50)
+        return nullptr;
+    int64_t data = lh + 30 + rd16(h + 26) + rd16(h + 28);
+    if (z->comp_size > (uint64_t)zip->file_size || data + (int64_t)z->comp_size > zip->file_size)
+        return nullptr;
+    zip_reader *r = (zip_reader *)calloc(1, sizeof(zip_reader));
+    if (!r)
+        return nullptr;
+    r->zip = zip;
+    r->entry = z;
+    r->data_offset = data;
+    r->crc = 0xFFFFFFFF;
+    if (z->method == 8) {
+        r->inf = (inflate_state *)malloc(sizeof(inflate_state));
+        if (!r->inf) {
+            free(r);
+            return nullptr;
+        }
+        inf_reset(r->inf, zip->file, data, z->comp_size);
+    }
+    return r;
+}
+
+void inst_zip_reader_close(zip_reader *r)
+{
+    if (!r)
+        return;
+    free(r->inf);
+    free(r);
+}
+
+static void reader_restart(zip_reader *r)
+{
+    r->delivered = 0;
+    r->crc = 0xFFFFFFFF;
+    if (r->inf)
+        inf_reset(r->inf, r->zip->file, r->data_offset, r->entry->comp_size);
+}
+
+static uint8_t Zip_copy_buf[65536];
+
+// Hands out the next piece of the member, at most max bytes. With dst the
+// bytes are written there, else *ptr points at them. 0 on failure.
+static size_t reader_next(zip_reader *r, size_t max, uint8_t *dst, const uint8_t **ptr)
+{
+    uint64_t left = r->entry->size - r->delivered;
+    if (max > left)
+        max = (size_t)left;
+    if (max == 0 || r->failed)
+        return 0;
+    size_t n;
+    const uint8_t *p;
+    if (!r->inf) {
+        if (!dst && max > sizeof Zip_copy_buf)
+            max = sizeof Zip_copy_buf;
+        uint8_t *into = dst ? dst : Zip_copy_buf;
+        if (!read_at(r->zip->file, r->data_offset + (int64_t)r->delivered, into, max)) {
+            r->failed = 1;
+            return 0;
+        }
+        n = max;
+        p = into;
+    } else {
+        inflate_state *s = r->inf;
+        if (s->out_read == s->out_pos) {
+            inf_run(s);
+            if (s->out_read == s->out_pos) {
+                r->failed = 1;
+                return 0;
+            }
+        }
+        n = s->out_pos - s->out_read;
+        if (n > max)
+            n = max;
+        p = s->out + s->out_read;
+        s->out_read += n;
+        if (dst)
+            memcpy(dst, p, n);
+    }
+    r->crc = crc_run(r->crc, p, n);
+    r->delivered += n;
+    if (ptr)
+        *ptr = p;
+    return n;
+}
+
+int inst_zip_reader_read_at(zip_reader *r, uint64_t offset, void *buf, size_t len)
+{
+    if (!r || r->failed || offset > r->entry->size || len > r->entry->size - offset)
+        return 0;
+    if (offset < r->delivered)
+        reader_restart(r);
+    while (r->delivered < offset) {
+        uint64_t gap = offset - r->delivered;
+        if (!reader_next(r, gap < 65536 ? (size_t)gap : 65536, nullptr, nullptr))
+            return 0;
+    }
+    uint8_t *o = (uint8_t *)buf;
+    while (len) {
+        size_t n = reader_next(r, len, o, nullptr);
+        if (!n)
+            return 0;
+        o += n;
+        len -= n;
+    }
+    return 1;
+}
+
+int inst_zip_reader_finish(zip_reader *r)
+{
+    if (!r)
+        return 0;
+    while (r->delivered < r->entry->size)
+        if (!reader_next(r, 65536, nullptr, nullptr))
+            return 0;
+    return ~r->crc == r->entry->crc32;
+}
+
+int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
+                     inst_progress_fn progress, void *user)
+{
+    sha_out[0] = 0;
+    zip_reader *r = inst_zip_reader_open(zip, index);
+    if (!r)
+        return 0;
+    FILE *f = fopen(dst, "wb");
+    if (!f) {
+        inst_zip_reader_close(r);
+        return 0;
+    }
+    sha256_ctx ctx;
+    inst_sha256_init(&ctx);
+    int ok = 1;
+    while (r->delivered < r->entry->size) {
+        const uint8_t *p;
+        size_t n = reader_next(r, 65536, nullptr, &p);
+        if (!n || fwrite(p, 1, n, f) != n) {
+            ok = 0;
+            break;
+        }
+        inst_sha256_add(&ctx, p, n);
+        if (progress)
+            progress((int64_t)n, user);
+    }
+    if (fclose(f) != 0)
+        ok = 0;
+    if (ok && ~r->crc != r->entry->crc32)
+        ok = 0;
+    inst_sha256_hex(&ctx, sha_out);
+    inst_zip_reader_close(r);
+    return ok;
+}
+
+int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65])
+{
+    sha_out[0] = 0;
+    zip_reader *r = inst_zip_reader_open(zip, index);
+    if (!r)
+        return 0;
+    sha256_ctx ctx;
+    inst_sha256_init(&ctx);
+    int ok = 1;
+    while (r->delivered < r->entry->size) {
+        const uint8_t *p;
+        size_t n = reader_next(r, 65536, nullptr, &p);
+        if (!n) {
+            ok = 0;
+            break;
+        }
+        inst_sha256_add(&ctx, p, n);
+    }
+    if (ok && ~r->crc != r->entry->crc32)
+        ok = 0;
+    inst_sha256_hex(&ctx, sha_out);
+    inst_zip_reader_close(r);
+    return ok;
+}
+
+uint8_t *inst_zip_read(zip_archive *zip, int index, int32_t *len_out)
+{
+    if (index < 0 || index >= zip->count || zip->entries[index].size > 0x3FFFFFFF)
+        return nullptr;
+    zip_reader *r = inst_zip_reader_open(zip, index);
+    if (!r)
+        return nullptr;
+    size_t size = (size_t)r->entry->size;
+    uint8_t *buf = (uint8_t *)malloc(size + 1);
+    if (!buf || !inst_zip_reader_read_at(r, 0, buf, size) || ~r->crc != r->entry->crc32) {
+        free(buf);
+        inst_zip_reader_close(r);
+        return nullptr;
+    }
+    inst_zip_reader_close(r);
+    buf[size] = 0;
+    if (len_out)
+        *len_out = (int32_t)size;
+    return buf;
+}

@@ -1,0 +1,796 @@
+// tarven-import: makes the game's data folder from the disc, a disc image or a
+// ZIP archive, adds the files of the 1.3 patch and checks the result. Reports
+// in the tools' line protocol on standard output.
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/common/inst_files.h"
+#include "tools/common/inst_iso.h"
+#include "tools/common/inst_sha256.h"
+#include "tools/common/inst_zip.h"
+
+enum { EXIT_DONE = 0, EXIT_USAGE = 1, EXIT_SOURCE = 2, EXIT_NOPATCH = 3, EXIT_PATCH = 4, EXIT_INCOMPLETE = 5,
+       EXIT_WRITE = 6 };
+
+enum { KIND_FOLDER, KIND_IMAGE, KIND_ZIP_IMAGE, KIND_ZIP_FOLDER };
+
+struct import_source {
+    char path[1024];
+    char root[1024];
+    char image_name[1024];
+    iso_image iso;
+    zip_archive zip;
+    int32_t image_open;
+    int32_t is_zip;
+    int32_t n_cow;
+    int32_t kind;
+    file_list files;
+    int32_t *iso_index;
+    int32_t *zip_index;
+};
+
+struct plan_entry {
+    char name[64];
+    import_source *source;
+    int32_t index;
+    uint64_t size;
+};
+
+struct patch_row {
+    char name[16];
+    int64_t size;      // -1 when not known
+    char digest[65];   // "" when not known
+};
+
+static import_source Src;
+static plan_entry *Plan;
+static int32_t N_plan, Max_plan;
+static int64_t Total_bytes, Done_bytes;
+static int32_t Last_percent = -1;
+
+static patch_row Patch13[9] = {
+    {"VORN.LV2", -1, ""}, {"FLAME.LV2", -1, ""}, {"ORVENEK.LV2", -1, ""}, {"THIEF2.LV2", -1, ""},
+    {"DISCO.JRG", -1, ""}, {"ZOL.WRP", -1, ""}, {"ZOLE.TEX", -1, ""}, {"RIZU.DAT", -1, ""}, {"RIZU.QMV", -1, ""},
+};
+static char Patch_table_path[4096];
+static int Patch_table_read;
+
+static const char *const Required[] = {"ZOL.MSN", "PALETTE.256", "FEBGND.DAT", "FEBGND.JRG",
+                                       "FESTREAM.DAT", "FETXTE.DAT", "WERDZ.DAT", "ZQHOF.TXT",
+                                       "HMC.COW", "HMC.HEN", "GSINN.DOG", "GSINN.TIG"};
+
+static const char *const Skip_ext[] = {"EXE", "COM", "BAT", "PIF", "386", "BNK", "HMP", "ICO",
+                                       "INI", "CFG", "CFF", "LOG", "SG", "LVV", "TMP"};
+static const char *const Skip_name[] = {"INSTALL.DAT", "SETUP.DAT", "README.TXT", "DIGITEST.RAW",
+                                        "PEMMIK.DAT", "KCONFIG.DAT", "SETUPE.TEX"};
+
+static const char Usage[] =
+    "Usage: tarven-import --source PATH --dest DIR [--patch PATH] [--check]\n\n"
+    "  --source  the game disc (a drive or a folder), a disc image (.cue, .bin, .iso),\n"
+    "            or a ZIP archive with the disc or a disc image in it\n"
+    "  --patch   the 1.3 patch: a ZIP archive or a folder\n"
+    "  --dest    the data folder to make\n"
+    "  --check   only examine the sources";
+
+__attribute__((format(printf, 1, 2))) static void import_line(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stdout, fmt, ap);
+    va_end(ap);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+__attribute__((format(printf, 2, 3))) static int import_error(int code, const char *fmt, ...)
+{
+    char msg[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(msg, sizeof msg, fmt, ap);
+    va_end(ap);
+    import_line("ERROR: %s", msg);
+    return code;
+}
+
+static int32_t import_percent()
+{
+    if (Total_bytes <= 0)
+        return 0;
+    int64_t p = Done_bytes * 100 / Total_bytes;
+    return (int32_t)(p > 100 ? 100 : p);
+}
+
+static void import_progress(const char *text)
+{
+    Last_percent = import_percent();
+    import_line("PROGRESS %d %s", Last_percent, text);
+}
+
+static void import_copy_progress(int64_t bytes, void *user)
+{
+    Done_bytes += bytes;
+    if (import_percent() != Last_percent) {
+        char text[128];
+        snprintf(text, sizeof text, "Copying %s", (const char *)user);
+        import_progress(text);
+    }
+}
+
+// ---------------------------------------------------------------- the patch table
+
+// The table beside the program: lines of name, size and digest ('-' for a
+// value that is not known); '#' begins a comment.
+static void patch_table_load()
+{
+    char dir[4096];
+    if (!inst_program_dir(dir, sizeof dir))
+        return;
+    inst_join(Patch_table_path, sizeof Patch_table_path, dir, "patch13.txt");
+    FILE *f = fopen(Patch_table_path, "rb");
+    if (!f)
+        return;
+    Patch_table_read = 1;
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+        char name[64], size[32], digest[80];
+        if (line[0] == '#' || sscanf(line, "%63s %31s %79s", name, size, digest) != 3)
+            continue;
+        for (patch_row &row : Patch13) {
+            if (inst_stricmp(row.name, name) != 0)
+                continue;
+            char *end;
+            long long v = strtoll(size, &end, 10);
+            row.size = (*end == 0 && v >= 0 && strcmp(size, "-") != 0) ? (int64_t)v : -1;
+            int ok = strlen(digest) == 64;
+            for (int i = 0; ok && i < 64; i++)
+                ok = (digest[i] >= '0' && digest[i] <= '9') || (digest[i] >= 'a' && digest[i] <= 'f');
+            inst_strlcpy(row.digest, ok ? digest : "", sizeof row.digest);
+        }
+    }
+    fclose(f);
+}
+
+// ---------------------------------------------------------------- the source
+
+static void list_add(file_list *l, const char *name, uint64_t size, int32_t **map, int32_t index)
+{
+    if (l->count == l->capacity) {
+        int32_t cap = l->capacity ? l->capacity * 2 : 256;
+        char **names = (char **)realloc(l->names, sizeof(char *) * (size_t)cap);
+        uint64_t *sizes = names ? (uint64_t *)realloc(l->sizes, sizeof(uint64_t) * (size_t)cap) : nullptr;
+        int32_t *m = sizes ? (int32_t *)realloc(*map, sizeof(int32_t) * (size_t)cap) : nullptr;
+        if (names)
+            l->names = names;
+        if (sizes)
+            l->sizes = sizes;
+        if (!m) {
+            fprintf(stderr, "out of memory\n");
+            exit(EXIT_SOURCE);
+        }
+        *map = m;
+        l->capacity = cap;
+    }
+    l->names[l->count] = strdup(name);
+    l->sizes[l->count] = size;
+    (*map)[l->count] = index;
+    l->count++;
+}
+
+static void source_release()
+{
+    if (Src.image_open)
+        inst_iso_close(&Src.iso);
+    Src.image_open = 0;
+    if (Src.is_zip)
+        inst_zip_close(&Src.zip);
+    Src.is_zip = 0;
+    inst_list_free(&Src.files);
+    free(Src.iso_index);
+    free(Src.zip_index);
+    Src.iso_index = Src.zip_index = nullptr;
+}
+
+static int has_name(const file_list *l, const char *name)
+{
+    for (int32_t i = 0; i < l->count; i++)
+        if (inst_stricmp(l->names[i], name) == 0)
+            return 1;
+    return 0;
+}
+
+static int32_t count_cow(const file_list *l)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < l->count; i++)
+        if (inst_stricmp(inst_ext(l->names[i]), "COW") == 0)
+            n++;
+    return n;
+}
+
+static const char *last_part(const char *name)
+{
+    const char *s = strrchr(name, '/');
+    return s ? s + 1 : name;
+}
+
+// The part of a member name up to and including its last '/'.
+static void import_dir_prefix(const char *name, char *out, size_t size)
+{
+    const char *s = strrchr(name, '/');
+    size_t n = s ? (size_t)(s - name + 1) : 0;
+    if (n >= size)
+        n = size - 1;
+    memcpy(out, name, n);
+    out[n] = 0;
+}
+
+// The members directly in a folder of the ZIP archive.
+static void import_zip_folder(const char *prefix)
+{
+    inst_list_free(&Src.files);
+    free(Src.zip_index);
+    Src.zip_index = nullptr;
+    size_t n = strlen(prefix);
+    for (int32_t i = 0; i < Src.zip.count; i++) {
+        const zip_entry *z = &Src.zip.entries[i];
+        if (strncmp(z->name, prefix, n) != 0)
+            continue;
+        const char *rest = z->name + n;
+        if (!rest[0] || strchr(rest, '/'))
+            continue;
+        list_add(&Src.files, rest, z->size, &Src.zip_index, i);
+    }
+}
+
+// The entries directly in the image's ZOL folder; 0 without ZOL.MSN.
+static int import_iso_folder()
+{
+    inst_list_free(&Src.files);
+    free(Src.iso_index);
+    Src.iso_index = nullptr;
+    for (int32_t i = 0; i < Src.iso.count; i++) {
+        const iso_file *f = &Src.iso.files[i];
+        if (strncmp(f->path, "ZOL/", 4) != 0)
+            continue;
+        const char *rest = f->path + 4;
+        if (!rest[0] || strchr(rest, '/'))
+            continue;
+        list_add(&Src.files, rest, f->size, &Src.iso_index, i);
+    }
+    Src.n_cow = count_cow(&Src.files);
+    return has_name(&Src.files, "ZOL.MSN");
+}
+
+// Tries one image member of the ZIP archive; 1 when it is the game disc,
+// else 0 with the reason in msg.
+static int try_zip_image(int32_t index, char *msg, size_t msg_size)
+{
+    const zip_entry *z = &Src.zip.entries[index];
+    int32_t member = index, ss = 0, doff = 0;
+    if (inst_stricmp(inst_ext(z->name), "cue") == 0) {
+        uint8_t *text = inst_zip_read(&Src.zip, index, nullptr);
+        if (!text) {
+            snprintf(msg, msg_size, "Cannot read %s in the ZIP archive.", z->name);
+            return 0;
+        }
+        char file[1024];
+        int res = inst_cue_parse((const char *)text, file, sizeof file, &ss, &doff);
+        free(text);
+        if (res < 0) {
+            snprintf(msg, msg_size, "The first track of %s is not a data track.", z->name);
+            return 0;
+        }
+        if (res == 0) {
+            snprintf(msg, msg_size, "%s is not a cue sheet with a data track.", z->name);
+            return 0;
+        }
+        for (char *c = file; *c; c++)
+            if (*c == '\\')
+                *c = '/';
+        char prefix[1024], want[2048];
+        import_dir_prefix(z->name, prefix, sizeof prefix);
+        snprintf(want, sizeof want, "%s%s", prefix, file);
+        member = inst_zip_find(&Src.zip, want);
+        for (int32_t i = 0; member < 0 && i < Src.zip.count; i++)
+            if (inst_stricmp(last_part(Src.zip.entries[i].name), last_part(file)) == 0)
+                member = i;
+        if (member < 0) {
+            snprintf(msg, msg_size, "The cue sheet %.400s names %.400s, which is not in the ZIP archive.", z->name,
+                     file);
+            return 0;
+        }
+    }
+    const char *name = Src.zip.entries[member].name;
+    if (!inst_iso_open_zip(&Src.iso, &Src.zip, member, ss, doff, name, msg, msg_size))
+        return 0;
+    Src.image_open = 1;
+    if (!import_iso_folder()) {
+        snprintf(msg, msg_size, "The image %s has no Quendar to Hollowdarkmor data (no ZOL\\ZOL.MSN).", name);
+        return 0;
+    }
+    if (Src.n_cow == 0) {
+        snprintf(msg, msg_size, "The image %s in the ZIP archive has no .COW files: it is not the game disc.", name);
+        return 0;
+    }
+    inst_strlcpy(Src.image_name, name, sizeof Src.image_name);
+    return 1;
+}
+
+static int source_zip()
+{
+    if (!inst_zip_open(&Src.zip, Src.path))
+        return import_error(EXIT_SOURCE, "%s is not a ZIP archive, or it is damaged.", Src.path);
+    Src.is_zip = 1;
+    static const char *const exts[] = {"iso", "img", "cue", "bin"};
+    char first_fail[2048] = "";
+    for (const char *ext : exts) {
+        for (int32_t i = 0; i < Src.zip.count; i++) {
+            const zip_entry *z = &Src.zip.entries[i];
+            if (inst_stricmp(inst_ext(z->name), ext) != 0)
+                continue;
+            if (strcmp(ext, "bin") == 0 && z->size <= 0xFFFFFF)
+                continue;
+            char msg[2048];
+            if (try_zip_image(i, msg, sizeof msg)) {
+                Src.kind = KIND_ZIP_IMAGE;
+                return 0;
+            }
+            if (Src.image_open)
+                inst_iso_close(&Src.iso);
+            Src.image_open = 0;
+            if (!first_fail[0])
+                inst_strlcpy(first_fail, msg, sizeof first_fail);
+        }
+    }
+    int32_t best = -1, best_cow = 0;
+    char installed[1024] = "";
+    int seen_installed = 0;
+    for (int32_t i = 0; i < Src.zip.count; i++) {
+        if (inst_stricmp(last_part(Src.zip.entries[i].name), "ZOL.MSN") != 0)
+            continue;
+        char prefix[1024];
+        import_dir_prefix(Src.zip.entries[i].name, prefix, sizeof prefix);
+        import_zip_folder(prefix);
+        int32_t cow = count_cow(&Src.files);
+        if (cow > best_cow) {
+            best = i;
+            best_cow = cow;
+        } else if (cow == 0 && !seen_installed) {
+            seen_installed = 1;
+            inst_strlcpy(installed, prefix[0] ? prefix : "/", sizeof installed);
+        }
+    }
+    if (best < 0) {
+        int code;
+        if (first_fail[0])
+            code = import_error(EXIT_SOURCE, "%s", first_fail);
+        else if (seen_installed)
+            code = import_error(EXIT_SOURCE,
+                                "The ZIP archive %s is not the game disc: it has an installed game (%s) but no disc "
+                                "image and no copy of the disc. Choose the game disc, a disc image, or a ZIP archive "
+                                "with one of them, not an installed game.",
+                                Src.path, installed);
+        else
+            code = import_error(EXIT_SOURCE,
+                                "The ZIP archive %s has no Quendar to Hollowdarkmor disc (no disc image and no "
+                                "ZOL.MSN).",
+                                Src.path);
+        source_release();
+        return code;
+    }
+    import_dir_prefix(Src.zip.entries[best].name, Src.image_name, sizeof Src.image_name);
+    import_zip_folder(Src.image_name);
+    Src.n_cow = best_cow;
+    Src.kind = KIND_ZIP_FOLDER;
+    return 0;
+}
+
+// Finds and lists the source; 0 or the exit code of the failure (printed).
+static int source_find(const char *path)
+{
+    memset(&Src, 0, sizeof Src);
+    inst_strlcpy(Src.path, path, sizeof Src.path);
+    if (inst_is_dir(path)) {
+        char sub[1024];
+        if (inst_find_dir(path, "ZOL", sub, sizeof sub) && inst_find_name(sub, "ZOL.MSN", Src.root, sizeof Src.root))
+            inst_strlcpy(Src.root, sub, sizeof Src.root);
+        else
+            inst_strlcpy(Src.root, path, sizeof Src.root);
+        if (!inst_list_dir(Src.root, &Src.files) || !has_name(&Src.files, "ZOL.MSN"))
+            return import_error(EXIT_SOURCE, "The folder %s has no Quendar to Hollowdarkmor data (no ZOL.MSN).", path);
+        Src.n_cow = count_cow(&Src.files);
+        Src.kind = KIND_FOLDER;
+        if (Src.n_cow == 0)
+            return import_error(EXIT_SOURCE,
+                                "%s is not the game disc: it has no .COW files. Choose the game disc, a disc image, "
+                                "or a ZIP archive with one of them, not an installed game.",
+                                Src.root);
+        return 0;
+    }
+    if (!inst_is_file(path))
+        return import_error(EXIT_SOURCE, "%s does not exist.", path);
+    const char *ext = inst_ext(path);
+    if (!inst_stricmp(ext, "cue") || !inst_stricmp(ext, "iso") || !inst_stricmp(ext, "bin") ||
+        !inst_stricmp(ext, "img")) {
+        char msg[2048];
+        if (!inst_iso_open(&Src.iso, path, msg, sizeof msg))
+            return import_error(EXIT_SOURCE, "%s", msg);
+        Src.image_open = 1;
+        Src.kind = KIND_IMAGE;
+        if (!import_iso_folder())
+            return import_error(EXIT_SOURCE, "The image %s has no Quendar to Hollowdarkmor data (no ZOL\\ZOL.MSN).",
+                                path);
+        if (Src.n_cow == 0)
+            return import_error(EXIT_SOURCE,
+                                "%s is not the game disc: it has no .COW files. Choose the game disc, a disc image, "
+                                "or a ZIP archive with one of them, not an installed game.",
+                                path);
+        return 0;
+    }
+    if (!inst_stricmp(ext, "zip"))
+        return source_zip();
+    return import_error(EXIT_SOURCE, "%s is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive.", path);
+}
+
+// ---------------------------------------------------------------- the plan
+
+static int begins_icase(const char *s, const char *prefix)
+{
+    for (; *prefix; s++, prefix++)
+        if (tolower((unsigned char)*s) != tolower((unsigned char)*prefix))
+            return 0;
+    return 1;
+}
+
+static int left_out(const char *name)
+{
+    if (strlen(name) > 63)
+        return 1;
+    const char *ext = inst_ext(name);
+    if (!ext[0])
+        return 1;
+    if (inst_stricmp(name, "ZOL.ICO") == 0)
+        return 0;
+    for (const char *e : Skip_ext)
+        if (inst_stricmp(ext, e) == 0)
+            return 1;
+    for (const char *n : Skip_name)
+        if (inst_stricmp(name, n) == 0)
+            return 1;
+    return begins_icase(name, "THESTORE.") || begins_icase(name, "KCFG.");
+}
+
+static int32_t plan_find(const char *name)
+{
+    for (int32_t i = 0; i < N_plan; i++)
+        if (inst_stricmp(Plan[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+static const iso_file *plan_iso_file(const plan_entry *p)
+{
+    return &Src.iso.files[Src.iso_index[p->index]];
+}
+
+static int plan_compare(const void *a, const void *b)
+{
+    int32_t sa = plan_iso_file((const plan_entry *)a)->start, sb = plan_iso_file((const plan_entry *)b)->start;
+    return sa < sb ? -1 : sa > sb;
+}
+
+// 1 when a listed name may be written below the destination.
+static int name_is_safe(int32_t index)
+{
+    if (!inst_safe_relpath(Src.files.names[index]) || strchr(Src.files.names[index], '/'))
+        return 0;
+    if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE)
+        return !Src.iso.files[Src.iso_index[index]].bad_name;
+    if (Src.kind == KIND_ZIP_FOLDER)
+        return !Src.zip.entries[Src.zip_index[index]].bad_name;
+    return 1;
+}
+
+static int plan_make()
+{
+    for (int32_t i = 0; i < Src.files.count; i++) {
+        const char *name = Src.files.names[i];
+        if (left_out(name))
+            continue;
+        if (!name_is_safe(i))
+            return import_error(EXIT_SOURCE, "The source has a file with an unsafe name (%s). Nothing was copied.",
+                                name);
+        int32_t at = plan_find(name);
+        if (at < 0) {
+            if (N_plan == Max_plan) {
+                int32_t cap = Max_plan ? Max_plan * 2 : 1024;
+                plan_entry *p = (plan_entry *)realloc(Plan, sizeof(plan_entry) * (size_t)cap);
+                if (!p) {
+                    fprintf(stderr, "out of memory\n");
+                    exit(EXIT_SOURCE);
+                }
+                Plan = p;
+                Max_plan = cap;
+            }
+            at = N_plan++;
+        }
+        plan_entry *p = &Plan[at];
+        size_t n = 0;
+        for (; name[n] && n < sizeof p->name - 1; n++)
+            p->name[n] = (char)toupper((unsigned char)name[n]);
+        p->name[n] = 0;
+        p->source = &Src;
+        p->index = i;
+        p->size = Src.files.sizes[i];
+    }
+    return 0;
+}
+
+// SHA-256 of a planned file, read from the source; 0 on a read failure.
+static int plan_sha256(const plan_entry *p, char out[65])
+{
+    out[0] = 0;
+    if (Src.kind == KIND_FOLDER) {
+        char path[2048];
+        inst_join(path, sizeof path, Src.root, Src.files.names[p->index]);
+        return inst_sha256_file(path, out);
+    }
+    if (Src.kind == KIND_ZIP_FOLDER)
+        return inst_zip_sha256(&Src.zip, Src.zip_index[p->index], out);
+    const iso_file *f = plan_iso_file(p);
+    static uint8_t buf[65536];
+    sha256_ctx ctx;
+    inst_sha256_init(&ctx);
+    for (uint64_t off = 0; off < f->size;) {
+        size_t n = f->size - off < sizeof buf ? (size_t)(f->size - off) : sizeof buf;
+        if (!inst_iso_read(&Src.iso, f, off, buf, n))
+            return 0;
+        inst_sha256_add(&ctx, buf, n);
+        off += n;
+    }
+    inst_sha256_hex(&ctx, out);
+    return 1;
+}
+
+static int source_is_patched()
+{
+    int known = 1;
+    for (const patch_row &row : Patch13) {
+        int32_t at = plan_find(row.name);
+        if (at < 0 || (row.size >= 0 && (int64_t)Plan[at].size != row.size))
+            return 0;
+        if (!row.digest[0])
+            known = 0;
+    }
+    if (!known) {
+        import_line("INFO the source has the files of the 1.3 patch, but they cannot be verified (no SHA-256 known)");
+        return 0;
+    }
+    for (const patch_row &row : Patch13) {
+        char digest[65];
+        if (!plan_sha256(&Plan[plan_find(row.name)], digest) || strcmp(digest, row.digest) != 0)
+            return 0;
+    }
+    return 1;
+}
+
+static int copy_entry(const plan_entry *p, const char *dest)
+{
+    char dst[2048];
+    if (!inst_safe_join(dst, sizeof dst, dest, p->name))
+        return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dest);
+    inst_unlink(dst);  // never write through a link left at that name
+    int ok;
+    if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE) {
+        ok = inst_iso_extract(&Src.iso, plan_iso_file(p), dst, import_copy_progress, (void *)p->name);
+    } else if (Src.kind == KIND_ZIP_FOLDER) {
+        char sha[65];
+        ok = inst_zip_extract(&Src.zip, Src.zip_index[p->index], dst, sha, import_copy_progress, (void *)p->name);
+    } else {
+        char src[2048];
+        inst_join(src, sizeof src, Src.root, Src.files.names[p->index]);
+        ok = inst_copy_file(src, dst);
+        if (ok)
+            import_copy_progress((int64_t)p->size, (void *)p->name);
+    }
+    if (!ok) {
+        inst_unlink(dst);
+        return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dst);
+    }
+    return 0;
+}
+
+static void not_verified(const char *name)
+{
+    import_line("INFO patch file %s could not be verified (no SHA-256 of the 1.3 file is known)", name);
+}
+
+static int patch_from_folder(const char *patch, const char *dest)
+{
+    for (const patch_row &row : Patch13) {
+        char src[2048], dst[2048], digest[65];
+        if (!inst_find_name(patch, row.name, src, sizeof src))
+            return import_error(EXIT_PATCH, "The patch folder %s has no %s.", patch, row.name);
+        if (row.digest[0] && (!inst_sha256_file(src, digest) || strcmp(digest, row.digest) != 0))
+            return import_error(EXIT_PATCH, "%s of the patch folder is not the file of the 1.3 patch.", row.name);
+        inst_safe_join(dst, sizeof dst, dest, row.name);
+        inst_unlink(dst);
+        if (!inst_copy_file(src, dst)) {
+            inst_unlink(dst);
+            return import_error(EXIT_WRITE, "Cannot write %s.", dst);
+        }
+        import_line("INFO patch file %s", row.name);
+        if (!row.digest[0])
+            not_verified(row.name);
+    }
+    return 0;
+}
+
+static int patch_from_zip(const char *patch, const char *dest)
+{
+    zip_archive zip;
+    if (!inst_zip_open(&zip, patch))
+        return import_error(EXIT_PATCH, "%s is not a ZIP archive.", patch);
+    for (const patch_row &row : Patch13) {
+        int32_t member = -1;
+        for (int32_t i = 0; i < zip.count && member < 0; i++)
+            if (inst_stricmp(last_part(zip.entries[i].name), row.name) == 0)
+                member = i;
+        if (member < 0) {
+            inst_zip_close(&zip);
+            return import_error(EXIT_PATCH, "The patch archive has no %s.", row.name);
+        }
+        char dst[2048], digest[65];
+        inst_safe_join(dst, sizeof dst, dest, row.name);
+        inst_unlink(dst);
+        if (!inst_zip_extract(&zip, member, dst, digest, nullptr, nullptr)) {
+            inst_unlink(dst);
+            inst_zip_close(&zip);
+            return import_error(EXIT_PATCH, "Cannot extract %s from the patch archive.", row.name);
+        }
+        if (row.digest[0] && strcmp(digest, row.digest) != 0) {
+            inst_unlink(dst);
+            inst_zip_close(&zip);
+            return import_error(EXIT_PATCH, "%s of the patch archive is not the file of the 1.3 patch (SHA-256 %s).",
+                                row.name, digest);
+        }
+        import_line("INFO patch file %s", row.name);
+        if (!row.digest[0])
+            not_verified(row.name);
+    }
+    inst_zip_close(&zip);
+    return 0;
+}
+
+static int check_result(const char *dest)
+{
+    for (const patch_row &row : Patch13) {
+        char path[2048], digest[65];
+        if (!row.digest[0]) {
+            import_line("INFO %s in %s could not be verified (no SHA-256 of the 1.3 file is known)", row.name, dest);
+            continue;
+        }
+        if (!inst_find_name(dest, row.name, path, sizeof path) || !inst_sha256_file(path, digest) ||
+            strcmp(digest, row.digest) != 0)
+            return import_error(EXIT_INCOMPLETE, "%s in %s is not the file of the 1.3 patch.", row.name, dest);
+    }
+    for (const char *name : Required) {
+        char path[2048];
+        if (inst_find_name(dest, name, path, sizeof path))
+            continue;
+        if (strcmp(name, "GSINN.DOG") == 0 && inst_find_name(dest, "GSINN.LVL", path, sizeof path))
+            continue;
+        return import_error(EXIT_INCOMPLETE, "%s is missing in %s.", name, dest);
+    }
+    return 0;
+}
+
+static int usage()
+{
+    import_line("%s", Usage);
+    return EXIT_USAGE;
+}
+
+static int run(int argc, char **argv)
+{
+    const char *source = nullptr, *dest = nullptr, *patch = nullptr;
+    int check = 0;
+    if (argc < 2)
+        return usage();
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (strcmp(a, "--source") == 0 || strcmp(a, "--dest") == 0 || strcmp(a, "--patch") == 0) {
+            if (i + 1 >= argc)
+                return usage();
+            const char *v = argv[++i];
+            if (a[2] == 's')
+                source = v;
+            else if (a[2] == 'd')
+                dest = v;
+            else
+                patch = v;
+        } else if (strcmp(a, "--check") == 0) {
+            check = 1;
+        } else {
+            return usage();
+        }
+    }
+    if (!source || (!dest && !check))
+        return usage();
+
+    patch_table_load();
+    int code = source_find(source);
+    if (code)
+        return code;
+    if (Src.kind == KIND_ZIP_IMAGE || Src.kind == KIND_ZIP_FOLDER)
+        import_line("SOURCE disc %s (%s)", Src.path, Src.image_name[0] ? Src.image_name : "/");
+    else
+        import_line("SOURCE disc %s", Src.kind == KIND_FOLDER ? Src.root : Src.path);
+    if (Src.n_cow < 57)
+        import_line("INFO the disc has %d .COW files (57 expected)", Src.n_cow);
+    if (!Patch_table_read)
+        import_line("INFO the table of the 1.3 patch files (%s) cannot be read: the patch files cannot be verified",
+                    Patch_table_path[0] ? Patch_table_path : "patch13.txt");
+
+    if ((code = plan_make()) != 0)
+        return code;
+    for (const char *name : Required) {
+        if (plan_find(name) >= 0 || (strcmp(name, "GSINN.DOG") == 0 && plan_find("GSINN.LVL") >= 0))
+            continue;
+        return import_error(EXIT_INCOMPLETE, "The source has no %s. It is not a complete Quendar to Hollowdarkmor.",
+                            name);
+    }
+    int patched = source_is_patched();
+    import_line("PATCHED %s", patched ? "yes" : "no");
+    Total_bytes = 0;
+    for (int32_t i = 0; i < N_plan; i++)
+        Total_bytes += (int64_t)Plan[i].size;
+    import_line("FILES %d %lld", N_plan, (long long)Total_bytes);
+    if (check)
+        return EXIT_DONE;
+    if (!patched && !patch)
+        return import_error(EXIT_NOPATCH, "The source does not have the 1.3 patch, and no patch archive was given.");
+
+    if (!inst_mkdirs(dest))
+        return import_error(EXIT_WRITE, "Cannot make the folder %s.", dest);
+    int64_t free_bytes = inst_free_space(dest);
+    if (free_bytes >= 0 && free_bytes < Total_bytes + 0x100000)
+        return import_error(EXIT_WRITE, "Not enough free space in %s: %lld MB needed, %lld MB free.", dest,
+                            (long long)(((Total_bytes + 0x100000) >> 20) + 1), (long long)(free_bytes >> 20));
+
+    if (Src.kind == KIND_ZIP_IMAGE)
+        qsort(Plan, (size_t)N_plan, sizeof(plan_entry), plan_compare);
+    for (int32_t i = 0; i < N_plan; i++)
+        if ((code = copy_entry(&Plan[i], dest)) != 0)
+            return code;
+    if (Src.kind == KIND_ZIP_IMAGE) {
+        import_progress("Checking the disc image in the ZIP archive");
+        if (!inst_zip_reader_finish(Src.iso.zr))
+            return import_error(EXIT_SOURCE, "The disc image %s in the ZIP archive %s is damaged (CRC error).",
+                                Src.image_name, Src.path);
+    }
+    import_progress("Copying the files of the 1.3 patch");
+    if (!patched) {
+        code = inst_is_dir(patch) ? patch_from_folder(patch, dest) : patch_from_zip(patch, dest);
+        if (code)
+            return code;
+    }
+    if ((code = check_result(dest)) != 0)
+        return code;
+    Done_bytes = Total_bytes;
+    import_progress("Done");
+    import_line("INFO %d files in %s", N_plan, dest);
+    return EXIT_DONE;
+}
+
+int main(int argc, char **argv)
+{
+    int code = run(argc, argv);
+    source_release();
+    free(Plan);
+    return code;
+}
