@@ -97,6 +97,10 @@ void plat_mouse_warp_frame(int x, int y);
 // A window position in frame pixels (not clamped).
 void plat_window_to_frame(float *x, float *y);
 
+// Decodes the window icon from an ICO file's bytes (a 1-, 4- or 8-bit
+// bitmap entry) into argb (room for 256 x 256). 1 on success.
+int plat_icon_decode(const uint8_t *data, size_t size, uint32_t *argb, int *w, int *h);
+
 uint64_t plat_time_us(void);
 void plat_sleep_ms(uint32_t ms);
 

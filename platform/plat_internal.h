@@ -1,0 +1,34 @@
+// State shared by the platform's own modules (window, presentation, log,
+// crash report). Not for code outside platform/.
+#pragma once
+
+#include <SDL3/SDL.h>
+
+#include <cstdint>
+
+struct plat_window_state {
+    SDL_Window *window;
+    SDL_GLContext gl_context;
+    SDL_Renderer *renderer;
+    SDL_Texture *frame_texture;
+    int frame_tex_w, frame_tex_h;
+    int use_gl;
+    int frame_w, frame_h;
+    int win_w, win_h;
+    float sdl_rect_x, sdl_rect_y, sdl_rect_w, sdl_rect_h;
+    int borderless;
+    int *vga_aspect;
+};
+
+extern plat_window_state Plat_win;
+
+// Writes one message with the log's line format straight to the open log's
+// file descriptor, without the lock and without stdio (async-signal-safe);
+// nothing when no log is open.
+void plat_log_write_raw(const char *text);
+
+// Presentation state released by plat_shutdown.
+void plat_present_shutdown(void);
+
+// Signal-safe formatting helpers of the crash report.
+int plat_log_format_time(char *dst, int dst_len);
