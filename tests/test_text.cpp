@@ -322,11 +322,19 @@ TEST_F(Text, ScrambledFallbackLoadsWithAnyConstants)
     }
 }
 
-TEST_F(Text, ScrambledFallbackLoadsFromTheArchive)
+static std::string Logged;
+static void capture_log(const char *line) { Logged += line; }
+
+TEST_F(Text, ScrambledFallbackLoadsFromTheArchiveAndLogsItsTransform)
 {
     std::vector<uint8_t> b = text_scrambled_bytes(escaped(fixture_engine_texts()), 6, 0x21);
     hog_write(cwd_dir() + "/QUENDAR.HOG", {hog_text_member("HELLO.TXT", "hi"), {"QUENDAR.TXB", b}});
+    Logged.clear();
+    void (*old_sink)(const char *) = Zol_log_sink;
+    Zol_log_sink = capture_log;
     load_text();
+    Zol_log_sink = old_sink;
+    EXPECT_EQ(Logged, "Texts: quendar.txb unscrambled with rotation 6 and key 0x21\n");
     EXPECT_EQ(Text_scramble_key.rot, 6);
     EXPECT_EQ(Text_scramble_key.xor_key, 0x21);
     expect_fixture_texts();

@@ -85,11 +85,11 @@ text_scramble text_detect_scramble(const uint8_t *data, int32_t len)
     return best;
 }
 
-// The language module takes the loaded table here (saves the English texts
-// and points the entries at translations). Not built yet.
-static void text_loaded_notify_language(void)
-{
-}
+// The language module takes the loaded table here: it saves the English
+// texts and points the entries at translations. This empty stand-in is
+// used until the language module provides the function.
+__attribute__((weak)) void zol_lang_text_loaded(void);
+__attribute__((weak)) void zol_lang_text_loaded(void) {}
 
 // Resolves \n, \t and \\ in place; line is 1-based for the message.
 static void text_resolve_escapes(char *s, int line, const char *filename)
@@ -151,6 +151,8 @@ void load_text(void)
         scrambled = 1;
         filename = "quendar.txb";
         Text_scramble_key = text_detect_scramble((const uint8_t *)text, (int32_t)len);
+        zol_log("Texts: quendar.txb unscrambled with rotation %d and key 0x%02X",
+                Text_scramble_key.rot, Text_scramble_key.xor_key);
     } else {
         Error("Cannot open file ZOLE.TEX");
     }
@@ -175,5 +177,5 @@ void load_text(void)
         p = nl + 1;
     }
 
-    text_loaded_notify_language();
+    zol_lang_text_loaded();
 }
