@@ -3,6 +3,8 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/base/key.h"
@@ -335,4 +337,92 @@ TEST_F(PlatInput, PushedKeyEventsReachTheKeyboardThroughThePump)
     EXPECT_EQ(plat_pump(), 1);
     EXPECT_EQ(keyd_pressed[0x30], 0);
     key_close();
+}
+
+namespace {
+
+std::string read_file(const std::string &path)
+{
+    std::string s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+} // namespace
+
+TEST_F(PlatInput, InputLogTracesEventsIntoTheRunLog)
+{
+    std::string dir = std::string(TARVEN_BIN_DIR) + "/input-log-test";
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
+    std::string path = plat_log_path();
+
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_EVENT_KEYBOARD_ADDED; // logged with or without the trace
+    e.kdevice.which = 77;
+    plat_input_sdl_event(&e);
+
+    plat_set_input_log(1);
+    plat_input_log_start();
+    plat_text_input(1);
+    plat_mouse_set_relative(1);
+    e = key_event(SDL_SCANCODE_A, true);
+    e.key.key = SDLK_A;
+    e.key.which = 7;
+    plat_input_sdl_event(&e);
+    SDL_zero(e);
+    e.type = SDL_EVENT_TEXT_INPUT;
+    e.text.text = "\xC3\xA9";
+    plat_input_sdl_event(&e);
+    e = motion_event(1.5f, -2.0f, 10.5f, 20.0f);
+    e.motion.which = 3;
+    plat_input_sdl_event(&e);
+    e = button_event(SDL_BUTTON_RIGHT, true);
+    e.button.which = 3;
+    e.button.x = 10;
+    e.button.y = 20;
+    plat_input_sdl_event(&e);
+    SDL_zero(e);
+    e.type = SDL_EVENT_WINDOW_MOVED;
+    e.window.data1 = 12;
+    e.window.data2 = 34;
+    plat_input_sdl_event(&e);
+    plat_input_hold_pointer(); // the per-second summary
+    plat_set_input_log(0);
+    plat_mouse_set_relative(0);
+    plat_log_close("normal");
+
+    std::string log = read_file(path);
+    const char *want[] = {
+        "Input: keyboard 77 added ('?')",
+        "Input: SDL compiled ",
+        "Input: environment SDL_VIDEO_DRIVER=offscreen",
+        "Input: environment GTK_IM_MODULE=",
+        "Input: hint SDL_MOUSE_RELATIVE_MODE_CENTER=",
+        "Input: hint SDL_VIDEO_FORCE_EGL=",
+        "Input: window flags 0x",
+        "Input: text input on: ok",
+        "Input: relative mouse mode on: ",
+        "Input key down: scancode 4 (A), key 0x61, mod 0x0, repeat 0, keyboard 7, game code 0x1e",
+        "Input text: UTF-8 c3 a9, text input 1",
+        "Input motion: mouse 3, x 10.5 y 20.0 (frame pixels), xrel 1.50 yrel -2.00, relative ",
+        "Input button down: mouse 3, button 3, x 10.0 y 20.0",
+        "Input window: moved, data 12 34, relative ",
+        // The first summary comes with the first traced event.
+        "Input second: keys 1 down (0 repeats) 0 up (keyboard 7), mouse 0 motions (0 with no relative motion) "
+        "sum xrel 0.0 yrel 0.0 (mouse 0), 0 buttons, 0 wheel, 0 warps, relative 1, grab 0, focus ",
+    };
+    for (const char *w : want)
+        EXPECT_NE(log.find(w), std::string::npos) << w << "\n--- log:\n" << log;
+    // Without the trace, events other than devices are not logged.
+    EXPECT_EQ(log.find("Input key up"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
