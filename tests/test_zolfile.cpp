@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -127,6 +128,15 @@ TEST(Unpack, RoundTripsPackerOutput)
     std::vector<uint8_t> periodic;
     for (int i = 0; i < 5000; i++)
         periodic.push_back((uint8_t)(i % 7 == 0 ? i : i % 3));
+    // Repeats at every distance and length, between bytes of noise.
+    std::vector<uint8_t> mixed = noise(64, 3);
+    for (uint32_t i = 0; mixed.size() < 200000; i++) {
+        size_t dist = 1 + (i * 7919u) % std::min<size_t>(mixed.size(), 4095), len = 3 + i % 40;
+        for (size_t k = 0; k < len; k++)
+            mixed.push_back(mixed[mixed.size() - dist]);
+        std::vector<uint8_t> n = noise(i % 5, i);
+        mixed.insert(mixed.end(), n.begin(), n.end());
+    }
     const std::vector<std::vector<uint8_t>> inputs = {
         {},
         bytes_of("a"),
@@ -134,12 +144,13 @@ TEST(Unpack, RoundTripsPackerOutput)
         bytes_of(text),
         noise(20000, 7),
         periodic,
+        mixed,
         std::vector<uint8_t>(70000, 0x41),     // length above 16 bits, capacity doubles
         std::vector<uint8_t>(1 << 20, 0x00),   // many doublings
     };
     for (size_t i = 0; i < inputs.size(); i++) {
         std::vector<uint8_t> packed = pack_bytes(inputs[i]);
-        if (inputs[i].size() > 1000 && i != 4) {
+        if (inputs[i].size() > 1000 && i != 4 && i != 6) {
             EXPECT_LT(packed.size(), inputs[i].size() / 2) << "input " << i << " packs with references";
         }
         bool ok = false;

@@ -237,9 +237,16 @@ static int64_t zol_unpack_into(const uint8_t *in, const uint8_t *end, uint8_t *&
     uint64_t pos = 0;
     while (end - in >= 2) {
         unsigned flags = *in++;
-        // Whole group with room to spare: no per-item bound checks.
-        if (end - in >= 16 && cap - pos >= 8 * 18) {
+        // Whole group with room to spare: no per-item bound checks. Copies
+        // may write up to 24 bytes; the bytes past the item are rewritten later.
+        if (end - in >= 16 && cap - pos >= 8 * 24) {
             uint8_t *o = out + pos;
+            if (flags == 0xFF) {
+                std::memcpy(o, in, 8);
+                in += 8;
+                pos += 8;
+                continue;
+            }
             for (int k = 0; k < 8; k++, flags >>= 1) {
                 if (flags & 1) {
                     *o++ = *in++;
@@ -252,8 +259,12 @@ static int64_t zol_unpack_into(const uint8_t *in, const uint8_t *end, uint8_t *&
                 if (dist == 0 || dist > (uint64_t)(o - out))
                     return -1;
                 const uint8_t *s = o - dist;
-                if (dist >= 18) {
-                    std::memcpy(o, s, 18); // the slack after the output allows the full copy
+                if (dist >= 8) {
+                    // Each 8-byte step reads only bytes already written.
+                    std::memcpy(o, s, 8);
+                    std::memcpy(o + 8, s + 8, 8);
+                    if (len > 16)
+                        std::memcpy(o + 16, s + 16, 8);
                 } else if (dist == 1) {
                     std::memset(o, *s, 18);
                 } else {
