@@ -150,3 +150,154 @@ std::vector<uint8_t> tools_iso_to_raw(const std::vector<uint8_t> &iso, int mode)
     }
     return out;
 }
+
+namespace {
+
+struct iso_node {
+    std::string name;
+    bool dir = false;
+    const tools_iso_entry *file = nullptr;
+    std::vector<iso_node> kids;
+    uint32_t sector = 0, size = 0;
+};
+
+iso_node *iso_child(iso_node &n, const std::string &name, bool dir)
+{
+    for (iso_node &k : n.kids)
+        if (k.name == name && k.dir == dir)
+            return &k;
+    n.kids.push_back(iso_node());
+    n.kids.back().name = name;
+    n.kids.back().dir = dir;
+    return &n.kids.back();
+}
+
+size_t rec_len(size_t nlen)
+{
+    size_t l = 33 + nlen;
+    return l + (l & 1);
+}
+
+uint32_t dir_bytes(const iso_node &n)
+{
+    uint32_t used = 0, total = 0;
+    auto add = [&](size_t l) {
+        if (used + l > 2048) {
+            total += 2048;
+            used = 0;
+        }
+        used += (uint32_t)l;
+    };
+    add(rec_len(1));
+    add(rec_len(1));
+    for (const iso_node &k : n.kids)
+        add(rec_len(k.name.size()));
+    return total + 2048;
+}
+
+void iso_layout(iso_node &n, uint32_t &next)
+{
+    if (!n.dir)
+        return;
+    n.size = dir_bytes(n);
+    n.sector = next;
+    next += n.size / 2048;
+    for (iso_node &k : n.kids)
+        iso_layout(k, next);
+}
+
+void iso_files(iso_node &n, uint32_t &next)
+{
+    for (iso_node &k : n.kids) {
+        if (k.dir) {
+            iso_files(k, next);
+        } else {
+            k.size = (uint32_t)k.file->data.size();
+            k.sector = next;
+            next += (k.size + 2047) / 2048;
+        }
+    }
+}
+
+void both32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++) {
+        p[i] = (uint8_t)(v >> (8 * i));
+        p[7 - i] = (uint8_t)(v >> (8 * i));
+    }
+}
+
+void put_record(std::vector<uint8_t> &img, size_t at, const std::string &name, uint32_t sector, uint32_t size,
+                bool dir)
+{
+    uint8_t *r = img.data() + at;
+    r[0] = (uint8_t)rec_len(name.size());
+    both32(r + 2, sector);
+    both32(r + 10, size);
+    r[25] = dir ? 2 : 0;
+    r[28] = 1;
+    r[31] = 1;
+    r[32] = (uint8_t)name.size();
+    memcpy(r + 33, name.data(), name.size());
+}
+
+void iso_write(std::vector<uint8_t> &img, const iso_node &n, const iso_node &parent)
+{
+    size_t base = (size_t)n.sector * 2048, used = 0;
+    auto add = [&](const std::string &name, uint32_t sector, uint32_t size, bool dir) {
+        size_t l = rec_len(name.size());
+        if (used % 2048 + l > 2048)
+            used = (used / 2048 + 1) * 2048;
+        put_record(img, base + used, name, sector, size, dir);
+        used += l;
+    };
+    add(std::string(1, '\0'), n.sector, n.size, true);
+    add(std::string(1, '\1'), parent.sector, parent.size, true);
+    for (const iso_node &k : n.kids) {
+        uint32_t size = k.size, sector = k.sector;
+        if (!k.dir && k.file->size >= 0)
+            size = (uint32_t)k.file->size;
+        if (!k.dir && k.file->start >= 0)
+            sector = (uint32_t)k.file->start;
+        add(k.name, sector, size, k.dir);
+    }
+    for (const iso_node &k : n.kids) {
+        if (k.dir)
+            iso_write(img, k, n);
+        else
+            memcpy(img.data() + (size_t)k.sector * 2048, k.file->data.data(), k.file->data.size());
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> tools_iso_build(const std::vector<tools_iso_entry> &files)
+{
+    iso_node root;
+    root.dir = true;
+    for (const tools_iso_entry &f : files) {
+        iso_node *n = &root;
+        std::string p = f.path;
+        size_t at;
+        while ((at = p.find('|')) != std::string::npos) {
+            n = iso_child(*n, p.substr(0, at), true);
+            p = p.substr(at + 1);
+        }
+        iso_child(*n, p, false)->file = &f;
+    }
+    uint32_t next = 18;
+    iso_layout(root, next);
+    iso_files(root, next);
+    std::vector<uint8_t> img((size_t)next * 2048, 0);
+    uint8_t *pvd = img.data() + 16 * 2048;
+    pvd[0] = 1;
+    memcpy(pvd + 1, "CD001", 5);
+    pvd[6] = 1;
+    both32(pvd + 80, next);
+    put_record(img, 16 * 2048 + 156, std::string(1, '\0'), root.sector, root.size, true);
+    uint8_t *term = img.data() + 17 * 2048;
+    term[0] = 255;
+    memcpy(term + 1, "CD001", 5);
+    iso_write(img, root, root);
+    return img;
+}

@@ -39,3 +39,14 @@ std::vector<uint8_t> tools_zip_build(const std::vector<tools_zip_member> &member
 // Raw 2352-byte sectors of a 2048-byte image: mode 1 (data at 16) or mode 2
 // form 1 (data at 24).
 std::vector<uint8_t> tools_iso_to_raw(const std::vector<uint8_t> &iso, int mode);
+
+// A small ISO 9660 image (2048-byte sectors). Paths separate their parts with
+// '|' and are recorded byte for byte (give files their ";1"), so that names
+// holding '/', '..' or NUL can be written too. Folders are made as needed.
+struct tools_iso_entry {
+    std::string path;
+    std::vector<uint8_t> data;
+    int64_t size = -1;      // recorded size, when not that of the data
+    int64_t start = -1;     // recorded start sector, when not the real one
+};
+std::vector<uint8_t> tools_iso_build(const std::vector<tools_iso_entry> &files);
