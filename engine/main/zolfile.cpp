@@ -373,10 +373,13 @@ uint8_t *zol_load_file(const char *name, int32_t *length)
 
     for (int d = 0; d < Zol_num_dirs; d++) {
         for (int v = 0; v < nvar; v++) {
-            if (std::strlen(Zol_dirs[d]) + std::strlen(variants[v]) + 2 > (size_t)ZOL_MAX_PATH)
+            size_t dl = std::strlen(Zol_dirs[d]), fl = std::strlen(variants[v]);
+            if (dl + fl + 2 > (size_t)ZOL_MAX_PATH)
                 continue;
-            char path[ZOL_DIR_LEN + sizeof variants[v] + 2];
-            std::snprintf(path, sizeof path, "%s/%s", Zol_dirs[d], variants[v]);
+            char path[ZOL_MAX_PATH + 1];
+            std::memcpy(path, Zol_dirs[d], dl);
+            path[dl] = '/';
+            std::memcpy(path + dl + 1, variants[v], fl + 1);
             int32_t n = 0;
             uint8_t *data = zol_read_whole_file(path, &n);
             if (!data)
