@@ -513,8 +513,9 @@ void plat_log_video(void)
         plat_log("Window: %dx%d (%dx%d pixels)%s%s%s", w, h, pw, ph,
                  (flags & SDL_WINDOW_FULLSCREEN) ? ", full screen" : "",
                  (flags & SDL_WINDOW_BORDERLESS) ? ", borderless" : "", (flags & SDL_WINDOW_HIDDEN) ? ", hidden" : "");
-        if (!(flags & SDL_WINDOW_OPENGL)) {
-            SDL_Renderer *r = SDL_GetRenderer(win);
+        // SDL's own renderer may make the window an OpenGL one too.
+        SDL_Renderer *r = SDL_GetRenderer(win);
+        if (!(flags & SDL_WINDOW_OPENGL) || r) {
             const char *rname = r ? SDL_GetRendererName(r) : nullptr;
             plat_log("Renderer: SDL renderer %s (no OpenGL 3.3: the GPU renderer is off)", rname ? rname : "?");
         }

@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 plat_window_state Plat_win;
 
@@ -195,6 +199,24 @@ static void plat_leave_borderless(void)
 
 // ---- Start-up and shutdown ----
 
+#if defined(__SANITIZE_ADDRESS__)
+static int pin_library(struct dl_phdr_info *info, size_t, void *)
+{
+    if (info->dlpi_name && info->dlpi_name[0])
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+#endif
+
+// Sanitizer builds: the graphics libraries that SDL loaded stay loaded until
+// the end, so that the leak checker can still name their own allocations.
+static void plat_pin_libraries(void)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(pin_library, nullptr);
+#endif
+}
+
 // TARVEN_WINDOW_SIZE as "%dx%d" with both numbers 64..8192.
 static int plat_env_window_size(int *w, int *h)
 {
@@ -222,12 +244,14 @@ static int plat_open_gl_window(const char *title, int w, int h)
         plat_env_window_size(&ww, &wh);
     }
     SDL_Window *win = SDL_CreateWindow(title, ww, wh, flags);
+    plat_pin_libraries();
     if (!win)
         return -1;
     Plat_win.window = win;
     if (!Start_hidden && !Start_windowed)
         plat_go_borderless();
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    plat_pin_libraries();
     if (ctx && SDL_GL_MakeCurrent(win, ctx) && gpu_init(win) == 0) {
         const char *vsync = getenv("TARVEN_VSYNC");
         SDL_GL_SetSwapInterval(vsync && vsync[0] == '0' ? 0 : 1);
@@ -266,10 +290,12 @@ int plat_init(const char *title, int w, int h, int scale)
     }
     if (!SDL_CreateWindowAndRenderer(title, Plat_win.win_w, Plat_win.win_h, flags, &Plat_win.window,
                                      &Plat_win.renderer)) {
+        plat_pin_libraries();
         Plat_win.window = nullptr;
         Plat_win.renderer = nullptr;
         return -1;
     }
+    plat_pin_libraries();
     if (!Start_hidden && !Start_windowed)
         plat_go_borderless();
     plat_load_window_icon();
