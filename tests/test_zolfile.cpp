@@ -185,9 +185,10 @@ TEST(Unpack, DamagedImagesFailWithoutReadingPastThem)
 
 class ZolDirs : public ::testing::Test {
 protected:
-    fs::path root;
+    fs::path root, old_cwd;
     void SetUp() override
     {
+        old_cwd = fs::current_path();
         reset_dirs();
         root = fs::temp_directory_path() /
                ("zolfile_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -197,6 +198,7 @@ protected:
     }
     void TearDown() override
     {
+        fs::current_path(old_cwd);
         fs::remove_all(root);
         reset_dirs();
     }
@@ -425,6 +427,33 @@ TEST_F(ZolDirs, HdDirSearchOrder)
     set_args({"-datadir", a, "-hddir", root.string() + "/nothere"});
     ASSERT_NE(zol_hd_dir(), nullptr);
     EXPECT_EQ(std::string(zol_hd_dir()), a + "/HD") << "the data directory's hd";
+}
+
+TEST_F(ZolDirs, HdDirFromTheCurrentDirectoryAndItsParents)
+{
+    dir("Hd");
+    std::string deep = dir("a/b/c");
+    set_args({"-datadir", dir("data")});
+    zol_init_dirs();
+    fs::current_path(root);
+    ASSERT_NE(zol_hd_dir(), nullptr);
+    EXPECT_STREQ(zol_hd_dir(), "Hd") << "hd in the current directory";
+
+    zol_hd_dir_reset();
+    fs::current_path(deep);
+    ASSERT_NE(zol_hd_dir(), nullptr);
+    EXPECT_STREQ(zol_hd_dir(), "../../../Hd") << "three levels up";
+
+    zol_hd_dir_reset();
+    fs::create_directories(root / "a/b/c/d");
+    fs::current_path(root / "a/b/c/d");
+    ASSERT_NE(zol_hd_dir(), nullptr);
+    EXPECT_STREQ(zol_hd_dir(), "../../../../Hd") << "four levels up is the last try";
+
+    zol_hd_dir_reset();
+    fs::create_directories(root / "a/b/c/d/e");
+    fs::current_path(root / "a/b/c/d/e");
+    EXPECT_EQ(zol_hd_dir(), nullptr);
 }
 
 TEST(ZolLog, LinesAreCutAndEndWithANewline)
