@@ -74,6 +74,8 @@ TEST_F(CfileTest, LookupIgnoresCaseOfEveryComponent)
     EXPECT_STREQ(out, "Data/Sub/PALETTE.256");
     ASSERT_EQ(findfile_resolve((root.string() + "/DATA/sub/Palette.256").c_str(), out, sizeof out), 1);
     EXPECT_EQ(std::string(out), root.string() + "/Data/Sub/PALETTE.256");
+    ASSERT_EQ(findfile_resolve("DATA/./SUB/../sub/palette.256", out, sizeof out), 1);
+    EXPECT_STREQ(out, "Data/./Sub/../Sub/PALETTE.256");
     EXPECT_EQ(findfile_resolve("data/other/palette.256", out, sizeof out), 0);
     EXPECT_STREQ(out, "data/other/palette.256");
     EXPECT_EQ(findfile_exists("DATA/SUB"), 0);

@@ -162,8 +162,13 @@ static bool ff_resolve(const std::string &path, std::string &out)
             return false;
         }
     }
-    if (base == "." || base == "..")
-        return false; // exists() above would have found it
+    if (base == "." || base == "..") {
+        std::string p = dir.empty() ? base : (dir == "/" ? "/" + base : dir + "/" + base);
+        if (!ff_exists(p))
+            return false;
+        out = p;
+        return true;
+    }
     return ff_lookup(dir, base, out);
 }
 
