@@ -18,6 +18,7 @@ struct gr_fake_state {
     int sleeps = 0;
     std::vector<uint64_t> present_times;
     std::array<uint8_t, 768> last_palette{};
+    std::vector<std::array<uint8_t, 768>> palettes; // every presented palette
     std::vector<uint8_t> last_frame;
     int last_w = 0, last_h = 0, last_pitch = 0;
     const uint8_t *last_ptr = nullptr;
@@ -30,6 +31,7 @@ inline void gr_fake_present(const uint8_t *frame, int w, int h, int pitch, const
     Gr_fake.presents++;
     Gr_fake.present_times.push_back(Gr_fake.now);
     std::memcpy(Gr_fake.last_palette.data(), pal, 768);
+    Gr_fake.palettes.push_back(Gr_fake.last_palette);
     Gr_fake.last_ptr = frame;
     Gr_fake.last_w = w;
     Gr_fake.last_h = h;
