@@ -27,6 +27,10 @@ extern plat_window_state Plat_win;
 // nothing when no log is open.
 void plat_log_write_raw(const char *text);
 
+// Sanitizer builds: keeps the libraries loaded so far (SDL's graphics
+// drivers) loaded to the end, so that the leak checker can name them.
+void plat_pin_libraries(void);
+
 // Presentation state released by plat_shutdown.
 void plat_present_shutdown(void);
 

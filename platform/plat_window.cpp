@@ -210,7 +210,7 @@ static int pin_library(struct dl_phdr_info *info, size_t, void *)
 
 // Sanitizer builds: the graphics libraries that SDL loaded stay loaded until
 // the end, so that the leak checker can still name their own allocations.
-static void plat_pin_libraries(void)
+void plat_pin_libraries(void)
 {
 #if defined(__SANITIZE_ADDRESS__)
     dl_iterate_phdr(pin_library, nullptr);
