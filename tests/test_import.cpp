@@ -1,0 +1,408 @@
+// tarven-import end to end: every kind of source, the patch, the checks, the
+// lines it prints and its exit codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/bytes.h"
+#include "tests/support/import_support.h"
+#include "tests/support/tools_support.h"
+#include "tools/common/inst_files.h"
+
+namespace {
+
+const std::string Program = TARVEN_BIN_DIR "/tarven-import";
+
+struct TempDir {
+    std::string path = tools_temp_dir("import");
+    ~TempDir() { tools_remove(path); }
+    std::string at(const std::string &rel) const { return path + "/" + rel; }
+};
+
+struct ImportRun {
+    int code;
+    std::string out;
+    std::vector<std::string> lines;
+    bool has(const std::string &line) const
+    {
+        for (const std::string &l : lines)
+            if (l == line)
+                return true;
+        return false;
+    }
+    int count(const std::string &prefix) const
+    {
+        int n = 0;
+        for (const std::string &l : lines)
+            n += l.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+};
+
+ImportRun run(const std::string &program, const std::string &args)
+{
+    ImportRun r;
+    r.code = tools_run(program + " " + args + " 2>/dev/null", &r.out);
+    size_t at = 0, nl;
+    while ((nl = r.out.find('\n', at)) != std::string::npos) {
+        r.lines.push_back(r.out.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return r;
+}
+
+// A test folder with its own copy of the program and a table with digests.
+struct ImportSetup {
+    TempDir t;
+    std::string prog;
+    explicit ImportSetup(bool digests = true, bool table = true)
+    {
+        prog = import_install(Program, t.at("bin"), digests, table);
+        import_write_disc(t.at("disc/ZOL"));
+        import_write_patch_folder(t.at("patch"));
+        tools_run("cd " + t.at("patch") + " && zip -q -9 ../patch.zip *");
+    }
+    void make_iso(const std::string &name)
+    {
+        ASSERT_EQ(tools_run("xorriso -as mkisofs -quiet -o " + t.at(name) + " " + t.at("disc") + " 2>/dev/null"), 0);
+    }
+};
+
+// The destination holds exactly the files that should be copied, with the
+// disc's bytes, the patch files of the release in place.
+void expect_imported(const TempDir &t, const std::string &dest)
+{
+    file_list list;
+    ASSERT_EQ(inst_list_dir(t.at(dest).c_str(), &list), 1);
+    EXPECT_EQ(list.count, 12 + 56 + 9 + 1);  // required, more .COW files, patch, ZOL.ICO
+    inst_list_free(&list);
+    for (const char *name : Import_required_names)
+        EXPECT_EQ(read_file(t.at(dest + "/" + name)), read_file(t.at(std::string("disc/ZOL/") + name))) << name;
+    EXPECT_EQ(read_file(t.at(dest + "/LEVEL33.COW")), read_file(t.at("disc/ZOL/LEVEL33.COW")));
+    for (const char *name : Import_patch_names)
+        EXPECT_EQ(read_file(t.at(dest + "/" + name)), import_patch_data(name, 0)) << name;
+    EXPECT_TRUE(inst_is_file(t.at(dest + "/ZOL.ICO").c_str()));
+    for (const char *name : {"SETUP.EXE", "KCONFIG.DAT", "THESTORE.3", "README.TXT", "NOEXT", "GAME.CFG", "SAVE1.SG",
+                             "KCFG.1"})
+        EXPECT_FALSE(inst_is_file(t.at(dest + "/" + name).c_str())) << name;
+}
+
+int64_t planned_bytes(const TempDir &t)
+{
+    int64_t n = 0;
+    file_list list;
+    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
+    for (int i = 0; i < list.count; i++) {
+        std::string name = list.names[i];
+        if (name.find(".COW") != std::string::npos || name.find(".LV2") != std::string::npos || name == "ZOL.ICO")
+            n += (int64_t)list.sizes[i];
+        else
+            for (const char *r : Import_required_names)
+                if (name == r)
+                    n += (int64_t)list.sizes[i];
+        for (const char *p : {"DISCO.JRG", "ZOL.WRP", "ZOLE.TEX", "RIZU.DAT", "RIZU.QMV"})
+            if (name == p)
+                n += (int64_t)list.sizes[i];
+    }
+    inst_list_free(&list);
+    return n;
+}
+
+}  // namespace
+
+TEST(Import, UsageTextAndExitOneForBadCommandLines)
+{
+    const char *cases[] = {"", "--bogus", "--source", "--source x", "--dest d", "--source x --dest", "--check",
+                           "--source x --patch", "--source x --dest d extra", "-source x --dest d"};
+    for (const char *args : cases) {
+        ImportRun r = run(Program, args);
+        EXPECT_EQ(r.code, 1) << args;
+        EXPECT_EQ(r.out,
+                  "Usage: tarven-import --source PATH --dest DIR [--patch PATH] [--check]\n\n"
+                  "  --source  the game disc (a drive or a folder), a disc image (.cue, .bin, .iso),\n"
+                  "            or a ZIP archive with the disc or a disc image in it\n"
+                  "  --patch   the 1.3 patch: a ZIP archive or a folder\n"
+                  "  --dest    the data folder to make\n"
+                  "  --check   only examine the sources\n")
+            << args;
+    }
+}
+
+TEST(Import, EveryKindOfSourceGivesTheSameDataFolder)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    s.make_iso("disc.iso");
+    std::vector<uint8_t> iso = read_file(t.at("disc.iso"));
+    write_file(t.at("raw/GAME.BIN"), tools_iso_to_raw(iso, 1));
+    write_file(t.at("raw/game.cue"), std::string("FILE \"GAME.BIN\" BINARY\r\n  TRACK 01 MODE1/2352\r\n"));
+    write_file(t.at("raw2/disc.bin"), tools_iso_to_raw(iso, 2));
+    ASSERT_EQ(tools_run("cd " + t.path + " && zip -q -9 iso.zip disc.iso && zip -q -r -9 folder.zip disc"), 0);
+    ASSERT_EQ(tools_run("cd " + t.at("raw") + " && zip -q -1 ../cue.zip game.cue GAME.BIN"), 0);
+    int64_t bytes = planned_bytes(t);
+    struct { const char *source; const char *patch; std::string line; } cases[] = {
+        {"disc", "patch", "SOURCE disc " + t.at("disc/ZOL")},
+        {"disc/ZOL", "patch.zip", "SOURCE disc " + t.at("disc/ZOL")},
+        {"disc.iso", "patch.zip", "SOURCE disc " + t.at("disc.iso")},
+        {"raw/game.cue", "patch", "SOURCE disc " + t.at("raw/game.cue")},
+        {"raw2/disc.bin", "patch", "SOURCE disc " + t.at("raw2/disc.bin")},
+        {"iso.zip", "patch.zip", "SOURCE disc " + t.at("iso.zip") + " (disc.iso)"},
+        {"cue.zip", "patch", "SOURCE disc " + t.at("cue.zip") + " (GAME.BIN)"},
+        {"folder.zip", "patch.zip", "SOURCE disc " + t.at("folder.zip") + " (disc/ZOL/)"},
+    };
+    int n = 0;
+    for (auto &c : cases) {
+        std::string dest = "out" + std::to_string(n++);
+        ImportRun r = run(s.prog, "--source " + t.at(c.source) + " --dest " + t.at(dest) + " --patch " + t.at(c.patch));
+        ASSERT_EQ(r.code, 0) << c.source << "\n" << r.out;
+        EXPECT_EQ(r.lines[0], c.line);
+        EXPECT_TRUE(r.has("PATCHED no")) << c.source;
+        EXPECT_TRUE(r.has("FILES 78 " + std::to_string(bytes))) << c.source << "\n" << r.out;
+        EXPECT_EQ(r.count("INFO patch file "), 9) << c.source;
+        EXPECT_EQ(r.count("INFO the disc has"), 0) << c.source;
+        EXPECT_TRUE(r.has("PROGRESS 100 Done")) << c.source;
+        EXPECT_EQ(r.lines.back(), "INFO 78 files in " + t.at(dest));
+        // Percentages never go down; the copy lines name their file.
+        int last = -1;
+        for (const std::string &l : r.lines)
+            if (l.compare(0, 9, "PROGRESS ") == 0) {
+                int p = atoi(l.c_str() + 9);
+                EXPECT_GE(p, last) << l;
+                last = p;
+            }
+        EXPECT_GT(r.count("PROGRESS"), 10) << c.source;
+        EXPECT_EQ(r.count("PROGRESS 100 Checking the disc image in the ZIP archive"),
+                  std::string(c.source) == "iso.zip" || std::string(c.source) == "cue.zip")
+            << c.source;
+        expect_imported(t, dest);
+    }
+}
+
+TEST(Import, CheckExaminesAndWritesNothing)
+{
+    ImportSetup s;
+    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --check --dest " + s.t.at("out"));
+    EXPECT_EQ(r.code, 0);
+    ASSERT_EQ(r.lines.size(), 3u) << r.out;
+    EXPECT_EQ(r.lines[0], "SOURCE disc " + s.t.at("disc/ZOL"));
+    EXPECT_EQ(r.lines[1], "PATCHED no");
+    EXPECT_EQ(r.lines[2], "FILES 78 " + std::to_string(planned_bytes(s.t)));
+    EXPECT_FALSE(inst_is_dir(s.t.at("out").c_str()));
+}
+
+TEST(Import, PatchedSourceNeedsNoPatch)
+{
+    ImportSetup s;
+    import_write_disc(s.t.at("pdisc"), {57, true, true, ""});
+    ImportRun r = run(s.prog, "--source " + s.t.at("pdisc") + " --dest " + s.t.at("out"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(r.has("PATCHED yes"));
+    EXPECT_EQ(r.count("INFO patch file"), 0);
+    EXPECT_TRUE(r.has("PROGRESS 100 Copying the files of the 1.3 patch"));
+    EXPECT_EQ(read_file(s.t.at("out/THIEF2.LV2")), import_patch_data("THIEF2.LV2", 0));
+
+    ImportRun plain = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out2"));
+    EXPECT_EQ(plain.code, 3);
+    EXPECT_EQ(plain.lines.back(),
+              "ERROR: The source does not have the 1.3 patch, and no patch archive was given.");
+    EXPECT_FALSE(inst_is_dir(s.t.at("out2").c_str()));
+}
+
+TEST(Import, PatchesThatCannotBeUsed)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    write_file(t.at("badpatch/THIEF2.LV2"), import_patch_data("THIEF2.LV2", 3));
+    std::string bad_sha = tools_sha256(import_patch_data("THIEF2.LV2", 3));
+    ASSERT_EQ(tools_run("cd " + t.at("patch") + " && zip -q ../bad.zip * && cd ../badpatch && zip -q ../bad.zip "
+                        "THIEF2.LV2 && cd ../patch && zip -q ../short.zip VORN.LV2 FLAME.LV2"),
+              0);
+    // zip updates THIEF2.LV2 in place, so bad.zip holds the wrong one.
+    write_file(t.at("notzip.zip"), std::string("not a zip archive at all, just some text here"));
+    import_write_patch_folder(t.at("lacking"));
+    unlink(t.at("lacking/RIZU.QMV").c_str());
+    import_write_patch_folder(t.at("wrong"));
+    write_file(t.at("wrong/ZOL.WRP"), import_patch_data("ZOL.WRP", 2));
+    struct { const char *patch; int code; std::string error; } cases[] = {
+        {"bad.zip", 4,
+         "THIEF2.LV2 of the patch archive is not the file of the 1.3 patch (SHA-256 " + bad_sha + ")."},
+        {"short.zip", 4, "The patch archive has no ORVENEK.LV2."},
+        {"notzip.zip", 4, t.at("notzip.zip") + " is not a ZIP archive."},
+        {"missing.zip", 4, t.at("missing.zip") + " is not a ZIP archive."},
+        {"lacking", 4, "The patch folder " + t.at("lacking") + " has no RIZU.QMV."},
+        {"wrong", 4, "ZOL.WRP of the patch folder is not the file of the 1.3 patch."},
+    };
+    for (auto &c : cases) {
+        std::string dest = t.at(std::string("out-") + c.patch);
+        ImportRun r = run(s.prog, "--source " + t.at("disc") + " --dest " + dest + " --patch " + t.at(c.patch));
+        EXPECT_EQ(r.code, c.code) << c.patch;
+        EXPECT_EQ(r.lines.back(), "ERROR: " + c.error) << c.patch;
+        EXPECT_EQ(r.count("ERROR"), 1);
+    }
+    // The file of the wrong digest is not left behind.
+    EXPECT_FALSE(inst_is_file(t.at("out-bad.zip/THIEF2.LV2").c_str()));
+}
+
+TEST(Import, WithoutKnownDigestsPatchFilesAreCopiedByNameAndReported)
+{
+    for (bool table : {true, false}) {
+        ImportSetup s(false, table);
+        ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch.zip"));
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(r.has("PATCHED no"));
+        EXPECT_EQ(r.count("INFO patch file "), 18) << r.out;  // copied, then not verified
+        EXPECT_TRUE(r.has("INFO patch file RIZU.QMV could not be verified (no SHA-256 of the 1.3 file is known)"));
+        EXPECT_TRUE(r.has("INFO RIZU.QMV in " + s.t.at("out") +
+                          " could not be verified (no SHA-256 of the 1.3 file is known)"));
+        EXPECT_EQ(r.count("INFO the table of the 1.3 patch files"), table ? 0 : 1);
+        expect_imported(s.t, "out");
+        // A disc carrying the patch cannot be recognised as patched.
+        import_write_disc(s.t.at("pdisc"), {57, true, true, ""});
+        ImportRun p = run(s.prog, "--source " + s.t.at("pdisc") + " --check");
+        EXPECT_TRUE(p.has("PATCHED no"));
+        EXPECT_TRUE(p.has("INFO the source has the files of the 1.3 patch, but they cannot be verified (no SHA-256 "
+                          "known)"));
+    }
+}
+
+TEST(Import, SourcesThatCannotBeUsed)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    write_file(t.at("notes.txt"), std::string("text"));
+    import_write_disc(t.at("installed/GAME"), {0, false, false, ""});
+    unlink(t.at("installed/GAME/HMC.COW").c_str());
+    write_file(t.at("empty/x.txt"), std::string("x"));
+    ASSERT_EQ(tools_run("cd " + t.path + " && zip -q -r inst.zip installed && zip -q none.zip notes.txt"), 0);
+    write_file(t.at("junk.zip"), std::vector<uint8_t>(100, 'j'));
+    ASSERT_EQ(tools_run("xorriso -as mkisofs -quiet -o " + t.at("nozol.iso") + " " + t.at("empty") + " 2>/dev/null"), 0);
+    ASSERT_EQ(tools_run("xorriso -as mkisofs -quiet -o " + t.at("inst.iso") + " " + t.at("installed") +
+                        " -graft-points ZOL=" + t.at("installed/GAME") + " 2>/dev/null"),
+              0);
+    ASSERT_EQ(tools_run("cd " + t.path + " && zip -q instiso.zip inst.iso"), 0);
+    import_write_disc(t.at("nohen/ZOL"), {57, false, true, "HMC.HEN"});
+    import_write_disc(t.at("lvl/ZOL"), {57, false, true, "GSINN.DOG"});
+    write_file(t.at("lvl/ZOL/GSINN.LVL"), std::string("level"));
+    import_write_disc(t.at("few/ZOL"), {56, false, true, ""});
+    write_file(t.at("noaudio.cue"), std::string("FILE \"x.bin\" BINARY\nTRACK 01 AUDIO\n"));
+    struct { const char *source; int code; std::string error; } cases[] = {
+        {"nothing", 2, t.at("nothing") + " does not exist."},
+        {"notes.txt", 2, t.at("notes.txt") + " is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive."},
+        {"empty", 2, "The folder " + t.at("empty") + " has no Quendar to Hollowdarkmor data (no ZOL.MSN)."},
+        {"installed/GAME", 2,
+         t.at("installed/GAME") + " is not the game disc: it has no .COW files. Choose the game disc, a disc image, or "
+                                  "a ZIP archive with one of them, not an installed game."},
+        {"nozol.iso", 2, "The image " + t.at("nozol.iso") + " has no Quendar to Hollowdarkmor data (no ZOL\\ZOL.MSN)."},
+        {"noaudio.cue", 2, "The first track of " + t.at("noaudio.cue") + " is not a data track."},
+        {"junk.zip", 2, t.at("junk.zip") + " is not a ZIP archive, or it is damaged."},
+        {"inst.zip", 2,
+         "The ZIP archive " + t.at("inst.zip") + " is not the game disc: it has an installed game (installed/GAME/) "
+                                                 "but no disc image and no copy of the disc. Choose the game disc, a "
+                                                 "disc image, or a ZIP archive with one of them, not an installed game."},
+        {"none.zip", 2,
+         "The ZIP archive " + t.at("none.zip") + " has no Quendar to Hollowdarkmor disc (no disc image and no ZOL.MSN)."},
+        {"instiso.zip", 2, "The image inst.iso in the ZIP archive has no .COW files: it is not the game disc."},
+        {"nohen", 5, "The source has no HMC.HEN. It is not a complete Quendar to Hollowdarkmor."},
+    };
+    for (auto &c : cases) {
+        ImportRun r = run(s.prog, "--source " + t.at(c.source) + " --dest " + t.at("out") + " --patch " + t.at("patch"));
+        EXPECT_EQ(r.code, c.code) << c.source << "\n" << r.out;
+        ASSERT_FALSE(r.lines.empty()) << c.source;
+        EXPECT_EQ(r.lines.back(), "ERROR: " + c.error) << c.source;
+        EXPECT_FALSE(inst_is_dir(t.at("out").c_str())) << c.source;
+    }
+    ImportRun lvl = run(s.prog, "--source " + t.at("lvl") + " --dest " + t.at("out-lvl") + " --patch " + t.at("patch"));
+    EXPECT_EQ(lvl.code, 0) << lvl.out;
+    EXPECT_TRUE(inst_is_file(t.at("out-lvl/GSINN.LVL").c_str()));
+    ImportRun few = run(s.prog, "--source " + t.at("few") + " --check");
+    EXPECT_EQ(few.code, 0);
+    EXPECT_EQ(few.lines.at(1), "INFO the disc has 56 .COW files (57 expected)");
+}
+
+TEST(Import, ZipWithAnImageAndAFolderCopyUsesTheImage)
+{
+    ImportSetup s;
+    s.make_iso("disc.iso");
+    ASSERT_EQ(tools_run("cd " + s.t.path + " && zip -q -r both.zip disc disc.iso"), 0);
+    ImportRun r = run(s.prog, "--source " + s.t.at("both.zip") + " --check");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.lines.at(0), "SOURCE disc " + s.t.at("both.zip") + " (disc.iso)");
+}
+
+TEST(Import, NamesDifferingInCaseAreCopiedOnceFromTheLater)
+{
+    ImportSetup s;
+    ASSERT_EQ(tools_run("cd " + s.t.path + " && zip -q -r case.zip disc"), 0);
+    write_file(s.t.at("x/disc/ZOL/level05.cow"), std::string("the later one"));
+    ASSERT_EQ(tools_run("cd " + s.t.at("x") + " && zip -q ../case.zip disc/ZOL/level05.cow"), 0);
+    ImportRun r = run(s.prog, "--source " + s.t.at("case.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file(s.t.at("out/LEVEL05.COW")), std::vector<uint8_t>({'t', 'h', 'e', ' ', 'l', 'a', 't', 'e', 'r',
+                                                                          ' ', 'o', 'n', 'e'}));
+    EXPECT_FALSE(inst_is_file(s.t.at("out/level05.cow").c_str()));
+}
+
+TEST(Import, DamagedImageInsideZipIsReportedAfterTheCopy)
+{
+    ImportSetup s;
+    s.make_iso("disc.iso");
+    tools_zip_member m("disc.iso", read_file(s.t.at("disc.iso")));
+    m.bad_crc = true;
+    write_file(s.t.at("crc.zip"), tools_zip_build({m}));
+    ImportRun r = run(s.prog, "--source " + s.t.at("crc.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.has("PROGRESS 100 Checking the disc image in the ZIP archive"));
+    EXPECT_EQ(r.lines.back(),
+              "ERROR: The disc image disc.iso in the ZIP archive " + s.t.at("crc.zip") + " is damaged (CRC error).");
+}
+
+TEST(Import, UnsafeNamesAreRefusedAndNothingIsWrittenOutsideTheDestination)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    // A ZIP copy of the disc with a member that climbs out of the folder.
+    std::string py = "import zipfile, os, sys\n"
+                     "with zipfile.ZipFile(sys.argv[2], 'w') as z:\n"
+                     "    for n in sorted(os.listdir(sys.argv[1])): z.write(sys.argv[1] + '/' + n, 'ZOL/' + n)\n"
+                     "    z.writestr('ZOL/..\\\\..\\\\EVIL.COW', b'evil')\n";
+    write_file(t.at("make.py"), py);
+    ASSERT_EQ(tools_run("python3 " + t.at("make.py") + " " + t.at("disc/ZOL") + " " + t.at("evil.zip")), 0);
+    ImportRun r = run(s.prog, "--source " + t.at("evil.zip") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.lines.back(), "ERROR: The source has a file with an unsafe name (..\\..\\EVIL.COW). Nothing was copied.");
+    EXPECT_FALSE(inst_is_dir(t.at("d").c_str()));
+
+    // An image whose game folder records a name with a colon.
+    std::vector<tools_iso_entry> files;
+    file_list list;
+    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
+    for (int i = 0; i < list.count; i++)
+        files.push_back({std::string("ZOL|") + list.names[i] + ";1", read_file(t.at("disc/ZOL/") + list.names[i])});
+    inst_list_free(&list);
+    files.push_back({"ZOL|C:EVIL.COW;1", {'e'}});
+    write_file(t.at("evil.iso"), tools_iso_build(files));
+    r = run(s.prog, "--source " + t.at("evil.iso") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.lines.back(), "ERROR: The source has a file with an unsafe name (C_EVIL.COW). Nothing was copied.");
+    EXPECT_FALSE(inst_is_dir(t.at("d").c_str()));
+
+    // A link left in the destination is replaced, not written through.
+    inst_mkdirs(t.at("d/out").c_str());
+    write_file(t.at("outside.txt"), std::string("keep"));
+    ASSERT_EQ(symlink(t.at("outside.txt").c_str(), t.at("d/out/HMC.COW").c_str()), 0);
+    r = run(s.prog, "--source " + t.at("disc") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file(t.at("outside.txt")), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(read_file(t.at("d/out/HMC.COW")), read_file(t.at("disc/ZOL/HMC.COW")));
+}
+
+TEST(Import, DestinationThatCannotBeMade)
+{
+    ImportSetup s;
+    write_file(s.t.at("file"), std::string("x"));
+    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("file/out") + " --patch " + s.t.at("patch"));
+    EXPECT_EQ(r.code, 6);
+    EXPECT_EQ(r.lines.back(), "ERROR: Cannot make the folder " + s.t.at("file/out") + ".");
+}
