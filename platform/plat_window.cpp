@@ -1,6 +1,7 @@
 // The game's window: opening with an OpenGL 3.3 context or SDL's renderer,
 // borderless full screen and Alt+Enter, the window icon, the event pump and
 // the mapping of mouse positions to frame pixels.
+#include "engine/base/findfile.h"
 #include "platform/gpu.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
@@ -143,7 +144,8 @@ static void plat_load_window_icon(void)
 {
     if (!Icon_path[0] || !Plat_win.window)
         return;
-    FILE *f = fopen(Icon_path, "rb");
+    // The data files' names are matched without regard to case.
+    FILE *f = findfile_fopen(Icon_path, "rb");
     if (!f)
         return;
     std::vector<uint8_t> data;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -255,5 +256,36 @@ TEST(PlatLog, SystemLinesNameTheMachine)
     EXPECT_EQ(timed_body(lines[2]).substr(0, 14), "System: Linux ");
     EXPECT_TRUE(std::regex_match(timed_body(lines[3]), std::regex(R"(CPU: \S.*\S, \d+ logical cores, \d+ MB memory)")));
     EXPECT_TRUE(std::regex_match(timed_body(lines[4]), std::regex(R"(SDL: 3\.\d+\.\d+ \(.*\))")));
+    remove_tree(dir);
+}
+
+TEST(PlatLog, WritersOnSeveralThreadsNeverMixTheirLines)
+{
+    std::string dir = make_temp_dir();
+    ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
+    std::string path = plat_log_path();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 300; i++) {
+                if (i % 3 == 0)
+                    SDL_Log("thread %d message %d", t, i);
+                else
+                    plat_log("thread %d message %d\nsecond line %d", t, i, i);
+            }
+        });
+    for (std::thread &th : threads)
+        th.join();
+    plat_log_close(nullptr);
+    std::vector<std::string> lines = split_lines(read_file(path));
+    ASSERT_EQ(lines.size(), 3u + 4 * 300 + 4 * 200);
+    static const std::regex timed(R"(^(SDL info: )?thread [0-3] message [0-9]+$)");
+    static const std::regex cont(R"(^            second line [0-9]+$)");
+    for (size_t i = 2; i + 1 < lines.size(); i++) {
+        bool ok = std::regex_match(timed_body(lines[i]), timed) || std::regex_match(lines[i], cont);
+        ASSERT_TRUE(ok) << lines[i];
+        if (std::regex_match(lines[i], cont))
+            ASSERT_FALSE(std::regex_match(lines[i - 1], cont)) << "continuation after a continuation";
+    }
     remove_tree(dir);
 }
