@@ -3,6 +3,7 @@
 // pixels, and the window icon's parser.
 #include "platform/plat.h"
 #include "platform/plat_input.h"
+#include "tests/support/ico_writer.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -234,99 +235,10 @@ TEST_F(PlatWindow, ClockCountsMicroseconds)
 
 // ---- Window icon ----
 
-struct IcoImage {
-    int width, height, bits, colours; // colours 0: 2^bits in the header
-    uint32_t header_size = 40, compression = 0;
-};
-
-static void put16(std::vector<uint8_t> &v, uint32_t x)
-{
-    v.push_back((uint8_t)x);
-    v.push_back((uint8_t)(x >> 8));
-}
-
-static void put32(std::vector<uint8_t> &v, uint32_t x)
-{
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-}
-
-// An icon file; image i has colour index (x + y + i) % palette size and the
-// mask set on the top-left pixel. Palette entry k is blue k, green 2k, red 3k.
-static std::vector<uint8_t> make_ico(const std::vector<IcoImage> &images)
-{
-    std::vector<uint8_t> f;
-    put16(f, 0);
-    put16(f, 1);
-    put16(f, (uint32_t)images.size());
-    std::vector<std::vector<uint8_t>> bodies;
-    for (size_t i = 0; i < images.size(); i++) {
-        const IcoImage &im = images[i];
-        std::vector<uint8_t> b;
-        int pal = im.colours ? im.colours : (1 << im.bits);
-        put32(b, im.header_size);
-        put32(b, (uint32_t)im.width);
-        put32(b, (uint32_t)im.height * 2);
-        put16(b, 1);
-        put16(b, (uint32_t)im.bits);
-        put32(b, im.compression);
-        for (int k = 0; k < 3; k++)
-            put32(b, 0); // image size, resolution
-        put32(b, (uint32_t)im.colours);
-        put32(b, 0);
-        for (int k = 0; k < pal; k++) {
-            b.push_back((uint8_t)k);
-            b.push_back((uint8_t)(2 * k));
-            b.push_back((uint8_t)(3 * k));
-            b.push_back(0);
-        }
-        int row = ((im.bits * im.width + 31) / 32) * 4;
-        int mrow = ((im.width + 31) / 32) * 4;
-        for (int fy = 0; fy < im.height; fy++) {
-            int y = im.height - 1 - fy; // bottom-up
-            std::vector<uint8_t> r(row, 0);
-            for (int x = 0; x < im.width; x++) {
-                int idx = (x + y + (int)i) % (1 << im.bits);
-                int bit = x * im.bits;
-                r[bit / 8] |= (uint8_t)(idx << (8 - im.bits - bit % 8));
-            }
-            b.insert(b.end(), r.begin(), r.end());
-        }
-        for (int fy = 0; fy < im.height; fy++) {
-            int y = im.height - 1 - fy;
-            std::vector<uint8_t> r(mrow, 0);
-            if (y == 0)
-                r[0] = 0x80;
-            b.insert(b.end(), r.begin(), r.end());
-        }
-        bodies.push_back(b);
-    }
-    uint32_t off = 6 + 16 * (uint32_t)images.size();
-    for (size_t i = 0; i < images.size(); i++) {
-        f.push_back((uint8_t)images[i].width);
-        f.push_back((uint8_t)images[i].height);
-        f.push_back(0);
-        f.push_back(0);
-        put16(f, 1);
-        put16(f, (uint32_t)images[i].bits);
-        put32(f, (uint32_t)bodies[i].size());
-        put32(f, off);
-        off += (uint32_t)bodies[i].size();
-    }
-    for (const auto &b : bodies)
-        f.insert(f.end(), b.begin(), b.end());
-    return f;
-}
-
-static uint32_t pal_argb(int k)
-{
-    return 0xFF000000u | ((uint32_t)(3 * k & 255) << 16) | ((uint32_t)(2 * k & 255) << 8) | (uint32_t)k;
-}
-
 TEST(PlatIcon, DeepestBitmapEntryIsDecodedWithItsMask)
 {
     // The 8-bit image (index 1) wins over the 4-bit and 1-bit ones.
-    std::vector<uint8_t> ico = make_ico({{16, 16, 4, 0}, {5, 3, 8, 0}, {32, 32, 1, 0}, {7, 7, 8, 0}});
+    std::vector<uint8_t> ico = ico_make({{16, 16, 4, 0}, {5, 3, 8, 0}, {32, 32, 1, 0}, {7, 7, 8, 0}});
     std::vector<uint32_t> argb(256 * 256);
     int w, h;
     ASSERT_EQ(plat_icon_decode(ico.data(), ico.size(), argb.data(), &w, &h), 1);
@@ -336,42 +248,42 @@ TEST(PlatIcon, DeepestBitmapEntryIsDecodedWithItsMask)
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 5; x++)
             if (x || y) {
-                EXPECT_EQ(argb[y * 5 + x], pal_argb((x + y + 1) % 256)) << x << "," << y;
+                EXPECT_EQ(argb[y * 5 + x], ico_palette_argb((x + y + 1) % 256)) << x << "," << y;
             }
 }
 
 TEST(PlatIcon, FourAndOneBitImagesDecode)
 {
     for (int bits : {4, 1}) {
-        std::vector<uint8_t> ico = make_ico({{9, 4, bits, 0}});
+        std::vector<uint8_t> ico = ico_make({{9, 4, bits, 0}});
         std::vector<uint32_t> argb(256 * 256);
         int w, h;
         ASSERT_EQ(plat_icon_decode(ico.data(), ico.size(), argb.data(), &w, &h), 1);
         EXPECT_EQ(w, 9);
         EXPECT_EQ(h, 4);
         EXPECT_EQ(argb[0], 0u);
-        EXPECT_EQ(argb[1 * 9 + 2], pal_argb((3) % (1 << bits)));
-        EXPECT_EQ(argb[3 * 9 + 8], pal_argb((11) % (1 << bits)));
+        EXPECT_EQ(argb[1 * 9 + 2], ico_palette_argb((3) % (1 << bits)));
+        EXPECT_EQ(argb[3 * 9 + 8], ico_palette_argb((11) % (1 << bits)));
     }
 }
 
 TEST(PlatIcon, IndexBeyondThePaletteTakesEntryZero)
 {
     // 8 bits per pixel with a palette of 2 colours: indices 2 and up use entry 0.
-    std::vector<uint8_t> ico = make_ico({{4, 2, 8, 2}});
+    std::vector<uint8_t> ico = ico_make({{4, 2, 8, 2}});
     std::vector<uint32_t> argb(256 * 256);
     int w, h;
     ASSERT_EQ(plat_icon_decode(ico.data(), ico.size(), argb.data(), &w, &h), 1);
-    EXPECT_EQ(argb[1], pal_argb(1));
-    EXPECT_EQ(argb[2], pal_argb(0));
-    EXPECT_EQ(argb[3], pal_argb(0));
+    EXPECT_EQ(argb[1], ico_palette_argb(1));
+    EXPECT_EQ(argb[2], ico_palette_argb(0));
+    EXPECT_EQ(argb[3], ico_palette_argb(0));
 }
 
 TEST(PlatIcon, BrokenOrUnsupportedFilesGiveNoIcon)
 {
     std::vector<uint32_t> argb(256 * 256);
     int w = 1, h = 1;
-    std::vector<uint8_t> good = make_ico({{8, 8, 8, 0}});
+    std::vector<uint8_t> good = ico_make({{8, 8, 8, 0}});
     std::vector<std::vector<uint8_t>> bad;
     bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1)); // mask cut short
     bad.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 5)); // no header
@@ -384,10 +296,10 @@ TEST(PlatIcon, BrokenOrUnsupportedFilesGiveNoIcon)
     std::vector<uint8_t> many = good;
     many[4] = 200; // more entries than the file holds
     bad.push_back(many);
-    bad.push_back(make_ico({{8, 8, 8, 0, 40, 1}}));  // compressed
-    bad.push_back(make_ico({{8, 8, 8, 0, 108, 0}})); // another header kind
-    bad.push_back(make_ico({{8, 8, 8, 300}}));       // palette too big
-    std::vector<uint8_t> big = make_ico({{8, 8, 8, 0}});
+    bad.push_back(ico_make({{8, 8, 8, 0, 40, 1}}));  // compressed
+    bad.push_back(ico_make({{8, 8, 8, 0, 108, 0}})); // another header kind
+    bad.push_back(ico_make({{8, 8, 8, 300}}));       // palette too big
+    std::vector<uint8_t> big = ico_make({{8, 8, 8, 0}});
     big[6 + 16 + 4] = 1; // width 257 in the header
     big[6 + 16 + 5] = 1;
     bad.push_back(big);
@@ -404,7 +316,7 @@ TEST(PlatIcon, BrokenOrUnsupportedFilesGiveNoIcon)
 TEST_F(PlatWindow, WindowWithIconFileOpens)
 {
     std::string path = "/tmp/tarven-icon-" + std::to_string(getpid()) + ".ico";
-    std::vector<uint8_t> ico = make_ico({{32, 32, 8, 0}});
+    std::vector<uint8_t> ico = ico_make({{32, 32, 8, 0}});
     std::ofstream(path, std::ios::binary).write((const char *)ico.data(), (std::streamsize)ico.size());
     plat_set_window_icon_file(path.c_str());
     EXPECT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
