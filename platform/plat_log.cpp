@@ -223,8 +223,9 @@ static const char *log_priority_name(SDL_LogPriority priority)
 static void SDLCALL log_sdl_output(void *, int category, SDL_LogPriority priority, const char *message)
 {
     plat_log("SDL %s: %s", log_priority_name(priority), message ? message : "");
-    if (Sdl_default_output)
-        Sdl_default_output(Sdl_default_data, category, priority, message);
+    SDL_LogOutputFunction next = Sdl_default_output;
+    if (next)
+        next(Sdl_default_data, category, priority, message);
 }
 
 // ---- OpenGL error check ----
