@@ -580,7 +580,8 @@ void plat_input_hold_pointer(void)
     if (!inside && buttons)
         return;
     SDL_WarpMouseGlobal(cx, cy);
-    Sec.warps++;
+    if (Input_log)
+        Sec.warps++;
     if (Warp_logs < 20) {
         Warp_logs++;
         plat_log("Input: warp of the pointer from %.1f,%.1f to the center %.1f,%.1f (window %d,%d %dx%d, buttons 0x%x)",
