@@ -284,8 +284,12 @@ TEST(PlatLog, WritersOnSeveralThreadsNeverMixTheirLines)
     for (size_t i = 2; i + 1 < lines.size(); i++) {
         bool ok = std::regex_match(timed_body(lines[i]), timed) || std::regex_match(lines[i], cont);
         ASSERT_TRUE(ok) << lines[i];
-        if (std::regex_match(lines[i], cont))
-            ASSERT_FALSE(std::regex_match(lines[i - 1], cont)) << "continuation after a continuation";
+        if (std::regex_match(lines[i], cont)) {
+            // Right after the first line of its own message.
+            std::string n = lines[i].substr(24);
+            std::string prev = timed_body(lines[i - 1]);
+            ASSERT_EQ(prev.substr(prev.size() - n.size() - 8), "message " + n) << lines[i];
+        }
     }
     remove_tree(dir);
 }
