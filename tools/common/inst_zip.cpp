@@ -390,61 +390,75 @@ static int inf_fast(inflate_state *s)
     uint64_t produced = s->produced;
     const uint32_t *lit = s->lit, *dist = s->dist;
     int ended = 0, bad = 0;
+    // produced = pos + behind, so the history check needs no counter per byte.
+    uint64_t behind = produced - pos;
     while (fill - idx >= 16 && pos < OUT_SIZE) {
         bb |= load64le(in + idx) << bc;
         idx += (size_t)((63 - bc) >> 3);
         bc |= 56;
-        uint32_t e = lookup(lit, bb);
-        bb >>= E_BITS(e);
-        bc -= (int)E_BITS(e);
-        uint32_t kind = E_KIND(e);
-        if (kind == K_LIT) {
+        // Literals of short codes while the bits at hand hold a root index.
+        uint32_t e = lit[bb & ((1u << ROOT_BITS) - 1)];
+        while (E_KIND(e) == K_LIT) {
+            bb >>= E_BITS(e);
+            bc -= (int)E_BITS(e);
             out[pos++] = (uint8_t)E_VAL(e);
-            produced++;
-            // A second literal often fits in the bits at hand.
-            if (bc >= 15) {
-                e = lookup(lit, bb);
-                if (E_KIND(e) == K_LIT && pos < OUT_SIZE) {
-                    bb >>= E_BITS(e);
-                    bc -= (int)E_BITS(e);
-                    out[pos++] = (uint8_t)E_VAL(e);
-                    produced++;
-                }
-            }
-            continue;
+            if (bc < ROOT_BITS || pos >= OUT_SIZE)
+                break;
+            e = lit[bb & ((1u << ROOT_BITS) - 1)];
         }
+        if (E_KIND(e) == K_LIT)
+            continue;
+        if (bc < 56) {
+            // Top up in place: the refill above took at most 7 of the 16
+            // input bytes, literals take none.
+            bb |= load64le(in + idx) << bc;
+            idx += (size_t)((63 - bc) >> 3);
+            bc |= 56;
+        }
+        if (E_KIND(e) == K_SUB) {
+            e = lookup(lit, bb);
+            if (E_KIND(e) == K_LIT) {
+                bb >>= E_BITS(e);
+                bc -= (int)E_BITS(e);
+                out[pos++] = (uint8_t)E_VAL(e);
+                continue;
+            }
+        }
+        uint32_t kind = E_KIND(e);
         if (kind == K_BASE) {
-            int ex = (int)E_EXTRA(e);
-            uint32_t len = E_VAL(e) + (uint32_t)(bb & ((1ull << ex) - 1));
-            bb >>= ex;
-            bc -= ex;
+            // Code and extra bits are dropped together.
+            int cl = (int)E_BITS(e), ex = (int)E_EXTRA(e);
+            uint32_t len = E_VAL(e) + (uint32_t)((bb >> cl) & ((1ull << ex) - 1));
+            bb >>= cl + ex;
+            bc -= cl + ex;
             uint32_t d = lookup(dist, bb);
             if (E_KIND(d) != K_BASE) {
                 bad = 1;
                 break;
             }
-            bb >>= E_BITS(d);
-            bc -= (int)E_BITS(d);
+            cl = (int)E_BITS(d);
             ex = (int)E_EXTRA(d);
-            uint32_t distance = E_VAL(d) + (uint32_t)(bb & ((1ull << ex) - 1));
-            bb >>= ex;
-            bc -= ex;
-            if (distance > produced) {
+            uint32_t distance = E_VAL(d) + (uint32_t)((bb >> cl) & ((1ull << ex) - 1));
+            bb >>= cl + ex;
+            bc -= cl + ex;
+            if (distance > pos + behind) {
                 bad = 1;
                 break;
             }
             inf_copy_match(out, pos, len, distance);
             pos += len;
-            produced += len;
             continue;
         }
         if (kind == K_END) {
+            bb >>= E_BITS(e);
+            bc -= (int)E_BITS(e);
             ended = 1;
             break;
         }
         bad = 1;
         break;
     }
+    produced = pos + behind;
     s->in_idx = idx;
     s->bitbuf = bb;
     s->bitcnt = bc;
