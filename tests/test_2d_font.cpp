@@ -392,3 +392,22 @@ TEST(Latin1, WhichFontsAreExtended)
     EXPECT_EQ(gr_latin1_drawn('e'), 0);
     EXPECT_EQ(gr_latin1_drawn(0xE3), 0);
 }
+
+TEST(FixtureFonts, PaletteAndGameFontsOfTheFixtureLoad)
+{
+    const std::string dir = tmp_path("fixture");
+    gr_write_fixture(dir);
+    gr_use_palette_table((dir + "/PALETTE.256").c_str());
+    Canvas cv(200, 20);
+    for (const char *name : {"FNTECLL_.fnt", "FNTECLMU.fnt", "FNTECLMS.fnt", "FNTECLMT.fnt", "FNTEMLS_.fnt",
+                             "FNTECHL_.fnt", "FNTECHMU.fnt", "FNTECHMS.fnt", "FNTECHMT.fnt", "FNTEMHS_.fnt",
+                             "FNTEMFL_.FNT", "FNTEMFM_.FNT", "FNTEMFS_.FNT", "font1-1.fnt", "font2-2.fnt",
+                             "font2-3.fnt"}) {
+        font *f = gr_init_font((dir + "/" + name).c_str());
+        EXPECT_EQ(f->ft_h, 10) << name;
+        EXPECT_EQ(f->ft_maxchar, 255) << name;
+        gr_set_fontcolor(1, -1);
+        gr_string(0, 0, "Men\xFA");
+        gr_close_font(f);
+    }
+}
