@@ -2,6 +2,7 @@
 // screenshots of chosen presents, and a present into a real (hidden) window.
 #include "platform/plat.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -257,5 +258,51 @@ TEST(PlatPresent, FrameInAWiderWindowIsLetterboxedAndMapsMouse)
     plat_shutdown();
     plat_set_start_hidden(0);
     unsetenv("TARVEN_NO_GL");
+    unsetenv("TARVEN_WINDOW_SIZE");
+}
+
+TEST(PlatPresent, SoftwareRendererShowsTheFrameScaledBetweenBlackBars)
+{
+    setenv("TARVEN_NO_GL", "1", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("TARVEN_WINDOW_SIZE", "1000x600", 1);
+    plat_set_start_hidden(1);
+    ASSERT_EQ(plat_init("TARVEN-ZOL", 4, 3, 100), 0);
+    uint8_t pal[768];
+    shot_palette(pal);
+    present(Shot_frame, 4, 3, 6, pal);
+    SDL_Window **wins = SDL_GetWindows(nullptr);
+    ASSERT_NE(wins, nullptr);
+    SDL_Renderer *r = SDL_GetRenderer(wins[0]);
+    SDL_free(wins);
+    ASSERT_NE(r, nullptr);
+    // What the software renderer drew into the window's surface.
+    SDL_Surface *shown = SDL_RenderReadPixels(r, nullptr);
+    ASSERT_NE(shown, nullptr);
+    SDL_Surface *rgb = SDL_ConvertSurface(shown, SDL_PIXELFORMAT_XRGB8888);
+    SDL_DestroySurface(shown);
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_EQ(rgb->w, 1000);
+    ASSERT_EQ(rgb->h, 600);
+    auto at = [rgb](int x, int y) { return ((const uint32_t *)((const uint8_t *)rgb->pixels + y * rgb->pitch))[x] & 0xFFFFFFu; };
+    const uint32_t shown_rgb[4] = {0x000000, 0xFF8204, 0x04FF82, 0x8204FF};
+    // The frame is 800 x 600 at x = 100: each frame pixel is 200 x 200.
+    for (int fy = 0; fy < 3; fy++)
+        for (int fx = 0; fx < 4; fx++) {
+            uint32_t want = shown_rgb[Shot_frame[fy * 6 + fx]];
+            EXPECT_EQ(at(100 + fx * 200 + 1, fy * 200 + 1), want) << fx << "," << fy;
+            EXPECT_EQ(at(100 + fx * 200 + 198, fy * 200 + 198), want) << fx << "," << fy;
+        }
+    for (int y : {0, 299, 599}) {
+        EXPECT_EQ(at(0, y), 0u);
+        EXPECT_EQ(at(99, y), 0u);
+        EXPECT_EQ(at(900, y), 0u);
+        EXPECT_EQ(at(999, y), 0u);
+    }
+    SDL_DestroySurface(rgb);
+    plat_shutdown();
+    plat_set_start_hidden(0);
+    unsetenv("TARVEN_NO_GL");
+    unsetenv("SDL_RENDER_DRIVER");
     unsetenv("TARVEN_WINDOW_SIZE");
 }
