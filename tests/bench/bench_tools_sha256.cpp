@@ -48,5 +48,5 @@ void BM_sha256_file_openssl(benchmark::State &st)
 
 }  // namespace
 
-BENCHMARK(BM_sha256_file_ours)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sha256_file_openssl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sha256_file_ours)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sha256_file_openssl)->UseRealTime()->Unit(benchmark::kMillisecond);

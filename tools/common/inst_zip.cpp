@@ -825,9 +825,10 @@ zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
     if (z->method == 0 && z->size != z->comp_size)
         return nullptr;
     uint8_t h[30];
+    if (z->local_offset > (uint64_t)zip->file_size)
+        return nullptr;
     int64_t lh = zip->base + (int64_t)z->local_offset;
-    if (z->local_offset > (uint64_t)zip->file_size || lh + 30 > zip->file_size ||
-        !read_at(zip->file, lh, h, 30) || rd32(h) != 0x04034b50)
+    if (lh + 30 > zip->file_size || !read_at(zip->file, lh, h, 30) || rd32(h) != 0x04034b50)
         return nullptr;
     int64_t data = lh + 30 + rd16(h + 26) + rd16(h + 28);
     if (z->comp_size > (uint64_t)zip->file_size || data + (int64_t)z->comp_size > zip->file_size)
