@@ -67,8 +67,8 @@ enum plat_crash_kind {
 };
 // Provokes the fault of that kind (does not return for a known kind).
 void plat_crash_test(int kind);
-// The kind named by a word ("null", "read", "abort", "div0", "ill", "int3",
-// "stack"), or 0 when the word names none.
+// The kind named by a word ("null", "read", "abort", "divide", "ill", "int3",
+// "overflow"), or 0 when the word names none.
 int plat_crash_kind_from_name(const char *name);
 
 // ---- Window and event pump ----

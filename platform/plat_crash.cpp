@@ -376,8 +376,8 @@ int plat_crash_kind_from_name(const char *name)
         int kind;
     } kinds[] = {
         {"null", PLAT_CRASH_NULL_WRITE}, {"read", PLAT_CRASH_NULL_READ}, {"abort", PLAT_CRASH_ABORT},
-        {"div0", PLAT_CRASH_DIVIDE_BY_ZERO}, {"ill", PLAT_CRASH_ILLEGAL_INSTRUCTION},
-        {"int3", PLAT_CRASH_BREAKPOINT}, {"stack", PLAT_CRASH_STACK_OVERFLOW},
+        {"divide", PLAT_CRASH_DIVIDE_BY_ZERO}, {"ill", PLAT_CRASH_ILLEGAL_INSTRUCTION},
+        {"int3", PLAT_CRASH_BREAKPOINT}, {"overflow", PLAT_CRASH_STACK_OVERFLOW},
     };
     if (!name)
         return 0;

@@ -218,8 +218,8 @@ TEST(PlatCrash, KindsAreNamedForTheTestOption)
 {
     EXPECT_EQ(plat_crash_kind_from_name("null"), PLAT_CRASH_NULL_WRITE);
     EXPECT_EQ(plat_crash_kind_from_name("abort"), PLAT_CRASH_ABORT);
-    EXPECT_EQ(plat_crash_kind_from_name("div0"), PLAT_CRASH_DIVIDE_BY_ZERO);
-    EXPECT_EQ(plat_crash_kind_from_name("stack"), PLAT_CRASH_STACK_OVERFLOW);
+    EXPECT_EQ(plat_crash_kind_from_name("divide"), PLAT_CRASH_DIVIDE_BY_ZERO);
+    EXPECT_EQ(plat_crash_kind_from_name("overflow"), PLAT_CRASH_STACK_OVERFLOW);
     EXPECT_EQ(plat_crash_kind_from_name("nothing"), 0);
     EXPECT_EQ(plat_crash_kind_from_name(nullptr), 0);
     plat_crash_test(0); // an unknown kind does nothing
