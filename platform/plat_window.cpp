@@ -254,7 +254,12 @@ static int plat_open_gl_window(const char *title, int w, int h)
         plat_go_borderless();
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     plat_pin_libraries();
-    if (ctx && SDL_GL_MakeCurrent(win, ctx) && gpu_init(win) == 0) {
+    bool current = ctx && SDL_GL_MakeCurrent(win, ctx);
+    if (current && gpu_init(win) != 0) {
+        SDL_SetError("the GPU renderer did not start");
+        current = false;
+    }
+    if (current) {
         const char *vsync = getenv("TARVEN_VSYNC");
         SDL_GL_SetSwapInterval(vsync && vsync[0] == '0' ? 0 : 1);
         Plat_win.gl_context = ctx;
@@ -280,7 +285,9 @@ int plat_init(const char *title, int w, int h, int scale)
     Enter_swallow = 0;
     Plat_win.win_w = w * scale;
     Plat_win.win_h = (int)((float)Plat_win.win_w / plat_frame_aspect(w, h) + 0.5f);
-    if (!getenv("TARVEN_NO_GL") && plat_open_gl_window(title, w, h) == 0)
+    if (getenv("TARVEN_NO_GL"))
+        SDL_SetError("TARVEN_NO_GL is set");
+    else if (plat_open_gl_window(title, w, h) == 0)
         return 0;
 
     plat_log("OpenGL 3.3 window not available (%s): the SDL renderer is used", SDL_GetError());

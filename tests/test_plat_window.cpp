@@ -66,8 +66,8 @@ TEST_F(PlatWindow, OpensOnTheSdlRendererAndLogsIt)
     plat_log_video();
     plat_log_close(nullptr);
     std::string log = read_file(path);
-    EXPECT_NE(log.find("] OpenGL 3.3 window not available ("), std::string::npos);
-    EXPECT_NE(log.find("): the SDL renderer is used\n"), std::string::npos);
+    EXPECT_NE(log.find("] OpenGL 3.3 window not available (the GPU renderer did not start): the SDL renderer is used\n"),
+              std::string::npos);
     EXPECT_TRUE(has_line(log, "Video driver: offscreen"));
     EXPECT_TRUE(has_line(log, "Window: 800x600 (800x600 pixels), hidden"));
     EXPECT_NE(log.find("] Renderer: SDL renderer "), std::string::npos);
