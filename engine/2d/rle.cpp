@@ -66,14 +66,24 @@ int gr_rle_decode(const uint8_t *src, int len, uint8_t *dst, int dst_w)
     const uint8_t *end = src + len;
     int i = 0;
     while (p < end) {
-        uint8_t b = *p++;
-        int n = 1;
-        if (b >= RLE_CODE) {
-            if (b == RLE_CODE || p >= end)
-                break;
-            n = b & 0x1F;
-            b = *p++;
+        uint8_t b = *p;
+        if (b < RLE_CODE) {
+            // A stretch of single pixels is copied at once.
+            const uint8_t *q = p + 1;
+            while (q < end && *q < RLE_CODE)
+                q++;
+            int n = (int)(q - p);
+            if (i < dst_w)
+                std::memcpy(dst + i, p, (size_t)(i + n <= dst_w ? n : dst_w - i));
+            i += n;
+            p = q;
+            continue;
         }
+        if (b == RLE_CODE || p + 1 >= end)
+            break;
+        int n = b & 0x1F;
+        b = p[1];
+        p += 2;
         if (i < dst_w)
             std::memset(dst + i, b, (size_t)((i + n <= dst_w) ? n : dst_w - i));
         i += n;
