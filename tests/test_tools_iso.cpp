@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tests/support/bytes.h"
@@ -260,4 +261,59 @@ TEST(Iso, ImagesInsideZipArchives)
     EXPECT_EQ(inst_iso_open_zip(&img, &zip, 0, 0, 0, "enc.iso", msg, sizeof msg), 0);
     EXPECT_STREQ(msg, "Cannot read enc.iso in the ZIP archive (not stored or deflate, or encrypted).");
     inst_zip_close(&zip);
+}
+
+TEST(Iso, MutatedDirectoriesNeverReadOutOfBounds)
+{
+    TempDir t;
+    std::vector<tools_iso_entry> files;
+    for (int i = 0; i < 30; i++)
+        files.push_back({"ZOL|F" + std::to_string(i) + ".COW;1", tools_text_bytes(100 + 50 * (size_t)i, (uint32_t)i)});
+    files.push_back({"ZOL|SUB|DEEP.TXT;1", {'d'}});
+    std::vector<uint8_t> good = tools_iso_build(files);
+    uint32_t x = 4242;
+    for (int round = 0; round < 300; round++) {
+        std::vector<uint8_t> bad = good;
+        for (int k = 0; k < 1 + round % 6; k++) {
+            x = x * 1103515245u + 12345u;
+            size_t at = 16 * 2048 + (x >> 8) % (4 * 2048);  // descriptors and the first folders
+            bad[at] = (uint8_t)(x >> 24);
+        }
+        write_file(t.at("f.iso"), bad);
+        iso_image img;
+        char msg[256];
+        if (!inst_iso_open(&img, t.at("f.iso").c_str(), msg, sizeof msg))
+            continue;
+        for (int i = 0; i < img.count; i++) {
+            std::vector<uint8_t> buf(std::min<uint32_t>(img.files[i].size, 1 << 20));
+            inst_iso_read(&img, &img.files[i], 0, buf.data(), buf.size());
+        }
+        inst_iso_close(&img);
+    }
+}
+
+TEST(Iso, FoldersPointingBackUpTheTreeEndTheWalk)
+{
+    TempDir t;
+    std::vector<tools_iso_entry> files = {{"ZOL|GAME.COW;1", {'g'}}};
+    for (int i = 0; i < 20; i++)
+        files.push_back({"L" + std::to_string(10 + i) + "|X.TXT;1", {'x'}});
+    std::vector<uint8_t> img_bytes = tools_iso_build(files);
+    // Every L folder's record in the root now points at the root itself.
+    size_t root = 18 * 2048;
+    for (size_t p = root + 68; p < root + 2048 && img_bytes[p];) {
+        uint8_t *r = &img_bytes[p];
+        if (r[33] == 'L') {
+            memcpy(r + 2, &img_bytes[root + 2], 8);
+            memcpy(r + 10, &img_bytes[root + 10], 8);
+        }
+        p += r[0];
+    }
+    write_file(t.at("loop.iso"), img_bytes);
+    iso_image img;
+    char msg[256];
+    ASSERT_EQ(inst_iso_open(&img, t.at("loop.iso").c_str(), msg, sizeof msg), 1) << msg;
+    EXPECT_TRUE(find(img, "ZOL/GAME.COW"));
+    EXPECT_LE(img.count, 1 << 18);
+    inst_iso_close(&img);
 }

@@ -332,3 +332,33 @@ TEST(Zip, Crc32OfTheCheckString)
     EXPECT_EQ(inst_crc32(0, "123456789", 9), 0xCBF43926u);
     EXPECT_EQ(inst_crc32(inst_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
 }
+
+TEST(Zip, MutatedArchivesNeverReadOutOfBounds)
+{
+    TempDir t;
+    std::vector<tools_zip_member> members;
+    for (int i = 0; i < 4; i++)
+        members.push_back({"dir/m" + std::to_string(i), tools_text_bytes(700 + 300 * (size_t)i, (uint32_t)i)});
+    std::vector<uint8_t> good = tools_zip_build(members, {{}, 10, true});
+    uint32_t x = 777;
+    for (int round = 0; round < 400; round++) {
+        std::vector<uint8_t> bad = good;
+        for (int k = 0; k < 1 + round % 5; k++) {
+            x = x * 1103515245u + 12345u;
+            // Mostly the directory and end records, sometimes anywhere.
+            size_t span = round % 3 ? 400 : bad.size();
+            size_t at = bad.size() - 1 - (x >> 8) % span;
+            bad[at] = (uint8_t)(x >> 24);
+        }
+        write_file(t.at("f.zip"), bad);
+        zip_archive zip;
+        if (!inst_zip_open(&zip, t.at("f.zip").c_str()))
+            continue;
+        for (int i = 0; i < zip.count; i++) {
+            char sha[65];
+            inst_zip_sha256(&zip, i, sha);
+            free(inst_zip_read(&zip, i, nullptr));
+        }
+        inst_zip_close(&zip);
+    }
+}

@@ -118,12 +118,16 @@ static int add_file(iso_image *img, const char *path, int32_t start, uint32_t si
     return 1;
 }
 
-enum { DIR_MAX = 16 * 1024 * 1024, DEPTH_MAX = 8 };
+// Folders that point back up the tree would make the walk endless: the whole
+// walk reads at most Walk_budget bytes of folders and lists Files_max files.
+enum { DIR_MAX = 16 * 1024 * 1024, DEPTH_MAX = 8, FILES_MAX = 1 << 18 };
+static const int64_t Walk_budget = (int64_t)64 * 1024 * 1024;
 
-static int walk(iso_image *img, uint32_t sector, uint32_t size, const char *prefix, int depth)
+static int walk(iso_image *img, uint32_t sector, uint32_t size, const char *prefix, int depth, int64_t *budget)
 {
-    if (size > DIR_MAX)
+    if (size > DIR_MAX || (int64_t)size > *budget)
         return 0;
+    *budget -= size > 0 ? size : 1;
     uint8_t *dir = (uint8_t *)malloc(size ? size : 1);
     if (!dir)
         return 0;
@@ -172,8 +176,8 @@ static int walk(iso_image *img, uint32_t sector, uint32_t size, const char *pref
             char sub[260];
             if (snprintf(sub, sizeof sub, "%s/", path) >= (int)sizeof sub)
                 continue;
-            walk(img, start, fsize, sub, depth + 1);
-        } else if (start <= INT32_MAX) {
+            walk(img, start, fsize, sub, depth + 1, budget);
+        } else if (start <= INT32_MAX && img->count < FILES_MAX) {
             add_file(img, path, (int32_t)start, fsize, bad);
         }
     }
@@ -204,7 +208,8 @@ static int iso_probe_and_walk(iso_image *img, int32_t ss, int32_t doff, const ch
     if (!found)
         return iso_fail(img, msg, msg_size, "%s is not an ISO 9660 disc image.", name);
     uint32_t root = rd32(pvd + 156 + 2), root_size = rd32(pvd + 156 + 10);
-    if (root_size > DIR_MAX || !walk(img, root, root_size, "", 0))
+    int64_t budget = Walk_budget;
+    if (root_size > DIR_MAX || !walk(img, root, root_size, "", 0, &budget))
         return iso_fail(img, msg, msg_size, "Cannot read the directories of %s.", name);
     return 1;
 }
