@@ -138,6 +138,8 @@ TEST(FontLoad, BadFilesStopWithTheirMessages)
         {"cglyphs.fnt", cgood, "Font file %s is too short"},
         {"cpal.fnt", std::vector<uint8_t>(cgood.begin(), cgood.end() - 1), "Font file %s is too short"},
         {"pglyphs.fnt", pgood, "Font file %s is too short"},
+        {"negwidth.fnt", pgood, "Font file %s has a bad header"},
+        {"neghigh.fnt", good, "Font file %s has a bad header"},
     };
     cases[1].bytes[0] = 'q';
     set32(cases[2].bytes, 4, 27);
@@ -154,7 +156,9 @@ TEST(FontLoad, BadFilesStopWithTheirMessages)
         uint32_t woff = pgood[8 + 20] | (pgood[8 + 21] << 8) | (pgood[8 + 22] << 16);
         cases[12].bytes[8 + woff + 2] = 0xFF;
         cases[12].bytes[8 + woff + 3] = 0x00;
+        cases[13].bytes[8 + woff + 1] = 0xFF; // a negative width
     }
+    cases[14].bytes[8 + 3] = 0xFF; // a negative height
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         write_file(tmp_path(c.name), c.bytes);

@@ -91,6 +91,8 @@ int gr_line(fix a1, fix b1, fix a2, fix b2)
 
 void gr_uline(fix a1, fix b1, fix a2, fix b2)
 {
+    if (grd_curcanv && grd_curcanv->cv_bitmap.bm_type > 2)
+        return;
     gr_linear_line(a1 >> 16, b1 >> 16, a2 >> 16, b2 >> 16);
 }
 
