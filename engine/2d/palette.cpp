@@ -158,7 +158,8 @@ int gr_palette_fade_in(const uint8_t *pal, int nsteps, int)
     if (nsteps < 1)
         nsteps = 1;
     static int32_t value[768], delta[768];
-    std::memcpy(gr_current_pal, pal, sizeof(palette));
+    if (pal != gr_current_pal)
+        std::memcpy(gr_current_pal, pal, sizeof(palette));
     for (int i = 0; i < 768; i++) {
         delta[i] = ((pal[i] + gr_palette_gamma) << 16) / nsteps;
         value[i] = 0;
