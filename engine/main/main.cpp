@@ -5,10 +5,12 @@
 #include "engine/base/error.h"
 #include "engine/main/text.h"
 #include "engine/main/zolfile.h"
+#include "engine/main/zollog.h"
 
-// The run log and crash handler open here once the game log exists.
+// The run log with the crash handler and the start-up summary.
 static void main_start_run_log(void)
 {
+    zollog_start();
 }
 
 // The game's start path. So far it loads the engine texts; the window,

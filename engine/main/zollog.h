@@ -41,3 +41,6 @@ int zollog_is_utf8(const char *text);
 // Latin-1 to UTF-8 into `out` (at most 2045 bytes of text, 2046 when it
 // ends with a two-byte character); returns the length written.
 int zollog_latin1_to_utf8(const char *text, char *out, int out_size);
+
+// Clears the counters and the crash test's option state (tests).
+void zollog_reset(void);
