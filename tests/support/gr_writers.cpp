@@ -237,8 +237,9 @@ void gr_palette_make(uint8_t pal[768], uint8_t fade[34 * 256])
 
 std::vector<uint8_t> gr_palette_file(const uint8_t pal[768], const uint8_t fade[34 * 256])
 {
-    std::vector<uint8_t> out(pal, pal + 768);
-    out.insert(out.end(), fade, fade + 34 * 256);
+    std::vector<uint8_t> out(768 + 34 * 256);
+    std::memcpy(out.data(), pal, 768);
+    std::memcpy(out.data() + 768, fade, 34 * 256);
     return out;
 }
 
