@@ -57,7 +57,9 @@ uint32_t inst_crc32(uint32_t crc, const void *data, size_t n)
 // subtable's index bits), 12-15 kind, 16-31 value.
 enum { K_LIT = 0, K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4 };
 enum { ROOT_BITS = 10, LIT_CAP = 1024 + 288 * 32, DIST_CAP = 1024 + 32 * 32 };
-enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 258 + 16 };
+// Behind the buffer: room for a run of literals (56), a match (258) and the
+// eight-byte overrun of a match copy.
+enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = 65536 };
 enum { M_NEW, M_STORED, M_HUFF };
 
@@ -358,7 +360,7 @@ static int inf_dynamic(inflate_state *s)
     return 1;
 }
 
-static void inf_copy_match(uint8_t *out, size_t pos, uint32_t len, uint32_t dist)
+static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *out, size_t pos, uint32_t len, uint32_t dist)
 {
     uint8_t *d = out + pos;
     const uint8_t *src = d - dist;
@@ -398,15 +400,16 @@ static int inf_fast(inflate_state *s)
         bc |= 56;
         // Literals of short codes while the bits at hand hold a root index.
         uint32_t e = lit[bb & ((1u << ROOT_BITS) - 1)];
+        // (At most 56 of them: the slack behind the buffer has room.)
         while (E_KIND(e) == K_LIT) {
             bb >>= E_BITS(e);
             bc -= (int)E_BITS(e);
             out[pos++] = (uint8_t)E_VAL(e);
-            if (bc < ROOT_BITS || pos >= OUT_SIZE)
+            if (bc < ROOT_BITS)
                 break;
             e = lit[bb & ((1u << ROOT_BITS) - 1)];
         }
-        if (E_KIND(e) == K_LIT)
+        if (E_KIND(e) == K_LIT || pos >= OUT_SIZE)
             continue;
         if (bc < 56) {
             // Top up in place: the refill above took at most 7 of the 16
