@@ -318,6 +318,27 @@ TEST(Latin1, TwelveRowLetterGetsEachAccentWhereItBelongs)
     gr_close_font(ft);
 }
 
+TEST(Latin1, TildeAndLettersWithLittleRoomAbove)
+{
+    gr_test_font f = blank_font(6, 12, 32, 127);
+    set_glyph(f, 'n', 4, {"######", "#....#", "#....#", "#....#", "#....#", "######"});
+    // No identical neighbours: the restricted squash fails and the accent touches the letter.
+    set_glyph(f, 'O', 1, {".###.", "#...#", "#.#.#", "#...#", ".###."});
+    Canvas cv(10, 10);
+    font *ft = load(f, "lt.fnt");
+    EXPECT_EQ(glyph_rows(ft, 0xF1).substr(0, 4 * 7), "......\n.###.#\n#..##.\n......\n");
+    EXPECT_EQ(glyph_rows(ft, 0xD3).substr(0, 3 * 7), "....#.\n.###..\n#...#.\n")
+        << "the first free column right of the centre in the letter's top row";
+    gr_close_font(ft);
+
+    // Eight rows, a letter from row 0 with repeated rows: squashed to make one accent row and a gap.
+    gr_test_font g = blank_font(6, 8, 32, 127);
+    set_glyph(g, 'U', 0, {"#...#", "#...#", "#...#", "#...#", ".###."});
+    ft = load(g, "l8.fnt");
+    EXPECT_EQ(glyph_rows(ft, 0xDA), "..##..\n......\n#...#.\n#...#.\n.###..\n......\n......\n......\n");
+    gr_close_font(ft);
+}
+
 TEST(Latin1, DetachedDotOfIGoesBeforeTheAccent)
 {
     Canvas cv(10, 10);
