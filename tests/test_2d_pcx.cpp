@@ -188,6 +188,10 @@ TEST(Pcx, BadFilesGiveTheirResultCodes)
     std::memset(&bm, 0, sizeof bm);
     EXPECT_EQ(pcx_read_bitmap(tmp_path("nothere.pcx").c_str(), &bm, BM_LINEAR, nullptr), 1);
     EXPECT_EQ(pcx_write_bitmap("/nonexistent-dir/x.pcx", &bm, pal), 1);
+    std::vector<uint8_t> px2(64 * 64, 1);
+    bitmap full;
+    gr_init_bitmap(&full, BM_LINEAR, 0, 0, 64, 64, 64, px2.data());
+    EXPECT_EQ(pcx_write_bitmap("/dev/full", &full, pal), 6) << "a device without room fails the write";
     EXPECT_STREQ(pcx_errormsg(0), "No error.");
     EXPECT_STREQ(pcx_errormsg(5), "Couldn't find palette information.");
     EXPECT_STREQ(pcx_errormsg(7), "");
