@@ -306,7 +306,7 @@ TEST_F(TrTest, EngineTextsFollowTheLanguageAndBack)
             catalog_entry_text("tex.6", "", "List{sex:o|a}", "f"));
     load_texts();
     EXPECT_STREQ(Text_string[3], "Text 3");
-    EXPECT_EQ(Text_en[3], English_texts[3].c_str());
+    EXPECT_STREQ(Text_en[3], "Text 3");
 
     zol_lang_set(ZOL_LANG_SPANISH);
     EXPECT_STREQ(Text_string[3], "Texto 3");
@@ -326,7 +326,8 @@ TEST_F(TrTest, EngineTextsFollowTheLanguageAndBack)
 
     zol_lang_set(ZOL_LANG_ENGLISH);
     for (int i = 0; i < N_TEXT_STRINGS; i++)
-        ASSERT_EQ(Text_string[i], English_texts[i].c_str()) << i;
+        ASSERT_EQ(Text_string[i], Text_en[i]) << i;
+    EXPECT_STREQ(Text_string[978], "Text 978");
     EXPECT_STREQ(zol_lang_text_sex(3, 0), "Text 3");
 }
 
@@ -378,5 +379,19 @@ TEST_F(TrTest, LanguageChangedBehindTheModuleDropsNoTextUnderTheEngine)
     Zol_language = ZOL_LANG_ENGLISH; // set directly, not through zol_lang_set
     zol_tr("anything");
     EXPECT_EQ(zol_lang_table_used(), 0);
-    EXPECT_EQ(Text_string[2], English_texts[2].c_str());
+    EXPECT_STREQ(Text_string[2], "Text 2");
+}
+
+TEST_F(TrTest, EnglishTextsOutliveTheLoadedTextBlock)
+{
+    catalog(catalog_entry_text("tex.1", "Text 1", "Texto 1"));
+    load_texts();
+    English_texts.assign(N_TEXT_STRINGS, std::string(40, '#')); // the block is gone
+    for (int i = 0; i < N_TEXT_STRINGS; i++)
+        Text_string[i] = nullptr;
+    zol_lang_set(ZOL_LANG_SPANISH);
+    EXPECT_STREQ(Text_string[1], "Texto 1");
+    EXPECT_STREQ(Text_string[2], "Text 2");
+    zol_lang_set(ZOL_LANG_ENGLISH);
+    EXPECT_STREQ(Text_string[1], "Text 1");
 }

@@ -3,6 +3,7 @@
 #include "engine/main/zoltr.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/main/zolfile.h"
@@ -118,10 +119,39 @@ void zol_lang_set(int language)
     tr_build_texts();
 }
 
+// The saved English texts are own copies: the text block can be freed and
+// loaded again while the table still points at them.
+static char *Text_en_block;
+
 void zol_lang_text_loaded(void)
 {
+    size_t total = 0;
     for (int n = 0; n < N_TEXT_STRINGS; n++)
-        Text_en[n] = Text_string[n];
+        if (Text_string[n])
+            total += std::strlen(Text_string[n]) + 1;
+    char *block = (char *)std::malloc(total ? total : 1);
+    if (!block) {
+        // No copy: the table keeps the loaded texts and no translation.
+        for (int n = 0; n < N_TEXT_STRINGS; n++)
+            Text_en[n] = nullptr;
+        std::free(Text_en_block);
+        Text_en_block = nullptr;
+        Text_ready = 0;
+        return;
+    }
+    char *p = block;
+    for (int n = 0; n < N_TEXT_STRINGS; n++) {
+        if (!Text_string[n]) {
+            Text_en[n] = nullptr;
+            continue;
+        }
+        size_t len = std::strlen(Text_string[n]) + 1;
+        std::memcpy(p, Text_string[n], len);
+        Text_en[n] = p;
+        p += len;
+    }
+    std::free(Text_en_block);
+    Text_en_block = block;
     Text_ready = 1;
     zol_lang_ensure(Zol_language);
     tr_build_texts();
