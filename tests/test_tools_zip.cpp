@@ -127,6 +127,31 @@ TEST(Inflate, DeflatedMemberReadsInPiecesAndBackwards)
     inst_zip_close(&zip);
 }
 
+TEST(Inflate, DamageEndsTheReadAndEveryLaterOne)
+{
+    TempDir t;
+    std::vector<uint8_t> data = mixed_bytes(2000000);
+    tools_zip_member m("cut.bin", data);
+    m.method = 8;
+    m.deflated = zlib_deflate(data, 6, Z_DEFAULT_STRATEGY);
+    m.deflated.resize(m.deflated.size() / 2);  // the stream ends half way
+    write_file(t.at("cut.zip"), tools_zip_build({m}));
+    zip_archive zip;
+    ASSERT_EQ(inst_zip_open(&zip, t.at("cut.zip").c_str()), 1);
+    zip_reader *r = inst_zip_reader_open(&zip, 0);
+    ASSERT_TRUE(r);
+    std::vector<uint8_t> buf(data.size());
+    ASSERT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), 1000), 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 1000, data.begin()));
+    EXPECT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), buf.size()), 0);
+    EXPECT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), 10), 0);
+    EXPECT_EQ(inst_zip_reader_finish(r), 0);
+    inst_zip_reader_close(r);
+    char sha[65];
+    EXPECT_EQ(inst_zip_extract(&zip, 0, t.at("out").c_str(), sha, nullptr, nullptr), 0);
+    inst_zip_close(&zip);
+}
+
 TEST(Inflate, MutatedStreamsNeverReadOutOfBounds)
 {
     std::vector<uint8_t> data = mixed_bytes(60000);

@@ -895,12 +895,13 @@ static size_t reader_next(zip_reader *r, size_t max, uint8_t *dst, const uint8_t
         p = into;
     } else {
         inflate_state *s = r->inf;
-        if (s->out_read == s->out_pos) {
+        if (s->out_read == s->out_pos)
             inf_run(s);
-            if (s->out_read == s->out_pos) {
-                r->failed = 1;
-                return 0;
-            }
+        // Damage ends this read and every later one, also where the bytes
+        // decoded before it would still serve.
+        if (s->error || s->out_read == s->out_pos) {
+            r->failed = 1;
+            return 0;
         }
         n = s->out_pos - s->out_read;
         if (n > max)
