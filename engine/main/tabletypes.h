@@ -1,0 +1,196 @@
+#pragma once
+// The records that the game's data tables fill: the engine's texture, clip,
+// creature and weapon records and the role-playing rows of items, creatures
+// and scenery. Only the fields that the table reader sets are here; the
+// modules that use the records may add fields at their ends.
+#include <cstdint>
+
+#include "engine/base/fix.h"
+#include "engine/base/vecmat.h"
+
+constexpr int MAX_TEXTURES = 2500;
+constexpr int MAX_VCLIPS = 250;
+constexpr int MAX_EFFECTS = 140;
+constexpr int MAX_WALL_ANIMS = 100;
+constexpr int MAX_SOUNDS = 5500;
+constexpr int MAX_OBJ_BITMAPS = 1700;
+constexpr int VCLIP_MAX_FRAMES = 30;
+constexpr int MAX_CLIP_FRAMES = 20;
+constexpr int MAX_ROBOT_TYPES = 40;
+constexpr int MAX_WEAPON_TYPES = 104;
+constexpr int MAX_MISC_TYPES = 250;
+constexpr int MAX_ARMOR_TYPES = 80;
+constexpr int MAX_SPELL_TYPES = 100;
+constexpr int MAX_DRESSING_TYPES = 60;
+constexpr int MAX_PLAYER_TYPES = 4;
+constexpr int MAX_OBJTYPE = 430;
+constexpr int MAX_LINE_MODELS = 64;
+constexpr int MAX_GUNS = 8;
+constexpr int N_ANIM_STATES = 5;
+constexpr uint16_t SOUND_NONE = 10000;
+
+struct tmap_info {
+    char filename[13];
+    uint8_t flags;   // 1 volatile
+    fix lighting;
+    fix damage;
+    int32_t eclip_num; // -1 none
+};
+
+struct vclip {
+    fix play_time;
+    int32_t num_frames; // -1 not defined
+    fix frame_time;
+    int32_t flags;      // 1 drawn as a rod
+    int16_t sound_num;
+    uint16_t frames[VCLIP_MAX_FRAMES];
+    fix light_value;
+};
+
+struct eclip {
+    vclip vc;
+    fix time_left;
+    int32_t frame_count;
+    int16_t changing_wall_texture;   // -1 none
+    int16_t changing_object_texture; // -1 none
+    int32_t flags;                   // 1 critical
+    int32_t crit_clip;
+    int32_t dest_bm_num;
+    int32_t dest_vclip;
+    int32_t dest_eclip;
+    fix dest_size;
+    int32_t sound_num;
+    int32_t segnum;
+};
+
+struct wclip {
+    fix play_time;
+    int16_t num_frames; // -1 not defined
+    int16_t frames[MAX_CLIP_FRAMES];
+    int16_t open_sound;
+    int16_t close_sound;
+    int16_t flags; // 1 explodes, 2 blastable, 4 animates the base texture, 8 hidden
+    char filename[13];
+};
+
+struct jointlist {
+    int16_t n_joints;
+    int16_t offset;
+};
+
+struct robot_info {
+    int32_t model_num; // -1 none
+    int32_t n_guns;
+    fix_vector gun_points[MAX_GUNS];
+    uint8_t gun_submodels[MAX_GUNS];
+    int16_t exp1_vclip_num, exp1_sound_num;
+    int16_t exp2_vclip_num, exp2_sound_num;
+    int16_t weapon_type;
+    int8_t contains_id;
+    int8_t contains_count;
+    int8_t contains_prob;
+    int8_t contains_type; // object kind a destroyed creature leaves (7)
+    int32_t score_value;
+    fix lighting;
+    fix strength;
+    fix mass;
+    fix drag;
+    fix field_of_view[5]; // cosines
+    fix firing_wait[5];
+    fix turn_time[5];
+    uint8_t rapidfire_count[5];
+    uint8_t attack_type; // 1 melee
+    uint8_t boss_flag;
+    int16_t see_sound, attack_sound, claw_sound;
+    jointlist anim_states[MAX_GUNS + 1][N_ANIM_STATES];
+    int32_t always_0xabcd;
+};
+
+struct weapon_info {
+    uint8_t render_type; // 255 none, 2 model, 3 vclip
+    uint8_t persistent;
+    int16_t model_num, model_num_inner;
+    int16_t flash_vclip, flash_sound;
+    int16_t robot_hit_vclip, robot_hit_sound;
+    int16_t wall_hit_vclip, wall_hit_sound;
+    uint8_t fire_count;
+    uint8_t ammo_usage;
+    int16_t weapon_vclip;
+    uint8_t destroyable, matter, bounce, homing;
+    fix fire_wait;
+    int16_t bitmap;
+    fix blob_size, flash_size, impact_size;
+    fix strength[5];
+    fix speed[5];
+    fix mass, drag, thrust, lw_ratio, light, lifetime, damage_radius;
+    int16_t picture; // GameBitmaps index
+};
+
+// Creature flags of the $MONSTER words.
+constexpr int32_t MONSTER_PASS_THRU = 0x2000;
+constexpr int32_t MONSTER_RAT = 0x20000;
+
+struct monster_info {
+    char name[40];
+    int16_t picture;
+    int32_t flags;
+    int32_t thac0;
+    int32_t armor_class;
+    int32_t max_hit_points;
+    int32_t str;
+    int32_t iq;
+    int32_t moola;
+    int32_t die_sound, hit_sound; // -1 none
+    fix gravity;
+    fix state_times[19];
+    fix speeds[9];
+    int16_t fire_frames[4];
+    int16_t morale[2][5];
+    int32_t ai;
+    int32_t tbl_line;    // the $MONSTER line, -1 none
+    int32_t ai_tbl_line; // the $MONSTER_AI line, -1 none
+};
+
+struct item_row {
+    char name[40];
+    int32_t picture;  // index into ObjBitmapPtrs, -1 none
+    int32_t icon, inv_icon;
+    int32_t value;
+    fix mass;
+    int32_t stack_limit;
+    int32_t model;        // -1 none
+    int32_t weapon_vclip; // -1 none
+    int32_t tbl_line;     // -1 none
+};
+
+struct scenery_row {
+    char name[40];
+    int32_t model, vclip, bitmap; // -1 none; bitmap indexes ObjBitmapPtrs
+    fix size;
+    fix lightcast;
+    int32_t explode_sound, break_vclip; // -1 none
+    int32_t pushable, pass_thru;
+    int32_t flags; // 1 magic, 2 cant_break
+    int32_t tbl_line;
+};
+
+// One player body type (436 bytes).
+struct player_type {
+    char name[40];
+    int32_t n_models;
+    int32_t models[MAX_LINE_MODELS];
+    int16_t picture;
+    fix eye_offset;
+    fix gravity;
+    fix state_times[19];
+    fix speeds[9];
+    int16_t fire_frames[4];
+    int32_t tbl_line;
+};
+static_assert(sizeof(player_type) == 436, "player body record");
+
+struct player_ship {
+    int32_t model;
+    int32_t next; // -1 at reset
+    fix mass, drag, max_thrust, max_rotthrust;
+};

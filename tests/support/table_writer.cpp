@@ -1,0 +1,250 @@
+// Writers of scrambled table files, the fixture's tables and a fake archive.
+#include "tests/support/table_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cctype>
+
+#include "engine/main/bmread.h"
+#include "engine/main/piggy_stub.h"
+#include "engine/main/tblfix.h"
+#include "tests/support/bytes.h"
+
+static uint8_t rotr8(uint8_t v, int r)
+{
+    r &= 7;
+    return r ? (uint8_t)((v >> r) | (v << (8 - r))) : v;
+}
+
+std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::string &text,
+                                      int rot, uint8_t xor_key)
+{
+    ByteWriter w;
+    w.fixed_str(archive, 13);
+    for (unsigned char c : text) {
+        if (c == 0x0A) {
+            w.u8(c);
+            continue;
+        }
+        uint8_t s = rotr8((uint8_t)(c ^ xor_key), rot);
+        if (s == 0x0A) {
+            std::fprintf(stderr, "table_file_bytes: byte 0x%02X stores as a line feed\n", c);
+            std::abort();
+        }
+        w.u8(s);
+    }
+    return w.b;
+}
+
+std::string guarded_item_lines(void)
+{
+    struct table {
+        char letter;
+        const char *keyword;
+        int rows;
+    };
+    const table tables[4] = {
+        {'M', "$OBJECT", 128}, {'A', "$ARMOR", 53}, {'W', "$WEAPON", 76}, {'S', "$SPELL", 56}};
+    std::string out;
+    for (const table &t : tables) {
+        for (int r = 0; r < t.rows; r++) {
+            std::string name = std::string("Item ") + t.letter + std::to_string(r);
+            for (const tblfix_guard &g : Guard)
+                if (g.letter == t.letter && g.row == r)
+                    name = g.name;
+            out += t.keyword;
+            if (t.letter == 'S')
+                out += " " + std::to_string(r) + " cast_time=9 type=TARGET cast_with_hands";
+            out += " name=\"" + name + "\" value=" + std::to_string(100 + r) + " icon=" +
+                   std::to_string(r);
+            if (t.letter == 'W')
+                out += " damage_dice=4 #damage_dice=1 to_hit_bonus=0 damage_bonus=0";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+std::string fixture_level_table_text(void)
+{
+    std::string t;
+    t += "; Tables of the fixture level\r\n";
+    t += "$TEXTURES\n";
+    t += "wall01.bbm lighting=0.5 volatile\n";
+    t += "wall02.bbm damage=2\n";
+    t += "$SOUND 12 0 crash.raw\n";
+    t += "$SOUND 13 7000 thud.raw\n";
+    t += "$VCLIP clip_num=0 time=1.0 abm_flag=1 vlighting=-0.5 expl01.abm\n";
+    t += "$ECLIP clip_num=1 time=2 abm_flag=1 lava.abm\n";
+    t += "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
+    t += "$PLAYER\n";
+    t += guarded_item_lines();
+    t += "$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid "
+         "kob01.bbm\n";
+    t += "$MONSTER_AI 3";
+    for (int i = 0; i < 30; i++)
+        t += i < 5 ? " 90" : " 1";
+    t += "\n";
+    t += "$DRESSING name=\"Barrel\" pof=barrel.pof size=3 pushable barrel01.bbm\n";
+    return t;
+}
+
+std::string fixture_player_table_text(void)
+{
+    return "; Bodies of the player character\n"
+           "$PLAYER name=\"Human\" model=hmc.pof eye_offset=5.5 gravity=1 state_times=1 2 3 "
+           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm\n";
+}
+
+void write_fixture_tables(const std::string &data_dir)
+{
+    write_file(data_dir + "/LEVEL01.BIN",
+               table_file_bytes("LEVEL01.EGG", fixture_level_table_text(), FIXTURE_TABLE_ROT,
+                                FIXTURE_TABLE_XOR));
+    write_file(data_dir + "/HMC.BIN",
+               table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
+                                FIXTURE_TABLE_XOR));
+    // Archives with no bitmaps, sounds or models.
+    std::vector<uint8_t> empty_egg(12, 0);
+    write_file(data_dir + "/LEVEL01.EGG", empty_egg);
+    write_file(data_dir + "/HMC.EGG", empty_egg);
+}
+
+// ------------------------------------------------------------ fake archive
+
+fake_archive Fake;
+
+static int ci_same(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
+            return 0;
+    return 1;
+}
+
+int fake_add_bitmap(const std::string &name)
+{
+    Fake.bitmaps.push_back(name);
+    Fake.bitmap_flags.push_back(0);
+    return (int)Fake.bitmaps.size() - 1;
+}
+
+int fake_add_sound(const std::string &name)
+{
+    Fake.sounds.push_back(name);
+    return (int)Fake.sounds.size() - 1;
+}
+
+int fake_add_model(const std::string &name, int record_first, int record_count)
+{
+    fake_model m;
+    m.name = name;
+    m.record_first = record_first;
+    m.record_count = record_count;
+    m.n_textures = record_count;
+    Fake.models.push_back(m);
+    return (int)Fake.models.size() - 1;
+}
+
+static void f_init(void) {}
+static void f_free_all(void)
+{
+    Fake.free_all_calls++;
+    Fake.eggs_loaded.clear();
+}
+static void f_close(void) {}
+static int f_load_egg(const char *name)
+{
+    for (const std::string &f : Fake.failing_eggs)
+        if (ci_same(f, name))
+            return -1;
+    Fake.eggs_loaded.push_back(name);
+    return (int)Fake.eggs_loaded.size() - 1;
+}
+static int f_load_egg_model(const char *archive, const char *model)
+{
+    for (auto &p : Fake.egg_models)
+        if (ci_same(p.first, archive) && ci_same(p.second, model))
+            return fake_add_model(model);
+    return -1;
+}
+static int f_find_bitmap(const char *name)
+{
+    for (size_t i = 1; i < Fake.bitmaps.size(); i++)
+        if (ci_same(Fake.bitmaps[i], name))
+            return (int)i;
+    return 0;
+}
+static int f_find_sound(const char *name)
+{
+    for (size_t i = 0; i < Fake.sounds.size(); i++)
+        if (ci_same(Fake.sounds[i], name))
+            return (int)i;
+    return 10000;
+}
+static void f_bitmap_flag(int bitmap, uint8_t flag, int on)
+{
+    if (bitmap < 0 || bitmap >= (int)Fake.bitmap_flags.size())
+        return;
+    if (on)
+        Fake.bitmap_flags[bitmap] |= flag;
+    else
+        Fake.bitmap_flags[bitmap] &= (uint8_t)~flag;
+}
+static int f_last_first(void) { return Fake.last_egg_first_model; }
+static int f_num_models(void) { return (int)Fake.models.size(); }
+static int f_find_model(const char *name)
+{
+    for (size_t i = 0; i < Fake.models.size(); i++)
+        if (ci_same(Fake.models[i].name, name))
+            return (int)i;
+    return -1;
+}
+static const char *f_model_name(int m)
+{
+    return m >= 0 && m < (int)Fake.models.size() ? Fake.models[m].name.c_str() : "";
+}
+static int f_load_model(const char *name, int n_textures, int first, robot_info *)
+{
+    int m = f_find_model(name);
+    if (m < 0)
+        return -1;
+    fake_model &fm = Fake.models[m];
+    fm.loads++;
+    if (!fm.registered) {
+        fm.registered = 1;
+        fm.first_texture = first;
+        fm.n_textures = n_textures;
+    }
+    return m;
+}
+static int f_registered(int m) { return Fake.models[m].registered; }
+static void f_record_textures(int m, int *first, int *count)
+{
+    *first = Fake.models[m].record_first;
+    *count = Fake.models[m].record_count;
+}
+static void f_set_textures(int m, int first, int count)
+{
+    Fake.models[m].first_texture = first;
+    Fake.models[m].n_textures = count;
+    Fake.models[m].registered = 0;
+}
+static void f_flag_effects(void) {}
+
+static const bm_archive_ops Fake_ops = {
+    f_init, f_free_all, f_close, f_load_egg, f_load_egg_model, f_find_bitmap, f_find_sound,
+    f_bitmap_flag, f_last_first, f_num_models, f_find_model, f_model_name, f_load_model,
+    f_registered, f_record_textures, f_set_textures, f_flag_effects,
+};
+
+void fake_archive_install(void)
+{
+    Fake = fake_archive();
+    fake_add_bitmap("bogus");
+    Bm_archive = &Fake_ops;
+}
+
+void fake_archive_remove(void) { Bm_archive = &Bm_archive_stub; }

@@ -1,0 +1,54 @@
+#pragma once
+// Writers of scrambled table files ("%s.BIN") and their texts, the fixture's
+// level and player tables, and a fake archive layer for the table reader.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The file: the archive name in 13 zero-padded bytes, then the text with
+// every byte b except the line feed stored as s, rotl(s, rot) ^ xor_key == b.
+// Aborts when a stored byte would be a line feed.
+std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::string &text,
+                                      int rot, uint8_t xor_key);
+
+// Item lines whose rows carry every name the correction guard expects (the
+// other rows named "Item <letter><row>"): $OBJECT rows 0..127, $ARMOR 0..52,
+// $WEAPON 0..75, $SPELL 0..55 (numbered).
+std::string guarded_item_lines(void);
+
+// The fixture's tables: level "level01" (archive LEVEL01.EGG) and the player
+// character table "hmc" (archive HMC.EGG), scrambled with the fixture's key.
+constexpr int FIXTURE_TABLE_ROT = 3;
+constexpr uint8_t FIXTURE_TABLE_XOR = 0xA7;
+std::string fixture_level_table_text(void);
+std::string fixture_player_table_text(void);
+// Writes LEVEL01.BIN, HMC.BIN and the two empty archives into the data folder.
+void write_fixture_tables(const std::string &data_dir);
+
+// A fake archive and model layer: bitmaps, sounds and models by name.
+struct fake_model {
+    std::string name;
+    int registered = 0;
+    int first_texture = 0, n_textures = 0;
+    int record_first = 0, record_count = 0;
+    int loads = 0; // load_model calls
+};
+struct fake_archive {
+    std::vector<std::string> bitmaps;        // index 0 is the placeholder
+    std::vector<uint8_t> bitmap_flags;
+    std::vector<std::string> sounds;
+    std::vector<fake_model> models;
+    std::vector<std::string> eggs_loaded;
+    std::vector<std::string> failing_eggs;   // load_egg fails for these
+    std::vector<std::pair<std::string, std::string>> egg_models; // archive, model on demand
+    int last_egg_first_model = 0;
+    int free_all_calls = 0;
+};
+extern fake_archive Fake;
+// Empties the fake and makes it the reader's archive layer.
+void fake_archive_install(void);
+// Puts the stand-in back.
+void fake_archive_remove(void);
+int fake_add_bitmap(const std::string &name);
+int fake_add_sound(const std::string &name);
+int fake_add_model(const std::string &name, int record_first = 0, int record_count = 0);
