@@ -10,8 +10,8 @@
 
 // ---------------------------------------------------------------- CRC-32
 
-static uint32_t Crc_table[8][256];
-static int Crc_ready;
+static uint32_t crc_table[8][256];
+static int crc_ready;
 
 static void crc_build()
 {
@@ -19,30 +19,30 @@ static void crc_build()
         uint32_t c = i;
         for (int k = 0; k < 8; k++)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        Crc_table[0][i] = c;
+        crc_table[0][i] = c;
     }
     for (uint32_t i = 0; i < 256; i++)
         for (int t = 1; t < 8; t++)
-            Crc_table[t][i] = (Crc_table[t - 1][i] >> 8) ^ Crc_table[0][Crc_table[t - 1][i] & 0xFF];
-    Crc_ready = 1;
+            crc_table[t][i] = (crc_table[t - 1][i] >> 8) ^ crc_table[0][crc_table[t - 1][i] & 0xFF];
+    crc_ready = 1;
 }
 
 // Running form: the value is kept inverted between calls.
 static uint32_t crc_run(uint32_t c, const uint8_t *p, size_t n)
 {
-    if (!Crc_ready)
+    if (!crc_ready)
         crc_build();
     while (n >= 8) {
         uint32_t lo = c ^ ((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
         uint32_t hi = (uint32_t)p[4] | (uint32_t)p[5] << 8 | (uint32_t)p[6] << 16 | (uint32_t)p[7] << 24;
-        c = Crc_table[7][lo & 0xFF] ^ Crc_table[6][(lo >> 8) & 0xFF] ^ Crc_table[5][(lo >> 16) & 0xFF] ^
-            Crc_table[4][lo >> 24] ^ Crc_table[3][hi & 0xFF] ^ Crc_table[2][(hi >> 8) & 0xFF] ^
-            Crc_table[1][(hi >> 16) & 0xFF] ^ Crc_table[0][hi >> 24];
+        c = crc_table[7][lo & 0xFF] ^ crc_table[6][(lo >> 8) & 0xFF] ^ crc_table[5][(lo >> 16) & 0xFF] ^
+            crc_table[4][lo >> 24] ^ crc_table[3][hi & 0xFF] ^ crc_table[2][(hi >> 8) & 0xFF] ^
+            crc_table[1][(hi >> 16) & 0xFF] ^ crc_table[0][hi >> 24];
         p += 8;
         n -= 8;
     }
     while (n--)
-        c = Crc_table[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+        c = crc_table[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return c;
 }
 
