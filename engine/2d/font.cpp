@@ -9,6 +9,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
+#include "engine/main/zoltr.h"
 #include "engine/mem/mem.h"
 
 static const char *const FONT_SRC = "engine/2d/font.cpp";
@@ -42,22 +43,22 @@ font *gr_init_font(const char *fontfile)
 {
     CFILE *fp = cfopen(fontfile, "rb");
     if (!fp)
-        Error("Can't open font file %s", fontfile);
+        Error(zol_tr_fmt("Can't open font file %s"), fontfile);
     uint8_t head[8];
     if (cfread(head, 1, 8, fp) != 8 || std::memcmp(head, "QFNT", 4) != 0) {
         cfclose(fp);
-        Error("File %s is not a font file", fontfile);
+        Error(zol_tr_fmt("File %s is not a font file"), fontfile);
     }
     uint32_t n = rd32(head + 4);
     if (n < (uint32_t)FONT_HEADER_SIZE || n > FONT_MAX_BLOCK) {
         cfclose(fp);
-        Error("File %s is not a font file", fontfile);
+        Error(zol_tr_fmt("File %s is not a font file"), fontfile);
     }
     font *ft = (font *)mem_malloc((uint32_t)(sizeof(font) + n), "Unknown", FONT_SRC, __LINE__, 1);
     uint8_t *b = (uint8_t *)(ft + 1);
     if (cfread(b, 1, n, fp) != (int32_t)n) {
         cfclose(fp);
-        Error("Font file %s is too short", fontfile);
+        Error(zol_tr_fmt("Font file %s is too short"), fontfile);
     }
     ft->ft_block = b;
     ft->ft_block_size = n;
@@ -76,12 +77,12 @@ font *gr_init_font(const char *fontfile)
     int count = ft->ft_maxchar - ft->ft_minchar + 1;
     if (count <= 0) {
         cfclose(fp);
-        Error("Font file %s has no characters", fontfile);
+        Error(zol_tr_fmt("Font file %s has no characters"), fontfile);
     }
     // Sizes that cannot describe glyphs.
     if (ft->ft_h < 0 || ft->ft_w < 0) {
         cfclose(fp);
-        Error("Font file %s has a bad header", fontfile);
+        Error(zol_tr_fmt("Font file %s has a bad header"), fontfile);
     }
 
     uint64_t data_end;
@@ -89,13 +90,13 @@ font *gr_init_font(const char *fontfile)
         uint32_t hi = data_off > width_off ? data_off : width_off;
         if (hi > n || n - width_off < 2u * (uint32_t)count) {
             cfclose(fp);
-            Error("Font file %s has a bad header", fontfile);
+            Error(zol_tr_fmt("Font file %s has a bad header"), fontfile);
         }
         for (int i = 0; i < count; i++) {
             ft->ft_width_table[i] = rd16(b + width_off + 2 * i);
             if (ft->ft_width_table[i] < 0) {
                 cfclose(fp);
-                Error("Font file %s has a bad header", fontfile);
+                Error(zol_tr_fmt("Font file %s has a bad header"), fontfile);
             }
         }
         ft->ft_widths = ft->ft_width_table;
@@ -116,13 +117,13 @@ font *gr_init_font(const char *fontfile)
     // Glyphs that end past the block would be drawn from outside it.
     if (data_end > n) {
         cfclose(fp);
-        Error("Font file %s is too short", fontfile);
+        Error(zol_tr_fmt("Font file %s is too short"), fontfile);
     }
 
     if (ft->ft_flags & FT_KERNED) {
         if (kern_off >= n) {
             cfclose(fp);
-            Error("Font file %s has a bad header", fontfile);
+            Error(zol_tr_fmt("Font file %s has a bad header"), fontfile);
         }
         ft->ft_kerndata = b + kern_off;
     } else {
@@ -133,7 +134,7 @@ font *gr_init_font(const char *fontfile)
         uint8_t pal[768];
         if (cfread(pal, 1, sizeof pal, fp) != (int32_t)sizeof pal) {
             cfclose(fp);
-            Error("Font file %s is too short", fontfile);
+            Error(zol_tr_fmt("Font file %s is too short"), fontfile);
         }
         uint8_t colormap[256];
         int freq[256];

@@ -8,6 +8,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
+#include "engine/main/zoltr.h"
 
 static const char *const PALETTE_SRC = "engine/2d/palette.cpp";
 
@@ -38,7 +39,7 @@ void gr_use_palette_table(const char *filename)
 {
     CFILE *fp = cfopen(filename, "rb");
     if (!fp)
-        Error("Can't open palette file <%s>", filename);
+        Error(zol_tr_fmt("Can't open palette file <%s>"), filename);
     int32_t fsize = cfilelength(fp);
     if (fsize != GR_PALETTE_FILE_SIZE)
         cfclose(fp);

@@ -8,6 +8,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/main/zolfile.h"
+#include "engine/main/zoltr.h"
 #include "engine/mem/mem.h"
 
 const char *Text_string[N_TEXT_STRINGS];
@@ -106,7 +107,7 @@ static void text_resolve_escapes(char *s, int line, const char *filename)
         else if (c == '\\')
             r = '\\';
         else
-            Error("Unsupported key sequence <\\%c> on line %d of file <%s>", c, line, filename);
+            Error(zol_tr_fmt("Unsupported key sequence <\\%c> on line %d of file <%s>"), c, line, filename);
         *p = r;
         memmove(p + 1, p + 2, strlen(p + 2) + 1);
     }
@@ -154,7 +155,7 @@ void load_text(void)
         zol_log("Texts: quendar.txb unscrambled with rotation %d and key 0x%02X",
                 Text_scramble_key.rot, Text_scramble_key.xor_key);
     } else {
-        Error("Cannot open file ZOLE.TEX");
+        Error(zol_tr_fmt("Cannot open file ZOLE.TEX"));
     }
 
     if (!text_exit_registered) {
@@ -168,7 +169,7 @@ void load_text(void)
         Text_string[i] = p;
         char *nl = (char *)memchr(p, '\n', (size_t)(end - p));
         if (!nl)
-            Error("Not enough strings in text file - expecting %d, found %d", N_TEXT_STRINGS, i);
+            Error(zol_tr_fmt("Not enough strings in text file - expecting %d, found %d"), N_TEXT_STRINGS, i);
         *nl = 0;
         if (scrambled)
             for (char *q = p; q < nl; q++)

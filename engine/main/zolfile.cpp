@@ -9,6 +9,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
+#include "engine/main/zoltr.h"
 #include "engine/mem/mem.h"
 #include "platform/plat.h"
 
@@ -130,7 +131,7 @@ void zol_init_dirs(void)
         if (!found) {
             char msg[1024];
             std::snprintf(msg, sizeof msg,
-                          "The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir.",
+                          zol_tr_fmt("The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir."),
                           Zol_install_dir);
             if (FindArg("-hidden") || FindArg("-frames") || FindArg("-fescript") || FindArg("-playmovie"))
                 std::fprintf(stderr, "%s\n", msg);
