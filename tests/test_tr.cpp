@@ -10,12 +10,14 @@
 
 #include <unistd.h>
 
+#include "engine/2d/font.h"
 #include "engine/base/args.h"
 #include "engine/main/text.h"
 #include "engine/main/zolfile.h"
 #include "engine/main/zollang.h"
 #include "engine/main/zoltr.h"
 #include "tests/support/bytes.h"
+#include "tests/support/death.h"
 #include "tests/support/lang_writers.h"
 
 namespace fs = std::filesystem;
@@ -394,4 +396,72 @@ TEST_F(TrTest, EnglishTextsOutliveTheLoadedTextBlock)
     EXPECT_STREQ(Text_string[2], "Text 2");
     zol_lang_set(ZOL_LANG_ENGLISH);
     EXPECT_STREQ(Text_string[1], "Text 1");
+}
+
+// ---- Program strings of the engine ----
+
+TEST_F(TrTest, ErrorMessagesShowInTheActiveLanguage)
+{
+    zol_lang_set(ZOL_LANG_SPANISH);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            gr_init_font("no-such-font.fnt");
+        },
+        ::testing::ExitedWithCode(1), "Error: No se puede abrir el archivo de fuente no-such-font.fnt");
+}
+
+namespace {
+
+// The C string literals passed to zol_tr or zol_tr_fmt in one source file
+// (adjacent literals joined, the usual escapes resolved).
+void wrapped_literals(const std::string &src, const std::string &file, std::vector<std::string> *out)
+{
+    for (const char *call : {"zol_tr(\"", "zol_tr_fmt(\""}) {
+        size_t at = 0;
+        while ((at = src.find(call, at)) != std::string::npos) {
+            size_t p = at + std::strlen(call) - 1;
+            std::string text;
+            while (p < src.size() && src[p] == '"') {
+                for (p++; p < src.size() && src[p] != '"'; p++) {
+                    char c = src[p];
+                    if (c == '\\' && p + 1 < src.size()) {
+                        char e = src[++p];
+                        c = e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    }
+                    text += c;
+                }
+                p++;
+                while (p < src.size() && (src[p] == ' ' || src[p] == '\n'))
+                    p++;
+            }
+            out->push_back(file + ": " + text);
+            at = p;
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(TrTest, EveryWrappedProgramStringHasItsSpanishText)
+{
+    zol_lang_set(ZOL_LANG_SPANISH);
+    std::vector<std::string> found;
+    for (const char *dir : {"engine", "platform", "tools"}) {
+        fs::path base = fs::path(TARVEN_SOURCE_DIR) / dir;
+        if (!fs::exists(base))
+            continue;
+        for (const auto &f : fs::recursive_directory_iterator(base)) {
+            std::string ext = f.path().extension().string();
+            if (ext != ".cpp" && ext != ".h")
+                continue;
+            std::vector<uint8_t> bytes = read_file(f.path().string());
+            wrapped_literals(std::string(bytes.begin(), bytes.end()), f.path().filename().string(), &found);
+        }
+    }
+    EXPECT_GE(found.size(), 10u);
+    for (const auto &item : found) {
+        std::string text = item.substr(item.find(": ") + 2);
+        EXPECT_NE(zol_tr(text.c_str()), text.c_str()) << "no Spanish text for " << item;
+    }
 }

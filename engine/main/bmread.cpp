@@ -18,6 +18,7 @@
 #include "engine/main/spellport.h"
 #include "engine/main/tblhooks.h"
 #include "engine/main/zolfile.h"
+#include "engine/main/zoltr.h"
 
 tbl_record Tbl_records[MAX_TBL_RECORDS];
 int N_tbl_records;
@@ -2197,7 +2198,7 @@ int zol_load_level_data(const char *level_file)
         name[n++] = (char)lc((uint8_t)*p);
     name[n] = 0;
     if (!bm_load_level_tables(name, Zol_player_archive))
-        Error("Cannot load the tables of level '%s'", name);
+        Error(zol_tr_fmt("Cannot load the tables of level '%s'"), name);
     return 1;
 }
 

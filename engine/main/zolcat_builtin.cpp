@@ -46,6 +46,10 @@ id: port.font.empty
 en: Font file %s has no characters
 tr: El archivo de fuente %s no tiene caracteres
 
+id: port.tables.level
+en: Cannot load the tables of level '%s'
+tr: No se pueden cargar las tablas del nivel '%s'
+
 id: port.font.header
 en: Font file %s has a bad header
 tr: El archivo de fuente %s tiene una cabecera errónea
