@@ -1,0 +1,149 @@
+// Flat polygons: the walker, the fill and darkening spans, and the texture
+// mapper's flat fallback.
+#include "engine/texmap/tmapflat.h"
+
+#include <cstring>
+
+#include "engine/2d/palette.h"
+#include "engine/base/error.h"
+
+uint8_t tmap_flat_color;
+uint8_t tmap_flat_shade_value;
+void (*scanline_func)(int y, fix xleft, fix xright) = tmap_scanline_flat;
+
+static g3ds_tmap Flat_poly;
+
+void texture_map_flat(g3ds_tmap *t, int color)
+{
+    tmap_flat_color = (uint8_t)color;
+    int vlt, vlb, vrt, vrb, bot;
+    compute_y_bounds(t, &vlt, &vlb, &vrt, &vrb, &bot);
+    const int nv = t->nv;
+    int topy = f2i(t->verts[vlt].y2d), boty = f2i(t->verts[bot].y2d);
+
+    int lt = vlt, lb = vlb, rt = vrt, rb = vrb;
+    fix lx = t->verts[lt].x2d, rx = t->verts[rt].x2d;
+    fix ldx = compute_dx_dy(t->verts[lb].x2d, lx, tmap_recip(f2i(t->verts[lb].y2d) - f2i(t->verts[lt].y2d)));
+    fix rdx = compute_dx_dy(t->verts[rb].x2d, rx, tmap_recip(f2i(t->verts[rb].y2d) - f2i(t->verts[rt].y2d)));
+
+    for (int y = topy; y < boty; y++) {
+        if (y == f2i(t->verts[lb].y2d)) {
+            for (int g = 0; g < nv; g++) {
+                lt = lb;
+                lb = prevmod(lb, nv);
+                if (f2i(t->verts[lb].y2d) != y)
+                    break;
+            }
+            lx = t->verts[lt].x2d;
+            ldx = compute_dx_dy(t->verts[lb].x2d, lx, tmap_recip(f2i(t->verts[lb].y2d) - f2i(t->verts[lt].y2d)));
+        }
+        if (y == f2i(t->verts[rb].y2d)) {
+            for (int g = 0; g < nv; g++) {
+                rt = rb;
+                rb = succmod(rb, nv);
+                if (f2i(t->verts[rb].y2d) != y)
+                    break;
+            }
+            rx = t->verts[rt].x2d;
+            rdx = compute_dx_dy(t->verts[rb].x2d, rx, tmap_recip(f2i(t->verts[rb].y2d) - f2i(t->verts[rt].y2d)));
+        }
+        scanline_func(y, lx, rx);
+        lx = (fix)((uint32_t)lx + (uint32_t)ldx);
+        rx = (fix)((uint32_t)rx + (uint32_t)rdx);
+    }
+    scanline_func(boty, lx, rx);
+}
+
+// Columns of the current span inside the canvas; false when none.
+static bool flat_span(int *xl, int *xr)
+{
+    int r = fx_xright < window_right ? fx_xright : window_right;
+    if (r < window_left)
+        r = window_left;
+    if (r < fx_xleft)
+        return false;
+    *xl = fx_xleft < 0 ? 0 : fx_xleft;
+    *xr = r;
+    return *xr >= *xl;
+}
+
+void asm_tmap_scanline_flat(void)
+{
+    if ((unsigned)fx_y > (unsigned)window_bottom)
+        return;
+    int xl, xr;
+    if (!flat_span(&xl, &xr))
+        return;
+    memset(tmap_row(fx_y) + xl, tmap_flat_color, (size_t)(xr - xl + 1));
+}
+
+void asm_tmap_scanline_shaded(void)
+{
+    if ((unsigned)fx_y >= (unsigned)window_bottom)
+        return;
+    int xl, xr;
+    if (!flat_span(&xl, &xr))
+        return;
+    const uint8_t *fade = gr_fade_table + (tmap_flat_shade_value & 31) * 256;
+    uint8_t *p = tmap_row(fx_y);
+    for (int x = xl; x <= xr; x++)
+        p[x] = fade[p[x]];
+}
+
+void tmap_scanline_flat(int y, fix xleft, fix xright)
+{
+    if (xright < xleft)
+        return;
+    fx_y = y;
+    fx_xleft = xleft >> 16;
+    fx_xright = xright >> 16;
+    if (Gr_scanline_darkening_level > 33) {
+        asm_tmap_scanline_flat();
+    } else {
+        tmap_flat_shade_value = (uint8_t)Gr_scanline_darkening_level;
+        asm_tmap_scanline_shaded();
+    }
+}
+
+void draw_tmap_flat(bitmap *bm, int nv, g3_point **points)
+{
+    _Assert(nv <= MAX_TMAP_VERTS ? 1 : 0, "nverts <= MAX_TMAP_VERTS", "engine/texmap/tmapflat.cpp", __LINE__);
+    if (nv < 1)
+        return;
+    Tmap_stats.polys_flat++;
+    int64_t sum = 0;
+    for (int i = 0; i < nv; i++)
+        sum += points[i]->l;
+    int32_t s32 = (int32_t)(uint32_t)(uint64_t)sum;
+    int row;
+    if (nv == 4)
+        row = (int32_t)((uint32_t)s32 * 32u) >> 18;
+    else
+        row = (int32_t)(((int64_t)s32 * 32) / nv) >> 16;
+    if (row < 0)
+        row = 0;
+    if (row > 31)
+        row = 31;
+    gr_setcolor(gr_fade_table[row * 256 + bm->avg_color]);
+
+    Flat_poly.nv = nv;
+    for (int i = 0; i < nv; i++) {
+        Flat_poly.verts[i].x2d = points[i]->sx;
+        Flat_poly.verts[i].y2d = points[i]->sy;
+    }
+    scanline_func = tmap_scanline_flat;
+    texture_map_flat(&Flat_poly, grd_curcanv->cv_color);
+}
+
+void gr_upoly_tmap(int nv, fix *verts)
+{
+    if (nv < 1 || nv > MAX_TMAP_VERTS)
+        return;
+    Flat_poly.nv = nv;
+    for (int i = 0; i < nv; i++) {
+        Flat_poly.verts[i].x2d = verts[2 * i];
+        Flat_poly.verts[i].y2d = verts[2 * i + 1];
+    }
+    scanline_func = tmap_scanline_flat;
+    texture_map_flat(&Flat_poly, grd_curcanv->cv_color);
+}

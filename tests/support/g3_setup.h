@@ -1,0 +1,59 @@
+#pragma once
+// A canvas, the test palette and fade table, and a 3D view for tests of
+// the 3D library and the texture mapper.
+#include <cstring>
+
+#include "engine/2d/gr.h"
+#include "engine/2d/palette.h"
+#include "engine/g3/g3.h"
+#include "engine/texmap/ntmap.h"
+#include "engine/texmap/tmapfx.h"
+#include "tests/support/gr_writers.h"
+
+struct g3_test_view {
+    canvas *cv = nullptr;
+
+    // A w x h canvas (filled with fill) as the current canvas, a frame begun
+    // on it and the identity view at the origin.
+    void start(int w, int h, int fill = 0)
+    {
+        if (!cv || cv->cv_bitmap.bm_w != w || cv->cv_bitmap.bm_h != h) {
+            if (cv)
+                gr_free_canvas(cv);
+            cv = gr_create_canvas(w, h);
+        }
+        memset(cv->cv_bitmap.bm_data, fill, (size_t)w * h);
+        gr_palette_make(gr_palette, gr_fade_table);
+        gr_set_current_canvas(cv);
+        g3_start_frame();
+        fix_vector pos = {0, 0, 0};
+        fix_matrix m = {{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
+        g3_set_view_matrix(&pos, &m, F1_0);
+        g3_set_special_render(nullptr, nullptr, nullptr);
+        Interpolation_method = 0;
+        Current_seg_depth = 0;
+        Lighting_on = 1;
+        Tmap_tint = 0;
+        Tmap_tint_fix = 1;
+        tmap_dim_set_view(0);
+        Tmap_stats = tmap_stats();
+    }
+    uint8_t px(int x, int y) const { return cv->cv_bitmap.bm_data[y * cv->cv_bitmap.bm_rowsize + x]; }
+    ~g3_test_view()
+    {
+        if (cv) {
+            if (grd_curcanv == cv)
+                grd_curcanv = nullptr;
+            gr_free_canvas(cv);
+        }
+    }
+};
+
+// A point given in view space, with its clip codes.
+inline g3_point g3_test_point(fix x, fix y, fix z)
+{
+    g3_point p{};
+    p.vec = {x, y, z};
+    g3_code_point(&p);
+    return p;
+}
