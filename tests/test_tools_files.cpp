@@ -3,6 +3,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/bytes.h"
 #include "tests/support/tools_support.h"
@@ -128,7 +129,7 @@ TEST(InstFiles, CopyLinkListFindAndRemove)
     EXPECT_EQ(read_file(t.at("linked")), data);
     // Across volumes (/dev/shm is its own file system) the link becomes a copy.
     if (inst_is_dir("/dev/shm")) {
-        std::string other = "/dev/shm/tarven-link-test";
+        std::string other = "/dev/shm/tarven-link-test-" + std::to_string(getpid());
         EXPECT_EQ(inst_link_or_copy(t.at("src/Data.Bin").c_str(), other.c_str()), 1);
         EXPECT_EQ(read_file(other), data);
         inst_unlink(other.c_str());
