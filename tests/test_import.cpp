@@ -417,3 +417,23 @@ TEST(Import, CopyThatFailsEndsWithItsFileNamed)
                                   ". Check the source and the free space.");
     EXPECT_EQ(r.count("ERROR"), 1);
 }
+
+TEST(Import, NotEnoughFreeSpaceStopsBeforeCopying)
+{
+    ImportSetup s;
+    // A sparse file of 1 TB makes the plan larger than the test disk.
+    std::string cow = s.t.at("disc/ZOL/LEVEL01.COW");
+    ASSERT_EQ(truncate(cow.c_str(), (off_t)1 << 40), 0);
+    int64_t total = planned_bytes(s.t);
+    if (inst_free_space(s.t.path.c_str()) > total)
+        GTEST_SKIP() << "the disk has more than 1 TB free";
+    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    EXPECT_EQ(r.code, 6);
+    std::string want = "ERROR: Not enough free space in " + s.t.at("out") + ": " +
+                       std::to_string(((total + 0x100000) >> 20) + 1) + " MB needed, ";
+    EXPECT_EQ(r.lines.back().substr(0, want.size()), want);
+    file_list list;
+    ASSERT_EQ(inst_list_dir(s.t.at("out").c_str(), &list), 1);
+    EXPECT_EQ(list.count, 0);
+    inst_list_free(&list);
+}
