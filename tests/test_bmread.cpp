@@ -143,6 +143,19 @@ TEST_F(Bm, DetectionFindsEveryInventedTransform)
         }
 }
 
+TEST_F(Bm, DetectionToleratesBareLinesAndAnEndMark)
+{
+    std::string text = "; textures\n$TEXTURES\n";
+    for (int i = 0; i < 400; i++)
+        text += "wall" + std::to_string(i) + ".bbm lighting=0.5\n";
+    text += "\x1a";
+    std::vector<uint8_t> f = table_file_bytes("A.EGG", text, 3, 0xA7);
+    bm_scramble k = {};
+    ASSERT_TRUE(bm_detect_scramble(f.data() + 13, (int32_t)f.size() - 13, &k));
+    EXPECT_EQ(k.rot, 3);
+    EXPECT_EQ(k.xor_key, 0xA7);
+}
+
 TEST_F(Bm, PackedTableFileIsUnpacked)
 {
     std::string text = "$TEXTURES\nwall01.bbm wall01.bbm wall01.bbm wall01.bbm\n";

@@ -207,30 +207,32 @@ uint8_t bm_unscramble_byte(uint8_t c, bm_scramble key)
 
 static int byte_is_texty(uint8_t c)
 {
-    return c >= 'a' && c <= 'z' ? 1 : (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
-                                          c == '=' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+           c == '=' || c == '.' || c == '"' || c == '$' || c == ';';
 }
 
-// Score of a transform over the byte histograms: -1 when a text byte would
-// become a control byte, else the lines beginning with '$' or ';' (weighted)
-// plus the bytes that read as common table text.
+// Score of a transform over the byte histograms: -1 when more than one text
+// byte in a thousand would become a control byte (a stray end-of-file mark
+// is tolerated) or no line begins with '$' or ';'; else the lines beginning
+// and the bytes that read as common table text, lines weighing more.
 static int64_t scramble_score(const uint32_t *hist, const uint32_t *starts, bm_scramble k)
 {
-    int64_t score = 0, lines = 0;
+    int64_t score = 0, lines = 0, controls = 0, total = 0;
     for (int b = 0; b < 256; b++) {
-        if (!hist[b] && !starts[b])
+        if (!hist[b])
             continue;
+        total += hist[b];
         uint8_t c = bm_unscramble_byte((uint8_t)b, k);
         if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F)
-            return -1;
+            controls += hist[b];
         if (c == '$' || c == ';')
             lines += starts[b];
         if (byte_is_texty(c))
             score += hist[b];
     }
-    if (lines == 0)
+    if (lines == 0 || controls * 1000 > total)
         return -1;
-    return lines * ((int64_t)1 << 32) + score;
+    return score + 8 * lines - 64 * controls;
 }
 
 static void scramble_histograms(const uint8_t *data, int32_t len, uint32_t *hist,
