@@ -93,6 +93,52 @@ TEST(Inflate, ZlibStreamsOfEveryLevelAndStrategyInflateByteForByte)
             }
 }
 
+// Flushes put empty stored blocks and block ends at odd bit positions.
+std::vector<uint8_t> zlib_deflate_flushed(const std::vector<uint8_t> &in, int level, int window, size_t piece,
+                                          int flush)
+{
+    z_stream s;
+    memset(&s, 0, sizeof s);
+    EXPECT_EQ(deflateInit2(&s, level, Z_DEFLATED, -window, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&s, in.size()) + in.size() / piece * 16 + 64);
+    s.next_out = out.data();
+    s.avail_out = (uInt)out.size();
+    for (size_t at = 0; at < in.size(); at += piece) {
+        s.next_in = (Bytef *)in.data() + at;
+        s.avail_in = (uInt)std::min(piece, in.size() - at);
+        EXPECT_EQ(deflate(&s, flush), Z_OK);
+    }
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+TEST(Inflate, FlushedStreamsAndSmallWindowsInflateByteForByte)
+{
+    TempDir t;
+    std::vector<uint8_t> data = mixed_bytes(400000);
+    int n = 0;
+    for (int window : {9, 12, 15})
+        for (size_t piece : {1000, 65536, 100003})
+            for (int flush : {Z_SYNC_FLUSH, Z_FULL_FLUSH, Z_PARTIAL_FLUSH}) {
+                tools_zip_member m("m.bin", data);
+                m.method = 8;
+                m.deflated = zlib_deflate_flushed(data, 1 + n++ % 9, window, piece, flush);
+                EXPECT_EQ(inflate_all(m.deflated, data.size()), data) << window << " " << piece << " " << flush;
+                // The same stream read from a file, through the 64 KB input refills.
+                write_file(t.at("f.zip"), tools_zip_build({m}));
+                zip_archive zip;
+                ASSERT_EQ(inst_zip_open(&zip, t.at("f.zip").c_str()), 1);
+                int32_t len = 0;
+                uint8_t *got = inst_zip_read(&zip, 0, &len);
+                ASSERT_TRUE(got) << window << " " << piece << " " << flush;
+                EXPECT_TRUE((size_t)len == data.size() && memcmp(got, data.data(), data.size()) == 0);
+                free(got);
+                inst_zip_close(&zip);
+            }
+}
+
 TEST(Inflate, DeflatedMemberReadsInPiecesAndBackwards)
 {
     TempDir t;
