@@ -437,3 +437,15 @@ TEST(Import, NotEnoughFreeSpaceStopsBeforeCopying)
     EXPECT_EQ(list.count, 0);
     inst_list_free(&list);
 }
+
+TEST(Import, DestinationThatIsTheSourceFolderLosesNothing)
+{
+    ImportSetup s;
+    std::vector<uint8_t> msn = read_file(s.t.at("disc/ZOL/ZOL.MSN"));
+    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("disc/ZOL") + " --patch " +
+                                  s.t.at("patch"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file(s.t.at("disc/ZOL/ZOL.MSN")), msn);
+    EXPECT_EQ(read_file(s.t.at("disc/ZOL/LEVEL33.COW")), tools_text_bytes(3000 + 33 * 37, 33));
+    EXPECT_EQ(read_file(s.t.at("disc/ZOL/RIZU.DAT")), import_patch_data("RIZU.DAT", 0));
+}

@@ -277,6 +277,12 @@ int inst_remove_tree(const char *path)
     return !inst_is_dir(path);
 }
 
+int inst_same_file(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int64_t inst_free_space(const char *path)
 {
     struct statvfs sv;

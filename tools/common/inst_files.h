@@ -31,6 +31,8 @@ int inst_find_dir(const char *folder, const char *name, char *out, size_t size);
 int inst_remove_tree(const char *path);
 // Removes a file (or a link); 1 when nothing is left at the path.
 int inst_unlink(const char *path);
+// 1 when both paths name one existing file (the same file, not a copy).
+int inst_same_file(const char *a, const char *b);
 // Free bytes on the volume of the path, -1 when it cannot be read.
 int64_t inst_free_space(const char *path);
 // Folder of the running program (no trailing separator); 0 when unknown.

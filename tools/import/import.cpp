@@ -583,8 +583,9 @@ static int copy_entry(const plan_entry *p, const char *dest)
     char dst[2048];
     if (!inst_safe_join(dst, sizeof dst, dest, p->name))
         return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dest);
-    inst_unlink(dst);  // never write through a link left at that name
     int ok;
+    if (Src.kind != KIND_FOLDER)
+        inst_unlink(dst);  // never write through a link left at that name
     if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE) {
         ok = inst_iso_extract(&Src.iso, plan_iso_file(p), dst, import_copy_progress, (void *)p->name);
     } else if (Src.kind == KIND_ZIP_FOLDER) {
@@ -593,6 +594,13 @@ static int copy_entry(const plan_entry *p, const char *dest)
     } else {
         char src[2048];
         inst_join(src, sizeof src, Src.root, Src.files.names[p->index]);
+        // A destination that is the source folder already holds the file:
+        // removing it first would lose it.
+        if (inst_same_file(src, dst)) {
+            import_copy_progress((int64_t)p->size, (void *)p->name);
+            return 0;
+        }
+        inst_unlink(dst);  // never write through a link left at that name
         ok = inst_copy_file(src, dst);
         if (ok)
             import_copy_progress((int64_t)p->size, (void *)p->name);
@@ -618,10 +626,13 @@ static int patch_from_folder(const char *patch, const char *dest)
         if (row.digest[0] && (!inst_sha256_file(src, digest) || strcmp(digest, row.digest) != 0))
             return import_error(EXIT_PATCH, "%s of the patch folder is not the file of the 1.3 patch.", row.name);
         inst_safe_join(dst, sizeof dst, dest, row.name);
-        inst_unlink(dst);
-        if (!inst_copy_file(src, dst)) {
+        // With the patch folder as the destination the file is in place.
+        if (!inst_same_file(src, dst)) {
             inst_unlink(dst);
-            return import_error(EXIT_WRITE, "Cannot write %s.", dst);
+            if (!inst_copy_file(src, dst)) {
+                inst_unlink(dst);
+                return import_error(EXIT_WRITE, "Cannot write %s.", dst);
+            }
         }
         import_line("INFO patch file %s", row.name);
         if (!row.digest[0])
