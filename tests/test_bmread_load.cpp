@@ -310,3 +310,18 @@ TEST_F(Load, LevelStartEndsWhenTheTablesCannotLoad)
         },
         testing::ExitedWithCode(1), "Cannot load the tables of level 'nolevel'");
 }
+
+// The fixture's tables through the program's own archive layer.
+TEST_F(Load, FixtureTablesThroughTheArchiveLayer)
+{
+    fake_archive_remove();
+    ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
+    EXPECT_STREQ(Bm_egg_name, "LEVEL01.EGG");
+    EXPECT_EQ(N_player_types, 1);
+    EXPECT_STREQ(Player_type_info[0].name, "Human");
+    EXPECT_EQ(N_weapon_types, 77);
+    EXPECT_EQ(N_spell_types, 62);
+    EXPECT_EQ(Robot_info[0].model_num, -1); // the archive holds no models
+    EXPECT_TRUE(logged("Table line 3: bitmap 'wall01.bbm' is not in the EGG archive"));
+    EXPECT_EQ(bm_load_level_tables("level01", "hmc"), 1);
+}

@@ -5,8 +5,8 @@
 // `Bm_archive`. Until the EGG archive and model modules exist, the stand-in
 // `Bm_archive_stub` answers: an archive "loads" when its file is found but
 // adds nothing, every bitmap and sound is missing and no model is loaded.
-// Those modules replace the stand-in's bodies (or point Bm_archive at their
-// own record); tests install their own record.
+// Once those modules are in the tree, `Bm_archive_eggs` reaches them and is
+// the default; tests install their own record.
 #include <cstdint>
 
 struct robot_info;
@@ -36,4 +36,7 @@ struct bm_archive_ops {
 };
 
 extern const bm_archive_ops Bm_archive_stub;
+// The layer over the EGG archive and model modules (when they are built);
+// the default then.
+extern const bm_archive_ops Bm_archive_eggs;
 extern const bm_archive_ops *Bm_archive;
