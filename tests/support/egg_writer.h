@@ -1,0 +1,91 @@
+#pragma once
+// Writers of EGG archives (bitmaps plain and RLE, raw or ACM sounds, model
+// records) and of the model records and data arrays themselves, and the
+// fixture's archive.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/vecmat.h"
+
+// One polygon model as the archive stores it: the 218-byte record and the
+// 19 data arrays. Sizes follow n_models and frames; arrays left empty are
+// written as zeros of their size (child rows as 255).
+struct egg_model_spec {
+    std::string name = "cube.pof";
+    int n_models = 1;
+    std::vector<uint8_t> code;          // the bytecode (array 1)
+    std::vector<int32_t> sm_data;       // per sub-model start (default 0)
+    std::vector<fix_vector> sm_offset;  // pivots
+    std::vector<uint8_t> sm_parent;
+    std::vector<fix_vector> sm_min, sm_max;
+    int frames = 0;
+    uint8_t flags = 0;                  // 1 body, 2 weapon, 4 second spheres, 8 torso
+    std::vector<fix_angles> angles;     // frames x n_models
+    std::vector<fix_vector> frame_mins, frame_maxs; // frames + 1
+    std::vector<fix_vector> body_center;            // frames + 1 (flag 1)
+    std::vector<std::vector<int>> children;         // per sub-model
+    std::vector<uint8_t> sm_flags;
+    int textures = 1, first_texture = 0;
+    fix rad = F1_0;
+    fix_vector mins{-F1_0, -F1_0, -F1_0}, maxs{F1_0, F1_0, F1_0};
+    int32_t size_override = -1;         // record's bytecode size when >= 0
+    int32_t frames_override = -1;       // record's frame count when >= 0
+    int32_t n_models_override = -1;
+
+    std::vector<uint8_t> record(int32_t data_offset) const;
+    std::vector<uint8_t> data() const;
+    // Offset of array a (1..19) in data().
+    size_t array_offset(int a) const;
+};
+
+struct egg_bitmap {
+    std::string name;
+    int w = 4, h = 4;
+    uint8_t dflags = 0;  // frame number and flags as stored (bit 7 added for w >= 256)
+    uint8_t flags = 0;   // 8 = RLE
+    uint8_t avg = 0;
+    std::vector<uint8_t> data; // pixels, or the RLE block
+    int64_t offset = -1;       // data offset override
+};
+
+struct egg_sound {
+    std::string name;
+    std::vector<uint8_t> data;
+    int64_t length = -1;  // override
+    int64_t offset = -1;  // override
+};
+
+struct egg_model {
+    egg_model_spec spec;
+    int64_t offset = -1;  // override
+    std::vector<uint8_t> raw_data; // when not empty, written instead of spec.data()
+};
+
+struct EggWriter {
+    std::vector<egg_bitmap> bitmaps;
+    std::vector<egg_sound> sounds;
+    std::vector<egg_model> models;
+    int sound_header = 24;   // 20: the old form with raw samples
+
+    // Plain bitmap of w x h pixels, or its RLE block with rle set.
+    EggWriter &bitmap(const std::string &name, int w, int h, const std::vector<uint8_t> &pixels,
+                      bool rle = false, uint8_t flags = 0);
+    EggWriter &sound(const std::string &name, const std::vector<uint8_t> &data);
+    EggWriter &model(const egg_model_spec &spec);
+    std::vector<uint8_t> build() const;
+};
+
+// A 14-byte ACM header and `extra` bytes of stream after it.
+std::vector<uint8_t> egg_acm_stream(int32_t samples, int channels, int rate, int packed = 0x2A4,
+                                    size_t extra = 16);
+// A model of one sub-model: pm_cube_model of half size h with texture tex.
+egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex = 0);
+// A model of three sub-models (a body and two arms), frames with angles,
+// body centres and hidden sub-model 2.
+egg_model_spec egg_jointed_spec(const std::string &name, int frames);
+
+// The fixture's archive "TOWN.egg": bitmaps (plain, RLE, animation frames),
+// raw sounds and models, in the data folder.
+void egg_write_fixture(const std::string &data_dir);
+constexpr const char *FIXTURE_EGG = "TOWN.egg";
