@@ -672,3 +672,67 @@ TEST_F(Bm, ModelSlotCorrection)
     EXPECT_EQ(Fake.models[2].first_texture, 1); // 50 textures: left as the line gave
     EXPECT_EQ(Spell_info[1].model, 1);
 }
+
+TEST_F(Bm, ItemRowsDefaultsAndKeys)
+{
+    fake_add_model("gem.pof");
+    int pic = fake_add_bitmap("gem");
+    read("$OBJECT name=Gem weight=0.5 stack_limit=9 inv_icon=3 picture=gem.bbm weapon_pof=gem.pof "
+         "%2 skin.bbm #note 12\n"
+         "$ARMOR name=Helm mass=2 early.bbm\n");
+    item_row &g = Misc_info[0];
+    EXPECT_EQ(g.mass, 32768);
+    EXPECT_EQ(g.stack_limit, 9);
+    EXPECT_EQ(g.inv_icon, 3);
+    EXPECT_EQ(g.icon, -1);
+    EXPECT_EQ(g.picture, 0);
+    EXPECT_EQ(ObjBitmaps[ObjBitmapPtrs[0]], pic);
+    EXPECT_EQ(g.model, 0);
+    EXPECT_EQ(g.weapon_vclip, -1);
+    EXPECT_EQ(Fake.models[0].first_texture, 1);
+    EXPECT_EQ(Fake.models[0].n_textures, 2); // %2 and skin.bbm
+    item_row &h = Armor_info[0];
+    EXPECT_EQ(h.mass, 2 << 16);
+    EXPECT_EQ(h.picture, -1);
+    EXPECT_EQ(h.model, -1);
+    EXPECT_EQ(N_ObjBitmapPtrs, 3); // early.bbm before any model is not read
+    EXPECT_EQ(ObjType[1], 10);
+    EXPECT_EQ(ObjType[2], 9);
+}
+
+TEST_F(Bm, RowLimitsOfEverySection)
+{
+    struct {
+        const char *keyword;
+        int rows;
+        const char *message;
+    } cases[] = {
+        {"$PLAYER", 4, "too many $PLAYER lines"},
+        {"$WEAPON", 104, "too many $WEAPON lines (104)"},
+        {"$ARMOR", 80, "too many $ARMOR lines (80)"},
+        {"$SPELL", 100, "too many $SPELL lines (100)"},
+        {"$MONSTER model=m.pof", 40, "too many $MONSTER lines (40)"},
+        {"$MONSTER_AI", 40, "too many $MONSTER_AI lines"},
+        {"$DRESSING", 60, "too many $DRESSING lines (60)"},
+    };
+    fake_add_model("m.pof");
+    for (auto &c : cases) {
+        bm_reset_tables();
+        Log.clear();
+        std::string t;
+        for (int i = 0; i <= c.rows; i++)
+            t += std::string(c.keyword) + " name=n\n";
+        read(t);
+        EXPECT_EQ(count_log("Table line " + std::to_string(c.rows + 1) + ": " + c.message), 1)
+            << c.keyword;
+        EXPECT_EQ(N_tbl_records, c.rows + 1) << c.keyword;
+    }
+    bm_reset_tables();
+    Log.clear();
+    std::string models = "$PLAYER";
+    for (int i = 0; i < 65; i++)
+        models += " model=m.pof";
+    read(models + "\n");
+    EXPECT_EQ(count_log("Table line 1: too many models on the line"), 1);
+    EXPECT_EQ(Player_type_info[0].n_models, 64);
+}
