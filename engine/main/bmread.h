@@ -18,7 +18,7 @@ struct tbl_record {
     char word[12];  // section keyword ("$WEAPON")
     int32_t line;   // line number in its text (1-based)
     int32_t row;    // row it defines; for a numbered $SPELL line the spell id
-    char *text;     // rest of the line (tracked block, null when allocation failed)
+    char *text;     // rest of the line (tracked block); change it only with bm_tbl_set_text
     void *index;    // lookup index of the text, built on first use
 };
 
