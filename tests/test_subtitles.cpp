@@ -128,6 +128,8 @@ TEST_F(SubTest, SubRipCases)
          ""},
         {"several empty lines between cues",
          srt_cue(1, t1, {"A"}) + "\n\n\n" + srt_cue(2, t1, {"B"}), 2, 1000, 2000, "A", "B"},
+        {"huge times are held to the range", "1\n99999999999:00:00,000 --> -5:00:00,000\nx\n\n", 1, INT32_MAX,
+         -18000000, "x", "x"},
         {"empty file", "", 0, 0, 0, "", ""},
         {"number lines only", "1\n\n2\n\n", 0, 0, 0, "", ""},
     };
