@@ -1,10 +1,14 @@
-// Stand-in of the archive and model layer (see piggy_stub.h).
+// The table reader's archive and model layer: the stand-in, and the layer
+// over the EGG archives and the model table (see piggy_stub.h).
 #include "engine/main/piggy_stub.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "engine/main/piggy.h"
+#include "engine/main/polyobj.h"
 #include "engine/main/tabletypes.h"
+#include "engine/main/texmerge.h"
 #include "engine/main/zolfile.h"
 
 static int Stub_eggs;
@@ -64,12 +68,7 @@ const bm_archive_ops Bm_archive_stub = {
     stub_flag_effect_textures,
 };
 
-// The EGG archives and the model table, once those modules are in the tree.
-#if __has_include("engine/main/piggy.h") && __has_include("engine/main/polyobj.h") && \
-    __has_include("engine/main/texmerge.h")
-#include "engine/main/piggy.h"
-#include "engine/main/polyobj.h"
-#include "engine/main/texmerge.h"
+// ------------------------------------------- the EGG archives and models
 
 static void pg_init(void)
 {
@@ -140,6 +139,3 @@ const bm_archive_ops Bm_archive_eggs = {
     pg_registered, pg_record_textures, pg_set_textures, texmerge_mark_wall_effects,
 };
 const bm_archive_ops *Bm_archive = &Bm_archive_eggs;
-#else
-const bm_archive_ops *Bm_archive = &Bm_archive_stub;
-#endif

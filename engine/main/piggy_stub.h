@@ -2,11 +2,10 @@
 // The archive and model layer as the table reader reaches it: loading and
 // freeing the EGG archives, finding bitmaps and sounds by name, and the
 // model table's texture registration. The reader calls only through
-// `Bm_archive`. Until the EGG archive and model modules exist, the stand-in
-// `Bm_archive_stub` answers: an archive "loads" when its file is found but
-// adds nothing, every bitmap and sound is missing and no model is loaded.
-// Once those modules are in the tree, `Bm_archive_eggs` reaches them and is
-// the default; tests install their own record.
+// `Bm_archive`: by default `Bm_archive_eggs`, the EGG archive and model
+// modules. The stand-in `Bm_archive_stub` loads no data (an archive "loads"
+// when its file is found, every bitmap and sound is missing and no model is
+// loaded); tests install their own record.
 #include <cstdint>
 
 struct robot_info;
@@ -36,7 +35,6 @@ struct bm_archive_ops {
 };
 
 extern const bm_archive_ops Bm_archive_stub;
-// The layer over the EGG archive and model modules (when they are built);
-// the default then.
+// The layer over the EGG archive and model modules; the default.
 extern const bm_archive_ops Bm_archive_eggs;
 extern const bm_archive_ops *Bm_archive;
