@@ -371,8 +371,27 @@ TEST(Import, UnsafeNamesAreRefusedAndNothingIsWrittenOutsideTheDestination)
     ASSERT_EQ(tools_run("python3 " + t.at("make.py") + " " + t.at("disc/ZOL") + " " + t.at("evil.zip")), 0);
     ImportRun r = run(s.prog, "--source " + t.at("evil.zip") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.lines.back(), "ERROR: The source has a file with an unsafe name (..\\..\\EVIL.COW). Nothing was copied.");
+    EXPECT_EQ(r.lines.back(),
+              "ERROR: The source has a file with an unsafe name (ZOL/..\\..\\EVIL.COW). Nothing was copied.");
     EXPECT_FALSE(inst_is_dir(t.at("d").c_str()));
+
+    // A copy of the disc below an absolute folder name, and a patch archive
+    // whose member climbs out.
+    py = "import zipfile, os, sys\n"
+         "with zipfile.ZipFile(sys.argv[2], 'w') as z:\n"
+         "    for n in sorted(os.listdir(sys.argv[1])):\n"
+         "        z.writestr(sys.argv[3] + n, open(sys.argv[1] + '/' + n, 'rb').read())\n";
+    write_file(t.at("make2.py"), py);
+    ASSERT_EQ(tools_run("python3 " + t.at("make2.py") + " " + t.at("disc/ZOL") + " " + t.at("abs.zip") + " /ZOL/"), 0);
+    r = run(s.prog, "--source " + t.at("abs.zip") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.lines.back().substr(0, 52), "ERROR: The source has a file with an unsafe name (/Z");
+    ASSERT_EQ(tools_run("python3 " + t.at("make2.py") + " " + t.at("patch") + " " + t.at("evilpatch.zip") + " ../../"),
+              0);
+    r = run(s.prog, "--source " + t.at("disc") + " --dest " + t.at("d/out") + " --patch " + t.at("evilpatch.zip"));
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.lines.back(), "ERROR: The patch archive has a file with an unsafe name (../../VORN.LV2).");
+    tools_remove(t.at("d"));
 
     // An image whose game folder records a name with a colon.
     std::vector<tools_iso_entry> files;

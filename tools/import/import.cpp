@@ -490,8 +490,10 @@ static int name_is_safe(int32_t index)
         return 0;
     if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE)
         return !Src.iso.files[Src.iso_index[index]].bad_name;
-    if (Src.kind == KIND_ZIP_FOLDER)
-        return !Src.zip.entries[Src.zip_index[index]].bad_name;
+    if (Src.kind == KIND_ZIP_FOLDER) {
+        const zip_entry *z = &Src.zip.entries[Src.zip_index[index]];
+        return !z->bad_name && inst_safe_relpath(z->name);
+    }
     return 1;
 }
 
@@ -503,7 +505,7 @@ static int plan_make()
             continue;
         if (!name_is_safe(i))
             return import_error(EXIT_SOURCE, "The source has a file with an unsafe name (%s). Nothing was copied.",
-                                name);
+                                Src.kind == KIND_ZIP_FOLDER ? Src.zip.entries[Src.zip_index[i]].name : name);
         int32_t at = plan_find(name);
         if (at < 0) {
             if (N_plan == Max_plan) {
@@ -654,6 +656,12 @@ static int patch_from_zip(const char *patch, const char *dest)
         if (member < 0) {
             inst_zip_close(&zip);
             return import_error(EXIT_PATCH, "The patch archive has no %s.", row.name);
+        }
+        if (zip.entries[member].bad_name || !inst_safe_relpath(zip.entries[member].name)) {
+            int code = import_error(EXIT_PATCH, "The patch archive has a file with an unsafe name (%s).",
+                                    zip.entries[member].name);
+            inst_zip_close(&zip);
+            return code;
         }
         char dst[2048], digest[65];
         inst_safe_join(dst, sizeof dst, dest, row.name);
