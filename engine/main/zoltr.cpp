@@ -43,7 +43,9 @@ static int tr_active(void)
 static const catalog_entry *tr_find(char prefix, const char *text, int max)
 {
     Key[0] = prefix;
-    std::snprintf(Key + 1, (size_t)max + 1, "%s", text);
+    size_t n = strnlen(text, (size_t)max);
+    std::memcpy(Key + 1, text, n);
+    Key[n + 1] = 0;
     return zol_lang_lookup(Key);
 }
 
