@@ -68,10 +68,10 @@ TEST(InstPath, StricmpIgnoresCase)
 
 TEST(InstPath, UnsafeRelativeNamesAreRefused)
 {
-    const char *bad[] = {"/etc/passwd", "../x", "a/../b", "a\\b", "c:x", "a//b", "./a", "", "..", "a/.."};
+    const char *bad[] = {"/etc/passwd", "../x", "a/../b", "a\\b", "c:x", "\\x", "", "..", "a/..", "x..y"};
     for (const char *b : bad)
         EXPECT_EQ(inst_safe_relpath(b), 0) << b;
-    const char *good[] = {"a", "ZOL/ZOL.MSN", "a.b.c", "folder/"};
+    const char *good[] = {"a", "ZOL/ZOL.MSN", "a.b.c", "folder/", "./disc/ZOL.MSN"};
     for (const char *g : good)
         EXPECT_EQ(inst_safe_relpath(g), 1) << g;
     char out[32];

@@ -307,25 +307,10 @@ int inst_program_dir(char *out, size_t size)
 
 int inst_safe_relpath(const char *rel)
 {
-    if (!rel[0] || rel[0] == '/')
+    // Without a leading separator, a drive and "..", no part can climb out.
+    if (!rel[0] || rel[0] == '/' || rel[0] == '\\')
         return 0;
-    if (strstr(rel, ".."))
-        return 0;
-    if (strchr(rel, '\\') || strchr(rel, ':'))
-        return 0;
-    const char *part = rel;
-    for (const char *p = rel;; p++) {
-        if (*p == '/' || *p == 0) {
-            size_t len = (size_t)(p - part);
-            if (len == 0 && *p == 0 && p != rel && p[-1] == '/')
-                return 1;  // a trailing '/' (a folder name)
-            if (len == 0 || (len == 1 && part[0] == '.'))
-                return 0;
-            if (*p == 0)
-                return 1;
-            part = p + 1;
-        }
-    }
+    return !strstr(rel, "..") && !strchr(rel, '\\') && !strchr(rel, ':');
 }
 
 int inst_safe_join(char *out, size_t size, const char *folder, const char *rel)

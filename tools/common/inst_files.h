@@ -39,8 +39,8 @@ int64_t inst_free_space(const char *path);
 int inst_program_dir(char *out, size_t size);
 
 // 1 when a name taken from outside input (archive member, image file) may be
-// joined below a destination folder: relative, no "..", no '\', no ':', no NUL,
-// no empty or "." parts. '/' separates parts.
+// joined below a destination folder: not empty, relative, no "..", no '\',
+// no ':' (a NUL cannot be in a C string: callers check stored names for it).
 int inst_safe_relpath(const char *rel);
 // Joins folder and rel when rel is safe (above); 0 and an empty out otherwise,
 // or when the result would not fit.
