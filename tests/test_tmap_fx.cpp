@@ -257,6 +257,58 @@ TEST_F(TmapFx, EffectSpansShowTheFrameBehind)
     }
 }
 
+// Glass texels among ordinary ones: the k-th glass texel of a span shows
+// the pixel at span position k + 1, already redrawn when the span has
+// passed it. Linear and perspective spans agree.
+TEST_F(TmapFx, MixedEffectSpansSeeWhatTheSpanHasAlreadyDrawn)
+{
+    std::vector<uint8_t> tx(64 * 64);
+    for (int v = 0; v < 64; v++)
+        for (int u = 0; u < 64; u++)
+            tx[v * 64 + u] = (u % 5 == 3 || u % 7 == 1) ? (u & 1 ? 111 : 191) : (uint8_t)(0x80 + (u & 15));
+    bitmap b{};
+    gr_init_bitmap(&b, BM_LINEAR, 0, 0, 64, 64, 64, tx.data());
+    b.bm_flags = BM_FLAG_FX_COLORS;
+    for (int method : {1, 2, 3}) {
+        tv.start(64, 48, 0);
+        for (int i = 0; i < 64 * 48; i++)
+            tv.cv->cv_bitmap.bm_data[i] = (uint8_t)(0x40 + (i * 5 & 15));
+        std::vector<uint8_t> old(tv.cv->cv_bitmap.bm_data, tv.cv->cv_bitmap.bm_data + 64 * 48);
+        Interpolation_method = method;
+        g3_point p[4] = {};
+        g3_point *pts[4];
+        const int xy[4][2] = {{0, 4}, {64, 4}, {64, 20}, {0, 20}};
+        for (int i = 0; i < 4; i++) {
+            p[i].sx = xy[i][0] * F;
+            p[i].sy = xy[i][1] * F;
+            p[i].vec.z = 4 * F;
+            p[i].l = F / 2;
+            p[i].u = (i == 1 || i == 2) ? F : 0;
+            p[i].v = i >= 2 ? F / 4 : 0;
+            pts[i] = &p[i];
+        }
+        draw_tmap(&b, 4, pts);
+        int wrong = 0;
+        for (int y = 6; y < 18; y++) {
+            const uint8_t *row_old = &old[y * 64];
+            int k = 0;
+            for (int j = 0; j < 63; j++) {
+                int t = tx[j], want;
+                if (tmap_fx_color_code(t)) {
+                    int at = k + 1;
+                    int behind = at < j ? tv.px(at, y) : row_old[at];
+                    want = t == 111 ? (0x20 | (behind & 15)) : (0x50 | (behind & 15));
+                    k++;
+                } else {
+                    want = gr_fade_table[16 * 256 + t];
+                }
+                wrong += tv.px(j, y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << method;
+    }
+}
+
 TEST_F(TmapFx, EffectRowBelowIsReadFromItsLeftEnd)
 {
     tmap_fx_span_state s;
