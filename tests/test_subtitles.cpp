@@ -181,6 +181,9 @@ TEST_F(SubTest, MovieNameLooksForTheBaseThenItsCapitals)
     EXPECT_EQ(zol_lang_subtitles("outro.mve", &cues), 0);
     EXPECT_EQ(zol_lang_subtitles((std::string(64, 'a') + ".mve").c_str(), &cues), 0) << "base too long";
     EXPECT_EQ(zol_lang_subtitles(nullptr, &cues), 0);
+    EXPECT_EQ(zol_lang_subtitles((root / "data" / "intro.mve").c_str(), &cues), 1) << "a path: its file name";
+    write_file((root / "user" / "x.es.srt").string(), srt_cue(1, srt_timing(0, 5), {"x"}));
+    EXPECT_EQ(zol_lang_subtitles("../x.mve", &cues), 0) << "never outside the language folders";
     EXPECT_NE(cues, nullptr);
 
     set_args({"-nosubtitles"});
@@ -288,9 +291,13 @@ TEST_F(SubTest, ArchiveBitmapsAndTheirRememberedAnswers)
     EXPECT_EQ(zol_lang_art_egg(&b.bm, "abcdefghijklmnop"), 1) << "12 characters of the name";
     EXPECT_EQ(b.pixels, std::vector<uint8_t>(2, 9));
 
-    // Two answers are remembered; 62 more fill the 64 places, the next
+    write_file((lang / "es" / "egg_x.png").string(), png_bytes(2, 1, rgba_fill(2, 1, 9, 0, 0, 255)));
+    EXPECT_EQ(zol_lang_art_egg(&b.bm, "../x"), 0) << "a name with a folder names no picture";
+    EXPECT_EQ(zol_lang_art_has_egg("../x"), 0);
+
+    // Three answers are remembered; 61 more fill the 64 places, the next
     // one takes the first place ("title"), which is then asked again.
-    for (int i = 0; i < 63; i++)
+    for (int i = 0; i < 62; i++)
         zol_lang_art_has_egg(("n" + std::to_string(i)).c_str());
     EXPECT_EQ(zol_lang_art_has_egg("title"), 0);
     EXPECT_EQ(zol_lang_art_has_egg("other"), 0) << "still remembered";

@@ -166,6 +166,11 @@ int zol_lang_subtitles(const char *movie, const subtitle_cue **cues)
         *cues = Cues;
     if (!movie || !sub_spanish() || FindArg("-nosubtitles"))
         return 0;
+    // Only the file name counts: a folder in the name never leads the
+    // search out of the language folders.
+    for (const char *p = movie; *p; p++)
+        if (*p == '/' || *p == '\\' || *p == ':')
+            movie = p + 1;
     const char *dot = std::strrchr(movie, '.');
     size_t blen = dot ? (size_t)(dot - movie) : std::strlen(movie);
     if (blen > (size_t)SUB_BASE_MAX)
@@ -228,6 +233,9 @@ static char *art_febgnd_path(char *buffer, size_t size, const char *kind, int nu
 
 static char *art_egg_path(char *buffer, size_t size, const char *name)
 {
+    // Names come from the archives: one with a folder in it names no picture.
+    if (std::strpbrk(name, "/\\:"))
+        return nullptr;
     char file[32];
     std::snprintf(file, sizeof file, "egg_%.12s.png", name);
     return art_path(buffer, size, "orig", file);
