@@ -468,3 +468,19 @@ TEST(Import, DestinationThatIsTheSourceFolderLosesNothing)
     EXPECT_EQ(read_file(s.t.at("disc/ZOL/LEVEL33.COW")), tools_text_bytes(3000 + 33 * 37, 33));
     EXPECT_EQ(read_file(s.t.at("disc/ZOL/RIZU.DAT")), import_patch_data("RIZU.DAT", 0));
 }
+
+TEST(Import, ZipCopyBelowADotFolderImports)
+{
+    ImportSetup s;
+    std::string py = "import zipfile, os, sys\n"
+                     "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                     "    for n in sorted(os.listdir(sys.argv[1])):\n"
+                     "        z.writestr('./CD/ZOL/' + n, open(sys.argv[1] + '/' + n, 'rb').read())\n";
+    write_file(s.t.at("make.py"), py);
+    ASSERT_EQ(tools_run("python3 " + s.t.at("make.py") + " " + s.t.at("disc/ZOL") + " " + s.t.at("dot.zip")), 0);
+    ImportRun r = run(s.prog, "--source " + s.t.at("dot.zip") + " --dest " + s.t.at("out") + " --patch " +
+                                  s.t.at("patch"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.lines[0], "SOURCE disc " + s.t.at("dot.zip") + " (./CD/ZOL/)");
+    expect_imported(s.t, "out");
+}
