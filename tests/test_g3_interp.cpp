@@ -253,6 +253,17 @@ TEST_F(G3Interp, VertexNumbersOutsideThePointBufferAreNotUsed)
     EXPECT_EQ(points[4].vec.z, 0); // beyond the given count: untouched
     EXPECT_EQ(guard[0].vec.z, 0);
 
+    // An empty texture slot draws nothing.
+    g3_set_interp_points(points, 16);
+    PolyModelWriter empty;
+    empty.defpoints(square(5 * F));
+    empty.tmappoly(Sq_pnt, Sq_toward, 1, {0, 1, 2, 3}, square_uv());
+    empty.rod(1, {0, F, 5 * F}, F / 4, {0, -F, 5 * F}, F / 4);
+    empty.end();
+    bitmap *none[2] = {&tex[0], nullptr};
+    g3_draw_polygon_model(empty.bytes().data(), none, nullptr, F, nullptr);
+    EXPECT_TRUE(Drawn.empty());
+
     // Self-referencing subtrees end instead of recursing for ever.
     PolyModelWriter loop;
     size_t s = loop.sortnorm(Sq_toward, Sq_pnt);

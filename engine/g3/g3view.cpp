@@ -31,6 +31,10 @@ int g3_init(void)
 
 void g3_start_frame(void)
 {
+    if (!grd_curcanv) {
+        init_interface_vars_to_assembler(); // reports the missing canvas
+        return;
+    }
     const bitmap &bm = grd_curcanv->cv_bitmap;
     int w = bm.bm_w, h = bm.bm_h;
     Canvas_width = w;

@@ -99,6 +99,8 @@ static void morph_fan(const uint8_t *p, int n, bool textured)
         if (light < 0)
             light = 0;
         bm = bitmap_ptr[rd_u16(p + 28)];
+        if (!bm)
+            return;
     } else {
         gr_setcolor(rd_u16(p + 28));
     }
@@ -124,6 +126,38 @@ static void morph_fan(const uint8_t *p, int n, bool textured)
             g3_check_and_draw_poly(3, morph_pointlist, nullptr, nullptr);
         }
     }
+}
+
+// A textured face of the normal mode whose corners are in point_list.
+static void draw_face(const uint8_t *p, int n, const fix_vector &norm, const uint8_t *uv)
+{
+    bitmap *bm = bitmap_ptr[rd_u16(p + 28)];
+    if (!bm) // no texture in that slot
+        return;
+    fix light;
+    bool glowing = glow_num >= 0;
+    if (glowing) {
+        light = glow_values[glow_num];
+        glow_num = -1;
+    } else {
+        light = face_light(&norm);
+    }
+    for (int i = 0; i < n; i++) {
+        uvl_copy[i].u = rd_fix(uv + 12 * i);
+        uvl_copy[i].v = rd_fix(uv + 12 * i + 4);
+        uvl_copy[i].l = light;
+    }
+    if (Interp_smooth && !glowing) {
+        size_t off = (size_t)(uv - Interp_smooth_data);
+        for (int i = 0; i < n; i++) {
+            fix_vector ni = rd_vec(Interp_smooth + off + 12 * i);
+            fix d = vm_vec_dot(&View_matrix.fvec, &ni);
+            fix nd = d < 0 ? (fix)(0u - (uint32_t)d) : 0;
+            fix k = (fix)(((int64_t)3 * nd) >> 2) + 0x4000;
+            uvl_copy[i].l = fix_mul(model_light, k);
+        }
+    }
+    g3_draw_tmap(n, point_list, uvl_copy, bm);
 }
 
 static void interp(const uint8_t *p, int depth)
@@ -178,34 +212,8 @@ static void interp(const uint8_t *p, int depth)
                 morph_fan(p, n, true);
             } else if (n > 0 && n <= G3_MAX_POINTS_IN_POLY) {
                 fix_vector pnt = rd_vec(p + 4), norm = rd_vec(p + 16);
-                if (g3_check_normal_facing(&pnt, &norm) && gather_points(p + 30, n)) {
-                    bitmap *bm = bitmap_ptr[rd_u16(p + 28)];
-                    fix light;
-                    bool glowing = glow_num >= 0;
-                    if (glowing) {
-                        light = glow_values[glow_num];
-                        glow_num = -1;
-                    } else {
-                        light = face_light(&norm);
-                    }
-                    const uint8_t *uv = p + uvl_at;
-                    for (int i = 0; i < n; i++) {
-                        uvl_copy[i].u = rd_fix(uv + 12 * i);
-                        uvl_copy[i].v = rd_fix(uv + 12 * i + 4);
-                        uvl_copy[i].l = light;
-                    }
-                    if (Interp_smooth && !glowing) {
-                        size_t off = (size_t)(uv - Interp_smooth_data);
-                        for (int i = 0; i < n; i++) {
-                            fix_vector ni = rd_vec(Interp_smooth + off + 12 * i);
-                            fix d = vm_vec_dot(&View_matrix.fvec, &ni);
-                            fix nd = d < 0 ? (fix)(0u - (uint32_t)d) : 0;
-                            fix k = (fix)(((int64_t)3 * nd) >> 2) + 0x4000;
-                            uvl_copy[i].l = fix_mul(model_light, k);
-                        }
-                    }
-                    g3_draw_tmap(n, point_list, uvl_copy, bm);
-                }
+                if (g3_check_normal_facing(&pnt, &norm) && gather_points(p + 30, n))
+                    draw_face(p, n, norm, p + uvl_at);
             }
             p += uvl_at + 12 * n;
             break;
@@ -227,8 +235,8 @@ static void interp(const uint8_t *p, int depth)
             fix_vector top = rd_vec(p + 4), bot = rd_vec(p + 20);
             g3_rotate_point(&rod_top_p, &top);
             g3_rotate_point(&rod_bot_p, &bot);
-            g3_draw_rod_tmap(bitmap_ptr[rd_u16(p + 2)], &rod_bot_p, rd_fix(p + 16), &rod_top_p, rd_fix(p + 32),
-                             F1_0);
+            if (bitmap *bm = bitmap_ptr[rd_u16(p + 2)])
+                g3_draw_rod_tmap(bm, &rod_bot_p, rd_fix(p + 16), &rod_top_p, rd_fix(p + 32), F1_0);
             p += 36;
             break;
         }
