@@ -3,6 +3,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/main/checklevel.h"
 #include "engine/main/text.h"
 #include "engine/main/zolfile.h"
 #include "engine/main/zollog.h"
@@ -28,5 +29,8 @@ int main(int argc, char **argv)
     InitArgs(argc, argv);
     zol_read_datadir_args();
     main_start_run_log();
+    int a = FindArg("-checklevel");
+    if (a && a + 1 < Num_args)
+        return zol_check_level(Args[a + 1]);
     return main_game_start();
 }

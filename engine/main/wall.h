@@ -1,0 +1,93 @@
+#pragma once
+// Walls on segment sides, the doors open at level start, and the engine's
+// triggers as a level file gives them; the doorway classification of a side.
+#include <cstdint>
+
+#include "engine/base/fix.h"
+
+struct segment;
+
+constexpr int MAX_WALLS = 300;
+constexpr int MAX_DOORS = 200;
+constexpr int MAX_TRIGGERS = 100;
+constexpr int MAX_WALLS_PER_LINK = 10;
+
+// Wall types.
+constexpr uint8_t WALL_NORMAL = 0;
+constexpr uint8_t WALL_BLASTABLE = 1;
+constexpr uint8_t WALL_DOOR = 2;
+constexpr uint8_t WALL_ILLUSION = 3;
+constexpr uint8_t WALL_OPEN = 4;
+constexpr uint8_t WALL_CLOSED = 5;
+
+// Wall flags.
+constexpr uint8_t WALL_BLASTED = 1;
+constexpr uint8_t WALL_DOOR_OPENED = 2;
+constexpr uint8_t WALL_DOOR_LOCKED = 8;
+constexpr uint8_t WALL_DOOR_AUTO = 0x10;
+constexpr uint8_t WALL_ILLUSION_OFF = 0x20;
+constexpr uint8_t WALL_DOOR_NOTICE = 0x40;
+
+// Door states.
+constexpr uint8_t WALL_DOOR_CLOSED = 0;
+constexpr uint8_t WALL_DOOR_OPENING = 1;
+constexpr uint8_t WALL_DOOR_WAITING = 2;
+constexpr uint8_t WALL_DOOR_CLOSING = 3;
+
+// Bits of wall_is_doorway.
+constexpr int WID_FLY_FLAG = 1;
+constexpr int WID_RENDER_FLAG = 2;
+constexpr int WID_RENDPAST_FLAG = 4;
+constexpr int WID_EXTERNAL_FLAG = 8;
+
+struct wall {
+    int32_t segnum, sidenum;
+    fix wall_hp;
+    int32_t linked_wall; // -1 none
+    uint8_t type;
+    uint8_t flags;
+    uint8_t state;
+    int8_t trigger;  // -1 none
+    int8_t clip_num; // WallAnims entry, -1 none
+    uint8_t keys;
+    int16_t pad;
+};
+
+struct active_door {
+    int32_t part_count;
+    int16_t front_walls[2];
+    int16_t back_walls[2];
+    fix time;
+};
+
+struct trigger {
+    uint8_t type;
+    int16_t flags;
+    fix value;
+    fix time;
+    uint8_t link_index;
+    int16_t link_count;
+    int16_t seg[MAX_WALLS_PER_LINK];
+    int16_t side[MAX_WALLS_PER_LINK];
+};
+
+struct control_center_triggers {
+    int16_t num_links;
+    int16_t seg[MAX_WALLS_PER_LINK];
+    int16_t side[MAX_WALLS_PER_LINK];
+};
+
+extern wall Walls[MAX_WALLS];
+extern int Num_walls;
+extern active_door ActiveDoors[MAX_DOORS];
+extern int Num_open_doors;
+extern trigger Triggers[MAX_TRIGGERS];
+extern int Num_triggers;
+extern control_center_triggers ControlCenterTriggers;
+
+// Clears the wall slots beyond the level's walls.
+void reset_walls(void);
+// Flag bits of a side that has a wall (WID_*).
+int wall_is_doorway(segment *seg, int side);
+// 1 when the side's overlay (or, without one, its base) bitmap lets the view through.
+int check_transparency(segment *seg, int side);
