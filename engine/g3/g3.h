@@ -8,6 +8,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/vecmat.h"
+#include "engine/g3/uvl.h"
 
 // Clip codes.
 constexpr uint8_t CC_OFF_LEFT = 1;
@@ -30,11 +31,6 @@ struct g3_point {
     uint8_t codes;
     uint8_t flags;
 };
-
-struct uvl {
-    fix u, v, l;
-};
-static_assert(sizeof(uvl) == 12);
 
 // A saved view position and orientation (the layout of a stack entry).
 struct g3_instance_context {
