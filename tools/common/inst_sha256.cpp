@@ -32,38 +32,49 @@ static inline uint32_t be32(const uint8_t *p)
     return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
 }
 
-static void sha256_blocks_portable(uint32_t h[8], const uint8_t *data, size_t nblocks)
+// The message schedule lives in a ring of 16 words; the eight working
+// variables rotate by name from round to round instead of being moved.
+#define S_BSIG0(x) (ror(x, 2) ^ ror(x, 13) ^ ror(x, 22))
+#define S_BSIG1(x) (ror(x, 6) ^ ror(x, 11) ^ ror(x, 25))
+#define S_SSIG0(x) (ror(x, 7) ^ ror(x, 18) ^ ((x) >> 3))
+#define S_SSIG1(x) (ror(x, 17) ^ ror(x, 19) ^ ((x) >> 10))
+#define S_W(i) (w[(i) & 15] += S_SSIG1(w[((i) - 2) & 15]) + w[((i) - 7) & 15] + S_SSIG0(w[((i) - 15) & 15]))
+#define S_ROUND(a, b, c, d, e, f, g, h, i, wi)                                       \
+    do {                                                                             \
+        uint32_t t1 = h + S_BSIG1(e) + ((e & f) ^ (~e & g)) + K256[i] + (wi);         \
+        d += t1;                                                                     \
+        h = t1 + S_BSIG0(a) + ((a & b) ^ (a & c) ^ (b & c));                         \
+    } while (0)
+#define S_EIGHT(i, W)                                    \
+    S_ROUND(a, b, c, d, e, f, g, h, (i) + 0, W((i) + 0)); \
+    S_ROUND(h, a, b, c, d, e, f, g, (i) + 1, W((i) + 1)); \
+    S_ROUND(g, h, a, b, c, d, e, f, (i) + 2, W((i) + 2)); \
+    S_ROUND(f, g, h, a, b, c, d, e, (i) + 3, W((i) + 3)); \
+    S_ROUND(e, f, g, h, a, b, c, d, (i) + 4, W((i) + 4)); \
+    S_ROUND(d, e, f, g, h, a, b, c, (i) + 5, W((i) + 5)); \
+    S_ROUND(c, d, e, f, g, h, a, b, (i) + 6, W((i) + 6)); \
+    S_ROUND(b, c, d, e, f, g, h, a, (i) + 7, W((i) + 7))
+#define S_W0(i) (w[i] = be32(data + 4 * (i)))
+
+static void sha256_blocks_portable(uint32_t hs[8], const uint8_t *data, size_t nblocks)
 {
-    uint32_t w[64];
+    uint32_t w[16];
     while (nblocks--) {
-        for (int i = 0; i < 16; i++)
-            w[i] = be32(data + 4 * i);
-        for (int i = 16; i < 64; i++) {
-            uint32_t s0 = ror(w[i - 15], 7) ^ ror(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            uint32_t s1 = ror(w[i - 2], 17) ^ ror(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        uint32_t a = hs[0], b = hs[1], c = hs[2], d = hs[3], e = hs[4], f = hs[5], g = hs[6], h = hs[7];
+        S_EIGHT(0, S_W0);
+        S_EIGHT(8, S_W0);
+        for (int i = 16; i < 64; i += 16) {
+            S_EIGHT(i, S_W);
+            S_EIGHT(i + 8, S_W);
         }
-        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
-        for (int i = 0; i < 64; i++) {
-            uint32_t t1 = hh + (ror(e, 6) ^ ror(e, 11) ^ ror(e, 25)) + ((e & f) ^ (~e & g)) + K256[i] + w[i];
-            uint32_t t2 = (ror(a, 2) ^ ror(a, 13) ^ ror(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            hh = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-        h[4] += e;
-        h[5] += f;
-        h[6] += g;
-        h[7] += hh;
+        hs[0] += a;
+        hs[1] += b;
+        hs[2] += c;
+        hs[3] += d;
+        hs[4] += e;
+        hs[5] += f;
+        hs[6] += g;
+        hs[7] += h;
         data += 64;
     }
 }
