@@ -101,6 +101,14 @@ struct LangTest : ::testing::Test {
     }
 };
 
+// "<prefix><i>" (built without operator+, which g++ 12 misreports at -O2).
+std::string numbered(const char *prefix, int i)
+{
+    std::string s = prefix;
+    s += std::to_string(i);
+    return s;
+}
+
 const catalog_entry *port(const std::string &english)
 {
     return zol_lang_lookup((std::string(1, ZOL_LANG_KEY_PORT) + english).c_str());
@@ -332,13 +340,13 @@ TEST_F(LangTest, SameKeyReplacesTheTextsAndTheTableGrows)
 
     std::string many;
     for (int i = 0; i < 5000; i++)
-        many += catalog_entry_text("gab.n" + std::to_string(i), "", "t" + std::to_string(i));
+        many += catalog_entry_text(numbered("gab.n", i), "", numbered("t", i));
     EXPECT_EQ(zol_lang_parse(many.data(), many.size()), 5000);
     EXPECT_EQ(zol_lang_table_used(), 5001);
     for (int i = 0; i < 5000; i += 499) {
-        const catalog_entry *e = zol_lang_lookup(("gab.n" + std::to_string(i)).c_str());
+        const catalog_entry *e = zol_lang_lookup(numbered("gab.n", i).c_str());
         ASSERT_NE(e, nullptr) << i;
-        EXPECT_EQ(e->tr, "t" + std::to_string(i));
+        EXPECT_EQ(e->tr, numbered("t", i));
     }
     EXPECT_STREQ(port("Open")->tr, "Abre") << "entries survive the growth";
 }

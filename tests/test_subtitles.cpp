@@ -298,7 +298,7 @@ TEST_F(SubTest, ArchiveBitmapsAndTheirRememberedAnswers)
     // Three answers are remembered; 61 more fill the 64 places, the next
     // one takes the first place ("title"), which is then asked again.
     for (int i = 0; i < 62; i++)
-        zol_lang_art_has_egg(("n" + std::to_string(i)).c_str());
+        zol_lang_art_has_egg(std::to_string(i).insert(0, 1, 'n').c_str());
     EXPECT_EQ(zol_lang_art_has_egg("title"), 0);
     EXPECT_EQ(zol_lang_art_has_egg("other"), 0) << "still remembered";
     zol_lang_art_reset();
