@@ -25,8 +25,8 @@ int Fix_recip_table_computed;
 int Lighting_on = 1;
 int Interpolation_method;
 int Current_seg_depth;
-int Max_linear_depth = 50;
-int Max_perspective_depth = 24;
+int Max_linear_depth = 17; // the highest detail level until the detail settings set them
+int Max_perspective_depth = 8;
 int Window_clip_left, Window_clip_right, Window_clip_top, Window_clip_bot;
 
 int Lighting_enabled, Transparency_on, per2_flag, Tmap_fx;
