@@ -439,7 +439,7 @@ static int lang_reserve(void)
 }
 
 // Stores own copies of the texts under the key; 1 when stored.
-static int lang_store(const char *key, const char *en, const char *tr, const char *tr_female,
+static int zol_lang_store(const char *key, const char *en, const char *tr, const char *tr_female,
                       const char *plural, int gender)
 {
     if (!lang_reserve())
@@ -509,7 +509,7 @@ int zol_lang_add_entry(const char *id, const char *en, const char *tr, const cha
     if (!en) {
         if (port || tbl)
             return 0;
-        return lang_store(id, nullptr, Conv_tr, female, nullptr, tex ? lang_gender_of(gender) : 0);
+        return zol_lang_store(id, nullptr, Conv_tr, female, nullptr, tex ? lang_gender_of(gender) : 0);
     }
 
     zol_lang_convert(Conv_en, sizeof Conv_en, en, dialogue);
@@ -526,15 +526,15 @@ int zol_lang_add_entry(const char *id, const char *en, const char *tr, const cha
         Conv_key[0] = port ? ZOL_LANG_KEY_PORT : ZOL_LANG_KEY_TBL;
         std::snprintf(Conv_key + 1, sizeof Conv_key - 1, "%s", Conv_en);
         if (port)
-            return lang_store(Conv_key, nullptr, Conv_tr, female, nullptr, 0);
+            return zol_lang_store(Conv_key, nullptr, Conv_tr, female, nullptr, 0);
         const char *pl = nullptr;
         if (plural) {
             zol_lang_convert(Conv_plural, sizeof Conv_plural, plural, 0);
             pl = Conv_plural;
         }
-        return lang_store(Conv_key, nullptr, Conv_tr, female, pl, lang_gender_of(gender));
+        return zol_lang_store(Conv_key, nullptr, Conv_tr, female, pl, lang_gender_of(gender));
     }
-    return lang_store(id, Conv_en, Conv_tr, female, nullptr, tex ? lang_gender_of(gender) : 0);
+    return zol_lang_store(id, Conv_en, Conv_tr, female, nullptr, tex ? lang_gender_of(gender) : 0);
 }
 
 // ---- Parsing ----
@@ -655,7 +655,7 @@ char *zol_lang_path(char *buffer, size_t size, const char *name)
     return nullptr;
 }
 
-static void lang_load_catalogs(int language)
+static void zol_lang_load_catalogs(int language)
 {
     const char *code = zol_lang_code(language);
     if (language == ZOL_LANG_SPANISH) {
@@ -696,7 +696,7 @@ void zol_lang_ensure(int language)
     lang_release();
     Tab_language = language;
     if (language != ZOL_LANG_ENGLISH)
-        lang_load_catalogs(language);
+        zol_lang_load_catalogs(language);
     // The engine texts point into the table: follow it.
     zol_lang_catalogs_changed();
 }

@@ -94,7 +94,7 @@ static const char *tr_text_translation(int n, int female)
     return t;
 }
 
-static void tr_build_texts(void)
+static void zol_lang_build_texts(void)
 {
     int female = zol_lang_female();
     Text_female = female;
@@ -111,14 +111,14 @@ void zol_lang_catalogs_changed(void)
 {
     std::memset(Text_refused, 0, sizeof Text_refused);
     if (Text_ready)
-        tr_build_texts();
+        zol_lang_build_texts();
 }
 
 void zol_lang_set(int language)
 {
     Zol_language = language == ZOL_LANG_SPANISH ? ZOL_LANG_SPANISH : ZOL_LANG_ENGLISH;
     zol_lang_ensure(Zol_language);
-    tr_build_texts();
+    zol_lang_build_texts();
 }
 
 // The saved English texts are own copies: the text block can be freed and
@@ -156,13 +156,13 @@ void zol_lang_text_loaded(void)
     Text_en_block = block;
     Text_ready = 1;
     zol_lang_ensure(Zol_language);
-    tr_build_texts();
+    zol_lang_build_texts();
 }
 
 void zol_lang_sync(void)
 {
     if (Text_ready && tr_active() && zol_lang_female() != Text_female)
-        tr_build_texts();
+        zol_lang_build_texts();
 }
 
 const char *zol_tr(const char *text)
@@ -174,7 +174,7 @@ const char *zol_tr(const char *text)
     const catalog_entry *e = tr_find(ZOL_LANG_KEY_PORT, text, TR_KEY_TEXT_MAX);
     int female = zol_lang_female();
     if (Text_ready && female != Text_female)
-        tr_build_texts();
+        zol_lang_build_texts();
     return e ? tr_pick(e, female) : text;
 }
 
