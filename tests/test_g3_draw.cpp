@@ -80,6 +80,32 @@ TEST_F(G3Draw, TriangleBehindTheEyeIsClippedAndThePoolEmpties)
     EXPECT_EQ(free_point_num, 0);
 }
 
+TEST_F(G3Draw, ClippedPointsLieOnThePlaneWithInterpolatedTexture)
+{
+    // Crosses the right plane (x = z) at x = 2 on the edge a-b.
+    g3_point a = g3_test_point(0, 0, 2 * F), b = g3_test_point(4 * F, 0, 2 * F), c = g3_test_point(0, -F, 2 * F);
+    g3_point *pts[3] = {&a, &b, &c};
+    uvl uv[3] = {{0, 0, 0}, {F, 0, F}, {0, F, 0}};
+    EXPECT_EQ(g3_draw_tmap(3, pts, uv, &tex), 0);
+    ASSERT_EQ(Drawn.size(), 1u);
+    ASSERT_EQ(Drawn[0].nv, 4);
+    int on_plane = 0;
+    for (const g3_point &p : Drawn[0].pts) {
+        if (!(p.flags & PF_TEMP_POINT))
+            continue;
+        on_plane++;
+        EXPECT_EQ(p.vec.x, p.vec.z);
+        EXPECT_EQ(p.codes, 0);
+        EXPECT_TRUE(p.flags & PF_LS);
+        if (p.vec.y == 0) { // on a-b, half way
+            EXPECT_EQ(p.u, F / 2);
+            EXPECT_EQ(p.l, F / 2);
+        }
+    }
+    EXPECT_EQ(on_plane, 2);
+    EXPECT_EQ(free_point_num, 0);
+}
+
 TEST_F(G3Draw, ManyClippedPolygonsLeaveThePoolEmpty)
 {
     // Polygons cut by every side plane, some rejected after clipping.
