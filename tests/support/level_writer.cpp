@@ -1,0 +1,538 @@
+// Level files for tests and their predicted level report.
+#include "tests/support/level_writer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "tests/support/bytes.h"
+#include "tests/support/packer.h"
+
+static void put_i32(std::vector<uint8_t> &b, size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (uint8_t)((uint32_t)v >> (8 * i));
+}
+
+static void vec(ByteWriter &w, const fix_vector &v)
+{
+    w.i32(v.x).i32(v.y).i32(v.z);
+}
+
+static void write_side(ByteWriter &w, const lw_side &s)
+{
+    w.u8(s.type).u8(s.pad).i16(s.wall_num).i16(s.tmap).u16(s.tmap2);
+    for (int c = 0; c < 4; c++)
+        w.i32(s.uvl[c][0]).i32(s.uvl[c][1]).i32(s.uvl[c][2]);
+    vec(w, s.normals[0]);
+    vec(w, s.normals[1]);
+}
+
+static void write_segment(ByteWriter &w, const lw_segment &s)
+{
+    w.i16(s.segnum).i16(s.group);
+    for (const lw_side &sd : s.sides)
+        write_side(w, sd);
+    for (int16_t c : s.children)
+        w.i16(c);
+    for (int16_t v : s.verts)
+        w.i16(v);
+    w.i32(s.static_light);
+    w.bytes(s.extra, 12);
+    w.i16(s.objects).i16(s.value);
+    w.bytes(s.extra + 12, 2);
+    w.u8(s.special).u8(s.matcen_num);
+}
+
+static void write_object(ByteWriter &w, const lw_object &o, int version)
+{
+    w.u8(o.type).u8(o.id).u8(o.control).u8(o.movement).u8(o.render).u8(o.flags);
+    w.i16(o.segnum).i16(o.rp_word);
+    vec(w, o.pos);
+    vec(w, o.orient.rvec);
+    vec(w, o.orient.uvec);
+    vec(w, o.orient.fvec);
+    w.i32(o.size).i32(o.shields);
+    vec(w, o.last_pos);
+    w.u8(o.contains_type).u8(o.contains_id).u8(o.contains_count);
+    w.i16(o.stoneskin).i16(o.rp_word2).i32(o.rp_value);
+    for (int32_t v : o.rp_values)
+        w.i32(v);
+    if (version >= 41)
+        w.u32(o.rp_flags);
+    w.bytes(o.movement_data).bytes(o.control_data).bytes(o.render_data);
+}
+
+std::vector<uint8_t> lw_build(const lw_level &L, lw_layout *layout)
+{
+    lw_layout lay;
+    ByteWriter w;
+    w.str("LVLP").i32(0).i32(20).i32(0).i32(0);
+
+    // Mine block: file info, texture names, vertices, segments.
+    lay.mine_info = w.size();
+    w.zeros(144);
+    lay.textures = w.size();
+    for (const std::string &t : L.textures)
+        w.fixed_str(t, 13);
+    lay.vertices = w.size();
+    for (const fix_vector &v : L.vertices)
+        vec(w, v);
+    lay.segments = w.size();
+    for (const lw_segment &s : L.segments)
+        write_segment(w, s);
+    {
+        std::vector<uint8_t> &b = w.b;
+        size_t m = lay.mine_info;
+        b[m] = 0x84;
+        b[m + 1] = 0x28;
+        b[m + 2] = (uint8_t)L.mine_version;
+        b[m + 3] = (uint8_t)(L.mine_version >> 8);
+        put_i32(b, m + 4, 144);
+        put_i32(b, m + 8, -1);
+        put_i32(b, m + 16, -1);
+        put_i32(b, m + 24, (int32_t)lay.segments);
+        put_i32(b, m + 28, (int32_t)L.segments.size());
+        put_i32(b, m + 32, 536);
+        put_i32(b, m + 60, (int32_t)lay.vertices);
+        put_i32(b, m + 64, (int32_t)L.vertices.size());
+        put_i32(b, m + 68, 12);
+        put_i32(b, m + 72, (int32_t)lay.textures);
+        put_i32(b, m + 76, (int32_t)L.textures.size());
+        put_i32(b, m + 80, 13);
+    }
+
+    // Game block.
+    lay.game_info = w.size();
+    put_i32(w.b, 12, (int32_t)lay.game_info);
+    w.zeros(119);
+    lay.name = w.size();
+    w.str(L.level_name).u8(0);
+    w.u16((uint32_t)L.pof_names.size());
+    lay.pof_names = w.size();
+    for (const std::string &p : L.pof_names)
+        w.fixed_str(p, 13);
+    size_t pof_end = w.size();
+    for (const lw_object &o : L.objects) {
+        lay.objects.push_back(w.size());
+        write_object(w, o, L.game_version);
+    }
+    lay.objects_end = w.size();
+    lay.walls = w.size();
+    for (const lw_wall &x : L.walls)
+        w.i32(x.segnum).i32(x.sidenum).i32(x.hps).i32(x.linked_wall).u8(x.type).u8(x.flags).u8(x.state)
+            .u8((uint8_t)x.trigger).u8((uint8_t)x.clip_num).u8(x.keys).i16(x.pad);
+    lay.doors = w.size();
+    for (const lw_door &d : L.doors)
+        w.i32(d.n_parts).i16(d.front[0]).i16(d.front[1]).i16(d.back[0]).i16(d.back[1]).i32(d.time);
+    lay.triggers = w.size();
+    for (const lw_trigger &t : L.triggers) {
+        w.u8(t.type).i16(t.flags).i32(t.value).i32(t.time).u8(t.link_num).i16(t.num_links);
+        for (int16_t s : t.seg)
+            w.i16(s);
+        for (int16_t s : t.side)
+            w.i16(s);
+    }
+    lay.control = w.size();
+    for (const lw_control &c : L.control) {
+        w.i16(c.num_links);
+        for (int16_t s : c.seg)
+            w.i16(s);
+        for (int16_t s : c.side)
+            w.i16(s);
+    }
+    lay.matcens = w.size();
+    for (const lw_matcen &m : L.matcens)
+        w.i32(m.robot_flags).i32(m.hit_points).i32(m.interval).i16(m.segnum).i16(m.fuelcen_num);
+    {
+        std::vector<uint8_t> &b = w.b;
+        size_t g = lay.game_info;
+        b[g] = 0x05;
+        b[g + 1] = 0x67;
+        b[g + 2] = (uint8_t)L.game_version;
+        b[g + 3] = (uint8_t)(L.game_version >> 8);
+        put_i32(b, g + 4, 119);
+        put_i32(b, g + 27, (int32_t)pof_end);
+        auto table = [&](size_t at, size_t off, size_t n, int recsize) {
+            put_i32(b, g + at, n ? (int32_t)off : -1);
+            put_i32(b, g + at + 4, (int32_t)n);
+            put_i32(b, g + at + 8, recsize);
+        };
+        table(35, lay.objects.empty() ? 0 : lay.objects[0], L.objects.size(), 0);
+        table(47, lay.walls, L.walls.size(), 24);
+        table(59, lay.doors, L.doors.size(), 16);
+        table(71, lay.triggers, L.triggers.size(), 54);
+        table(95, lay.control, L.control.size(), 42);
+        table(107, lay.matcens, L.matcens.size(), 16);
+    }
+    lay.size = w.size();
+    if (layout)
+        *layout = lay;
+    return w.b;
+}
+
+fix_vector lw_cube_vertex(int plane, int corner)
+{
+    static const int xy[4][2] = {{10, 10}, {10, -10}, {-10, -10}, {-10, 10}};
+    return fix_vector{xy[corner][0] * 65536, xy[corner][1] * 65536, plane * 20 * 65536};
+}
+
+lw_level lw_cube_row(int n)
+{
+    lw_level L;
+    L.textures = {"rock01"};
+    for (int p = 0; p <= n; p++)
+        for (int c = 0; c < 4; c++)
+            L.vertices.push_back(lw_cube_vertex(p, c));
+    // Inward normals of the six sides.
+    static const fix_vector normals[6] = {{65536, 0, 0}, {0, -65536, 0}, {-65536, 0, 0},
+                                          {0, 65536, 0}, {0, 0, -65536}, {0, 0, 65536}};
+    for (int i = 0; i < n; i++) {
+        lw_segment s;
+        s.segnum = (int16_t)i;
+        for (int v = 0; v < 4; v++) {
+            s.verts[v] = (int16_t)(4 * i + v);
+            s.verts[v + 4] = (int16_t)(4 * (i + 1) + v);
+        }
+        for (int k = 0; k < 6; k++) {
+            s.sides[k].normals[0] = s.sides[k].normals[1] = normals[k];
+            for (int c = 0; c < 4; c++) {
+                s.sides[k].uvl[c][0] = (c == 1 || c == 2) ? 65536 : 0;
+                s.sides[k].uvl[c][1] = (c >= 2) ? 65536 : 0;
+                s.sides[k].uvl[c][2] = 0x8000 + i * 0x100 + k;
+            }
+        }
+        s.children[4] = (int16_t)(i + 1 < n ? i + 1 : -1);
+        s.children[5] = (int16_t)(i > 0 ? i - 1 : -1);
+        s.static_light = 0x10000 + i;
+        L.segments.push_back(s);
+    }
+    return L;
+}
+
+static fix_vector cube_centre(int seg)
+{
+    return fix_vector{0, 0, (20 * seg + 10) * 65536};
+}
+
+static std::vector<uint8_t> phys_bytes(int32_t mass, int32_t drag, uint16_t flags)
+{
+    ByteWriter w;
+    w.i32(0).i32(0).i32(0x1000); // velocity
+    w.i32(0).i32(0).i32(0);      // thrust
+    w.i32(mass).i32(drag).i32(0);
+    w.i32(0).i32(0x200).i32(0);  // rotvel
+    w.i32(0).i32(0).i32(0);      // rotthrust
+    w.i16(0).u16(flags);
+    return w.b;
+}
+
+static std::vector<uint8_t> poly_bytes(int32_t model, int32_t texture)
+{
+    ByteWriter w;
+    w.i32(model).i16(3).i16(2).i32(17).i32(1).i32(0x20).i32(texture);
+    return w.b;
+}
+
+lw_level lw_test_level(void)
+{
+    lw_level L = lw_cube_row(5);
+    L.textures = {"rock01", "door01.bbm", "grate", "missing1"};
+    L.level_name = "The Inn Well";
+    L.pof_names = {"player.pof", "ogre.pof"};
+    L.segments[2].sides[0].tmap2 = 0x4000 | 2;
+    L.segments[3].sides[1].tmap = 3;
+    L.segments[1].extra[0] = 9;
+    L.segments[2].extra[13] = 0x44;
+    L.segments[0].sides[3].pad = 1; // water
+
+    // A door between segments 0 and 1, its trigger, and an illusion.
+    L.segments[0].sides[4].wall_num = 0;
+    L.segments[1].sides[5].wall_num = 1;
+    L.segments[3].sides[0].wall_num = 2;
+    lw_wall w0;
+    w0.segnum = 0, w0.sidenum = 4, w0.type = 2, w0.clip_num = 0, w0.trigger = 0, w0.hps = 100 << 16;
+    w0.flags = 0x10;
+    lw_wall w1 = w0;
+    w1.segnum = 1, w1.sidenum = 5, w1.trigger = -1;
+    lw_wall w2;
+    w2.segnum = 3, w2.sidenum = 0, w2.type = 3, w2.keys = 2;
+    L.walls = {w0, w1, w2};
+    lw_trigger t;
+    t.flags = 1, t.num_links = 1, t.seg[0] = 1, t.side[0] = 5, t.value = 0x30000;
+    L.triggers = {t};
+    lw_door d;
+    d.front[0] = 0, d.back[0] = 1, d.time = 0x8000;
+    L.doors = {d};
+    lw_control cc;
+    cc.num_links = 1, cc.seg[0] = 3, cc.side[0] = 0;
+    L.control = {cc};
+
+    // A robot maker in the last segment.
+    L.segments[4].special = 4;
+    L.segments[4].matcen_num = 0;
+    lw_matcen m;
+    m.robot_flags = 3, m.hit_points = 500 << 16, m.interval = 5 << 16, m.segnum = 4, m.fuelcen_num = 7;
+    L.matcens = {m};
+
+    lw_object player;
+    player.type = 4, player.id = 7, player.control = 4, player.movement = 1, player.render = 1;
+    player.segnum = 0, player.pos = cube_centre(0), player.size = 0x30000, player.shields = 100 << 16;
+    player.movement_data = phys_bytes(0x10000, 0x8000, 0x42);
+    player.render_data = poly_bytes(0, -1);
+    player.rp_flags = 0x205;
+
+    lw_object ogre;
+    ogre.type = 2, ogre.id = 0, ogre.control = 1, ogre.movement = 1, ogre.render = 1;
+    ogre.segnum = 1, ogre.pos = cube_centre(1), ogre.size = 0x50000, ogre.shields = 24 << 16;
+    ogre.movement_data = phys_bytes(0x40000, 0x8000, 0x10);
+    {
+        ByteWriter a;
+        a.u8(0x80);
+        for (int k = 1; k < 12; k++)
+            a.u8(k);
+        a.i16(1).i16(-1).i16(0).i16(0).i16(1).i16(2);
+        ogre.control_data = a.b;
+    }
+    ogre.render_data = poly_bytes(1, 1);
+    ogre.rp_values[20] = 0x11; // effect word
+    ogre.stoneskin = 2;
+
+    lw_object armour;
+    armour.type = 15, armour.id = 4, armour.movement = 3, armour.render = 8;
+    armour.segnum = 2, armour.pos = cube_centre(2);
+    armour.rp_values[8] = 0x0103; // three of them
+    {
+        ByteWriter s;
+        s.i32(0).i32(0x8000).i32(0);
+        armour.movement_data = s.b;
+        ByteWriter r;
+        r.i32(0x12345);
+        armour.render_data = r.b;
+    }
+
+    lw_object light;
+    light.type = 13, light.control = 14, light.segnum = 3, light.pos = cube_centre(3);
+    {
+        ByteWriter c;
+        c.i32(0x28000).i16(77);
+        light.control_data = c.b;
+    }
+
+    lw_object misc;
+    misc.type = 16, misc.id = 2, misc.control = 13, misc.render = 5, misc.segnum = 4, misc.pos = cube_centre(4);
+    misc.control_data.assign(4, 0xEE);
+    misc.render_data.assign(9, 0x5A);
+
+    // Lies in segment 3 though the file says 2: relinked.
+    lw_object clutter;
+    clutter.type = 11, clutter.render = 7, clutter.segnum = 2;
+    clutter.pos = fix_vector{0, 0, 65 * 65536};
+    clutter.render_data = {1, 0, 0, 0, 0, 0, 1, 0, 3};
+
+    // Outside every segment: moved to the centre of its own.
+    lw_object stray;
+    stray.type = 16, stray.id = 1, stray.segnum = 1, stray.pos = fix_vector{0, 50 * 65536, 30 * 65536};
+
+    // In a segment that does not exist: dropped.
+    lw_object lost;
+    lost.type = 11, lost.segnum = 900;
+
+    L.objects = {player, ogre, armour, light, misc, clutter, stray, lost};
+    return L;
+}
+
+// The report.
+
+namespace {
+struct fnv {
+    uint32_t h = 0x811C9DC5u;
+    void bytes(const uint8_t *p, size_t n)
+    {
+        for (size_t i = 0; i < n; i++)
+            h = (h ^ p[i]) * 0x01000193u;
+    }
+    void byte(uint8_t b) { bytes(&b, 1); }
+    void i32(int32_t v)
+    {
+        uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+        bytes(b, 4);
+    }
+};
+
+int32_t rd32(const uint8_t *p)
+{
+    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
+}
+} // namespace
+
+static size_t movement_len(int t)
+{
+    return t == 1 ? 64 : t == 3 ? 12 : 0;
+}
+
+static size_t control_len(int t)
+{
+    switch (t) {
+    case 1: return 24;
+    case 2: return 10;
+    case 9: return 8;
+    case 13: return 4;
+    case 14: return 6;
+    default: return 0;
+    }
+}
+
+static size_t render_len(int t)
+{
+    switch (t) {
+    case 1: case 6: return 24;
+    case 2: case 5: case 7: return 9;
+    case 8: return 4;
+    default: return 0;
+    }
+}
+
+std::string lw_predict_report(const lw_level &L, const std::vector<uint8_t> &b, const lw_layout &lay,
+                              const std::string &name)
+{
+    std::string out;
+    char line[256];
+    auto add = [&](const char *fmt, auto... args) {
+        std::snprintf(line, sizeof line, fmt, args...);
+        out += line;
+    };
+    size_t cut = name.find_last_of("/\\:");
+    std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+    base = base.substr(0, base.find('.'));
+    for (char &c : base)
+        c = (char)std::toupper((unsigned char)c);
+    const int nsegs = (int)L.segments.size();
+    add("level %s\n", base.c_str());
+    add("file_size %d\n", (int)b.size());
+    add("mine_version %d\n", L.mine_version);
+    add("game_version %d\n", L.game_version);
+    add("level_name %s\n", L.level_name.substr(0, 35).c_str());
+    add("vertices %d\n", (int)L.vertices.size());
+    add("segments %d\n", nsegs);
+    add("texture_names %d\n", (int)L.textures.size());
+    add("pof_names %d\n", (int)L.pof_names.size());
+
+    // Objects that stay: those in a segment of the level; their segment
+    // is the cube that holds the position (cube rows only), else their own.
+    std::vector<int> live;
+    for (size_t i = 0; i < L.objects.size(); i++)
+        if (L.objects[i].segnum >= 0 && L.objects[i].segnum < nsegs)
+            live.push_back((int)i);
+    auto seg_after = [&](const lw_object &o) -> int {
+        int z = o.pos.z >> 16;
+        bool inside = o.pos.x >= -10 * 65536 && o.pos.x <= 10 * 65536 && o.pos.y >= -10 * 65536 &&
+                      o.pos.y <= 10 * 65536 && z >= 0 && z < 20 * nsegs;
+        return inside ? z / 20 : o.segnum;
+    };
+    int types[256] = {};
+    for (int i : live)
+        types[L.objects[i].type]++;
+    add("objects %d\n", (int)live.size());
+    for (int t = 0; t < 256; t++)
+        if (types[t])
+            add("objects_type %d %d\n", t, types[t]);
+    add("objects_linked %d\n", (int)live.size());
+    add("walls %d\n", (int)L.walls.size());
+    int wtypes[256] = {};
+    for (const lw_wall &w : L.walls)
+        wtypes[w.type]++;
+    for (int t = 0; t < 256; t++)
+        if (wtypes[t])
+            add("walls_type %d %d\n", t, wtypes[t]);
+    add("doors %d\n", (int)L.doors.size());
+    add("triggers %d\n", (int)L.triggers.size());
+    add("matcens %d\n", (int)L.matcens.size());
+
+    int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = 0; i < L.vertices.size(); i++) {
+        const int32_t c[3] = {L.vertices[i].x, L.vertices[i].y, L.vertices[i].z};
+        for (int k = 0; k < 3; k++) {
+            if (i == 0 || c[k] < lo[k])
+                lo[k] = c[k];
+            if (i == 0 || c[k] > hi[k])
+                hi[k] = c[k];
+        }
+    }
+    add("bbox %d %d %d %d %d %d\n", lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    int player = -1;
+    for (int i : live)
+        if (L.objects[i].type == 4) {
+            player = i;
+            break;
+        }
+    if (player < 0)
+        add("player_start none\n");
+    else
+        add("player_start %d %d %d %d %d\n", player, seg_after(L.objects[player]), L.objects[player].pos.x,
+            L.objects[player].pos.y, L.objects[player].pos.z);
+
+    fnv hv, hc, hsv, hsd, hsg, hw, ho;
+    hv.bytes(b.data() + lay.vertices, 12 * L.vertices.size());
+    for (int s = 0; s < nsegs; s++) {
+        const uint8_t *r = b.data() + lay.segments + 536 * s;
+        hc.bytes(r + 484, 12);
+        hsv.bytes(r + 496, 16);
+        for (int k = 0; k < 6; k++)
+            hsd.bytes(r + 4 + 80 * k + 1, 55);
+        hsg.bytes(r, 2);
+        hsg.bytes(r + 512, 16);
+        hsg.bytes(r + 532, 4);
+    }
+    for (size_t i = 0; i < L.walls.size(); i++)
+        hw.bytes(b.data() + lay.walls + 24 * i, 22);
+    const size_t fixed = L.game_version >= 41 ? 205 : 201;
+    for (int i : live) {
+        const lw_object &o = L.objects[i];
+        const uint8_t *r = b.data() + lay.objects[i];
+        size_t len = (i + 1 < (int)lay.objects.size() ? lay.objects[i + 1] : lay.objects_end) - lay.objects[i];
+        bool item = o.type == 5 || o.type == 15 || o.type == 16 || o.type == 17;
+        ho.byte(r[0]);
+        ho.byte(o.type == 4 ? 0 : r[1]);
+        ho.bytes(r + 2, 4);
+        int seg = seg_after(o);
+        ho.byte((uint8_t)seg);
+        ho.byte((uint8_t)(seg >> 8));
+        ho.bytes(r + 8, 81); // rp_word to rp_value
+        for (int k = 0; k < 28; k++)
+            ho.i32(item && k == 8 ? 0 : rd32(r + 89 + 4 * k));
+        ho.i32(L.game_version >= 41 ? rd32(r + 201) : 0);
+        ho.bytes(r + 169, 4);
+        ho.byte(item ? r[121] : 0);
+        const uint8_t *m = r + fixed;
+        const uint8_t *c = m + movement_len(o.movement);
+        const uint8_t *rd = c + control_len(o.control);
+        ho.bytes(m, movement_len(o.movement));
+        if (o.control == 1)
+            ho.bytes(c, 24);
+        if (o.render == 1 || o.render == 6)
+            ho.bytes(rd, 24);
+        else if (o.render == 8)
+            ho.bytes(rd, 2);
+        (void)render_len;
+        ho.i32((int32_t)len);
+    }
+    add("checksum_vertices %08x\n", hv.h);
+    add("checksum_children %08x\n", hc.h);
+    add("checksum_segment_verts %08x\n", hsv.h);
+    add("checksum_sides %08x\n", hsd.h);
+    add("checksum_segment_data %08x\n", hsg.h);
+    add("checksum_walls %08x\n", hw.h);
+    add("checksum_objects %08x\n", ho.h);
+    return out;
+}
+
+std::vector<uint8_t> fixture_level_bytes(void)
+{
+    return lw_build(lw_test_level());
+}
+
+void write_fixture_level(const std::string &data_dir)
+{
+    write_file(data_dir + "/GSINN.DOG", pack_bytes(fixture_level_bytes()));
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Writer of level files (LVLP header, mine block, game block) for tests,
+// and the level report that the level-check mode must print for a level
+// written by it, computed from the written bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/vecmat.h"
+
+struct lw_side {
+    uint8_t type = 1;
+    uint8_t pad = 0;
+    int16_t wall_num = -1;
+    int16_t tmap = 0;
+    uint16_t tmap2 = 0;
+    int32_t uvl[4][3] = {};
+    fix_vector normals[2] = {};
+};
+
+struct lw_segment {
+    int16_t segnum = 0;
+    int16_t group = 0;
+    lw_side sides[6];
+    int16_t children[6] = {-1, -1, -1, -1, -1, -1};
+    int16_t verts[8] = {};
+    int32_t static_light = 0;
+    uint8_t extra[14] = {}; // 8 bytes, an i32 and an i16 as they stand in the record
+    int16_t objects = -1;
+    int16_t value = 0;
+    uint8_t special = 0;
+    uint8_t matcen_num = 0;
+};
+
+struct lw_object {
+    uint8_t type = 0, id = 0, control = 0, movement = 0, render = 0, flags = 0;
+    int16_t segnum = 0;
+    int16_t rp_word = 0;
+    fix_vector pos = {};
+    fix_matrix orient = {{65536, 0, 0}, {0, 65536, 0}, {0, 0, 65536}};
+    int32_t size = 0, shields = 0;
+    fix_vector last_pos = {};
+    uint8_t contains_type = 0, contains_id = 0, contains_count = 0;
+    int16_t stoneskin = 0, rp_word2 = 0;
+    int32_t rp_value = 0;
+    int32_t rp_values[28] = {};
+    uint32_t rp_flags = 0; // written in version 41 only
+    // The variable parts as raw bytes of the record (their lengths follow the types).
+    std::vector<uint8_t> movement_data, control_data, render_data;
+};
+
+struct lw_wall {
+    int32_t segnum = 0, sidenum = 0;
+    int32_t hps = 0;
+    int32_t linked_wall = -1;
+    uint8_t type = 0, flags = 0, state = 0;
+    int8_t trigger = -1, clip_num = -1;
+    uint8_t keys = 0;
+    int16_t pad = 0;
+};
+
+struct lw_door {
+    int32_t n_parts = 1;
+    int16_t front[2] = {0, 0}, back[2] = {0, 0};
+    int32_t time = 0;
+};
+
+struct lw_trigger {
+    uint8_t type = 0;
+    int16_t flags = 0;
+    int32_t value = 0, time = 0;
+    uint8_t link_num = 0;
+    int16_t num_links = 0;
+    int16_t seg[10] = {}, side[10] = {};
+};
+
+struct lw_control {
+    int16_t num_links = 0;
+    int16_t seg[10] = {}, side[10] = {};
+};
+
+struct lw_matcen {
+    int32_t robot_flags = 0;
+    int32_t hit_points = 0, interval = 0;
+    int16_t segnum = 0, fuelcen_num = 0;
+};
+
+struct lw_level {
+    int mine_version = 18;
+    int game_version = 41;
+    std::vector<fix_vector> vertices;
+    std::vector<lw_segment> segments;
+    std::vector<std::string> textures;
+    std::string level_name;
+    std::vector<std::string> pof_names;
+    std::vector<lw_object> objects;
+    std::vector<lw_wall> walls;
+    std::vector<lw_door> doors;
+    std::vector<lw_trigger> triggers;
+    std::vector<lw_control> control;
+    std::vector<lw_matcen> matcens;
+};
+
+// Where the parts of a written level lie, for tests that damage them.
+struct lw_layout {
+    size_t mine_info = 0, game_info = 0;
+    size_t vertices = 0, segments = 0, textures = 0;
+    size_t name = 0, pof_names = 0;
+    std::vector<size_t> objects; // offset of each object record
+    size_t objects_end = 0;
+    size_t walls = 0, doors = 0, triggers = 0, control = 0, matcens = 0;
+    size_t size = 0;
+};
+
+// Offsets of fields in the two file-info records.
+constexpr size_t LW_MINE_SEGMENT_COUNT = 28, LW_MINE_VERTEX_OFFSET = 60, LW_MINE_VERTEX_COUNT = 64;
+constexpr size_t LW_MINE_SEGMENT_OFFSET = 24, LW_MINE_TEXTURE_COUNT = 76;
+constexpr size_t LW_GAME_OBJECT_OFFSET = 35, LW_GAME_OBJECT_COUNT = 39, LW_GAME_WALL_OFFSET = 47;
+constexpr size_t LW_GAME_WALL_COUNT = 51, LW_GAME_DOOR_OFFSET = 59, LW_GAME_DOOR_COUNT = 63;
+constexpr size_t LW_GAME_TRIGGER_OFFSET = 71, LW_GAME_TRIGGER_COUNT = 75, LW_GAME_MATCEN_OFFSET = 107;
+constexpr size_t LW_GAME_MATCEN_COUNT = 111;
+
+// The bytes of the level file.
+std::vector<uint8_t> lw_build(const lw_level &level, lw_layout *layout = nullptr);
+
+// A row of n cubes of 20 units along z, joined side 4 to side 5, with the
+// given textures and a wall-less outside.
+lw_level lw_cube_row(int n);
+// The shared test level: five cubes with a door between the first two
+// (two walls, linked, with a trigger on one that opens the other), an
+// illusion wall, a robot maker, the player, a creature with a model and
+// AI, a spinning item, a light and an armour item.
+lw_level lw_test_level(void);
+
+// Vertex positions of the cube row (n cubes).
+fix_vector lw_cube_vertex(int plane, int corner);
+
+// The report of the level-check mode for the level written as `bytes`
+// (with its layout), given as `name`, without the lines of the mode itself.
+std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> &bytes, const lw_layout &layout,
+                              const std::string &name);
+
+// Writes the fixture level ("GSINN", packed) into the data folder.
+void write_fixture_level(const std::string &data_dir);
+// The unpacked bytes of the fixture level.
+std::vector<uint8_t> fixture_level_bytes(void);
