@@ -13,6 +13,7 @@
 #include "engine/2d/font.h"
 #include "engine/base/args.h"
 #include "engine/main/text.h"
+#include "engine/main/zolchar_min.h"
 #include "engine/main/zolfile.h"
 #include "engine/main/zollang.h"
 #include "engine/main/zoltr.h"
@@ -23,6 +24,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The character sex byte the program starts with, before a test sets its own.
+const uint8_t *const Program_char_sex = Zol_lang_char_sex;
 
 std::vector<std::string> Log_lines;
 
@@ -198,6 +202,18 @@ TEST_F(TrTest, FemaleFormsFollowTheCreationChoiceThenTheCharacter)
 
     Zol_lang_char_sex = nullptr;
     EXPECT_EQ(zol_lang_female(), 0) << "no character record";
+}
+
+TEST_F(TrTest, CharacterRecordOfTheGameDecidesTheFemaleForms)
+{
+    catalog(catalog_entry_text("port.w", "Welcome", "Bienvenid{sex:o|a}"));
+    zol_lang_set(ZOL_LANG_SPANISH);
+    Zol_lang_char_sex = Program_char_sex;
+    Zol_char.sex = 1;
+    EXPECT_EQ(zol_lang_female(), 1);
+    EXPECT_STREQ(zol_tr("Welcome"), "Bienvenida");
+    Zol_char.sex = 0;
+    EXPECT_STREQ(zol_tr("Welcome"), "Bienvenido");
 }
 
 TEST_F(TrTest, SexTextResolvesOnlyWhileALanguageIsActive)

@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/main/zolchar_min.h"
 #include "engine/main/zolfile.h"
 #include "engine/main/zollang.h"
 
 int *Zol_lang_sex_ptr;
-const uint8_t *Zol_lang_char_sex;
+const uint8_t *Zol_lang_char_sex = &Zol_char.sex;
 
 const char *Text_en[N_TEXT_STRINGS];
 int Text_ready;

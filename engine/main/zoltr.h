@@ -11,8 +11,8 @@
 // While set, the sex choice of the character creation (nonzero = female)
 // decides the female forms.
 extern int *Zol_lang_sex_ptr;
-// The character record's sex byte (nonzero = female); null until the
-// character record exists, and then no character is female.
+// The character record's sex byte (nonzero = female): Zol_char's; null
+// means no character is female.
 extern const uint8_t *Zol_lang_char_sex;
 
 extern const char *Text_en[N_TEXT_STRINGS];
