@@ -235,13 +235,17 @@ TEST_F(TrTest, FormatLookupsNeverTakeOtherConversions)
     catalog(catalog_entry_text("port.ok", "%s has %d gold", "%s tiene %d de oro") +
             catalog_entry_text("port.bad", "%d of %s", "%s de %d") +
             catalog_entry_text("port.fem", "%s is ready", "%s est\xC3\xA1 listo{sex:|%s}") +
-            catalog_entry_text("gab.f", "%d coins", "%s monedas"));
+            catalog_entry_text("gab.f", "%d coins", "%s monedas") +
+            catalog_entry_text("port.plain", "Welcome", "Bienvenido %s") +
+            catalog_entry_text("gab.plain", "", "Hola %s"));
     zol_lang_set(ZOL_LANG_SPANISH);
     EXPECT_STREQ(zol_tr_fmt("%s has %d gold"), "%s tiene %d de oro");
     EXPECT_STREQ(zol_tr_fmt("%d of %s"), "%d of %s");
     EXPECT_STREQ(zol_tr("%d of %s"), "%d of %s") << "refused when the catalog was read";
     EXPECT_STREQ(zol_tr("%s is ready"), "%s is ready") << "the female form is checked too";
     EXPECT_STREQ(zol_tr_id("gab.f", "%d coins"), "%d coins");
+    EXPECT_STREQ(zol_tr("Welcome"), "Welcome") << "a conversion where the English has none";
+    EXPECT_STREQ(zol_tr_id("gab.plain", "Hello"), "Hello") << "checked against the caller's English";
     EXPECT_TRUE(logged("LANG: port.bad: the translation has other printf conversions than \"%d of %s\""));
     char buf[64];
     std::snprintf(buf, sizeof buf, zol_tr_fmt("%s has %d gold"), "Ana", 5);
@@ -378,12 +382,15 @@ TEST_F(TrTest, SexChangeSwitchesTheEngineTextsAtTheNextFrame)
 TEST_F(TrTest, EngineTextWithOtherConversionsStaysEnglish)
 {
     English_texts[48] = "%s %s!";
-    catalog(catalog_entry_text("tex.48", "", "%d %s!") + catalog_entry_text("tex.49", "", "%s, %s"));
     English_texts[49] = "%s and %s";
+    English_texts[50] = "Plain text";
+    catalog(catalog_entry_text("tex.48", "", "%d %s!") + catalog_entry_text("tex.49", "", "%s, %s") +
+            catalog_entry_text("tex.50", "", "Texto %s"));
     load_texts();
     zol_lang_set(ZOL_LANG_SPANISH);
     EXPECT_STREQ(Text_string[48], "%s %s!");
     EXPECT_STREQ(Text_string[49], "%s, %s");
+    EXPECT_STREQ(Text_string[50], "Plain text") << "a conversion where the English has none";
     EXPECT_STREQ(zol_lang_text_sex(48, 0), "%s %s!");
     EXPECT_TRUE(logged("LANG: tex.48: the translation has other printf conversions"));
 }

@@ -514,10 +514,9 @@ int zol_lang_add_entry(const char *id, const char *en, const char *tr, const cha
 
     zol_lang_convert(Conv_en, sizeof Conv_en, en, dialogue);
     // A translation that the program may use as a format must take the
-    // arguments its English text takes.
-    if (std::strchr(Conv_en, '%') &&
-        (!zol_lang_same_conversions(Conv_en, Conv_tr) ||
-         (female && !zol_lang_same_conversions(Conv_en, female)))) {
+    // arguments its English text takes (none when the English takes none).
+    if (!zol_lang_same_conversions(Conv_en, Conv_tr) ||
+        (female && !zol_lang_same_conversions(Conv_en, female))) {
         zol_log("LANG: %s: the translation has other printf conversions than \"%.200s\": not used\n",
                 id, Conv_en);
         return 0;

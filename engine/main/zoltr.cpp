@@ -86,7 +86,7 @@ static const char *tr_text_translation(int n, int female)
         return nullptr;
     const char *t = tr_pick(e, female);
     const char *en = tr_text_english(n);
-    if (std::strchr(en, '%') && !zol_lang_same_conversions(en, t)) {
+    if (!zol_lang_same_conversions(en, t)) {
         if (!Text_refused[n])
             zol_log("LANG: tex.%d: the translation has other printf conversions than the English text: not used\n", n);
         Text_refused[n] = 1;
@@ -235,7 +235,7 @@ const char *zol_tr_id(const char *id, const char *english)
     if (english && e->en && std::strcmp(e->en, english) != 0)
         return english;
     const char *t = tr_pick(e, zol_lang_female());
-    if (english && std::strchr(english, '%') && !zol_lang_same_conversions(english, t))
+    if (english && !zol_lang_same_conversions(english, t))
         return english;
     return t;
 }
