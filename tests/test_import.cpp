@@ -426,13 +426,13 @@ TEST(Import, DestinationThatCannotBeMade)
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot make the folder " + s.t.at("file/out") + ".");
 }
 
-TEST(Import, CopyThatFailsEndsWithItsFileNamed)
+TEST(Import, CopyThatFailsNamesItsFileAndTheDestination)
 {
     ImportSetup s;
     inst_mkdirs(s.t.at("out/HMC.COW").c_str());  // a folder where a file must go
     ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
     EXPECT_EQ(r.code, 6);
-    EXPECT_EQ(r.lines.back(), "ERROR: Cannot copy HMC.COW to " + s.t.at("out/HMC.COW") +
+    EXPECT_EQ(r.lines.back(), "ERROR: Cannot copy HMC.COW to " + s.t.at("out") +
                                   ". Check the source and the free space.");
     EXPECT_EQ(r.count("ERROR"), 1);
 }

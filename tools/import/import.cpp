@@ -609,7 +609,7 @@ static int copy_entry(const plan_entry *p, const char *dest)
     }
     if (!ok) {
         inst_unlink(dst);
-        return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dst);
+        return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dest);
     }
     return 0;
 }
