@@ -287,9 +287,11 @@ TEST(Import, SourcesThatCannotBeUsed)
     write_file(t.at("lvl/ZOL/GSINN.LVL"), std::string("level"));
     import_write_disc(t.at("few/ZOL"), {56, false, true, ""});
     write_file(t.at("noaudio.cue"), std::string("FILE \"x.bin\" BINARY\nTRACK 01 AUDIO\n"));
+    ASSERT_EQ(mkfifo(t.at("pipe.iso").c_str(), 0600), 0);  // exists, but is no file to read
     struct { const char *source; int code; std::string error; } cases[] = {
         {"nothing", 2, t.at("nothing") + " does not exist."},
         {"notes.txt", 2, t.at("notes.txt") + " is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive."},
+        {"pipe.iso", 2, t.at("pipe.iso") + " is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive."},
         {"empty", 2, "The folder " + t.at("empty") + " has no Quendar to Hollowdarkmor data (no ZOL.MSN)."},
         {"installed/GAME", 2,
          t.at("installed/GAME") + " is not the game disc: it has no .COW files. Choose the game disc, a disc image, or "

@@ -411,9 +411,11 @@ static int source_find(const char *path)
                                 Src.root);
         return 0;
     }
-    if (!inst_is_file(path))
+    if (inst_file_size(path) < 0)
         return import_error(EXIT_SOURCE, "%s does not exist.", path);
     const char *ext = inst_ext(path);
+    if (!inst_is_file(path))
+        ext = "";  // a device or a pipe is none of the kinds below
     if (!inst_stricmp(ext, "cue") || !inst_stricmp(ext, "iso") || !inst_stricmp(ext, "bin") ||
         !inst_stricmp(ext, "img")) {
         char msg[2048];
