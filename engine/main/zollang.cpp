@@ -238,10 +238,8 @@ int zol_lang_convert(char *out, size_t size, const char *in, int dialogue)
 
 // ---- Sex forms ----
 
-// The alternatives of a form "<prefix>A|B}" at s: 1 with their places, 0
-// when the form is malformed. A and B hold no '|', '{' or '}'.
-static int lang_alternatives(const char *s, size_t prefix, const char **a, size_t *alen,
-                             const char **b, size_t *blen, const char **end)
+int zol_lang_alternatives(const char *s, size_t prefix, const char **a, size_t *alen, const char **b,
+                          size_t *blen, const char **end)
 {
     const char *p = s + prefix;
     const char *q = p;
@@ -271,7 +269,7 @@ void zol_lang_sex_resolve(char *text, int female)
     while (*r) {
         const char *a, *b, *end;
         size_t alen, blen;
-        if (std::strncmp(r, "{sex:", 5) == 0 && lang_alternatives(r, 5, &a, &alen, &b, &blen, &end)) {
+        if (std::strncmp(r, "{sex:", 5) == 0 && zol_lang_alternatives(r, 5, &a, &alen, &b, &blen, &end)) {
             const char *src = female ? b : a;
             size_t n = female ? blen : alen;
             std::memmove(w, src, n); // w never passes the read position

@@ -271,29 +271,6 @@ void zol_lang_sex_text(char *text)
         zol_lang_sex_resolve(text, zol_lang_female());
 }
 
-// The alternatives of "<prefix>A|B}" at s, as for the sex forms.
-static int tr_alternatives(const char *s, size_t prefix, const char **a, size_t *alen, const char **b,
-                           size_t *blen, const char **end)
-{
-    const char *p = s + prefix;
-    const char *q = p;
-    while (*q && *q != '|' && *q != '{' && *q != '}')
-        q++;
-    if (*q != '|')
-        return 0;
-    const char *r = q + 1;
-    while (*r && *r != '|' && *r != '{' && *r != '}')
-        r++;
-    if (*r != '}')
-        return 0;
-    *a = p;
-    *alen = (size_t)(q - p);
-    *b = q + 1;
-    *blen = (size_t)(r - q - 1);
-    *end = r + 1;
-    return 1;
-}
-
 static unsigned char tr_small(unsigned char c)
 {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
@@ -326,13 +303,15 @@ void zol_lang_item_tokens(char *text, size_t size, const char *name, const char 
         if (std::strncmp(r, "{item}", 6) == 0) {
             put(word, std::strlen(word), 1);
             r += 6;
-        } else if (std::strncmp(r, "{item:", 6) == 0 && tr_alternatives(r, 6, &a, &alen, &b, &blen, &end)) {
+        } else if (std::strncmp(r, "{item:", 6) == 0 &&
+                   zol_lang_alternatives(r, 6, &a, &alen, &b, &blen, &end)) {
             if (gender == ZOL_GENDER_FEM)
                 put(b, blen, 0);
             else
                 put(a, alen, 0);
             r = end;
-        } else if (std::strncmp(r, "{qty:", 5) == 0 && tr_alternatives(r, 5, &a, &alen, &b, &blen, &end)) {
+        } else if (std::strncmp(r, "{qty:", 5) == 0 &&
+                   zol_lang_alternatives(r, 5, &a, &alen, &b, &blen, &end)) {
             if (quantity == 1)
                 put(a, alen, 0);
             else
