@@ -266,6 +266,13 @@ TEST(FontDraw, CentringAndOffScreenText)
     gr_string(96, 25, "T");
     EXPECT_EQ(cv2.at(96, 26), 4);
     EXPECT_EQ(cv2.cv->cv_color, 4);
+    // Pixels cut off still use their colour: the last is the glyph's
+    // bottom-right background pixel, although the last one inside is ink.
+    gr_set_fontcolor(4, 6);
+    gr_string(98, 28, "T");
+    EXPECT_EQ(cv2.at(98, 29), 4);
+    EXPECT_EQ(cv2.at(98, 28), 6);
+    EXPECT_EQ(cv2.cv->cv_color, 6);
     gr_close_font(f);
 }
 

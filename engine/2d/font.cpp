@@ -241,7 +241,7 @@ void gr_get_string_size(const char *s, int *string_width, int *string_height, in
 }
 
 // Monochrome text into the canvas pixels, each pixel kept inside the canvas.
-// Returns the last colour written (-1 none).
+// Returns the last font colour used, also by pixels off the canvas (-1 none).
 static int mono_string(const font *ft, int x, int y, const char *s)
 {
     bitmap *bm = &grd_curcanv->cv_bitmap;
@@ -269,23 +269,26 @@ static int mono_string(const font *ft, int x, int y, const char *s)
                 int w, sp;
                 char_width(ft, c, (uint8_t)p[1], &w, &sp);
                 const uint8_t *g = gr_font_glyph(ft, c);
-                if (g && row_in) {
+                // Pixels off the canvas are not written, but their colour
+                // still counts as the last one used (as gr_setcolor before
+                // a clipped gr_pixel would).
+                if (g) {
                     if (underline && (r == ft->ft_baseline + 2 || r == ft->ft_baseline + 3)) {
-                        for (int i = 0; i < w; i++)
-                            if (xx + i >= 0 && xx + i < cw) {
+                        if (w > 0)
+                            last = fg;
+                        for (int i = 0; row_in && i < w; i++)
+                            if (xx + i >= 0 && xx + i < cw)
                                 drow[xx + i] = (uint8_t)fg;
-                                last = fg;
-                            }
                     } else {
                         const uint8_t *grow = g + (ptrdiff_t)r * ((w + 7) / 8);
                         for (int i = 0; i < w; i++) {
                             bool ink = (grow[i >> 3] >> (7 - (i & 7))) & 1;
                             if (!ink && bg_raw == -1)
                                 continue;
-                            if (xx + i < 0 || xx + i >= cw)
-                                continue;
-                            drow[xx + i] = (uint8_t)(ink ? fg : bg);
                             last = ink ? fg : bg;
+                            if (!row_in || xx + i < 0 || xx + i >= cw)
+                                continue;
+                            drow[xx + i] = (uint8_t)last;
                         }
                     }
                 }
