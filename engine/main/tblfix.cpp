@@ -59,15 +59,37 @@ static bool span_has_key(const word_span &w, const char *key)
     return w.start[n] == '=';
 }
 
+// A malloc'ed copy of s (null when out of memory).
+static char *dup_text(const std::string &s)
+{
+    char *r = (char *)std::malloc(s.size() + 1);
+    if (r)
+        std::memcpy(r, s.c_str(), s.size() + 1);
+    return r;
+}
+
 static char *dup_result(const std::string &s, const char *line)
 {
-    if (s == line)
-        return nullptr;
-    char *r = (char *)std::malloc(s.size() + 1);
-    if (!r)
-        return nullptr;
-    std::memcpy(r, s.c_str(), s.size() + 1);
-    return r;
+    return s == line ? nullptr : dup_text(s);
+}
+
+// Copies the line word by word: each word goes through put (which appends
+// what stands in its place, or nothing to drop it); the blanks stay.
+template <class F> static std::string rewrite_words(const char *line, F put)
+{
+    std::string out;
+    const char *p = line;
+    for (;;) {
+        const char *blanks = p;
+        word_span w;
+        if (!next_span(p, w)) {
+            out.append(blanks, p);
+            break;
+        }
+        out.append(blanks, w.start);
+        put(w, out);
+    }
+    return out;
 }
 
 void zol_tblfix_free(char *text) { std::free(text); }
@@ -124,25 +146,16 @@ static char *tblfix_set_pair(const char *line, const char *key, const char *valu
 {
     if (!line)
         line = "";
-    std::string out;
-    const char *p = line;
     bool done = false;
-    for (;;) {
-        const char *blanks = p;
-        word_span w;
-        if (!next_span(p, w)) {
-            out.append(blanks, p);
-            break;
-        }
-        out.append(blanks, w.start);
+    std::string out = rewrite_words(line, [&](const word_span &w, std::string &o) {
         if (span_has_key(w, key)) {
             if (value && !done)
-                out += pair_text(key, value, always_quote);
+                o += pair_text(key, value, always_quote);
             done = true;
         } else {
-            out.append(w.start, w.end);
+            o.append(w.start, w.end);
         }
-    }
+    });
     if (!done && value) {
         out += ' ';
         out += pair_text(key, value, always_quote);
@@ -167,19 +180,10 @@ char *zol_tblfix_word(const char *line, const char *word, int on)
         s += word;
         return dup_result(s, line);
     }
-    std::string out;
-    const char *p = line;
-    for (;;) {
-        const char *blanks = p;
-        word_span w;
-        if (!next_span(p, w)) {
-            out.append(blanks, p);
-            break;
-        }
-        out.append(blanks, w.start);
+    std::string out = rewrite_words(line, [&](const word_span &w, std::string &o) {
         if (!span_is(w, word))
-            out.append(w.start, w.end);
-    }
+            o.append(w.start, w.end);
+    });
     return dup_result(out, line);
 }
 
@@ -321,15 +325,19 @@ struct apply_state {
     int count;
 };
 
-static void commit(apply_state &st, char letter, int row, const std::string &text)
+// Commits a changed line (owned by the call; nothing when null) and counts it.
+static void commit_line(apply_state &st, char letter, int row, char *text)
 {
-    char *copy = (char *)std::malloc(text.size() + 1);
-    if (!copy)
+    if (!text)
         return;
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    st.io->set_line(letter, row, copy);
+    st.io->set_line(letter, row, text);
     st.io->reread(letter, row);
     st.count++;
+}
+
+static void commit(apply_state &st, char letter, int row, const std::string &text)
+{
+    commit_line(st, letter, row, dup_text(text));
 }
 
 static void tblfix_rename(apply_state &st, char letter, int row, const char *name)
@@ -385,11 +393,9 @@ static void clone_row(apply_state &st, char letter, int row, int src)
     const item_row *tr = st.io->row(letter, row);
     std::snprintf(saved, sizeof saved, "%s", tr ? tr->name : "");
     st.io->copy_row(letter, row, src);
-    char *copy = (char *)std::malloc(nl.size() + 1);
-    if (copy) {
-        std::memcpy(copy, nl.c_str(), nl.size() + 1);
+    char *copy = dup_text(nl);
+    if (copy)
         st.io->set_line(letter, row, copy);
-    }
     tblfix_rename(st, letter, row, saved);
     st.io->reread(letter, row);
     st.count++;
@@ -411,12 +417,7 @@ static void magic_words(apply_state &st, char letter)
         }
         if (!plot && !plus)
             continue;
-        char *nl = tblfix_add_word(line, "magic");
-        if (nl) {
-            std::string s = nl;
-            zol_tblfix_free(nl);
-            commit(st, letter, i, s);
-        }
+        commit_line(st, letter, i, tblfix_add_word(line, "magic"));
     }
 }
 
@@ -495,12 +496,7 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
                     continue;
                 char num[16];
                 std::snprintf(num, sizeof num, "%d", Cast_times[r]);
-                char *nl = zol_tblfix_set(line, "cast_time", num);
-                if (nl) {
-                    std::string s = nl;
-                    zol_tblfix_free(nl);
-                    commit(st, 'S', r, s);
-                }
+                commit_line(st, 'S', r, zol_tblfix_set(line, "cast_time", num));
             }
             continue;
         }
