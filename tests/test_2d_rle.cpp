@@ -42,6 +42,18 @@ TEST(RleRow, ExpandersCutRunsToTheWindow)
             EXPECT_EQ(dst[want.size()], 9) << "nothing past the window";
             EXPECT_EQ(dst[want.size() + 1], 9);
         }
+        // The generic expander writes the plain window through gr_bm_pixel,
+        // here at column 1 of row 1 of a small bitmap.
+        const int w = (int)c.plain.size() + 3;
+        std::vector<uint8_t> px((size_t)(w * 3), 9);
+        bitmap bm{};
+        gr_init_bitmap(&bm, BM_LINEAR, 0, 0, w, 3, w, px.data());
+        gr_rle_expand_scanline_generic(&bm, 1, 1, c.row.data(), (int)c.row.size(), c.x1, c.x2);
+        for (int i = 0; i < w * 3; i++) {
+            int col = i % w - 1;
+            uint8_t want = (i / w == 1 && col >= 0 && col < (int)c.plain.size()) ? c.plain[(size_t)col] : 9;
+            EXPECT_EQ(px[(size_t)i], want) << "generic, case x1=" << c.x1 << " at " << i;
+        }
     }
 }
 

@@ -25,8 +25,10 @@ const uint8_t *gr_rle_row(const bitmap *bm, int y, int *len)
     return row;
 }
 
-template <bool MASKED>
-static inline void rle_expand(uint8_t *dst, const uint8_t *src, int len, int x1, int x2)
+// Walks the codes of a row of len bytes and hands every run that falls in
+// columns x1..x2, cut to them, to put(offset from x1, pixels, value).
+template <typename Put>
+static inline void rle_walk_window(const uint8_t *src, int len, int x1, int x2, Put put)
 {
     if (x2 < x1)
         return;
@@ -47,17 +49,20 @@ static inline void rle_expand(uint8_t *dst, const uint8_t *src, int len, int x1,
         i += n;
         if (e < x1)
             continue;
-        if (MASKED && b == TRANSPARENCY_COLOR)
-            continue;
         if (a < x1)
             a = x1;
         if (e > x2)
             e = x2;
-        if (a == e)
-            dst[a - x1] = b;
-        else
-            std::memset(dst + (a - x1), b, (size_t)(e - a + 1));
+        put(a - x1, e - a + 1, b);
     }
+}
+
+static inline void rle_put_run(uint8_t *dst, int n, uint8_t b)
+{
+    if (n == 1)
+        *dst = b;
+    else
+        std::memset(dst, b, (size_t)n);
 }
 
 int gr_rle_decode(const uint8_t *src, int len, uint8_t *dst, int dst_w)
@@ -93,34 +98,23 @@ int gr_rle_decode(const uint8_t *src, int len, uint8_t *dst, int dst_w)
 
 void gr_rle_expand_scanline(uint8_t *dst, const uint8_t *src, int len, int x1, int x2)
 {
-    rle_expand<false>(dst, src, len, x1, x2);
+    rle_walk_window(src, len, x1, x2, [dst](int at, int n, uint8_t b) { rle_put_run(dst + at, n, b); });
 }
 
 void gr_rle_expand_scanline_masked(uint8_t *dst, const uint8_t *src, int len, int x1, int x2)
 {
-    rle_expand<true>(dst, src, len, x1, x2);
+    rle_walk_window(src, len, x1, x2, [dst](int at, int n, uint8_t b) {
+        if (b != TRANSPARENCY_COLOR)
+            rle_put_run(dst + at, n, b);
+    });
 }
 
 void gr_rle_expand_scanline_generic(bitmap *bm, int dx, int dy, const uint8_t *src, int len, int x1, int x2)
 {
-    if (x2 < x1)
-        return;
-    const uint8_t *p = src;
-    const uint8_t *end = src + len;
-    int i = 0;
-    while (p < end && i <= x2) {
-        uint8_t b = *p++;
-        int n = 1;
-        if (b >= RLE_CODE) {
-            if (b == RLE_CODE || p >= end)
-                return;
-            n = b & 0x1F;
-            b = *p++;
-        }
-        for (int k = 0; k < n; k++, i++)
-            if (i >= x1 && i <= x2)
-                gr_bm_pixel(bm, dx + i - x1, dy, b);
-    }
+    rle_walk_window(src, len, x1, x2, [bm, dx, dy](int at, int n, uint8_t b) {
+        for (int k = 0; k < n; k++)
+            gr_bm_pixel(bm, dx + at + k, dy, b);
+    });
 }
 
 int gr_rle_block_valid(const uint8_t *data, size_t avail, int w, int h)
