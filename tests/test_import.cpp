@@ -486,3 +486,57 @@ TEST(Import, ZipCopyBelowADotFolderImports)
     EXPECT_EQ(r.lines[0], "SOURCE disc " + s.t.at("dot.zip") + " (./CD/ZOL/)");
     expect_imported(s.t, "out");
 }
+
+TEST(Import, HostileNamesOfArchivesAndImagesAreRefusedEvenWhereNotCopied)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    file_list list;
+    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
+    std::vector<tools_zip_member> zip_disc;
+    std::vector<tools_iso_entry> iso_disc;
+    for (int i = 0; i < list.count; i++) {
+        std::vector<uint8_t> data = read_file(t.at("disc/ZOL/") + list.names[i]);
+        zip_disc.push_back({std::string("ZOL/") + list.names[i], data});
+        iso_disc.push_back({std::string("ZOL|") + list.names[i] + ";1", data});
+    }
+    inst_list_free(&list);
+    struct { std::string name; bool iso; std::string shown; } cases[] = {
+        {"ZOL/EVIL:X.COW", false, "ZOL/EVIL:X.COW"},
+        {std::string("ZOL/A\0/../../X.COW", 18), false, "ZOL/A"},  // cut at the NUL, no extension
+        {"ZOL/..\\X.COW", false, "ZOL/..\\X.COW"},
+        {"ZOL/C:\\X.COW", false, "ZOL/C:\\X.COW"},
+        {"ZOL/..", false, "ZOL/.."},
+        {"ZOL|..;1", true, "."},  // the dot at its end goes
+        {"ZOL|A..B.COW;1", true, "A..B.COW"},
+        {"ZOL|X/Y.COW;1", true, "X_Y.COW"},
+        {"ZOL|X\\Y.COW;1", true, "X_Y.COW"},
+        {std::string("ZOL|X\0Y;1", 10), true, "X_Y"},
+    };
+    for (auto &c : cases) {
+        std::string source = t.at(c.iso ? "h.iso" : "h.zip");
+        if (c.iso) {
+            std::vector<tools_iso_entry> files = iso_disc;
+            files.push_back({c.name, {'e'}});
+            write_file(source, tools_iso_build(files));
+        } else {
+            std::vector<tools_zip_member> members = zip_disc;
+            members.push_back({c.name, {'e'}});
+            write_file(source, tools_zip_build(members));
+        }
+        ImportRun r = run(s.prog, "--source " + source + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
+        EXPECT_EQ(r.code, 2) << c.shown;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.back(), "ERROR: The source has a file with an unsafe name (" + c.shown +
+                                      "). Nothing was copied.");
+        EXPECT_FALSE(inst_is_dir(t.at("d").c_str())) << c.shown;
+    }
+    // In a folder such names are no game files: left out, the rest imported.
+    write_file(t.at("disc/ZOL/ZOL.MSN:Zone.Identifier"), std::string("[ZoneTransfer]"));
+    write_file(t.at("disc/ZOL/A\\B.COW"), std::string("b"));
+    ImportRun r = run(s.prog, "--source " + t.at("disc") + " --dest " + t.at("out") + " --patch " + t.at("patch"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(r.has("FILES 78 " + std::to_string(planned_bytes(t) - 1))) << r.out;
+    EXPECT_FALSE(inst_is_file(t.at("out/ZOL.MSN:ZONE.IDENTIFIER").c_str()));
+    EXPECT_FALSE(inst_is_file(t.at("out/A\\B.COW").c_str()));
+}

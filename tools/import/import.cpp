@@ -503,11 +503,18 @@ static int plan_make()
 {
     for (int32_t i = 0; i < Src.files.count; i++) {
         const char *name = Src.files.names[i];
-        if (left_out(name))
+        // A folder's own listing holds single names that cannot climb out;
+        // one that is unsafe to write (a colon: a copied stream such as
+        // ZOL.MSN:Zone.Identifier) is no game file and is left out. A name
+        // from an archive or image is refused, whether copied or not.
+        int safe = name_is_safe(i);
+        if (Src.kind == KIND_FOLDER && !safe)
             continue;
-        if (!name_is_safe(i))
+        if (!safe)
             return import_error(EXIT_SOURCE, "The source has a file with an unsafe name (%s). Nothing was copied.",
                                 Src.kind == KIND_ZIP_FOLDER ? Src.zip.entries[Src.zip_index[i]].name : name);
+        if (left_out(name))
+            continue;
         int32_t at = plan_find(name);
         if (at < 0) {
             if (N_plan == Max_plan) {
