@@ -169,6 +169,14 @@ TEST(Blit, RleSourcesDrawTheirVisibleWindow)
     uint8_t want2[8] = {2, 2, 255, 0xF0, 7, 7, 7, 7};
     for (int i = 0; i < 8; i++)
         EXPECT_EQ(cv2.cv->cv_bitmap.bm_data[i], want2[i]) << i;
+    // A destination of another type goes pixel by pixel and takes no pixels.
+    uint8_t other[8];
+    std::memset(other, 9, sizeof other);
+    bitmap dest;
+    gr_init_bitmap(&dest, 3, 0, 0, 4, 2, 4, other);
+    gr_bm_ubitblt(4, 2, 0, 0, 2, 1, &bm, &dest);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(other[i], 9) << i;
 }
 
 TEST(Bitmap, PixelAccessOutsideReadsZeroAndWritesNothing)

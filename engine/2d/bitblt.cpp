@@ -83,6 +83,20 @@ static inline void masked_row(const uint8_t *src, uint8_t *dst, int n, int dest_
         gr_linear_rep_movsdm(src, dst, n);
 }
 
+// Hands rows sy .. sy + h - 1 of a compressed bitmap to f(j, row, len).
+template <typename F>
+static inline void rle_rows(const bitmap *bm, int sy, int h, F f)
+{
+    int len;
+    const uint8_t *row = gr_rle_row(bm, sy, &len);
+    const uint8_t *sizes = bm->bm_data + 4;
+    for (int j = 0; j < h; j++) {
+        len = sizes[sy + j];
+        f(j, row, len);
+        row += len;
+    }
+}
+
 // Draws source window (sx, sy, w, h) of bm at (x, y) of the canvas, masked.
 static void bitmapm_window(int x, int y, int sx, int sy, int w, int h, bitmap *bm, bitmap *dest)
 {
@@ -99,15 +113,9 @@ static void bitmapm_window(int x, int y, int sx, int sy, int w, int h, bitmap *b
     }
     uint8_t *d = dest->bm_data + dest->bm_rowsize * y + x;
     if (bm->bm_flags & BM_FLAG_RLE) {
-        int len;
-        const uint8_t *row = gr_rle_row(bm, sy, &len);
-        const uint8_t *sizes = bm->bm_data + 4;
-        for (int j = 0; j < h; j++) {
-            len = sizes[sy + j];
-            gr_rle_expand_scanline_masked(d, row, len, sx, sx + w - 1);
-            row += len;
-            d += dest->bm_rowsize;
-        }
+        rle_rows(bm, sy, h, [&](int j, const uint8_t *row, int len) {
+            gr_rle_expand_scanline_masked(d + (ptrdiff_t)j * dest->bm_rowsize, row, len, sx, sx + w - 1);
+        });
         return;
     }
     const uint8_t *s = bm->bm_data + bm->bm_rowsize * sy + sx;
@@ -179,15 +187,9 @@ void gr_bm_ubitblt(int w, int h, int dx, int dy, int sx, int sy, bitmap *src, bi
     if (src->bm_type <= 2 && dest->bm_type <= 2) {
         uint8_t *d = dest->bm_data + dest->bm_rowsize * dy + dx;
         if (src->bm_flags & BM_FLAG_RLE) {
-            int len;
-            const uint8_t *row = gr_rle_row(src, sy, &len);
-            const uint8_t *sizes = src->bm_data + 4;
-            for (int j = 0; j < h; j++) {
-                len = sizes[sy + j];
-                gr_rle_expand_scanline(d, row, len, sx, sx + w - 1);
-                row += len;
-                d += dest->bm_rowsize;
-            }
+            rle_rows(src, sy, h, [&](int j, const uint8_t *row, int len) {
+                gr_rle_expand_scanline(d + (ptrdiff_t)j * dest->bm_rowsize, row, len, sx, sx + w - 1);
+            });
             return;
         }
         const uint8_t *s = src->bm_data + src->bm_rowsize * sy + sx;
@@ -199,14 +201,9 @@ void gr_bm_ubitblt(int w, int h, int dx, int dy, int sx, int sy, bitmap *src, bi
         return;
     }
     if (src->bm_type == BM_LINEAR && (src->bm_flags & BM_FLAG_RLE)) {
-        int len;
-        const uint8_t *row = gr_rle_row(src, sy, &len);
-        const uint8_t *sizes = src->bm_data + 4;
-        for (int j = 0; j < h; j++) {
-            len = sizes[sy + j];
+        rle_rows(src, sy, h, [&](int j, const uint8_t *row, int len) {
             gr_rle_expand_scanline_generic(dest, dx, dy + j, row, len, sx, sx + w - 1);
-            row += len;
-        }
+        });
         return;
     }
     for (int j = 0; j < h; j++)
