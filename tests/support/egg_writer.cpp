@@ -24,7 +24,7 @@ std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
     vec(w, mins);
     vec(w, maxs);
     w.i32(rad).i32(textures).i32(first_texture).i32(0).i32(0);
-    w.i32(frames_override >= 0 ? frames_override : frames);
+    w.i32(frames_override != INT32_MIN ? frames_override : frames);
     w.i32(data_offset);
     w.u8(flags);
     w.fixed_str(name, 13);

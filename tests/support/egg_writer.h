@@ -30,7 +30,7 @@ struct egg_model_spec {
     fix rad = F1_0;
     fix_vector mins{-F1_0, -F1_0, -F1_0}, maxs{F1_0, F1_0, F1_0};
     int32_t size_override = -1;         // record's bytecode size when >= 0
-    int32_t frames_override = -1;       // record's frame count when >= 0
+    int32_t frames_override = INT32_MIN; // record's frame count when set
     int32_t n_models_override = -1;
 
     std::vector<uint8_t> record(int32_t data_offset) const;
