@@ -2,6 +2,7 @@
 #include "engine/main/fuelcen.h"
 
 #include "engine/base/error.h"
+#include "engine/main/zoltr.h"
 #include "engine/main/gameseg.h"
 #include "engine/main/segment.h"
 
@@ -70,6 +71,6 @@ void fuelcen_activate(segment *segp, int station_type)
         return;
     }
     if (station_type < 1 || station_type > 4)
-        Error("Invalid station type %d in fuelcen\n", station_type);
+        Error(zol_tr_fmt("Invalid station type %d in fuelcen\n"), station_type);
     fuelcen_new_station(segp, station_type, Fuelcen_max_amount);
 }

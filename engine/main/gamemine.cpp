@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/main/zoltr.h"
 #include "engine/main/bmread.h"
 #include "engine/main/fuelcen.h"
 #include "engine/main/gameseg.h"
@@ -27,7 +28,7 @@ void level_check_table(const char *table, int32_t offset, int32_t count, int32_t
 {
     int64_t end = (int64_t)offset + (int64_t)count * (int64_t)recsize;
     if (offset < 0 || offset > size || count < 0 || recsize < 0 || end > (int64_t)size)
-        Error("The level file is damaged: %s (offset %d, %d records of %d bytes, file size %d)", table,
+        Error(zol_tr_fmt("The level file is damaged: %s (offset %d, %d records of %d bytes, file size %d)"), table,
               offset, count, recsize, size);
 }
 
@@ -38,7 +39,7 @@ void level_damaged(const char *fmt, ...)
     va_start(ap, fmt);
     std::vsnprintf(msg, sizeof msg, fmt, ap);
     va_end(ap);
-    Error("The level file is damaged: %s", msg);
+    Error(zol_tr_fmt("The level file is damaged: %s"), msg);
 }
 
 static void read_mine_fileinfo(const uint8_t *p, mine_fileinfo_t *fi)
@@ -109,15 +110,15 @@ static void read_segment(const uint8_t *p, int i, int num_vertices, int num_segm
     for (int v = 0; v < MAX_VERTICES_PER_SEGMENT; v++) {
         int n = seg->vertex_nums[v];
         if (n < 0 || n >= num_vertices)
-            Error("Segment %d has the vertex number %d (%d vertices)", i, n, num_vertices);
+            Error(zol_tr_fmt("Segment %d has the vertex number %d (%d vertices)"), i, n, num_vertices);
     }
     for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++) {
         int child = seg->children[s];
         if (child < SEG_OUTSIDE || child >= num_segments)
-            Error("Segment %d has the child number %d (%d segments)", i, child, num_segments);
+            Error(zol_tr_fmt("Segment %d has the child number %d (%d segments)"), i, child, num_segments);
         int wn = seg->sides[s].wall_num;
         if (wn < -1 || wn >= MAX_WALLS)
-            Error("Segment %d, side %d has the wall number %d", i, s, wn);
+            Error(zol_tr_fmt("Segment %d, side %d has the wall number %d"), i, s, wn);
         seg->sides[s].tmap_num = 0;
         seg->sides[s].tmap_num2 = 0;
     }
@@ -181,9 +182,9 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     Num_level_tmap_names = 0;
     if (fi->texture_offset >= 0 && fi->texture_howmany > 0) {
         if (fi->texture_howmany > MAX_LEVEL_TEXTURES)
-            Error("Too many textures (%d, maximum %d) in the mine file", fi->texture_howmany, MAX_LEVEL_TEXTURES);
+            Error(zol_tr_fmt("Too many textures (%d, maximum %d) in the mine file"), fi->texture_howmany, MAX_LEVEL_TEXTURES);
         if (fi->texture_sizeof != LEVEL_NAME_BYTES)
-            Error("Bad texture name size (%d) in the mine file", fi->texture_sizeof);
+            Error(zol_tr_fmt("Bad texture name size (%d) in the mine file"), fi->texture_sizeof);
         level_check_table("texture names", fi->texture_offset, fi->texture_howmany, LEVEL_NAME_BYTES, size);
         for (int i = 0; i < fi->texture_howmany; i++) {
             std::memcpy(Level_tmap_names[i], data + fi->texture_offset + LEVEL_NAME_BYTES * i, LEVEL_NAME_BYTES);
@@ -196,9 +197,9 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
     int nverts = fi->vertex_howmany;
     if (nverts > MAX_VERTICES)
-        Error("Too many vertices (%d, maximum %d) in the mine file", nverts, MAX_VERTICES);
+        Error(zol_tr_fmt("Too many vertices (%d, maximum %d) in the mine file"), nverts, MAX_VERTICES);
     if (fi->vertex_sizeof != VERTEX_RECORD_SIZE || nverts < 0)
-        Error("Bad vertex table (%d records of %d bytes) in the mine file", nverts, fi->vertex_sizeof);
+        Error(zol_tr_fmt("Bad vertex table (%d records of %d bytes) in the mine file"), nverts, fi->vertex_sizeof);
     if (nverts != 0) {
         // A count without a table would leave the vertices of the last level.
         level_check_table("vertices", fi->vertex_offset, nverts, VERTEX_RECORD_SIZE, size);
@@ -208,9 +209,9 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
     int nsegs = fi->segment_howmany;
     if (nsegs > MAX_SEGMENTS)
-        Error("Too many segments (%d, maximum %d) in the mine file", nsegs, MAX_SEGMENTS);
+        Error(zol_tr_fmt("Too many segments (%d, maximum %d) in the mine file"), nsegs, MAX_SEGMENTS);
     if (fi->segment_sizeof != SEGMENT_RECORD_SIZE || nsegs < 0)
-        Error("Bad segment table (%d records of %d bytes) in the mine file", nsegs, fi->segment_sizeof);
+        Error(zol_tr_fmt("Bad segment table (%d records of %d bytes) in the mine file"), nsegs, fi->segment_sizeof);
     Highest_segment_index = nsegs - 1;
     if (nsegs != 0) {
         level_check_table("segments", fi->segment_offset, nsegs, SEGMENT_RECORD_SIZE, size);

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine/base/error.h"
+#include "engine/main/zoltr.h"
 #include "engine/main/bmread.h"
 #include "engine/main/fuelcen.h"
 #include "engine/main/gamemine.h"
@@ -231,13 +232,16 @@ static void check_counted_table(const char *table, int32_t offset, int32_t count
         level_check_table(table, offset, count, recsize, size);
 }
 
-static void check_links(const char *what, int n, int count, const int16_t *seg, const int16_t *side)
+// The links of a trigger name sides of the level; the two messages name
+// the kind of trigger.
+static void check_links(const char *count_msg, const char *link_msg, int n, int count, const int16_t *seg,
+                        const int16_t *side)
 {
     if (count < 0 || count > MAX_WALLS_PER_LINK)
-        level_damaged("%s %d has %d links", what, n, count);
+        level_damaged(count_msg, n, count);
     for (int k = 0; k < count; k++)
         if (seg[k] < 0 || seg[k] > Highest_segment_index || side[k] < 0 || side[k] >= MAX_SIDES_PER_SEGMENT)
-            level_damaged("%s %d links segment %d, side %d", what, n, seg[k], side[k]);
+            level_damaged(link_msg, n, seg[k], side[k]);
 }
 
 static void read_trigger(const uint8_t *p, trigger *t)
@@ -295,7 +299,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         if (p < fi->pof_names_end && fi->pof_names_end <= size)
             count = (int32_t)((fi->pof_names_end - p) / 13);
         if (count > MAX_LEVEL_POF_NAMES)
-            Error("Too many POF names (%d, maximum %d) in the level file", count, MAX_LEVEL_POF_NAMES);
+            Error(zol_tr_fmt("Too many POF names (%d, maximum %d) in the level file"), count, MAX_LEVEL_POF_NAMES);
         level_check_table("POF names", (int32_t)p, count, 13, size);
         for (int i = 0; i < count; i++) {
             std::memcpy(Level_pof_names[i], data + p + 13 * i, 13);
@@ -309,7 +313,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     // Objects.
     int32_t nobj = fi->object_howmany;
     if ((uint32_t)nobj > (uint32_t)MAX_OBJECTS)
-        Error("Too many objects (%d, maximum %d) in the level file", nobj, MAX_OBJECTS);
+        Error(zol_tr_fmt("Too many objects (%d, maximum %d) in the level file"), nobj, MAX_OBJECTS);
     check_counted_table("objects", fi->object_offset, nobj, 0, size);
     if (fi->object_offset >= 0) {
         if (fi->object_offset > size)
@@ -329,7 +333,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
                 return -1;
             op += len;
             if (op > size)
-                Error("The level file is damaged: object %d ends after the end of the file", i);
+                Error(zol_tr_fmt("The level file is damaged: object %d ends after the end of the file"), i);
             object *obj = &Objects[i];
             obj->signature = Object_next_signature++;
             obj->lifeleft = IMMORTAL_TIME;
@@ -348,11 +352,11 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     // Walls.
     int32_t nwalls = fi->walls_howmany;
     if ((uint32_t)nwalls > (uint32_t)MAX_WALLS)
-        Error("Too many walls (%d, maximum %d) in the level file", nwalls, MAX_WALLS);
+        Error(zol_tr_fmt("Too many walls (%d, maximum %d) in the level file"), nwalls, MAX_WALLS);
     check_counted_table("walls", fi->walls_offset, nwalls, WALL_RECORD_SIZE, size);
     if (nwalls != 0 && fi->walls_offset >= 0) {
         if (fi->walls_sizeof != WALL_RECORD_SIZE)
-            Error("Bad wall record size (%d) in the level file", fi->walls_sizeof);
+            Error(zol_tr_fmt("Bad wall record size (%d) in the level file"), fi->walls_sizeof);
         level_check_table("walls", fi->walls_offset, nwalls, WALL_RECORD_SIZE, size);
         for (int i = 0; i < nwalls; i++) {
             const uint8_t *w = data + fi->walls_offset + WALL_RECORD_SIZE * i;
@@ -369,26 +373,26 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
             wp->keys = w[21];
             wp->pad = lvl_i16(w + 22);
             if (wp->segnum < 0 || wp->sidenum < 0 || wp->sidenum > 5 || wp->segnum > Highest_segment_index)
-                Error("Wall %d is on segment %d, side %d", i, wp->segnum, wp->sidenum);
+                Error(zol_tr_fmt("Wall %d is on segment %d, side %d"), i, wp->segnum, wp->sidenum);
             if (wp->linked_wall < -1 || wp->linked_wall >= nwalls)
-                Error("Wall %d is linked to wall %d (%d walls)", i, wp->linked_wall, nwalls);
+                Error(zol_tr_fmt("Wall %d is linked to wall %d (%d walls)"), i, wp->linked_wall, nwalls);
         }
     }
     for (int s = 0; s <= Highest_segment_index; s++)
         for (int sd = 0; sd < MAX_SIDES_PER_SEGMENT; sd++) {
             int wn = Segments[s].sides[sd].wall_num;
             if (wn >= nwalls)
-                Error("Segment %d, side %d has the wall number %d (%d walls)", s, sd, wn, nwalls);
+                Error(zol_tr_fmt("Segment %d, side %d has the wall number %d (%d walls)"), s, sd, wn, nwalls);
         }
 
     // Doors open at the start.
     int32_t ndoors = fi->doors_howmany;
     if ((uint32_t)ndoors > (uint32_t)MAX_DOORS)
-        Error("Too many active doors (%d, maximum %d) in the level file", ndoors, MAX_DOORS);
+        Error(zol_tr_fmt("Too many active doors (%d, maximum %d) in the level file"), ndoors, MAX_DOORS);
     check_counted_table("active doors", fi->doors_offset, ndoors, DOOR_RECORD_SIZE, size);
     if (fi->doors_offset >= 0 && ndoors != 0) {
         if (fi->doors_sizeof != DOOR_RECORD_SIZE)
-            Error("Bad door record size (%d) in the level file", fi->doors_sizeof);
+            Error(zol_tr_fmt("Bad door record size (%d) in the level file"), fi->doors_sizeof);
         level_check_table("active doors", fi->doors_offset, ndoors, DOOR_RECORD_SIZE, size);
         for (int i = 0; i < ndoors; i++) {
             const uint8_t *d = data + fi->doors_offset + DOOR_RECORD_SIZE * i;
@@ -400,12 +404,12 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
             }
             ad->time = lvl_i32(d + 12);
             if (ad->part_count < 1 || ad->part_count > 2)
-                level_damaged("door %d has %d parts", i, ad->part_count);
+                level_damaged(zol_tr_fmt("door %d has %d parts"), i, ad->part_count);
             for (int k = 0; k < ad->part_count; k++) {
                 if (ad->front_walls[k] < 0 || ad->front_walls[k] >= nwalls)
-                    level_damaged("door %d has the wall number %d (%d walls)", i, ad->front_walls[k], nwalls);
+                    level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->front_walls[k], nwalls);
                 if (ad->back_walls[k] < 0 || ad->back_walls[k] >= nwalls)
-                    level_damaged("door %d has the wall number %d (%d walls)", i, ad->back_walls[k], nwalls);
+                    level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->back_walls[k], nwalls);
             }
         }
     }
@@ -413,25 +417,26 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     // Triggers.
     int32_t ntrig = fi->triggers_howmany;
     if ((uint32_t)ntrig > (uint32_t)MAX_TRIGGERS)
-        Error("Too many triggers (%d, maximum %d) in the level file", ntrig, MAX_TRIGGERS);
+        Error(zol_tr_fmt("Too many triggers (%d, maximum %d) in the level file"), ntrig, MAX_TRIGGERS);
     check_counted_table("triggers", fi->triggers_offset, ntrig, TRIGGER_RECORD_SIZE, size);
     if (fi->triggers_offset >= 0 && ntrig != 0) {
         if (fi->triggers_sizeof != TRIGGER_RECORD_SIZE)
-            Error("Bad trigger record size (%d) in the level file", fi->triggers_sizeof);
+            Error(zol_tr_fmt("Bad trigger record size (%d) in the level file"), fi->triggers_sizeof);
         level_check_table("triggers", fi->triggers_offset, ntrig, TRIGGER_RECORD_SIZE, size);
         for (int i = 0; i < ntrig; i++) {
             read_trigger(data + fi->triggers_offset + TRIGGER_RECORD_SIZE * i, &Triggers[i]);
-            check_links("trigger", i, Triggers[i].link_count, Triggers[i].seg, Triggers[i].side);
+            check_links(zol_tr_fmt("trigger %d has %d links"), zol_tr_fmt("trigger %d links segment %d, side %d"),
+                        i, Triggers[i].link_count, Triggers[i].seg, Triggers[i].side);
         }
     }
     for (int i = 0; i < nwalls; i++)
         if (Walls[i].trigger < -1 || Walls[i].trigger >= ntrig)
-            level_damaged("wall %d has the trigger number %d (%d triggers)", i, Walls[i].trigger, ntrig);
+            level_damaged(zol_tr_fmt("wall %d has the trigger number %d (%d triggers)"), i, Walls[i].trigger, ntrig);
 
     // The reactor's trigger: the last record stays.
     if (fi->control_offset >= 0 && fi->control_howmany > 0) {
         if (fi->control_sizeof != CONTROL_RECORD_SIZE)
-            Error("Bad control center record size (%d) in the level file", fi->control_sizeof);
+            Error(zol_tr_fmt("Bad control center record size (%d) in the level file"), fi->control_sizeof);
         level_check_table("control center triggers", fi->control_offset, fi->control_howmany, CONTROL_RECORD_SIZE,
                           size);
         for (int i = 0; i < fi->control_howmany; i++) {
@@ -442,18 +447,20 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
                 cc->seg[k] = lvl_i16(c + 2 + 2 * k);
                 cc->side[k] = lvl_i16(c + 22 + 2 * k);
             }
-            check_links("control center trigger", i, cc->num_links, cc->seg, cc->side);
+            check_links(zol_tr_fmt("control center trigger %d has %d links"),
+                        zol_tr_fmt("control center trigger %d links segment %d, side %d"), i, cc->num_links,
+                        cc->seg, cc->side);
         }
     }
 
     // Robot makers.
     int32_t nmatcen = fi->matcen_howmany;
     if ((uint32_t)nmatcen > (uint32_t)MAX_ROBOT_CENTERS)
-        Error("Too many robot makers (%d, maximum %d) in the level file", nmatcen, MAX_ROBOT_CENTERS);
+        Error(zol_tr_fmt("Too many robot makers (%d, maximum %d) in the level file"), nmatcen, MAX_ROBOT_CENTERS);
     check_counted_table("robot makers", fi->matcen_offset, nmatcen, MATCEN_RECORD_SIZE, size);
     if (nmatcen != 0 && fi->matcen_offset >= 0) {
         if (fi->matcen_sizeof != MATCEN_RECORD_SIZE)
-            Error("Bad robot maker record size (%d) in the level file", fi->matcen_sizeof);
+            Error(zol_tr_fmt("Bad robot maker record size (%d) in the level file"), fi->matcen_sizeof);
         level_check_table("robot makers", fi->matcen_offset, nmatcen, MATCEN_RECORD_SIZE, size);
         for (int i = 0; i < nmatcen; i++) {
             const uint8_t *m = data + fi->matcen_offset + MATCEN_RECORD_SIZE * i;
@@ -464,7 +471,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
             rc->segnum = lvl_i16(m + 12);
             rc->fuelcen_num = lvl_i16(m + 14);
             if (rc->segnum < 0 || rc->segnum > Highest_segment_index)
-                level_damaged("robot maker %d is in segment %d (%d segments)", i, rc->segnum,
+                level_damaged(zol_tr_fmt("robot maker %d is in segment %d (%d segments)"), i, rc->segnum,
                               Highest_segment_index + 1);
             for (int s = 0; s <= Highest_segment_index; s++)
                 if (Segments[s].special == SEGMENT_IS_ROBOTMAKER && Segments[s].matcen_num == i)
@@ -526,7 +533,7 @@ int load_level(const char *filename_passed)
     int32_t size = 0;
     uint8_t *data = zol_load_file(filename, &size);
     if (!data)
-        Error("Can't open file <%s>\n", filename);
+        Error(zol_tr_fmt("Can't open file <%s>\n"), filename);
     std::snprintf(Gamesave_current_filename, sizeof Gamesave_current_filename, "%s", filename);
     if (size < 20) {
         mem_free(data);
@@ -600,7 +607,7 @@ void level_check_robot_ids(void)
     for (int i = 0; i <= Highest_object_index; i++) {
         const object *obj = &Objects[i];
         if (obj->type == OBJ_ROBOT && obj->id >= N_robot_types)
-            level_damaged("object %d is a creature of type %d (%d types)", i, obj->id, N_robot_types);
+            level_damaged(zol_tr_fmt("object %d is a creature of type %d (%d types)"), i, obj->id, N_robot_types);
     }
 }
 

@@ -55,6 +55,157 @@ en: Font file %s has a bad header
 tr: El archivo de fuente %s tiene una cabecera errónea
 
 )ZOLCAT"
+R"ZOLCAT(# Level files
+
+id: port.level.1
+en: The level file is damaged: %s (offset %d, %d records of %d bytes, file size %d)
+tr: El archivo del nivel está dañado: %s (posición %d, %d registros de %d bytes, tamaño del archivo %d)
+
+id: port.level.2
+en: The level file is damaged: %s
+tr: El archivo del nivel está dañado: %s
+
+id: port.level.3
+en: Segment %d has the vertex number %d (%d vertices)
+tr: El segmento %d tiene el número de vértice %d (%d vértices)
+
+id: port.level.4
+en: Segment %d has the child number %d (%d segments)
+tr: El segmento %d tiene el número de vecino %d (%d segmentos)
+
+id: port.level.5
+en: Segment %d, side %d has the wall number %d
+tr: El segmento %d, lado %d, tiene el número de pared %d
+
+id: port.level.6
+en: Too many textures (%d, maximum %d) in the mine file
+tr: Demasiadas texturas (%d, máximo %d) en el archivo de la mina
+
+id: port.level.7
+en: Bad texture name size (%d) in the mine file
+tr: Tamaño de nombre de textura erróneo (%d) en el archivo de la mina
+
+id: port.level.8
+en: Too many vertices (%d, maximum %d) in the mine file
+tr: Demasiados vértices (%d, máximo %d) en el archivo de la mina
+
+id: port.level.9
+en: Bad vertex table (%d records of %d bytes) in the mine file
+tr: Tabla de vértices errónea (%d registros de %d bytes) en el archivo de la mina
+
+id: port.level.10
+en: Too many segments (%d, maximum %d) in the mine file
+tr: Demasiados segmentos (%d, máximo %d) en el archivo de la mina
+
+id: port.level.11
+en: Bad segment table (%d records of %d bytes) in the mine file
+tr: Tabla de segmentos errónea (%d registros de %d bytes) en el archivo de la mina
+
+id: port.level.12
+en: Too many POF names (%d, maximum %d) in the level file
+tr: Demasiados nombres POF (%d, máximo %d) en el archivo del nivel
+
+id: port.level.13
+en: Too many objects (%d, maximum %d) in the level file
+tr: Demasiados objetos (%d, máximo %d) en el archivo del nivel
+
+id: port.level.14
+en: The level file is damaged: object %d ends after the end of the file
+tr: El archivo del nivel está dañado: el objeto %d termina después del final del archivo
+
+id: port.level.15
+en: Too many walls (%d, maximum %d) in the level file
+tr: Demasiadas paredes (%d, máximo %d) en el archivo del nivel
+
+id: port.level.16
+en: Bad wall record size (%d) in the level file
+tr: Tamaño de registro de pared erróneo (%d) en el archivo del nivel
+
+id: port.level.17
+en: Wall %d is on segment %d, side %d
+tr: La pared %d está en el segmento %d, lado %d
+
+id: port.level.18
+en: Wall %d is linked to wall %d (%d walls)
+tr: La pared %d está enlazada con la pared %d (%d paredes)
+
+id: port.level.19
+en: Segment %d, side %d has the wall number %d (%d walls)
+tr: El segmento %d, lado %d, tiene el número de pared %d (%d paredes)
+
+id: port.level.20
+en: Too many active doors (%d, maximum %d) in the level file
+tr: Demasiadas puertas activas (%d, máximo %d) en el archivo del nivel
+
+id: port.level.21
+en: Bad door record size (%d) in the level file
+tr: Tamaño de registro de puerta erróneo (%d) en el archivo del nivel
+
+id: port.level.22
+en: door %d has %d parts
+tr: la puerta %d tiene %d partes
+
+id: port.level.23
+en: door %d has the wall number %d (%d walls)
+tr: la puerta %d tiene el número de pared %d (%d paredes)
+
+id: port.level.24
+en: Too many triggers (%d, maximum %d) in the level file
+tr: Demasiados activadores (%d, máximo %d) en el archivo del nivel
+
+id: port.level.25
+en: Bad trigger record size (%d) in the level file
+tr: Tamaño de registro de activador erróneo (%d) en el archivo del nivel
+
+id: port.level.26
+en: trigger %d has %d links
+tr: el activador %d tiene %d enlaces
+
+id: port.level.27
+en: trigger %d links segment %d, side %d
+tr: el activador %d enlaza el segmento %d, lado %d
+
+id: port.level.28
+en: control center trigger %d has %d links
+tr: el activador del centro de control %d tiene %d enlaces
+
+id: port.level.29
+en: control center trigger %d links segment %d, side %d
+tr: el activador del centro de control %d enlaza el segmento %d, lado %d
+
+id: port.level.30
+en: wall %d has the trigger number %d (%d triggers)
+tr: la pared %d tiene el número de activador %d (%d activadores)
+
+id: port.level.31
+en: Bad control center record size (%d) in the level file
+tr: Tamaño de registro del centro de control erróneo (%d) en el archivo del nivel
+
+id: port.level.32
+en: Too many robot makers (%d, maximum %d) in the level file
+tr: Demasiados generadores de robots (%d, máximo %d) en el archivo del nivel
+
+id: port.level.33
+en: Bad robot maker record size (%d) in the level file
+tr: Tamaño de registro de generador de robots erróneo (%d) en el archivo del nivel
+
+id: port.level.34
+en: robot maker %d is in segment %d (%d segments)
+tr: el generador de robots %d está en el segmento %d (%d segmentos)
+
+id: port.level.35
+en: object %d is a creature of type %d (%d types)
+tr: el objeto %d es una criatura del tipo %d (%d tipos)
+
+id: port.level.36
+en: Can't open file <%s>\n
+tr: No se puede abrir el archivo <%s>\n
+
+id: port.level.37
+en: Invalid station type %d in fuelcen\n
+tr: Tipo de estación %d no válido en fuelcen\n
+
+)ZOLCAT"
 R"ZOLCAT(# Corrected item names
 
 id: tbl.fix.a45
