@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "engine/base/joy.h"
@@ -71,6 +72,21 @@ TEST(JoyScaling, ReadingsScaleAgainstTheCalibration)
     joy_get_cal_vals(a, b, c);
     EXPECT_EQ(b[0], 510);
     EXPECT_EQ(c[1], 1004);
+}
+
+// Calibrations come from the config file as any int: the widths and the
+// scaling must not overflow.
+TEST(JoyScaling, CalibrationAtTheIntLimitsScalesWithoutOverflow)
+{
+    int mn[4] = {INT_MIN, 0, INT_MIN, -10}, cen[4] = {INT_MAX, 512, 0, 0}, mx[4] = {INT_MAX, INT_MAX, INT_MAX, 10};
+    joy_set_cal_vals(mn, cen, mx);
+    EXPECT_EQ(joy_get_scaled_reading(0, 0), 0);       // no room above the centre
+    EXPECT_EQ(joy_get_scaled_reading(1023, 1), 0);    // a tiny step of a huge range
+    EXPECT_EQ(joy_get_scaled_reading(0, 1), -128);
+    EXPECT_EQ(joy_get_scaled_reading(INT_MIN, 2), -128);
+    EXPECT_EQ(joy_get_scaled_reading(INT_MAX, 2), 127);
+    EXPECT_EQ(joy_get_scaled_reading(INT_MIN, 3), -128);
+    EXPECT_EQ(joy_get_scaled_reading(INT_MAX, 3), 127);
 }
 
 TEST(JoyUninstalled, ReadsNothingBeforeSetUp)

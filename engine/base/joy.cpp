@@ -85,9 +85,16 @@ int joy_read_buttons_bios(void)
     return (int)(plat_joy_read_buttons() & 15);
 }
 
+// A calibration narrower than 5 on either side of the centre. The values
+// come from the config file: the differences are taken in 64 bits.
+static int cal_narrow(int m, int c, int M)
+{
+    return (int64_t)c - m < 5 || (int64_t)M - c < 5;
+}
+
 static int cal_bad(int i)
 {
-    return Joystick.axis_center[i] - Joystick.axis_min[i] < 5 || Joystick.axis_max[i] - Joystick.axis_center[i] < 5;
+    return cal_narrow(Joystick.axis_min[i], Joystick.axis_center[i], Joystick.axis_max[i]);
 }
 
 int joy_init(void)
@@ -191,15 +198,15 @@ int joy_get_scaled_reading(int raw, int axis)
     if (axis < 0 || axis >= JOY_MAX_AXES)
         return 0;
     int m = Joystick.axis_min[axis], c = Joystick.axis_center[axis], M = Joystick.axis_max[axis];
-    if (c - m < 5 || M - c < 5)
+    if (cal_narrow(m, c, M))
         return 0;
-    int d = raw - c;
-    int v = d < 0 ? (d * 128) / (c - m) : (d * 128) / (M - c);
+    int64_t d = (int64_t)raw - c;
+    int64_t v = d < 0 ? (d * 128) / ((int64_t)c - m) : (d * 128) / ((int64_t)M - c);
     if (v < -128)
         v = -128;
     if (v > 127)
         v = 127;
-    return v;
+    return (int)v;
 }
 
 void joy_get_pos(int *x, int *y)
