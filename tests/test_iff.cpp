@@ -89,6 +89,7 @@ TEST(Iff, PicturesWrittenAndReadBackKeepEveryPixel)
         {"ILBM", 8, 3, 1, 4, 0},    // one byte per plane row: odd, with pads
         {"ILBM", 8, 3, 0, 4, 0},
         {"ILBM", 16, 2, 1, 4, 1},   // planes and a mask plane
+        {"ILBM", 3, 2, 0, 0, 0},    // no planes: plain rows of only their pad byte
     };
     for (const RoundTrip &c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " cmp " +
@@ -267,6 +268,11 @@ TEST(Iff, DamagedFilesGiveTheirCodes)
         {"short header", with_chunks("PBM ", {iff_chunk("BMHD", std::vector<uint8_t>(12))}), IFF_CORRUPT},
         {"no header", with_chunks("PBM ", {iff_chunk("ABCD", {1, 2})}), IFF_CORRUPT},
         {"planes wider than the picture", with_chunks("ILBM", {bmhd(10, 1), iff_chunk("BODY", {})}), IFF_CORRUPT},
+        {"bit planes without a body wider than the picture", with_chunks("ILBM", {bmhd(5, 2)}), IFF_CORRUPT},
+        {"second header with more bit planes than the picture holds",
+         with_chunks("ILBM", {iff_chunk("BMHD", iff_bmhd(4, 1, 1, 0, 1, 0)), iff_chunk("BODY", {0x00, 0xF0}),
+                              bmhd(4, 1)}),
+         IFF_CORRUPT},
         {"picture too large", with_chunks("PBM ", {bmhd(16000, 16000)}), IFF_NO_MEM},
         {"side too large", with_chunks("PBM ", {bmhd(40000, 1)}), IFF_NO_MEM},
         {"delta row not ending",

@@ -172,7 +172,7 @@ static int iff_parse_body(iff_cursor &c, iff_picture &pic, int32_t len)
 
     if (h.compression == CMP_NONE) {
         const int64_t row_in = (int64_t)rb * (planes + with_mask) + (h.w & 1);
-        while (filled < total && rb > 0) {
+        for (int32_t y = 0; y < h.h; y++) {
             if (limit - c.pos < row_in)
                 return IFF_CORRUPT; // the data ends inside a row
             for (int p = 0; p < planes; p++) {
@@ -315,6 +315,10 @@ static int iff_convert_ilbm(iff_picture &pic)
     const int32_t w = pic.bmh.w, h = pic.bmh.h;
     const int planes = pic.bmh.nplanes;
     const int32_t stride = (w + 7) / 8;
+    // The planes of a header read after the body (or of a picture without
+    // one) must fit the pixel buffer too.
+    if ((int64_t)h * planes * stride > pic.raw_size)
+        return IFF_CORRUPT;
     uint8_t *chunky = (uint8_t *)d_malloc_named(pic.raw_size > 0 ? pic.raw_size : 1, "iff picture");
     if (!chunky)
         return IFF_NO_MEM;
