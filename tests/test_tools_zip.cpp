@@ -62,6 +62,35 @@ std::vector<uint8_t> zlib_deflate(const std::vector<uint8_t> &in, int level, int
 }
 #endif
 
+// Deflate bits, least significant first; 1-bit Huffman codes are plain bits.
+struct BitWriter {
+    std::vector<uint8_t> b;
+    int used = 0;
+    BitWriter &put(uint32_t v, int n)
+    {
+        for (int i = 0; i < n; i++) {
+            if (used % 8 == 0)
+                b.push_back(0);
+            b.back() |= (uint8_t)(((v >> i) & 1) << (used % 8));
+            used++;
+        }
+        return *this;
+    }
+};
+
+// A final dynamic block of 257 literal/length and 1 distance codes whose
+// code-length code gives the symbols a < b one bit each (a is 0, b is 1), or
+// with c too two bits each (a 00, b 01, c 10, sent first bit first).
+BitWriter dynamic_header(int a, int b, int c = -1)
+{
+    static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    BitWriter w;
+    w.put(1, 1).put(2, 2).put(0, 5).put(0, 5).put(15, 4);
+    for (int sym : order)
+        w.put(sym == a || sym == b || sym == c ? (c < 0 ? 1 : 2) : 0, 3);
+    return w;
+}
+
 std::vector<uint8_t> mixed_bytes(size_t n)
 {
     std::vector<uint8_t> v = tools_text_bytes(n / 2, 5);
@@ -231,6 +260,31 @@ TEST(Inflate, DamagedStreamsAreRefused)
     };
     for (auto &c : cases)
         EXPECT_EQ(inflate_all(c.stream, 64), (std::vector<uint8_t>{0xDE, 0xAD})) << c.what;
+    // Dynamic headers: code lengths that cannot make a code.
+    BitWriter all_ones;
+    all_ones.put(1, 1).put(2, 2).put(0, 5).put(0, 5).put(15, 4);
+    for (int i = 0; i < 19; i++)
+        all_ones.put(1, 3);
+    BitWriter repeat_first = dynamic_header(1, 16).put(1, 1).put(0, 2);
+    // 256 zeros, a one for the end code, then 11 zeros where one length is left.
+    BitWriter repeat_past = dynamic_header(0, 1, 18).put(1, 1).put(0, 1).put(127, 7).put(1, 1).put(0, 1).put(107, 7);
+    repeat_past.put(0, 1).put(1, 1).put(1, 1).put(0, 1).put(0, 7);
+    BitWriter lit_over = dynamic_header(0, 1);
+    for (int i = 0; i < 258; i++)
+        lit_over.put(1, 1);  // 258 codes of one bit
+    BitWriter no_end = dynamic_header(0, 18).put(1, 1).put(127, 7).put(1, 1).put(109, 7);  // 138 + 120 zeros
+    struct { const char *what; std::vector<uint8_t> stream; } dyn[] = {
+        {"over-subscribed code-length code", all_ones.b},
+        {"repeat of the previous length at the start", repeat_first.b},
+        {"zeros repeated past the announced lengths", repeat_past.b},
+        {"over-subscribed literal/length code", lit_over.b},
+        {"no end-of-block code", no_end.b},
+    };
+    for (auto &c : dyn) {
+        std::vector<uint8_t> z = c.stream;
+        z.resize(z.size() + 8, 0);
+        EXPECT_EQ(inflate_all(z, 64), (std::vector<uint8_t>{0xDE, 0xAD})) << c.what;
+    }
     // The good forms of the same streams.
     EXPECT_EQ(inflate_all({0x01, 0x05, 0x00, 0xfa, 0xff, 'h', 'e', 'l', 'l', 'o'}, 64),
               (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
@@ -344,11 +398,20 @@ TEST(Zip, FilesThatAreNotArchivesAreRefused)
     std::vector<uint8_t> z64 = tools_zip_build({{"a.txt", {'a'}}}, {{}, 0, true});
     std::vector<uint8_t> z64_no_loc = z64;
     z64_no_loc[z64_no_loc.size() - 42] = 'X';  // the locator's signature
+    // The ZIP64 end record lies 98 bytes before the end: 56 + locator 20 + 22.
+    std::vector<uint8_t> z64_no_rec = z64;
+    z64_no_rec[z64_no_rec.size() - 98] = 'X';
+    std::vector<uint8_t> z64_many = z64;
+    z64_many[z64_many.size() - 98 + 32] = 0x41;  // 1,000,001 = 0x0F4241
+    z64_many[z64_many.size() - 98 + 33] = 0x42;
+    z64_many[z64_many.size() - 98 + 34] = 0x0F;
     struct { const char *what; std::vector<uint8_t> bytes; } cases[] = {
         {"21 bytes", std::vector<uint8_t>(good.end() - 21, good.end())},
         {"no end record", std::vector<uint8_t>(5000, 'x')},
         {"directory outside the file", no_dir},
         {"ZIP64 markers without a locator", z64_no_loc},
+        {"ZIP64 locator without its end record", z64_no_rec},
+        {"more than 1,000,000 entries", z64_many},
     };
     for (auto &c : cases) {
         write_file(t.at("bad.zip"), c.bytes);
