@@ -148,64 +148,6 @@ static inline void block16_unlit(uint8_t *dest, const uint8_t *tex, uint32_t p, 
     }
 }
 
-static void scanline_per16(uint8_t *dest, int n, fix u, fix v, fix z)
-{
-    const uint8_t *tex = pixptr;
-    const fix du = fx_du_dx, dv = fx_dv_dx, dz = fx_dz_dx;
-    int count = n + 1;
-    while (((uintptr_t)dest & 3) && count > 0) {
-        int c = tex[exact_texel(u, v, z)];
-        if (c != 255)
-            *dest = (uint8_t)c;
-        dest++;
-        count--;
-        z = wadd(z, dz);
-        if (z == 0)
-            return;
-        u = wadd(u, du);
-        v = wadd(v, dv);
-    }
-    if (count <= 0)
-        return;
-    if (count < 16) {
-        scanline_per_exact(dest, count - 1, u, v, z, 0, 0, false);
-        return;
-    }
-    uint32_t U = block_coord(u, z), V = block_coord(v, z);
-    const fix du16 = wmul(du, 16), dv16 = wmul(dv, 16), dz16 = wmul(dz, 16);
-    while (count >= 16) {
-        z = wadd(z, dz16);
-        if (z == 0)
-            return;
-        u = wadd(u, du16);
-        v = wadd(v, dv16);
-        uint32_t U1 = block_coord(u, z), V1 = block_coord(v, z);
-        uint32_t s = pack_start(U, V), d = pack_step(U, V, U1, V1);
-        if (Transparency_on)
-            block16_unlit<true>(dest, tex, s, d);
-        else
-            block16_unlit<false>(dest, tex, s, d);
-        Tmap_stats.blocks16++;
-        dest += 16;
-        count -= 16;
-        U = U1;
-        V = V1;
-    }
-    if (count == 0)
-        return;
-    fix z2 = wadd(z, dz16);
-    if (z2 == 0)
-        return;
-    Tmap_stats.tails++;
-    uint32_t U1 = block_coord(wadd(u, du16), z2), V1 = block_coord(wadd(v, dv16), z2);
-    uint32_t p = pack_start(U, V), d = pack_step(U, V, U1, V1);
-    for (int i = 0; i < count; i++, p += d) {
-        int c = tex[packed_texel(p)];
-        if (c != 255)
-            dest[i] = (uint8_t)c;
-    }
-}
-
 template <bool TRANSP>
 static inline int block16_lit(uint8_t *dest, const uint8_t *tex, const uint8_t *fade, uint32_t p, uint32_t d, int l,
                               int dl)
@@ -227,7 +169,10 @@ static inline int block16_lit(uint8_t *dest, const uint8_t *tex, const uint8_t *
     return l;
 }
 
-static void scanline_per16_lit(uint8_t *dest, int n, fix u, fix v, fix z, int l, int dl)
+// The 16-pixel block routines, unlit and lit: an exact prologue up to a
+// 4-byte boundary, blocks of 16 with one division each, then the tail.
+template <bool LIT>
+static void scanline_per16_t(uint8_t *dest, int n, fix u, fix v, fix z, int l, int dl)
 {
     const uint8_t *tex = pixptr;
     const uint8_t *fade = Span_fade;
@@ -236,10 +181,11 @@ static void scanline_per16_lit(uint8_t *dest, int n, fix u, fix v, fix z, int l,
     while (((uintptr_t)dest & 3) && count > 0) {
         int c = tex[exact_texel(u, v, z)];
         if (c != 255)
-            *dest = fade[(l & 0xFF00) | c];
+            *dest = LIT ? fade[(l & 0xFF00) | c] : (uint8_t)c;
         dest++;
         count--;
-        l += dl;
+        if (LIT)
+            l += dl;
         z = wadd(z, dz);
         if (z == 0)
             return;
@@ -249,7 +195,7 @@ static void scanline_per16_lit(uint8_t *dest, int n, fix u, fix v, fix z, int l,
     if (count <= 0)
         return;
     if (count < 16) {
-        scanline_per_exact(dest, count - 1, u, v, z, l, dl, true);
+        scanline_per_exact(dest, count - 1, u, v, z, l, dl, LIT);
         return;
     }
     uint32_t U = block_coord(u, z), V = block_coord(v, z);
@@ -262,10 +208,17 @@ static void scanline_per16_lit(uint8_t *dest, int n, fix u, fix v, fix z, int l,
         v = wadd(v, dv16);
         uint32_t U1 = block_coord(u, z), V1 = block_coord(v, z);
         uint32_t s = pack_start(U, V), d = pack_step(U, V, U1, V1);
-        if (Transparency_on)
-            l = block16_lit<true>(dest, tex, fade, s, d, l, dl);
-        else
-            l = block16_lit<false>(dest, tex, fade, s, d, l, dl);
+        if (LIT) {
+            if (Transparency_on)
+                l = block16_lit<true>(dest, tex, fade, s, d, l, dl);
+            else
+                l = block16_lit<false>(dest, tex, fade, s, d, l, dl);
+        } else {
+            if (Transparency_on)
+                block16_unlit<true>(dest, tex, s, d);
+            else
+                block16_unlit<false>(dest, tex, s, d);
+        }
         Tmap_stats.blocks16++;
         dest += 16;
         count -= 16;
@@ -275,19 +228,36 @@ static void scanline_per16_lit(uint8_t *dest, int n, fix u, fix v, fix z, int l,
     if (count == 0)
         return;
     fix z2 = wadd(z, dz16);
-    if (z2 < 0 || 4 * (int64_t)z2 <= 3 * (int64_t)z) {
-        scanline_per_exact(dest, count - 1, u, v, z, l, dl, true);
+    fix zd = z2;
+    if (LIT) {
+        // A tail that would step too far in depth is divided per pixel.
+        if (z2 < 0 || 4 * (int64_t)z2 <= 3 * (int64_t)z) {
+            scanline_per_exact(dest, count - 1, u, v, z, l, dl, true);
+            return;
+        }
+        if (zd < 32)
+            zd = 32;
+    } else if (z2 == 0) {
         return;
     }
     Tmap_stats.tails++;
-    fix zd = z2 < 32 ? 32 : z2;
     uint32_t U1 = block_coord(wadd(u, du16), zd), V1 = block_coord(wadd(v, dv16), zd);
     uint32_t p = pack_start(U, V), d = pack_step(U, V, U1, V1);
     for (int i = 0; i < count; i++, p += d) {
         int c = tex[packed_texel(p)];
         if (c != 255)
-            dest[i] = fade[((l + i * dl) & 0xFF00) | c];
+            dest[i] = LIT ? fade[((l + i * dl) & 0xFF00) | c] : (uint8_t)c;
     }
+}
+
+static void scanline_per16(uint8_t *dest, int n, fix u, fix v, fix z)
+{
+    scanline_per16_t<false>(dest, n, u, v, z, 0, 0);
+}
+
+static void scanline_per16_lit(uint8_t *dest, int n, fix u, fix v, fix z, int l, int dl)
+{
+    scanline_per16_t<true>(dest, n, u, v, z, l, dl);
 }
 
 // The light of a span as 8.8 with its step, kept inside the fade table over
