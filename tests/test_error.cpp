@@ -20,6 +20,10 @@ static void nested_box(const char *line)
     fprintf(stderr, "<box %s>", line);
     Error("second %d", 2);
 }
+static void box_reports_its_line(const char *line)
+{
+    Error("box failed for <%s>", line);
+}
 static void late_handler(void)
 {
     fprintf(stderr, "<late handler>");
@@ -66,6 +70,18 @@ TEST_F(ErrorExit, ErrorInsideTheErrorHookEndsAtOnceOnStderr)
         },
         ::testing::ExitedWithCode(1),
         only_re("<log Error|first><box Error: first><log Error (in Error)|second 2>\nError: second 2\n"));
+}
+
+TEST_F(ErrorExit, NestedErrorMayQuoteTheFirstReport)
+{
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            error_init(nullptr);
+            set_error_func(box_reports_its_line);
+            Error("first %s", "one");
+        },
+        ::testing::ExitedWithCode(1), only_re("\nError: box failed for <Error: first one>\n"));
 }
 
 TEST_F(ErrorExit, MessageIsCutTo247Characters)

@@ -35,11 +35,14 @@ void clear_warn_func(error_warn_func) { warn_func = warn_printf; }
 
 void Error(const char *fmt, ...)
 {
-    snprintf(exit_message, sizeof(exit_message), "\nError: ");
+    // Formatted apart first: the arguments may point into exit_message (a
+    // hook that reports the line it was given).
+    char msg[sizeof(exit_message) - ERROR_PREFIX_LEN];
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(exit_message + ERROR_PREFIX_LEN, sizeof(exit_message) - ERROR_PREFIX_LEN, fmt, ap);
+    vsnprintf(msg, sizeof(msg), fmt, ap);
     va_end(ap);
+    snprintf(exit_message, sizeof(exit_message), "\nError: %s", msg);
 
     if (log_func != nullptr)
         log_func(in_error ? "Error (in Error)" : "Error", exit_message + ERROR_PREFIX_LEN);
