@@ -389,3 +389,25 @@ TEST_F(Textures, EmptyGameTableSaysSo)
     EXPECT_EQ(level_translate_textures(1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+TEST(MineBlock, MoreRobotMakersThanTheirTableEndsTheProgram)
+{
+    lw_level L = lw_cube_row(21);
+    for (lw_segment &s : L.segments)
+        s.special = 4;
+    std::vector<uint8_t> b = lw_build(L);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_mine(b);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), lit_re("Assertion failed: Num_robot_centers < MAX_ROBOT_CENTERS"));
+    L.segments.resize(20);
+    L.segments[19].children[4] = -1;
+    L.vertices.resize(84);
+    b = lw_build(L);
+    ASSERT_EQ(load_mine(b), 0);
+    EXPECT_EQ(Num_robot_centers, 20);
+    EXPECT_EQ(Segments[19].matcen_num, 19);
+}
