@@ -194,6 +194,27 @@ TEST(Warning, GoesToLogAndWarningHooksAndIsCutTo246)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: back\n");
 }
 
+static std::string Rewarned;
+static void rewarn(const char *line)
+{
+    if (Rewarned.empty()) {
+        Rewarned = "-";
+        Warning("shown: %s", line); // quotes warn_message itself
+    } else {
+        Rewarned = line;
+    }
+}
+
+TEST(Warning, HookMayQuoteTheLineItWasGiven)
+{
+    Rewarned.clear();
+    set_log_func(nullptr);
+    set_warn_func(rewarn);
+    Warning("cold %d", 3);
+    clear_warn_func(rewarn);
+    EXPECT_EQ(Rewarned, "Warning: shown: Warning: cold 3");
+}
+
 TEST(Warning, WithoutHooksNothingHappens)
 {
     set_warn_func(nullptr);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 char exit_message[256];
 char warn_message[256];
@@ -16,6 +17,17 @@ static int initialized;
 
 // The report: a newline, "Error: " (8 characters) and at most 247 of message.
 constexpr int ERROR_PREFIX_LEN = 8;
+
+// The prefix and as much of the message as fits the 256-character line.
+// The message is formatted apart first: its arguments may point into the
+// line (a hook that reports the line it was given).
+static void format_report(char (&line)[256], const char *prefix, const char *fmt, va_list ap)
+{
+    char msg[256];
+    size_t room = sizeof(line) - strlen(prefix);
+    vsnprintf(msg, room, fmt, ap);
+    snprintf(line, sizeof(line), "%s%s", prefix, msg);
+}
 
 void print_exit_message(void)
 {
@@ -35,14 +47,10 @@ void clear_warn_func(error_warn_func) { warn_func = warn_printf; }
 
 void Error(const char *fmt, ...)
 {
-    // Formatted apart first: the arguments may point into exit_message (a
-    // hook that reports the line it was given).
-    char msg[sizeof(exit_message) - ERROR_PREFIX_LEN];
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(msg, sizeof(msg), fmt, ap);
+    format_report(exit_message, "\nError: ", fmt, ap);
     va_end(ap);
-    snprintf(exit_message, sizeof(exit_message), "\nError: %s", msg);
 
     if (log_func != nullptr)
         log_func(in_error ? "Error (in Error)" : "Error", exit_message + ERROR_PREFIX_LEN);
@@ -71,10 +79,9 @@ void Warning(const char *fmt, ...)
 
     // "Warning: " (9 characters) and at most 246 of message.
     constexpr int prefix = 9;
-    snprintf(warn_message, sizeof(warn_message), "Warning: ");
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(warn_message + prefix, sizeof(warn_message) - prefix, fmt, ap);
+    format_report(warn_message, "Warning: ", fmt, ap);
     va_end(ap);
 
     if (log_func != nullptr)
