@@ -345,32 +345,47 @@ void asm_tmap_scanline_per(void)
     tmap_fx_fix_span(dest, unlit, n + 1, saved, saved_len, fx_y);
 }
 
-void ntmap_scanline_lighted(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft, fix vright,
-                            fix zleft, fix zright, fix lleft, fix lright)
+// The span values common to both set-ups; false when the span is empty.
+static bool span_setup(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft, fix vright,
+                       int *dx, fix *r)
 {
     fx_xleft = xleft >> 16;
     fx_xright = xright >> 16;
-    int dx = fx_xright - fx_xleft;
-    if ((xleft < 0 ? 0 : xleft) > xright || dx < 0)
-        return;
-    fix r = tmap_recip(dx);
+    *dx = fx_xright - fx_xleft;
+    if ((xleft < 0 ? 0 : xleft) > xright || *dx < 0)
+        return false;
+    *r = tmap_recip(*dx);
     fx_u = uleft;
     fx_v = vleft;
-    fx_z = zleft;
-    fx_du_dx = compute_dx_dy(uright, uleft, r);
-    fx_dv_dx = compute_dx_dy(vright, vleft, r);
-    fx_dz_dx = compute_dx_dy(zright, zleft, r);
+    fx_du_dx = compute_dx_dy(uright, uleft, *r);
+    fx_dv_dx = compute_dx_dy(vright, vleft, *r);
     fx_y = y;
     pixptr = bm->bm_data;
+    return true;
+}
+
+// Both light ends clamped to lo..hi, then the span light and its step.
+static void span_light_setup(fix lleft, fix lright, fix lo, fix hi, fix r)
+{
+    lleft = lleft < lo ? lo : lleft > hi ? hi : lleft;
+    lright = lright < lo ? lo : lright > hi ? hi : lright;
+    fx_l = lleft;
+    fx_dl_dx = compute_dx_dy(lright, lleft, r);
+}
+
+void ntmap_scanline_lighted(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft, fix vright,
+                            fix zleft, fix zright, fix lleft, fix lright)
+{
+    int dx;
+    fix r;
+    if (!span_setup(bm, y, xleft, xright, uleft, uright, vleft, vright, &dx, &r))
+        return;
+    fx_z = zleft;
+    fx_dz_dx = compute_dx_dy(zright, zleft, r);
     if (Lighting_enabled) {
         const fix top = 0x1F8000;
-        if (lleft < 0) lleft = 0;
-        if (lleft > top) lleft = top;
-        if (lright < 0) lright = 0;
-        if (lright > top) lright = top;
-        fx_l = lleft;
-        fx_dl_dx = compute_dx_dy(lright, lleft, r);
-        fix end = wadd(lleft, wmul(fx_dl_dx, dx));
+        span_light_setup(lleft, lright, 0, top, r);
+        fix end = wadd(fx_l, wmul(fx_dl_dx, dx));
         if (end < 0)
             fx_dl_dx += 12;
         else if (end > top)
@@ -487,25 +502,12 @@ void asm_tmap_scanline_lin_lighted(void)
 void ntmap_scanline_lighted_linear(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft,
                                    fix vright, fix lleft, fix lright)
 {
-    fx_xleft = xleft >> 16;
-    fx_xright = xright >> 16;
-    int dx = fx_xright - fx_xleft;
-    if ((xleft < 0 ? 0 : xleft) > xright || dx < 0)
+    int dx;
+    fix r;
+    if (!span_setup(bm, y, xleft, xright, uleft, uright, vleft, vright, &dx, &r))
         return;
-    fix r = tmap_recip(dx);
-    fx_u = uleft;
-    fx_v = vleft;
-    fx_du_dx = compute_dx_dy(uright, uleft, r);
-    fx_dv_dx = compute_dx_dy(vright, vleft, r);
-    fx_y = y;
-    pixptr = bm->bm_data;
     if (Lighting_enabled) {
-        if (lleft < 0x8000) lleft = 0x8000;
-        if (lleft > 0x1F0000) lleft = 0x1F0000;
-        if (lright < 0x8000) lright = 0x8000;
-        if (lright > 0x1F0000) lright = 0x1F0000;
-        fx_l = lleft;
-        fx_dl_dx = compute_dx_dy(lright, lleft, r);
+        span_light_setup(lleft, lright, 0x8000, 0x1F0000, r);
         asm_tmap_scanline_lin_lighted();
     } else {
         asm_tmap_scanline_lin();
