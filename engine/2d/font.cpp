@@ -204,6 +204,14 @@ void get_char_width(uint8_t c, uint8_t c2, int *width, int *spacing)
     char_width(grd_curcanv->cv_font, c, c2, width, spacing);
 }
 
+// The start of the line after the one at s; NULL after the last line.
+static const char *next_line(const char *s)
+{
+    while (*s && *s != '\n')
+        s++;
+    return *s ? s + 1 : nullptr;
+}
+
 // Width of the line starting at s (up to '\n' or the end).
 static int line_width(const font *ft, const char *s)
 {
@@ -224,16 +232,11 @@ void gr_get_string_size(const char *s, int *string_width, int *string_height, in
     *average_width = ft ? ft->ft_w : 0;
     if (!ft || !s || !*s)
         return;
-    int lines = 1, longest = 0;
-    for (const char *p = s;;) {
+    int lines = 0, longest = 0;
+    for (const char *p = s; p; p = next_line(p)) {
         int w = line_width(ft, p);
         if (w > longest)
             longest = w;
-        while (*p && *p != '\n')
-            p++;
-        if (!*p)
-            break;
-        p++;
         lines++;
     }
     *string_width = longest;
@@ -252,7 +255,7 @@ static int mono_string(const font *ft, int x, int y, const char *s)
     const int bg = (uint8_t)bg_raw;
     const int cw = bm->bm_w, ch = bm->bm_h;
     int last = -1;
-    for (const char *line = s;; y += ft->ft_h) {
+    for (const char *line = s; line; line = next_line(line), y += ft->ft_h) {
         int x0 = x == GR_STRING_CENTER ? (cw - line_width(ft, line)) / 2 : x;
         for (int r = 0; r < ft->ft_h; r++) {
             int yy = y + r;
@@ -296,11 +299,6 @@ static int mono_string(const font *ft, int x, int y, const char *s)
                 xx += sp;
             }
         }
-        while (*line && *line != '\n')
-            line++;
-        if (!*line)
-            break;
-        line++;
     }
     return last;
 }
@@ -308,7 +306,7 @@ static int mono_string(const font *ft, int x, int y, const char *s)
 static void color_string(const font *ft, int x, int y, const char *s)
 {
     const int cw = grd_curcanv->cv_bitmap.bm_w;
-    for (const char *line = s;; y += ft->ft_h) {
+    for (const char *line = s; line; line = next_line(line), y += ft->ft_h) {
         int xx = x == GR_STRING_CENTER ? (cw - line_width(ft, line)) / 2 : x;
         for (const char *p = line; *p && *p != '\n'; p++) {
             uint8_t c = (uint8_t)*p;
@@ -322,11 +320,6 @@ static void color_string(const font *ft, int x, int y, const char *s)
             }
             xx += sp;
         }
-        while (*line && *line != '\n')
-            line++;
-        if (!*line)
-            break;
-        line++;
     }
 }
 
