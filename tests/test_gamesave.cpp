@@ -580,3 +580,43 @@ TEST(LevelModels, CreatureTypesAreCheckedAgainstTheTables)
         testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: object 1 is a creature of type 0 (0 types)"));
     N_robot_types = saved;
 }
+
+TEST(LevelReport, NameWithAWindowsPathAndTwoLoadsAlike)
+{
+    lw_level L = lw_test_level();
+    lw_layout lay;
+    std::vector<uint8_t> b = lw_build(L, &lay);
+    const char *name = "C:\\Games\\zol\\data/inn.well.dog";
+    auto report = [&]() {
+        EXPECT_EQ(load_all(b), 0);
+        // What load_level sets around the two blocks.
+        Level_file_size = (int)b.size();
+        Level_mine_version = 18;
+        Level_game_version = 41;
+        FILE *f = std::tmpfile();
+        level_print_summary(f, name);
+        std::rewind(f);
+        std::string s;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            s += (char)c;
+        std::fclose(f);
+        return s;
+    };
+    std::string first = report();
+    EXPECT_EQ(first.substr(0, 10), "level INN\n");
+    EXPECT_EQ(first, lw_predict_report(L, b, lay, name));
+    // The translated textures do not enter the checksums.
+    NumTextures = 1;
+    std::snprintf(TmapInfo[0].filename, 13, "rock01");
+    level_translate_textures(0);
+    NumTextures = 0;
+    FILE *f = std::tmpfile();
+    level_print_summary(f, name);
+    std::rewind(f);
+    std::string after;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        after += (char)c;
+    std::fclose(f);
+    EXPECT_EQ(after, first);
+    EXPECT_EQ(report(), first);
+}
