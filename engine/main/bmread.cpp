@@ -271,6 +271,15 @@ int bm_detect_scramble(const uint8_t *data, int32_t len, bm_scramble *key)
     return best >= 0;
 }
 
+// Makes k the transform in use, logged when it differs from the one before.
+static void use_scramble(bm_scramble k, const char *how)
+{
+    if (!Bm_scramble_known || k.rot != Bm_scramble_key.rot || k.xor_key != Bm_scramble_key.xor_key)
+        zol_log("Tables: text unscrambled with rotation %d and key 0x%02X%s", k.rot, k.xor_key, how);
+    Bm_scramble_key = k;
+    Bm_scramble_known = 1;
+}
+
 // The transform for one file: fixed by -tablekey, else found from the text.
 // Logged when it differs from the one used before.
 static int table_scramble_for(const char *file, const uint8_t *data, int32_t len,
@@ -281,26 +290,15 @@ static int table_scramble_for(const char *file, const uint8_t *data, int32_t len
         char *end = nullptr;
         long rot = std::strtol(Args[arg + 1], &end, 0);
         long x = (end && (*end == ',' || *end == ':')) ? std::strtol(end + 1, nullptr, 0) : 0;
-        bm_scramble k = {(int)(rot & 7), (uint8_t)x};
-        if (!Bm_scramble_known || k.rot != Bm_scramble_key.rot ||
-            k.xor_key != Bm_scramble_key.xor_key)
-            zol_log("Tables: text unscrambled with rotation %d and key 0x%02X (-tablekey)",
-                    k.rot, k.xor_key);
-        Bm_scramble_key = k;
-        Bm_scramble_known = 1;
-        *key = k;
+        *key = {(int)(rot & 7), (uint8_t)x};
+        use_scramble(*key, " (-tablekey)");
         return 1;
     }
-    bm_scramble k;
-    if (!bm_detect_scramble(data, len, &k)) {
+    if (!bm_detect_scramble(data, len, key)) {
         zol_log("Tables: the text of %s does not unscramble into table lines", file);
         return 0;
     }
-    if (!Bm_scramble_known || k.rot != Bm_scramble_key.rot || k.xor_key != Bm_scramble_key.xor_key)
-        zol_log("Tables: text unscrambled with rotation %d and key 0x%02X", k.rot, k.xor_key);
-    Bm_scramble_key = k;
-    Bm_scramble_known = 1;
-    *key = k;
+    use_scramble(*key, "");
     return 1;
 }
 
@@ -580,7 +578,10 @@ static const char *record_text(int record)
     return t && *t ? t : nullptr;
 }
 
-int bm_tbl_get_scan(int record, const char *key, char *dst, int size)
+// First steps of a key lookup: the rulebook override, then the record's
+// text. 1 when dst has the override's value, else 0 with *text set (null
+// when the record has no text).
+static int tbl_get_rule(int record, const char *key, char *dst, int size, const char **text)
 {
     dst[0] = 0;
     const char *rule = nullptr;
@@ -589,7 +590,15 @@ int bm_tbl_get_scan(int record, const char *key, char *dst, int size)
         copy_str(dst, (size_t)size, rule);
         return 1;
     }
-    const char *t = record_text(record);
+    *text = record_text(record);
+    return 0;
+}
+
+int bm_tbl_get_scan(int record, const char *key, char *dst, int size)
+{
+    const char *t = nullptr;
+    if (tbl_get_rule(record, key, dst, size, &t))
+        return 1;
     if (!t)
         return 0;
     size_t kl = std::strlen(key);
@@ -680,14 +689,9 @@ int bm_tbl_get(int record, const char *key, char *dst, int size)
 {
     if (!plain_word(key))
         return bm_tbl_get_scan(record, key, dst, size);
-    dst[0] = 0;
-    const char *rule = nullptr;
-    int r = bm_tbl_rule(record, 0, key, &rule);
-    if (r == 1 && rule) {
-        copy_str(dst, (size_t)size, rule);
+    const char *t = nullptr;
+    if (tbl_get_rule(record, key, dst, size, &t))
         return 1;
-    }
-    const char *t = record_text(record);
     if (!t)
         return 0;
     tbl_index *ix = record_index(record);
@@ -835,6 +839,25 @@ static void bm_define_texture(void)
     new_texture(bm_load_sub(arg), arg);
 }
 
+// Play and frame time of a clip from `time` and its frame count.
+static void clip_play_time(vclip *vc)
+{
+    vc->play_time = to_fix(clip_time);
+    vc->frame_time = vc->play_time / vc->num_frames;
+}
+
+// The timing, light and sound of a vclip; a set rod_flag marks it a rod.
+static void vclip_settings(vclip *vc)
+{
+    clip_play_time(vc);
+    vc->light_value = to_fix(vlighting);
+    vc->sound_num = sound_num;
+    if (rod_flag) {
+        rod_flag = 0;
+        vc->flags |= 1;
+    }
+}
+
 static void bm_read_vclip(void)
 {
     if (clip_num > MAX_VCLIPS - 1 || clip_num < 0) {
@@ -853,14 +876,7 @@ static void bm_read_vclip(void)
         int count;
         ab_load(arg, vc->frames, &count);
         vc->num_frames = count;
-        if (rod_flag) {
-            rod_flag = 0;
-            vc->flags |= 1;
-        }
-        vc->play_time = to_fix(clip_time);
-        vc->frame_time = vc->play_time / vc->num_frames;
-        vc->light_value = to_fix(vlighting);
-        vc->sound_num = sound_num;
+        vclip_settings(vc);
         for (int i = 0; i < count; i++)
             set_lighting_flag(vc->frames[i]);
         clip_count = (int16_t)count;
@@ -875,16 +891,9 @@ static void bm_read_vclip(void)
     int bm = bm_load_sub(arg);
     vc->frames[clip_count] = (uint16_t)bm;
     vc->num_frames = frames;
-    vc->play_time = to_fix(clip_time);
-    vc->frame_time = vc->play_time / vc->num_frames;
-    vc->light_value = to_fix(vlighting);
-    vc->sound_num = sound_num;
+    vclip_settings(vc);
     set_lighting_flag(bm);
     clip_count++;
-    if (rod_flag) {
-        rod_flag = 0;
-        vc->flags |= 1;
-    }
 }
 
 static void eclip_texture(eclip *ec, int bitmap)
@@ -914,8 +923,7 @@ static void bm_read_eclip(void)
         int count;
         ab_load(arg, ec->vc.frames, &count);
         ec->vc.num_frames = count;
-        ec->vc.play_time = to_fix(clip_time);
-        ec->vc.frame_time = ec->vc.play_time / count;
+        clip_play_time(&ec->vc);
         set_lighting_flag(ec->vc.frames[0]);
         if (obj_eclip) {
             if (ec->changing_object_texture == -1 && N_ObjBitmaps <= MAX_OBJ_BITMAPS - 1)
@@ -936,8 +944,7 @@ static void bm_read_eclip(void)
         int bm = bm_load_sub(arg);
         ec->vc.frames[clip_count] = (uint16_t)bm;
         ec->vc.num_frames = frames;
-        ec->vc.play_time = to_fix(clip_time);
-        ec->vc.frame_time = ec->vc.play_time / frames;
+        clip_play_time(&ec->vc);
         set_lighting_flag(bm);
         if (clip_count == 0)
             eclip_texture(ec, bm);
@@ -965,6 +972,17 @@ static void bm_read_eclip(void)
     }
     if (crit_flag)
         ec->flags |= 1;
+}
+
+// Play time, frame count and sounds of a wall clip; Num_wall_anims covers it.
+static void wclip_settings(wclip *wc, int count)
+{
+    wc->play_time = to_fix(clip_time);
+    wc->num_frames = (int16_t)count;
+    wc->open_sound = wall_open_sound;
+    wc->close_sound = wall_close_sound;
+    if (Num_wall_anims < clip_num + 1)
+        Num_wall_anims = clip_num + 1;
 }
 
 static void bm_read_wclip(void)
@@ -1000,15 +1018,10 @@ static void bm_read_wclip(void)
             bm_report("too many textures (%d)", MAX_TEXTURES);
             return;
         }
-        wc->play_time = to_fix(clip_time);
-        wc->num_frames = (int16_t)count;
-        wc->open_sound = wall_open_sound;
-        wc->close_sound = wall_close_sound;
+        wclip_settings(wc, count);
         char cut[20];
         cut_name(arg, cut, 19);
         copy_str(wc->filename, sizeof wc->filename, cut);
-        if (Num_wall_anims < clip_num + 1)
-            Num_wall_anims = clip_num + 1;
         for (int i = 0; i < count; i++) {
             set_lighting_flag(fr[i]);
             Textures[texture_count] = fr[i];
@@ -1032,16 +1045,11 @@ static void bm_read_wclip(void)
         return;
     }
     wc->frames[clip_count] = texture_count;
-    wc->play_time = to_fix(clip_time);
-    wc->num_frames = frames;
-    wc->open_sound = wall_open_sound;
-    wc->close_sound = wall_close_sound;
+    wclip_settings(wc, frames);
     int bm = bm_load_sub(arg);
     set_lighting_flag(bm);
     new_texture(bm, arg);
     clip_count++;
-    if (Num_wall_anims < clip_num + 1)
-        Num_wall_anims = clip_num + 1;
 }
 
 static void bm_read_sound(void)
@@ -1155,31 +1163,37 @@ void bm_fix_model_slots(const int *results)
     }
 }
 
-int bm_get_fix_list(int word, fix *out, int n)
+// The words of a number list for the key at word: its own value when not
+// empty, then the bare numbers that follow; at most n.
+static int list_words(int word, const char **out, int n)
 {
     int k = 0;
     const char *v = Tokens[word].value;
     if (v && *v && k < n)
-        out[k++] = atof_fix(v);
+        out[k++] = v;
     for (int j = word + 1; j < N_tokens && k < n; j++) {
         if (Tokens[j].value || !bm_is_number(Tokens[j].name))
             break;
-        out[k++] = atof_fix(Tokens[j].name);
+        out[k++] = Tokens[j].name;
     }
+    return k;
+}
+
+int bm_get_fix_list(int word, fix *out, int n)
+{
+    const char *w[MAX_TOKENS];
+    int k = list_words(word, w, n < MAX_TOKENS ? n : MAX_TOKENS);
+    for (int i = 0; i < k; i++)
+        out[i] = atof_fix(w[i]);
     return k;
 }
 
 int bm_get_short_list(int word, int16_t *out)
 {
-    int k = 0;
-    const char *v = Tokens[word].value;
-    if (v && *v)
-        out[k++] = (int16_t)atoi_s(v);
-    for (int j = word + 1; j < N_tokens && k < 4; j++) {
-        if (Tokens[j].value || !bm_is_number(Tokens[j].name))
-            break;
-        out[k++] = (int16_t)atoi_s(Tokens[j].name);
-    }
+    const char *w[4];
+    int k = list_words(word, w, 4);
+    for (int i = 0; i < k; i++)
+        out[i] = (int16_t)atoi_s(w[i]);
     return k;
 }
 
@@ -1211,6 +1225,24 @@ static void copy_name(char *dst, const char *value)
     dst[n] = 0;
 }
 
+// Stores the line of a section's next row (the row number is *count) and
+// counts the row; -1 past the limit, with its warning ("too many %s lines",
+// with the limit when with_limit is set).
+static int begin_row(const char *keyword, int *count, int limit, int with_limit, int *rec)
+{
+    int row = *count;
+    *rec = bm_store_line(keyword, row);
+    if (row >= limit) {
+        if (with_limit)
+            bm_report("too many %s lines (%d)", keyword, limit);
+        else
+            bm_report("too many %s lines", keyword);
+        return -1;
+    }
+    (*count)++;
+    return row;
+}
+
 static void add_object_kind(uint8_t kind, int row)
 {
     if (Num_total_object_types >= MAX_OBJTYPE)
@@ -1219,6 +1251,47 @@ static void add_object_kind(uint8_t kind, int row)
     ObjId[Num_total_object_types] = (uint8_t)row;
     ObjStrength[Num_total_object_types] = 0;
     Num_total_object_types++;
+}
+
+// Keys that every item row reads; 1 when k is one of them.
+static int item_key(item_row *it, const char *k, const char *v)
+{
+    if (ci_eq(k, "name"))
+        copy_name(it->name, v);
+    else if (ci_eq(k, "icon"))
+        it->icon = atoi_s(v);
+    else if (ci_eq(k, "inv_icon"))
+        it->inv_icon = atoi_s(v);
+    else if (ci_eq(k, "value"))
+        it->value = atoi_s(v);
+    else if (ci_eq(k, "stack_limit"))
+        it->stack_limit = atoi_s(v);
+    else
+        return 0;
+    return 1;
+}
+
+// Keys that player bodies and creatures read alike (word i holds the key);
+// 1 when k is one of them.
+template <class T> static int body_key(T *b, int i, const char *k, const char *v)
+{
+    if (ci_eq(k, "model"))
+        model_word(v);
+    else if (ci_eq(k, "name"))
+        copy_name(b->name, v);
+    else if (ci_eq(k, "picture"))
+        b->picture = (int16_t)bm_load_sub(v);
+    else if (ci_eq(k, "gravity"))
+        b->gravity = atof_fix(v);
+    else if (ci_eq(k, "state_times"))
+        bm_get_fix_list(i, b->state_times, 19);
+    else if (ci_eq(k, "speeds"))
+        bm_get_fix_list(i, b->speeds, 9);
+    else if (ci_eq(k, "fire_frames"))
+        bm_get_short_list(i, b->fire_frames);
+    else
+        return 0;
+    return 1;
 }
 
 static void item_defaults(item_row *it, int record)
@@ -1243,13 +1316,10 @@ static void first_picture(item_row *it)
 
 static void bm_read_weapon(void)
 {
-    int w = N_weapon_types;
-    int rec = bm_store_line("$WEAPON", w);
-    if (w >= MAX_WEAPON_TYPES) {
-        bm_report("too many $WEAPON lines (%d)", MAX_WEAPON_TYPES);
+    int rec;
+    int w = begin_row("$WEAPON", &N_weapon_types, MAX_WEAPON_TYPES, 1, &rec);
+    if (w < 0)
         return;
-    }
-    N_weapon_types++;
     weapon_info *wi = &Weapon_info[w];
     item_row *it = &Weapon_item_info[w];
     std::memset(wi, 0, sizeof *wi);
@@ -1288,6 +1358,8 @@ static void bm_read_weapon(void)
             continue;
         }
         const char *k = t.name;
+        if (item_key(it, k, v))
+            continue;
         if (ci_eq(k, "weapon_vclip")) {
             wi->render_type = 3;
             wi->bitmap = 0;
@@ -1298,7 +1370,7 @@ static void bm_read_weapon(void)
         } else if (ci_eq(k, "picture")) {
             if (v[0] != '%' && it->picture >= 0)
                 wi->picture = ObjBitmaps[ObjBitmapPtrs[it->picture]];
-        } else if (ci_eq(k, "name") || ci_eq(k, "weapon_name")) {
+        } else if (ci_eq(k, "weapon_name")) {
             copy_name(it->name, v);
         } else if (ci_eq(k, "speed")) {
             int n = bm_get_fix_list(i, wi->speed, 5);
@@ -1358,14 +1430,6 @@ static void bm_read_weapon(void)
             wi->robot_hit_sound = (int16_t)atoi_s(v);
         } else if (ci_eq(k, "lighted")) {
             lighted = atoi_s(v);
-        } else if (ci_eq(k, "icon")) {
-            it->icon = atoi_s(v);
-        } else if (ci_eq(k, "inv_icon")) {
-            it->inv_icon = atoi_s(v);
-        } else if (ci_eq(k, "value")) {
-            it->value = atoi_s(v);
-        } else if (ci_eq(k, "stack_limit")) {
-            it->stack_limit = atoi_s(v);
         }
     }
     int results[MAX_LINE_MODELS];
@@ -1420,17 +1484,9 @@ static void bm_read_item(uint8_t kind, const char *keyword)
             continue;
         }
         const char *k = t.name;
-        if (ci_eq(k, "name"))
-            copy_name(it->name, v);
-        else if (ci_eq(k, "icon"))
-            it->icon = atoi_s(v);
-        else if (ci_eq(k, "inv_icon"))
-            it->inv_icon = atoi_s(v);
-        else if (ci_eq(k, "value"))
-            it->value = atoi_s(v);
-        else if (ci_eq(k, "stack_limit"))
-            it->stack_limit = atoi_s(v);
-        else if (ci_eq(k, "weapon_vclip"))
+        if (item_key(it, k, v))
+            continue;
+        if (ci_eq(k, "weapon_vclip"))
             it->weapon_vclip = atoi_s(v);
         else if (ci_eq(k, "mass") || ci_eq(k, "weight"))
             it->mass = atof_fix(v);
@@ -1448,13 +1504,10 @@ static void bm_read_item(uint8_t kind, const char *keyword)
 
 static void bm_read_player(void)
 {
-    int r = N_player_types;
-    int rec = bm_store_line("$PLAYER", r);
-    if (r >= MAX_PLAYER_TYPES) {
-        bm_report("too many $PLAYER lines");
+    int rec;
+    int r = begin_row("$PLAYER", &N_player_types, MAX_PLAYER_TYPES, 0, &rec);
+    if (r < 0)
         return;
-    }
-    N_player_types++;
     player_type *pt = &Player_type_info[r];
     std::memset(pt, 0, sizeof *pt);
     pt->tbl_line = rec;
@@ -1471,22 +1524,10 @@ static void bm_read_player(void)
             continue;
         }
         const char *k = t.name;
-        if (ci_eq(k, "model"))
-            model_word(v);
-        else if (ci_eq(k, "name"))
-            copy_name(pt->name, v);
-        else if (ci_eq(k, "picture"))
-            pt->picture = (int16_t)bm_load_sub(v);
-        else if (ci_eq(k, "eye_offset"))
+        if (body_key(pt, i, k, v))
+            continue;
+        if (ci_eq(k, "eye_offset"))
             pt->eye_offset = atof_fix(v);
-        else if (ci_eq(k, "gravity"))
-            pt->gravity = atof_fix(v);
-        else if (ci_eq(k, "state_times"))
-            bm_get_fix_list(i, pt->state_times, 19);
-        else if (ci_eq(k, "speeds"))
-            bm_get_fix_list(i, pt->speeds, 9);
-        else if (ci_eq(k, "fire_frames"))
-            bm_get_short_list(i, pt->fire_frames);
         else if (r == 0 && ci_eq(k, "mass"))
             Player_ship.mass = atof_fix(v);
         else if (r == 0 && ci_eq(k, "drag"))
@@ -1507,13 +1548,10 @@ static void bm_read_player(void)
 
 static void bm_read_monster(void)
 {
-    int m = N_robot_types;
-    int rec = bm_store_line("$MONSTER", m);
-    if (m >= MAX_ROBOT_TYPES) {
-        bm_report("too many $MONSTER lines (%d)", MAX_ROBOT_TYPES);
+    int rec;
+    int m = begin_row("$MONSTER", &N_robot_types, MAX_ROBOT_TYPES, 1, &rec);
+    if (m < 0)
         return;
-    }
-    N_robot_types++;
     robot_info *ri = &Robot_info[m];
     monster_info *mi = &Monster_info[m];
     std::memset(ri, 0, sizeof *ri);
@@ -1557,13 +1595,9 @@ static void bm_read_monster(void)
             continue;
         }
         const char *k = t.name;
-        if (ci_eq(k, "model")) {
-            model_word(v);
-        } else if (ci_eq(k, "name")) {
-            copy_name(mi->name, v);
-            copy_str(Robot_names[m], 40, mi->name);
-        } else if (ci_eq(k, "picture")) {
-            mi->picture = (int16_t)bm_load_sub(v);
+        if (body_key(mi, i, k, v)) {
+            if (ci_eq(k, "name"))
+                copy_str(Robot_names[m], 40, mi->name);
         } else if (ci_eq(k, "lighting")) {
             ri->lighting = atof_fix(v);
         } else if (ci_eq(k, "mass")) {
@@ -1601,19 +1635,11 @@ static void bm_read_monster(void)
             mi->die_sound = atoi_s(v);
         } else if (ci_eq(k, "hit_sound")) {
             mi->hit_sound = atoi_s(v);
-        } else if (ci_eq(k, "gravity")) {
-            mi->gravity = atof_fix(v);
         } else if (ci_eq(k, "pass_thru")) {
             if (atoi_s(v) != 0)
                 mi->flags |= MONSTER_PASS_THRU;
         } else if (ci_eq(k, "rat")) {
             mi->flags |= MONSTER_RAT;
-        } else if (ci_eq(k, "state_times")) {
-            bm_get_fix_list(i, mi->state_times, 19);
-        } else if (ci_eq(k, "speeds")) {
-            bm_get_fix_list(i, mi->speeds, 9);
-        } else if (ci_eq(k, "fire_frames")) {
-            bm_get_short_list(i, mi->fire_frames);
         }
     }
     int results[MAX_LINE_MODELS];
@@ -1627,13 +1653,10 @@ static void bm_read_monster(void)
 
 static void bm_read_monster_ai(void)
 {
-    int a = Num_robot_ais;
-    int rec = bm_store_line("$MONSTER_AI", a);
-    if (a >= MAX_ROBOT_TYPES) {
-        bm_report("too many $MONSTER_AI lines");
+    int rec;
+    int a = begin_row("$MONSTER_AI", &Num_robot_ais, MAX_ROBOT_TYPES, 0, &rec);
+    if (a < 0)
         return;
-    }
-    Num_robot_ais++;
     robot_info *ri = &Robot_info[a];
     monster_info *mi = &Monster_info[a];
     mi->ai_tbl_line = rec;
@@ -1663,13 +1686,10 @@ static void bm_read_monster_ai(void)
 
 static void bm_read_dressing(void)
 {
-    int d = N_dressing_types;
-    int rec = bm_store_line("$DRESSING", d);
-    if (d >= MAX_DRESSING_TYPES) {
-        bm_report("too many $DRESSING lines (%d)", MAX_DRESSING_TYPES);
+    int rec;
+    int d = begin_row("$DRESSING", &N_dressing_types, MAX_DRESSING_TYPES, 1, &rec);
+    if (d < 0)
         return;
-    }
-    N_dressing_types++;
     scenery_row *s = &Dressing_info[d];
     std::memset(s, 0, sizeof *s);
     s->model = s->vclip = s->bitmap = s->explode_sound = s->break_vclip = -1;
