@@ -172,10 +172,10 @@ TEST(CheckLevel, FixtureLevelLoadsUnderTheInnName)
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0);
     std::vector<uint8_t> out = read_file((d / "out").string());
-    lw_level L = lw_test_level();
+    lw_level L = lw_fixture_level();
     lw_layout lay;
     std::vector<uint8_t> bytes = lw_build(L, &lay);
     std::string text(out.begin(), out.end());
-    EXPECT_EQ(text.substr(0, text.find("# file")), lw_predict_report(L, bytes, lay, "GSINN"));
+    EXPECT_EQ(text, lw_predict_report(L, bytes, lay, "GSINN") + mode_lines("GSINN.LVL", 0, 0, 4, 23, 4));
     fs::remove_all(d);
 }

@@ -86,7 +86,7 @@ void fix_object_segs(void)
             continue;
         int seg = find_object_seg(obj);
         if (seg == -1) {
-            Int3();
+            _Int3("engine/main/object", __LINE__);
             if (obj->segnum >= 0 && obj->segnum <= Highest_segment_index)
                 compute_segment_center(&obj->pos, &Segments[obj->segnum]);
         } else if (seg != obj->segnum) {

@@ -527,9 +527,16 @@ std::string lw_predict_report(const lw_level &L, const std::vector<uint8_t> &b, 
     return out;
 }
 
+lw_level lw_fixture_level(void)
+{
+    lw_level L = lw_test_level();
+    L.objects.resize(5); // without the misplaced, stray and lost objects
+    return L;
+}
+
 std::vector<uint8_t> fixture_level_bytes(void)
 {
-    return lw_build(lw_test_level());
+    return lw_build(lw_fixture_level());
 }
 
 void write_fixture_level(const std::string &data_dir)

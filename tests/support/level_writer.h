@@ -140,6 +140,9 @@ fix_vector lw_cube_vertex(int plane, int corner);
 std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> &bytes, const lw_layout &layout,
                               const std::string &name);
 
+// The fixture level: the test level with only objects that lie where the
+// file says.
+lw_level lw_fixture_level(void);
 // Writes the fixture level ("GSINN", packed) into the data folder.
 void write_fixture_level(const std::string &data_dir);
 // The unpacked bytes of the fixture level.
