@@ -540,3 +540,37 @@ TEST(Import, HostileNamesOfArchivesAndImagesAreRefusedEvenWhereNotCopied)
     EXPECT_FALSE(inst_is_file(t.at("out/ZOL.MSN:ZONE.IDENTIFIER").c_str()));
     EXPECT_FALSE(inst_is_file(t.at("out/A\\B.COW").c_str()));
 }
+
+TEST(Import, CueSheetsInsideZipArchives)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    s.make_iso("disc.iso");
+    std::vector<uint8_t> raw = tools_iso_to_raw(read_file(t.at("disc.iso")), 1);
+    auto text = [](const std::string &s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    auto cue = [&text](const std::string &file, const std::string &track) {
+        return tools_zip_member("CD/game.cue", text("FILE \"" + file + "\" BINARY\r\n  TRACK 01 " + track + "\r\n"));
+    };
+    tools_zip_member bad_crc = cue("GAME.BIN", "MODE1/2352");
+    bad_crc.bad_crc = true;
+    struct { const char *what; std::vector<tools_zip_member> members; int code; std::string line; } cases[] = {
+        {"backslashes below the cue's folder", {cue("SUB\\GAME.BIN", "MODE1/2352"), {"CD/SUB/GAME.BIN", raw}}, 0,
+         "SOURCE disc " + t.at("a.zip") + " (CD/SUB/GAME.BIN)"},
+        {"found elsewhere by its last part", {cue("D:\\IMAGES\\GAME.BIN", "MODE1/2352"), {"other/game.bin", raw}}, 0,
+         "SOURCE disc " + t.at("a.zip") + " (other/game.bin)"},
+        {"image not in the archive", {cue("LOST.BIN", "MODE1/2352"), {"CD/GAME.BIN", raw}}, 2,
+         "ERROR: The cue sheet CD/game.cue names LOST.BIN, which is not in the ZIP archive."},
+        {"audio track", {cue("GAME.BIN", "AUDIO"), {"CD/GAME.BIN", raw}}, 2,
+         "ERROR: The first track of CD/game.cue is not a data track."},
+        {"no track", {{"CD/game.cue", text("FILE \"GAME.BIN\" BINARY\n")}}, 2,
+         "ERROR: CD/game.cue is not a cue sheet with a data track."},
+        {"cue that cannot be read", {bad_crc}, 2, "ERROR: Cannot read CD/game.cue in the ZIP archive."},
+    };
+    for (auto &c : cases) {
+        write_file(t.at("a.zip"), tools_zip_build(c.members));
+        ImportRun r = run(s.prog, "--source " + t.at("a.zip") + " --check");
+        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.out;
+        ASSERT_FALSE(r.lines.empty()) << c.what;
+        EXPECT_EQ(c.code ? r.lines.back() : r.lines[0], c.line) << c.what;
+    }
+}
