@@ -950,6 +950,30 @@ int inst_zip_reader_finish(zip_reader *r)
     return ~r->crc == r->entry->crc32;
 }
 
+// Streams the whole member into its SHA-256 and, with f, into that file; 1
+// when every piece was read (and written) and the CRC-32 matches.
+static int zip_stream(zip_reader *r, FILE *f, char sha_out[65], inst_progress_fn progress, void *user)
+{
+    sha256_ctx ctx;
+    inst_sha256_init(&ctx);
+    int ok = 1;
+    while (r->delivered < r->entry->size) {
+        const uint8_t *p;
+        size_t n = reader_next(r, 65536, nullptr, &p);
+        if (!n || (f && fwrite(p, 1, n, f) != n)) {
+            ok = 0;
+            break;
+        }
+        inst_sha256_add(&ctx, p, n);
+        if (progress)
+            progress((int64_t)n, user);
+    }
+    if (ok && ~r->crc != r->entry->crc32)
+        ok = 0;
+    inst_sha256_hex(&ctx, sha_out);
+    return ok;
+}
+
 int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
                      inst_progress_fn progress, void *user)
 {
@@ -962,25 +986,9 @@ int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[
         inst_zip_reader_close(r);
         return 0;
     }
-    sha256_ctx ctx;
-    inst_sha256_init(&ctx);
-    int ok = 1;
-    while (r->delivered < r->entry->size) {
-        const uint8_t *p;
-        size_t n = reader_next(r, 65536, nullptr, &p);
-        if (!n || fwrite(p, 1, n, f) != n) {
-            ok = 0;
-            break;
-        }
-        inst_sha256_add(&ctx, p, n);
-        if (progress)
-            progress((int64_t)n, user);
-    }
+    int ok = zip_stream(r, f, sha_out, progress, user);
     if (fclose(f) != 0)
         ok = 0;
-    if (ok && ~r->crc != r->entry->crc32)
-        ok = 0;
-    inst_sha256_hex(&ctx, sha_out);
     inst_zip_reader_close(r);
     return ok;
 }
@@ -991,21 +999,7 @@ int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65])
     zip_reader *r = inst_zip_reader_open(zip, index);
     if (!r)
         return 0;
-    sha256_ctx ctx;
-    inst_sha256_init(&ctx);
-    int ok = 1;
-    while (r->delivered < r->entry->size) {
-        const uint8_t *p;
-        size_t n = reader_next(r, 65536, nullptr, &p);
-        if (!n) {
-            ok = 0;
-            break;
-        }
-        inst_sha256_add(&ctx, p, n);
-    }
-    if (ok && ~r->crc != r->entry->crc32)
-        ok = 0;
-    inst_sha256_hex(&ctx, sha_out);
+    int ok = zip_stream(r, nullptr, sha_out, nullptr, nullptr);
     inst_zip_reader_close(r);
     return ok;
 }
