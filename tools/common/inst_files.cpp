@@ -203,33 +203,13 @@ void inst_list_free(file_list *list)
     memset(list, 0, sizeof *list);
 }
 
-int inst_find_name(const char *folder, const char *name, char *out, size_t size)
+// The exact path first, then the first listed entry of that name ignoring
+// case that is a regular file (or a folder).
+static int find_entry(const char *folder, const char *name, char *out, size_t size, int want_dir)
 {
     char path[4096];
     inst_join(path, sizeof path, folder, name);
-    if (inst_is_file(path)) {
-        snprintf(out, size, "%s", path);
-        return 1;
-    }
-    file_list list;
-    if (!inst_list_dir(folder, &list))
-        return 0;
-    int found = 0;
-    for (int32_t i = 0; i < list.count && !found; i++) {
-        if (inst_stricmp(list.names[i], name) == 0) {
-            inst_join(out, size, folder, list.names[i]);
-            found = 1;
-        }
-    }
-    inst_list_free(&list);
-    return found;
-}
-
-int inst_find_dir(const char *folder, const char *name, char *out, size_t size)
-{
-    char path[4096];
-    inst_join(path, sizeof path, folder, name);
-    if (inst_is_dir(path)) {
+    if (want_dir ? inst_is_dir(path) : inst_is_file(path)) {
         snprintf(out, size, "%s", path);
         return 1;
     }
@@ -242,13 +222,23 @@ int inst_find_dir(const char *folder, const char *name, char *out, size_t size)
         if (strcmp(de->d_name, ".") == 0 || strcmp(de->d_name, "..") == 0 || inst_stricmp(de->d_name, name) != 0)
             continue;
         inst_join(path, sizeof path, folder, de->d_name);
-        if (inst_is_dir(path)) {
+        if (want_dir ? inst_is_dir(path) : inst_is_file(path)) {
             snprintf(out, size, "%s", path);
             found = 1;
         }
     }
     closedir(d);
     return found;
+}
+
+int inst_find_name(const char *folder, const char *name, char *out, size_t size)
+{
+    return find_entry(folder, name, out, size, 0);
+}
+
+int inst_find_dir(const char *folder, const char *name, char *out, size_t size)
+{
+    return find_entry(folder, name, out, size, 1);
 }
 
 int inst_remove_tree(const char *path)
