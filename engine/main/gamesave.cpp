@@ -486,8 +486,10 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     for (int i = 0; i < MAX_OBJECTS; i++) {
         object *obj = &Objects[i];
         obj->next = obj->prev = -1;
-        if (obj->type == OBJ_NONE)
+        if (obj->type == OBJ_NONE) {
+            obj->segnum = -1; // a free record of the file is unlinked like any free slot
             continue;
+        }
         int seg = obj->segnum;
         if (seg < 0 || seg > Highest_segment_index) {
             obj->type = OBJ_NONE;
