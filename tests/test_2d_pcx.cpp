@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@
 
 namespace {
 
+// Each test may run in its own process, in any order: the folder is made on use.
 std::string tmp_path(const std::string &name)
 {
-    return std::string(TARVEN_BIN_DIR) + "/tmp_2d_pcx/" + name;
+    std::string dir = std::string(TARVEN_BIN_DIR) + "/tmp_2d_pcx";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
 }
 
 void test_palette(uint8_t pal[768])
