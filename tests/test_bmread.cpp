@@ -21,45 +21,14 @@
 namespace fs = std::filesystem;
 
 static fs::path Root;
-static std::vector<std::string> Log;
+static std::vector<std::string> &Log = Table_log;
 
 static std::string data_dir() { return (Root / "data").string(); }
 
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
-
-static void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
-
 class BmEnv : public testing::Environment {
 public:
-    void SetUp() override
-    {
-        Root = fs::temp_directory_path() / ("tarven-bmread-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(data_dir());
-        std::string dd = data_dir();
-        char *argv[] = {(char *)"tarven", (char *)"-datadir", dd.data()};
-        InitArgs(3, argv);
-        zol_read_datadir_args();
-        fs::current_path(Root);
-    }
-    void TearDown() override
-    {
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(Root);
-    }
+    void SetUp() override { Root = table_test_root_make("tarven-bmread"); }
+    void TearDown() override { table_test_root_remove(Root.string()); }
 };
 static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new BmEnv);
 
@@ -70,11 +39,11 @@ protected:
         for (const auto &e : fs::directory_iterator(data_dir()))
             fs::remove_all(e.path());
         findfile_invalidate(nullptr);
-        set_args({});
+        table_set_args({});
         fake_archive_install();
         bm_reset_tables();
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = table_log_sink;
         Bm_scramble_known = 0;
         Zol_rulebook_items = 0;
     }
@@ -191,7 +160,7 @@ TEST_F(Bm, TableKeySettingFixesTheTransform)
 {
     std::string text = "$TEXTURES\nwall01.bbm\n";
     write_file(data_dir() + "/K.BIN", table_file_bytes("K.EGG", text, 1, 0x80));
-    set_args({"-tablekey", "1,0x80"});
+    table_set_args({"-tablekey", "1,0x80"});
     char egg[14];
     char *t = bm_load_table_file("k", egg);
     ASSERT_NE(t, nullptr);

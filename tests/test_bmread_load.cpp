@@ -18,45 +18,14 @@
 namespace fs = std::filesystem;
 
 static fs::path Root;
-static std::vector<std::string> Log;
+static std::vector<std::string> &Log = Table_log;
 
 static std::string data_dir() { return (Root / "data").string(); }
 
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
-
-static void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
-
 class LoadEnv : public testing::Environment {
 public:
-    void SetUp() override
-    {
-        Root = fs::temp_directory_path() / ("tarven-bmload-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(data_dir());
-        std::string dd = data_dir();
-        char *argv[] = {(char *)"tarven", (char *)"-datadir", dd.data()};
-        InitArgs(3, argv);
-        zol_read_datadir_args();
-        fs::current_path(Root);
-    }
-    void TearDown() override
-    {
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(Root);
-    }
+    void SetUp() override { Root = table_test_root_make("tarven-bmload"); }
+    void TearDown() override { table_test_root_remove(Root.string()); }
 };
 static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new LoadEnv);
 
@@ -67,12 +36,12 @@ protected:
         for (const auto &e : fs::directory_iterator(data_dir()))
             fs::remove_all(e.path());
         findfile_invalidate(nullptr);
-        set_args({});
+        table_set_args({});
         fake_archive_install();
         bm_reset_tables();
         bm_forget_loaded();
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = table_log_sink;
         Bm_scramble_known = 0;
         Zol_caster_ai = 1;
         zol_caster_ai_reset();
@@ -224,7 +193,7 @@ TEST_F(Load, PlayerTableReplacesTheFirstPlayerLineOrFollows)
 
 TEST_F(Load, RawTablesSkipTheCorrections)
 {
-    set_args({"-rawtables"});
+    table_set_args({"-rawtables"});
     Zol_gear_loaded = 1;
     ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
     EXPECT_TRUE(logged("Table fixup of 1.3 not applied (-rawtables)"));
@@ -289,13 +258,13 @@ TEST_F(Load, CasterModelForDrowPriestesses)
 
 TEST_F(Load, LevelDataNamesTheTableAndTheArchiveOption)
 {
-    set_args({"-archive", "ab"});
+    table_set_args({"-archive", "ab"});
     write_table("LEVEL01.BIN", "LEVEL01.EGG", "$PLAYER name=x\n");
     EXPECT_EQ(zol_load_level_data("LEVEL01.LVL"), 1);
     EXPECT_STREQ(Bm_level_name, "level01");
     EXPECT_STREQ(Bm_player_name, "hmc");
     write_table("ELF.BIN", "ELF.EGG", "$PLAYER name=Elf\n");
-    set_args({"-archive", "elf"});
+    table_set_args({"-archive", "elf"});
     EXPECT_EQ(zol_load_level_data("Level01"), 1);
     EXPECT_STREQ(Bm_player_name, "elf");
     EXPECT_STREQ(Player_type_info[0].name, "Elf");

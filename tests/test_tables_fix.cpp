@@ -11,15 +11,7 @@
 #include "engine/main/zolfile.h"
 #include "tests/support/table_writer.h"
 
-static std::vector<std::string> Log;
-
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
+static std::vector<std::string> &Log = Table_log;
 
 // The result of an edit: the new line, or "<same>" when it would not change.
 static std::string ed(char *r)
@@ -133,7 +125,7 @@ protected:
         fake_archive_install();
         bm_reset_tables();
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = table_log_sink;
     }
     void TearDown() override
     {

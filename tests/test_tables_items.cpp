@@ -10,15 +10,6 @@
 #include "engine/main/zolfile.h"
 #include "tests/support/table_writer.h"
 
-static void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
-
 static void quiet(const char *) {}
 
 TEST(ItemNames, ShownNames)
@@ -50,14 +41,14 @@ TEST(ItemNames, OptionsSetTheSwitches)
 {
     Zol_fix_item_names = 1;
     Zol_rulebook_items = 0;
-    set_args({"-ORIGITEMS", "-rulebookitems"});
+    table_set_args({"-ORIGITEMS", "-rulebookitems"});
     zol_itemfix_args();
     EXPECT_EQ(Zol_fix_item_names, 0);
     EXPECT_EQ(Zol_rulebook_items, 1);
-    set_args({"-rulebookitems", "-noimprovements"});
+    table_set_args({"-rulebookitems", "-noimprovements"});
     zol_itemfix_args();
     EXPECT_EQ(Zol_rulebook_items, 0);
-    set_args({});
+    table_set_args({});
     Zol_fix_item_names = 1;
 }
 

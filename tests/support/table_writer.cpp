@@ -1,13 +1,18 @@
 // Writers of scrambled table files, the fixture's tables and a fake archive.
 #include "tests/support/table_writer.h"
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
+#include <filesystem>
 
+#include "engine/base/args.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy_stub.h"
 #include "engine/main/tblfix.h"
+#include "engine/main/zolfile.h"
 #include "tests/support/bytes.h"
 
 static uint8_t rotr8(uint8_t v, int r)
@@ -248,3 +253,43 @@ void fake_archive_install(void)
 }
 
 void fake_archive_remove(void) { Bm_archive = &Bm_archive_stub; }
+
+// ------------------------------------------------------------ test helpers
+
+void table_set_args(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "tarven");
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    InitArgs((int)argv.size(), argv.data());
+}
+
+std::vector<std::string> Table_log;
+
+void table_log_sink(const char *line)
+{
+    std::string s = line;
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    Table_log.push_back(s);
+}
+
+std::string table_test_root_make(const std::string &prefix)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    table_set_args({"-datadir", (root / "data").string()});
+    zol_read_datadir_args();
+    fs::current_path(root);
+    return root.string();
+}
+
+void table_test_root_remove(const std::string &root)
+{
+    namespace fs = std::filesystem;
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(root);
+}

@@ -52,3 +52,14 @@ void fake_archive_remove(void);
 int fake_add_bitmap(const std::string &name);
 int fake_add_sound(const std::string &name);
 int fake_add_model(const std::string &name, int record_first = 0, int record_count = 0);
+
+// Helpers of the table tests: the program's arguments after "tarven"; a log
+// sink that keeps every logged line without its line feed in Table_log.
+void table_set_args(std::vector<std::string> args);
+extern std::vector<std::string> Table_log;
+void table_log_sink(const char *line);
+// A fresh folder "<temp>/<prefix>-<pid>" with data/ in it, made the data
+// directory (-datadir) and the working folder; returns the folder.
+std::string table_test_root_make(const std::string &prefix);
+// Leaves the folder and removes it.
+void table_test_root_remove(const std::string &root);
