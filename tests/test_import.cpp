@@ -574,3 +574,38 @@ TEST(Import, CueSheetsInsideZipArchives)
         EXPECT_EQ(c.code ? r.lines.back() : r.lines[0], c.line) << c.what;
     }
 }
+
+TEST(Import, LinksLeftInTheDestinationAreReplacedForEveryKindOfSourceAndPatch)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    s.make_iso("disc.iso");
+    ASSERT_EQ(tools_run("cd " + t.path + " && zip -q -r folder.zip disc"), 0);
+    write_file(t.at("outside/keep.txt"), std::string("keep"));
+    inst_mkdirs(t.at("outside/dir").c_str());
+    struct { const char *source; const char *patch; } cases[] = {
+        {"disc", "patch"}, {"disc.iso", "patch.zip"}, {"folder.zip", "patch"}, {"disc", "patch.zip"},
+    };
+    int n = 0;
+    for (auto &c : cases) {
+        std::string dest = t.at("out" + std::to_string(n++));
+        inst_mkdirs(dest.c_str());
+        // A link to a file, a dangling link, a link to a folder, and for a
+        // patch file a link to the file outside.
+        ASSERT_EQ(symlink(t.at("outside/keep.txt").c_str(), (dest + "/HMC.COW").c_str()), 0);
+        ASSERT_EQ(symlink(t.at("outside/new.txt").c_str(), (dest + "/ZQHOF.TXT").c_str()), 0);
+        ASSERT_EQ(symlink(t.at("outside/dir").c_str(), (dest + "/ZOL.MSN").c_str()), 0);
+        ASSERT_EQ(symlink(t.at("outside/keep.txt").c_str(), (dest + "/VORN.LV2").c_str()), 0);
+        ImportRun r = run(s.prog, "--source " + t.at(c.source) + " --dest " + dest + " --patch " + t.at(c.patch));
+        EXPECT_EQ(r.code, 0) << c.source << " " << c.patch << "\n" << r.out;
+        EXPECT_EQ(read_file(t.at("outside/keep.txt")), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+        EXPECT_FALSE(inst_file_size(t.at("outside/new.txt").c_str()) >= 0) << c.source;
+        file_list list;
+        ASSERT_EQ(inst_list_dir(t.at("outside/dir").c_str(), &list), 1);
+        EXPECT_EQ(list.count, 0) << c.source;
+        inst_list_free(&list);
+        for (const char *name : {"HMC.COW", "ZQHOF.TXT", "ZOL.MSN"})
+            EXPECT_EQ(read_file(dest + "/" + name), read_file(t.at(std::string("disc/ZOL/") + name))) << name;
+        EXPECT_EQ(read_file(dest + "/VORN.LV2"), import_patch_data("VORN.LV2", 0)) << c.source;
+    }
+}
