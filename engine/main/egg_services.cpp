@@ -56,11 +56,6 @@ WEAK void show_boxed_message(const char *) {}
 WEAK void clear_boxed_message(void) {}
 WEAK void reset_cockpit(void) {}
 
-// No mine until the world model provides one.
-WEAK int paging_mine_highest_segment(void) { return -1; }
-WEAK int paging_mine_side(int, int, int *, int *, int *, int *) { return 0; }
-WEAK int paging_wall_is_doorway(int, int) { return 0; }
-
 WEAK int Zol_gpu_renderer = 1;
 WEAK int Zol_fix_dim_glass = 1;
 WEAK int Zol_fix_glass_windows = 1;

@@ -32,16 +32,6 @@ void show_boxed_message(const char *text);
 void clear_boxed_message(void);
 void reset_cockpit(void);
 
-// ---- World model: the mine as the level-start texture pass reads it ----
-// Highest_segment_index (-1 when no mine is loaded).
-int paging_mine_highest_segment(void);
-// Side `side` of segment `seg`: neighbour (-1 none, -2 the exit), wall number
-// (-1 none), base texture and overlay (texture in bits 0-13, rotation in
-// 14-15). 0 when the segment is not in the mine.
-int paging_mine_side(int seg, int side, int *child, int *wall_num, int *tmap, int *tmap2);
-// wall_is_doorway of the side: bit 2 (4) means the side is drawn.
-int paging_wall_is_doorway(int seg, int side);
-
 // ---- Renderer, options and the creature layer ----
 extern int Zol_gpu_renderer;
 // Repair switches of the texture and renderer code (1 by default).

@@ -15,8 +15,10 @@
 #include "engine/main/egg_services.h"
 #include "engine/main/piggy_stub.h"
 #include "engine/main/polyobj.h"
+#include "engine/main/segment.h"
 #include "engine/main/tabletypes.h"
 #include "engine/main/texmerge.h"
+#include "engine/main/wall.h"
 #include "engine/main/zolfile.h"
 #include "engine/mem/mem.h"
 
@@ -621,16 +623,15 @@ void paging_touch_all(void)
     const char *text = Text_string[425] ? Text_string[425] : "";
     show_boxed_message(text);
     _mprintf(0, "Loading all textures in mine...");
-    int last = paging_mine_highest_segment();
-    for (int seg = 0; seg <= last; seg++) {
-        for (int side = 0; side < 6; side++) {
-            int child, wall, tmap, tmap2;
-            if (!paging_mine_side(seg, side, &child, &wall, &tmap, &tmap2))
-                continue;
-            bool drawn = child == -1 ||
-                         (child != -2 && wall != -1 && (paging_wall_is_doorway(seg, side) & 4));
-            if (drawn && tmap2 != 0)
-                texmerge_get_cached_bitmap(tmap, tmap2);
+    for (int s = 0; s <= Highest_segment_index && s < MAX_SEGMENTS; s++) {
+        segment *seg = &Segments[s];
+        for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
+            const ::side *sd = &seg->sides[side];
+            int child = seg->children[side];
+            bool drawn = child == -1 || (child != -2 && sd->wall_num != -1 &&
+                                         (wall_is_doorway(seg, side) & 4));
+            if (drawn && sd->tmap_num2 != 0)
+                texmerge_get_cached_bitmap(sd->tmap_num, sd->tmap_num2);
         }
     }
     _mprintf(0, "done\n");

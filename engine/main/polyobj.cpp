@@ -790,7 +790,7 @@ void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const f
         for (int i = 0; flags; flags = (int)((unsigned)flags >> 1), i++) {
             if (!(flags & 1))
                 continue;
-            Assert(i < pm->n_models);
+            _Assert(i < pm->n_models, "i < po->n_models", __FILE__, __LINE__);
             fix_vector ofs;
             vm_vec_avg(&ofs, &pm->sm_min[i], &pm->sm_max[i]);
             vm_vec_scale(&ofs, -0x10000);
@@ -954,7 +954,7 @@ void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, i
 
 void draw_model_picture(int mn, const fix_angles *angles)
 {
-    Assert(mn >= 0 && mn < N_polygon_models);
+    _Assert(mn >= 0 && mn < N_polygon_models, "mn>=0 && mn<N_polygon_models", __FILE__, __LINE__);
     canvas *old = grd_curcanv;
     canvas *pic = gr_create_canvas(old->cv_bitmap.bm_w, old->cv_bitmap.bm_h);
     if (!pic)

@@ -3,6 +3,7 @@
 
 #include "engine/base/error.h"
 #include "engine/main/bmread.h"
+#include "engine/main/object.h"
 #include "engine/main/polyobj.h"
 
 jointpos Robot_joints[MAX_ROBOT_JOINTS] = {
@@ -17,14 +18,15 @@ jointpos Robot_joints[MAX_ROBOT_JOINTS] = {
 int N_robot_joints;
 
 // The object's gun-point sub-models stay within the ten animated ones.
-constexpr int OBJ_ANIM_SUBMODELS = 10;
+constexpr int OBJ_ANIM_SUBMODELS = MAX_SUBMODELS_ANIM;
 
 fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int render_type,
                                  const fix_vector *pos, const fix_matrix *orient,
                                  const fix_angles *anim_angles, int gun_num)
 {
-    Assert(render_type == RT_POLYOBJ || render_type == RT_MORPH);
-    Assert(robot_type < N_robot_types);
+    _Assert(render_type == RT_POLYOBJ || render_type == RT_MORPH,
+            "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__, __LINE__);
+    _Assert(robot_type < N_robot_types, "obj->id < N_robot_types", __FILE__, __LINE__);
     const robot_info *r = &Robot_info[robot_type];
     if (gun_num >= r->n_guns) {
         Int3();
@@ -54,6 +56,12 @@ fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int rend
     vm_vec_rotate(gun_point, &p, &t);
     vm_vec_add2(gun_point, pos);
     return gun_point;
+}
+
+fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num)
+{
+    return calc_gun_point_parts(gun_point, obj->id, obj->render_type, &obj->pos, &obj->orientation,
+                                obj->rtype.pobj_info.anim_angles, gun_num);
 }
 
 int robot_get_anim_state(jointpos **joint_list, int robot_type, int gun_num, int state)
