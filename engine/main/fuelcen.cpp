@@ -24,6 +24,13 @@ void fuelcen_reset(void)
     Num_robot_centers = 0;
 }
 
+// The game flow's difficulty level (Difficulty_level) once it exists; the
+// lowest until then.
+static int fuelcen_difficulty_level(void)
+{
+    return 0;
+}
+
 // A new station record for the segment; its index.
 static int fuelcen_new_station(segment *segp, int type, fix stock)
 {
@@ -49,9 +56,7 @@ void matcen_create(segment *segp)
 {
     FUELCEN_ASSERT(segp->special == SEGMENT_IS_ROBOTMAKER, "station_type == SEGMENT_IS_ROBOTMAKER");
     FUELCEN_ASSERT(Num_robot_centers < MAX_ROBOT_CENTERS, "Num_robot_centers < MAX_ROBOT_CENTERS");
-    // The robot energy follows the difficulty, which the game flow sets;
-    // the level load uses the lowest.
-    int n = fuelcen_new_station(segp, SEGMENT_IS_ROBOTMAKER, i2f(3));
+    int n = fuelcen_new_station(segp, SEGMENT_IS_ROBOTMAKER, i2f(fuelcen_difficulty_level() + 3));
     robot_center *rc = &RobotCenters[Num_robot_centers];
     segp->matcen_num = (int8_t)Num_robot_centers;
     rc->maker_strength = i2f(500);
