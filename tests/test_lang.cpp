@@ -22,28 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Log_lines;
-
-void capture_log(const char *line)
-{
-    Log_lines.push_back(line);
-}
-
-bool logged(const std::string &text)
-{
-    return std::any_of(Log_lines.begin(), Log_lines.end(),
-                       [&](const std::string &l) { return l.find(text) != std::string::npos; });
-}
-
-void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
-
 std::string convert(const std::string &in, int dialogue = 0, size_t size = ZOL_LANG_TEXT_MAX + 1)
 {
     std::vector<char> out(size + 1, 'X');
@@ -56,26 +34,14 @@ std::string convert(const std::string &in, int dialogue = 0, size_t size = ZOL_L
 // engine's directories pointed into it.
 struct LangTest : ::testing::Test {
     fs::path root;
-    void (*old_sink)(const char *) = nullptr;
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tarven_lang_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
+        root = lang_dirs_open(std::string("tarven_lang_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                              "install");
         fs::create_directories(root / "user");
         fs::create_directories(root / "install");
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], ZOL_DIR_LEN, "%s", (root / "data").c_str());
-        std::snprintf(Zol_user_dir, ZOL_DIR_LEN, "%s", (root / "user").c_str());
-        std::snprintf(Zol_install_dir, ZOL_DIR_LEN, "%s", (root / "install").c_str());
-        zol_hd_dir_reset();
-        set_args({});
-        old_sink = Zol_log_sink;
-        Zol_log_sink = capture_log;
-        Log_lines.clear();
         Zol_language = ZOL_LANG_ENGLISH;
         zol_lang_ensure(ZOL_LANG_ENGLISH);
     }
@@ -84,13 +50,7 @@ struct LangTest : ::testing::Test {
     {
         Zol_language = ZOL_LANG_ENGLISH;
         zol_lang_ensure(ZOL_LANG_ENGLISH);
-        Zol_log_sink = old_sink;
-        Zol_num_dirs = 0;
-        Zol_user_dir[0] = 0;
-        Zol_install_dir[0] = 0;
-        zol_hd_dir_reset();
-        set_args({});
-        fs::remove_all(root);
+        lang_dirs_close(root.string());
     }
 
     // Parses catalog text into an empty table.
@@ -384,7 +344,7 @@ TEST_F(LangTest, BuiltInCatalogHoldsTheItemNamesAndSoundProgramStrings)
 TEST_F(LangTest, FolderSearchOrder)
 {
     fs::create_directories(root / "hd");
-    set_args({"-langdir", (root / "mine").string(), "-hddir", (root / "hd").string()});
+    lang_set_args({"-langdir", (root / "mine").string(), "-hddir", (root / "hd").string()});
     zol_hd_dir_reset();
     const fs::path places[] = {root / "mine", root / "user" / "lang", root / "hd" / "lang",
                                root / "data" / "lang", root / "install" / "lang"};
@@ -418,8 +378,8 @@ TEST_F(LangTest, SpanishWithoutAFileHasTheProgramStringsOnly)
     EXPECT_EQ(zol_lang_table_language(), ZOL_LANG_SPANISH);
     int builtin = zol_lang_table_used();
     EXPECT_GT(builtin, 57);
-    EXPECT_TRUE(logged("LANG: es: " + std::to_string(builtin) + " entries of the program\n"));
-    EXPECT_TRUE(logged("LANG: no file es.catalog: the text of the game files stays English\n"));
+    EXPECT_TRUE(lang_logged("LANG: es: " + std::to_string(builtin) + " entries of the program\n"));
+    EXPECT_TRUE(lang_logged("LANG: no file es.catalog: the text of the game files stays English\n"));
     EXPECT_NE(tbl("Scimitar"), nullptr);
 }
 
@@ -431,14 +391,14 @@ TEST_F(LangTest, CatalogFileEntriesReplaceBuiltInOnes)
     zol_lang_ensure(ZOL_LANG_SPANISH);
     EXPECT_STREQ(port("Cannot open file ZOLE.TEX")->tr, "Sin ZOLE.TEX");
     const std::string path = (root / "user" / "lang" / "es.catalog").string();
-    EXPECT_TRUE(logged("LANG: " + path + ": 2 entries\n")) << "the replaced entry counts";
+    EXPECT_TRUE(lang_logged("LANG: " + path + ": 2 entries\n")) << "the replaced entry counts";
 }
 
 TEST_F(LangTest, LangdirCatalogWinsOverTheUserFolders)
 {
     write_file((root / "user" / "lang" / "es.catalog").string(), catalog_entry_text("gab.w", "", "user"));
     write_file((root / "mine" / "es.catalog").string(), catalog_entry_text("gab.w", "", "langdir"));
-    set_args({"-langdir", (root / "mine").string()});
+    lang_set_args({"-langdir", (root / "mine").string()});
     zol_lang_ensure(ZOL_LANG_SPANISH);
     ASSERT_NE(zol_lang_lookup("gab.w"), nullptr);
     EXPECT_STREQ(zol_lang_lookup("gab.w")->tr, "langdir");

@@ -22,45 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Log_lines;
-
-void capture_log(const char *line)
-{
-    Log_lines.push_back(line);
-}
-
-void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
-
 struct SubTest : ::testing::Test {
     fs::path root;
     fs::path lang;
-    void (*old_sink)(const char *) = nullptr;
     uint8_t char_sex = 0;
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tarven_sub_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = lang_dirs_open(std::string("tarven_sub_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         lang = root / "data" / "lang";
         fs::create_directories(lang);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], ZOL_DIR_LEN, "%s", (root / "data").c_str());
-        std::snprintf(Zol_user_dir, ZOL_DIR_LEN, "%s", (root / "user").c_str());
-        std::snprintf(Zol_install_dir, ZOL_DIR_LEN, "%s", root.c_str());
-        zol_hd_dir_reset();
-        set_args({});
-        old_sink = Zol_log_sink;
-        Zol_log_sink = capture_log;
-        Log_lines.clear();
         Zol_lang_char_sex = &char_sex;
         zol_lang_art_reset();
         zol_lang_set(ZOL_LANG_SPANISH);
@@ -71,13 +43,7 @@ struct SubTest : ::testing::Test {
         zol_lang_set(ZOL_LANG_ENGLISH);
         zol_lang_art_reset();
         Zol_lang_char_sex = nullptr;
-        Zol_log_sink = old_sink;
-        Zol_num_dirs = 0;
-        Zol_user_dir[0] = 0;
-        Zol_install_dir[0] = 0;
-        zol_hd_dir_reset();
-        set_args({});
-        fs::remove_all(root);
+        lang_dirs_close(root.string());
     }
 
     int load(const std::string &srt, const subtitle_cue **cues)
@@ -135,7 +101,7 @@ TEST_F(SubTest, SubRipCases)
     };
     for (const auto &c : cases) {
         const subtitle_cue *cues = nullptr;
-        Log_lines.clear();
+        Lang_log_lines.clear();
         int n = load(c.file, &cues);
         ASSERT_NE(cues, nullptr);
         EXPECT_EQ(n, c.count) << c.what;
@@ -145,8 +111,8 @@ TEST_F(SubTest, SubRipCases)
         EXPECT_EQ(cues[0].end, c.end0) << c.what;
         EXPECT_EQ(std::string(cues[0].text), c.text0) << c.what;
         EXPECT_EQ(std::string(cues[n - 1].text), c.text_last) << c.what;
-        ASSERT_EQ(Log_lines.size(), 1u) << c.what;
-        EXPECT_EQ(Log_lines[0], "LANG: " + (lang / "intro.es.srt").string() + ": " + std::to_string(n) +
+        ASSERT_EQ(Lang_log_lines.size(), 1u) << c.what;
+        EXPECT_EQ(Lang_log_lines[0], "LANG: " + (lang / "intro.es.srt").string() + ": " + std::to_string(n) +
                                     " subtitles\n");
     }
 }
@@ -186,9 +152,9 @@ TEST_F(SubTest, MovieNameLooksForTheBaseThenItsCapitals)
     EXPECT_EQ(zol_lang_subtitles("../x.mve", &cues), 0) << "never outside the language folders";
     EXPECT_NE(cues, nullptr);
 
-    set_args({"-nosubtitles"});
+    lang_set_args({"-nosubtitles"});
     EXPECT_EQ(zol_lang_subtitles("intro.mve", &cues), 0);
-    set_args({});
+    lang_set_args({});
     zol_lang_set(ZOL_LANG_ENGLISH);
     cues = nullptr;
     EXPECT_EQ(zol_lang_subtitles("intro.mve", &cues), 0);

@@ -28,28 +28,6 @@ namespace {
 // The character sex byte the program starts with, before a test sets its own.
 const uint8_t *const Program_char_sex = Zol_lang_char_sex;
 
-std::vector<std::string> Log_lines;
-
-void capture_log(const char *line)
-{
-    Log_lines.push_back(line);
-}
-
-bool logged(const std::string &text)
-{
-    return std::any_of(Log_lines.begin(), Log_lines.end(),
-                       [&](const std::string &l) { return l.find(text) != std::string::npos; });
-}
-
-void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
-
 // English engine texts of the tests: "Text 0" .. "Text 978".
 std::vector<std::string> English_texts;
 
@@ -57,26 +35,13 @@ std::vector<std::string> English_texts;
 // texts loaded from English_texts.
 struct TrTest : ::testing::Test {
     fs::path root;
-    void (*old_sink)(const char *) = nullptr;
     int creation_sex = 0;
     uint8_t char_sex = 0;
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("tarven_tr_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], ZOL_DIR_LEN, "%s", (root / "data").c_str());
-        std::snprintf(Zol_user_dir, ZOL_DIR_LEN, "%s", (root / "user").c_str());
-        std::snprintf(Zol_install_dir, ZOL_DIR_LEN, "%s", root.c_str());
-        zol_hd_dir_reset();
-        set_args({});
-        old_sink = Zol_log_sink;
-        Zol_log_sink = capture_log;
-        Log_lines.clear();
+        root = lang_dirs_open(std::string("tarven_tr_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         Zol_lang_sex_ptr = nullptr;
         Zol_lang_char_sex = &char_sex;
         zol_lang_set(ZOL_LANG_ENGLISH);
@@ -96,12 +61,7 @@ struct TrTest : ::testing::Test {
         }
         Text_ready = 0;
         Text_female = -1;
-        Zol_log_sink = old_sink;
-        Zol_num_dirs = 0;
-        Zol_user_dir[0] = 0;
-        Zol_install_dir[0] = 0;
-        zol_hd_dir_reset();
-        fs::remove_all(root);
+        lang_dirs_close(root.string());
     }
 
     void catalog(const std::string &text)
@@ -136,7 +96,7 @@ TEST_F(TrTest, EnglishReturnsTheVeryInputAndLoadsNoCatalog)
     EXPECT_EQ(zol_name_gender(text), 0);
     EXPECT_EQ(zol_lang_table_used(), 0);
     EXPECT_EQ(zol_lang_table_language(), ZOL_LANG_ENGLISH);
-    EXPECT_FALSE(logged("LANG:"));
+    EXPECT_FALSE(lang_logged("LANG:"));
 }
 
 // ---- Lookups ----
@@ -246,7 +206,7 @@ TEST_F(TrTest, FormatLookupsNeverTakeOtherConversions)
     EXPECT_STREQ(zol_tr_id("gab.f", "%d coins"), "%d coins");
     EXPECT_STREQ(zol_tr("Welcome"), "Welcome") << "a conversion where the English has none";
     EXPECT_STREQ(zol_tr_id("gab.plain", "Hello"), "Hello") << "checked against the caller's English";
-    EXPECT_TRUE(logged("LANG: port.bad: the translation has other printf conversions than \"%d of %s\""));
+    EXPECT_TRUE(lang_logged("LANG: port.bad: the translation has other printf conversions than \"%d of %s\""));
     char buf[64];
     std::snprintf(buf, sizeof buf, zol_tr_fmt("%s has %d gold"), "Ana", 5);
     EXPECT_STREQ(buf, "Ana tiene 5 de oro");
@@ -392,7 +352,7 @@ TEST_F(TrTest, EngineTextWithOtherConversionsStaysEnglish)
     EXPECT_STREQ(Text_string[49], "%s, %s");
     EXPECT_STREQ(Text_string[50], "Plain text") << "a conversion where the English has none";
     EXPECT_STREQ(zol_lang_text_sex(48, 0), "%s %s!");
-    EXPECT_TRUE(logged("LANG: tex.48: the translation has other printf conversions"));
+    EXPECT_TRUE(lang_logged("LANG: tex.48: the translation has other printf conversions"));
 }
 
 TEST_F(TrTest, LanguageChangedBehindTheModuleDropsNoTextUnderTheEngine)

@@ -1,8 +1,15 @@
 // Language-folder test files; the PNG encoder is stb_image_write.
 #include "tests/support/lang_writers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "engine/base/args.h"
+#include "engine/main/zolfile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -75,4 +82,57 @@ std::vector<uint8_t> rgba_fill(int w, int h, uint8_t r, uint8_t g, uint8_t b, ui
         v.push_back(a);
     }
     return v;
+}
+
+void lang_set_args(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "tarven");
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    InitArgs((int)argv.size(), argv.data());
+}
+
+std::vector<std::string> Lang_log_lines;
+static void (*Lang_old_sink)(const char *);
+
+static void lang_capture_log(const char *line)
+{
+    Lang_log_lines.push_back(line);
+}
+
+bool lang_logged(const std::string &text)
+{
+    return std::any_of(Lang_log_lines.begin(), Lang_log_lines.end(),
+                       [&](const std::string &l) { return l.find(text) != std::string::npos; });
+}
+
+std::string lang_dirs_open(const std::string &name, const std::string &install)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    fs::path inst = install.empty() ? root : root / install;
+    Zol_num_dirs = 1;
+    std::snprintf(Zol_dirs[0], ZOL_DIR_LEN, "%s", (root / "data").c_str());
+    std::snprintf(Zol_user_dir, ZOL_DIR_LEN, "%s", (root / "user").c_str());
+    std::snprintf(Zol_install_dir, ZOL_DIR_LEN, "%s", inst.c_str());
+    zol_hd_dir_reset();
+    lang_set_args({});
+    Lang_old_sink = Zol_log_sink;
+    Zol_log_sink = lang_capture_log;
+    Lang_log_lines.clear();
+    return root.string();
+}
+
+void lang_dirs_close(const std::string &root)
+{
+    Zol_log_sink = Lang_old_sink;
+    Zol_num_dirs = 0;
+    Zol_user_dir[0] = 0;
+    Zol_install_dir[0] = 0;
+    zol_hd_dir_reset();
+    lang_set_args({});
+    std::filesystem::remove_all(root);
 }
