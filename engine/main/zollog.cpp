@@ -16,7 +16,7 @@
 #define TARVEN_VERSION "0.1.0"
 #endif
 #ifndef TARVEN_REVISION
-#define TARVEN_REVISION "dev"
+#define TARVEN_REVISION "unknown"
 #endif
 
 #if defined(__clang__)
