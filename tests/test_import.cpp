@@ -225,6 +225,12 @@ TEST(Import, PatchesThatCannotBeUsed)
     unlink(t.at("lacking/RIZU.QMV").c_str());
     import_write_patch_folder(t.at("wrong"));
     write_file(t.at("wrong/ZOL.WRP"), import_patch_data("ZOL.WRP", 2));
+    std::vector<tools_zip_member> crc_members;
+    for (const char *name : Import_patch_names) {
+        crc_members.push_back({name, import_patch_data(name, 0)});
+        crc_members.back().bad_crc = std::string(name) == "THIEF2.LV2";
+    }
+    write_file(t.at("crc.zip"), tools_zip_build(crc_members));
     struct { const char *patch; int code; std::string error; } cases[] = {
         {"bad.zip", 4,
          "THIEF2.LV2 of the patch archive is not the file of the 1.3 patch (SHA-256 " + bad_sha + ")."},
@@ -233,6 +239,7 @@ TEST(Import, PatchesThatCannotBeUsed)
         {"missing.zip", 4, t.at("missing.zip") + " is not a ZIP archive."},
         {"lacking", 4, "The patch folder " + t.at("lacking") + " has no RIZU.QMV."},
         {"wrong", 4, "ZOL.WRP of the patch folder is not the file of the 1.3 patch."},
+        {"crc.zip", 4, "Cannot extract THIEF2.LV2 from the patch archive."},
     };
     for (auto &c : cases) {
         std::string dest = t.at(std::string("out-") + c.patch);
@@ -241,8 +248,17 @@ TEST(Import, PatchesThatCannotBeUsed)
         EXPECT_EQ(r.lines.back(), "ERROR: " + c.error) << c.patch;
         EXPECT_EQ(r.count("ERROR"), 1);
     }
-    // The file of the wrong digest is not left behind.
+    // The file of the wrong digest, or of a damaged member, is not left behind.
     EXPECT_FALSE(inst_is_file(t.at("out-bad.zip/THIEF2.LV2").c_str()));
+    EXPECT_FALSE(inst_is_file(t.at("out-crc.zip/THIEF2.LV2").c_str()));
+    // A patch file that cannot be written into the destination (a disc
+    // without that file, so that the copy of the disc does not fail first).
+    import_write_disc(t.at("disc2"));
+    unlink(t.at("disc2/RIZU.DAT").c_str());
+    inst_mkdirs(t.at("out-w/RIZU.DAT").c_str());
+    ImportRun r = run(s.prog, "--source " + t.at("disc2") + " --dest " + t.at("out-w") + " --patch " + t.at("patch"));
+    EXPECT_EQ(r.code, 6);
+    EXPECT_EQ(r.lines.back(), "ERROR: Cannot write " + t.at("out-w/RIZU.DAT") + ".");
 }
 
 TEST(Import, WithoutKnownDigestsPatchFilesAreCopiedByNameAndReported)
