@@ -86,12 +86,6 @@ text_scramble text_detect_scramble(const uint8_t *data, int32_t len)
     return best;
 }
 
-// The language module takes the loaded table here: it saves the English
-// texts and points the entries at translations. This empty stand-in is
-// used until the language module provides the function.
-__attribute__((weak)) void zol_lang_text_loaded(void);
-__attribute__((weak)) void zol_lang_text_loaded(void) {}
-
 // Resolves \n, \t and \\ in place; line is 1-based for the message.
 static void text_resolve_escapes(char *s, int line, const char *filename)
 {

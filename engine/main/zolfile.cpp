@@ -9,6 +9,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
+#include "engine/main/zollog.h"
 #include "engine/main/zoltr.h"
 #include "engine/mem/mem.h"
 #include "platform/plat.h"
@@ -26,11 +27,6 @@ constexpr const char *ZOL_SRC = "engine/main/zolfile";
 
 static char Hd_dir[ZOL_HD_LEN];
 static int Hd_dir_known;
-
-// The game log's loader-message channel. The game log module replaces this
-// default; until then the loader messages go nowhere.
-__attribute__((weak)) void zollog_message(const char *text);
-__attribute__((weak)) void zollog_message(const char *) {}
 
 void (*Zol_log_sink)(const char *line) = zollog_message;
 
