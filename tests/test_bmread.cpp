@@ -455,6 +455,22 @@ TEST_F(Bm, ObjectBitmapOfAnEclip)
     EXPECT_EQ(N_ObjBitmapPtrs, 2);
 }
 
+// A full object bitmap table gives rows no picture or bitmap index past it.
+TEST_F(Bm, FullObjectBitmapTableLeavesRowsWithoutPictures)
+{
+    N_ObjBitmaps = N_ObjBitmapPtrs = MAX_OBJ_BITMAPS;
+    read("$WEAPON name=a picture=%3 picture=x.bbm\n"
+         "$OBJECT name=b picture=%4\n"
+         "$DRESSING name=c bitmap=y.bbm\n");
+    EXPECT_EQ(Weapon_item_info[0].picture, -1);
+    EXPECT_EQ(Weapon_info[0].picture, 0);
+    EXPECT_EQ(Misc_info[0].picture, -1);
+    EXPECT_EQ(Dressing_info[0].bitmap, -1);
+    EXPECT_EQ(count_log("Table line 1: too many object bitmaps (1700)"), 1);
+    EXPECT_TRUE(logged("Table line 3: too many object bitmaps (1700)"));
+    EXPECT_EQ(N_ObjBitmapPtrs, MAX_OBJ_BITMAPS);
+}
+
 // --------------------------------------------------- role-playing sections
 
 TEST_F(Bm, SpellRowsByNumber)

@@ -1302,13 +1302,20 @@ static void item_defaults(item_row *it, int record)
 }
 
 // The first "picture" key: loaded as an object bitmap before the others.
+// Appends an object bitmap and gives its ObjBitmapPtrs index, or -1 when
+// the table is full (no index past the table goes into a row).
+static int object_bitmap_slot(const char *word)
+{
+    int slot = N_ObjBitmapPtrs;
+    load_polymodel_bitmap(word);
+    return N_ObjBitmapPtrs > slot ? slot : -1;
+}
+
 static void first_picture(item_row *it)
 {
     for (int i = 0; i < N_tokens; i++)
         if (Tokens[i].value && ci_eq(Tokens[i].name, "picture")) {
-            it->picture = N_ObjBitmapPtrs;
-            if (load_polymodel_bitmap(Tokens[i].value) < 0 && Tokens[i].value[0] != '%')
-                it->picture = -1;
+            it->picture = object_bitmap_slot(Tokens[i].value);
             return;
         }
     it->picture = -1;
@@ -1727,8 +1734,7 @@ static void bm_read_dressing(void)
         } else if (ci_eq(k, "pass_thru")) {
             s->pass_thru = atoi_s(v);
         } else if (ci_eq(k, "bitmap")) {
-            s->bitmap = N_ObjBitmapPtrs;
-            load_polymodel_bitmap(v);
+            s->bitmap = object_bitmap_slot(v);
         } else if (ci_eq(k, "size")) {
             s->size = atof_fix(v);
         } else if (ci_eq(k, "lightcast")) {
