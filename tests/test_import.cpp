@@ -625,3 +625,15 @@ TEST(Import, LinksLeftInTheDestinationAreReplacedForEveryKindOfSourceAndPatch)
         EXPECT_EQ(read_file(dest + "/VORN.LV2"), import_patch_data("VORN.LV2", 0)) << c.source;
     }
 }
+
+TEST(Import, LineEndsInNamesFromTheSourceMakeNoLinesOfTheirOwn)
+{
+    ImportSetup s;
+    s.make_iso("disc.iso");
+    write_file(s.t.at("nl.zip"), tools_zip_build({{"disc\nPATCHED yes\r.iso", read_file(s.t.at("disc.iso"))}}));
+    ImportRun r = run(s.prog, "--source " + s.t.at("nl.zip") + " --check");
+    EXPECT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.lines.size(), 3u) << r.out;
+    EXPECT_EQ(r.lines[0], "SOURCE disc " + s.t.at("nl.zip") + " (disc?PATCHED yes?.iso)");
+    EXPECT_EQ(r.lines[1], "PATCHED no");
+}

@@ -77,10 +77,17 @@ static const char Usage[] =
 
 __attribute__((format(printf, 1, 2))) static void import_line(const char *fmt, ...)
 {
+    char line[8192];
     va_list ap;
     va_start(ap, fmt);
-    vfprintf(stdout, fmt, ap);
+    vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
+    // One message a line: a line end in a name from an archive or image
+    // would make lines of its own for the reader.
+    for (char *c = line; *c; c++)
+        if (*c == '\n' || *c == '\r')
+            *c = '?';
+    fputs(line, stdout);
     fputc('\n', stdout);
     fflush(stdout);
 }
@@ -719,7 +726,9 @@ static int check_result(const char *dest)
 
 static int usage()
 {
-    import_line("%s", Usage);
+    fputs(Usage, stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
     return EXIT_USAGE;
 }
 
