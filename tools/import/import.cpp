@@ -182,6 +182,10 @@ static void list_add(file_list *l, const char *name, uint64_t size, int32_t **ma
         l->capacity = cap;
     }
     l->names[l->count] = strdup(name);
+    if (!l->names[l->count]) {
+        fprintf(stderr, "out of memory\n");
+        exit(EXIT_SOURCE);
+    }
     l->sizes[l->count] = size;
     (*map)[l->count] = index;
     l->count++;
