@@ -553,3 +553,21 @@ TEST(EggDeath, FindingThePlaceholderByNameIsAnAssertion)
         },
         testing::ExitedWithCode(1), "Assertion failed: i != 0");
 }
+
+TEST_F(Egg, FixtureArchiveLoadsWhole)
+{
+    char saved[ZOL_DIR_LEN];
+    std::snprintf(saved, sizeof saved, "%s", Zol_dirs[0]);
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s/data", TARVEN_FIXTURE_DIR);
+    findfile_invalidate(nullptr);
+    int k = piggy_load_egg(FIXTURE_EGG);
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", saved);
+    findfile_invalidate(nullptr);
+    ASSERT_EQ(k, 0);
+    EXPECT_EQ(piggy_get_egg_counts(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_GT(piggy_find_bitmap("wall01"), 0);
+    EXPECT_GT(piggy_find_bitmap("lava#2"), 0);
+    EXPECT_LT(piggy_find_sound("thud"), 10000);
+    EXPECT_EQ(polyobj_find_model("barrel.pof"), 1);
+    EXPECT_TRUE(logged("EGG archive 'TOWN.egg' has the old sound headers (20 bytes, raw samples)"));
+}
