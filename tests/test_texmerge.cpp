@@ -14,6 +14,8 @@
 #include "engine/main/bmread.h"
 #include "engine/main/egg_services.h"
 #include "engine/main/piggy.h"
+#include "engine/main/segment.h"
+#include "engine/main/wall.h"
 #include "engine/main/texmerge.h"
 #include "engine/main/zolfile.h"
 #include "engine/texmap/tmapfx.h"
@@ -260,4 +262,41 @@ TEST_F(Merge, FlushEmptiesEveryEntry)
     EXPECT_NE(Cache[0].bm, nullptr);
     EXPECT_EQ(texmerge_init(80), 1);
     EXPECT_EQ(num_cache_entries, 50);
+}
+
+TEST_F(Merge, LevelStartMergesTheVisibleSidesOnly)
+{
+    // Two segments. Segment 0: side 0 solid with an overlay, side 1 the exit,
+    // side 2 an open neighbour, side 3 a door; segment 1: side 4 solid, rotated.
+    std::memset(Segments, 0, 2 * sizeof(segment));
+    for (int s = 0; s < 2; s++)
+        for (int i = 0; i < 6; i++) {
+            Segments[s].children[i] = (int16_t)(1 - s);
+            Segments[s].sides[i].wall_num = -1;
+            Segments[s].sides[i].tmap_num = 1;
+            Segments[s].sides[i].tmap_num2 = (uint16_t)(8 + i);
+        }
+    Segments[0].children[0] = -1;
+    Segments[0].children[1] = -2;
+    Segments[0].sides[3].wall_num = 0;
+    Segments[1].children[4] = -1;
+    Segments[1].sides[4].tmap_num2 = (uint16_t)(9 | (1 << 14));
+    Segments[1].sides[5].tmap_num2 = 0;
+    Segments[1].children[5] = -1;
+    Walls[0] = wall{};
+    Walls[0].type = WALL_DOOR;
+    Walls[0].linked_wall = -1;
+    Walls[0].trigger = -1;
+    Walls[0].clip_num = -1;
+    Num_walls = 1;
+    Highest_segment_index = 1;
+    piggy_load_level_data();
+    Highest_segment_index = -1;
+    Num_walls = 0;
+    EXPECT_EQ(cache_misses, 3);
+    EXPECT_EQ(Cache[0].top, &GameBitmaps[8]);
+    EXPECT_EQ(Cache[1].top, &GameBitmaps[11]);
+    EXPECT_EQ(Cache[2].top, &GameBitmaps[9]);
+    EXPECT_EQ(Cache[2].orient, 1);
+    EXPECT_EQ(Cache[3].last_used, -1);
 }

@@ -617,7 +617,8 @@ void paging_touch_all(void)
     stop_time();
     int faded = gr_palette_faded_out;
     if (faded) {
-        gr_clear_canvas(0);
+        if (grd_curcanv)
+            gr_clear_canvas(0);
         gr_palette_load(gr_palette);
     }
     const char *text = Text_string[425] ? Text_string[425] : "";
@@ -629,7 +630,7 @@ void paging_touch_all(void)
             const ::side *sd = &seg->sides[side];
             int child = seg->children[side];
             bool drawn = child == -1 || (child != -2 && sd->wall_num != -1 &&
-                                         (wall_is_doorway(seg, side) & 4));
+                                         (wall_is_doorway(seg, side) & WID_RENDER_FLAG));
             if (drawn && sd->tmap_num2 != 0)
                 texmerge_get_cached_bitmap(sd->tmap_num, sd->tmap_num2);
         }
@@ -638,7 +639,8 @@ void paging_touch_all(void)
     clear_boxed_message();
     if (faded) {
         gr_palette_clear();
-        gr_clear_canvas(0);
+        if (grd_curcanv)
+            gr_clear_canvas(0);
     }
     start_time();
     reset_cockpit();
