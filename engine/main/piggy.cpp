@@ -56,9 +56,9 @@ static int32_t rd_i32(const uint8_t *p)
 
 static void copy_name(char *dst, size_t size, const char *src, size_t max)
 {
-    size_t n = 0;
-    while (n < max && n + 1 < size && src[n])
-        n++;
+    size_t n = strnlen(src, max);
+    if (n + 1 > size)
+        n = size - 1;
     std::memcpy(dst, src, n);
     dst[n] = 0;
 }
