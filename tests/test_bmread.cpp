@@ -36,24 +36,10 @@ class Bm : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto &e : fs::directory_iterator(data_dir()))
-            fs::remove_all(e.path());
-        findfile_invalidate(nullptr);
-        table_set_args({});
-        fake_archive_install();
-        bm_reset_tables();
-        Log.clear();
-        Zol_log_sink = table_log_sink;
-        Bm_scramble_known = 0;
+        table_test_begin(data_dir());
         Zol_rulebook_items = 0;
     }
-    void TearDown() override
-    {
-        bm_reset_tables();
-        bm_forget_loaded();
-        fake_archive_remove();
-        Zol_log_sink = nullptr;
-    }
+    void TearDown() override { table_test_end(); }
     // Reads a table text.
     static void read(const std::string &text) { bm_read_text(text.c_str()); }
     static std::string get(int rec, const char *key, int size = 128)

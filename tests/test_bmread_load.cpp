@@ -33,29 +33,14 @@ class Load : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto &e : fs::directory_iterator(data_dir()))
-            fs::remove_all(e.path());
-        findfile_invalidate(nullptr);
-        table_set_args({});
-        fake_archive_install();
-        bm_reset_tables();
-        bm_forget_loaded();
-        Log.clear();
-        Zol_log_sink = table_log_sink;
-        Bm_scramble_known = 0;
+        table_test_begin(data_dir());
         Zol_caster_ai = 1;
         zol_caster_ai_reset();
         std::snprintf(Zol_player_archive, sizeof Zol_player_archive, "hmc");
         write_fixture_tables(data_dir());
         findfile_invalidate(nullptr);
     }
-    void TearDown() override
-    {
-        bm_reset_tables();
-        bm_forget_loaded();
-        fake_archive_remove();
-        Zol_log_sink = nullptr;
-    }
+    void TearDown() override { table_test_end(); }
     static void write_table(const std::string &file, const std::string &egg, const std::string &text)
     {
         write_file(data_dir() + "/" + file, table_file_bytes(egg, text, 6, 0x4D));

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/base/args.h"
+#include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy_stub.h"
 #include "engine/main/tblfix.h"
@@ -292,4 +293,27 @@ void table_test_root_remove(const std::string &root)
     namespace fs = std::filesystem;
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);
+}
+
+void table_test_begin(const std::string &data_dir)
+{
+    namespace fs = std::filesystem;
+    for (const auto &e : fs::directory_iterator(data_dir))
+        fs::remove_all(e.path());
+    findfile_invalidate(nullptr);
+    table_set_args({});
+    fake_archive_install();
+    bm_reset_tables();
+    bm_forget_loaded();
+    Table_log.clear();
+    Zol_log_sink = table_log_sink;
+    Bm_scramble_known = 0;
+}
+
+void table_test_end(void)
+{
+    bm_reset_tables();
+    bm_forget_loaded();
+    fake_archive_remove();
+    Zol_log_sink = nullptr;
 }

@@ -63,3 +63,8 @@ void table_log_sink(const char *line);
 std::string table_test_root_make(const std::string &prefix);
 // Leaves the folder and removes it.
 void table_test_root_remove(const std::string &root);
+// Start of a table test: the data folder emptied, no arguments, the fake
+// archive layer, empty tables with no names, the log captured afresh and no
+// unscramble key known. The end puts the stand-in back and stops the capture.
+void table_test_begin(const std::string &data_dir);
+void table_test_end(void);
