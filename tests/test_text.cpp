@@ -10,6 +10,7 @@
 #include "engine/base/findfile.h"
 #include "engine/main/text.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/hog_writer.h"
@@ -45,16 +46,6 @@ public:
     }
 };
 static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new TextEnv);
-
-// Stored arguments after the program name.
-static void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
 
 class Text : public testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "engine/base/findfile.h"
 #include "engine/main/zolfile.h"
 #include "engine/mem/mem.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/fixture_base.h"
@@ -49,16 +50,6 @@ std::vector<uint8_t> noise(size_t n, uint32_t seed)
         b = (uint8_t)(seed >> 16);
     }
     return v;
-}
-
-// Stores arguments as main would, program name first.
-void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
 }
 
 void reset_dirs()
