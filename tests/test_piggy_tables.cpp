@@ -1,0 +1,106 @@
+// A level's tables loaded over real EGG archives: the table reader finds
+// bitmaps, animation frames, sounds and models of the archives, registers
+// the models' textures, and the archives are freed for the next level.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/2d/palette.h"
+#include "engine/base/args.h"
+#include "engine/base/findfile.h"
+#include "engine/main/bmread.h"
+#include "engine/main/piggy.h"
+#include "engine/main/piggy_stub.h"
+#include "engine/main/polyobj.h"
+#include "engine/main/zolfile.h"
+#include "tests/support/bytes.h"
+#include "tests/support/egg_writer.h"
+#include "tests/support/gr_writers.h"
+#include "tests/support/table_writer.h"
+
+namespace fs = std::filesystem;
+
+static fs::path Root;
+static std::vector<std::string> Log;
+
+static void log_sink(const char *line)
+{
+    std::string s = line;
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    Log.push_back(s);
+}
+
+class Tables : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Root = fs::temp_directory_path() / ("tarven-piggy-tables-" + std::to_string(::getpid()));
+        fs::remove_all(Root);
+        fs::create_directories(Root);
+        std::string dd = Root.string();
+        char *argv[] = {(char *)"tarven", (char *)"-rawtables"};
+        InitArgs(2, argv);
+        Zol_num_dirs = 1;
+        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", dd.c_str());
+        gr_palette_make(gr_palette, gr_fade_table);
+        // The fixture's tables, with the level's archive the fixture's TOWN archive.
+        write_file(dd + "/LEVEL01.BIN", table_file_bytes("TOWN.EGG", fixture_level_table_text(),
+                                                         FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+        write_file(dd + "/HMC.BIN", table_file_bytes("HMC.EGG", fixture_player_table_text(),
+                                                     FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+        write_file(dd + "/HMC.EGG", std::vector<uint8_t>(12, 0));
+        egg_write_fixture(dd);
+        findfile_invalidate(nullptr);
+        Log.clear();
+        Zol_log_sink = log_sink;
+    }
+    void TearDown() override
+    {
+        bm_forget_loaded();
+        piggy_free_all();
+        Zol_log_sink = nullptr;
+        fs::remove_all(Root);
+    }
+    static bool logged_prefix(const std::string &p)
+    {
+        for (const std::string &l : Log)
+            if (l.compare(0, p.size(), p) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(Tables, ReaderUsesTheArchiveLayer)
+{
+    EXPECT_EQ(Bm_archive, &Bm_archive_piggy);
+}
+
+TEST_F(Tables, LevelTablesFindTheArchivesEntries)
+{
+    ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
+    EXPECT_EQ(Num_eggs, 2);
+    int wall01 = piggy_find_bitmap("wall01"), wall02 = piggy_find_bitmap("wall02");
+    ASSERT_GT(wall01, 0);
+    EXPECT_EQ(Textures[0], wall01);
+    EXPECT_EQ(Textures[1], wall02);
+    EXPECT_FALSE(logged_prefix("Table: bitmap 'wall01")) << "found in the archive";
+    int kobold = polyobj_find_model("kobold.pof");
+    ASSERT_GE(kobold, 0);
+    EXPECT_EQ(Polygon_models[kobold].textures_registered, 1);
+    EXPECT_EQ(Robot_info[0].model_num, kobold);
+    EXPECT_GE(Vclip[0].num_frames, 3) << "expl01#0 .. expl01#2";
+    EXPECT_EQ(Vclip[0].frames[2], piggy_find_bitmap("expl01#2"));
+    EXPECT_EQ(Sounds[12], piggy_find_sound("crash"));
+    EXPECT_EQ(Sounds[13], piggy_find_sound("thud"));
+    EXPECT_GE(polyobj_find_model("hmc.pof"), 0);
+
+    // The next level starts from empty tables again.
+    bm_forget_loaded();
+    ASSERT_EQ(bm_load_level_tables("level01", ""), 1);
+    EXPECT_EQ(Num_eggs, 1);
+    EXPECT_EQ(piggy_find_bitmap("wall01"), wall01);
+}
