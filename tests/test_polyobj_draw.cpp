@@ -60,6 +60,7 @@ protected:
     g3_test_view view;
     fs::path root;
     bool record = false; // faces go to Faces instead of the canvas
+    int tint_before = 0; // the tint set before each drawing
 
     void SetUp() override
     {
@@ -121,6 +122,7 @@ protected:
         view.start(128, 96, 0);
         if (record)
             g3_set_special_render(record_tmap, nullptr, nullptr);
+        zol_set_tint(tint_before);
         fix_vector pos{0, 0, 6 * F1_0};
         fix_angles a{0, 0, heading};
         fix_matrix m;
@@ -175,12 +177,14 @@ TEST_F(Draw, HiddenSubModelsOnRequestWithTheirTint)
     size_t without = Faces.size();
     Faces.clear();
     Polyobj_hidden_tint = 64;
-    zol_set_tint(5);
+    tint_before = 5;
     frame(0, 0, -1, 0, 1);
     EXPECT_GT(Faces.size(), without);
     int tinted = 0;
-    for (const drawn_face &f : Faces)
+    for (const drawn_face &f : Faces) {
         tinted += f.tint == 64;
+        EXPECT_TRUE(f.tint == 64 || f.tint == 5);
+    }
     EXPECT_EQ((size_t)tinted, Faces.size() - without) << "exactly the hidden arm is tinted";
     EXPECT_EQ(zol_get_tint(), 5) << "the tint in force before is back";
 }

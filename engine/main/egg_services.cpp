@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "engine/g3/g3.h"
 #include "engine/main/zolfile.h"
+#include "engine/texmap/tmapfx.h"
 #include "engine/mem/mem.h"
 
 #define WEAK __attribute__((weak))
@@ -63,6 +65,12 @@ WEAK int Zol_fix_solid_effects = 1;
 WEAK int Zol_fix_wall_effects = 1;
 WEAK int Zol_improved_models = 1;
 
-static int Stand_in_tint;
-WEAK void zol_set_tint(int tint) { Stand_in_tint = tint; }
-WEAK int zol_get_tint(void) { return Stand_in_tint; }
+// The drawing tint of the texture mapper and the GPU renderer; the magic-tint
+// repair switch of the creature layer is taken as on.
+WEAK void zol_set_tint(int tint)
+{
+    Tmap_tint = tint;
+    G3_gpu_tint = tint;
+    Tmap_tint_fix = 1;
+}
+WEAK int zol_get_tint(void) { return Tmap_tint; }
