@@ -239,6 +239,34 @@ TEST_F(Draw, PlaceholderTexturesAreLoggedOncePerModel)
     EXPECT_EQ(n, 1);
 }
 
+TEST_F(Draw, WholeModelDrawsDetachedSubModelsAboutTheirCentres)
+{
+    auto whole = [&](int model, int flags) {
+        view.start(128, 96, 0);
+        fix_vector pos{0, 0, 6 * F1_0};
+        fix_matrix m{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
+        draw_polygon_model(&pos, &m, nullptr, model, flags, F1_0, nullptr, nullptr);
+        return pixels();
+    };
+    std::vector<uint8_t> all = whole(0, 0);
+    std::vector<uint8_t> arm = whole(0, 2);
+    int n_all = 0, n_arm = 0;
+    for (size_t i = 0; i < all.size(); i++) {
+        n_all += all[i] != 0;
+        n_arm += arm[i] != 0;
+    }
+    EXPECT_GT(n_arm, 0);
+    EXPECT_LT(n_arm, n_all / 3);
+    // The arm's box centre (0.5, 0, 0) lands on the instance origin: centred.
+    EXPECT_NE(arm[(size_t)(48 * 128 + 64)], 0);
+    // A far model switches to its simpler model.
+    Polygon_models[0].simpler_model = 2;
+    Polygon_models[0].rad = F1_0 / 4;
+    std::vector<uint8_t> far = whole(0, 0);
+    EXPECT_EQ(far, whole(1, 0));
+    Polygon_models[0].simpler_model = 0;
+}
+
 TEST_F(Draw, InvalidModelsDrawNothing)
 {
     frame(7, 0, -1, 0, 0);
