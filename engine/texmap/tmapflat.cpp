@@ -13,45 +13,52 @@ void (*scanline_func)(int y, fix xleft, fix xright) = tmap_scanline_flat;
 
 static g3ds_tmap Flat_poly;
 
+// An edge of the flat walk: its x and slope from its top vertex.
+struct flat_edge {
+    int top, bot;
+    fix x, dx;
+};
+
+static void flat_edge_start(flat_edge *e, const g3ds_tmap *t)
+{
+    const g3ds_vertex &a = t->verts[e->top], &b = t->verts[e->bot];
+    e->x = a.x2d;
+    e->dx = compute_dx_dy(b.x2d, a.x2d, tmap_recip(f2i(b.y2d) - f2i(a.y2d)));
+}
+
+// Moves an edge down past the vertices on row y (left edges go to the
+// predecessors, right edges to the successors).
+static void flat_edge_advance(flat_edge *e, const g3ds_tmap *t, int y, bool left)
+{
+    for (int g = 0; g < t->nv; g++) {
+        e->top = e->bot;
+        e->bot = left ? prevmod(e->bot, t->nv) : succmod(e->bot, t->nv);
+        if (f2i(t->verts[e->bot].y2d) != y)
+            break;
+    }
+    flat_edge_start(e, t);
+}
+
 void texture_map_flat(g3ds_tmap *t, int color)
 {
     tmap_flat_color = (uint8_t)color;
     int vlt, vlb, vrt, vrb, bot;
     compute_y_bounds(t, &vlt, &vlb, &vrt, &vrb, &bot);
-    const int nv = t->nv;
     int topy = f2i(t->verts[vlt].y2d), boty = f2i(t->verts[bot].y2d);
 
-    int lt = vlt, lb = vlb, rt = vrt, rb = vrb;
-    fix lx = t->verts[lt].x2d, rx = t->verts[rt].x2d;
-    fix ldx = compute_dx_dy(t->verts[lb].x2d, lx, tmap_recip(f2i(t->verts[lb].y2d) - f2i(t->verts[lt].y2d)));
-    fix rdx = compute_dx_dy(t->verts[rb].x2d, rx, tmap_recip(f2i(t->verts[rb].y2d) - f2i(t->verts[rt].y2d)));
-
+    flat_edge L = {vlt, vlb, 0, 0}, R = {vrt, vrb, 0, 0};
+    flat_edge_start(&L, t);
+    flat_edge_start(&R, t);
     for (int y = topy; y < boty; y++) {
-        if (y == f2i(t->verts[lb].y2d)) {
-            for (int g = 0; g < nv; g++) {
-                lt = lb;
-                lb = prevmod(lb, nv);
-                if (f2i(t->verts[lb].y2d) != y)
-                    break;
-            }
-            lx = t->verts[lt].x2d;
-            ldx = compute_dx_dy(t->verts[lb].x2d, lx, tmap_recip(f2i(t->verts[lb].y2d) - f2i(t->verts[lt].y2d)));
-        }
-        if (y == f2i(t->verts[rb].y2d)) {
-            for (int g = 0; g < nv; g++) {
-                rt = rb;
-                rb = succmod(rb, nv);
-                if (f2i(t->verts[rb].y2d) != y)
-                    break;
-            }
-            rx = t->verts[rt].x2d;
-            rdx = compute_dx_dy(t->verts[rb].x2d, rx, tmap_recip(f2i(t->verts[rb].y2d) - f2i(t->verts[rt].y2d)));
-        }
-        scanline_func(y, lx, rx);
-        lx = (fix)((uint32_t)lx + (uint32_t)ldx);
-        rx = (fix)((uint32_t)rx + (uint32_t)rdx);
+        if (y == f2i(t->verts[L.bot].y2d))
+            flat_edge_advance(&L, t, y, true);
+        if (y == f2i(t->verts[R.bot].y2d))
+            flat_edge_advance(&R, t, y, false);
+        scanline_func(y, L.x, R.x);
+        L.x = (fix)((uint32_t)L.x + (uint32_t)L.dx);
+        R.x = (fix)((uint32_t)R.x + (uint32_t)R.dx);
     }
-    scanline_func(boty, lx, rx);
+    scanline_func(boty, L.x, R.x);
 }
 
 // Columns of the current span inside the canvas; false when none.
