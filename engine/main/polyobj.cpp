@@ -175,7 +175,7 @@ int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int
 
 // ------------------------------------------------------------ loading
 
-// Sizes of the 19 arrays; false when a count makes them impossible.
+// Sizes of the 19 arrays of a model (64-bit, so that no count wraps).
 static void array_sizes(int32_t code, int n, int64_t f, uint8_t flags, int64_t s[POLYOBJ_ARRAYS])
 {
     s[0] = code;
