@@ -91,6 +91,14 @@ protected:
     }
 };
 
+// "<prefix><n>" (built with snprintf: GCC 12 warns falsely on short string sums).
+static std::string numbered(const char *prefix, int n)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%s%d", prefix, n);
+    return b;
+}
+
 static std::vector<uint8_t> pixels(int w, int h, int seed)
 {
     std::vector<uint8_t> p((size_t)(w * h));
@@ -204,9 +212,9 @@ TEST_P(EggHeader, SoundHeaderSizeFollowsTheFirstModelName)
     EggWriter e;
     e.sound_header = c.written_form;
     for (int i = 0; i < c.bitmaps; i++)
-        e.bitmap("b" + std::to_string(i), 2, 2, {1, 2, 3, 4});
+        e.bitmap(numbered("b", i), 2, 2, {1, 2, 3, 4});
     for (int i = 0; i < c.sounds; i++)
-        e.sound("s" + std::to_string(i), {9, 9});
+        e.sound(numbered("s", i), {9, 9});
     for (int i = 0; i < c.models; i++)
         e.model(egg_cube_spec(c.model_name, F1_0));
     std::vector<uint8_t> b = e.build();
@@ -303,7 +311,7 @@ TEST_F(Egg, FullTablesRefuseTheArchiveBeforeEntering)
 {
     EggWriter big;
     for (int i = 0; i < 3000; i++)
-        big.bitmap("b" + std::to_string(i), 1, 1, {1});
+        big.bitmap(numbered("b", i), 1, 1, {1});
     put("BIG.EGG", big.build());
     ASSERT_EQ(piggy_load_egg("BIG.EGG"), 0);
     EXPECT_EQ(piggy_load_egg("BIG.EGG"), -1);

@@ -39,6 +39,14 @@ static void set_args(std::vector<std::string> args)
     InitArgs((int)argv.size(), argv.data());
 }
 
+// "<prefix><n>" (built with snprintf: GCC 12 warns falsely on short string sums).
+static std::string numbered(const char *prefix, int n)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%s%d", prefix, n);
+    return b;
+}
+
 static std::vector<uint8_t> fill(uint8_t c) { return std::vector<uint8_t>(64 * 64, c); }
 
 // Distinct pixels so that rotations can be told apart; never 254, 255 or
@@ -87,7 +95,7 @@ protected:
         e.bitmap("small", 32, 32, small);        // 6
         e.bitmap("rlebase", 64, 64, base, true); // 7
         for (int i = 0; i < 12; i++)             // 8..19
-            e.bitmap("p" + std::to_string(i), 64, 64, pattern(i + 20));
+            e.bitmap(numbered("p", i), 64, 64, pattern(i + 20));
         write_file((Root / "T.EGG").string(), e.build());
         findfile_invalidate(nullptr);
         piggy_free_all();
