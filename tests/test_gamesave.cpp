@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "engine/base/error.h"
 #include "engine/main/bmread.h"
 #include "engine/main/fuelcen.h"
 #include "engine/main/gamemine.h"
@@ -619,4 +623,62 @@ TEST(LevelReport, NameWithAWindowsPathAndTwoLoadsAlike)
     std::fclose(f);
     EXPECT_EQ(after, first);
     EXPECT_EQ(report(), first);
+}
+
+// In the child: the error line, then an end without the exit handlers.
+static void error_ends_child_at_once(const char *line)
+{
+    std::fprintf(stderr, "%s\n", line);
+    _exit(1);
+}
+
+// Runs both blocks over the first n bytes of b, held in a block of exactly
+// n bytes, in a child process; its exit status and everything it wrote.
+static int load_prefix_in_child(const std::vector<uint8_t> &b, size_t n, std::string *out)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        join_stdout_to_stderr();
+        set_error_func(error_ends_child_at_once);
+        std::unique_ptr<uint8_t[]> data(new uint8_t[n]);
+        std::memcpy(data.get(), b.data(), n);
+        int r = load_mine_data_zol(data.get(), (int32_t)n, 20);
+        if (r == 0)
+            r = load_game_data_zol(data.get(), (int32_t)n, game_offset(b));
+        _exit(r == 0 ? 0 : 2);
+    }
+    close(fds[1]);
+    char buf[4096];
+    for (ssize_t k; (k = read(fds[0], buf, sizeof buf)) > 0;)
+        out->append(buf, (size_t)k);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(LevelFile, EveryTruncationOfTheFixtureLevelLoadsOrIsDamaged)
+{
+    const std::vector<uint8_t> b = fixture_level_bytes();
+    for (size_t n = 20; n <= b.size(); n++) {
+        std::string out;
+        int status = load_prefix_in_child(b, n, &out);
+        SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes: " + out);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(out.find("Sanitizer"), std::string::npos);
+        EXPECT_EQ(out.find("runtime error"), std::string::npos);
+        if (n == b.size()) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(out.rfind("Error: The level file is damaged: ", 0), 0u);
+        }
+    }
 }
