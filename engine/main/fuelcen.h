@@ -36,6 +36,7 @@ struct robot_center {
     int16_t segnum;
     int16_t fuelcen_num;
 };
+static_assert(sizeof(robot_center) == 16, "a robot maker is stored as in the level file");
 
 extern station Station[MAX_NUM_FUELCENS];
 extern int Num_fuelcenters;

@@ -28,6 +28,7 @@ struct side {
     uvl corner_uvls[4];
     fix_vector normals[2];
 };
+static_assert(sizeof(side) == 80, "a side is stored as in the level file");
 
 struct segment {
     int16_t segnum;

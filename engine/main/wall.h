@@ -52,6 +52,7 @@ struct wall {
     uint8_t keys;
     int16_t pad;
 };
+static_assert(sizeof(wall) == 24, "a wall is stored as in the level file");
 
 struct active_door {
     int32_t part_count;
@@ -59,6 +60,7 @@ struct active_door {
     int16_t back_walls[2];
     fix time;
 };
+static_assert(sizeof(active_door) == 16, "an open door is stored as in the level file");
 
 struct trigger {
     uint8_t type;
@@ -70,12 +72,15 @@ struct trigger {
     int16_t seg[MAX_WALLS_PER_LINK];
     int16_t side[MAX_WALLS_PER_LINK];
 };
+// The 54 bytes of the level file with each field on its natural alignment.
+static_assert(sizeof(trigger) == 56, "a trigger is the file's record with two pad bytes");
 
 struct control_center_triggers {
     int16_t num_links;
     int16_t seg[MAX_WALLS_PER_LINK];
     int16_t side[MAX_WALLS_PER_LINK];
 };
+static_assert(sizeof(control_center_triggers) == 42, "the reactor's trigger is stored as in the level file");
 
 extern wall Walls[MAX_WALLS];
 extern int Num_walls;
