@@ -53,7 +53,8 @@ static double log_seconds(void)
 int plat_log_format_time(char *dst, int dst_len)
 {
     uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t ms = freq ? (SDL_GetPerformanceCounter() - Log_start_counter) * 1000 / freq : 0;
+    // Rounded as printf rounds the other lines' times.
+    uint64_t ms = freq ? ((SDL_GetPerformanceCounter() - Log_start_counter) * 1000 + freq / 2) / freq : 0;
     char digits[32];
     int n = 0;
     uint64_t v = ms;

@@ -116,3 +116,36 @@ TEST(PlatGame, PlainStartOpensTheFullScreenWindow)
     EXPECT_NE(run.log.find("] Window: "), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find(", hidden\n"), std::string::npos) << run.log;
 }
+
+struct GameCrashCase {
+    const char *kind;
+    int signal; // 0: exit status 3
+    const char *exception;
+};
+
+TEST(PlatGame, TestCrashOfTheGameIsReportedInItsLog)
+{
+    const GameCrashCase cases[] = {
+        {"null", SIGSEGV, "] Exception 0xC0000005 (access violation)\n"},
+        {"divide", SIGFPE, "] Exception 0xC0000094 (integer divide by zero)\n"},
+        {"abort", 0, "] Exception 0xE0000001 (exception)\n"},
+        {"overflow", SIGSEGV, "] Exception 0xC00000FD (stack overflow)\n"},
+    };
+    for (const GameCrashCase &c : cases) {
+        SCOPED_TRACE(c.kind);
+        GameRun run = run_game({"-frames", "20", "-testcrash", "3", c.kind}, true);
+        if (c.signal) {
+            ASSERT_TRUE(WIFSIGNALED(run.status));
+            EXPECT_EQ(WTERMSIG(run.status), c.signal);
+        } else {
+            ASSERT_TRUE(WIFEXITED(run.status));
+            EXPECT_EQ(WEXITSTATUS(run.status), 3);
+        }
+        EXPECT_NE(run.log.find(std::string("] Test crash (") + c.kind + ") at frame 3\n"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find(c.exception), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("] Registers:\n"), std::string::npos);
+        EXPECT_NE(run.log.find("  tarven+0x"), std::string::npos);
+        EXPECT_NE(run.log.find("] CRASH report end\n"), std::string::npos);
+        EXPECT_EQ(run.log.find("Session end:"), std::string::npos);
+    }
+}

@@ -48,6 +48,7 @@ static void main_placeholder_frames(int w, int h)
     if (a && a + 1 < Num_args)
         frames = atoi(Args[a + 1]);
     for (int i = 0; i < frames; i++) {
+        zollog_frame(i + 1);
         plat_present(frame, w, h, w, palette);
         if (!plat_pump())
             break;
