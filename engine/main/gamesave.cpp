@@ -232,6 +232,23 @@ static void check_counted_table(const char *table, int32_t offset, int32_t count
         level_check_table(table, offset, count, recsize, size);
 }
 
+// A counted table of the game block (walls, doors, triggers, robot makers):
+// its count within max, tested as unsigned, and when it has records their
+// size and place; 1 when its records are to be read.
+static int game_table(const char *table, int32_t offset, int32_t count, int32_t max, const char *too_many,
+                      int32_t recsize, int32_t want, const char *bad_size, int32_t size)
+{
+    if ((uint32_t)count > (uint32_t)max)
+        Error(too_many, count, max);
+    check_counted_table(table, offset, count, want, size);
+    if (count == 0 || offset < 0)
+        return 0;
+    if (recsize != want)
+        Error(bad_size, recsize);
+    level_check_table(table, offset, count, want, size);
+    return 1;
+}
+
 // The links of a trigger name sides of the level; the two messages name
 // the kind of trigger.
 static void check_links(const char *count_msg, const char *link_msg, int n, int count, const int16_t *seg,
@@ -351,13 +368,9 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
     // Walls.
     int32_t nwalls = fi->walls_howmany;
-    if ((uint32_t)nwalls > (uint32_t)MAX_WALLS)
-        Error(zol_tr_fmt("Too many walls (%d, maximum %d) in the level file"), nwalls, MAX_WALLS);
-    check_counted_table("walls", fi->walls_offset, nwalls, WALL_RECORD_SIZE, size);
-    if (nwalls != 0 && fi->walls_offset >= 0) {
-        if (fi->walls_sizeof != WALL_RECORD_SIZE)
-            Error(zol_tr_fmt("Bad wall record size (%d) in the level file"), fi->walls_sizeof);
-        level_check_table("walls", fi->walls_offset, nwalls, WALL_RECORD_SIZE, size);
+    if (game_table("walls", fi->walls_offset, nwalls, MAX_WALLS,
+                   zol_tr_fmt("Too many walls (%d, maximum %d) in the level file"), fi->walls_sizeof,
+                   WALL_RECORD_SIZE, zol_tr_fmt("Bad wall record size (%d) in the level file"), size)) {
         for (int i = 0; i < nwalls; i++) {
             const uint8_t *w = data + fi->walls_offset + WALL_RECORD_SIZE * i;
             wall *wp = &Walls[i];
@@ -387,13 +400,9 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
     // Doors open at the start.
     int32_t ndoors = fi->doors_howmany;
-    if ((uint32_t)ndoors > (uint32_t)MAX_DOORS)
-        Error(zol_tr_fmt("Too many active doors (%d, maximum %d) in the level file"), ndoors, MAX_DOORS);
-    check_counted_table("active doors", fi->doors_offset, ndoors, DOOR_RECORD_SIZE, size);
-    if (fi->doors_offset >= 0 && ndoors != 0) {
-        if (fi->doors_sizeof != DOOR_RECORD_SIZE)
-            Error(zol_tr_fmt("Bad door record size (%d) in the level file"), fi->doors_sizeof);
-        level_check_table("active doors", fi->doors_offset, ndoors, DOOR_RECORD_SIZE, size);
+    if (game_table("active doors", fi->doors_offset, ndoors, MAX_DOORS,
+                   zol_tr_fmt("Too many active doors (%d, maximum %d) in the level file"), fi->doors_sizeof,
+                   DOOR_RECORD_SIZE, zol_tr_fmt("Bad door record size (%d) in the level file"), size)) {
         for (int i = 0; i < ndoors; i++) {
             const uint8_t *d = data + fi->doors_offset + DOOR_RECORD_SIZE * i;
             active_door *ad = &ActiveDoors[i];
@@ -416,13 +425,9 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
     // Triggers.
     int32_t ntrig = fi->triggers_howmany;
-    if ((uint32_t)ntrig > (uint32_t)MAX_TRIGGERS)
-        Error(zol_tr_fmt("Too many triggers (%d, maximum %d) in the level file"), ntrig, MAX_TRIGGERS);
-    check_counted_table("triggers", fi->triggers_offset, ntrig, TRIGGER_RECORD_SIZE, size);
-    if (fi->triggers_offset >= 0 && ntrig != 0) {
-        if (fi->triggers_sizeof != TRIGGER_RECORD_SIZE)
-            Error(zol_tr_fmt("Bad trigger record size (%d) in the level file"), fi->triggers_sizeof);
-        level_check_table("triggers", fi->triggers_offset, ntrig, TRIGGER_RECORD_SIZE, size);
+    if (game_table("triggers", fi->triggers_offset, ntrig, MAX_TRIGGERS,
+                   zol_tr_fmt("Too many triggers (%d, maximum %d) in the level file"), fi->triggers_sizeof,
+                   TRIGGER_RECORD_SIZE, zol_tr_fmt("Bad trigger record size (%d) in the level file"), size)) {
         for (int i = 0; i < ntrig; i++) {
             read_trigger(data + fi->triggers_offset + TRIGGER_RECORD_SIZE * i, &Triggers[i]);
             check_links(zol_tr_fmt("trigger %d has %d links"), zol_tr_fmt("trigger %d links segment %d, side %d"),
@@ -455,13 +460,9 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
     // Robot makers.
     int32_t nmatcen = fi->matcen_howmany;
-    if ((uint32_t)nmatcen > (uint32_t)MAX_ROBOT_CENTERS)
-        Error(zol_tr_fmt("Too many robot makers (%d, maximum %d) in the level file"), nmatcen, MAX_ROBOT_CENTERS);
-    check_counted_table("robot makers", fi->matcen_offset, nmatcen, MATCEN_RECORD_SIZE, size);
-    if (nmatcen != 0 && fi->matcen_offset >= 0) {
-        if (fi->matcen_sizeof != MATCEN_RECORD_SIZE)
-            Error(zol_tr_fmt("Bad robot maker record size (%d) in the level file"), fi->matcen_sizeof);
-        level_check_table("robot makers", fi->matcen_offset, nmatcen, MATCEN_RECORD_SIZE, size);
+    if (game_table("robot makers", fi->matcen_offset, nmatcen, MAX_ROBOT_CENTERS,
+                   zol_tr_fmt("Too many robot makers (%d, maximum %d) in the level file"), fi->matcen_sizeof,
+                   MATCEN_RECORD_SIZE, zol_tr_fmt("Bad robot maker record size (%d) in the level file"), size)) {
         for (int i = 0; i < nmatcen; i++) {
             const uint8_t *m = data + fi->matcen_offset + MATCEN_RECORD_SIZE * i;
             robot_center *rc = &RobotCenters[i];
