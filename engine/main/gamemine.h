@@ -27,6 +27,7 @@ struct mine_fileinfo_t {
     int32_t texture_offset, texture_howmany, texture_sizeof;
     int32_t further[15];
 };
+static_assert(sizeof(mine_fileinfo_t) == MINE_FILEINFO_SIZE, "the mine file-info record as in the file");
 
 extern mine_fileinfo_t mine_fileinfo;
 extern char Level_tmap_names[MAX_LEVEL_TEXTURES][LEVEL_NAME_BYTES];
