@@ -9,10 +9,13 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
+#include "engine/main/piggy.h"
+#include "engine/main/polyobj.h"
 #include "engine/main/tblhooks.h"
 #include "engine/main/zolfile.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
+#include "tests/support/egg_writer.h"
 #include "tests/support/table_writer.h"
 
 namespace fs = std::filesystem;
@@ -68,10 +71,10 @@ TEST_F(Load, FixtureLevelAndPlayerTables)
     fake_add_model("hmc.pof");
     int wall = fake_add_bitmap("wall01");
     ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
-    EXPECT_EQ(Fake.eggs_loaded, (std::vector<std::string>{"HMC.EGG", "LEVEL01.EGG"}));
+    EXPECT_EQ(Fake.eggs_loaded, (std::vector<std::string>{"HMC.EGG", FIXTURE_EGG}));
     EXPECT_STREQ(Bm_level_name, "level01");
     EXPECT_STREQ(Bm_player_name, "hmc");
-    EXPECT_STREQ(Bm_egg_name, "LEVEL01.EGG");
+    EXPECT_STREQ(Bm_egg_name, FIXTURE_EGG);
     EXPECT_EQ(Bm_level_first_model, 2);
     EXPECT_EQ(texture_count, 4); // two textures, the eclip's and the wall clip's
     EXPECT_EQ(Textures[0], wall);
@@ -151,7 +154,7 @@ TEST_F(Load, FailingArchives)
     EXPECT_STREQ(Player_type_info[0].name, "");
     EXPECT_STREQ(Bm_player_name, "hmc");
 
-    Fake.failing_eggs = {"LEVEL01.EGG"};
+    Fake.failing_eggs = {FIXTURE_EGG};
     EXPECT_EQ(bm_load_level_tables("level01", "other"), 0);
     EXPECT_TRUE(logged("Cannot load the table file of player character 'other'"));
     EXPECT_STREQ(Bm_level_name, "");
@@ -269,13 +272,21 @@ TEST_F(Load, LevelStartEndsWhenTheTablesCannotLoad)
 TEST_F(Load, FixtureTablesThroughTheArchiveLayer)
 {
     fake_archive_remove();
+    egg_write_fixture(data_dir());
+    findfile_invalidate(nullptr);
     ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
-    EXPECT_STREQ(Bm_egg_name, "LEVEL01.EGG");
+    EXPECT_STREQ(Bm_egg_name, FIXTURE_EGG);
     EXPECT_EQ(N_player_types, 1);
     EXPECT_STREQ(Player_type_info[0].name, "Human");
     EXPECT_EQ(N_weapon_types, 77);
     EXPECT_EQ(N_spell_types, 62);
-    EXPECT_EQ(Robot_info[0].model_num, -1); // the archive holds no models
-    EXPECT_TRUE(logged("Table line 3: bitmap 'wall01.bbm' is not in the EGG archive"));
+    // The town archive's bitmaps, sounds and models.
+    EXPECT_GT(Textures[0], 0);
+    EXPECT_EQ(Sounds[13], piggy_find_sound("thud"));
+    EXPECT_EQ(Robot_info[0].model_num, polyobj_find_model("kobold.pof"));
+    EXPECT_GE(Robot_info[0].model_num, 0);
+    EXPECT_FALSE(logged("Table line 3: bitmap 'wall01.bbm' is not in the EGG archive"));
     EXPECT_EQ(bm_load_level_tables("level01", "hmc"), 1);
+    bm_forget_loaded();
+    piggy_free_all();
 }

@@ -47,12 +47,7 @@ protected:
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", dd.c_str());
         gr_palette_make(gr_palette, gr_fade_table);
-        // The fixture's tables, with the level's archive the fixture's TOWN archive.
-        write_file(dd + "/LEVEL01.BIN", table_file_bytes("TOWN.EGG", fixture_level_table_text(),
-                                                         FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
-        write_file(dd + "/HMC.BIN", table_file_bytes("HMC.EGG", fixture_player_table_text(),
-                                                     FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
-        write_file(dd + "/HMC.EGG", std::vector<uint8_t>(12, 0));
+        write_fixture_tables(dd);
         egg_write_fixture(dd);
         findfile_invalidate(nullptr);
         Log.clear();
@@ -76,7 +71,7 @@ protected:
 
 TEST_F(Tables, ReaderUsesTheArchiveLayer)
 {
-    EXPECT_EQ(Bm_archive, &Bm_archive_piggy);
+    EXPECT_EQ(Bm_archive, &Bm_archive_eggs);
 }
 
 TEST_F(Tables, LevelTablesFindTheArchivesEntries)
@@ -103,4 +98,27 @@ TEST_F(Tables, LevelTablesFindTheArchivesEntries)
     ASSERT_EQ(bm_load_level_tables("level01", ""), 1);
     EXPECT_EQ(Num_eggs, 1);
     EXPECT_EQ(piggy_find_bitmap("wall01"), wall01);
+}
+
+// The shared fixture data set as the game finds it: the level's table names
+// the town archive, so its tables get the archive's bitmaps, sounds and models.
+TEST_F(Tables, FixtureDataSetTablesLoadTheTownArchive)
+{
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s/data", TARVEN_FIXTURE_DIR);
+    findfile_invalidate(nullptr);
+    ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
+    EXPECT_STREQ(Bm_egg_name, FIXTURE_EGG);
+    EXPECT_TRUE(logged_prefix("EGG archive 'TOWN.egg': 14 bitmaps, 2 sounds, 3 models"));
+    EXPECT_GT(Textures[0], 0);
+    EXPECT_EQ(Textures[0], piggy_find_bitmap("wall01"));
+    EXPECT_EQ(Textures[1], piggy_find_bitmap("wall02"));
+    EXPECT_LT(Sounds[12], 10000);
+    EXPECT_EQ(Sounds[12], piggy_find_sound("crash"));
+    EXPECT_GT(GameSounds[Sounds[12]].length, 0);
+    int kobold = polyobj_find_model("kobold.pof");
+    ASSERT_GE(kobold, 0);
+    EXPECT_EQ(Robot_info[0].model_num, kobold);
+    EXPECT_EQ(Polygon_models[kobold].textures_registered, 1);
+    EXPECT_GE(polyobj_find_model("hmc.pof"), 0);
+    EXPECT_FALSE(logged_prefix("Table line 3: bitmap 'wall01.bbm' is not in the EGG archive"));
 }

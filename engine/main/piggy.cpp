@@ -13,7 +13,6 @@
 #include "engine/base/mono.h"
 #include "engine/main/text.h"
 #include "engine/main/egg_services.h"
-#include "engine/main/piggy_stub.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/segment.h"
 #include "engine/main/tabletypes.h"
@@ -645,74 +644,3 @@ void paging_touch_all(void)
     start_time();
     reset_cockpit();
 }
-
-// ------------------------------------------------------------ the table reader's calls
-
-static void ops_init(void)
-{
-    piggy_init();
-    init_polygon_models();
-}
-
-static void ops_bitmap_flag(int n, uint8_t flag, int on)
-{
-    if (n < 0 || n >= Num_bitmap_files)
-        return;
-    if (on)
-        GameBitmaps[n].bm_flags |= flag;
-    else
-        GameBitmaps[n].bm_flags &= (uint8_t)~flag;
-}
-
-static int ops_last_egg_first_model(void)
-{
-    return Num_eggs > 0 ? Eggs[Num_eggs - 1].first_model : 0;
-}
-
-static int ops_num_models(void) { return N_polygon_models; }
-
-static const char *ops_model_name(int m)
-{
-    return (m < 0 || m >= N_polygon_models) ? "" : Pof_names[m];
-}
-
-static int ops_model_registered(int m)
-{
-    return (m >= 0 && m < N_polygon_models) ? Polygon_models[m].textures_registered : 0;
-}
-
-static void ops_model_record_textures(int m, int *first, int *count)
-{
-    if (m < 0 || m >= N_polygon_models) {
-        *first = -1;
-        *count = 0;
-        return;
-    }
-    *first = Polygon_models[m].record_first_texture;
-    *count = Polygon_models[m].record_textures;
-}
-
-static void ops_model_set_textures(int m, int first, int count)
-{
-    if (m < 0 || m >= N_polygon_models)
-        return;
-    Polygon_models[m].first_texture = (uint16_t)first;
-    Polygon_models[m].n_textures = (uint8_t)(count > MAX_MODEL_TEXTURES ? MAX_MODEL_TEXTURES : count);
-    Polygon_models[m].textures_registered = 0;
-}
-
-const bm_archive_ops Bm_archive_piggy = {
-    ops_init,          piggy_free_all,
-    piggy_close,       piggy_load_egg,
-    piggy_load_egg_model, piggy_find_bitmap,
-    piggy_find_sound,  ops_bitmap_flag,
-    ops_last_egg_first_model, ops_num_models,
-    polyobj_find_model, ops_model_name,
-    load_polygon_model, ops_model_registered,
-    ops_model_record_textures, ops_model_set_textures,
-    texmerge_mark_wall_effects,
-};
-
-// The table reader reaches the archives through Bm_archive; once this module
-// is part of the program it answers instead of the stand-in.
-[[maybe_unused]] static const int Piggy_ops_installed = (Bm_archive = &Bm_archive_piggy, 1);

@@ -67,10 +67,6 @@ int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, in
 // head holds nb, ns, nm.
 int piggy_sound_header_size(const uint8_t *data, int32_t len, int nb, int ns, int nm);
 
-// The table reader's calls into this layer (installed as Bm_archive).
-struct bm_archive_ops;
-extern const bm_archive_ops Bm_archive_piggy;
-
 // Paging: every archive bitmap is resident, so paging a bitmap in does
 // nothing; the level start builds the merged textures of the visible sides.
 void piggy_bitmap_page_in(int bitmap);

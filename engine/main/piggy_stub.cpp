@@ -138,4 +138,6 @@ const bm_archive_ops Bm_archive_eggs = {
     pg_num_models, polyobj_find_model, pg_model_name, load_polygon_model,
     pg_registered, pg_record_textures, pg_set_textures, texmerge_mark_wall_effects,
 };
+// A constant initialiser: the default holds before any other static
+// initialisation runs.
 const bm_archive_ops *Bm_archive = &Bm_archive_eggs;

@@ -15,6 +15,7 @@
 #include "engine/main/tblfix.h"
 #include "engine/main/zolfile.h"
 #include "tests/support/bytes.h"
+#include "tests/support/egg_writer.h"
 
 static uint8_t rotr8(uint8_t v, int r)
 {
@@ -104,16 +105,16 @@ std::string fixture_player_table_text(void)
 
 void write_fixture_tables(const std::string &data_dir)
 {
+    // The level's archive is the fixture's town archive (egg_write_fixture),
+    // which holds the player character's model and bitmap too.
     write_file(data_dir + "/LEVEL01.BIN",
-               table_file_bytes("LEVEL01.EGG", fixture_level_table_text(), FIXTURE_TABLE_ROT,
+               table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));
-    // Archives with no bitmaps, sounds or models.
-    std::vector<uint8_t> empty_egg(12, 0);
-    write_file(data_dir + "/LEVEL01.EGG", empty_egg);
-    write_file(data_dir + "/HMC.EGG", empty_egg);
+    // The player character's archive holds no bitmaps, sounds or models.
+    write_file(data_dir + "/HMC.EGG", std::vector<uint8_t>(12, 0));
 }
 
 // ------------------------------------------------------------ fake archive
@@ -253,7 +254,7 @@ void fake_archive_install(void)
     Bm_archive = &Fake_ops;
 }
 
-void fake_archive_remove(void) { Bm_archive = &Bm_archive_stub; }
+void fake_archive_remove(void) { Bm_archive = &Bm_archive_eggs; }
 
 // ------------------------------------------------------------ test helpers
 

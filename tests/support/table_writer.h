@@ -16,13 +16,15 @@ std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::str
 // $WEAPON 0..75, $SPELL 0..55 (numbered).
 std::string guarded_item_lines(void);
 
-// The fixture's tables: level "level01" (archive LEVEL01.EGG) and the player
-// character table "hmc" (archive HMC.EGG), scrambled with the fixture's key.
+// The fixture's tables: level "level01" (archive FIXTURE_EGG, the town archive
+// of egg_write_fixture) and the player character table "hmc" (archive HMC.EGG),
+// scrambled with the fixture's key.
 constexpr int FIXTURE_TABLE_ROT = 3;
 constexpr uint8_t FIXTURE_TABLE_XOR = 0xA7;
 std::string fixture_level_table_text(void);
 std::string fixture_player_table_text(void);
-// Writes LEVEL01.BIN, HMC.BIN and the two empty archives into the data folder.
+// Writes LEVEL01.BIN, HMC.BIN and the player's empty HMC.EGG into the data
+// folder; the level's archive comes from egg_write_fixture.
 void write_fixture_tables(const std::string &data_dir);
 
 // A fake archive and model layer: bitmaps, sounds and models by name.
@@ -47,7 +49,7 @@ struct fake_archive {
 extern fake_archive Fake;
 // Empties the fake and makes it the reader's archive layer.
 void fake_archive_install(void);
-// Puts the stand-in back.
+// Puts the program's own archive layer back.
 void fake_archive_remove(void);
 int fake_add_bitmap(const std::string &name);
 int fake_add_sound(const std::string &name);
