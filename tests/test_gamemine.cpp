@@ -410,4 +410,17 @@ TEST(MineBlock, MoreRobotMakersThanTheirTableEndsTheProgram)
     ASSERT_EQ(load_mine(b), 0);
     EXPECT_EQ(Num_robot_centers, 20);
     EXPECT_EQ(Segments[19].matcen_num, 19);
+
+    // With the stations full too, the station count is the one asserted.
+    L = lw_cube_row(51);
+    for (int i = 0; i < 51; i++)
+        L.segments[i].special = i < 30 ? 1 : 4;
+    b = lw_build(L);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_mine(b);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), lit_re("Assertion failed: Num_fuelcenters < MAX_NUM_FUELCENS"));
 }

@@ -55,8 +55,9 @@ static int fuelcen_new_station(segment *segp, int type, fix stock)
 void matcen_create(segment *segp)
 {
     FUELCEN_ASSERT(segp->special == SEGMENT_IS_ROBOTMAKER, "station_type == SEGMENT_IS_ROBOTMAKER");
-    FUELCEN_ASSERT(Num_robot_centers < MAX_ROBOT_CENTERS, "Num_robot_centers < MAX_ROBOT_CENTERS");
+    // The station's count assertions come first; the maker table's guards RobotCenters.
     int n = fuelcen_new_station(segp, SEGMENT_IS_ROBOTMAKER, i2f(fuelcen_difficulty_level() + 3));
+    FUELCEN_ASSERT(Num_robot_centers < MAX_ROBOT_CENTERS, "Num_robot_centers < MAX_ROBOT_CENTERS");
     robot_center *rc = &RobotCenters[Num_robot_centers];
     segp->matcen_num = (int8_t)Num_robot_centers;
     rc->maker_strength = i2f(500);
