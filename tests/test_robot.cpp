@@ -104,3 +104,24 @@ TEST_F(Gun, WrongRenderTypeIsAnAssertion)
         testing::ExitedWithCode(1),
         "Assertion failed: obj->render_type==RT_POLYOBJ \\|\\| obj->render_type==RT_MORPH");
 }
+
+// Gun numbers and gun sub-models that lie outside their arrays read nothing
+// past them: a gun outside the eight uses gun 0, a sub-model outside the
+// model places the gun as on the body.
+TEST_F(Gun, GunsAndSubModelsOutsideTheirArraysStayInside)
+{
+    fix_vector body, g;
+    calc_gun_point(&body, &obj, 0);
+    Robot_info[0].n_guns = MAX_GUNS + 1;
+    calc_gun_point(&g, &obj, MAX_GUNS);
+    EXPECT_EQ(g.x, body.x);
+    EXPECT_EQ(g.z, body.z);
+    calc_gun_point(&g, &obj, -1);
+    EXPECT_EQ(g.x, body.x);
+    Robot_info[0].gun_points[1] = {0, 0, F1_0};
+    Robot_info[0].gun_submodels[1] = 200;
+    calc_gun_point(&g, &obj, 1);
+    EXPECT_EQ(g.x, body.x);
+    EXPECT_EQ(g.y, body.y);
+    EXPECT_EQ(g.z, body.z);
+}

@@ -32,13 +32,16 @@ fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int rend
         Int3();
         gun_num = 0;
     }
+    // A gun outside the type's eight is read as gun 0.
+    if (gun_num < 0 || gun_num >= MAX_GUNS)
+        gun_num = 0;
     fix_vector p = r->gun_points[gun_num];
     int s = r->gun_submodels[gun_num];
     if (r->model_num < 0 || r->model_num >= N_polygon_models)
         s = 0;
     const polymodel *pm = &Polygon_models[s ? r->model_num : 0];
-    // A broken parent chain cannot loop forever.
-    for (int guard = 0; s != 0 && guard < MAX_SUBMODELS; guard++) {
+    // A sub-model outside the model, or a broken parent chain, ends the walk.
+    for (int guard = 0; s != 0 && s < pm->n_models && guard < MAX_SUBMODELS; guard++) {
         fix_matrix m;
         const fix_angles zero{0, 0, 0};
         vm_angles_2_matrix(&m, (s < OBJ_ANIM_SUBMODELS && anim_angles) ? &anim_angles[s] : &zero);
