@@ -53,12 +53,20 @@ uint32_t inst_crc32(uint32_t crc, const void *data, size_t n)
 
 // ---------------------------------------------------------------- inflate
 
-// A decoding table entry: bits 0-7 bits to drop, 8-11 extra bits (or the
-// subtable's index bits), 12-15 kind, 16-31 value.
-enum { K_LIT = 0, K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4 };
-enum { ROOT_BITS = 10, LIT_CAP = 1024 + 288 * 32, DIST_CAP = 1024 + 32 * 32 };
-// Behind the buffer: room for a run of literals (56), a match (258) and the
-// eight-byte overrun of a match copy.
+// A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
+// its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
+// the first one's code length in 24-27. Other kinds hold a value in 8-23 (a
+// base length or distance, or a subtable's start) and in 24-27 the extra bits
+// (or the subtable's index bits). Only literal kinds have bit 31 set.
+enum { K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4, K_LIT = 8, K_PAIR = 12 };
+// Index bits of the root tables: literal/length, distance, code length.
+enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
+enum {
+    LIT_CAP = (1 << LIT_ROOT) + 288 * (1 << (15 - LIT_ROOT)),
+    DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
+};
+// Behind the buffer: room for three pairs of literals (plus the spare byte a
+// literal store writes), a match (258) and the eight-byte overrun of its copy.
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = 65536 };
 enum { M_NEW, M_STORED, M_HUFF };
@@ -99,12 +107,13 @@ struct inflate_state {
 
 static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
 {
-    return (uint32_t)bits | ((uint32_t)extra << 8) | ((uint32_t)kind << 12) | (value << 16);
+    return (uint32_t)bits | (value << 8) | ((uint32_t)extra << 24) | ((uint32_t)kind << 28);
 }
-#define E_BITS(e) ((e) & 0xFF)
-#define E_EXTRA(e) (((e) >> 8) & 0xF)
-#define E_KIND(e) (((e) >> 12) & 0xF)
-#define E_VAL(e) ((e) >> 16)
+#define E_BITS(e) ((e) & 63)
+#define E_VAL(e) (((e) >> 8) & 0xFFFF)
+#define E_EXTRA(e) (((e) >> 24) & 0xF)
+#define E_KIND(e) ((e) >> 28)
+#define E_IS_LIT(e) ((int32_t)(e) < 0)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
@@ -128,16 +137,30 @@ static uint32_t sym_entry(int alphabet, int sym, int bits)
 
 static uint32_t rev_bits(uint32_t code, int len)
 {
-    uint32_t r = 0;
-    for (int i = 0; i < len; i++) {
-        r = (r << 1) | (code & 1);
-        code >>= 1;
+    static const uint8_t nib[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    uint32_t r = (uint32_t)nib[code & 15] << 12 | (uint32_t)nib[(code >> 4) & 15] << 8 |
+                 (uint32_t)nib[(code >> 8) & 15] << 4 | nib[(code >> 12) & 15];
+    return r >> (16 - len);
+}
+
+// Joins two literals whose codes fit one root index into a pair entry. Going
+// down, the entry for the bits after the first code is still a single one.
+static void inf_pair(uint32_t *t, int root)
+{
+    for (int i = (1 << root) - 1; i >= 0; i--) {
+        uint32_t e = t[i];
+        if (E_KIND(e) != K_LIT)
+            continue;
+        int l1 = (int)E_BITS(e);
+        uint32_t e2 = t[i >> l1];
+        if (E_KIND(e2) != K_LIT || l1 + (int)E_BITS(e2) > root)
+            continue;
+        t[i] = ent(K_PAIR, l1 + (int)E_BITS(e2), l1, E_VAL(e) | E_VAL(e2) << 8);
     }
-    return r;
 }
 
 // Builds the canonical code of a set of lengths; 0 for an over-subscribed set.
-static int inf_build(uint32_t *table, int cap, const uint8_t *lens, int n, int alphabet)
+static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet)
 {
     int count[16] = {0};
     for (int i = 0; i < n; i++)
@@ -170,45 +193,51 @@ static int inf_build(uint32_t *table, int cap, const uint8_t *lens, int n, int a
     for (int i = 0; i < n; i++)
         if (lens[i])
             rev[i] = rev_bits(next[lens[i]]++, lens[i]);
-    const uint32_t bad = ent(K_BAD, ROOT_BITS, 0, 0);
-    for (int i = 0; i < (1 << ROOT_BITS); i++)
-        table[i] = bad;
-    int sub_next = 1 << ROOT_BITS, sub_base = 0, sub_bits = 0;
+    const uint32_t rmask = (1u << root) - 1;
+    if (left) {
+        // An incomplete code leaves some indices without a symbol.
+        const uint32_t bad = ent(K_BAD, root, 0, 0);
+        for (uint32_t i = 0; i <= rmask; i++)
+            table[i] = bad;
+    }
+    int sub_next = 1 << root, sub_base = 0, sub_bits = 0;
     uint32_t cur_prefix = 0xFFFFFFFF;
     for (int k = 0; k < nsorted; k++) {
         int s = sorted[k];
         int len = lens[s];
         uint32_t r = rev[s];
-        if (len <= ROOT_BITS) {
+        if (len <= root) {
             uint32_t e = sym_entry(alphabet, s, len);
-            for (uint32_t i = r; i < (1u << ROOT_BITS); i += 1u << len)
+            for (uint32_t i = r; i <= rmask; i += 1u << len)
                 table[i] = e;
             continue;
         }
-        uint32_t prefix = r & ((1u << ROOT_BITS) - 1);
+        uint32_t prefix = r & rmask;
         if (prefix != cur_prefix) {
             int maxlen = len;
             for (int j = k + 1; j < nsorted; j++) {
                 int sj = sorted[j];
-                if ((rev[sj] & ((1u << ROOT_BITS) - 1)) != prefix)
+                if ((rev[sj] & rmask) != prefix)
                     break;
                 maxlen = lens[sj];
             }
-            sub_bits = maxlen - ROOT_BITS;
+            sub_bits = maxlen - root;
             sub_base = sub_next;
             sub_next += 1 << sub_bits;
             if (sub_next > cap)
                 return 0;
             for (int i = 0; i < (1 << sub_bits); i++)
                 table[sub_base + i] = ent(K_BAD, 0, 0, 0);
-            table[prefix] = ent(K_SUB, ROOT_BITS, sub_bits, (uint32_t)sub_base);
+            table[prefix] = ent(K_SUB, root, sub_bits, (uint32_t)sub_base);
             cur_prefix = prefix;
         }
-        int step = len - ROOT_BITS;
+        int step = len - root;
         uint32_t e = sym_entry(alphabet, s, step);
-        for (uint32_t i = r >> ROOT_BITS; i < (1u << sub_bits); i += 1u << step)
+        for (uint32_t i = r >> root; i < (1u << sub_bits); i += 1u << step)
             table[sub_base + (int)i] = e;
     }
+    if (alphabet == ALPHA_LIT)
+        inf_pair(table, root);
     return 1;
 }
 
@@ -220,10 +249,10 @@ static void inf_fixed_build()
     uint8_t lens[288];
     for (int i = 0; i < 288; i++)
         lens[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-    inf_build(Fixed_lit, LIT_CAP, lens, 288, ALPHA_LIT);
+    inf_build(Fixed_lit, LIT_CAP, LIT_ROOT, lens, 288, ALPHA_LIT);
     uint8_t dl[30];
     memset(dl, 5, sizeof dl);
-    inf_build(Fixed_dist, DIST_CAP, dl, 30, ALPHA_DIST);
+    inf_build(Fixed_dist, DIST_CAP, DIST_ROOT, dl, 30, ALPHA_DIST);
     Fixed_ready = 1;
 }
 
@@ -291,11 +320,14 @@ static inline uint32_t take(inflate_state *s, int n)
     return v;
 }
 
-static inline uint32_t lookup(const uint32_t *t, uint64_t bits)
+// One symbol's entry (a pair of literals gives its first one alone).
+static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
 {
-    uint32_t e = t[bits & ((1u << ROOT_BITS) - 1)];
+    uint32_t e = t[bits & ((1u << root) - 1)];
     if (E_KIND(e) == K_SUB)
-        e = t[E_VAL(e) + ((bits >> ROOT_BITS) & ((1u << E_EXTRA(e)) - 1))] + ROOT_BITS;
+        e = t[E_VAL(e) + ((bits >> root) & ((1u << E_EXTRA(e)) - 1))] + (uint32_t)root;
+    else if (E_KIND(e) == K_PAIR)
+        e = ent(K_LIT, (int)E_EXTRA(e), 0, E_VAL(e) & 0xFF);
     return e;
 }
 
@@ -312,15 +344,15 @@ static int inf_dynamic(inflate_state *s)
             return 0;
         cl[cl_order[i]] = (uint8_t)take(s, 3);
     }
-    uint32_t cltab[1024];
-    if (!inf_build(cltab, 1024, cl, 19, ALPHA_PLAIN))
+    uint32_t cltab[1 << CL_ROOT];
+    if (!inf_build(cltab, 1 << CL_ROOT, CL_ROOT, cl, 19, ALPHA_PLAIN))
         return 0;
     uint8_t lens[320];
     int total = hlit + hdist;
     for (int i = 0; i < total;) {
         if (!need(s, 7))
             return 0;
-        uint32_t e = cltab[s->bitbuf & 1023];
+        uint32_t e = cltab[s->bitbuf & ((1u << CL_ROOT) - 1)];
         if (E_KIND(e) != K_LIT)
             return 0;
         take(s, (int)E_BITS(e));
@@ -352,8 +384,8 @@ static int inf_dynamic(inflate_state *s)
     }
     if (lens[256] == 0)
         return 0;  // a block without an end code cannot end
-    if (!inf_build(s->lit_dyn, LIT_CAP, lens, hlit, ALPHA_LIT) ||
-        !inf_build(s->dist_dyn, DIST_CAP, lens + hlit, hdist, ALPHA_DIST))
+    if (!inf_build(s->lit_dyn, LIT_CAP, LIT_ROOT, lens, hlit, ALPHA_LIT) ||
+        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST))
         return 0;
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
@@ -379,6 +411,26 @@ static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *out, s
     }
 }
 
+// Tops the bit buffer up to 56-63 bits with one eight-byte load; the bits
+// above the count are those of the next input bytes, so loading them again
+// changes nothing.
+#define INF_REFILL()                              \
+    do {                                          \
+        bb |= load64le(in + idx) << bc;           \
+        idx += (63 - bc) >> 3;                    \
+        bc |= 56;                                 \
+    } while (0)
+
+// Writes one literal or a pair (two bytes either way) and drops its bits.
+#define INF_LITERAL(e)                                 \
+    do {                                               \
+        bb >>= (e) & 63;                               \
+        bc -= (e) & 63;                                \
+        out[pos] = (uint8_t)((e) >> 8);                \
+        out[pos + 1] = (uint8_t)((e) >> 16);           \
+        pos += 1 + (((e) >> 30) & 1);                  \
+    } while (0)
+
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
 static int inf_fast(inflate_state *s)
@@ -386,62 +438,63 @@ static int inf_fast(inflate_state *s)
     const uint8_t *in = s->in;
     size_t idx = s->in_idx, fill = s->in_fill;
     uint64_t bb = s->bitbuf;
-    int bc = s->bitcnt;
+    uint32_t bc = (uint32_t)s->bitcnt;
     uint8_t *out = s->out;
     size_t pos = s->out_pos;
-    uint64_t produced = s->produced;
     const uint32_t *lit = s->lit, *dist = s->dist;
+    const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
     int ended = 0, bad = 0;
     // produced = pos + behind, so the history check needs no counter per byte.
-    uint64_t behind = produced - pos;
+    const uint64_t behind = s->produced - pos;
+    if (fill - idx < 16 || pos >= OUT_SIZE)
+        return 1;
+    INF_REFILL();
+    // At the top of the loop e is the entry of the next root index, taken
+    // while at least LIT_ROOT bits were waiting; the refill keeps it valid.
+    uint32_t e = lit[bb & lmask];
     while (fill - idx >= 16 && pos < OUT_SIZE) {
-        bb |= load64le(in + idx) << bc;
-        idx += (size_t)((63 - bc) >> 3);
-        bc |= 56;
-        // Literals of short codes while the bits at hand hold a root index.
-        uint32_t e = lit[bb & ((1u << ROOT_BITS) - 1)];
-        // (At most 56 of them: the slack behind the buffer has room.)
-        while (E_KIND(e) == K_LIT) {
-            bb >>= E_BITS(e);
-            bc -= (int)E_BITS(e);
-            out[pos++] = (uint8_t)E_VAL(e);
-            if (bc < ROOT_BITS)
-                break;
-            e = lit[bb & ((1u << ROOT_BITS) - 1)];
-        }
-        if (E_KIND(e) == K_LIT || pos >= OUT_SIZE)
+        // Two refills take at most 14 of the 16 input bytes.
+        INF_REFILL();
+        if (E_IS_LIT(e)) {
+            // Up to three root entries of 12 bits before the next refill.
+            INF_LITERAL(e);
+            e = lit[bb & lmask];
+            if (E_IS_LIT(e)) {
+                INF_LITERAL(e);
+                e = lit[bb & lmask];
+                if (E_IS_LIT(e)) {
+                    INF_LITERAL(e);
+                    e = lit[bb & lmask];
+                }
+            }
             continue;
-        if (bc < 56) {
-            // Top up in place: the refill above took at most 7 of the 16
-            // input bytes, literals take none.
-            bb |= load64le(in + idx) << bc;
-            idx += (size_t)((63 - bc) >> 3);
-            bc |= 56;
         }
+        // 56 bits wait: room for a length and a distance with their extra bits.
         if (E_KIND(e) == K_SUB) {
-            e = lookup(lit, bb);
-            if (E_KIND(e) == K_LIT) {
-                bb >>= E_BITS(e);
-                bc -= (int)E_BITS(e);
-                out[pos++] = (uint8_t)E_VAL(e);
+            e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_EXTRA(e)) - 1))] + LIT_ROOT;
+            if (E_IS_LIT(e)) {
+                INF_LITERAL(e);
+                e = lit[bb & lmask];
                 continue;
             }
         }
         uint32_t kind = E_KIND(e);
         if (kind == K_BASE) {
             // Code and extra bits are dropped together.
-            int cl = (int)E_BITS(e), ex = (int)E_EXTRA(e);
-            uint32_t len = E_VAL(e) + (uint32_t)((bb >> cl) & ((1ull << ex) - 1));
+            uint32_t cl = E_BITS(e), ex = E_EXTRA(e);
+            uint32_t len = E_VAL(e) + (uint32_t)((bb >> cl) & ((1u << ex) - 1));
             bb >>= cl + ex;
             bc -= cl + ex;
-            uint32_t d = lookup(dist, bb);
+            uint32_t d = dist[bb & dmask];
+            if (E_KIND(d) == K_SUB)
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_EXTRA(d)) - 1))] + DIST_ROOT;
             if (E_KIND(d) != K_BASE) {
                 bad = 1;
                 break;
             }
-            cl = (int)E_BITS(d);
-            ex = (int)E_EXTRA(d);
-            uint32_t distance = E_VAL(d) + (uint32_t)((bb >> cl) & ((1ull << ex) - 1));
+            cl = E_BITS(d);
+            ex = E_EXTRA(d);
+            uint32_t distance = E_VAL(d) + (uint32_t)((bb >> cl) & ((1u << ex) - 1));
             bb >>= cl + ex;
             bc -= cl + ex;
             if (distance > pos + behind) {
@@ -450,23 +503,24 @@ static int inf_fast(inflate_state *s)
             }
             inf_copy_match(out, pos, len, distance);
             pos += len;
+            INF_REFILL();
+            e = lit[bb & lmask];
             continue;
         }
         if (kind == K_END) {
             bb >>= E_BITS(e);
-            bc -= (int)E_BITS(e);
+            bc -= E_BITS(e);
             ended = 1;
             break;
         }
         bad = 1;
         break;
     }
-    produced = pos + behind;
     s->in_idx = idx;
     s->bitbuf = bb;
-    s->bitcnt = bc;
+    s->bitcnt = (int)bc;
     s->out_pos = pos;
-    s->produced = produced;
+    s->produced = pos + behind;
     if (bad)
         s->error = 1;
     if (ended)
@@ -479,7 +533,7 @@ static void inf_slow_symbol(inflate_state *s)
 {
     if (!need(s, 15))
         return;
-    uint32_t e = lookup(s->lit, s->bitbuf);
+    uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
     take(s, (int)E_BITS(e));
     switch (E_KIND(e)) {
     case K_LIT:
@@ -501,7 +555,7 @@ static void inf_slow_symbol(inflate_state *s)
     uint32_t len = E_VAL(e) + take(s, ex);
     if (!need(s, 15))
         return;
-    uint32_t d = lookup(s->dist, s->bitbuf);
+    uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
     if (E_KIND(d) != K_BASE) {
         s->error = 1;
         return;
