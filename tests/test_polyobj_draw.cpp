@@ -18,6 +18,7 @@
 #include "engine/main/polyobj.h"
 #include "engine/main/zolfile.h"
 #include "tests/support/bytes.h"
+#include "tests/support/death.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/g3_setup.h"
 
@@ -272,6 +273,20 @@ TEST_F(Draw, InvalidModelsDrawNothing)
     frame(7, 0, -1, 0, 0);
     frame(-1, 0, -1, 0, 0);
     EXPECT_EQ(covered(), 0);
+}
+
+TEST_F(Draw, PlainDrawingOfAModelOutsideTheTableIsAnAssertion)
+{
+    const fix_vector pos{0, 0, 6 * F1_0};
+    const fix_matrix m{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
+    for (int model : {N_polygon_models, -1})
+        EXPECT_EXIT(
+            {
+                join_stdout_to_stderr();
+                draw_polygon_model(&pos, &m, nullptr, model, 0, F1_0, nullptr, nullptr);
+            },
+            testing::ExitedWithCode(1), "Assertion failed: model_num < N_polygon_models")
+            << model;
 }
 
 static std::vector<uint8_t> ppm(const std::vector<const bitmap *> &rows)

@@ -764,7 +764,9 @@ void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const f
                         int model_num, int flags, fix light, const fix *glow_values,
                         const uint16_t *alt_textures)
 {
-    Assert(model_num < N_polygon_models);
+    // A negative number is refused like one past the table.
+    _Assert(model_num >= 0 && model_num < N_polygon_models, "model_num < N_polygon_models", __FILE__,
+            __LINE__);
     polymodel *pm = &Polygon_models[model_num];
     if (pm->simpler_model && flags == 0) {
         fix depth = g3_calc_point_depth(pos);
