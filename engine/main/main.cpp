@@ -5,6 +5,9 @@
 
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/key.h"
+#include "engine/base/mouse.h"
+#include "engine/base/timer.h"
 #include "engine/main/checklevel.h"
 #include "engine/main/text.h"
 #include "engine/main/zolfile.h"
@@ -36,6 +39,18 @@ static void main_open_window(int lowres)
     zollog_video();
 }
 
+// The sound module's timer rate (about 120 quanta a second).
+constexpr int MAIN_DIGI_TIMER_RATE = 9943;
+
+// Timer, keyboard and mouse, after the window.
+static void main_start_input(void)
+{
+    timer_init();
+    timer_set_rate(MAIN_DIGI_TIMER_RATE);
+    key_init();
+    mouse_init(0);
+}
+
 // Until the front end runs here: the window shows a black frame, for the
 // number of frames that "-frames" gives or until the player quits; without
 // it the window is pumped once and the run ends.
@@ -57,13 +72,15 @@ static void main_placeholder_frames(int w, int h)
     }
 }
 
-// The game's start path. So far it loads the engine texts and opens the
-// window; input, graphics, tables and the front end follow as they are built.
+// The game's start path. So far it loads the engine texts, opens the window
+// and starts the input; graphics, tables and the front end follow as they
+// are built.
 static int main_game_start(void)
 {
     load_text();
     int lowres = FindArg("-lowres") != 0;
     main_open_window(lowres);
+    main_start_input();
     main_placeholder_frames(lowres ? 320 : 640, lowres ? 200 : 480);
     return 0;
 }
