@@ -74,18 +74,17 @@ static bool collect(op_walk *w, int32_t off, int depth)
             return false;
         const uint8_t *op = w->code + off;
         int opcode = rd_u16(op), n = rd_u16(op + 2);
-        int64_t size;
-        switch (opcode) {
-        case 0:
+        if (opcode == 0) {
             if (depth == 0)
                 w->end_at = off;
             return true;
-        case 1: size = 4 + 12LL * n; break;
-        case 2: size = 30 + ((2LL * n) | 2); break;
-        case 3: size = 30 + ((2LL * n) | 2) + 12LL * n; break;
+        }
+        int64_t size = polyobj_op_size(opcode, n);
+        if (size < 0)
+            return false;
+        switch (opcode) {
         case 4:
         case 6:
-            size = opcode == 4 ? 32 : 20;
             if ((int64_t)off + size > w->len || w->n_found >= MAX_PATCH_OPS)
                 return false;
             w->found[w->n_found++] = off;
@@ -97,10 +96,6 @@ static bool collect(op_walk *w, int32_t off, int depth)
                 return false;
             }
             break;
-        case 5: size = 36; break;
-        case 7: size = 8 + 12LL * n; break;
-        case 8: size = 4; break;
-        default: return false;
         }
         if ((int64_t)off + size > w->len)
             return false;

@@ -109,18 +109,16 @@ static bool walk(code_walk *w, int32_t off, int depth)
         if ((int64_t)off + 4 > w->size)
             return false;
         int n = rd_u16(op + 2);
-        int64_t len;
+        int64_t len = polyobj_op_size(opcode, n);
+        if (len < 0)
+            return false;
         switch (opcode) {
         case 1:
-            len = 4 + 12LL * n;
             if (n > MAX_POLYGON_VECS)
                 return false;
             break;
         case 2:
         case 3:
-            len = 30 + ((2LL * n) | 2);
-            if (opcode == 3)
-                len += 12LL * n;
             if ((int64_t)off + len > w->size || !vertices_ok(op, n))
                 return false;
             if (opcode == 3) {
@@ -130,18 +128,15 @@ static bool walk(code_walk *w, int32_t off, int depth)
             }
             break;
         case 4:
-            len = 32;
             if ((int64_t)off + len > w->size || !walk(w, off + rd_u16(op + 28), depth + 1) ||
                 !walk(w, off + rd_u16(op + 30), depth + 1))
                 return false;
             break;
         case 5:
-            len = 36;
             if (n >= MAX_POLYOBJ_TEXTURES)
                 return false;
             break;
         case 6:
-            len = 20;
             if (n >= w->n_submodels || (int64_t)off + len > w->size ||
                 !walk(w, off + rd_u16(op + 16), depth + 1))
                 return false;
@@ -149,17 +144,26 @@ static bool walk(code_walk *w, int32_t off, int depth)
         case 7:
             if ((int64_t)off + 8 > w->size || rd_u16(op + 4) + n > MAX_POLYGON_VECS)
                 return false;
-            len = 8 + 12LL * n;
             break;
-        case 8:
-            len = 4;
-            break;
-        default:
-            return false;
         }
         if ((int64_t)off + len > w->size)
             return false;
         off += (int32_t)len;
+    }
+}
+
+int64_t polyobj_op_size(int opcode, int n)
+{
+    switch (opcode) {
+    case 1: return 4 + 12LL * n;
+    case 2: return 30 + ((2LL * n) | 2);
+    case 3: return 30 + ((2LL * n) | 2) + 12LL * n;
+    case 4: return 32;
+    case 5: return 36;
+    case 6: return 20;
+    case 7: return 8 + 12LL * n;
+    case 8: return 4;
+    default: return -1;
     }
 }
 
@@ -603,12 +607,13 @@ static bool box_code(box_state *st, int32_t off, const fix_matrix &r, const fix_
         if ((int64_t)off + 4 > size)
             return false;
         int n = rd_u16(op + 2);
-        int64_t len;
+        int64_t len = polyobj_op_size(opcode, n);
+        if (len < 0)
+            return false;
         switch (opcode) {
         case 1:
         case 7: {
             int first = opcode == 1 ? 4 : 8;
-            len = first + 12LL * n;
             if ((int64_t)off + len > size)
                 return false;
             for (int i = 0; i < n; i++) {
@@ -617,18 +622,11 @@ static bool box_code(box_state *st, int32_t off, const fix_matrix &r, const fix_
             }
             break;
         }
-        case 2: len = 30 + ((2LL * n) | 2); break;
-        case 3: len = 30 + ((2LL * n) | 2) + 12LL * n; break;
         case 4:
-            len = 32;
             if ((int64_t)off + len > size || !box_code(st, off + rd_u16(op + 28), r, t, depth + 1) ||
                 !box_code(st, off + rd_u16(op + 30), r, t, depth + 1))
                 return false;
             break;
-        case 5: len = 36; break;
-        case 6: len = 20; break;
-        case 8: len = 4; break;
-        default: return false;
         }
         if ((int64_t)off + len > size)
             return false;

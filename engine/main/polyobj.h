@@ -93,6 +93,10 @@ int polyobj_find_model(const char *name);
 void polyobj_free_all_models(void);
 void free_polygon_models(void);
 
+// Bytes of a model operation with opcode `opcode` and the count n at its
+// offset 2 (opcodes 1 to 8); -1 for any other opcode.
+int64_t polyobj_op_size(int opcode, int n);
+
 // The bytecode check of a load: walks the code from offset `start`, notes
 // the highest texture index; fails (0) on an unknown opcode, a nesting 65
 // deep, 200000 operations, code past `size`, or a point, texture or

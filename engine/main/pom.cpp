@@ -122,29 +122,25 @@ static bool smooth_list(smooth_walk *w, int32_t off, int depth)
             return false;
         const uint8_t *op = w->code + off;
         int opcode = rd_u16(op), n = rd_u16(op + 2);
-        int64_t len;
-        switch (opcode) {
-        case 0:
+        if (opcode == 0)
             return true;
+        int64_t len = polyobj_op_size(opcode, n);
+        switch (opcode) {
         case 1:
-            len = 4 + 12LL * n;
             if (w->points_off >= 0)
                 return false;
             w->points_off = off + 4;
             w->points = n;
             break;
         case 2:
-            len = 30 + ((2LL * n) | 2);
             break;
         case 3:
-            len = 30 + ((2LL * n) | 2) + 12LL * n;
             if (n < 3 || (int64_t)off + len > w->size || (int)w->polys->size() >= MAX_SMOOTH_POLYS)
                 return false;
             w->polys->push_back(smooth_poly{off, n, rd_i32(op + 16) / 65536.0,
                                             rd_i32(op + 20) / 65536.0, rd_i32(op + 24) / 65536.0, 0});
             break;
         case 4:
-            len = 32;
             if ((int64_t)off + len > w->size || !smooth_list(w, off + rd_u16(op + 28), depth + 1) ||
                 !smooth_list(w, off + rd_u16(op + 30), depth + 1))
                 return false;
