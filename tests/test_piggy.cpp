@@ -18,20 +18,13 @@
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/packer.h"
 
 namespace fs = std::filesystem;
 
 static fs::path Root;
-static std::vector<std::string> Log;
-
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
+static std::vector<std::string> &Log = Test_log;
 
 static void set_args(std::vector<std::string> args)
 {
@@ -69,7 +62,7 @@ protected:
         set_args({});
         piggy_free_all();
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = test_log_sink;
         digi_sample_rate = 11025;
     }
     void TearDown() override
@@ -82,13 +75,7 @@ protected:
         write_file(data_dir() + "/" + name, bytes);
         findfile_invalidate(nullptr);
     }
-    static bool logged(const std::string &line)
-    {
-        for (const std::string &l : Log)
-            if (l == line)
-                return true;
-        return false;
-    }
+    static bool logged(const std::string &line) { return test_logged(line); }
 };
 
 // "<prefix><n>" (built with snprintf: GCC 12 warns falsely on short string sums).

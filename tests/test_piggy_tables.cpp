@@ -19,20 +19,13 @@
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/table_writer.h"
 
 namespace fs = std::filesystem;
 
 static fs::path Root;
-static std::vector<std::string> Log;
-
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
+static std::vector<std::string> &Log = Test_log;
 
 class Tables : public testing::Test {
 protected:
@@ -51,7 +44,7 @@ protected:
         egg_write_fixture(dd);
         findfile_invalidate(nullptr);
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = test_log_sink;
     }
     void TearDown() override
     {
@@ -60,13 +53,7 @@ protected:
         Zol_log_sink = nullptr;
         fs::remove_all(Root);
     }
-    static bool logged_prefix(const std::string &p)
-    {
-        for (const std::string &l : Log)
-            if (l.compare(0, p.size(), p) == 0)
-                return true;
-        return false;
-    }
+    static bool logged_prefix(const std::string &p) { return test_logged_prefix(p); }
 };
 
 TEST_F(Tables, ReaderUsesTheArchiveLayer)

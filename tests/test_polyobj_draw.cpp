@@ -21,18 +21,11 @@
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/g3_setup.h"
+#include "tests/support/log_capture.h"
 
 namespace fs = std::filesystem;
 
-static std::vector<std::string> Log;
-
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
+static std::vector<std::string> &Log = Test_log;
 
 // Textures: 1 a red and yellow checker, 2 blue and white stripes.
 static std::vector<uint8_t> checker(int a, int b, bool stripes)
@@ -93,7 +86,7 @@ protected:
         ASSERT_EQ(load_polygon_model("jointed.pof", 2, 0, nullptr), 0);
         ASSERT_EQ(load_polygon_model("cube.pof", 2, 0, nullptr), 1);
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = test_log_sink;
         Faces.clear();
         Polyobj_hidden_tint = 0;
         zol_set_tint(0);

@@ -11,17 +11,10 @@
 #include "engine/main/polyobj.h"
 #include "engine/main/zolfile.h"
 #include "tests/support/egg_writer.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/polymodel_writer.h"
 
-static std::vector<std::string> Log;
-
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
+static std::vector<std::string> &Log = Test_log;
 
 static int rd_u16(const uint8_t *p) { return p[0] | (p[1] << 8); }
 
@@ -86,7 +79,7 @@ protected:
         Zol_fix_ogre_legs = 1;
         Zol_fix_rat_die = 1;
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = test_log_sink;
     }
     void TearDown() override
     {

@@ -15,21 +15,14 @@
 #include "engine/main/zolfile.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/polymodel_writer.h"
 #include "tests/support/pom_writer.h"
 
 namespace fs = std::filesystem;
 
 static fs::path Hd;
-static std::vector<std::string> Log;
-
-static void log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Log.push_back(s);
-}
+static std::vector<std::string> &Log = Test_log;
 
 static void set_args(std::vector<std::string> args)
 {
@@ -66,7 +59,7 @@ protected:
         init_polygon_models();
         polyobj_free_all_models();
         Log.clear();
-        Zol_log_sink = log_sink;
+        Zol_log_sink = test_log_sink;
     }
     void TearDown() override
     {
@@ -100,13 +93,7 @@ protected:
         std::vector<uint8_t> rec = s.record(0), data = s.data();
         return polyobj_load_zol_model(rec.data(), data.data(), (int)data.size());
     }
-    static bool logged(const std::string &line)
-    {
-        for (const std::string &l : Log)
-            if (l == line)
-                return true;
-        return false;
-    }
+    static bool logged(const std::string &line) { return test_logged(line); }
 };
 
 TEST(PomCrc, StandardCrc32)
