@@ -61,6 +61,15 @@ TEST_F(Tables, ReaderUsesTheArchiveLayer)
     EXPECT_EQ(Bm_archive, &Bm_archive_eggs);
 }
 
+// A table naming the placeholder, in any case, finds no bitmap instead of
+// ending the program.
+TEST_F(Tables, PlaceholderNameReadsAsMissing)
+{
+    Bm_archive->init();
+    for (const char *name : {"bogus", "BOGUS", "Bogus", ""})
+        EXPECT_EQ(Bm_archive->find_bitmap(name), 0) << name;
+}
+
 TEST_F(Tables, LevelTablesFindTheArchivesEntries)
 {
     ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/main/piggy.h"
 #include "engine/main/polyobj.h"
@@ -80,7 +81,7 @@ static int pg_find_bitmap(const char *name)
 {
     // The placeholder's own name is not a valid request of the archive
     // layer; it reads as missing here.
-    if (!name[0] || !std::strcmp(name, "bogus"))
+    if (!name[0] || !strcasecmp(name, "bogus"))
         return 0;
     return piggy_find_bitmap(name);
 }
