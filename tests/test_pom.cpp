@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/args.h"
@@ -13,6 +14,7 @@
 #include "engine/main/polyobj.h"
 #include "engine/main/pom.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
@@ -24,16 +26,10 @@ namespace fs = std::filesystem;
 static fs::path Hd;
 static std::vector<std::string> &Log = Test_log;
 
-static void set_args(std::vector<std::string> args)
+// The arguments, with the high-detail folder looked up again.
+static void set_hd_args(std::vector<std::string> args)
 {
-    static std::vector<std::string> keep;
-    keep = args;
-    keep.insert(keep.begin(), "tarven");
-    static std::vector<char *> argv;
-    argv.clear();
-    for (std::string &a : keep)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
+    set_args(std::move(args));
     zol_hd_dir_reset();
     findfile_invalidate(nullptr);
 }
@@ -53,7 +49,7 @@ protected:
         Hd = fs::temp_directory_path() / ("tarven-pom-" + std::to_string(::getpid()));
         fs::remove_all(Hd);
         fs::create_directories(Hd / "polymodels");
-        set_args({"-hddir", Hd.string()});
+        set_hd_args({"-hddir", Hd.string()});
         Zol_gpu_renderer = 1;
         Zol_improved_models = 1;
         init_polygon_models();
@@ -132,10 +128,10 @@ TEST_F(Pom, NotLookedForWhenSwitchedOffOrWithoutFrames)
         int frames;
     } cases[] = {
         {"no frames", [] {}, 0},
-        {"-origmodels", [] { set_args({"-hddir", Hd.string(), "-origmodels"}); }, 1},
+        {"-origmodels", [] { set_hd_args({"-hddir", Hd.string(), "-origmodels"}); }, 1},
         {"GPU renderer off", [] { Zol_gpu_renderer = 0; }, 1},
         {"ImprovedModels 0", [] { Zol_improved_models = 0; }, 1},
-        {"no high-detail folder", [] { set_args({"-hddir", (Hd / "none").string()}); }, 1},
+        {"no high-detail folder", [] { set_hd_args({"-hddir", (Hd / "none").string()}); }, 1},
     };
     for (const gate_case &c : cases) {
         SetUp();

@@ -19,6 +19,7 @@
 #include "engine/main/texmerge.h"
 #include "engine/main/zolfile.h"
 #include "engine/texmap/tmapfx.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
@@ -27,17 +28,6 @@ namespace fs = std::filesystem;
 
 static fs::path Root;
 
-static void set_args(std::vector<std::string> args)
-{
-    static std::vector<std::string> keep;
-    keep = args;
-    keep.insert(keep.begin(), "tarven");
-    static std::vector<char *> argv;
-    argv.clear();
-    for (std::string &a : keep)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
 
 // "<prefix><n>" (built with snprintf: GCC 12 warns falsely on short string sums).
 static std::string numbered(const char *prefix, int n)
