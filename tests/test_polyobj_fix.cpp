@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/base/args.h"
+#include "engine/main/egg_services.h"
 #include "engine/main/modelfix.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/polymodel_writer.h"
@@ -222,4 +224,27 @@ TEST_F(Repair, RatAlreadyUpsideDownOrSwitchedOffIsLeftAlone)
     ASSERT_EQ(load(rat_spec(0)), 1);
     EXPECT_EQ(Polygon_models[1].frame_angles[93 * 27 + 1].b, 0);
     EXPECT_EQ(Polygon_models[1].frame_mins[94].x, -F1_0);
+}
+
+// The options that turn the model repairs off.
+TEST(RepairSwitches, OrigOptionsClearTheirSwitches)
+{
+    struct option_case {
+        std::vector<std::string> args;
+        int mapper, legs, rat;
+    } cases[] = {
+        {{}, 1, 1, 1},
+        {{"-origogrelegs"}, 1, 0, 1},
+        {{"-origobj"}, 0, 0, 0},
+    };
+    for (const option_case &c : cases) {
+        set_args(c.args);
+        Zol_fix_model_mapper = Zol_fix_ogre_legs = Zol_fix_rat_die = 1;
+        zol_objects_init();
+        EXPECT_EQ(Zol_fix_model_mapper, c.mapper) << c.args.size();
+        EXPECT_EQ(Zol_fix_ogre_legs, c.legs) << c.args.size();
+        EXPECT_EQ(Zol_fix_rat_die, c.rat) << c.args.size();
+    }
+    set_args({});
+    Zol_fix_model_mapper = Zol_fix_ogre_legs = Zol_fix_rat_die = 1;
 }

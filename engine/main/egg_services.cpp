@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "engine/base/args.h"
 #include "engine/g3/g3.h"
+#include "engine/main/modelfix.h"
+#include "engine/main/polyobj.h"
 #include "engine/main/zolfile.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/mem/mem.h"
@@ -74,3 +77,14 @@ WEAK void zol_set_tint(int tint)
     Tmap_tint_fix = 1;
 }
 WEAK int zol_get_tint(void) { return Tmap_tint; }
+
+WEAK void zol_objects_init(void)
+{
+    int orig = FindArg("-origobj") != 0;
+    if (orig)
+        Zol_fix_model_mapper = 0;
+    if (orig || FindArg("-origogrelegs"))
+        Zol_fix_ogre_legs = 0;
+    if (orig)
+        Zol_fix_rat_die = 0;
+}

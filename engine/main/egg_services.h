@@ -39,3 +39,7 @@ extern int Zol_fix_dim_glass, Zol_fix_glass_windows, Zol_fix_solid_effects, Zol_
 extern int Zol_improved_models;
 void zol_set_tint(int tint);
 int zol_get_tint(void);
+// Stand-in of the object set-up's part in the model switches: "-origobj"
+// clears Zol_fix_model_mapper, Zol_fix_ogre_legs and Zol_fix_rat_die,
+// "-origogrelegs" Zol_fix_ogre_legs; called once before the models load.
+void zol_objects_init(void);
