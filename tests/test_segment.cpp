@@ -54,6 +54,19 @@ TEST(SideTypes, SharedBentSideIsSplitAlikeWithOppositeNormals)
     expect_vec_eq(a.normals[1], neg(b.normals[0]));
 }
 
+TEST(SideTypes, CornerAtTheSmallestDistanceIsClassifiedWithoutOverflow)
+{
+    load_row(2);
+    Vertices[7].y = (int32_t)0x800A0000; // far off: its distance to the plane is the smallest fix
+    for (int s = 0; s < 2; s++) {
+        validate_segment(&Segments[s]);
+        for (int k = 0; k < 6; k++) {
+            EXPECT_GE(Segments[s].sides[k].type, SIDE_IS_QUAD);
+            EXPECT_LE(Segments[s].sides[k].type, SIDE_IS_TRI_13);
+        }
+    }
+}
+
 TEST(SideTypes, OutsideBentSideSplitsByItsFourthCorner)
 {
     load_row(1);

@@ -360,8 +360,8 @@ void create_walls_on_side(segment *sp, int sidenum)
     fix_vector n;
     vm_vec_normal(&n, &Vertices[s0], &Vertices[s1], &Vertices[s2]);
     fix dist = vm_dist_to_plane(&Vertices[s3], &n, &Vertices[s0]);
-    if (dist < 0)
-        dist = -dist;
+    if (dist < 0) // two's complement: the smallest distance stays itself
+        dist = (fix)(0u - (uint32_t)dist);
     if (negate) {
         n.x = -n.x;
         n.y = -n.y;
