@@ -110,6 +110,20 @@ TEST(SegMasks, PointsAndSpheres)
     EXPECT_EQ(get_seg_masks(&beyond, 0, 0) >> 24, 1u << 4);
 }
 
+TEST(SegMasks, FarPointBehindBothFacesOfASplitSideGetsTheirMeanDistance)
+{
+    load_row(1);
+    Vertices[0].z += 6554;
+    validate_segment(&Segments[0]);
+    ASSERT_EQ(Segments[0].sides[5].type, SIDE_IS_TRI_02);
+    // Both faces' distances are the smallest fix: their sum does not fit.
+    fix_vector far{0, 0, FIX_MIN};
+    fix dists[6];
+    uint8_t m = get_side_dists(&far, 0, dists);
+    EXPECT_EQ(m & (1 << 5), 1 << 5);
+    EXPECT_LT(dists[5], -0x7FFF0000);
+}
+
 TEST(PointSeg, TracedFromAHintOrScanned)
 {
     load_row(4);

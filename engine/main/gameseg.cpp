@@ -193,23 +193,19 @@ uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
             int vertnum;
             int pokes_out = split_side_pokes_out(s, vl, &vertnum);
             int center_count = 0;
+            int64_t sum = 0; // two far distances do not fit a fix; their mean does
             for (int fn = 0; fn < 2; fn++) {
                 fix dist = vm_dist_to_plane(checkp, &s->normals[fn], &Vertices[vertnum]);
                 if (dist < -PLANE_DIST_TOLERANCE) {
                     center_count++;
-                    side_dists[sn] += dist;
+                    sum += dist;
                 }
             }
-            if (pokes_out) {
-                if (center_count) {
-                    mask |= (uint8_t)sidebit;
-                    if (center_count == 2)
-                        side_dists[sn] /= 2;
-                }
-            } else if (center_count == 2) {
+            if (center_count == 2)
+                sum /= 2;
+            side_dists[sn] = (fix)sum;
+            if (center_count == 2 || (center_count && pokes_out))
                 mask |= (uint8_t)sidebit;
-                side_dists[sn] /= 2;
-            }
         }
     }
     return mask;
