@@ -124,6 +124,15 @@ TEST(SegMasks, FarPointBehindBothFacesOfASplitSideGetsTheirMeanDistance)
     EXPECT_LT(dists[5], -0x7FFF0000);
 }
 
+TEST(SegMasks, SphereFarBehindASideTouchesIt)
+{
+    load_row(1);
+    fix_vector far{0, 0, FIX_MIN};
+    uint32_t m = get_seg_masks(&far, 0, 1 << 16);
+    EXPECT_EQ((m >> 16) & 0xFF, 1u << 5);
+    EXPECT_EQ(m >> 24, 1u << 5);
+}
+
 TEST(PointSeg, TracedFromAHintOrScanned)
 {
     load_row(4);

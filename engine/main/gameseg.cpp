@@ -135,7 +135,7 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
             fix dist = vm_dist_to_plane(checkp, &s->normals[0], &Vertices[vertnum]);
             if (dist < -PLANE_DIST_TOLERANCE)
                 centermask |= sidebit;
-            if (dist - rad < -PLANE_DIST_TOLERANCE) {
+            if ((int64_t)dist - rad < -PLANE_DIST_TOLERANCE) {
                 facemask |= facebit;
                 sidemask |= sidebit;
             }
@@ -148,7 +148,7 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
                 fix dist = vm_dist_to_plane(checkp, &s->normals[fn], &Vertices[vertnum]);
                 if (dist < -PLANE_DIST_TOLERANCE)
                     center_count++;
-                if (dist - rad < -PLANE_DIST_TOLERANCE) {
+                if ((int64_t)dist - rad < -PLANE_DIST_TOLERANCE) {
                     facemask |= facebit;
                     side_count++;
                 }
