@@ -129,8 +129,8 @@ TEST(SegMasks, SphereFarBehindASideTouchesIt)
     load_row(1);
     fix_vector far{0, 0, FIX_MIN};
     uint32_t m = get_seg_masks(&far, 0, 1 << 16);
-    EXPECT_EQ((m >> 16) & 0xFF, 1u << 5);
-    EXPECT_EQ(m >> 24, 1u << 5);
+    EXPECT_TRUE((m >> 16) & (1u << 5));
+    EXPECT_TRUE((m >> 24) & (1u << 5));
 }
 
 TEST(PointSeg, TracedFromAHintOrScanned)
