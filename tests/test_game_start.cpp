@@ -65,14 +65,14 @@ static const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
 
 TEST(GameStart, StartsOnTheFixtureDataAndExitsCleanly)
 {
-    RunResult r = run_game({"-datadir", Fixture_data});
+    RunResult r = run_game({"-datadir", Fixture_data, "-frames", "1"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
 }
 
 TEST(GameStart, AbsoluteDataPathAndUpperCaseOptionWork)
 {
-    RunResult r = run_game({"-DataDir", fs::absolute(Fixture_data).string() + "//"});
+    RunResult r = run_game({"-DataDir", fs::absolute(Fixture_data).string() + "//", "-frames", "1"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 

@@ -108,9 +108,10 @@ TEST(PlatGame, RunEndsAfterItsFrames)
     EXPECT_NE(run.log.find(", hidden\n"), std::string::npos) << run.log;
 }
 
-TEST(PlatGame, PlainStartOpensTheFullScreenWindow)
+TEST(PlatGame, PlainStartOpensTheFullScreenWindowAndRunsUntilQuit)
 {
-    GameRun run = run_game({}, true);
+    GameRun run = run_game({});
+    EXPECT_TRUE(run.presented);
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_NE(run.log.find("] Window: "), std::string::npos) << run.log;

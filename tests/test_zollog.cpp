@@ -476,7 +476,7 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
     std::string user = make_temp_dir();
     ASSERT_FALSE(user.empty());
     std::string cmd = std::string("cd '") + user + "' && '" + TARVEN_GAME_EXE + "' -datadir '" + Fixture_data +
-                      "' -userdir '" + user + "' > '" + user + "/out.txt' 2>&1";
+                      "' -userdir '" + user + "' -frames 1 > '" + user + "/out.txt' 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0) << read_text(user + "/out.txt");
     std::string log = find_log(user);
     ASSERT_NE(log, "");
@@ -493,7 +493,7 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
 
     // -nolog: the run writes no log at all.
     cmd = std::string("cd '") + user + "' && '" + TARVEN_GAME_EXE + "' -nolog -datadir '" + Fixture_data +
-          "' -userdir '" + user + "' > '" + user + "/out.txt' 2>&1";
+          "' -userdir '" + user + "' -frames 1 > '" + user + "/out.txt' 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0);
     EXPECT_EQ(find_log(user), "");
     remove_tree(user);

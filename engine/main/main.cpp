@@ -3,18 +3,35 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/2d/font.h"
+#include "engine/2d/gr.h"
+#include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/fix.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/timer.h"
+#include "engine/g3/g3.h"
+#include "engine/main/bmread.h"
 #include "engine/main/checklevel.h"
+#include "engine/main/gamefont.h"
 #include "engine/main/text.h"
+#include "engine/main/texmerge.h"
 #include "engine/main/zolfile.h"
+#include "engine/main/zollang.h"
 #include "engine/main/zolopt_display.h"
 #include "engine/main/zollog.h"
+#include "engine/main/zoltr.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
+
+// The rate of the coarse timer; the sound module takes it over when it comes.
+static const int MAIN_DIGI_TIMER_RATE = 9943;
+
+// Graphics modes of the start path: 640x480 and, with -lowres, 320x200.
+static const int MAIN_MODE_HIRES = 14;
+static const int MAIN_MODE_LOWRES = 0;
 
 // The run log with the crash handler and the start-up summary.
 static void main_start_run_log(void)
@@ -34,13 +51,10 @@ static void main_open_window(int lowres)
     plat_set_input_log(FindArg("-inputlog") != 0);
     plat_bind_vga_aspect(&Zol_fix_lowres_aspect);
     if (plat_init("TARVEN-ZOL", lowres ? 320 : 640, lowres ? 200 : 480, lowres ? 3 : 2) != 0)
-        Error("Cannot open the window");
+        Error("%s", zol_tr("Cannot open the window"));
     atexit(plat_shutdown);
     zollog_video();
 }
-
-// The sound module's timer rate (about 120 quanta a second).
-constexpr int MAIN_DIGI_TIMER_RATE = 9943;
 
 // Timer, keyboard and mouse, after the window.
 static void main_start_input(void)
@@ -49,39 +63,70 @@ static void main_start_input(void)
     timer_set_rate(MAIN_DIGI_TIMER_RATE);
     key_init();
     mouse_init(0);
+    div0_init();
 }
 
-// Until the front end runs here: the window shows a black frame, for the
-// number of frames that "-frames" gives or until the player quits; without
-// it the window is pumped once and the run ends.
-static void main_placeholder_frames(int w, int h)
+// The 2D library in the start path's mode, the palette and the game fonts.
+static void main_start_graphics(int lowres)
 {
-    static uint8_t frame[640 * 480];
-    static uint8_t palette[768];
-    int frames = 1;
+    int code = gr_init(-1);
+    if (code != 0) {
+        // Engine text 9 is the message; a text from the data is used as a
+        // format only when it takes the one number.
+        const char *text = Text_string[9];
+        if (text && zol_lang_same_conversions("%d", text))
+            Error(text, code);
+        Error("%d", code);
+    }
+    gr_set_mode(lowres ? MAIN_MODE_LOWRES : MAIN_MODE_HIRES);
+    Gamefont_hires = !lowres;
+    zol_load_palette();
+    zol_load_fonts();
+}
+
+// Until the front end runs here: a title frame in the game's palette and
+// fonts, shown for the number of frames that "-frames" gives, or until the
+// player quits or presses Escape.
+static void main_title_frames(void)
+{
+    int frames = -1;
     int a = FindArg("-frames");
     if (a && a + 1 < Num_args)
         frames = atoi(Args[a + 1]);
-    for (int i = 0; i < frames; i++) {
+    gr_palette_load(gr_palette);
+    for (int i = 0; frames < 0 || i < frames; i++) {
         zollog_frame(i + 1);
-        plat_present(frame, w, h, w, palette);
+        gr_set_current_canvas(nullptr);
+        gr_clear_canvas(gr_find_closest_color(0, 0, 0));
+        if (Gamefonts[0]) {
+            gr_set_curfont(Gamefonts[0]);
+            gr_set_fontcolor(gr_find_closest_color(63, 63, 63), -1);
+            gr_string(GR_STRING_CENTER, grd_curcanv->cv_bitmap.bm_h / 3, "TARVEN-ZOL");
+        }
+        gr_present();
         if (!plat_pump())
             break;
-        if (i + 1 < frames)
+        if (key_inkey() == KEY_ESC)
+            break;
+        if (frames < 0 || i + 1 < frames)
             plat_sleep_ms(10);
     }
 }
 
-// The game's start path. So far it loads the engine texts, opens the window
-// and starts the input; graphics, tables and the front end follow as they
-// are built.
+// The game's start path as far as its modules are built: texts, window,
+// input, graphics, palette and fonts, the data tables, the 3D library and
+// the merged-texture cache.
 static int main_game_start(void)
 {
     load_text();
     int lowres = FindArg("-lowres") != 0;
     main_open_window(lowres);
     main_start_input();
-    main_placeholder_frames(lowres ? 320 : 640, lowres ? 200 : 480);
+    main_start_graphics(lowres);
+    zol_load_tables();
+    g3_init();
+    texmerge_init(10);
+    main_title_frames();
     return 0;
 }
 

@@ -54,6 +54,10 @@ id: port.font.header
 en: Font file %s has a bad header
 tr: El archivo de fuente %s tiene una cabecera errónea
 
+id: port.window.open
+en: Cannot open the window
+tr: No se puede abrir la ventana
+
 )ZOLCAT"
 R"ZOLCAT(# Level files
 
