@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/2d/palette.h"
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/base/joy.h"
 #include "engine/main/config.h"
 #include "engine/main/detail_min.h"
@@ -47,14 +47,7 @@ protected:
 
     void args(std::vector<std::string> list)
     {
-        static std::vector<std::string> store;
-        store = list;
-        store.insert(store.begin(), "tarven");
-        static std::vector<char *> argv;
-        argv.clear();
-        for (auto &s : store)
-            argv.push_back(s.data());
-        InitArgs((int)argv.size(), argv.data());
+        set_args(std::move(list));
     }
 
     void file(const std::string &text) { write_file(dir + "/quendar.cfg", text); }

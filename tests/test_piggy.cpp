@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/2d/palette.h"
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/base/findfile.h"
 #include "engine/main/egg_services.h"
 #include "engine/main/piggy.h"
@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 
 static fs::path Root;
 static std::vector<std::string> &Log = Test_log;
-
-static void set_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
-}
 
 static std::string data_dir() { return (Root / "data").string(); }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/2d/palette.h"
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy.h"
@@ -35,8 +35,7 @@ protected:
         fs::remove_all(Root);
         fs::create_directories(Root);
         std::string dd = Root.string();
-        char *argv[] = {(char *)"tarven", (char *)"-rawtables"};
-        InitArgs(2, argv);
+        set_args({"-rawtables"});
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", dd.c_str());
         gr_palette_make(gr_palette, gr_fade_table);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/main/modelfix.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/tabletypes.h"
@@ -21,8 +21,7 @@ class Model : public testing::Test {
 protected:
     void SetUp() override
     {
-        char *argv[] = {(char *)"tarven"};
-        InitArgs(1, argv);
+        set_args({});
         init_polygon_models();
         polyobj_free_all_models();
         Log.clear();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/egg_services.h"
@@ -63,8 +63,7 @@ protected:
         fs::create_directories(root);
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", root.string().c_str());
-        char *argv[] = {(char *)"tarven"};
-        InitArgs(1, argv);
+        set_args({});
         findfile_invalidate(nullptr);
         view.start(128, 96, 0);
         int red = gr_find_closest_color(63, 0, 0), yellow = gr_find_closest_color(63, 63, 0);

@@ -74,8 +74,7 @@ class Repair : public testing::Test {
 protected:
     void SetUp() override
     {
-        char *argv[] = {(char *)"tarven"};
-        InitArgs(1, argv);
+        set_args({});
         init_polygon_models();
         polyobj_free_all_models();
         Zol_fix_ogre_legs = 1;

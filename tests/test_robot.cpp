@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/main/bmread.h"
 #include "engine/main/object.h"
 #include "engine/main/polyobj.h"
@@ -15,8 +15,7 @@ class Gun : public testing::Test {
 protected:
     void SetUp() override
     {
-        char *argv[] = {(char *)"tarven"};
-        InitArgs(1, argv);
+        set_args({});
         init_polygon_models();
         polyobj_free_all_models();
         egg_model_spec s = egg_jointed_spec("robot.pof", 1);

@@ -34,8 +34,7 @@ public:
         fs::create_directories(data_dir());
         fs::create_directories(cwd_dir());
         std::string dd = data_dir();
-        char *argv[] = {(char *)"tarven", (char *)"-datadir", dd.data()};
-        InitArgs(3, argv);
+        set_args({"-datadir", dd});
         zol_read_datadir_args();
         fs::current_path(cwd_dir());
     }

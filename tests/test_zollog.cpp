@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/base/error.h"
 #include "engine/main/zolchar_min.h"
 #include "engine/main/zolfile.h"
@@ -112,8 +112,6 @@ void no_warn_output(const char *) {}
 class ZolLog : public testing::Test {
 protected:
     std::string dir, old_cwd;
-    std::vector<std::string> arg_store;
-    std::vector<char *> argv;
 
     void SetUp() override
     {
@@ -142,12 +140,7 @@ protected:
 
     void args(std::vector<std::string> list)
     {
-        arg_store = list;
-        arg_store.insert(arg_store.begin(), "tarven");
-        argv.clear();
-        for (auto &s : arg_store)
-            argv.push_back(s.data());
-        InitArgs((int)argv.size(), argv.data());
+        set_args(std::move(list));
     }
 
     // The directories as the start-up sets them.

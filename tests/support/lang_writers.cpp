@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/main/zolfile.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -86,11 +86,7 @@ std::vector<uint8_t> rgba_fill(int w, int h, uint8_t r, uint8_t g, uint8_t b, ui
 
 void lang_set_args(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
+    set_args(std::move(args));
 }
 
 std::vector<std::string> Lang_log_lines;

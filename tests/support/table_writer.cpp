@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/base/args.h"
+#include "tests/support/args_setup.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy_stub.h"
@@ -260,11 +260,7 @@ void fake_archive_remove(void) { Bm_archive = &Bm_archive_eggs; }
 
 void table_set_args(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "tarven");
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    InitArgs((int)argv.size(), argv.data());
+    set_args(std::move(args));
 }
 
 std::vector<std::string> Table_log;
