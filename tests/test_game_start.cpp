@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/bytes.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +32,6 @@ static std::string quote(const std::string &s)
     return r + "'";
 }
 
-static std::string slurp(const fs::path &p)
-{
-    std::vector<uint8_t> b = read_file(p.string());
-    return std::string(b.begin(), b.end());
-}
-
 // Runs the game in an empty working folder (so no file of the current
 // directory is found by accident) with its output captured.
 static RunResult run_game(const std::vector<std::string> &args)
@@ -55,8 +50,8 @@ static RunResult run_game(const std::vector<std::string> &args)
     int st = std::system(cmd.c_str());
     RunResult r;
     r.status = (st != -1 && WIFEXITED(st)) ? WEXITSTATUS(st) : -1;
-    r.out = slurp(dir / "out");
-    r.err = slurp(dir / "err");
+    r.out = read_text((dir / "out").string());
+    r.err = read_text((dir / "err").string());
     fs::remove_all(dir);
     return r;
 }

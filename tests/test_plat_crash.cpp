@@ -18,23 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-static std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::stringstream ss(text);
-    std::string line;
-    while (std::getline(ss, line))
-        lines.push_back(line);
-    return lines;
-}
+#include "tests/support/run_log.h"
 
 // A log line without its time prefix (continuation lines unchanged).
 static std::string body(const std::string &line)
@@ -60,9 +44,7 @@ static void *thread_fault(void *arg)
 // Runs the fault in a child with an open log and the crash report installed.
 static CrashRun run_crash(int kind, bool on_thread = false)
 {
-    char tmpl[] = "/tmp/tarven-crash-XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    std::string dir = make_temp_dir("crash");
     std::string err_path = dir + "/stderr.txt";
     fflush(nullptr);
     pid_t pid = fork();
@@ -84,18 +66,10 @@ static CrashRun run_crash(int kind, bool on_thread = false)
     }
     CrashRun run;
     waitpid(pid, &run.status, 0);
-    std::string log_path;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 4 && n.substr(n.size() - 4) == ".log")
-                log_path = dir + "/" + n;
-        }
-        closedir(d);
-    }
-    for (const std::string &l : split_lines(read_file(log_path)))
+    std::string log_path = find_log(dir);
+    for (const std::string &l : split_lines(read_text(log_path)))
         run.log.push_back(body(l));
-    run.err = split_lines(read_file(err_path));
+    run.err = split_lines(read_text(err_path));
     remove(log_path.c_str());
     remove(err_path.c_str());
     rmdir(dir.c_str());

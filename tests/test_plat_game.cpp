@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/run_log.h"
+
 static bool wait_for_file(const std::string &path, int seconds)
 {
     for (int i = 0; i < seconds * 20; i++) {
@@ -23,14 +25,6 @@ static bool wait_for_file(const std::string &path, int seconds)
         usleep(50000);
     }
     return false;
-}
-
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 struct GameRun {
@@ -43,9 +37,7 @@ struct GameRun {
 // asks it to quit, or with `wait` lets it end by itself.
 static GameRun run_game(const std::vector<std::string> &extra, bool wait = false)
 {
-    char tmpl[] = "/tmp/tarven-game-XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    std::string dir = make_temp_dir("game");
     std::string shot = dir + "/first.ppm";
     fflush(nullptr);
     pid_t pid = fork();
@@ -70,16 +62,9 @@ static GameRun run_game(const std::vector<std::string> &extra, bool wait = false
         kill(pid, SIGTERM);
     waitpid(pid, &run.status, 0);
     std::string logs = dir + "/logs";
-    if (DIR *d = opendir(logs.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 4 && n.substr(n.size() - 4) == ".log") {
-                run.log = read_file(logs + "/" + n);
-                remove((logs + "/" + n).c_str());
-            }
-        }
-        closedir(d);
-    }
+    std::string log = find_log(logs);
+    run.log = read_text(log);
+    remove(log.c_str());
     rmdir(logs.c_str());
     remove(shot.c_str());
     rmdir(dir.c_str());

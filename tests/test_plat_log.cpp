@@ -17,30 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-static std::string make_temp_dir()
-{
-    char tmpl[] = "/tmp/tarven-log-XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl), nullptr);
-    return tmpl;
-}
-
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-static std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::stringstream ss(text);
-    std::string line;
-    while (std::getline(ss, line))
-        lines.push_back(line);
-    return lines;
-}
+#include "tests/support/run_log.h"
 
 static std::vector<std::string> list_dir(const std::string &dir)
 {
@@ -80,7 +57,7 @@ static std::string timed_body(const std::string &line)
 
 TEST(PlatLog, LinesAreTimedAndFurtherLinesIndented)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     EXPECT_EQ(plat_log_open(dir.c_str(), 20), 1); // already open
     std::string path = plat_log_path();
@@ -94,7 +71,7 @@ TEST(PlatLog, LinesAreTimedAndFurtherLinesIndented)
     plat_log_close(nullptr);
     plat_log("not written");
 
-    std::vector<std::string> lines = split_lines(read_file(path));
+    std::vector<std::string> lines = split_lines(read_text(path));
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(timed_body(lines[0]).substr(0, 15), "Session start: ");
     EXPECT_EQ(timed_body(lines[1]), "Log file: " + path);
@@ -121,7 +98,7 @@ TEST(PlatLog, OpeningFailsWithoutUsableDirectory)
 
 TEST(PlatLog, TwentyFirstRunKeepsTwentyLogsAndDropsOldestDump)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     for (int i = 0; i < 20; i++) {
         char name[64];
         snprintf(name, sizeof name, "/tarven-2001-01-01_00-00-%02d.log", i);
@@ -146,7 +123,7 @@ TEST(PlatLog, TwentyFirstRunKeepsTwentyLogsAndDropsOldestDump)
 
 TEST(PlatLog, SecondRunInTheSameSecondGetsNumberSuffix)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     for (int attempt = 0; attempt < 5; attempt++) {
         ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
         std::string first = plat_log_path();
@@ -181,12 +158,12 @@ TEST(PlatLog, PreviousSessionWithoutEndLineIsNoted)
          "The program was stopped, the system stopped, or the game still runs."},
     };
     for (const PreviousCase &c : cases) {
-        std::string dir = make_temp_dir();
+        std::string dir = make_temp_dir("log");
         write_file(dir + "/tarven-2001-01-01_00-00-00.log", c.previous);
         ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
         std::string path = plat_log_path();
         plat_log_close(nullptr);
-        std::vector<std::string> lines = split_lines(read_file(path));
+        std::vector<std::string> lines = split_lines(read_text(path));
         ASSERT_GE(lines.size(), 3u);
         if (c.note[0])
             EXPECT_EQ(timed_body(lines[2]), c.note);
@@ -198,13 +175,13 @@ TEST(PlatLog, PreviousSessionWithoutEndLineIsNoted)
 
 TEST(PlatLog, EndLineBeyondTheLast8192BytesIsNotSeen)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     std::string text = "Session end: normal\n" + std::string(9000, 'z') + std::string(1, '\0') + "\n";
     write_file(dir + "/tarven-2001-01-01_00-00-00.log", text);
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     plat_log_close(nullptr);
-    std::vector<std::string> lines = split_lines(read_file(path));
+    std::vector<std::string> lines = split_lines(read_text(path));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(timed_body(lines[2]).substr(0, 42), "Note: the previous session (tarven-2001-01");
     remove_tree(dir);
@@ -212,14 +189,14 @@ TEST(PlatLog, EndLineBeyondTheLast8192BytesIsNotSeen)
 
 TEST(PlatLog, SdlMessagesAreForwardedWithTheirPriority)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     SDL_Log("hello %d", 7);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "bad");
     plat_log_close("exit after an error");
     SDL_Log("after close");
-    std::vector<std::string> lines = split_lines(read_file(path));
+    std::vector<std::string> lines = split_lines(read_text(path));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(timed_body(lines[2]), "SDL info: hello 7");
     EXPECT_EQ(timed_body(lines[3]), "SDL error: bad");
@@ -233,25 +210,25 @@ TEST(PlatLog, ErrorsGoToStandardErrorAlways)
     plat_log_error("GPU: no gl%s", "Foo");
     plat_log_error("ends\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "GPU: no glFoo\nends\n");
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     testing::internal::CaptureStderr();
     plat_log_error("into both");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "into both\n");
     plat_log_close(nullptr);
-    EXPECT_EQ(timed_body(split_lines(read_file(path))[2]), "into both");
+    EXPECT_EQ(timed_body(split_lines(read_text(path))[2]), "into both");
     remove_tree(dir);
 }
 
 TEST(PlatLog, SystemLinesNameTheMachine)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     plat_log_system();
     plat_log_close(nullptr);
-    std::vector<std::string> lines = split_lines(read_file(path));
+    std::vector<std::string> lines = split_lines(read_text(path));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(timed_body(lines[2]).substr(0, 14), "System: Linux ");
     EXPECT_TRUE(std::regex_match(timed_body(lines[3]), std::regex(R"(CPU: \S.*\S, \d+ logical cores, \d+ MB memory)")));
@@ -261,7 +238,7 @@ TEST(PlatLog, SystemLinesNameTheMachine)
 
 TEST(PlatLog, WritersOnSeveralThreadsNeverMixTheirLines)
 {
-    std::string dir = make_temp_dir();
+    std::string dir = make_temp_dir("log");
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     std::vector<std::thread> threads;
@@ -277,7 +254,7 @@ TEST(PlatLog, WritersOnSeveralThreadsNeverMixTheirLines)
     for (std::thread &th : threads)
         th.join();
     plat_log_close(nullptr);
-    std::vector<std::string> lines = split_lines(read_file(path));
+    std::vector<std::string> lines = split_lines(read_text(path));
     ASSERT_EQ(lines.size(), 3u + 4 * 300 + 4 * 200);
     static const std::regex timed(R"(^(SDL info: )?thread [0-3] message [0-9]+$)");
     static const std::regex cont(R"(^            second line [0-9]+$)");

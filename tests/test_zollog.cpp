@@ -23,30 +23,17 @@
 #include "engine/main/zollog.h"
 #include "platform/plat.h"
 #include "tests/support/bytes.h"
+#include "tests/support/run_log.h"
 
 namespace {
 
 const std::string Fixture_data = std::string(TARVEN_FIXTURE_DIR) + "/data";
-
-std::string make_temp_dir()
-{
-    char tmpl[] = "/tmp/tarven-zollog-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return "";
-    return tmpl;
-}
 
 void remove_tree(const std::string &path)
 {
     std::string cmd = "rm -rf '" + path + "'";
     if (system(cmd.c_str()) != 0)
         ADD_FAILURE() << "cannot remove " << path;
-}
-
-std::string read_text(const std::string &path)
-{
-    std::vector<uint8_t> b = read_file(path);
-    return std::string(b.begin(), b.end());
 }
 
 // The log lines without their time prefix (12 characters, also the indent
@@ -64,22 +51,6 @@ std::vector<std::string> log_bodies(const std::string &text)
         start = nl + 1;
     }
     return out;
-}
-
-// The one log file in dir/logs ("" when none).
-std::string find_log(const std::string &dir)
-{
-    std::string logs = dir + "/logs";
-    std::string found;
-    if (DIR *d = opendir(logs.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 4 && n.substr(n.size() - 4) == ".log")
-                found = logs + "/" + n;
-        }
-        closedir(d);
-    }
-    return found;
 }
 
 int count_prefix(const std::vector<std::string> &lines, const std::string &prefix)
@@ -118,7 +89,7 @@ protected:
         char buf[1024];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         old_cwd = buf;
-        dir = make_temp_dir();
+        dir = make_temp_dir("zollog");
         ASSERT_FALSE(dir.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         zollog_reset();
@@ -184,7 +155,7 @@ protected:
             _exit(0);
         }
         waitpid(pid, status, 0);
-        return log_bodies(read_text(find_log(dir)));
+        return log_bodies(read_text(find_log(dir + "/logs")));
     }
 };
 
@@ -218,7 +189,7 @@ TEST_F(ZolLog, DevelopmentRunLogsIntoTheCurrentDirectory)
     EXPECT_TRUE(has_line(lines, "Install directory: none (development run)"));
     EXPECT_TRUE(has_line(lines, "User directory: the current directory"));
     EXPECT_TRUE(has_line(lines, "Data directory: none"));
-    EXPECT_NE(find_log(dir), "");
+    EXPECT_NE(find_log(dir + "/logs"), "");
 }
 
 TEST_F(ZolLog, LongCommandLineStopsAtItsLimit)
@@ -248,7 +219,7 @@ TEST_F(ZolLog, NoLogWithTheOptionOrWithoutAUserDirectoryOfAnInstallation)
     dirs(false, {Fixture_data}, dir);
     zollog_start();
     EXPECT_FALSE(zollog_is_open());
-    EXPECT_EQ(find_log(dir), "");
+    EXPECT_EQ(find_log(dir + "/logs"), "");
 }
 
 TEST_F(ZolLog, WarningsBeyondTheCapAreCountedAndTotalledAtExit)
@@ -466,12 +437,12 @@ TEST_F(ZolLog, TestCrashProvokesItsFaultAtItsFrame)
 
 TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
 {
-    std::string user = make_temp_dir();
+    std::string user = make_temp_dir("zollog");
     ASSERT_FALSE(user.empty());
     std::string cmd = std::string("cd '") + user + "' && '" + TARVEN_GAME_EXE + "' -datadir '" + Fixture_data +
                       "' -userdir '" + user + "' -frames 1 > '" + user + "/out.txt' 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0) << read_text(user + "/out.txt");
-    std::string log = find_log(user);
+    std::string log = find_log(user + "/logs");
     ASSERT_NE(log, "");
     auto lines = log_bodies(read_text(log));
     EXPECT_TRUE(has_match(lines, "^TARVEN-ZOL .*, Release build \\(release\\), compiler "));
@@ -488,6 +459,6 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
     cmd = std::string("cd '") + user + "' && '" + TARVEN_GAME_EXE + "' -nolog -datadir '" + Fixture_data +
           "' -userdir '" + user + "' -frames 1 > '" + user + "/out.txt' 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0);
-    EXPECT_EQ(find_log(user), "");
+    EXPECT_EQ(find_log(user + "/logs"), "");
     remove_tree(user);
 }

@@ -1,0 +1,59 @@
+#pragma once
+// Temporary folders and the run logs a test reads back from them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A new empty folder "/tmp/tarven-<tag>-XXXXXX"; "" (and a test failure)
+// when it cannot be made.
+inline std::string make_temp_dir(const std::string &tag)
+{
+    std::string templ = "/tmp/tarven-" + tag + "-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) {
+        ADD_FAILURE() << "cannot make " << templ;
+        return "";
+    }
+    return buf.data();
+}
+
+// The whole file as text ("" when it cannot be read).
+inline std::string read_text(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The text's lines without their line ends.
+inline std::vector<std::string> split_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The path of the run log (a "*.log" file) in the folder; "" when none.
+inline std::string find_log(const std::string &folder)
+{
+    std::string found;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".log")
+                found = folder + "/" + n;
+        }
+        closedir(d);
+    }
+    return found;
+}
