@@ -21,7 +21,7 @@
 namespace fs = std::filesystem;
 
 static fs::path Root;
-static std::vector<std::string> &Log = Table_log;
+static std::vector<std::string> &Log = Test_log;
 
 static std::string data_dir() { return (Root / "data").string(); }
 

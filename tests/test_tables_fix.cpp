@@ -11,7 +11,7 @@
 #include "engine/main/zolfile.h"
 #include "tests/support/table_writer.h"
 
-static std::vector<std::string> &Log = Table_log;
+static std::vector<std::string> &Log = Test_log;
 
 // The result of an edit: the new line, or "<same>" when it would not change.
 static std::string ed(char *r)
@@ -125,7 +125,7 @@ protected:
         fake_archive_install();
         bm_reset_tables();
         Log.clear();
-        Zol_log_sink = table_log_sink;
+        Zol_log_sink = test_log_sink;
     }
     void TearDown() override
     {

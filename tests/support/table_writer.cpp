@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/support/args_setup.h"
+#include "tests/support/log_capture.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy_stub.h"
@@ -263,16 +264,6 @@ void table_set_args(std::vector<std::string> args)
     set_args(std::move(args));
 }
 
-std::vector<std::string> Table_log;
-
-void table_log_sink(const char *line)
-{
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    Table_log.push_back(s);
-}
-
 std::string table_test_root_make(const std::string &prefix)
 {
     namespace fs = std::filesystem;
@@ -302,8 +293,8 @@ void table_test_begin(const std::string &data_dir)
     fake_archive_install();
     bm_reset_tables();
     bm_forget_loaded();
-    Table_log.clear();
-    Zol_log_sink = table_log_sink;
+    Test_log.clear();
+    Zol_log_sink = test_log_sink;
     Bm_scramble_known = 0;
 }
 

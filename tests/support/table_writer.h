@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/log_capture.h"
+
 // The file: the archive name in 13 zero-padded bytes, then the text with
 // every byte b except the line feed stored as s, rotl(s, rot) ^ xor_key == b.
 // Aborts when a stored byte would be a line feed.
@@ -55,11 +57,9 @@ int fake_add_bitmap(const std::string &name);
 int fake_add_sound(const std::string &name);
 int fake_add_model(const std::string &name, int record_first = 0, int record_count = 0);
 
-// Helpers of the table tests: the program's arguments after "tarven"; a log
-// sink that keeps every logged line without its line feed in Table_log.
+// Helpers of the table tests: the program's arguments after "tarven"; the
+// log is captured in Test_log (tests/support/log_capture.h).
 void table_set_args(std::vector<std::string> args);
-extern std::vector<std::string> Table_log;
-void table_log_sink(const char *line);
 // A fresh folder "<temp>/<prefix>-<pid>" with data/ in it, made the data
 // directory (-datadir) and the working folder; returns the folder.
 std::string table_test_root_make(const std::string &prefix);
