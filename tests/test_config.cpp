@@ -10,6 +10,7 @@
 
 #include "engine/2d/palette.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/run_log.h"
 #include "engine/base/joy.h"
 #include "engine/main/config.h"
 #include "engine/main/detail_min.h"
@@ -29,9 +30,8 @@ protected:
         char buf[1024];
         ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
         old_dir = buf;
-        char tmpl[] = "/tmp/tarven-config-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = make_temp_dir("config");
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         args({});
         digi_volume = digi_midi_volume = -1;

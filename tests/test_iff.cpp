@@ -12,6 +12,7 @@
 #include "engine/mem/mem.h"
 #include "tests/support/bytes.h"
 #include "tests/support/iff_writer.h"
+#include "tests/support/run_log.h"
 
 namespace {
 
@@ -296,9 +297,8 @@ TEST(Iff, DamagedFilesGiveTheirCodes)
 
 TEST(Iff, FilesAreReadThroughTheFileLayer)
 {
-    char tmpl[] = "/tmp/tarven-iff-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    std::string dir = make_temp_dir("iff");
+    ASSERT_FALSE(dir.empty());
     IffImage img = pattern("PBM ", 9, 4, 1);
     write_file(dir + "/pic.bbm", iff_write(img));
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/run_log.h"
+
 TEST(PlatDirs, BaseDirIsTheProgramsFolderWithoutTrailingSlash)
 {
     char dir[1024];
@@ -34,12 +36,12 @@ TEST(PlatDirs, PathThatDoesNotFitLeavesDestinationEmpty)
 
 TEST(PlatDirs, PrefDirIsCreatedUnderTheUsersDataFolder)
 {
-    char home[] = "/tmp/tarven-pref-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
-    setenv("XDG_DATA_HOME", home, 1);
+    std::string home = make_temp_dir("pref");
+    ASSERT_FALSE(home.empty());
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
     char dir[1024];
     ASSERT_EQ(plat_pref_dir("TARVEN-ZOL", dir, sizeof dir), 1);
-    EXPECT_EQ(std::string(dir), std::string(home) + "/TARVEN-ZOL");
+    EXPECT_EQ(std::string(dir), home + "/TARVEN-ZOL");
     struct stat st;
     EXPECT_EQ(stat(dir, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -47,7 +49,7 @@ TEST(PlatDirs, PrefDirIsCreatedUnderTheUsersDataFolder)
     EXPECT_EQ(plat_pref_dir("TARVEN-ZOL", small, sizeof small), 0);
     EXPECT_EQ(small[0], 0);
     rmdir(dir);
-    rmdir(home);
+    rmdir(home.c_str());
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_log.h"
+
 typedef void (*gl_enable_fn)(unsigned int);
 typedef unsigned int (*gl_get_error_fn)(void);
 typedef void (*gl_get_integerv_fn)(unsigned int, int *);
@@ -21,14 +23,6 @@ typedef void (*gl_clear_color_fn)(float, float, float, float);
 typedef void (*gl_viewport_fn)(int, int, int, int);
 typedef void (*gl_read_pixels_fn)(int, int, int, int, unsigned int, unsigned int, void *);
 typedef void (*gl_read_buffer_fn)(unsigned int);
-
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 class PlatGl : public testing::Test {
 protected:
@@ -65,21 +59,21 @@ protected:
 
 TEST_F(PlatGl, ErrorsLeftAtTheEndAreLoggedAndVideoLinesNameTheContext)
 {
-    char dir[] = "/tmp/tarven-gl-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(plat_log_open(dir, 20), 1);
+    std::string dir = make_temp_dir("gl");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     plat_log_video();
     gl<gl_enable_fn>("glEnable")(0xFFFF); // GL_INVALID_ENUM
     plat_log_close(nullptr);
-    std::string log = read_file(path);
+    std::string log = read_text(path);
     EXPECT_NE(log.find("] OpenGL error 0x0500 (at the end)\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] OpenGL: "), std::string::npos);
     EXPECT_NE(log.find("] OpenGL version: "), std::string::npos);
     EXPECT_NE(log.find("] GPU renderer available: no\n"), std::string::npos);
     EXPECT_EQ(log.find("] Renderer: SDL renderer"), std::string::npos);
     remove(path.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
 }
 
 TEST_F(PlatGl, MovieFrameIsBlitUprightAndGlStateIsRestored)

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/run_log.h"
+
 static int Init_calls, Shutdown_calls, Present_calls, Init_had_context;
 static const uint8_t *Presented;
 static int Shot_answer; // 1: the renderer gives a 2 x 1 picture
@@ -64,14 +66,6 @@ int plat_gpu_available(void)
     return Init_calls > Shutdown_calls;
 }
 
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 static int Motion_x = -9999;
 
 static void record_motion(int, int, int x, int)
@@ -99,9 +93,9 @@ protected:
 
 TEST_F(PlatGpuPath, RendererGetsTheContextTheFramesAndTheMouseRectangle)
 {
-    char dir[] = "/tmp/tarven-gpu-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(plat_log_open(dir, 20), 1);
+    std::string dir = make_temp_dir("gpu");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string log_path = plat_log_path();
     int shutdowns = Shutdown_calls;
     ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
@@ -112,7 +106,7 @@ TEST_F(PlatGpuPath, RendererGetsTheContextTheFramesAndTheMouseRectangle)
     EXPECT_EQ(interval, 1);
     plat_log_video();
     plat_log_close(nullptr);
-    std::string log = read_file(log_path);
+    std::string log = read_text(log_path);
     EXPECT_NE(log.find("] GPU renderer available: yes\n"), std::string::npos);
     EXPECT_EQ(log.find("SDL renderer"), std::string::npos);
 
@@ -134,7 +128,7 @@ TEST_F(PlatGpuPath, RendererGetsTheContextTheFramesAndTheMouseRectangle)
     plat_shutdown();
     EXPECT_EQ(Shutdown_calls, shutdowns + 1);
     remove(log_path.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
 }
 
 TEST_F(PlatGpuPath, VsyncZeroSwapsWithoutWaiting)
@@ -166,8 +160,8 @@ TEST_F(PlatGpuPath, ScreenshotComesFromTheRendererOrFromTheFrame)
     plat_present(frame.data(), 4, 3, 4, pal);
     std::string out = testing::internal::GetCapturedStdout();
     unsetenv("TARVEN_SHOT_SCALE");
-    EXPECT_EQ(read_file(a), std::string("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 17));
-    EXPECT_EQ(read_file(b), "P6\n4 3\n255\n" + std::string(36, '\0'));
+    EXPECT_EQ(read_text(a), std::string("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06", 17));
+    EXPECT_EQ(read_text(b), "P6\n4 3\n255\n" + std::string(36, '\0'));
     EXPECT_EQ(out, "Wrote " + a + " at present " + n1 + "\nWrote " + b + " at present " + n2 + "\n");
     remove(a.c_str());
     remove(b.c_str());

@@ -15,13 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+#include "tests/support/run_log.h"
 
 static bool has_line(const std::string &log, const std::string &text)
 {
@@ -55,9 +49,9 @@ protected:
 
 TEST_F(PlatWindow, OpensOnTheSdlRendererAndLogsIt)
 {
-    char dir[] = "/tmp/tarven-win-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(plat_log_open(dir, 20), 1);
+    std::string dir = make_temp_dir("win");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
     // Without the GPU renderer the GL window is given up for the SDL renderer.
     ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
@@ -65,7 +59,7 @@ TEST_F(PlatWindow, OpensOnTheSdlRendererAndLogsIt)
     EXPECT_EQ(plat_is_fullscreen(), 0);
     plat_log_video();
     plat_log_close(nullptr);
-    std::string log = read_file(path);
+    std::string log = read_text(path);
     EXPECT_NE(log.find("] OpenGL 3.3 window not available (the GPU renderer did not start): the SDL renderer is used\n"),
               std::string::npos);
     EXPECT_TRUE(has_line(log, "Video driver: offscreen"));
@@ -74,7 +68,7 @@ TEST_F(PlatWindow, OpensOnTheSdlRendererAndLogsIt)
     EXPECT_NE(log.find(" (no OpenGL 3.3: the GPU renderer is off)\n"), std::string::npos);
     EXPECT_NE(log.find("] Display 1: "), std::string::npos);
     remove(path.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
 }
 
 struct SizeCase {
