@@ -12,12 +12,13 @@
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/run_log.h"
 
 namespace {
 
 std::string tmp_path(const std::string &name)
 {
-    return std::string(TARVEN_BIN_DIR) + "/tmp_2d_font/" + name;
+    return bin_tmp_path("tmp_2d_font", name);
 }
 
 struct Canvas {

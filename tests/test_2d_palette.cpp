@@ -12,12 +12,13 @@
 #include "tests/support/death.h"
 #include "tests/support/gr_fake.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/run_log.h"
 
 namespace {
 
 std::string tmp_path(const char *name)
 {
-    return std::string(TARVEN_BIN_DIR) + "/tmp_2d_palette/" + name;
+    return bin_tmp_path("tmp_2d_palette", name);
 }
 
 struct Palettes : testing::Test {

@@ -12,15 +12,13 @@
 #include "engine/mem/mem.h"
 #include "tests/support/bytes.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/run_log.h"
 
 namespace {
 
-// Each test may run in its own process, in any order: the folder is made on use.
 std::string tmp_path(const std::string &name)
 {
-    std::string dir = std::string(TARVEN_BIN_DIR) + "/tmp_2d_pcx";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return bin_tmp_path("tmp_2d_pcx", name);
 }
 
 void test_palette(uint8_t pal[768])

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,3 +58,14 @@ inline std::string find_log(const std::string &folder)
     }
     return found;
 }
+
+#ifdef TARVEN_BIN_DIR
+// The path of `name` in the build's folder `folder` that keeps one test
+// program's files; the folder is made on use (tests run in any order).
+inline std::string bin_tmp_path(const std::string &folder, const std::string &name)
+{
+    std::string dir = std::string(TARVEN_BIN_DIR) + "/" + folder;
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+#endif
