@@ -7,6 +7,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/2d/rle.h"
+#include "tests/support/gr_canvas.h"
 #include "tests/support/gr_fake.h"
 #include "tests/support/gr_writers.h"
 
@@ -22,21 +23,7 @@ bitmap *numbered(int w, int h)
     return bm;
 }
 
-struct Canvas {
-    canvas *cv;
-    Canvas(int w, int h, uint8_t fill = 0)
-    {
-        cv = gr_create_canvas(w, h);
-        std::memset(cv->cv_bitmap.bm_data, fill, (size_t)(w * h));
-        gr_set_current_canvas(cv);
-    }
-    ~Canvas()
-    {
-        gr_free_canvas(cv);
-        grd_curcanv = nullptr;
-    }
-    uint8_t at(int x, int y) const { return cv->cv_bitmap.bm_data[y * cv->cv_bitmap.bm_rowsize + x]; }
-};
+using Canvas = TestCanvas;
 
 } // namespace
 

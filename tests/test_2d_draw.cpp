@@ -7,43 +7,13 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "tests/support/gr_canvas.h"
 
 namespace {
 
-struct Canvas {
-    canvas *cv;
-    int w, h;
-    Canvas(int w_, int h_) : w(w_), h(h_)
-    {
-        cv = gr_create_canvas(w, h);
-        std::memset(cv->cv_bitmap.bm_data, 0, (size_t)(w * h));
-        gr_set_current_canvas(cv);
-        gr_setcolor(1);
-    }
-    ~Canvas()
-    {
-        gr_free_canvas(cv);
-        grd_curcanv = nullptr;
-    }
-    uint8_t at(int x, int y) const { return cv->cv_bitmap.bm_data[y * w + x]; }
-    int count() const
-    {
-        int n = 0;
-        for (int i = 0; i < w * h; i++)
-            n += cv->cv_bitmap.bm_data[i] != 0;
-        return n;
-    }
-    // Rows as text, '#' drawn.
-    std::string rows() const
-    {
-        std::string s;
-        for (int y = 0; y < h; y++) {
-            for (int x = 0; x < w; x++)
-                s += at(x, y) ? '#' : '.';
-            s += '\n';
-        }
-        return s;
-    }
+// A canvas drawn in colour 1.
+struct Canvas : TestCanvas {
+    Canvas(int w_, int h_) : TestCanvas(w_, h_) { gr_setcolor(1); }
 };
 
 } // namespace

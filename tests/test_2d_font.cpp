@@ -11,6 +11,7 @@
 #include "engine/2d/palette.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
+#include "tests/support/gr_canvas.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/run_log.h"
 
@@ -21,33 +22,7 @@ std::string tmp_path(const std::string &name)
     return bin_tmp_path("tmp_2d_font", name);
 }
 
-struct Canvas {
-    canvas *cv;
-    int w, h;
-    Canvas(int w_, int h_, uint8_t fill = 0) : w(w_), h(h_)
-    {
-        cv = gr_create_canvas(w, h);
-        std::memset(cv->cv_bitmap.bm_data, fill, (size_t)(w * h));
-        gr_set_current_canvas(cv);
-    }
-    ~Canvas()
-    {
-        gr_free_canvas(cv);
-        grd_curcanv = nullptr;
-    }
-    uint8_t at(int x, int y) const { return cv->cv_bitmap.bm_data[y * w + x]; }
-    // Rows y0..y1 as text: '.' for `bg`, '#' for anything else.
-    std::string rows(int x0, int y0, int ww, int hh, uint8_t bg = 0) const
-    {
-        std::string s;
-        for (int y = y0; y < y0 + hh; y++) {
-            for (int x = x0; x < x0 + ww; x++)
-                s += at(x, y) == bg ? '.' : '#';
-            s += '\n';
-        }
-        return s;
-    }
-};
+using Canvas = TestCanvas;
 
 font *load(const gr_test_font &f, const std::string &name)
 {

@@ -7,35 +7,14 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/scale.h"
 #include "tests/support/death.h"
+#include "tests/support/gr_canvas.h"
 #include "tests/support/gr_writers.h"
 
 namespace {
 
 const fix F = 65536;
 
-struct Canvas {
-    canvas *cv;
-    int w, h;
-    Canvas(int w_, int h_) : w(w_), h(h_)
-    {
-        cv = gr_create_canvas(w, h);
-        std::memset(cv->cv_bitmap.bm_data, 0, (size_t)(w * h));
-        gr_set_current_canvas(cv);
-    }
-    ~Canvas()
-    {
-        gr_free_canvas(cv);
-        grd_curcanv = nullptr;
-    }
-    uint8_t at(int x, int y) const { return cv->cv_bitmap.bm_data[y * w + x]; }
-    int row_count(int y) const
-    {
-        int n = 0;
-        for (int x = 0; x < w; x++)
-            n += at(x, y) != 0;
-        return n;
-    }
-};
+using Canvas = TestCanvas;
 
 // Column-numbered source: pixel (x, y) = 1 + x (255 where x is in `holes`).
 struct Source {
