@@ -13,6 +13,7 @@
 #include "engine/main/zolfile.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
 
 static std::vector<std::string> &Log = Test_log;
@@ -22,16 +23,9 @@ protected:
     void SetUp() override
     {
         set_args({});
-        init_polygon_models();
-        polyobj_free_all_models();
-        Log.clear();
-        Zol_log_sink = test_log_sink;
+        polyobj_test_begin();
     }
-    void TearDown() override
-    {
-        polyobj_free_all_models();
-        Zol_log_sink = nullptr;
-    }
+    void TearDown() override { polyobj_test_end(); }
     static int load(const egg_model_spec &s, int cut = 0)
     {
         std::vector<uint8_t> rec = s.record(0), data = s.data();

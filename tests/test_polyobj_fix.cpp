@@ -14,6 +14,7 @@
 #include "tests/support/args_setup.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
 
 static std::vector<std::string> &Log = Test_log;
@@ -75,18 +76,11 @@ protected:
     void SetUp() override
     {
         set_args({});
-        init_polygon_models();
-        polyobj_free_all_models();
+        polyobj_test_begin();
         Zol_fix_ogre_legs = 1;
         Zol_fix_rat_die = 1;
-        Log.clear();
-        Zol_log_sink = test_log_sink;
     }
-    void TearDown() override
-    {
-        polyobj_free_all_models();
-        Zol_log_sink = nullptr;
-    }
+    void TearDown() override { polyobj_test_end(); }
     static int load(const egg_model_spec &s)
     {
         std::vector<uint8_t> rec = s.record(0), data = s.data();

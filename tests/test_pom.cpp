@@ -18,6 +18,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
 #include "tests/support/pom_writer.h"
 
@@ -52,15 +53,11 @@ protected:
         set_hd_args({"-hddir", Hd.string()});
         Zol_gpu_renderer = 1;
         Zol_improved_models = 1;
-        init_polygon_models();
-        polyobj_free_all_models();
-        Log.clear();
-        Zol_log_sink = test_log_sink;
+        polyobj_test_begin();
     }
     void TearDown() override
     {
-        polyobj_free_all_models();
-        Zol_log_sink = nullptr;
+        polyobj_test_end();
         fs::remove_all(Hd);
         zol_hd_dir_reset();
     }
