@@ -27,12 +27,8 @@ protected:
 
     void SetUp() override
     {
-        char buf[1024];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        old_dir = buf;
-        dir = make_temp_dir("config");
+        dir = enter_temp_dir("config", &old_dir);
         ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         args({});
         digi_volume = digi_midi_volume = -1;
     }

@@ -86,12 +86,8 @@ protected:
 
     void SetUp() override
     {
-        char buf[1024];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        old_cwd = buf;
-        dir = make_temp_dir("zollog");
+        dir = enter_temp_dir("zollog", &old_cwd);
         ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         zollog_reset();
         std::memset(&Zol_char, 0, sizeof Zol_char);
         Zol_gold = 0;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // A new empty folder "/tmp/tarven-<tag>-XXXXXX"; "" (and a test failure)
@@ -69,3 +70,23 @@ inline std::string bin_tmp_path(const std::string &folder, const std::string &na
     return dir + "/" + name;
 }
 #endif
+
+// Makes a new temporary folder (as make_temp_dir) the current directory,
+// keeping the one before in `*old_cwd`; "" (and a test failure) on failure.
+inline std::string enter_temp_dir(const std::string &tag, std::string *old_cwd)
+{
+    char buf[1024];
+    if (!getcwd(buf, sizeof buf)) {
+        ADD_FAILURE() << "cannot read the current directory";
+        return "";
+    }
+    *old_cwd = buf;
+    std::string dir = make_temp_dir(tag);
+    if (dir.empty())
+        return "";
+    if (chdir(dir.c_str()) != 0) {
+        ADD_FAILURE() << "cannot enter " << dir;
+        return "";
+    }
+    return dir;
+}
