@@ -13,20 +13,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/run_log.h"
+
 static int Presents; // presents made by this test program so far
 
 static void present(const uint8_t *frame, int w, int h, int pitch, const uint8_t *pal)
 {
     plat_present(frame, w, h, pitch, pal);
     Presents++;
-}
-
-static std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 static std::string temp_path(const char *name)
@@ -148,8 +142,8 @@ TEST(PlatPresent, ChosenPresentIsWrittenAsPpmByteForByte)
         for (int j = 0; j < 8; j++)
             for (int k = 0; k < 3; k++)
                 expected += (char)shown[Shot_frame[(i / 2) * 6 + j / 2]][k];
-    EXPECT_EQ(read_file(a), expected);
-    EXPECT_EQ(read_file(b), expected);
+    EXPECT_EQ(read_text(a), expected);
+    EXPECT_EQ(read_text(b), expected);
     EXPECT_EQ(access(c.c_str(), F_OK), -1); // after the entry that does not read
     EXPECT_EQ(access(d.c_str(), F_OK), -1); // another present
     remove(a.c_str());
@@ -191,7 +185,7 @@ TEST(PlatPresent, ScreenshotSizeFollowsScaleAndAspect)
         testing::internal::CaptureStdout();
         present(frame.data(), c.w, c.h, c.w, pal);
         testing::internal::GetCapturedStdout();
-        std::string ppm = read_file(path);
+        std::string ppm = read_text(path);
         std::string header = c.header;
         ASSERT_EQ(ppm.substr(0, header.size()), header) << c.w << "x" << c.h;
         int W, H;
