@@ -11,23 +11,13 @@
 #include <vector>
 
 #include "tests/support/bytes.h"
+#include "tests/support/game_run.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/packer.h"
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status;
-    std::string out;
-};
-
-static std::string quote(const std::string &s)
-{
-    std::string r = "'";
-    for (char c : s)
-        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
+using RunResult = GameResult;
 
 static fs::path scratch()
 {
@@ -43,18 +33,9 @@ static fs::path scratch()
 // Runs the game with -datadir on the folder's data and the arguments.
 static RunResult run_game(const fs::path &dir, const std::vector<std::string> &args)
 {
-    std::string cmd = "cd " + quote((dir / "cwd").string()) +
-                      " && SDL_VIDEO_DRIVER=offscreen SDL_AUDIO_DRIVER=dummy " + quote(TARVEN_GAME_EXE) +
-                      " -datadir " + quote((dir / "data").string()) + " -nolog";
-    for (const std::string &a : args)
-        cmd += " " + quote(a);
-    cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string()) + " </dev/null";
-    int st = std::system(cmd.c_str());
-    RunResult r;
-    r.status = (st != -1 && WIFEXITED(st)) ? WEXITSTATUS(st) : -1;
-    std::vector<uint8_t> b = read_file((dir / "out").string());
-    r.out.assign(b.begin(), b.end());
-    return r;
+    std::vector<std::string> all = {"-datadir", (dir / "data").string(), "-nolog"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_game_in(dir, all);
 }
 
 static std::string mode_lines(const std::string &file, int moved, int centred, int hseg, int hvert, int hobj)
@@ -165,9 +146,9 @@ TEST(CheckLevel, FailuresAndMissingName)
 TEST(CheckLevel, FixtureLevelLoadsUnderTheInnName)
 {
     fs::path d = scratch();
-    std::string cmd = "cd " + quote((d / "cwd").string()) + " && " + quote(TARVEN_GAME_EXE) + " -datadir " +
-                      quote(TARVEN_FIXTURE_DIR "/data") + " -nolog -checklevel GSINN >" +
-                      quote((d / "out").string()) + " 2>/dev/null";
+    std::string cmd = "cd " + shell_quote((d / "cwd").string()) + " && " + shell_quote(TARVEN_GAME_EXE) + " -datadir " +
+                      shell_quote(TARVEN_FIXTURE_DIR "/data") + " -nolog -checklevel GSINN >" +
+                      shell_quote((d / "out").string()) + " 2>/dev/null";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0);

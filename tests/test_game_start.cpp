@@ -11,26 +11,11 @@
 #include <vector>
 
 #include "tests/support/bytes.h"
-#include "tests/support/run_log.h"
+#include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status;          // exit status, -1 when the program did not exit normally
-    std::string out, err;
-};
-
-static std::string quote(const std::string &s)
-{
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'')
-            r += "'\\''";
-        else
-            r += c;
-    }
-    return r + "'";
-}
+using RunResult = GameResult;
 
 // Runs the game in an empty working folder (so no file of the current
 // directory is found by accident) with its output captured.
@@ -41,17 +26,7 @@ static RunResult run_game(const std::vector<std::string> &args)
                    ("tarven-start-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
-    std::string cmd = "cd " + quote((dir / "cwd").string()) +
-                      " && SDL_VIDEO_DRIVER=offscreen SDL_AUDIO_DRIVER=dummy " + quote(TARVEN_GAME_EXE);
-    for (const std::string &a : args)
-        cmd += " " + quote(a);
-    cmd += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string()) +
-           " </dev/null";
-    int st = std::system(cmd.c_str());
-    RunResult r;
-    r.status = (st != -1 && WIFEXITED(st)) ? WEXITSTATUS(st) : -1;
-    r.out = read_text((dir / "out").string());
-    r.err = read_text((dir / "err").string());
+    RunResult r = run_game_in(dir, args);
     fs::remove_all(dir);
     return r;
 }
