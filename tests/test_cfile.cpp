@@ -11,6 +11,7 @@
 #include "tests/support/death.h"
 #include "tests/support/fixture_base.h"
 #include "tests/support/hog_writer.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +25,7 @@ protected:
     void SetUp() override
     {
         old_cwd = fs::current_path();
-        root = fs::temp_directory_path() /
-               ("cfile_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = fresh_temp_dir("cfile", std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::current_path(root);
         Hogfile_initialized = 0;
         Num_hogfiles = 0;

@@ -18,6 +18,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -242,9 +243,7 @@ protected:
     fs::path dir;
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tarven-gamemine-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = fresh_temp_dir("tarven-gamemine");
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", dir.c_str());
     }

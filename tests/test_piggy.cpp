@@ -9,6 +9,7 @@
 
 #include "engine/2d/palette.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/run_log.h"
 #include "engine/base/findfile.h"
 #include "engine/main/egg_services.h"
 #include "engine/main/piggy.h"
@@ -32,8 +33,7 @@ class EggEnv : public testing::Environment {
 public:
     void SetUp() override
     {
-        Root = fs::temp_directory_path() / ("tarven-piggy-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
+        Root = fresh_temp_dir("tarven-piggy");
         fs::create_directories(data_dir());
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", data_dir().c_str());

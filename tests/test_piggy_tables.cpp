@@ -10,6 +10,7 @@
 
 #include "engine/2d/palette.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/run_log.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy.h"
@@ -31,9 +32,7 @@ class Tables : public testing::Test {
 protected:
     void SetUp() override
     {
-        Root = fs::temp_directory_path() / ("tarven-piggy-tables-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(Root);
+        Root = fresh_temp_dir("tarven-piggy-tables");
         std::string dd = Root.string();
         set_args({"-rawtables"});
         Zol_num_dirs = 1;

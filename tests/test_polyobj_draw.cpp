@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/args_setup.h"
+#include "tests/support/run_log.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/egg_services.h"
@@ -58,9 +59,7 @@ protected:
 
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("tarven-polydraw-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = fresh_temp_dir("tarven-polydraw");
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", root.string().c_str());
         set_args({});

@@ -21,6 +21,7 @@
 #include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
 #include "tests/support/pom_writer.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +48,7 @@ class Pom : public testing::Test {
 protected:
     void SetUp() override
     {
-        Hd = fs::temp_directory_path() / ("tarven-pom-" + std::to_string(::getpid()));
-        fs::remove_all(Hd);
+        Hd = fresh_temp_dir("tarven-pom");
         fs::create_directories(Hd / "polymodels");
         set_hd_args({"-hddir", Hd.string()});
         Zol_gpu_renderer = 1;

@@ -23,6 +23,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -57,9 +58,7 @@ protected:
 
     void SetUp() override
     {
-        Root = fs::temp_directory_path() / ("tarven-texmerge-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
-        fs::create_directories(Root);
+        Root = fresh_temp_dir("tarven-texmerge");
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", Root.string().c_str());
         findfile_invalidate(nullptr);

@@ -14,6 +14,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/hog_writer.h"
+#include "tests/support/run_log.h"
 #include "tests/support/text_writer.h"
 
 namespace fs = std::filesystem;
@@ -29,8 +30,7 @@ class TextEnv : public testing::Environment {
 public:
     void SetUp() override
     {
-        Root = fs::temp_directory_path() / ("tarven-text-" + std::to_string(::getpid()));
-        fs::remove_all(Root);
+        Root = fresh_temp_dir("tarven-text");
         fs::create_directories(data_dir());
         fs::create_directories(cwd_dir());
         std::string dd = data_dir();

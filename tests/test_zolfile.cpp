@@ -15,6 +15,7 @@
 #include "tests/support/death.h"
 #include "tests/support/fixture_base.h"
 #include "tests/support/packer.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -181,10 +182,7 @@ protected:
     {
         old_cwd = fs::current_path();
         reset_dirs();
-        root = fs::temp_directory_path() /
-               ("zolfile_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = fresh_temp_dir("zolfile", std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         findfile_invalidate(nullptr);
     }
     void TearDown() override

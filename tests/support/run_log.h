@@ -90,3 +90,13 @@ inline std::string enter_temp_dir(const std::string &tag, std::string *old_cwd)
     }
     return dir;
 }
+
+// The folder "<temp>/<tag>-<pid><suffix>", emptied and made anew.
+inline std::filesystem::path fresh_temp_dir(const std::string &tag, const std::string &suffix = "")
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / (tag + "-" + std::to_string(::getpid()) + suffix);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
