@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "engine/2d/palette.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/run_log.h"
 #include "engine/base/joy.h"
 #include "engine/main/config.h"
 #include "engine/main/detail_min.h"
 #include "engine/main/digi_config_min.h"
 #include "engine/main/player_min.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
+#include "tests/support/run_log.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "engine/2d/palette.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/run_log.h"
 #include "engine/base/findfile.h"
 #include "engine/main/egg_services.h"
 #include "engine/main/piggy.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/packer.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 

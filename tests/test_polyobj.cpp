@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/args_setup.h"
 #include "engine/main/modelfix.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/tabletypes.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
+#include "tests/support/polyobj_setup.h"
 
 static std::vector<std::string> &Log = Test_log;
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/args_setup.h"
-#include "tests/support/run_log.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/egg_services.h"
 #include "engine/main/piggy.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/g3_setup.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
 

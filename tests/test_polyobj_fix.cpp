@@ -14,8 +14,8 @@
 #include "tests/support/args_setup.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
+#include "tests/support/polyobj_setup.h"
 
 static std::vector<std::string> &Log = Test_log;
 

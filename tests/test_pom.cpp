@@ -18,8 +18,8 @@
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/polyobj_setup.h"
 #include "tests/support/polymodel_writer.h"
+#include "tests/support/polyobj_setup.h"
 #include "tests/support/pom_writer.h"
 #include "tests/support/run_log.h"
 

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "tests/support/args_setup.h"
 #include "engine/main/bmread.h"
 #include "engine/main/object.h"
 #include "engine/main/polyobj.h"
 #include "engine/main/robot.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"
 

@@ -16,12 +16,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/args_setup.h"
 #include "engine/base/error.h"
 #include "engine/main/zolchar_min.h"
 #include "engine/main/zolfile.h"
 #include "engine/main/zollog.h"
 #include "platform/plat.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_log.h"
 

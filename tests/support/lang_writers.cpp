@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "tests/support/args_setup.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/args_setup.h"
-#include "tests/support/log_capture.h"
 #include "engine/base/findfile.h"
 #include "engine/main/bmread.h"
 #include "engine/main/piggy_stub.h"
 #include "engine/main/tblfix.h"
 #include "engine/main/zolfile.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
+#include "tests/support/log_capture.h"
 
 static uint8_t rotr8(uint8_t v, int r)
 {
