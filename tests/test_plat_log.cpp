@@ -38,13 +38,6 @@ static void write_file(const std::string &path, const std::string &text)
     f << text;
 }
 
-static void remove_tree(const std::string &dir)
-{
-    for (const std::string &n : list_dir(dir))
-        remove((dir + "/" + n).c_str());
-    rmdir(dir.c_str());
-}
-
 // The body of a timed line ("[%9.3f] text"), or "?" when the prefix is wrong.
 static std::string timed_body(const std::string &line)
 {

@@ -29,13 +29,6 @@ namespace {
 
 const std::string Fixture_data = std::string(TARVEN_FIXTURE_DIR) + "/data";
 
-void remove_tree(const std::string &path)
-{
-    std::string cmd = "rm -rf '" + path + "'";
-    if (system(cmd.c_str()) != 0)
-        ADD_FAILURE() << "cannot remove " << path;
-}
-
 // The log lines without their time prefix (12 characters, also the indent
 // of continuation lines).
 std::vector<std::string> log_bodies(const std::string &text)

@@ -100,3 +100,12 @@ inline std::filesystem::path fresh_temp_dir(const std::string &tag, const std::s
     fs::create_directories(dir);
     return dir;
 }
+
+// Removes the folder and all below it; a test failure when that fails.
+inline void remove_tree(const std::string &path)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (ec)
+        ADD_FAILURE() << "cannot remove " << path << ": " << ec.message();
+}
