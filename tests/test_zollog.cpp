@@ -23,6 +23,7 @@
 #include "platform/plat.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
+#include "tests/support/game_run.h"
 #include "tests/support/run_log.h"
 
 namespace {
@@ -428,8 +429,9 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
 {
     std::string user = make_temp_dir("zollog");
     ASSERT_FALSE(user.empty());
-    std::string cmd = std::string("cd '") + user + "' && '" + TARVEN_GAME_EXE + "' -datadir '" + Fixture_data +
-                      "' -userdir '" + user + "' -frames 1 > '" + user + "/out.txt' 2>&1";
+    std::string cmd = "cd " + shell_quote(user) + " && " + shell_quote(TARVEN_GAME_EXE) + " -datadir " +
+                      shell_quote(Fixture_data) + " -userdir " + shell_quote(user) + " -frames 1 > " +
+                      shell_quote(user + "/out.txt") + " 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0) << read_text(user + "/out.txt");
     std::string log = find_log(user + "/logs");
     ASSERT_NE(log, "");
@@ -445,8 +447,9 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
     remove_tree(user + "/logs");
 
     // -nolog: the run writes no log at all.
-    cmd = std::string("cd '") + user + "' && '" + TARVEN_GAME_EXE + "' -nolog -datadir '" + Fixture_data +
-          "' -userdir '" + user + "' -frames 1 > '" + user + "/out.txt' 2>&1";
+    cmd = "cd " + shell_quote(user) + " && " + shell_quote(TARVEN_GAME_EXE) + " -nolog -datadir " +
+          shell_quote(Fixture_data) + " -userdir " + shell_quote(user) + " -frames 1 > " +
+          shell_quote(user + "/out.txt") + " 2>&1";
     ASSERT_EQ(system(cmd.c_str()), 0);
     EXPECT_EQ(find_log(user + "/logs"), "");
     remove_tree(user);
