@@ -2,11 +2,15 @@
 
 set(TARVEN_INCLUDE_ROOT ${CMAKE_SOURCE_DIR})
 
-# A static library of every .cpp in a folder (none while the folder is empty).
-# The engine's main.cpp is the program's entry and stays out of the library.
-function(tarven_folder_library name folder)
-    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
-    list(FILTER _src EXCLUDE REGEX "/engine/main/main\\.cpp$")
+# A static library of every .cpp in the folders given (none while they are
+# empty). The game's main.cpp is the program's entry and stays out of it.
+function(tarven_folder_library name)
+    set(_src "")
+    foreach(folder ${ARGN})
+        file(GLOB _folder_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+        list(APPEND _src ${_folder_src})
+    endforeach()
+    list(FILTER _src EXCLUDE REGEX "/engine/game/main\\.cpp$")
     if(NOT _src)
         return()
     endif()

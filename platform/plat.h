@@ -75,7 +75,8 @@ int plat_crash_kind_from_name(const char *name);
 
 void plat_set_start_windowed(int flag);
 void plat_set_start_hidden(int flag);
-void plat_set_window_icon_file(const char *path);
+// The window icon as the bytes of an ICO file (copied); null clears it.
+void plat_set_window_icon(const uint8_t *data, size_t size);
 // Binds the option int of the 4:3 rule (unbound means on).
 void plat_bind_vga_aspect(int *option);
 
@@ -103,6 +104,11 @@ int plat_icon_decode(const uint8_t *data, size_t size, uint32_t *argb, int *w, i
 
 uint64_t plat_time_us(void);
 void plat_sleep_ms(uint32_t ms);
+
+// ---- Audio ----
+
+// Stops and frees every mixer voice at once, without a fade.
+void plat_audio_flush(void);
 
 // ---- Frame presentation ----
 

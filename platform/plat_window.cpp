@@ -1,7 +1,6 @@
 // The game's window: opening with an OpenGL 3.3 context or SDL's renderer,
 // borderless full screen and Alt+Enter, the window icon, the event pump and
 // the mapping of mouse positions to frame pixels.
-#include "engine/base/findfile.h"
 #include "platform/gpu.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
@@ -22,7 +21,7 @@ plat_window_state Plat_win;
 
 static int Start_windowed;
 static int Start_hidden;
-static char Icon_path[1024];
+static std::vector<uint8_t> Icon_bytes;
 static int Quit_requested;
 static int Enter_swallow;
 
@@ -36,9 +35,12 @@ void plat_set_start_hidden(int flag)
     Start_hidden = flag;
 }
 
-void plat_set_window_icon_file(const char *path)
+void plat_set_window_icon(const uint8_t *data, size_t size)
 {
-    snprintf(Icon_path, sizeof Icon_path, "%s", path ? path : "");
+    if (data && size)
+        Icon_bytes.assign(data, data + size);
+    else
+        Icon_bytes.clear();
 }
 
 void plat_bind_vga_aspect(int *option)
@@ -142,21 +144,11 @@ int plat_icon_decode(const uint8_t *data, size_t size, uint32_t *argb, int *out_
 
 static void plat_load_window_icon(void)
 {
-    if (!Icon_path[0] || !Plat_win.window)
+    if (Icon_bytes.empty() || !Plat_win.window)
         return;
-    // The data files' names are matched without regard to case.
-    FILE *f = findfile_fopen(Icon_path, "rb");
-    if (!f)
-        return;
-    std::vector<uint8_t> data;
-    uint8_t buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, f)) > 0 && data.size() < (16u << 20))
-        data.insert(data.end(), buf, buf + got);
-    fclose(f);
     std::vector<uint32_t> argb(256 * 256);
     int w, h;
-    if (!plat_icon_decode(data.data(), data.size(), argb.data(), &w, &h))
+    if (!plat_icon_decode(Icon_bytes.data(), Icon_bytes.size(), argb.data(), &w, &h))
         return;
     SDL_Surface *s = SDL_CreateSurfaceFrom(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
     if (!s)

@@ -10,9 +10,9 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
-#include "engine/main/bmread.h"
-#include "engine/main/itemfix.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/data/itemfix.h"
+#include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
 #include "tests/support/bytes.h"
 #include "tests/support/packer.h"

@@ -5,8 +5,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
-#include "engine/main/gamefont.h"
-#include "engine/main/zolfile.h"
+#include "engine/ui/gamefont.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"

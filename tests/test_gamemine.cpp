@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/main/bmread.h"
-#include "engine/main/fuelcen.h"
-#include "engine/main/gamemine.h"
-#include "engine/main/gamesave.h"
-#include "engine/main/object.h"
-#include "engine/main/segment.h"
-#include "engine/main/wall.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/gameplay/fuelcen.h"
+#include "engine/data/gamemine.h"
+#include "engine/data/gamesave.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "engine/gameplay/wall.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "engine/base/args.h"
-#include "engine/main/zolcat_builtin.h"
-#include "engine/main/zolfile.h"
-#include "engine/main/zollang.h"
-#include "engine/main/zoltr.h"
+#include "engine/base/zolcat_builtin.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zollang.h"
+#include "engine/base/zoltr.h"
 #include "tests/support/bytes.h"
 #include "tests/support/lang_writers.h"
 

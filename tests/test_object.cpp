@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/main/gamemine.h"
-#include "engine/main/object.h"
-#include "engine/main/segment.h"
+#include "engine/data/gamemine.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"
 

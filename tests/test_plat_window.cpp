@@ -307,13 +307,10 @@ TEST(PlatIcon, BrokenOrUnsupportedFilesGiveNoIcon)
     EXPECT_EQ(plat_icon_decode(nullptr, 0, argb.data(), &w, &h), 0);
 }
 
-TEST_F(PlatWindow, WindowWithIconFileOpens)
+TEST_F(PlatWindow, WindowWithIconOpens)
 {
-    std::string path = "/tmp/tarven-icon-" + std::to_string(getpid()) + ".ico";
     std::vector<uint8_t> ico = ico_make({{32, 32, 8, 0}});
-    std::ofstream(path, std::ios::binary).write((const char *)ico.data(), (std::streamsize)ico.size());
-    plat_set_window_icon_file(path.c_str());
+    plat_set_window_icon(ico.data(), ico.size());
     EXPECT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
-    plat_set_window_icon_file(nullptr);
-    remove(path.c_str());
+    plat_set_window_icon(nullptr, 0);
 }

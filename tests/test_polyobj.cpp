@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/main/modelfix.h"
-#include "engine/main/polyobj.h"
-#include "engine/main/tabletypes.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/modelfix.h"
+#include "engine/data/polyobj.h"
+#include "engine/data/tabletypes.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/base/findfile.h"
-#include "engine/main/bmread.h"
-#include "engine/main/egg_services.h"
-#include "engine/main/piggy.h"
-#include "engine/main/polyobj.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/creatures/creatures_standin.h"
+#include "engine/data/piggy.h"
+#include "engine/data/polyobj.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/base/args.h"
-#include "engine/main/egg_services.h"
-#include "engine/main/modelfix.h"
-#include "engine/main/polyobj.h"
-#include "engine/main/zolfile.h"
+#include "engine/creatures/creatures_standin.h"
+#include "engine/data/modelfix.h"
+#include "engine/data/polyobj.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/log_capture.h"

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "engine/main/bmread.h"
-#include "engine/main/object.h"
-#include "engine/main/polyobj.h"
-#include "engine/main/robot.h"
+#include "engine/data/bmread.h"
+#include "engine/world/object.h"
+#include "engine/data/polyobj.h"
+#include "engine/data/robot.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/main/gamemine.h"
-#include "engine/main/gameseg.h"
-#include "engine/main/segment.h"
-#include "engine/main/wall.h"
+#include "engine/data/gamemine.h"
+#include "engine/world/gameseg.h"
+#include "engine/world/segment.h"
+#include "engine/gameplay/wall.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"
 

@@ -11,10 +11,10 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/args.h"
-#include "engine/main/zolfile.h"
-#include "engine/main/zollang.h"
-#include "engine/main/zolsub.h"
-#include "engine/main/zoltr.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zollang.h"
+#include "engine/base/zolsub.h"
+#include "engine/base/zoltr.h"
 #include "tests/support/bytes.h"
 #include "tests/support/lang_writers.h"
 

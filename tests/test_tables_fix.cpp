@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/base/args.h"
-#include "engine/main/bmread.h"
-#include "engine/main/tblfix.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/data/tblfix.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/table_writer.h"
 
 static std::vector<std::string> &Log = Test_log;

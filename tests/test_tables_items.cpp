@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/base/args.h"
-#include "engine/main/bmread.h"
-#include "engine/main/itemfix.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/data/itemfix.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/table_writer.h"
 
 static void quiet(const char *) {}

@@ -12,11 +12,11 @@
 
 #include "engine/2d/font.h"
 #include "engine/base/args.h"
-#include "engine/main/text.h"
-#include "engine/main/zolchar_min.h"
-#include "engine/main/zolfile.h"
-#include "engine/main/zollang.h"
-#include "engine/main/zoltr.h"
+#include "engine/base/text.h"
+#include "engine/character/character_standin.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zollang.h"
+#include "engine/base/zoltr.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/lang_writers.h"
@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The character sex byte the program starts with, before a test sets its own.
-const uint8_t *const Program_char_sex = Zol_lang_char_sex;
+// The binding of the character's sex byte that the game makes at start.
+const uint8_t *const Program_char_sex = &Zol_char.sex;
 
 // English engine texts of the tests: "Text 0" .. "Text 978".
 std::vector<std::string> English_texts;

@@ -8,7 +8,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
-#include "engine/main/zolfile.h"
+#include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"

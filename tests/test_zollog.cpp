@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "engine/base/error.h"
-#include "engine/main/zolchar_min.h"
-#include "engine/main/zolfile.h"
-#include "engine/main/zollog.h"
+#include "engine/character/character_standin.h"
+#include "engine/character/charlog.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zollog.h"
 #include "platform/plat.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"

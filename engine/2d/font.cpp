@@ -9,7 +9,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
-#include "engine/main/zoltr.h"
+#include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 
 static const char *const FONT_SRC = "engine/2d/font.cpp";

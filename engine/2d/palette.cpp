@@ -8,7 +8,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
-#include "engine/main/zoltr.h"
+#include "engine/base/zoltr.h"
 
 static const char *const PALETTE_SRC = "engine/2d/palette.cpp";
 

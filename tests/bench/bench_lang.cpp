@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/main/zolcat_builtin.h"
-#include "engine/main/zolfile.h"
-#include "engine/main/zollang.h"
-#include "engine/main/zoltr.h"
+#include "engine/base/zolcat_builtin.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zollang.h"
+#include "engine/base/zoltr.h"
 
 namespace {
 

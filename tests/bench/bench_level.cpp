@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/main/gamesave.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/gamesave.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/bytes.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/packer.h"

@@ -12,9 +12,9 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/g3/g3.h"
-#include "engine/main/piggy.h"
-#include "engine/main/polyobj.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/piggy.h"
+#include "engine/data/polyobj.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
 

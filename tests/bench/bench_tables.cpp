@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/main/bmread.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/table_writer.h"
 
 static void quiet(const char *) {}

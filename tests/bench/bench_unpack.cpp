@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/main/zolfile.h"
+#include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
 #include "tests/support/packer.h"
 

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "engine/main/zolfile.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

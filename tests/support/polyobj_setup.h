@@ -1,8 +1,8 @@
 #pragma once
 // Start and end of a model test: no models loaded, the log captured in
 // Test_log; at the end the models freed and the capture stopped.
-#include "engine/main/polyobj.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/polyobj.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/log_capture.h"
 
 inline void polyobj_test_begin()

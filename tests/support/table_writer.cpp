@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "engine/base/findfile.h"
-#include "engine/main/bmread.h"
-#include "engine/main/piggy_stub.h"
-#include "engine/main/tblfix.h"
-#include "engine/main/zolfile.h"
+#include "engine/data/bmread.h"
+#include "engine/data/piggy_stub.h"
+#include "engine/data/tblfix.h"
+#include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"

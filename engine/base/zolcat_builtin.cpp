@@ -1,0 +1,560 @@
+// The built-in catalog text (UTF-8). Each program string's "en:" line is
+// the exact English text that the program passes to zol_tr, written with
+// the catalog escapes.
+#include "engine/base/zolcat_builtin.h"
+
+const char Zol_builtin_catalog[] =
+R"ZOLCAT(# Program strings of the base services, 2D graphics and game data
+
+id: port.data.missing
+en: The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir.
+tr: Los datos del juego no están en %s/data.\n\nVuelva a ejecutar el programa de instalación o inicie el juego con -datadir.
+
+id: port.crash.box
+en: TARVEN-ZOL stopped because of an error.\n\nA report is in the log folder:\n%s\n\nPlease send the files\n%s\n%s
+tr: TARVEN-ZOL se ha detenido por un error.\n\nHay un informe en la carpeta de registros:\n%s\n\nEnvíe por favor los archivos\n%s\n%s
+
+id: port.text.open
+en: Cannot open file ZOLE.TEX
+tr: No se puede abrir el archivo ZOLE.TEX
+
+id: port.text.short
+en: Not enough strings in text file - expecting %d, found %d
+tr: Faltan textos en el archivo de textos: se esperaban %d y hay %d
+
+id: port.text.escape
+en: Unsupported key sequence <\\%c> on line %d of file <%s>
+tr: Secuencia de escape no admitida <\\%c> en la línea %d del archivo <%s>
+
+id: port.palette.open
+en: Can't open palette file <%s>
+tr: No se puede abrir el archivo de paleta <%s>
+
+id: port.font.open
+en: Can't open font file %s
+tr: No se puede abrir el archivo de fuente %s
+
+id: port.font.magic
+en: File %s is not a font file
+tr: El archivo %s no es un archivo de fuente
+
+id: port.font.short
+en: Font file %s is too short
+tr: El archivo de fuente %s es demasiado corto
+
+id: port.font.empty
+en: Font file %s has no characters
+tr: El archivo de fuente %s no tiene caracteres
+
+id: port.tables.level
+en: Cannot load the tables of level '%s'
+tr: No se pueden cargar las tablas del nivel '%s'
+
+id: port.font.header
+en: Font file %s has a bad header
+tr: El archivo de fuente %s tiene una cabecera errónea
+
+id: port.window.open
+en: Cannot open the window
+tr: No se puede abrir la ventana
+
+)ZOLCAT"
+R"ZOLCAT(# Level files
+
+id: port.level.1
+en: The level file is damaged: %s (offset %d, %d records of %d bytes, file size %d)
+tr: El archivo del nivel está dañado: %s (posición %d, %d registros de %d bytes, tamaño del archivo %d)
+
+id: port.level.2
+en: The level file is damaged: %s
+tr: El archivo del nivel está dañado: %s
+
+id: port.level.3
+en: Segment %d has the vertex number %d (%d vertices)
+tr: El segmento %d tiene el número de vértice %d (%d vértices)
+
+id: port.level.4
+en: Segment %d has the child number %d (%d segments)
+tr: El segmento %d tiene el número de vecino %d (%d segmentos)
+
+id: port.level.5
+en: Segment %d, side %d has the wall number %d
+tr: El segmento %d, lado %d, tiene el número de pared %d
+
+id: port.level.6
+en: Too many textures (%d, maximum %d) in the mine file
+tr: Demasiadas texturas (%d, máximo %d) en el archivo de la mina
+
+id: port.level.7
+en: Bad texture name size (%d) in the mine file
+tr: Tamaño de nombre de textura erróneo (%d) en el archivo de la mina
+
+id: port.level.8
+en: Too many vertices (%d, maximum %d) in the mine file
+tr: Demasiados vértices (%d, máximo %d) en el archivo de la mina
+
+id: port.level.9
+en: Bad vertex table (%d records of %d bytes) in the mine file
+tr: Tabla de vértices errónea (%d registros de %d bytes) en el archivo de la mina
+
+id: port.level.10
+en: Too many segments (%d, maximum %d) in the mine file
+tr: Demasiados segmentos (%d, máximo %d) en el archivo de la mina
+
+id: port.level.11
+en: Bad segment table (%d records of %d bytes) in the mine file
+tr: Tabla de segmentos errónea (%d registros de %d bytes) en el archivo de la mina
+
+id: port.level.12
+en: Too many POF names (%d, maximum %d) in the level file
+tr: Demasiados nombres POF (%d, máximo %d) en el archivo del nivel
+
+id: port.level.13
+en: Too many objects (%d, maximum %d) in the level file
+tr: Demasiados objetos (%d, máximo %d) en el archivo del nivel
+
+id: port.level.14
+en: The level file is damaged: object %d ends after the end of the file
+tr: El archivo del nivel está dañado: el objeto %d termina después del final del archivo
+
+id: port.level.15
+en: Too many walls (%d, maximum %d) in the level file
+tr: Demasiadas paredes (%d, máximo %d) en el archivo del nivel
+
+id: port.level.16
+en: Bad wall record size (%d) in the level file
+tr: Tamaño de registro de pared erróneo (%d) en el archivo del nivel
+
+id: port.level.17
+en: Wall %d is on segment %d, side %d
+tr: La pared %d está en el segmento %d, lado %d
+
+id: port.level.18
+en: Wall %d is linked to wall %d (%d walls)
+tr: La pared %d está enlazada con la pared %d (%d paredes)
+
+id: port.level.19
+en: Segment %d, side %d has the wall number %d (%d walls)
+tr: El segmento %d, lado %d, tiene el número de pared %d (%d paredes)
+
+id: port.level.20
+en: Too many active doors (%d, maximum %d) in the level file
+tr: Demasiadas puertas activas (%d, máximo %d) en el archivo del nivel
+
+id: port.level.21
+en: Bad door record size (%d) in the level file
+tr: Tamaño de registro de puerta erróneo (%d) en el archivo del nivel
+
+id: port.level.22
+en: door %d has %d parts
+tr: la puerta %d tiene %d partes
+
+id: port.level.23
+en: door %d has the wall number %d (%d walls)
+tr: la puerta %d tiene el número de pared %d (%d paredes)
+
+id: port.level.24
+en: Too many triggers (%d, maximum %d) in the level file
+tr: Demasiados activadores (%d, máximo %d) en el archivo del nivel
+
+id: port.level.25
+en: Bad trigger record size (%d) in the level file
+tr: Tamaño de registro de activador erróneo (%d) en el archivo del nivel
+
+id: port.level.26
+en: trigger %d has %d links
+tr: el activador %d tiene %d enlaces
+
+id: port.level.27
+en: trigger %d links segment %d, side %d
+tr: el activador %d enlaza el segmento %d, lado %d
+
+id: port.level.28
+en: control center trigger %d has %d links
+tr: el activador del centro de control %d tiene %d enlaces
+
+id: port.level.29
+en: control center trigger %d links segment %d, side %d
+tr: el activador del centro de control %d enlaza el segmento %d, lado %d
+
+id: port.level.30
+en: wall %d has the trigger number %d (%d triggers)
+tr: la pared %d tiene el número de activador %d (%d activadores)
+
+id: port.level.31
+en: Bad control center record size (%d) in the level file
+tr: Tamaño de registro del centro de control erróneo (%d) en el archivo del nivel
+
+id: port.level.32
+en: Too many robot makers (%d, maximum %d) in the level file
+tr: Demasiados generadores de robots (%d, máximo %d) en el archivo del nivel
+
+id: port.level.33
+en: Bad robot maker record size (%d) in the level file
+tr: Tamaño de registro de generador de robots erróneo (%d) en el archivo del nivel
+
+id: port.level.34
+en: robot maker %d is in segment %d (%d segments)
+tr: el generador de robots %d está en el segmento %d (%d segmentos)
+
+id: port.level.35
+en: object %d is a creature of type %d (%d types)
+tr: el objeto %d es una criatura del tipo %d (%d tipos)
+
+id: port.level.36
+en: Can't open file <%s>\n
+tr: No se puede abrir el archivo <%s>\n
+
+id: port.level.37
+en: Invalid station type %d in fuelcen\n
+tr: Tipo de estación %d no válido en fuelcen\n
+
+)ZOLCAT"
+R"ZOLCAT(# Corrected item names
+
+id: tbl.fix.a45
+en: Cloak of Pelumaris
+tr: Capa de Pelumaris
+gender: f
+plural: Capas de Pelumaris
+
+id: tbl.fix.a45o
+en: Cloak of Pelumaras
+tr: Capa de Pelumaras
+gender: f
+plural: Capas de Pelumaras
+
+id: tbl.fix.a16
+en: Ring of Armoring
+tr: Anillo de protección
+gender: m
+plural: Anillos de protección
+
+id: tbl.fix.m66
+en: Black Gem Key
+tr: Llave de la gema negra
+gender: f
+plural: Llaves de la gema negra
+
+id: tbl.fix.w41
+en: Club +1
+tr: Garrote +1
+gender: m
+plural: Garrotes +1
+
+id: tbl.fix.m127
+en: Thief Scroll
+tr: Pergamino de ladrón
+gender: m
+plural: Pergaminos de ladrón
+
+id: tbl.fix.a46
+en: Cloak of Invisibility
+tr: Capa de invisibilidad
+gender: f
+plural: Capas de invisibilidad
+
+id: tbl.fix.m83
+en: Potion of Invisibility
+tr: Poción de invisibilidad
+gender: f
+plural: Pociones de invisibilidad
+
+id: tbl.fix.w73
+en: Dwarven Scimitar
+tr: Cimitarra enana
+gender: f
+plural: Cimitarras enanas
+
+id: tbl.fix.w13
+en: Drowslayer
+tr: Matadrows
+gender: m
+plural: Matadrows
+
+id: tbl.fix.w14
+en: Longsword +3
+tr: Espada larga +3
+gender: f
+plural: Espadas largas +3
+
+id: tbl.fix.a27
+en: Ring of Wizardry
+tr: Anillo de hechicería
+gender: m
+plural: Anillos de hechicería
+
+id: tbl.fix.a50
+en: Gauntlets of Dexterity
+tr: Guanteletes de destreza
+gender: m
+plural: Guanteletes de destreza
+
+id: tbl.fix.m0
+en: Lantern
+tr: Linterna
+gender: f
+plural: Linternas
+
+id: tbl.fix.m2
+en: Gem of Curing
+tr: Gema curativa
+gender: f
+plural: Gemas curativas
+
+id: tbl.fix.m5
+en: Spider Amulet
+tr: Amuleto de la araña
+gender: m
+plural: Amuletos de la araña
+
+id: tbl.fix.m10
+en: Lockpicks
+tr: Ganzúas
+gender: f
+plural: Ganzúas
+
+id: tbl.fix.m11
+en: Journeyman Lockpicks
+tr: Ganzúas de oficial
+gender: f
+plural: Ganzúas de oficial
+
+id: tbl.fix.m12
+en: Master Lockpicks
+tr: Ganzúas de maestro
+gender: f
+plural: Ganzúas de maestro
+
+id: tbl.fix.m13
+en: Apprentice Lockpicks
+tr: Ganzúas de aprendiz
+gender: f
+plural: Ganzúas de aprendiz
+
+id: tbl.fix.m18
+en: Spider Piece
+tr: Pieza de araña
+gender: f
+plural: Piezas de araña
+
+id: tbl.fix.m25
+en: Assembled Spider
+tr: Araña montada
+gender: f
+plural: Arañas montadas
+
+id: tbl.fix.m72
+en: Potion of Agility
+tr: Poción de agilidad
+gender: f
+plural: Pociones de agilidad
+
+id: tbl.fix.m73
+en: Potion of Anti-Magic
+tr: Poción antimagia
+gender: f
+plural: Pociones antimagia
+
+id: tbl.fix.m74
+en: Potion of Dragon's Blood
+tr: Poción de sangre de dragón
+gender: f
+plural: Pociones de sangre de dragón
+
+id: tbl.fix.m75
+en: Potion of Extra-Healing
+tr: Poción de curación mayor
+gender: f
+plural: Pociones de curación mayor
+
+id: tbl.fix.m76
+en: Potion of Fire Resistance
+tr: Poción de resistencia al fuego
+gender: f
+plural: Pociones de resistencia al fuego
+
+id: tbl.fix.m77
+en: Potion of Flying
+tr: Poción de vuelo
+gender: f
+plural: Pociones de vuelo
+
+id: tbl.fix.m78
+en: Potion of Freedom
+tr: Poción de libertad
+gender: f
+plural: Pociones de libertad
+
+id: tbl.fix.m79
+en: Potion of Healing
+tr: Poción de curación
+gender: f
+plural: Pociones de curación
+
+id: tbl.fix.m80
+en: Potion of Hill Giant Strength
+tr: Poción de fuerza de gigante de las colinas
+gender: f
+plural: Pociones de fuerza de gigante de las colinas
+
+id: tbl.fix.m82
+en: Potion of Infravision
+tr: Poción de infravisión
+gender: f
+plural: Pociones de infravisión
+
+id: tbl.fix.m84
+en: Potion of Invulnerability
+tr: Poción de invulnerabilidad
+gender: f
+plural: Pociones de invulnerabilidad
+
+id: tbl.fix.m86
+en: Potion of Luck
+tr: Poción de suerte
+gender: f
+plural: Pociones de suerte
+
+id: tbl.fix.m87
+en: Potion of Speed
+tr: Poción de velocidad
+gender: f
+plural: Pociones de velocidad
+
+id: tbl.fix.m88
+en: Potion of Toughening
+tr: Poción de endurecimiento
+gender: f
+plural: Pociones de endurecimiento
+
+id: tbl.fix.m106
+en: Cursed Scroll
+tr: Pergamino maldito
+gender: m
+plural: Pergaminos malditos
+
+id: tbl.fix.w24
+en: Throwing Hammer
+tr: Martillo arrojadizo
+gender: m
+plural: Martillos arrojadizos
+
+id: tbl.fix.w53
+en: Throwing Hammer +1
+tr: Martillo arrojadizo +1
+gender: m
+plural: Martillos arrojadizos +1
+
+id: tbl.fix.w28
+en: Warhammer
+tr: Martillo de guerra
+gender: m
+plural: Martillos de guerra
+
+id: tbl.fix.w40
+en: Warhammer +1
+tr: Martillo de guerra +1
+gender: m
+plural: Martillos de guerra +1
+
+id: tbl.fix.w29
+en: Club
+tr: Garrote
+gender: m
+plural: Garrotes
+
+id: tbl.fix.w32
+en: Long Sword +1
+tr: Espada larga +1
+gender: f
+plural: Espadas largas +1
+
+id: tbl.fix.w33
+en: Long Sword +2
+tr: Espada larga +2
+gender: f
+plural: Espadas largas +2
+
+id: tbl.fix.w45
+en: Dagger of Impaling
+tr: Daga empaladora
+gender: f
+plural: Dagas empaladoras
+
+id: tbl.fix.w55
+en: Wand of Magic Missiles
+tr: Varita de proyectiles mágicos
+gender: f
+plural: Varitas de proyectiles mágicos
+
+id: tbl.fix.w56
+en: Wand of Confusion
+tr: Varita de confusión
+gender: f
+plural: Varitas de confusión
+
+id: tbl.fix.w57
+en: Wand of Fear
+tr: Varita del miedo
+gender: f
+plural: Varitas del miedo
+
+id: tbl.fix.w58
+en: Wand of Fireballs
+tr: Varita de bolas de fuego
+gender: f
+plural: Varitas de bolas de fuego
+
+id: tbl.fix.w59
+en: Wand of Lightning Bolts
+tr: Varita de relámpagos
+gender: f
+plural: Varitas de relámpagos
+
+id: tbl.fix.w60
+en: Wand of Magic Detection
+tr: Varita de detección de magia
+gender: f
+plural: Varitas de detección de magia
+
+id: tbl.fix.w61
+en: Wand of Paralyzation
+tr: Varita de parálisis
+gender: f
+plural: Varitas de parálisis
+
+id: tbl.fix.w62
+en: Rod of Lightning
+tr: Cetro del rayo
+gender: m
+plural: Cetros del rayo
+
+id: tbl.fix.w69
+en: Short Sword of Quickness
+tr: Espada corta de rapidez
+gender: f
+plural: Espadas cortas de rapidez
+
+id: tbl.fix.w70
+en: Mace of Disruption
+tr: Maza disruptora
+gender: f
+plural: Mazas disruptoras
+
+id: tbl.fix.w71
+en: Flame Tongue
+tr: Lengua de fuego
+gender: f
+plural: Lenguas de fuego
+
+id: tbl.fix.w9
+en: Scimitar
+tr: Cimitarra
+gender: f
+plural: Cimitarras
+
+)ZOLCAT"
+;
+
+const size_t Zol_builtin_catalog_size = sizeof Zol_builtin_catalog - 1;

@@ -1,0 +1,71 @@
+#pragma once
+// Stand-in for the character record (replaced by the character module): the
+// record and the gold counter, as far as the game log's character line and
+// the translation's sex choice read them.
+#include <cstddef>
+#include <cstdint>
+
+// An item reference: list 0 = inventory position, else a spell list.
+struct zol_item_ref {
+    uint8_t list;
+    int8_t index; // < 0 empty
+};
+
+struct zol_char {
+    int32_t valid;        // 1 when a character exists
+    char name[20];
+    int8_t class1;        // 0 cleric, 1 mage, 2 fighter, 3 thief
+    int8_t class2;        // same codes, -1 none
+    int8_t class3;        // always -1
+    int8_t race;          // 0 human, 1 dwarf, 2 elf, 3 dark elf, 4 halfling
+    uint8_t sex;          // nonzero = female
+    uint8_t pad29[2];
+    uint8_t caster_flags;
+    uint8_t record_tag;
+    uint8_t pad33;
+    int16_t max_hp;
+    int16_t hp;
+    int16_t hand_dice_sides;
+    int16_t hand_dice;
+    int16_t hand_hit;
+    int16_t hand_damage;
+    int16_t ac;
+    int16_t level1;       // counted from 0
+    int16_t level2;
+    int16_t dex_ac;
+    int16_t spare54;
+    int16_t str;
+    int16_t exceptional;
+    int16_t wis;
+    int16_t intel;
+    int16_t cha;
+    int16_t con;
+    int16_t dex;
+    int16_t thief_flag;
+    int32_t skill[5];
+    int32_t gold;
+    int32_t flags;        // bit 0: half-elf (race 0)
+    int16_t alignment;
+    int16_t alignment_spare;
+    uint8_t base_block[80];
+    int32_t xp1;
+    int32_t xp2;
+    int32_t thac0;
+    int32_t portrait;
+    zol_item_ref hand;
+    zol_item_ref hot_key[10];
+    zol_item_ref worn[12];
+    uint8_t pad246[2];
+    int32_t drop_time;
+    int32_t thief_levels_paid;
+    int32_t thief_points;
+    int32_t shield_ac;
+};
+static_assert(sizeof(zol_char) == 264, "character record layout");
+
+extern zol_char Zol_char;
+// The player's gold.
+extern int Zol_gold;
+static_assert(offsetof(zol_char, level1) == 48 && offsetof(zol_char, flags) == 96 &&
+                  offsetof(zol_char, xp1) == 184 && offsetof(zol_char, drop_time) == 248,
+              "character record offsets");

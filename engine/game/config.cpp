@@ -1,0 +1,234 @@
+// The engine's configuration file.
+#include "engine/game/config.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/2d/palette.h"
+#include "engine/base/args.h"
+#include "engine/base/joy.h"
+#include "engine/ui/ui_standin.h"
+#include "engine/sound/sound_standin.h"
+#include "engine/game/game_standin.h"
+
+uint8_t Config_digi_volume;
+uint8_t Config_midi_volume;
+uint8_t Config_channels_reversed;
+int Config_digi_type;
+int Config_midi_type;
+int Config_vr_type;
+int Config_vr_tracking;
+char config_last_player[CONFIG_PLAYER_LEN + 1];
+char config_last_mission[CONFIG_MISSION_LEN + 1];
+
+static const char *const CONFIG_FILE = "quendar.cfg";
+constexpr int CONFIG_LINE_LEN = 80; // 79 characters and the terminator
+constexpr int DIGI_DEVICE_NONE = 0xE200;
+
+// A number as far as it reads; 0 when none.
+static int config_number(const char *s, int base)
+{
+    long v = std::strtol(s, nullptr, base);
+    if (v > 0x7FFFFFFFL)
+        v = 0x7FFFFFFFL;
+    if (v < -0x7FFFFFFFL)
+        v = -0x7FFFFFFFL;
+    return (int)v;
+}
+
+static uint8_t config_byte(const char *s)
+{
+    int v = config_number(s, 10);
+    return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// Up to `count` comma-separated decimals into out; returns how many read.
+static int config_numbers(const char *s, int *out, int count)
+{
+    int n = 0;
+    const char *p = s;
+    while (n < count) {
+        char *end;
+        long v = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        out[n++] = (int)v;
+        p = end;
+        if (*p != ',')
+            break;
+        p++;
+    }
+    return n;
+}
+
+// Copies the value up to its newline, at most max characters.
+static void config_text(char *dst, int max, const char *value)
+{
+    int n = 0;
+    while (n < max && value[n] && value[n] != '\n' && value[n] != '\r') {
+        dst[n] = value[n];
+        n++;
+    }
+    dst[n] = 0;
+}
+
+static void config_joy(int *axes, const char *value)
+{
+    int v[JOY_MAX_AXES] = {0, 0, 0, 0};
+    int n = config_numbers(value, v, JOY_MAX_AXES);
+    for (int i = 0; i < n; i++)
+        axes[i] = v[i];
+}
+
+int ReadConfigFile(void)
+{
+    int joy_min[JOY_MAX_AXES] = {0}, joy_cen[JOY_MAX_AXES] = {0}, joy_max[JOY_MAX_AXES] = {0};
+
+    config_last_player[0] = 0;
+    joy_set_cal_vals(joy_min, joy_cen, joy_max);
+    digi_driver_board = digi_driver_port = digi_driver_irq = digi_driver_dma = 0;
+    digi_midi_type = digi_midi_port = 0;
+    Config_digi_volume = 4;
+    Config_midi_volume = 4;
+    Config_control_type = 0;
+    Config_channels_reversed = 0;
+
+    FILE *f = std::fopen(CONFIG_FILE, "r");
+    if (!f)
+        return 1;
+
+    char line[CONFIG_LINE_LEN];
+    while (std::fgets(line, sizeof line, f)) {
+        char *p = line;
+        while (*p && std::isspace((unsigned char)*p))
+            p++;
+        if (!*p)
+            continue;
+        char *eq = std::strchr(p, '=');
+        if (!eq || eq == p)
+            continue;
+        *eq = 0;
+        const char *key = p;
+        char *value = eq + 1;
+        if (char *eq2 = std::strchr(value, '='))
+            *eq2 = 0;
+        if (!*value)
+            continue;
+
+        if (!std::strcmp(key, "DigiDeviceID"))
+            digi_driver_board = config_number(value, 16);
+        else if (!std::strcmp(key, "DigiPort"))
+            digi_driver_port = config_number(value, 16);
+        else if (!std::strcmp(key, "DigiIrq"))
+            digi_driver_irq = config_number(value, 10);
+        else if (!std::strcmp(key, "DigiDma"))
+            digi_driver_dma = config_number(value, 10);
+        else if (!std::strcmp(key, "DigiVolume"))
+            Config_digi_volume = config_byte(value);
+        else if (!std::strcmp(key, "MidiDeviceID"))
+            digi_midi_type = config_number(value, 16);
+        else if (!std::strcmp(key, "MidiPort"))
+            digi_midi_port = config_number(value, 16);
+        else if (!std::strcmp(key, "MidiVolume"))
+            Config_midi_volume = config_byte(value);
+        else if (!std::strcmp(key, "StereoReverse"))
+            Config_channels_reversed = config_byte(value);
+        else if (!std::strcmp(key, "GammaLevel"))
+            gr_palette_set_gamma(config_number(value, 10) & 0xFF);
+        else if (!std::strcmp(key, "DetailLevel")) {
+            int v[7];
+            int n = config_numbers(value, v, 7);
+            if (n < 1)
+                v[0] = config_number(value, 10);
+            Detail_level = v[0];
+            if (Detail_level == NUM_DETAIL_LEVELS - 1 && n == 7) {
+                Object_complexity = (uint8_t)v[1];
+                Object_detail = (uint8_t)v[2];
+                Wall_detail = (uint8_t)v[3];
+                Wall_render_depth = (uint8_t)v[4];
+                Debris_amount = (uint8_t)v[5];
+                SoundChannels = (uint8_t)v[6];
+                set_custom_detail_vars();
+            }
+        } else if (!std::strcmp(key, "JoystickMin"))
+            config_joy(joy_min, value);
+        else if (!std::strcmp(key, "JoystickCen"))
+            config_joy(joy_cen, value);
+        else if (!std::strcmp(key, "JoystickMax"))
+            config_joy(joy_max, value);
+        else if (!std::strcmp(key, "LastPlayer"))
+            config_text(config_last_player, CONFIG_PLAYER_LEN, value);
+        else if (!std::strcmp(key, "LastMission"))
+            config_text(config_last_mission, CONFIG_MISSION_LEN, value);
+        else if (!std::strcmp(key, "VR_type"))
+            Config_vr_type = config_number(value, 10);
+        else if (!std::strcmp(key, "VR_tracking"))
+            Config_vr_tracking = config_number(value, 10);
+    }
+    std::fclose(f);
+
+    int i = FindArg("-volume");
+    if (i && i + 1 < Num_args && Args[i + 1]) {
+        int v = config_number(Args[i + 1], 10);
+        if (v < 0)
+            v = 0;
+        if (v > 100)
+            v = 100;
+        Config_digi_volume = Config_midi_volume = (uint8_t)(v * 8 / 100);
+    } else {
+        if (Config_digi_volume > 8)
+            Config_digi_volume = 8;
+        if (Config_midi_volume > 8)
+            Config_midi_volume = 8;
+    }
+
+    joy_set_cal_vals(joy_min, joy_cen, joy_max);
+    digi_set_volume(Config_digi_volume * 4096, Config_midi_volume * 16);
+
+    Config_midi_type = digi_midi_type;
+    Config_digi_type = digi_driver_board;
+    if (digi_driver_board == DIGI_DEVICE_NONE)
+        digi_driver_board = 0;
+    return 0;
+}
+
+int WriteConfigFile(void)
+{
+    int gamma = gr_palette_get_gamma();
+    int joy_min[JOY_MAX_AXES], joy_cen[JOY_MAX_AXES], joy_max[JOY_MAX_AXES];
+    joy_get_cal_vals(joy_min, joy_cen, joy_max);
+
+    FILE *f = std::fopen(CONFIG_FILE, "w");
+    if (!f)
+        return 1;
+    std::fprintf(f, "%s=0x%x\n", "DigiDeviceID", (unsigned)Config_digi_type);
+    std::fprintf(f, "%s=0x%x\n", "DigiPort", (unsigned)digi_driver_port);
+    std::fprintf(f, "%s=%d\n", "DigiIrq", digi_driver_irq);
+    std::fprintf(f, "%s=%d\n", "DigiDma", digi_driver_dma);
+    std::fprintf(f, "%s=%d\n", "DigiVolume", Config_digi_volume);
+    std::fprintf(f, "%s=0x%x\n", "MidiDeviceID", (unsigned)Config_midi_type);
+    std::fprintf(f, "%s=0x%x\n", "MidiPort", (unsigned)digi_midi_port);
+    std::fprintf(f, "%s=%d\n", "MidiVolume", Config_midi_volume);
+    std::fprintf(f, "%s=%d\n", "StereoReverse", Config_channels_reversed);
+    std::fprintf(f, "%s=%d\n", "GammaLevel", gamma);
+    if (Detail_level == NUM_DETAIL_LEVELS - 1)
+        std::fprintf(f, "%s=%d,%d,%d,%d,%d,%d,%d\n", "DetailLevel", Detail_level, Object_complexity,
+                     Object_detail, Wall_detail, Wall_render_depth, Debris_amount, SoundChannels);
+    else
+        std::fprintf(f, "%s=%d\n", "DetailLevel", Detail_level);
+    std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickMin", joy_min[0], joy_min[1], joy_min[2], joy_min[3]);
+    std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickCen", joy_cen[0], joy_cen[1], joy_cen[2], joy_cen[3]);
+    std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickMax", joy_max[0], joy_max[1], joy_max[2], joy_max[3]);
+    int pn = Player_num >= 0 && Player_num < MAX_PLAYERS ? Player_num : 0;
+    char name[CALLSIGN_LEN + 1];
+    std::memcpy(name, Players[pn].callsign, CALLSIGN_LEN);
+    name[CALLSIGN_LEN] = 0;
+    std::fprintf(f, "%s=%s\n", "LastPlayer", name);
+    std::fprintf(f, "%s=%s\n", "LastMission", config_last_mission);
+    std::fprintf(f, "%s=%d\n", "VR_type", Config_vr_type);
+    std::fprintf(f, "%s=%d\n", "VR_tracking", Config_vr_tracking);
+    std::fclose(f);
+    return 0;
+}

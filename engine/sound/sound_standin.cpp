@@ -1,0 +1,62 @@
+// Stand-in for the sound module; the sound effects, songs and ACM decoder
+// modules replace it.
+#include "engine/sound/sound_standin.h"
+
+#include <cstddef>
+
+#include "engine/base/zolfile.h"
+#include "engine/mem/mem.h"
+
+int digi_driver_board;
+int digi_driver_port;
+int digi_driver_irq;
+int digi_driver_dma;
+int digi_midi_type;
+int digi_midi_port;
+int digi_volume;
+int digi_midi_volume;
+int digi_sample_rate = 11025;
+
+void digi_set_volume(int effects, int music)
+{
+    digi_volume = effects;
+    digi_midi_volume = music;
+}
+
+static uint32_t le32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+int acm_get_info(const uint8_t *data, int32_t length, acm_info *info)
+{
+    if (!data || length < 14 || le32(data) != 0x01032897u)
+        return 0;
+    int32_t samples = (int32_t)le32(data + 4);
+    int32_t channels = data[8] | (data[9] << 8);
+    int32_t rate = data[10] | (data[11] << 8);
+    int32_t packed = data[12] | (data[13] << 8);
+    if (info) {
+        info->samples = samples;
+        info->channels = channels;
+        info->rate = rate;
+        info->levels = packed & 15;
+        info->subblocks = packed >> 4;
+    }
+    return (channels == 1 || channels == 2) && samples >= 0 && packed > 15;
+}
+
+// No decoder yet: the sound becomes silence of its full length.
+int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info)
+{
+    acm_info local;
+    if (!info)
+        info = &local;
+    if (!acm_get_info(data, length, info))
+        return nullptr;
+    size_t n = (size_t)info->samples + 1;
+    int16_t *out = (int16_t *)d_calloc(n * sizeof(int16_t));
+    if (out)
+        zol_log("Sound: ACM stream of %d values loaded as silence (no decoder)\n", info->samples);
+    return out;
+}
