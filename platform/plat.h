@@ -27,6 +27,9 @@ void plat_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void plat_log_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Final GL check, "Session end: <reason>", closes the log.
 void plat_log_close(const char *reason);
+// For an exit handler: "Session end: <reason>" and the log's closing, with no
+// GL check and no other SDL state touched.
+void plat_log_close_at_exit(const char *reason);
 // System summary lines (system, CPU, SDL).
 void plat_log_system(void);
 // Video summary lines (driver, displays, window, renderer, OpenGL), then the
@@ -84,6 +87,10 @@ void plat_bind_vga_aspect(int *option);
 // 0 on success, -1 on failure.
 int plat_init(const char *title, int frame_w, int frame_h, int scale);
 void plat_shutdown(void);
+// The quit has begun (a quit event, or the program's close): SIGTERM and
+// SIGINT take their default action again, so a further signal ends the
+// process. Does nothing while SDL has no handlers of its own installed.
+void plat_quit_begun(void);
 int plat_is_fullscreen(void);
 // 1 when the window runs on the GPU renderer.
 int plat_gpu_available(void);

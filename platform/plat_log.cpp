@@ -399,11 +399,9 @@ int plat_log_open(const char *dir, int keep)
     return 1;
 }
 
-void plat_log_close(const char *reason)
+// The end line, then the file is closed under the lock.
+static void log_end(const char *reason)
 {
-    if (!Log_file)
-        return;
-    log_gl_check("at the end");
     plat_log("Session end: %s", reason ? reason : "normal");
     SDL_LockSpinlock(&Log_lock);
     FILE *f = Log_file;
@@ -411,9 +409,25 @@ void plat_log_close(const char *reason)
     Log_fd = -1;
     fclose(f);
     SDL_UnlockSpinlock(&Log_lock);
+}
+
+void plat_log_close(const char *reason)
+{
+    if (!Log_file)
+        return;
+    log_gl_check("at the end");
+    log_end(reason);
     SDL_SetLogOutputFunction(Sdl_default_output, Sdl_default_data);
     Sdl_default_output = nullptr;
     Sdl_default_data = nullptr;
+}
+
+void plat_log_close_at_exit(const char *reason)
+{
+    if (!Log_file)
+        return;
+    // No GL check and SDL keeps its log output: the file alone is written.
+    log_end(reason);
 }
 
 // ---- System and video summaries ----

@@ -8,6 +8,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@ static int Start_hidden;
 static std::vector<uint8_t> Icon_bytes;
 static int Quit_requested;
 static int Enter_swallow;
+static int Sdl_signal_handlers; // 1 while SDL may turn SIGTERM and SIGINT into quit events
 
 void plat_set_start_windowed(int flag)
 {
@@ -273,6 +275,7 @@ int plat_init(const char *title, int w, int h, int scale)
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_CENTER, "1");
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
         return -1;
+    Sdl_signal_handlers = 1;
     Quit_requested = 0;
     Enter_swallow = 0;
     Plat_win.win_w = w * scale;
@@ -320,6 +323,22 @@ void plat_shutdown(void)
     memset(&Plat_win, 0, sizeof Plat_win);
     Plat_win.vga_aspect = aspect;
     SDL_Quit();
+    Sdl_signal_handlers = 0;
+}
+
+void plat_quit_begun(void)
+{
+    if (!Sdl_signal_handlers)
+        return;
+    // SDL's handlers would turn a second signal into a quit event that no
+    // loop reads any more.
+    Sdl_signal_handlers = 0;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 // ---- Events ----
@@ -366,6 +385,7 @@ int plat_pump(void)
         switch (ev.type) {
         case SDL_EVENT_QUIT:
             Quit_requested = 1;
+            plat_quit_begun();
             break;
         case SDL_EVENT_KEY_DOWN:
             if (plat_is_enter(ev.key) && (ev.key.mod & SDL_KMOD_ALT)) {

@@ -5,6 +5,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/shutdown.h"
 #include "engine/mem/mem.h"
 #include "platform/plat.h"
 
@@ -139,14 +140,13 @@ int gr_close(void)
     return 0;
 }
 
-static void gr_close_at_exit(void)
+static void gr_close_step(void)
 {
     gr_close();
 }
 
 int gr_init(int mode)
 {
-    static int exit_registered;
     if (gr_installed)
         return 1;
     if (gr_init_A0000())
@@ -172,10 +172,7 @@ int gr_init(int mode)
     gr_installed = 1;
     gr_fade_table_selector = 0;
     gr_palette_selector = 0;
-    if (!exit_registered) {
-        exit_registered = 1;
-        std::atexit(gr_close_at_exit);
-    }
+    shutdown_register(gr_close_step);
     return 0;
 }
 

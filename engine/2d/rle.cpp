@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/shutdown.h"
 
 static const char *const RLE_SRC = "engine/2d/rle.cpp";
 
@@ -181,7 +182,7 @@ static void rle_cache_init(void)
         _Assert(rle_cache[i].expanded_bitmap != nullptr, "rle_cache[i].expanded_bitmap != NULL", RLE_SRC, __LINE__);
     }
     rle_cache_initialized = 1;
-    std::atexit(rle_cache_close);
+    shutdown_register(rle_cache_close);
 }
 
 void rle_cache_flush(void)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/shutdown.h"
+
 char exit_message[256];
 char warn_message[256];
 
@@ -69,6 +71,9 @@ void Error(const char *fmt, ...)
     if (!initialized && exit_message[0] != 0)
         printf("%s\n", exit_message);
 
+    // The program's close, while the window is still there; an Error inside
+    // it ends at once (above).
+    game_shutdown();
     exit(1);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
@@ -24,7 +25,6 @@ static struct {
 
 static int Installed;
 static int Text_mode;
-static int Atexit_done;
 
 // US layout characters of the main keys, 255 = none.
 static const uint8_t ascii_table[128] = {
@@ -134,10 +134,7 @@ void key_init(void)
         Installed = 1;
         plat_set_key_handler(key_handler);
         plat_set_text_handler(key_text_handler);
-        if (!Atexit_done) {
-            Atexit_done = 1;
-            atexit(key_close);
-        }
+        shutdown_register(key_close);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
@@ -20,7 +21,6 @@ static struct {
 } Mouse;
 
 static int Mouse_installed;
-static int Atexit_done;
 
 static void clamp_cursor(void)
 {
@@ -93,10 +93,7 @@ int mouse_init(int)
     plat_set_mouse_handlers(mouse_button_handler, mouse_motion_handler);
     plat_mouse_set_relative(1);
     Mouse_installed = 1;
-    if (!Atexit_done) {
-        Atexit_done = 1;
-        atexit(mouse_close);
-    }
+    shutdown_register(mouse_close);
     clear_buttons();
     return 3;
 }

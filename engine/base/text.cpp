@@ -7,6 +7,7 @@
 #include "engine/base/args.h"
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
@@ -15,7 +16,6 @@ const char *Text_string[N_TEXT_STRINGS];
 text_scramble Text_scramble_key;
 
 static char *text;           // the text block, lines cut in place
-static int text_exit_registered;
 
 void free_text(void)
 {
@@ -152,10 +152,7 @@ void load_text(void)
         Error(zol_tr_fmt("Cannot open file ZOLE.TEX"));
     }
 
-    if (!text_exit_registered) {
-        atexit(free_text);
-        text_exit_registered = 1;
-    }
+    shutdown_register(free_text);
 
     char *p = text;
     char *end = text + len;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/base/shutdown.h"
 #include "platform/plat.h"
 
 static int Timer_installed;
@@ -11,7 +12,6 @@ static uint64_t Timer_base_us;
 static uint32_t Timer_cnt = 65536;
 static int64_t Bios_base;
 static int Bios_base_taken;
-static int Timer_atexit_done;
 
 static uint64_t (*Now_us)(void) = plat_time_us;
 static void (*Sleep_ms)(uint32_t) = plat_sleep_ms;
@@ -46,10 +46,7 @@ void timer_init(void)
     Timer_installed = 1;
     Timer_cnt = 65536;
     Timer_base_us = Now_us();
-    if (!Timer_atexit_done) {
-        Timer_atexit_done = 1;
-        atexit(timer_close);
-    }
+    shutdown_register(timer_close);
 }
 
 static uint64_t elapsed_ticks(void)

@@ -8,6 +8,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 #include "platform/plat.h"
 
@@ -135,12 +136,8 @@ static void zollog_error_hook(const char *kind, const char *text)
         plat_log("More warnings: not written (the count is at the end)");
 }
 
-static void zollog_exit_handler(void)
-{
-    zollog_at_exit();
-}
-
-void zollog_at_exit(void)
+// The totals of the capped lines, then the end line through `close`.
+static void zollog_end(void (*close)(const char *reason))
 {
     if (!Log_open)
         return;
@@ -149,8 +146,20 @@ void zollog_at_exit(void)
                  N_messages, N_warnings, ZOLLOG_MAX_MESSAGES, ZOLLOG_MAX_WARNINGS);
     if (N_box > ZOLLOG_MAX_BOX)
         plat_log("Message box: %d lines (the log has the first %d)", N_box, ZOLLOG_MAX_BOX);
-    plat_log_close(Error_seen ? "exit after an error" : "normal exit");
+    close(Error_seen ? "exit after an error" : "normal exit");
     Log_open = 0;
+}
+
+// A program that ends without its close still ends its log; an exit
+// handler writes the file only.
+static void zollog_exit_handler(void)
+{
+    zollog_end(plat_log_close_at_exit);
+}
+
+void zollog_at_exit(void)
+{
+    zollog_end(plat_log_close);
 }
 
 static void zollog_command_line(void)
@@ -217,6 +226,8 @@ void zollog_start(void)
         Exit_registered = 1;
         std::atexit(zollog_exit_handler);
     }
+    // Registered before the window opens: the log ends after the platform.
+    shutdown_register(zollog_at_exit);
     set_log_func(zollog_error_hook);
 
     static const char *const quiet_options[] = {"-hidden", "-frames", "-fescript", "-playmovie",

@@ -28,7 +28,8 @@ void zollog_box_message(const char *text);
 void zollog_video(void);
 // Once per frame: runs the crash test of -testcrash.
 void zollog_frame(int frame);
-// Exit summary and close of the run log (also registered with atexit).
+// Exit summary and close of the run log: a step of the program's close. An
+// exit handler does the same, writing the file only, when no close ran.
 void zollog_at_exit(void);
 
 // One line to the run log, Latin-1 text converted to UTF-8 unless the whole

@@ -12,6 +12,7 @@
 #include "engine/2d/gr.h"
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/shutdown.h"
 #include "engine/mem/mem.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"
@@ -2140,7 +2141,7 @@ int bm_load_level_tables(const char *level, const char *character)
     Bm_archive->free_all();
     bm_reset_tables();
     if (!Installed) {
-        std::atexit(bm_close);
+        shutdown_register(bm_close);
         Installed = 1;
     }
     Bm_set_up = 1;

@@ -11,6 +11,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/text.h"
 #include "engine/sound/sound_standin.h"
 #include "platform/plat.h"
@@ -43,7 +44,6 @@ bitmap bogus_bitmap;
 uint8_t bogus_data[64 * 64];
 
 static int Bogus_built;
-static int Piggy_exit_registered;
 
 constexpr int EGG_HEAD = 12;
 constexpr int EGG_BITMAP_HEADER = 17;
@@ -156,10 +156,7 @@ static void set_up(void)
     init_hashes();
     Piggy_initialized = 1;
     piggy_reset_tables();
-    if (!Piggy_exit_registered) {
-        Piggy_exit_registered = 1;
-        std::atexit(piggy_close);
-    }
+    shutdown_register(piggy_close);
 }
 
 int piggy_init(void)

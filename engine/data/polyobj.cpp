@@ -8,6 +8,7 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
+#include "engine/base/shutdown.h"
 #include "engine/data/bmread.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/modelfix.h"
@@ -21,8 +22,6 @@
 polymodel Polygon_models[MAX_POLYGON_MODELS];
 int N_polygon_models;
 char Pof_names[MAX_POLYGON_MODELS][13];
-
-static int Polyobj_exit_registered;
 
 static int32_t rd_i32(const uint8_t *p)
 {
@@ -43,10 +42,7 @@ static fix_vector rd_vec(const uint8_t *p)
 void init_polygon_models(void)
 {
     N_polygon_models = 0;
-    if (!Polyobj_exit_registered) {
-        Polyobj_exit_registered = 1;
-        std::atexit(free_polygon_models);
-    }
+    shutdown_register(free_polygon_models);
 }
 
 static void free_slot(polymodel *pm)

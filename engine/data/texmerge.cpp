@@ -7,6 +7,7 @@
 #include "engine/2d/ibitblt.h"
 #include "engine/2d/rle.h"
 #include "engine/base/args.h"
+#include "engine/base/shutdown.h"
 #include "engine/data/bmread.h"
 #include "engine/game/game_standin.h"
 #include "engine/render/render_standin.h"
@@ -17,8 +18,6 @@ texmerge_cache_entry Cache[MAX_NUM_CACHE_BITMAPS];
 int num_cache_entries;
 int cache_hits, cache_misses;
 uint8_t Texture_glass[2500];
-
-static int Texmerge_exit_registered;
 
 static void empty_entry(texmerge_cache_entry *e)
 {
@@ -36,10 +35,7 @@ int texmerge_init(int n)
         Cache[i].bm = gr_create_bitmap(64, 64);
         empty_entry(&Cache[i]);
     }
-    if (!Texmerge_exit_registered) {
-        Texmerge_exit_registered = 1;
-        std::atexit(texmerge_close);
-    }
+    shutdown_register(texmerge_close);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The view, point rotation, clip codes, projection and the instance stack.
 #include <cstdlib>
 
+#include "engine/base/shutdown.h"
 #include "engine/g3/g3.h"
 #include "engine/texmap/ntmap.h"
 
@@ -19,14 +20,9 @@ void g3_close(void)
 {
 }
 
-static void g3_close_at_exit(void)
-{
-    g3_close();
-}
-
 int g3_init(void)
 {
-    return atexit(g3_close_at_exit);
+    return shutdown_register(g3_close);
 }
 
 void g3_start_frame(void)

@@ -11,6 +11,7 @@
 #include "engine/base/fix.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
 #include "engine/g3/g3.h"
 #include "engine/mem/mem.h"
@@ -59,7 +60,7 @@ static void main_open_window(int lowres)
     plat_bind_vga_aspect(&Zol_fix_lowres_aspect);
     if (plat_init("TARVEN-ZOL", lowres ? 320 : 640, lowres ? 200 : 480, lowres ? 3 : 2) != 0)
         Error("%s", zol_tr("Cannot open the window"));
-    atexit(plat_shutdown);
+    shutdown_register(plat_shutdown);
     zollog_video();
 }
 
@@ -122,7 +123,8 @@ static void main_title_frames(void)
 
 // The game's start path as far as its modules are built: texts, window,
 // input, graphics, palette and fonts, the data tables, the 3D library and
-// the merged-texture cache.
+// the merged-texture cache. Each module puts its clean-up on the program's
+// close as it starts.
 static int main_game_start(void)
 {
     load_text();
@@ -147,7 +149,9 @@ int main(int argc, char **argv)
     zol_read_datadir_args();
     main_start_run_log();
     int a = FindArg("-checklevel");
-    if (a && a + 1 < Num_args)
-        return zol_check_level(Args[a + 1]);
-    return main_game_start();
+    int status = (a && a + 1 < Num_args) ? zol_check_level(Args[a + 1]) : main_game_start();
+    // The close in the reverse order of the start, before the exit handlers
+    // run: the fade-out and the last present while the window is alive.
+    game_shutdown();
+    return status;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/2d/palette.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 
 font *Gamefonts[MAX_GAMEFONTS];
@@ -31,15 +32,11 @@ void gamefont_init(void)
     if (Gamefont_installed)
         return;
     Gamefont_installed = 1;
+    shutdown_register(gamefont_close);
     for (int i = 0; i < MAX_GAMEFONTS; i++) {
         const char *name = Gamefont_hires ? Gamefont_filenames_hires[i] : Gamefont_filenames[i];
         char path[600];
         Gamefonts[i] = gr_init_font(zol_find_file(name, path, sizeof path) ? path : name);
-    }
-    static int registered;
-    if (!registered) {
-        registered = 1;
-        atexit(gamefont_close);
     }
 }
 
