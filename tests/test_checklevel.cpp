@@ -146,12 +146,8 @@ TEST(CheckLevel, FailuresAndMissingName)
 TEST(CheckLevel, FixtureLevelLoadsUnderTheInnName)
 {
     fs::path d = scratch();
-    std::string cmd = "cd " + shell_quote((d / "cwd").string()) + " && " + shell_quote(TARVEN_GAME_EXE) + " -datadir " +
-                      shell_quote(TARVEN_FIXTURE_DIR "/data") + " -nolog -checklevel GSINN >" +
-                      shell_quote((d / "out").string()) + " 2>/dev/null";
-    int st = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0);
+    RunResult r = run_game_in(d, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-nolog", "-checklevel", "GSINN"});
+    EXPECT_EQ(r.status, 0);
     std::vector<uint8_t> out = read_file((d / "out").string());
     lw_level L = lw_fixture_level();
     lw_layout lay;

@@ -96,3 +96,24 @@ TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
     // Otherwise the message goes to a message box (none opens headless).
     EXPECT_EQ(run_game({}).status, 1);
 }
+
+TEST(GameStart, MissingFontAfterTheWindowEndsThroughTheOrderedClose)
+{
+    // The fixture's data without one of the game fonts, which the start path
+    // loads after the window, the input and the 2D library are up.
+    fs::path dir = fresh_temp_dir("tarven-nofont");
+    fs::copy(Fixture_data, dir / "data", fs::copy_options::recursive);
+    fs::remove(dir / "data" / "FNTECHMU.fnt");
+    fs::create_directories(dir / "cwd");
+    fs::create_directories(dir / "user");
+    RunResult r = run_game_in(dir, {"-datadir", (dir / "data").string(), "-userdir", (dir / "user").string(),
+                                    "-frames", "5"});
+    std::string log = read_text(find_log((dir / "user" / "logs").string()));
+    fs::remove_all(dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "\nError: Can't open font file FNTECHMU.fnt\n");
+    EXPECT_EQ(r.err.find("CRASH"), std::string::npos) << r.err;
+    EXPECT_NE(log.find("] Error: Can't open font file FNTECHMU.fnt\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("] Session end: exit after an error\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CRASH"), std::string::npos) << log;
+}

@@ -5,15 +5,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/game_run.h"
 #include "tests/support/run_log.h"
 
 static bool wait_for_file(const std::string &path, int seconds)
@@ -27,47 +25,64 @@ static bool wait_for_file(const std::string &path, int seconds)
     return false;
 }
 
+// How long a start may take to its first present before the test gives up
+// on it; only a game that hangs comes near it.
+static const int PRESENT_LIMIT_S = 120;
+
 struct GameRun {
+    std::string dir; // the run's folder: its working folder and user folder
+    pid_t pid = -1;
     int status = 0;
     bool presented = false;
     std::string log; // the run log
+    std::string err; // its standard error
 };
 
-// Starts the game in a fresh folder and waits for its first present; then
-// asks it to quit, or with `wait` lets it end by itself.
+// Starts the game on the fixture data in a fresh folder, writing its first
+// present as a picture there; `no_gl` starts it on the SDL renderer.
+static GameRun start_run(const std::vector<std::string> &extra, bool no_gl = false)
+{
+    GameRun run;
+    run.dir = make_temp_dir("game");
+    GameLaunch g;
+    g.cwd = run.dir;
+    g.args = {"-datadir", std::string(TARVEN_FIXTURE_DIR) + "/data"};
+    g.args.insert(g.args.end(), extra.begin(), extra.end());
+    g.env = {{"TARVEN_SHOT_PRESENT", "1:" + run.dir + "/first.ppm"},
+             {"TARVEN_SHOT_SCALE", "1"},
+             {"XDG_DATA_HOME", run.dir}};
+    if (no_gl)
+        g.env.push_back({"TARVEN_NO_GL", "1"});
+    g.out_path = run.dir + "/out";
+    g.err_path = run.dir + "/err";
+    run.pid = start_game(g);
+    return run;
+}
+
+static void wait_present(GameRun &run)
+{
+    run.presented = wait_for_file(run.dir + "/first.ppm", PRESENT_LIMIT_S);
+}
+
+// Waits for the run to end (with the time limit), keeps its log and removes
+// its folder.
+static void finish_run(GameRun &run)
+{
+    run.status = wait_program(run.pid);
+    run.log = read_text(find_log(run.dir + "/logs"));
+    run.err = read_text(run.dir + "/err");
+    remove_tree(run.dir);
+}
+
+// Starts the game and waits for its first present; then asks it to quit
+// (SIGTERM), or with `wait` lets it end by itself.
 static GameRun run_game(const std::vector<std::string> &extra, bool wait = false)
 {
-    std::string dir = make_temp_dir("game");
-    std::string shot = dir + "/first.ppm";
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        setenv("TARVEN_SHOT_PRESENT", ("1:" + shot).c_str(), 1);
-        setenv("TARVEN_SHOT_SCALE", "1", 1);
-        setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        std::vector<std::string> args = {TARVEN_GAME_EXE, "-datadir", std::string(TARVEN_FIXTURE_DIR) + "/data"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(TARVEN_GAME_EXE, argv.data());
-        _exit(127);
-    }
-    GameRun run;
-    run.presented = wait_for_file(shot, 60);
+    GameRun run = start_run(extra);
+    wait_present(run);
     if (!wait)
-        kill(pid, SIGTERM);
-    waitpid(pid, &run.status, 0);
-    std::string logs = dir + "/logs";
-    std::string log = find_log(logs);
-    run.log = read_text(log);
-    remove(log.c_str());
-    rmdir(logs.c_str());
-    remove(shot.c_str());
-    rmdir(dir.c_str());
+        kill(run.pid, SIGTERM);
+    finish_run(run);
     return run;
 }
 
@@ -76,7 +91,7 @@ TEST(PlatGame, WindowOpensAndClosesOnQuit)
     for (const std::vector<std::string> &extra :
          {std::vector<std::string>{"-frames", "1000000"}, {"-window", "-lowres", "-frames", "1000000"}}) {
         GameRun run = run_game(extra);
-        EXPECT_TRUE(run.presented) << "no present within 60 s";
+        EXPECT_TRUE(run.presented) << "no present within " << PRESENT_LIMIT_S << " s";
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
         EXPECT_EQ(WEXITSTATUS(run.status), 0);
         EXPECT_NE(run.log.find("] Video driver: "), std::string::npos) << run.log;
@@ -101,6 +116,45 @@ TEST(PlatGame, PlainStartOpensTheFullScreenWindowAndRunsUntilQuit)
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_NE(run.log.find("] Window: "), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find(", hidden\n"), std::string::npos) << run.log;
+}
+
+// Many games at once, as a parallel test run starts them: each one closes in
+// order and exits cleanly, on the window's renderer path and on the SDL
+// renderer, whether SIGTERM asks it to quit or its frames run out.
+TEST(PlatGame, ManyGamesAtOnceEndCleanlyOnBothPresentationPaths)
+{
+    const int games = 16;
+    struct Case {
+        const char *name;
+        std::vector<std::string> extra;
+        bool terminate; // SIGTERM after the first present
+    } cases[] = {
+        {"SIGTERM", {"-frames", "1000000"}, true},
+        {"-frames 5", {"-frames", "5"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameRun> runs;
+        for (int i = 0; i < games; i++)
+            runs.push_back(start_run(c.extra, i % 2 == 1));
+        for (GameRun &run : runs) {
+            wait_present(run);
+            if (c.terminate)
+                kill(run.pid, SIGTERM);
+        }
+        for (GameRun &run : runs)
+            finish_run(run);
+        for (int i = 0; i < games; i++) {
+            const GameRun &run = runs[i];
+            SCOPED_TRACE(i % 2 ? "TARVEN_NO_GL" : "OpenGL window first");
+            EXPECT_TRUE(run.presented);
+            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0)
+                                               << "\n" << run.log;
+            EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err << run.log;
+            EXPECT_NE(run.log.find("] Session end: normal exit\n"), std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find("CRASH"), std::string::npos) << run.log;
+        }
+    }
 }
 
 struct GameCrashCase {

@@ -3,6 +3,7 @@
 // line, -nolog, errors and the -testcrash faults, and a run of the game.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/error.h"
+#include "engine/base/shutdown.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charlog.h"
 #include "engine/base/zolfile.h"
@@ -145,7 +147,7 @@ protected:
             body();
             _exit(0);
         }
-        waitpid(pid, status, 0);
+        *status = wait_program(pid);
         return log_bodies(read_text(find_log(dir + "/logs")));
     }
 };
@@ -376,6 +378,37 @@ TEST_F(ZolLog, ErrorEndsTheLogWithItsReason)
     EXPECT_EQ(lines.back(), "Session end: exit after an error");
 }
 
+static void crash_step(void)
+{
+    plat_crash_test(PLAT_CRASH_NULL_WRITE);
+}
+
+TEST_F(ZolLog, CrashDuringTheCloseIsReportedInTheLog)
+{
+    int status = 0;
+    auto lines = run_child(
+        [] {
+            shutdown_register(crash_step);
+            game_shutdown();
+        },
+        &status);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_TRUE(has_match(lines, "^CRASH: unhandled exception in thread "));
+    EXPECT_TRUE(has_line(lines, "CRASH report end"));
+    EXPECT_EQ(count_prefix(lines, "Session end:"), 0);
+}
+
+TEST_F(ZolLog, ExitWithoutTheCloseStillEndsTheLog)
+{
+    int status = 0;
+    auto lines = run_child([] { std::exit(0); }, &status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Session end: normal exit");
+}
+
 TEST_F(ZolLog, TestCrashProvokesItsFaultAtItsFrame)
 {
     struct Case {
@@ -430,10 +463,20 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
 {
     std::string user = make_temp_dir("zollog");
     ASSERT_FALSE(user.empty());
-    std::string cmd = "cd " + shell_quote(user) + " && " + shell_quote(TARVEN_GAME_EXE) + " -datadir " +
-                      shell_quote(Fixture_data) + " -userdir " + shell_quote(user) + " -frames 1 > " +
-                      shell_quote(user + "/out.txt") + " 2>&1";
-    ASSERT_EQ(system(cmd.c_str()), 0) << read_text(user + "/out.txt");
+    // The game in the user folder; its exit status.
+    auto run_game = [&](const std::vector<std::string> &options) {
+        GameLaunch g;
+        g.cwd = user;
+        g.args = options;
+        for (const std::string &a : {std::string("-datadir"), Fixture_data, std::string("-userdir"), user,
+                                     std::string("-frames"), std::string("1")})
+            g.args.push_back(a);
+        g.out_path = user + "/out.txt";
+        g.err_path = user + "/err.txt";
+        int st = wait_program(start_game(g));
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    };
+    ASSERT_EQ(run_game({}), 0) << read_text(user + "/out.txt") << read_text(user + "/err.txt");
     std::string log = find_log(user + "/logs");
     ASSERT_NE(log, "");
     auto lines = log_bodies(read_text(log));
@@ -448,10 +491,7 @@ TEST(ZolLogGame, RunOfTheGameWritesTheStartupSummary)
     remove_tree(user + "/logs");
 
     // -nolog: the run writes no log at all.
-    cmd = "cd " + shell_quote(user) + " && " + shell_quote(TARVEN_GAME_EXE) + " -nolog -datadir " +
-          shell_quote(Fixture_data) + " -userdir " + shell_quote(user) + " -frames 1 > " +
-          shell_quote(user + "/out.txt") + " 2>&1";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    ASSERT_EQ(run_game({"-nolog"}), 0);
     EXPECT_EQ(find_log(user + "/logs"), "");
     remove_tree(user);
 }
