@@ -27,8 +27,8 @@ void plat_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void plat_log_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Final GL check, "Session end: <reason>", closes the log.
 void plat_log_close(const char *reason);
-// For an exit handler: "Session end: <reason>" and the log's closing, with no
-// GL check and no other SDL state touched.
+// For an exit handler: "Session end: <reason>" and the log's closing only; no
+// GL check, and SDL's log output, window and renderer are left alone.
 void plat_log_close_at_exit(const char *reason);
 // System summary lines (system, CPU, SDL).
 void plat_log_system(void);
