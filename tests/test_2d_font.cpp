@@ -9,6 +9,7 @@
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/lebytes.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/gr_canvas.h"
@@ -92,10 +93,6 @@ TEST(FontLoad, BadFilesStopWithTheirMessages)
     std::vector<uint8_t> cgood = gr_font_file(color);
     gr_test_font kerned = gr_font_make(GR_FONT_KERNED);
     std::vector<uint8_t> kgood = gr_font_file(kerned);
-    auto set32 = [](std::vector<uint8_t> &v, size_t at, uint32_t x) {
-        for (int i = 0; i < 4; i++)
-            v[at + i] = (uint8_t)(x >> (8 * i));
-    };
     struct Case {
         const char *name;
         std::vector<uint8_t> bytes;
@@ -118,18 +115,18 @@ TEST(FontLoad, BadFilesStopWithTheirMessages)
         {"neghigh.fnt", good, "Font file %s has a bad header"},
     };
     cases[1].bytes[0] = 'q';
-    set32(cases[2].bytes, 4, 27);
-    set32(cases[3].bytes, 4, 16777217);
+    patch_u32(cases[2].bytes, 4, 27);
+    patch_u32(cases[3].bytes, 4, 16777217);
     cases[5].bytes[8 + 8] = 100; // minchar above maxchar
     cases[5].bytes[8 + 9] = 99;
-    set32(cases[6].bytes, 8 + 20, (uint32_t)pgood.size()); // width table past the block
-    set32(cases[7].bytes, 8 + 12, 0x7FFFFFFF);
-    set32(cases[8].bytes, 8 + 24, (uint32_t)(kgood.size() - 8));
+    patch_u32(cases[6].bytes, 8 + 20, (uint32_t)pgood.size()); // width table past the block
+    patch_u32(cases[7].bytes, 8 + 12, 0x7FFFFFFF);
+    patch_u32(cases[8].bytes, 8 + 24, (uint32_t)(kgood.size() - 8));
     cases[9].bytes[8 + 2] = 40;   // height 40: the glyphs pass the block
     cases[10].bytes[8 + 2] = 40;
     // A width that makes the proportional glyphs run past the block.
     {
-        uint32_t woff = pgood[8 + 20] | (pgood[8 + 21] << 8) | (pgood[8 + 22] << 16);
+        uint32_t woff = read_u32le(&pgood[8 + 20]);
         cases[12].bytes[8 + woff + 2] = 0xFF;
         cases[12].bytes[8 + woff + 3] = 0x00;
         cases[13].bytes[8 + woff + 1] = 0xFF; // a negative width

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/lebytes.h"
 #include "engine/data/bmread.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/data/gamemine.h"
@@ -21,12 +22,6 @@
 #include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
-
-static void set_i32(std::vector<uint8_t> &b, size_t at, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)((uint32_t)v >> (8 * i));
-}
 
 static int load_mine(const std::vector<uint8_t> &b)
 {
@@ -43,65 +38,65 @@ static const MineRefusal Mine_refusals[] = {
     {"fileinfo outside", [](lw_level &, std::vector<uint8_t> &b, const lw_layout &) { b.resize(100); },
      "The level file is damaged: mine fileinfo (offset 20, 1 records of 144 bytes, file size 100)"},
     {"mine header outside",
-     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { set_i32(b, lay.mine_info + 8, 99999); },
+     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { patch_u32(b, lay.mine_info + 8, 99999); },
      "The level file is damaged: mine header (offset 99999, 1 records of 8 bytes, file size 3267)"},
     {"editor block outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + 16, (int32_t)b.size() - 111);
+         patch_u32(b, lay.mine_info + 16, (int32_t)b.size() - 111);
      },
      "The level file is damaged: mine editor block (offset 3156, 1 records of 112 bytes, file size 3267)"},
     {"too many textures",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_TEXTURE_COUNT, 2501);
+         patch_u32(b, lay.mine_info + LW_MINE_TEXTURE_COUNT, 2501);
      },
      "Too many textures (2501, maximum 2500) in the mine file"},
     {"texture name size",
-     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { set_i32(b, lay.mine_info + 80, 12); },
+     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { patch_u32(b, lay.mine_info + 80, 12); },
      "Bad texture name size (12) in the mine file"},
     {"texture names outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_TEXTURE_COUNT, 2000);
+         patch_u32(b, lay.mine_info + LW_MINE_TEXTURE_COUNT, 2000);
      },
      "The level file is damaged: texture names (offset 164, 2000 records of 13 bytes, file size 3267)"},
     {"too many vertices",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_VERTEX_COUNT, 3601);
+         patch_u32(b, lay.mine_info + LW_MINE_VERTEX_COUNT, 3601);
      },
      "Too many vertices (3601, maximum 3600) in the mine file"},
     {"negative vertex count",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_VERTEX_COUNT, -1);
+         patch_u32(b, lay.mine_info + LW_MINE_VERTEX_COUNT, -1);
      },
      "Bad vertex table (-1 records of 12 bytes) in the mine file"},
     {"vertex record size",
-     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { set_i32(b, lay.mine_info + 68, 16); },
+     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { patch_u32(b, lay.mine_info + 68, 16); },
      "Bad vertex table (24 records of 16 bytes) in the mine file"},
     {"vertices outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_VERTEX_OFFSET, (int32_t)b.size() - 100);
+         patch_u32(b, lay.mine_info + LW_MINE_VERTEX_OFFSET, (int32_t)b.size() - 100);
      },
      "The level file is damaged: vertices (offset 3167, 24 records of 12 bytes, file size 3267)"},
     {"vertex count without a table",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_VERTEX_OFFSET, -1);
+         patch_u32(b, lay.mine_info + LW_MINE_VERTEX_OFFSET, -1);
      },
      "The level file is damaged: vertices (offset -1, 24 records of 12 bytes, file size 3267)"},
     {"too many segments",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_SEGMENT_COUNT, 901);
+         patch_u32(b, lay.mine_info + LW_MINE_SEGMENT_COUNT, 901);
      },
      "Too many segments (901, maximum 900) in the mine file"},
     {"segment record size",
-     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { set_i32(b, lay.mine_info + 32, 535); },
+     [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) { patch_u32(b, lay.mine_info + 32, 535); },
      "Bad segment table (5 records of 535 bytes) in the mine file"},
     {"segments outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_SEGMENT_COUNT, 9);
+         patch_u32(b, lay.mine_info + LW_MINE_SEGMENT_COUNT, 9);
      },
      "The level file is damaged: segments (offset 465, 9 records of 536 bytes, file size 3267)"},
     {"segment count without a table",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.mine_info + LW_MINE_SEGMENT_OFFSET, -5);
+         patch_u32(b, lay.mine_info + LW_MINE_SEGMENT_OFFSET, -5);
      },
      "The level file is damaged: segments (offset -5, 5 records of 536 bytes, file size 3267)"},
     {"vertex number", [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[2].verts[5] = 24; },
@@ -158,7 +153,7 @@ TEST(MineBlock, NotAMineBlockOfThisVersion)
     ver[lay.mine_info + 2] = 19;
     EXPECT_EQ(load_mine(ver), -1);
     std::vector<uint8_t> size = b;
-    set_i32(size, lay.mine_info + 4, 143);
+    patch_u32(size, lay.mine_info + 4, 143);
     EXPECT_EQ(load_mine(size), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Mine version 19 is not supported (only 18)\nMine fileinfo size 143 is not supported\n");
@@ -355,7 +350,7 @@ TEST_F(Textures, WallClipShowsItsFirstFrameOnAMissingBase)
     L.walls[1].sidenum = 1, L.walls[1].clip_num = 0;
     std::vector<uint8_t> b = lw_build(L);
     ASSERT_EQ(load_mine(b), 0);
-    ASSERT_EQ(load_game_data_zol(b.data(), (int32_t)b.size(), (int32_t)(b[12] | b[13] << 8)), 0);
+    ASSERT_EQ(load_game_data_zol(b.data(), (int32_t)b.size(), read_i32le(&b[12])), 0);
     Num_wall_anims = 2;
     WallAnims[0].flags = 0;
     WallAnims[0].frames[0] = 5;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/data/bmread.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/data/gamemine.h"
@@ -24,15 +25,9 @@
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"
 
-static void set_i32(std::vector<uint8_t> &b, size_t at, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)((uint32_t)v >> (8 * i));
-}
-
 static int32_t game_offset(const std::vector<uint8_t> &b)
 {
-    return (int32_t)(b[12] | b[13] << 8 | b[14] << 16 | b[15] << 24);
+    return read_i32le(&b[12]);
 }
 
 // Both blocks, as load_level reads them.
@@ -70,34 +65,34 @@ static const GameRefusal Game_refusals[] = {
      }},
     {"too many model names",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 27, 0);
+         patch_u32(b, lay.game_info + 27, 0);
          b[lay.pof_names - 2] = 0x01, b[lay.pof_names - 1] = 0x02;
          return std::string("Too many POF names (513, maximum 512) in the level file");
      }},
     {"model names outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 27, 0);
+         patch_u32(b, lay.game_info + 27, 0);
          b[lay.pof_names - 2] = 0xF4, b[lay.pof_names - 1] = 0x01;
          return damaged("POF names", lay.pof_names, 500, 13, b.size());
      }},
     {"too many objects",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_OBJECT_COUNT, 801);
+         patch_u32(b, lay.game_info + LW_GAME_OBJECT_COUNT, 801);
          return std::string("Too many objects (801, maximum 800) in the level file");
      }},
     {"negative object count",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_OBJECT_COUNT, -1);
+         patch_u32(b, lay.game_info + LW_GAME_OBJECT_COUNT, -1);
          return std::string("Too many objects (-1, maximum 800) in the level file");
      }},
     {"objects beyond the file",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_OBJECT_OFFSET, (int32_t)b.size() + 1);
+         patch_u32(b, lay.game_info + LW_GAME_OBJECT_OFFSET, (int32_t)b.size() + 1);
          return damaged("objects", b.size() + 1, 0, 0, b.size());
      }},
     {"object count without a table",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_OBJECT_OFFSET, -1);
+         patch_u32(b, lay.game_info + LW_GAME_OBJECT_OFFSET, -1);
          return damaged("objects", (size_t)-1, 8, 0, b.size());
      }},
     {"object past the end",
@@ -112,22 +107,22 @@ static const GameRefusal Game_refusals[] = {
      }},
     {"too many walls",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_WALL_COUNT, 301);
+         patch_u32(b, lay.game_info + LW_GAME_WALL_COUNT, 301);
          return std::string("Too many walls (301, maximum 300) in the level file");
      }},
     {"wall record size",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 55, 23);
+         patch_u32(b, lay.game_info + 55, 23);
          return std::string("Bad wall record size (23) in the level file");
      }},
     {"walls outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_WALL_OFFSET, (int32_t)b.size() - 24);
+         patch_u32(b, lay.game_info + LW_GAME_WALL_OFFSET, (int32_t)b.size() - 24);
          return damaged("walls", b.size() - 24, 3, 24, b.size());
      }},
     {"wall count without a table",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_WALL_OFFSET, -1);
+         patch_u32(b, lay.game_info + LW_GAME_WALL_OFFSET, -1);
          return damaged("walls", (size_t)-1, 3, 24, b.size());
      }},
     {"wall segment",
@@ -157,17 +152,17 @@ static const GameRefusal Game_refusals[] = {
      }},
     {"too many doors",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_DOOR_COUNT, 201);
+         patch_u32(b, lay.game_info + LW_GAME_DOOR_COUNT, 201);
          return std::string("Too many active doors (201, maximum 200) in the level file");
      }},
     {"door record size",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 67, 15);
+         patch_u32(b, lay.game_info + 67, 15);
          return std::string("Bad door record size (15) in the level file");
      }},
     {"doors outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_DOOR_COUNT, 100);
+         patch_u32(b, lay.game_info + LW_GAME_DOOR_COUNT, 100);
          return damaged("active doors", lay.doors, 100, 16, b.size());
      }},
     {"door parts",
@@ -182,17 +177,17 @@ static const GameRefusal Game_refusals[] = {
      }},
     {"too many triggers",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_TRIGGER_COUNT, 101);
+         patch_u32(b, lay.game_info + LW_GAME_TRIGGER_COUNT, 101);
          return std::string("Too many triggers (101, maximum 100) in the level file");
      }},
     {"trigger record size",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 79, 56);
+         patch_u32(b, lay.game_info + 79, 56);
          return std::string("Bad trigger record size (56) in the level file");
      }},
     {"triggers outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_TRIGGER_OFFSET, (int32_t)b.size() - 10);
+         patch_u32(b, lay.game_info + LW_GAME_TRIGGER_OFFSET, (int32_t)b.size() - 10);
          return damaged("triggers", b.size() - 10, 1, 54, b.size());
      }},
     {"trigger link count",
@@ -222,12 +217,12 @@ static const GameRefusal Game_refusals[] = {
      }},
     {"control center record size",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 103, 40);
+         patch_u32(b, lay.game_info + 103, 40);
          return std::string("Bad control center record size (40) in the level file");
      }},
     {"control center outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 99, 1000);
+         patch_u32(b, lay.game_info + 99, 1000);
          return damaged("control center triggers", lay.control, 1000, 42, b.size());
      }},
     {"control center link",
@@ -237,17 +232,17 @@ static const GameRefusal Game_refusals[] = {
      }},
     {"too many robot makers",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_MATCEN_COUNT, 21);
+         patch_u32(b, lay.game_info + LW_GAME_MATCEN_COUNT, 21);
          return std::string("Too many robot makers (21, maximum 20) in the level file");
      }},
     {"robot maker record size",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + 115, 20);
+         patch_u32(b, lay.game_info + 115, 20);
          return std::string("Bad robot maker record size (20) in the level file");
      }},
     {"robot makers outside",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
-         set_i32(b, lay.game_info + LW_GAME_MATCEN_COUNT, 2);
+         patch_u32(b, lay.game_info + LW_GAME_MATCEN_COUNT, 2);
          return damaged("robot makers", lay.matcens, 2, 16, b.size());
      }},
     {"robot maker segment",
@@ -290,7 +285,7 @@ TEST(GameBlock, RefusedBlocksAndRecords)
     b[lay.game_info + 2] = 42;
     EXPECT_EQ(load_all(b), -1);
     b = plain;
-    set_i32(b, lay.game_info + 4, 118);
+    patch_u32(b, lay.game_info + 4, 118);
     EXPECT_EQ(load_all(b), -1);
     b = plain;
     b[lay.objects[2] + 3] = 2; // movement 2
@@ -443,7 +438,7 @@ TEST(GameBlock, NamesAndTheirEnds)
     EXPECT_STREQ(Level_pof_names[2], "c.pof");
 
     // The end offset beyond the start of the names decides their count.
-    set_i32(b, lay.game_info + 27, (int32_t)(lay.pof_names + 2 * 13));
+    patch_u32(b, lay.game_info + 27, (int32_t)(lay.pof_names + 2 * 13));
     ASSERT_EQ(load_all(b), 0);
     EXPECT_EQ(Num_level_pof_names, 2);
 
@@ -514,7 +509,7 @@ TEST(GameBlock, ObjectRecordsEndingBeforeTheWallsAreReported)
     ASSERT_EQ(load_all(b), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     // One record less: they end before the walls begin.
-    set_i32(b, lay.game_info + LW_GAME_OBJECT_COUNT, 7);
+    patch_u32(b, lay.game_info + LW_GAME_OBJECT_COUNT, 7);
     testing::internal::CaptureStdout();
     ASSERT_EQ(load_all(b), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

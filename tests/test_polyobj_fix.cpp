@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/args.h"
+#include "engine/base/lebytes.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polyobj.h"
@@ -18,8 +19,6 @@
 #include "tests/support/polyobj_setup.h"
 
 static std::vector<std::string> &Log = Test_log;
-
-static int rd_u16(const uint8_t *p) { return p[0] | (p[1] << 8); }
 
 struct leg {
     int sub, start, first, count;
@@ -111,27 +110,27 @@ TEST_F(Repair, OgreLegsGetTheirCaps)
     // Every sub-model call of the whole model still reaches its sub-model.
     for (int i = 0; i < 26; i++) {
         const uint8_t *op = pm.model_data + 20 * i;
-        ASSERT_EQ(rd_u16(op), 6);
-        EXPECT_EQ(20 * i + rd_u16(op + 16), pm.sm_data[i]) << "sub-model " << i;
+        ASSERT_EQ(read_u16le(op), 6);
+        EXPECT_EQ(20 * i + read_u16le(op + 16), pm.sm_data[i]) << "sub-model " << i;
         const uint8_t *a2 = pm.data_buffer + pm.array_offset[1] + 4 * i;
-        EXPECT_EQ((int32_t)(a2[0] | (a2[1] << 8) | (a2[2] << 16) | (a2[3] << 24)), pm.sm_data[i]);
+        EXPECT_EQ(read_i32le(a2), pm.sm_data[i]);
     }
     // Sub-model 4: its list, its own face, then the three caps and the end.
     const uint8_t *c = pm.model_data + pm.sm_data[4];
     size_t at = 8 + 12 * 8;
-    ASSERT_EQ(rd_u16(c + at), 2);
+    ASSERT_EQ(read_u16le(c + at), 2);
     at += 36;
     const int sizes[3] = {72, 72, 88}, counts[3] = {3, 3, 4}, tex[3] = {5, 5, 6};
     for (int k = 0; k < 3; k++) {
-        EXPECT_EQ(rd_u16(c + at), 3);
-        EXPECT_EQ(rd_u16(c + at + 2), counts[k]);
-        EXPECT_EQ(rd_u16(c + at + 28), tex[k]);
+        EXPECT_EQ(read_u16le(c + at), 3);
+        EXPECT_EQ(read_u16le(c + at + 2), counts[k]);
+        EXPECT_EQ(read_u16le(c + at + 28), tex[k]);
         at += (size_t)sizes[k];
     }
-    EXPECT_EQ(rd_u16(c + at), 0);
-    EXPECT_EQ(rd_u16(c + 8 + 12 * 8 + 36 + 30), 97) << "first cap's first vertex";
+    EXPECT_EQ(read_u16le(c + at), 0);
+    EXPECT_EQ(read_u16le(c + 8 + 12 * 8 + 36 + 30), 97) << "first cap's first vertex";
     const uint8_t *uv = c + 8 + 12 * 8 + 36 + 30 + 2 * 3;
-    EXPECT_EQ((int32_t)(uv[0] | (uv[1] << 8) | (uv[2] << 16) | (uv[3] << 24)), 0xf257)
+    EXPECT_EQ(read_i32le(uv), 0xf257)
         << "coordinate 1";
     EXPECT_GE(pm.textures_used, 7);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
+#include "engine/base/lebytes.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/pom.h"
@@ -222,10 +223,7 @@ static std::vector<uint8_t> hinge_code(size_t *p1, size_t *p2, size_t *p3)
 static fix_vector normal_at(const uint8_t *buf, size_t poly, int n, int k)
 {
     const uint8_t *p = buf + poly + 30 + 2 * (n | 1) + 12 * k;
-    auto rd = [](const uint8_t *q) {
-        return (fix)((uint32_t)q[0] | ((uint32_t)q[1] << 8) | ((uint32_t)q[2] << 16) | ((uint32_t)q[3] << 24));
-    };
-    return fix_vector{rd(p), rd(p + 4), rd(p + 8)};
+    return read_vecle(p);
 }
 
 TEST_F(Pom, SmoothNormalsAverageFacesWithin90DegreesByArea)

@@ -8,21 +8,12 @@
 #include "engine/2d/palette.h"
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/mono.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 
 static const char *const FONT_SRC = "engine/2d/font.cpp";
-
-static inline int16_t rd16(const uint8_t *p)
-{
-    return (int16_t)(p[0] | (p[1] << 8));
-}
-
-static inline uint32_t rd32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 int gr_font_row_bytes(const font *ft, int w)
 {
@@ -49,7 +40,7 @@ font *gr_init_font(const char *fontfile)
         cfclose(fp);
         Error(zol_tr_fmt("File %s is not a font file"), fontfile);
     }
-    uint32_t n = rd32(head + 4);
+    uint32_t n = read_u32le(head + 4);
     if (n < (uint32_t)FONT_HEADER_SIZE || n > FONT_MAX_BLOCK) {
         cfclose(fp);
         Error(zol_tr_fmt("File %s is not a font file"), fontfile);
@@ -63,16 +54,16 @@ font *gr_init_font(const char *fontfile)
     ft->ft_block = b;
     ft->ft_block_size = n;
     ft->ft_kernend = b + n;
-    ft->ft_w = rd16(b + 0);
-    ft->ft_h = rd16(b + 2);
-    ft->ft_flags = rd16(b + 4);
-    ft->ft_baseline = rd16(b + 6);
+    ft->ft_w = read_i16le(b + 0);
+    ft->ft_h = read_i16le(b + 2);
+    ft->ft_flags = read_i16le(b + 4);
+    ft->ft_baseline = read_i16le(b + 6);
     ft->ft_minchar = b[8];
     ft->ft_maxchar = b[9];
-    ft->ft_bytewidth = rd16(b + 10);
-    uint32_t data_off = rd32(b + 12);
-    uint32_t width_off = rd32(b + 20);
-    uint32_t kern_off = rd32(b + 24);
+    ft->ft_bytewidth = read_i16le(b + 10);
+    uint32_t data_off = read_u32le(b + 12);
+    uint32_t width_off = read_u32le(b + 20);
+    uint32_t kern_off = read_u32le(b + 24);
 
     int count = ft->ft_maxchar - ft->ft_minchar + 1;
     if (count <= 0) {
@@ -93,7 +84,7 @@ font *gr_init_font(const char *fontfile)
             Error(zol_tr_fmt("Font file %s has a bad header"), fontfile);
         }
         for (int i = 0; i < count; i++) {
-            ft->ft_width_table[i] = rd16(b + width_off + 2 * i);
+            ft->ft_width_table[i] = read_i16le(b + width_off + 2 * i);
             if (ft->ft_width_table[i] < 0) {
                 cfclose(fp);
                 Error(zol_tr_fmt("Font file %s has a bad header"), fontfile);

@@ -7,6 +7,7 @@
 
 #include "engine/base/cfile.h"
 #include "engine/base/findfile.h"
+#include "engine/base/lebytes.h"
 #include "engine/mem/mem.h"
 
 static const char *const PCX_SRC = "engine/2d/pcx.cpp";
@@ -65,10 +66,10 @@ int pcx_read_bitmap(const char *filename, bitmap *bmp, int bitmap_type, uint8_t 
         cfclose(fp);
         return PCX_ERROR_WRONG_VERSION;
     }
-    int xmin = (int16_t)(h[4] | (h[5] << 8));
-    int ymin = (int16_t)(h[6] | (h[7] << 8));
-    int xmax = (int16_t)(h[8] | (h[9] << 8));
-    int ymax = (int16_t)(h[10] | (h[11] << 8));
+    int xmin = read_i16le(h + 4);
+    int ymin = read_i16le(h + 6);
+    int xmax = read_i16le(h + 8);
+    int ymax = read_i16le(h + 10);
     int width = xmax - xmin + 1;
     int height = ymax - ymin + 1;
     // Sizes the file gives are checked before anything is allocated.

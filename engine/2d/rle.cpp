@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 
 static const char *const RLE_SRC = "engine/2d/rle.cpp";
@@ -122,8 +123,7 @@ int gr_rle_block_valid(const uint8_t *data, size_t avail, int w, int h)
 {
     if (!data || w <= 0 || h <= 0 || avail < (size_t)h + 4)
         return 0;
-    uint32_t size = (uint32_t)data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) |
-                    ((uint32_t)data[3] << 24);
+    uint32_t size = read_u32le(data);
     if (size < (uint32_t)h + 4 || size > avail)
         return 0;
     uint64_t sum = (uint64_t)h + 4;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/findfile.h"
+#include "engine/base/lebytes.h"
 
 hog_entry HogFiles[MAX_HOGFILES];
 int Num_hogfiles;
@@ -15,11 +16,6 @@ int AltNum_hogfiles;
 int AltHogfile_initialized;
 
 static const char *Main_hogfile = "QUENDAR.HOG";
-
-static int32_t cf_read_i32le(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
 
 // Size of an open stream, or -1. Leaves the stream at its start.
 static long cf_stream_size(FILE *f)
@@ -59,7 +55,7 @@ void cfile_init_hogfile(const char *fname, hog_entry *entries, int *count)
         uint8_t lenbytes[4];
         if (std::fread(lenbytes, 1, 4, f) != 4)
             break;
-        int32_t len = cf_read_i32le(lenbytes);
+        int32_t len = read_i32le(lenbytes);
         if (len < 0)
             break;
         offset += HOG_NAME_LEN + 4;

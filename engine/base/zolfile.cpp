@@ -9,6 +9,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
@@ -314,7 +315,7 @@ uint8_t *zol_unpack(const uint8_t *packed, int32_t size, int32_t *length)
         return nullptr;
     uint8_t *out = (uint8_t *)mem_malloc((uint32_t)cap + 1, "Unknown", ZOL_SRC, __LINE__, 0);
     int64_t n = zol_unpack_into(packed + 2, packed + size, out, cap);
-    unsigned header = packed[0] | (unsigned)packed[1] << 8;
+    unsigned header = read_u16le(packed);
     if (n < 0 || ((uint64_t)n & 0xFFFF) != header || n > 0x7FFFFFF0) {
         mem_free(out);
         return nullptr;

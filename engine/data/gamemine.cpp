@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/bmread.h"
 #include "engine/gameplay/fuelcen.h"
@@ -45,50 +46,50 @@ void level_damaged(const char *fmt, ...)
 static void read_mine_fileinfo(const uint8_t *p, mine_fileinfo_t *fi)
 {
     std::memset(fi, 0, sizeof *fi);
-    fi->fileinfo_signature = lvl_u16(p);
-    fi->fileinfo_version = lvl_u16(p + 2);
-    fi->fileinfo_sizeof = lvl_i32(p + 4);
-    fi->header_offset = lvl_i32(p + 8);
-    fi->header_size = lvl_i32(p + 12);
-    fi->editor_offset = lvl_i32(p + 16);
-    fi->editor_size = lvl_i32(p + 20);
-    fi->segment_offset = lvl_i32(p + 24);
-    fi->segment_howmany = lvl_i32(p + 28);
-    fi->segment_sizeof = lvl_i32(p + 32);
+    fi->fileinfo_signature = read_u16le(p);
+    fi->fileinfo_version = read_u16le(p + 2);
+    fi->fileinfo_sizeof = read_i32le(p + 4);
+    fi->header_offset = read_i32le(p + 8);
+    fi->header_size = read_i32le(p + 12);
+    fi->editor_offset = read_i32le(p + 16);
+    fi->editor_size = read_i32le(p + 20);
+    fi->segment_offset = read_i32le(p + 24);
+    fi->segment_howmany = read_i32le(p + 28);
+    fi->segment_sizeof = read_i32le(p + 32);
     for (int i = 0; i < 3; i++) {
-        fi->table2[i] = lvl_i32(p + 36 + 4 * i);
-        fi->table3[i] = lvl_i32(p + 48 + 4 * i);
+        fi->table2[i] = read_i32le(p + 36 + 4 * i);
+        fi->table3[i] = read_i32le(p + 48 + 4 * i);
     }
-    fi->vertex_offset = lvl_i32(p + 60);
-    fi->vertex_howmany = lvl_i32(p + 64);
-    fi->vertex_sizeof = lvl_i32(p + 68);
-    fi->texture_offset = lvl_i32(p + 72);
-    fi->texture_howmany = lvl_i32(p + 76);
-    fi->texture_sizeof = lvl_i32(p + 80);
+    fi->vertex_offset = read_i32le(p + 60);
+    fi->vertex_howmany = read_i32le(p + 64);
+    fi->vertex_sizeof = read_i32le(p + 68);
+    fi->texture_offset = read_i32le(p + 72);
+    fi->texture_howmany = read_i32le(p + 76);
+    fi->texture_sizeof = read_i32le(p + 80);
     for (int i = 0; i < 15; i++)
-        fi->further[i] = lvl_i32(p + 84 + 4 * i);
+        fi->further[i] = read_i32le(p + 84 + 4 * i);
 }
 
 static void read_side(const uint8_t *p, side *s)
 {
     s->type = p[0];
     s->surface_kind = p[1];
-    s->wall_num = lvl_i16(p + 2);
-    s->tmap_num = lvl_i16(p + 4);
-    s->tmap_num2 = lvl_u16(p + 6);
+    s->wall_num = read_i16le(p + 2);
+    s->tmap_num = read_i16le(p + 4);
+    s->tmap_num2 = read_u16le(p + 6);
     for (int c = 0; c < 4; c++) {
-        s->corner_uvls[c].u = lvl_i32(p + 8 + 12 * c);
-        s->corner_uvls[c].v = lvl_i32(p + 12 + 12 * c);
-        s->corner_uvls[c].l = lvl_i32(p + 16 + 12 * c);
+        s->corner_uvls[c].u = read_i32le(p + 8 + 12 * c);
+        s->corner_uvls[c].v = read_i32le(p + 12 + 12 * c);
+        s->corner_uvls[c].l = read_i32le(p + 16 + 12 * c);
     }
-    s->normals[0] = lvl_vec(p + 56);
-    s->normals[1] = lvl_vec(p + 68);
+    s->normals[0] = read_vecle(p + 56);
+    s->normals[1] = read_vecle(p + 68);
 }
 
 static void read_segment(const uint8_t *p, int i, int num_vertices, int num_segments)
 {
     segment *seg = &Segments[i];
-    seg->segnum = lvl_i16(p);
+    seg->segnum = read_i16le(p);
     seg->group = -1;
     for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++) {
         read_side(p + 4 + SIDE_RECORD_SIZE * s, &seg->sides[s]);
@@ -96,14 +97,14 @@ static void read_segment(const uint8_t *p, int i, int num_vertices, int num_segm
         seg->file_tmap_num2[s] = seg->sides[s].tmap_num2;
     }
     for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++)
-        seg->children[s] = lvl_i16(p + 484 + 2 * s);
+        seg->children[s] = read_i16le(p + 484 + 2 * s);
     for (int v = 0; v < MAX_VERTICES_PER_SEGMENT; v++)
-        seg->vertex_nums[v] = lvl_i16(p + 496 + 2 * v);
-    seg->base_light = lvl_i32(p + 512);
+        seg->vertex_nums[v] = read_i16le(p + 496 + 2 * v);
+    seg->base_light = read_i32le(p + 512);
     std::memcpy(seg->segment_extra, p + 516, 12);
     std::memcpy(seg->segment_extra + 12, p + 532, 2);
     seg->objects = -1;
-    seg->value = lvl_i16(p + 530);
+    seg->value = read_i16le(p + 530);
     uint8_t special = p[534];
     seg->matcen_num = (int8_t)p[535];
 
@@ -204,7 +205,7 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         // A count without a table would leave the vertices of the last level.
         level_check_table("vertices", fi->vertex_offset, nverts, VERTEX_RECORD_SIZE, size);
         for (int i = 0; i < nverts; i++)
-            Vertices[i] = lvl_vec(data + fi->vertex_offset + VERTEX_RECORD_SIZE * i);
+            Vertices[i] = read_vecle(data + fi->vertex_offset + VERTEX_RECORD_SIZE * i);
     }
 
     int nsegs = fi->segment_howmany;

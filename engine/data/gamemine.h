@@ -51,13 +51,3 @@ int level_translate_textures(int verbose);
 void level_check_table(const char *table, int32_t offset, int32_t count, int32_t recsize, int32_t size);
 // Ends the program with the damaged-file message, the rest in its own words.
 [[noreturn]] void level_damaged(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Little-endian fields of the file image.
-inline uint16_t lvl_u16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-inline int16_t lvl_i16(const uint8_t *p) { return (int16_t)lvl_u16(p); }
-inline int32_t lvl_i32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-inline fix_vector lvl_vec(const uint8_t *p) { return fix_vector{lvl_i32(p), lvl_i32(p + 4), lvl_i32(p + 8)}; }
-inline fix_matrix lvl_mat(const uint8_t *p) { return fix_matrix{lvl_vec(p), lvl_vec(p + 12), lvl_vec(p + 24)}; }

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/bmread.h"
 #include "engine/gameplay/fuelcen.h"
@@ -37,24 +38,24 @@ constexpr int MATCEN_RECORD_SIZE = 16;
 static void read_game_fileinfo(const uint8_t *p, game_fileinfo_t *fi)
 {
     std::memset(fi, 0, sizeof *fi);
-    fi->fileinfo_signature = lvl_u16(p);
-    fi->fileinfo_version = lvl_u16(p + 2);
-    fi->fileinfo_sizeof = lvl_i32(p + 4);
+    fi->fileinfo_signature = read_u16le(p);
+    fi->fileinfo_version = read_u16le(p + 2);
+    fi->fileinfo_sizeof = read_i32le(p + 4);
     std::memcpy(fi->unread, p + 8, sizeof fi->unread);
-    fi->level = lvl_i32(p + 23);
-    fi->pof_names_end = lvl_i32(p + 27);
-    fi->player_offset = lvl_i32(p + 31);
+    fi->level = read_i32le(p + 23);
+    fi->pof_names_end = read_i32le(p + 27);
+    fi->player_offset = read_i32le(p + 31);
     int32_t *t = &fi->object_offset;
     for (int i = 0; i < 12; i++) // objects, walls, doors, triggers
-        t[i] = lvl_i32(p + 35 + 4 * i);
+        t[i] = read_i32le(p + 35 + 4 * i);
     for (int i = 0; i < 3; i++)
-        fi->links[i] = lvl_i32(p + 83 + 4 * i);
-    fi->control_offset = lvl_i32(p + 95);
-    fi->control_howmany = lvl_i32(p + 99);
-    fi->control_sizeof = lvl_i32(p + 103);
-    fi->matcen_offset = lvl_i32(p + 107);
-    fi->matcen_howmany = lvl_i32(p + 111);
-    fi->matcen_sizeof = lvl_i32(p + 115);
+        fi->links[i] = read_i32le(p + 83 + 4 * i);
+    fi->control_offset = read_i32le(p + 95);
+    fi->control_howmany = read_i32le(p + 99);
+    fi->control_sizeof = read_i32le(p + 103);
+    fi->matcen_offset = read_i32le(p + 107);
+    fi->matcen_howmany = read_i32le(p + 111);
+    fi->matcen_sizeof = read_i32le(p + 115);
 }
 
 static int is_item_type(int type)
@@ -74,25 +75,25 @@ static int read_object(const uint8_t *b, int version, int i)
     obj->movement_type = b[3];
     obj->render_type = b[4];
     obj->flags = b[5];
-    obj->segnum = lvl_i16(b + 6);
-    obj->rp_word = lvl_i16(b + 8);
-    obj->pos = obj->file_pos = lvl_vec(b + 10);
-    obj->orientation = obj->file_orient = lvl_mat(b + 22);
-    obj->size = lvl_i32(b + 58);
-    obj->shields = lvl_i32(b + 62);
-    obj->prev_pos = lvl_vec(b + 66);
+    obj->segnum = read_i16le(b + 6);
+    obj->rp_word = read_i16le(b + 8);
+    obj->pos = obj->file_pos = read_vecle(b + 10);
+    obj->orientation = obj->file_orient = read_matle(b + 22);
+    obj->size = read_i32le(b + 58);
+    obj->shields = read_i32le(b + 62);
+    obj->prev_pos = read_vecle(b + 66);
     obj->drop_type = (int8_t)b[78];
     obj->drop_id = (int8_t)b[79];
     obj->drop_count = (int8_t)b[80];
-    obj->stoneskin_charges = lvl_i16(b + 81);
-    obj->rp_word2 = lvl_i16(b + 83);
-    obj->rp_value = lvl_i32(b + 85);
+    obj->stoneskin_charges = read_i16le(b + 81);
+    obj->rp_word2 = read_i16le(b + 83);
+    obj->rp_value = read_i32le(b + 85);
     for (int k = 0; k < N_RP_VALUES; k++)
-        obj->rp_values[k] = lvl_i32(b + 89 + 4 * k);
-    obj->effects = (uint32_t)lvl_i32(b + 169);
+        obj->rp_values[k] = read_i32le(b + 89 + 4 * k);
+    obj->effects = (uint32_t)read_i32le(b + 169);
     int pos = 201;
     if (version >= 41) {
-        obj->rp_flags = (uint32_t)lvl_i32(b + 201);
+        obj->rp_flags = (uint32_t)read_i32le(b + 201);
         pos = 205;
     }
     if (is_item_type(obj->type)) {
@@ -106,20 +107,20 @@ static int read_object(const uint8_t *b, int version, int i)
         break;
     case MT_PHYSICS: {
         physics_info *pi = &obj->mtype.phys_info;
-        pi->velocity = lvl_vec(p);
-        pi->thrust = lvl_vec(p + 12);
-        pi->mass = lvl_i32(p + 24);
-        pi->drag = lvl_i32(p + 28);
-        pi->brakes = lvl_i32(p + 32);
-        pi->rotvel = lvl_vec(p + 36);
-        pi->rotthrust = lvl_vec(p + 48);
-        pi->turnroll = lvl_i16(p + 60);
-        pi->flags = lvl_u16(p + 62);
+        pi->velocity = read_vecle(p);
+        pi->thrust = read_vecle(p + 12);
+        pi->mass = read_i32le(p + 24);
+        pi->drag = read_i32le(p + 28);
+        pi->brakes = read_i32le(p + 32);
+        pi->rotvel = read_vecle(p + 36);
+        pi->rotthrust = read_vecle(p + 48);
+        pi->turnroll = read_i16le(p + 60);
+        pi->flags = read_u16le(p + 62);
         p += 64;
         break;
     }
     case MT_SPINNING:
-        obj->mtype.spin_vel = lvl_vec(p);
+        obj->mtype.spin_vel = read_vecle(p);
         p += 12;
         break;
     default:
@@ -139,20 +140,20 @@ static int read_object(const uint8_t *b, int version, int i)
         ai_static *ai = &obj->ctype.ai_info;
         ai->behavior = p[0];
         std::memcpy(ai->flags, p + 1, 11);
-        ai->shelter_segment = lvl_i16(p + 12);
-        ai->path_first = lvl_i16(p + 14);
-        ai->path_length = lvl_i16(p + 16);
-        ai->path_cursor = lvl_i16(p + 18);
-        ai->path_start_segment = lvl_i16(p + 20);
-        ai->path_end_segment = lvl_i16(p + 22);
+        ai->shelter_segment = read_i16le(p + 12);
+        ai->path_first = read_i16le(p + 14);
+        ai->path_length = read_i16le(p + 16);
+        ai->path_cursor = read_i16le(p + 18);
+        ai->path_start_segment = read_i16le(p + 20);
+        ai->path_end_segment = read_i16le(p + 22);
         p += 24;
         break;
     }
     case CT_EXPLOSION: {
         explosion_info *e = &obj->ctype.expl_info;
-        e->spawn_at = lvl_i32(p);
-        e->delete_time = lvl_i32(p + 4);
-        e->delete_target = lvl_i16(p + 8);
+        e->spawn_at = read_i32le(p);
+        e->delete_time = read_i32le(p + 4);
+        e->delete_target = read_i16le(p + 8);
         e->attach_parent = e->prev_attach = e->next_attach = -1;
         p += 10;
         break;
@@ -168,8 +169,8 @@ static int read_object(const uint8_t *b, int version, int i)
         p += 4;
         break;
     case CT_LIGHT:
-        obj->ctype.light_intensity = lvl_i32(p);
-        obj->rp_word3 = lvl_i16(p + 4);
+        obj->ctype.light_intensity = read_i32le(p);
+        obj->rp_word3 = read_i16le(p + 4);
         p += 6;
         break;
     default:
@@ -185,13 +186,13 @@ static int read_object(const uint8_t *b, int version, int i)
     case RT_POLYOBJ:
     case RT_MORPH: {
         polyobj_info *pi = &obj->rtype.pobj_info;
-        obj->file_model_num = lvl_i32(p);
-        obj->anim_extra = lvl_i16(p + 4);
-        obj->anim_state = lvl_i16(p + 6);
-        obj->anim_frame = lvl_i32(p + 8);
-        obj->anim_state2 = lvl_i32(p + 12);
-        pi->hidden_submodels = lvl_i32(p + 16);
-        obj->file_texture_override = lvl_i32(p + 20);
+        obj->file_model_num = read_i32le(p);
+        obj->anim_extra = read_i16le(p + 4);
+        obj->anim_state = read_i16le(p + 6);
+        obj->anim_frame = read_i32le(p + 8);
+        obj->anim_state2 = read_i32le(p + 12);
+        pi->hidden_submodels = read_i32le(p + 16);
+        obj->file_texture_override = read_i32le(p + 20);
         pi->model_num = 0;
         pi->texture_override = -1;
         p += 24;
@@ -199,8 +200,8 @@ static int read_object(const uint8_t *b, int version, int i)
     }
     case RT_FIREBALL:
     case RT_WEAPON_VCLIP:
-        obj->rtype.vclip_info.clip_id = lvl_i32(p);
-        obj->rtype.vclip_info.frame_left = lvl_i32(p + 4);
+        obj->rtype.vclip_info.clip_id = read_i32le(p);
+        obj->rtype.vclip_info.frame_left = read_i32le(p + 4);
         obj->rtype.vclip_info.frame_index = (int8_t)p[8];
         p += 9;
         break;
@@ -208,7 +209,7 @@ static int read_object(const uint8_t *b, int version, int i)
         p += 9;
         break;
     case RT_ITEM:
-        obj->item_picture = (int16_t)lvl_i32(p);
+        obj->item_picture = (int16_t)read_i32le(p);
         p += 4;
         break;
     default:
@@ -264,14 +265,14 @@ static void check_links(const char *count_msg, const char *link_msg, int n, int 
 static void read_trigger(const uint8_t *p, trigger *t)
 {
     t->type = p[0];
-    t->flags = lvl_i16(p + 1);
-    t->value = lvl_i32(p + 3);
-    t->time = lvl_i32(p + 7);
+    t->flags = read_i16le(p + 1);
+    t->value = read_i32le(p + 3);
+    t->time = read_i32le(p + 7);
     t->link_index = p[11];
-    t->link_count = lvl_i16(p + 12);
+    t->link_count = read_i16le(p + 12);
     for (int k = 0; k < MAX_WALLS_PER_LINK; k++) {
-        t->seg[k] = lvl_i16(p + 14 + 2 * k);
-        t->side[k] = lvl_i16(p + 34 + 2 * k);
+        t->seg[k] = read_i16le(p + 14 + 2 * k);
+        t->side[k] = read_i16le(p + 34 + 2 * k);
     }
 }
 
@@ -311,7 +312,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         }
     }
     if (have_names && size - p >= 2) {
-        int32_t count = lvl_u16(data + p);
+        int32_t count = read_u16le(data + p);
         p += 2;
         if (p < fi->pof_names_end && fi->pof_names_end <= size)
             count = (int32_t)((fi->pof_names_end - p) / 13);
@@ -374,17 +375,17 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         for (int i = 0; i < nwalls; i++) {
             const uint8_t *w = data + fi->walls_offset + WALL_RECORD_SIZE * i;
             wall *wp = &Walls[i];
-            wp->segnum = lvl_i32(w);
-            wp->sidenum = lvl_i32(w + 4);
-            wp->wall_hp = lvl_i32(w + 8);
-            wp->linked_wall = lvl_i32(w + 12);
+            wp->segnum = read_i32le(w);
+            wp->sidenum = read_i32le(w + 4);
+            wp->wall_hp = read_i32le(w + 8);
+            wp->linked_wall = read_i32le(w + 12);
             wp->type = w[16];
             wp->flags = w[17];
             wp->state = w[18];
             wp->trigger = (int8_t)w[19];
             wp->clip_num = (int8_t)w[20];
             wp->keys = w[21];
-            wp->pad = lvl_i16(w + 22);
+            wp->pad = read_i16le(w + 22);
             if (wp->segnum < 0 || wp->sidenum < 0 || wp->sidenum > 5 || wp->segnum > Highest_segment_index)
                 Error(zol_tr_fmt("Wall %d is on segment %d, side %d"), i, wp->segnum, wp->sidenum);
             if (wp->linked_wall < -1 || wp->linked_wall >= nwalls)
@@ -406,12 +407,12 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         for (int i = 0; i < ndoors; i++) {
             const uint8_t *d = data + fi->doors_offset + DOOR_RECORD_SIZE * i;
             active_door *ad = &ActiveDoors[i];
-            ad->part_count = lvl_i32(d);
+            ad->part_count = read_i32le(d);
             for (int k = 0; k < 2; k++) {
-                ad->front_walls[k] = lvl_i16(d + 4 + 2 * k);
-                ad->back_walls[k] = lvl_i16(d + 8 + 2 * k);
+                ad->front_walls[k] = read_i16le(d + 4 + 2 * k);
+                ad->back_walls[k] = read_i16le(d + 8 + 2 * k);
             }
-            ad->time = lvl_i32(d + 12);
+            ad->time = read_i32le(d + 12);
             if (ad->part_count < 1 || ad->part_count > 2)
                 level_damaged(zol_tr_fmt("door %d has %d parts"), i, ad->part_count);
             for (int k = 0; k < ad->part_count; k++) {
@@ -447,10 +448,10 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         for (int i = 0; i < fi->control_howmany; i++) {
             const uint8_t *c = data + fi->control_offset + CONTROL_RECORD_SIZE * i;
             control_center_triggers *cc = &ControlCenterTriggers;
-            cc->num_links = lvl_i16(c);
+            cc->num_links = read_i16le(c);
             for (int k = 0; k < MAX_WALLS_PER_LINK; k++) {
-                cc->seg[k] = lvl_i16(c + 2 + 2 * k);
-                cc->side[k] = lvl_i16(c + 22 + 2 * k);
+                cc->seg[k] = read_i16le(c + 2 + 2 * k);
+                cc->side[k] = read_i16le(c + 22 + 2 * k);
             }
             check_links(zol_tr_fmt("control center trigger %d has %d links"),
                         zol_tr_fmt("control center trigger %d links segment %d, side %d"), i, cc->num_links,
@@ -466,11 +467,11 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         for (int i = 0; i < nmatcen; i++) {
             const uint8_t *m = data + fi->matcen_offset + MATCEN_RECORD_SIZE * i;
             robot_center *rc = &RobotCenters[i];
-            rc->robot_types_mask = lvl_i32(m);
-            rc->maker_strength = lvl_i32(m + 4);
-            rc->interval = lvl_i32(m + 8);
-            rc->segnum = lvl_i16(m + 12);
-            rc->fuelcen_num = lvl_i16(m + 14);
+            rc->robot_types_mask = read_i32le(m);
+            rc->maker_strength = read_i32le(m + 4);
+            rc->interval = read_i32le(m + 8);
+            rc->segnum = read_i16le(m + 12);
+            rc->fuelcen_num = read_i16le(m + 14);
             if (rc->segnum < 0 || rc->segnum > Highest_segment_index)
                 level_damaged(zol_tr_fmt("robot maker %d is in segment %d (%d segments)"), i, rc->segnum,
                               Highest_segment_index + 1);
@@ -548,8 +549,8 @@ int load_level(const char *filename_passed)
         return 1;
     }
     Level_file_size = size;
-    int32_t mine_offset = lvl_i32(data + 8);
-    int32_t game_offset = lvl_i32(data + 12);
+    int32_t mine_offset = read_i32le(data + 8);
+    int32_t game_offset = read_i32le(data + 12);
     if (load_mine_data_zol(data, size, mine_offset) == -1) {
         mem_free(data);
         return 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/base/lebytes.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
@@ -41,19 +42,6 @@ constexpr int OGRE_GROWTH = 928;
 constexpr int MAX_PATCH_OPS = 256;
 constexpr int STAGE_SIZE = 352;
 
-static int rd_u16(const uint8_t *p) { return p[0] | (p[1] << 8); }
-static int32_t rd_i32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                     ((uint32_t)p[3] << 24));
-}
-static void wr_u16(uint8_t *p, int v) { p[0] = (uint8_t)v; p[1] = (uint8_t)(v >> 8); }
-static void wr_i32(uint8_t *p, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)((uint32_t)v >> (8 * i));
-}
-
 namespace {
 struct op_walk {
     const uint8_t *code;
@@ -73,7 +61,7 @@ static bool collect(op_walk *w, int32_t off, int depth)
         if (off < 0 || (int64_t)off + 4 > w->len)
             return false;
         const uint8_t *op = w->code + off;
-        int opcode = rd_u16(op), n = rd_u16(op + 2);
+        int opcode = read_u16le(op), n = read_u16le(op + 2);
         if (opcode == 0) {
             if (depth == 0)
                 w->end_at = off;
@@ -89,10 +77,10 @@ static bool collect(op_walk *w, int32_t off, int depth)
                 return false;
             w->found[w->n_found++] = off;
             if (opcode == 4) {
-                if (!collect(w, off + rd_u16(op + 28), depth + 1) ||
-                    !collect(w, off + rd_u16(op + 30), depth + 1))
+                if (!collect(w, off + read_u16le(op + 28), depth + 1) ||
+                    !collect(w, off + read_u16le(op + 30), depth + 1))
                     return false;
-            } else if (!collect(w, off + rd_u16(op + 16), depth + 1)) {
+            } else if (!collect(w, off + read_u16le(op + 16), depth + 1)) {
                 return false;
             }
             break;
@@ -127,9 +115,9 @@ static bool collect_all(const uint8_t *code, int32_t len, const polymodel *pm, i
 // The caps of one sub-model into `stage`; its length, or -1.
 static int stage_caps(const uint8_t *code, int32_t start, int sub, uint8_t *stage)
 {
-    if (rd_u16(code + start) != 7)
+    if (read_u16le(code + start) != 7)
         return -1;
-    int count = rd_u16(code + start + 2), first = rd_u16(code + start + 4);
+    int count = read_u16le(code + start + 2), first = read_u16le(code + start + 4);
     int len = 0;
     for (const ogre_cap &c : Ogre_caps) {
         if (c.submodel != sub)
@@ -146,25 +134,25 @@ static int stage_caps(const uint8_t *code, int32_t start, int sub, uint8_t *stag
             if (v < first || v >= first + count)
                 return -1;
             const uint8_t *q = code + start + 8 + 12 * (v - first);
-            p[i] = fix_vector{rd_i32(q), rd_i32(q + 4), rd_i32(q + 8)};
+            p[i] = fix_vector{read_i32le(q), read_i32le(q + 4), read_i32le(q + 8)};
         }
         fix_vector normal;
         vm_vec_normal(&normal, &p[0], &p[1], &p[2]);
-        wr_u16(op, 3);
-        wr_u16(op + 2, k);
-        wr_i32(op + 4, p[0].x);
-        wr_i32(op + 8, p[0].y);
-        wr_i32(op + 12, p[0].z);
-        wr_i32(op + 16, normal.x);
-        wr_i32(op + 20, normal.y);
-        wr_i32(op + 24, normal.z);
-        wr_u16(op + 28, c.texture);
+        write_u16le(op, 3);
+        write_u16le(op + 2, k);
+        write_i32le(op + 4, p[0].x);
+        write_i32le(op + 8, p[0].y);
+        write_i32le(op + 12, p[0].z);
+        write_i32le(op + 16, normal.x);
+        write_i32le(op + 20, normal.y);
+        write_i32le(op + 24, normal.z);
+        write_u16le(op + 28, c.texture);
         for (int i = 0; i < k; i++)
-            wr_u16(op + 30 + 2 * i, c.verts[i]);
+            write_u16le(op + 30 + 2 * i, c.verts[i]);
         uint8_t *uv = op + 30 + 2 * (k | 1);
         for (int i = 0; i < k; i++) {
-            wr_i32(uv + 12 * i, Ogre_cap_uv[c.uvs[i]][0]);
-            wr_i32(uv + 12 * i + 4, Ogre_cap_uv[c.uvs[i]][1]);
+            write_i32le(uv + 12 * i, Ogre_cap_uv[c.uvs[i]][0]);
+            write_i32le(uv + 12 * i + 4, Ogre_cap_uv[c.uvs[i]][1]);
         }
         len += size;
     }
@@ -220,18 +208,18 @@ int polyobj_fix_ogre_legs(polymodel *pm, const char *name)
                 continue;
             uint8_t *op = buf + at;
             int fields[2] = {28, 30};
-            int nf = rd_u16(op) == 4 ? 2 : 1;
+            int nf = read_u16le(op) == 4 ? 2 : 1;
             if (nf == 1)
                 fields[0] = 16;
             for (int f = 0; f < nf; f++) {
-                int rel = rd_u16(op + fields[f]);
+                int rel = read_u16le(op + fields[f]);
                 if (at + rel < ins)
                     continue;
                 if (rel + staged > 65535) {
                     ok = false;
                     break;
                 }
-                wr_u16(op + fields[f], rel + staged);
+                write_u16le(op + fields[f], rel + staged);
             }
         }
         if (!ok)
@@ -255,7 +243,7 @@ int polyobj_fix_ogre_legs(polymodel *pm, const char *name)
         if (pm->array_offset[a] != -1)
             pm->array_offset[a] += OGRE_GROWTH;
     for (int j = 0; j < pm->n_models; j++)
-        wr_i32(buf + pm->array_offset[1] + 4 * j, pm->sm_data[j]);
+        write_i32le(buf + pm->array_offset[1] + 4 * j, pm->sm_data[j]);
     pm->array_size[0] = len;
     pm->data_size = len;
     pm->data_buffer_size += OGRE_GROWTH;

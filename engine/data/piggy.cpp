@@ -10,6 +10,7 @@
 #include "engine/2d/rle.h"
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/mono.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/text.h"
@@ -48,12 +49,6 @@ static int Bogus_built;
 constexpr int EGG_HEAD = 12;
 constexpr int EGG_BITMAP_HEADER = 17;
 constexpr int EGG_MAX_MODELS = 256;
-
-static int32_t rd_i32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                     ((uint32_t)p[3] << 24));
-}
 
 static void copy_name(char *dst, size_t size, const char *src, size_t max)
 {
@@ -231,8 +226,8 @@ struct egg_layout {
 // Head checks shared by the loaders: 0 when the counts are out of range.
 static int read_head(const uint8_t *data, int32_t len, egg_layout *l)
 {
-    uint32_t nb = (uint32_t)rd_i32(data), ns = (uint32_t)rd_i32(data + 4),
-             nm = (uint32_t)rd_i32(data + 8);
+    uint32_t nb = (uint32_t)read_i32le(data), ns = (uint32_t)read_i32le(data + 4),
+             nm = (uint32_t)read_i32le(data + 8);
     l->nb = (int)nb;
     l->ns = (int)ns;
     l->nm = (int)nm;
@@ -259,7 +254,7 @@ static int read_bitmap(const uint8_t *data, int32_t len, const egg_layout *l, in
     int w = h[9] + ((dflags & 0x80) ? 256 : 0);
     int ht = h[10];
     uint8_t flags = h[11] & 15;
-    int32_t off = rd_i32(h + 13);
+    int32_t off = read_i32le(h + 13);
     int64_t pos = l->data_start + off;
     if (off < 0 || pos >= len || w == 0 || ht == 0)
         return 0;
@@ -290,7 +285,7 @@ static const uint8_t *model_record(const uint8_t *data, const egg_layout *l, int
 // Position of a model's data, or -1 outside the file.
 static int64_t model_pos(const uint8_t *rec, const egg_layout *l, int32_t len)
 {
-    int32_t off = rd_i32(rec + 56);
+    int32_t off = read_i32le(rec + 56);
     int64_t pos = l->data_start + off;
     return (off < 0 || pos >= len) ? -1 : pos;
 }
@@ -301,7 +296,7 @@ static void load_sound(egg_archive *e, const uint8_t *data, int32_t len, const e
     const uint8_t *h = data + EGG_HEAD + (int64_t)EGG_BITMAP_HEADER * l->nb + (int64_t)l->hsize * i;
     char name[9];
     copy_name(name, sizeof name, (const char *)h, 8);
-    int32_t length = rd_i32(h + 12), off = rd_i32(h + 16);
+    int32_t length = read_i32le(h + 12), off = read_i32le(h + 16);
     int64_t pos = l->data_start + off;
     int32_t rate = 0, channels = 0, values = 0;
     int16_t *pcm = nullptr;

@@ -8,6 +8,7 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/bmread.h"
 #include "engine/creatures/creatures_standin.h"
@@ -22,22 +23,6 @@
 polymodel Polygon_models[MAX_POLYGON_MODELS];
 int N_polygon_models;
 char Pof_names[MAX_POLYGON_MODELS][13];
-
-static int32_t rd_i32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                     ((uint32_t)p[3] << 24));
-}
-
-static int rd_u16(const uint8_t *p)
-{
-    return p[0] | (p[1] << 8);
-}
-
-static fix_vector rd_vec(const uint8_t *p)
-{
-    return fix_vector{rd_i32(p), rd_i32(p + 4), rd_i32(p + 8)};
-}
 
 void init_polygon_models(void)
 {
@@ -86,7 +71,7 @@ struct code_walk {
 static bool vertices_ok(const uint8_t *op, int n)
 {
     for (int i = 0; i < n; i++)
-        if (rd_u16(op + 30 + 2 * i) >= MAX_POLYGON_VECS)
+        if (read_u16le(op + 30 + 2 * i) >= MAX_POLYGON_VECS)
             return false;
     return true;
 }
@@ -99,12 +84,12 @@ static bool walk(code_walk *w, int32_t off, int depth)
         if (++w->ops > 200000 || off < 0 || (int64_t)off + 2 > w->size)
             return false;
         const uint8_t *op = w->code + off;
-        int opcode = rd_u16(op);
+        int opcode = read_u16le(op);
         if (opcode == 0)
             return true;
         if ((int64_t)off + 4 > w->size)
             return false;
-        int n = rd_u16(op + 2);
+        int n = read_u16le(op + 2);
         int64_t len = polyobj_op_size(opcode, n);
         if (len < 0)
             return false;
@@ -118,14 +103,14 @@ static bool walk(code_walk *w, int32_t off, int depth)
             if ((int64_t)off + len > w->size || !vertices_ok(op, n))
                 return false;
             if (opcode == 3) {
-                int t = rd_u16(op + 28);
+                int t = read_u16le(op + 28);
                 if (t > w->max_texture)
                     w->max_texture = t;
             }
             break;
         case 4:
-            if ((int64_t)off + len > w->size || !walk(w, off + rd_u16(op + 28), depth + 1) ||
-                !walk(w, off + rd_u16(op + 30), depth + 1))
+            if ((int64_t)off + len > w->size || !walk(w, off + read_u16le(op + 28), depth + 1) ||
+                !walk(w, off + read_u16le(op + 30), depth + 1))
                 return false;
             break;
         case 5:
@@ -134,11 +119,11 @@ static bool walk(code_walk *w, int32_t off, int depth)
             break;
         case 6:
             if (n >= w->n_submodels || (int64_t)off + len > w->size ||
-                !walk(w, off + rd_u16(op + 16), depth + 1))
+                !walk(w, off + read_u16le(op + 16), depth + 1))
                 return false;
             break;
         case 7:
-            if ((int64_t)off + 8 > w->size || rd_u16(op + 4) + n > MAX_POLYGON_VECS)
+            if ((int64_t)off + 8 > w->size || read_u16le(op + 4) + n > MAX_POLYGON_VECS)
                 return false;
             break;
         }
@@ -203,13 +188,13 @@ static const uint8_t *arr(const polymodel *pm, int a)
 static void read_vecs(fix_vector *dst, const uint8_t *src, int64_t count)
 {
     for (int64_t i = 0; i < count; i++)
-        dst[i] = rd_vec(src + 12 * i);
+        dst[i] = read_vecle(src + 12 * i);
 }
 
 static void read_fixes(fix *dst, const uint8_t *src, int64_t count)
 {
     for (int64_t i = 0; i < count; i++)
-        dst[i] = rd_i32(src + 4 * i);
+        dst[i] = read_i32le(src + 4 * i);
 }
 
 static bool build_frame_block(polymodel *pm)
@@ -281,9 +266,9 @@ static bool build_frame_block(polymodel *pm)
         pm->frame_angles = (fix_angles *)b;
         const uint8_t *a = arr(pm, 11);
         for (int64_t i = 0; i < f * n; i++) {
-            pm->frame_angles[i].p = (fixang)rd_u16(a + 6 * i);
-            pm->frame_angles[i].b = (fixang)rd_u16(a + 6 * i + 2);
-            pm->frame_angles[i].h = (fixang)rd_u16(a + 6 * i + 4);
+            pm->frame_angles[i].p = (fixang)read_u16le(a + 6 * i);
+            pm->frame_angles[i].b = (fixang)read_u16le(a + 6 * i + 2);
+            pm->frame_angles[i].h = (fixang)read_u16le(a + 6 * i + 4);
         }
     }
     b += 6LL * n * f;
@@ -305,14 +290,14 @@ static int load_model(const uint8_t *record, const uint8_t *data, int data_len, 
     }
     polymodel *pm = &Polygon_models[N_polygon_models];
     std::memset(pm, 0, sizeof *pm);
-    pm->n_models = rd_i32(record);
-    pm->data_size = rd_i32(record + 4);
-    pm->mins = rd_vec(record + 8);
-    pm->maxs = rd_vec(record + 20);
-    pm->rad = rd_i32(record + 32);
-    pm->record_textures = (uint8_t)rd_i32(record + 36);
-    pm->record_first_texture = rd_i32(record + 40);
-    pm->n_frames = rd_i32(record + 52);
+    pm->n_models = read_i32le(record);
+    pm->data_size = read_i32le(record + 4);
+    pm->mins = read_vecle(record + 8);
+    pm->maxs = read_vecle(record + 20);
+    pm->rad = read_i32le(record + 32);
+    pm->record_textures = (uint8_t)read_i32le(record + 36);
+    pm->record_first_texture = read_i32le(record + 40);
+    pm->n_frames = read_i32le(record + 52);
     pm->flags = record[60];
     int n = pm->n_models;
     if (n < 1 || n > MAX_SUBMODELS || pm->data_size < 2 || pm->n_frames < 0 ||
@@ -373,14 +358,14 @@ static int load_model(const uint8_t *record, const uint8_t *data, int data_len, 
         mem_free(improved);
 
     for (int i = 0; i < n; i++) {
-        pm->sm_data[i] = rd_i32(arr(pm, 1) + 4 * i);
-        pm->sm_offset[i] = rd_vec(arr(pm, 2) + 12 * i);
-        pm->sm_norm[i] = rd_vec(arr(pm, 3) + 12 * i);
-        pm->sm_pnt[i] = rd_vec(arr(pm, 4) + 12 * i);
-        pm->sm_rad[i] = rd_i32(arr(pm, 5) + 4 * i);
+        pm->sm_data[i] = read_i32le(arr(pm, 1) + 4 * i);
+        pm->sm_offset[i] = read_vecle(arr(pm, 2) + 12 * i);
+        pm->sm_norm[i] = read_vecle(arr(pm, 3) + 12 * i);
+        pm->sm_pnt[i] = read_vecle(arr(pm, 4) + 12 * i);
+        pm->sm_rad[i] = read_i32le(arr(pm, 5) + 4 * i);
         pm->sm_parent[i] = arr(pm, 6)[i];
-        pm->sm_min[i] = rd_vec(arr(pm, 7) + 12 * i);
-        pm->sm_max[i] = rd_vec(arr(pm, 8) + 12 * i);
+        pm->sm_min[i] = read_vecle(arr(pm, 7) + 12 * i);
+        pm->sm_max[i] = read_vecle(arr(pm, 8) + 12 * i);
     }
     if (Zol_fix_ogre_legs && !pm->improved)
         polyobj_fix_ogre_legs(pm, name);
@@ -420,15 +405,15 @@ static int load_model(const uint8_t *record, const uint8_t *data, int data_len, 
     pm->frame_flags = record[60];
     pm->record_byte74 = record[74];
     pm->record_byte75 = record[75];
-    pm->record_short76 = (int16_t)rd_u16(record + 76);
-    pm->extra_point[0] = rd_vec(record + 78);
-    pm->extra_point[1] = rd_vec(record + 90);
+    pm->record_short76 = (int16_t)read_u16le(record + 76);
+    pm->extra_point[0] = read_vecle(record + 78);
+    pm->extra_point[1] = read_vecle(record + 90);
     for (int i = 0; i < 4; i++)
-        pm->strike_frames[i] = (int16_t)rd_u16(record + 102 + 2 * i);
+        pm->strike_frames[i] = (int16_t)read_u16le(record + 102 + 2 * i);
     for (int i = 0; i < 8; i++)
-        pm->anim_speeds[i] = rd_i32(record + 110 + 4 * i);
+        pm->anim_speeds[i] = read_i32le(record + 110 + 4 * i);
     for (int i = 0; i < 19; i++)
-        pm->state_times[i] = rd_i32(record + 142 + 4 * i);
+        pm->state_times[i] = read_i32le(record + 142 + 4 * i);
     if (pm->improved)
         pm->smooth_normals = pom_smooth_normals(pm);
 
@@ -597,12 +582,12 @@ static bool box_code(box_state *st, int32_t off, const fix_matrix &r, const fix_
         if (off < 0 || (int64_t)off + 2 > size)
             return false;
         const uint8_t *op = code + off;
-        int opcode = rd_u16(op);
+        int opcode = read_u16le(op);
         if (opcode == 0)
             return true;
         if ((int64_t)off + 4 > size)
             return false;
-        int n = rd_u16(op + 2);
+        int n = read_u16le(op + 2);
         int64_t len = polyobj_op_size(opcode, n);
         if (len < 0)
             return false;
@@ -613,14 +598,14 @@ static bool box_code(box_state *st, int32_t off, const fix_matrix &r, const fix_
             if ((int64_t)off + len > size)
                 return false;
             for (int i = 0; i < n; i++) {
-                fix_vector p = row_times(rd_vec(op + first + 12 * i), r);
+                fix_vector p = row_times(read_vecle(op + first + 12 * i), r);
                 add_point(st, fix_vector{p.x + t.x, p.y + t.y, p.z + t.z});
             }
             break;
         }
         case 4:
-            if ((int64_t)off + len > size || !box_code(st, off + rd_u16(op + 28), r, t, depth + 1) ||
-                !box_code(st, off + rd_u16(op + 30), r, t, depth + 1))
+            if ((int64_t)off + len > size || !box_code(st, off + read_u16le(op + 28), r, t, depth + 1) ||
+                !box_code(st, off + read_u16le(op + 30), r, t, depth + 1))
                 return false;
             break;
         }

@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "engine/base/args.h"
+#include "engine/base/lebytes.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
-
-static int32_t rd_i32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) |
-                     ((uint32_t)p[3] << 24));
-}
-static int rd_u16(const uint8_t *p) { return p[0] | (p[1] << 8); }
 
 uint32_t pom_crc32(const uint8_t *data, int32_t len)
 {
@@ -44,7 +38,7 @@ void pom_base_name(const char *record_name, char out[13])
 uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_len, int64_t total,
                            int32_t *new_size)
 {
-    int32_t n = rd_i32(record), code = rd_i32(record + 4), frames = rd_i32(record + 52);
+    int32_t n = read_i32le(record), code = read_i32le(record + 4), frames = read_i32le(record + 52);
     if (frames < 1 || data_len < total || !Zol_gpu_renderer || !Zol_improved_models ||
         FindArg("-origmodels"))
         return nullptr;
@@ -66,9 +60,9 @@ uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_
     if (!file)
         return nullptr;
     uint8_t *out = nullptr;
-    int32_t size = flen >= 20 ? rd_i32(file + 16) : 0;
-    bool valid = flen >= 20 && std::memcmp(file, "APOM", 4) == 0 && rd_i32(file + 4) == 1 &&
-                 (uint32_t)rd_i32(file + 8) == crc && rd_i32(file + 12) == n && size >= 2 &&
+    int32_t size = flen >= 20 ? read_i32le(file + 16) : 0;
+    bool valid = flen >= 20 && std::memcmp(file, "APOM", 4) == 0 && read_i32le(file + 4) == 1 &&
+                 (uint32_t)read_i32le(file + 8) == crc && read_i32le(file + 12) == n && size >= 2 &&
                  size <= POM_MAX_CODE;
     if (valid) {
         int64_t need = (int64_t)size + 4LL * n;
@@ -121,7 +115,7 @@ static bool smooth_list(smooth_walk *w, int32_t off, int depth)
         if (off < 0 || (int64_t)off + 4 > w->size)
             return false;
         const uint8_t *op = w->code + off;
-        int opcode = rd_u16(op), n = rd_u16(op + 2);
+        int opcode = read_u16le(op), n = read_u16le(op + 2);
         if (opcode == 0)
             return true;
         int64_t len = polyobj_op_size(opcode, n);
@@ -137,12 +131,12 @@ static bool smooth_list(smooth_walk *w, int32_t off, int depth)
         case 3:
             if (n < 3 || (int64_t)off + len > w->size || (int)w->polys->size() >= MAX_SMOOTH_POLYS)
                 return false;
-            w->polys->push_back(smooth_poly{off, n, rd_i32(op + 16) / 65536.0,
-                                            rd_i32(op + 20) / 65536.0, rd_i32(op + 24) / 65536.0, 0});
+            w->polys->push_back(smooth_poly{off, n, read_i32le(op + 16) / 65536.0,
+                                            read_i32le(op + 20) / 65536.0, read_i32le(op + 24) / 65536.0, 0});
             break;
         case 4:
-            if ((int64_t)off + len > w->size || !smooth_list(w, off + rd_u16(op + 28), depth + 1) ||
-                !smooth_list(w, off + rd_u16(op + 30), depth + 1))
+            if ((int64_t)off + len > w->size || !smooth_list(w, off + read_u16le(op + 28), depth + 1) ||
+                !smooth_list(w, off + read_u16le(op + 30), depth + 1))
                 return false;
             break;
         default:
@@ -164,12 +158,6 @@ static int32_t to_fix(double v)
     return (int32_t)r;
 }
 
-static void wr_i32(uint8_t *p, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)((uint32_t)v >> (8 * i));
-}
-
 static bool smooth_submodel(const polymodel *pm, int s, uint8_t *out)
 {
     std::vector<smooth_poly> polys;
@@ -181,12 +169,12 @@ static bool smooth_submodel(const polymodel *pm, int s, uint8_t *out)
     if (w.points_off < 0)
         return false;
     const uint8_t *code = pm->model_data;
-    auto vert = [&](const smooth_poly &p, int k) { return rd_u16(code + p.off + 30 + 2 * k); };
+    auto vert = [&](const smooth_poly &p, int k) { return read_u16le(code + p.off + 30 + 2 * k); };
     auto pos = [&](int v, double xyz[3]) {
         const uint8_t *q = code + w.points_off + 12 * v;
-        xyz[0] = rd_i32(q) / 65536.0;
-        xyz[1] = rd_i32(q + 4) / 65536.0;
-        xyz[2] = rd_i32(q + 8) / 65536.0;
+        xyz[0] = read_i32le(q) / 65536.0;
+        xyz[1] = read_i32le(q + 4) / 65536.0;
+        xyz[2] = read_i32le(q + 8) / 65536.0;
     };
     std::vector<std::vector<int>> users((size_t)w.points);
     for (size_t i = 0; i < polys.size(); i++) {
@@ -241,9 +229,9 @@ static bool smooth_submodel(const polymodel *pm, int s, uint8_t *out)
                 sy = p.ny;
                 sz = p.nz;
             }
-            wr_i32(uvls + 12 * k, to_fix(sx));
-            wr_i32(uvls + 12 * k + 4, to_fix(sy));
-            wr_i32(uvls + 12 * k + 8, to_fix(sz));
+            write_i32le(uvls + 12 * k, to_fix(sx));
+            write_i32le(uvls + 12 * k + 4, to_fix(sy));
+            write_i32le(uvls + 12 * k + 8, to_fix(sz));
         }
     }
     return true;

@@ -7,6 +7,7 @@
 #include "engine/2d/ibitblt.h"
 #include "engine/2d/rle.h"
 #include "engine/base/args.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/bmread.h"
 #include "engine/game/game_standin.h"
@@ -186,8 +187,7 @@ int texmerge_bitmap_has_fx(const bitmap *bm)
                 return 1;
         return 0;
     }
-    uint32_t size = (uint32_t)d[0] | ((uint32_t)d[1] << 8) | ((uint32_t)d[2] << 16) |
-                    ((uint32_t)d[3] << 24);
+    uint32_t size = read_u32le(d);
     uint32_t h = (uint32_t)bm->bm_h, w = (uint32_t)bm->bm_w;
     if (size < h + 4 || size > 2 * h * (w + 1) + h + 4)
         return 0;

@@ -3,6 +3,7 @@
 // sub-models, with face light, smooth normals, glow and morphing fans.
 #include <cstring>
 
+#include "engine/base/lebytes.h"
 #include "engine/g3/g3.h"
 
 enum {
@@ -40,16 +41,6 @@ static g3_point *morph_pointlist[3];
 static uvl morph_uvls[3];
 static g3_point rod_bot_p, rod_top_p;
 
-static inline int rd_u16(const uint8_t *p) { return p[0] | (p[1] << 8); }
-static inline fix rd_fix(const uint8_t *p)
-{
-    return (fix)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-static inline fix_vector rd_vec(const uint8_t *p)
-{
-    return {rd_fix(p), rd_fix(p + 4), rd_fix(p + 8)};
-}
-
 void g3_set_interp_points(g3_point *points, int count)
 {
     Interp_point_list = points;
@@ -76,7 +67,7 @@ static fix face_light(const fix_vector *normal)
 static bool gather_points(const uint8_t *verts, int n)
 {
     for (int i = 0; i < n; i++) {
-        int v = rd_u16(verts + 2 * i);
+        int v = read_u16le(verts + 2 * i);
         if (v >= Interp_point_count)
             return false;
         point_list[i] = &Interp_point_list[v];
@@ -90,7 +81,7 @@ static void morph_fan(const uint8_t *p, int n, bool textured)
         return;
     const uint8_t *verts = p + 30;
     const uint8_t *uvls = p + 30 + ((n & ~1) * 2 + 2);
-    fix_vector pnt = rd_vec(p + 4), norm = rd_vec(p + 16);
+    fix_vector pnt = read_vecle(p + 4), norm = read_vecle(p + 16);
     (void)pnt;
     fix light = 0;
     bitmap *bm = nullptr;
@@ -98,17 +89,17 @@ static void morph_fan(const uint8_t *p, int n, bool textured)
         light = face_light(&norm);
         if (light < 0)
             light = 0;
-        bm = bitmap_ptr[rd_u16(p + 28)];
+        bm = bitmap_ptr[read_u16le(p + 28)];
         if (!bm)
             return;
     } else {
-        gr_setcolor(rd_u16(p + 28));
+        gr_setcolor(read_u16le(p + 28));
     }
-    int v0 = rd_u16(verts);
+    int v0 = read_u16le(verts);
     if (v0 >= Interp_point_count)
         return;
     for (int i = 1; i + 1 < n; i++) {
-        int v1 = rd_u16(verts + 2 * i), v2 = rd_u16(verts + 2 * (i + 1));
+        int v1 = read_u16le(verts + 2 * i), v2 = read_u16le(verts + 2 * (i + 1));
         if (v1 >= Interp_point_count || v2 >= Interp_point_count)
             continue;
         morph_pointlist[0] = &Interp_point_list[v0];
@@ -117,8 +108,8 @@ static void morph_fan(const uint8_t *p, int n, bool textured)
         if (textured) {
             const int idx[3] = {0, i, i + 1};
             for (int k = 0; k < 3; k++) {
-                morph_uvls[k].u = rd_fix(uvls + 12 * idx[k]);
-                morph_uvls[k].v = rd_fix(uvls + 12 * idx[k] + 4);
+                morph_uvls[k].u = read_i32le(uvls + 12 * idx[k]);
+                morph_uvls[k].v = read_i32le(uvls + 12 * idx[k] + 4);
                 morph_uvls[k].l = light;
             }
             g3_check_and_draw_tmap(3, morph_pointlist, morph_uvls, bm, nullptr, nullptr);
@@ -131,7 +122,7 @@ static void morph_fan(const uint8_t *p, int n, bool textured)
 // A textured face of the normal mode whose corners are in point_list.
 static void draw_face(const uint8_t *p, int n, const fix_vector &norm, const uint8_t *uv)
 {
-    bitmap *bm = bitmap_ptr[rd_u16(p + 28)];
+    bitmap *bm = bitmap_ptr[read_u16le(p + 28)];
     if (!bm) // no texture in that slot
         return;
     fix light;
@@ -143,14 +134,14 @@ static void draw_face(const uint8_t *p, int n, const fix_vector &norm, const uin
         light = face_light(&norm);
     }
     for (int i = 0; i < n; i++) {
-        uvl_copy[i].u = rd_fix(uv + 12 * i);
-        uvl_copy[i].v = rd_fix(uv + 12 * i + 4);
+        uvl_copy[i].u = read_i32le(uv + 12 * i);
+        uvl_copy[i].v = read_i32le(uv + 12 * i + 4);
         uvl_copy[i].l = light;
     }
     if (Interp_smooth && !glowing) {
         size_t off = (size_t)(uv - Interp_smooth_data);
         for (int i = 0; i < n; i++) {
-            fix_vector ni = rd_vec(Interp_smooth + off + 12 * i);
+            fix_vector ni = read_vecle(Interp_smooth + off + 12 * i);
             fix d = vm_vec_dot(&View_matrix.fvec, &ni);
             fix nd = d < 0 ? (fix)(0u - (uint32_t)d) : 0;
             fix k = (fix)(((int64_t)3 * nd) >> 2) + 0x4000;
@@ -167,38 +158,38 @@ static void interp(const uint8_t *p, int depth)
     for (;;) {
         if (--Interp_budget < 0)
             return;
-        int op = rd_u16(p);
+        int op = read_u16le(p);
         switch (op) {
         case OP_DEFPOINTS: {
-            int n = rd_u16(p + 2);
+            int n = read_u16le(p + 2);
             for (int i = 0; i < n; i++) {
                 if (i >= Interp_point_count)
                     break;
-                fix_vector src = morph_mode ? morph_points[i] : rd_vec(p + 4 + 12 * i);
+                fix_vector src = morph_mode ? morph_points[i] : read_vecle(p + 4 + 12 * i);
                 g3_rotate_point(&Interp_point_list[i], &src);
             }
             p += 4 + 12 * n;
             break;
         }
         case OP_DEFP_START: {
-            int n = rd_u16(p + 2), s = rd_u16(p + 4);
+            int n = read_u16le(p + 2), s = read_u16le(p + 4);
             for (int i = 0; i < n; i++) {
                 if (s + i >= Interp_point_count)
                     break;
-                fix_vector src = morph_mode ? morph_points[i] : rd_vec(p + 8 + 12 * i);
+                fix_vector src = morph_mode ? morph_points[i] : read_vecle(p + 8 + 12 * i);
                 g3_rotate_point(&Interp_point_list[s + i], &src);
             }
             p += 8 + 12 * n;
             break;
         }
         case OP_FLATPOLY: {
-            int n = rd_u16(p + 2);
+            int n = read_u16le(p + 2);
             if (morph_mode) {
                 morph_fan(p, n, false);
             } else if (n > 0 && n <= G3_MAX_POINTS_IN_POLY) {
-                fix_vector pnt = rd_vec(p + 4), norm = rd_vec(p + 16);
+                fix_vector pnt = read_vecle(p + 4), norm = read_vecle(p + 16);
                 if (g3_check_normal_facing(&pnt, &norm) && gather_points(p + 30, n)) {
-                    gr_setcolor(rd_u16(p + 28));
+                    gr_setcolor(read_u16le(p + 28));
                     g3_draw_poly(n, point_list);
                 }
             }
@@ -206,12 +197,12 @@ static void interp(const uint8_t *p, int depth)
             break;
         }
         case OP_TMAPPOLY: {
-            int n = rd_u16(p + 2);
+            int n = read_u16le(p + 2);
             const int uvl_at = (n & ~1) * 2 + 32;
             if (morph_mode) {
                 morph_fan(p, n, true);
             } else if (n > 0 && n <= G3_MAX_POINTS_IN_POLY) {
-                fix_vector pnt = rd_vec(p + 4), norm = rd_vec(p + 16);
+                fix_vector pnt = read_vecle(p + 4), norm = read_vecle(p + 16);
                 if (g3_check_normal_facing(&pnt, &norm) && gather_points(p + 30, n))
                     draw_face(p, n, norm, p + uvl_at);
             }
@@ -219,8 +210,8 @@ static void interp(const uint8_t *p, int depth)
             break;
         }
         case OP_SORTNORM: {
-            fix_vector norm = rd_vec(p + 4), pnt = rd_vec(p + 16);
-            const uint8_t *front = p + rd_u16(p + 28), *back = p + rd_u16(p + 30);
+            fix_vector norm = read_vecle(p + 4), pnt = read_vecle(p + 16);
+            const uint8_t *front = p + read_u16le(p + 28), *back = p + read_u16le(p + 30);
             if (g3_check_normal_facing(&pnt, &norm)) {
                 interp(back, depth + 1);
                 interp(front, depth + 1);
@@ -232,27 +223,27 @@ static void interp(const uint8_t *p, int depth)
             break;
         }
         case OP_RODBM: {
-            fix_vector top = rd_vec(p + 4), bot = rd_vec(p + 20);
+            fix_vector top = read_vecle(p + 4), bot = read_vecle(p + 20);
             g3_rotate_point(&rod_top_p, &top);
             g3_rotate_point(&rod_bot_p, &bot);
-            if (bitmap *bm = bitmap_ptr[rd_u16(p + 2)])
-                g3_draw_rod_tmap(bm, &rod_bot_p, rd_fix(p + 16), &rod_top_p, rd_fix(p + 32), F1_0);
+            if (bitmap *bm = bitmap_ptr[read_u16le(p + 2)])
+                g3_draw_rod_tmap(bm, &rod_bot_p, read_i32le(p + 16), &rod_top_p, read_i32le(p + 32), F1_0);
             p += 36;
             break;
         }
         case OP_SUBCALL: {
-            int sub = rd_u16(p + 2);
+            int sub = read_u16le(p + 2);
             const fix_angles *a = (anim_angles && sub < MAX_SUBMODELS) ? &anim_angles[sub] : &zero_angles;
-            fix_vector off = rd_vec(p + 4);
+            fix_vector off = read_vecle(p + 4);
             g3_start_instance_angles(&off, a);
-            interp(p + rd_u16(p + 16), depth + 1);
+            interp(p + read_u16le(p + 16), depth + 1);
             g3_done_instance();
             p += 20;
             break;
         }
         case OP_GLOW:
             if (glow_values)
-                glow_num = rd_u16(p + 2);
+                glow_num = read_u16le(p + 2);
             p += 4;
             break;
         default: // the end, or a damaged opcode

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
 
@@ -23,19 +24,14 @@ void digi_set_volume(int effects, int music)
     digi_midi_volume = music;
 }
 
-static uint32_t le32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 int acm_get_info(const uint8_t *data, int32_t length, acm_info *info)
 {
-    if (!data || length < 14 || le32(data) != 0x01032897u)
+    if (!data || length < 14 || read_u32le(data) != 0x01032897u)
         return 0;
-    int32_t samples = (int32_t)le32(data + 4);
-    int32_t channels = data[8] | (data[9] << 8);
-    int32_t rate = data[10] | (data[11] << 8);
-    int32_t packed = data[12] | (data[13] << 8);
+    int32_t samples = read_i32le(data + 4);
+    int32_t channels = read_u16le(data + 8);
+    int32_t rate = read_u16le(data + 10);
+    int32_t packed = read_u16le(data + 12);
     if (info) {
         info->samples = samples;
         info->channels = channels;

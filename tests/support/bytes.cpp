@@ -19,10 +19,15 @@ ByteWriter &ByteWriter::fixed_str(const std::string &s, size_t n)
     return *this;
 }
 
-void ByteWriter::patch_u32(size_t at, uint32_t v)
+void patch_u32(std::vector<uint8_t> &b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
         b.at(at + i) = (uint8_t)(v >> (8 * i));
+}
+
+void ByteWriter::patch_u32(size_t at, uint32_t v)
+{
+    ::patch_u32(b, at, v);
 }
 
 void write_file(const std::string &path, const std::vector<uint8_t> &data)

@@ -23,6 +23,9 @@ struct ByteWriter {
     void patch_u32(size_t at, uint32_t v);
 };
 
+// Overwrites the u32 at an offset of bytes already there (little-endian).
+void patch_u32(std::vector<uint8_t> &b, size_t at, uint32_t v);
+
 // Writes bytes to a file, creating its folders; aborts the test program on failure.
 void write_file(const std::string &path, const std::vector<uint8_t> &data);
 void write_file(const std::string &path, const std::string &text);

@@ -5,14 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/lebytes.h"
 #include "tests/support/bytes.h"
 #include "tests/support/packer.h"
-
-static void put_i32(std::vector<uint8_t> &b, size_t at, int32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (uint8_t)((uint32_t)v >> (8 * i));
-}
 
 static void vec(ByteWriter &w, const fix_vector &v)
 {
@@ -88,23 +83,23 @@ std::vector<uint8_t> lw_build(const lw_level &L, lw_layout *layout)
         b[m + 1] = 0x28;
         b[m + 2] = (uint8_t)L.mine_version;
         b[m + 3] = (uint8_t)(L.mine_version >> 8);
-        put_i32(b, m + 4, 144);
-        put_i32(b, m + 8, -1);
-        put_i32(b, m + 16, -1);
-        put_i32(b, m + 24, (int32_t)lay.segments);
-        put_i32(b, m + 28, (int32_t)L.segments.size());
-        put_i32(b, m + 32, 536);
-        put_i32(b, m + 60, (int32_t)lay.vertices);
-        put_i32(b, m + 64, (int32_t)L.vertices.size());
-        put_i32(b, m + 68, 12);
-        put_i32(b, m + 72, (int32_t)lay.textures);
-        put_i32(b, m + 76, (int32_t)L.textures.size());
-        put_i32(b, m + 80, 13);
+        patch_u32(b, m + 4, 144);
+        patch_u32(b, m + 8, -1);
+        patch_u32(b, m + 16, -1);
+        patch_u32(b, m + 24, (int32_t)lay.segments);
+        patch_u32(b, m + 28, (int32_t)L.segments.size());
+        patch_u32(b, m + 32, 536);
+        patch_u32(b, m + 60, (int32_t)lay.vertices);
+        patch_u32(b, m + 64, (int32_t)L.vertices.size());
+        patch_u32(b, m + 68, 12);
+        patch_u32(b, m + 72, (int32_t)lay.textures);
+        patch_u32(b, m + 76, (int32_t)L.textures.size());
+        patch_u32(b, m + 80, 13);
     }
 
     // Game block.
     lay.game_info = w.size();
-    put_i32(w.b, 12, (int32_t)lay.game_info);
+    patch_u32(w.b, 12, (int32_t)lay.game_info);
     w.zeros(119);
     lay.name = w.size();
     w.str(L.level_name).u8(0);
@@ -151,12 +146,12 @@ std::vector<uint8_t> lw_build(const lw_level &L, lw_layout *layout)
         b[g + 1] = 0x67;
         b[g + 2] = (uint8_t)L.game_version;
         b[g + 3] = (uint8_t)(L.game_version >> 8);
-        put_i32(b, g + 4, 119);
-        put_i32(b, g + 27, (int32_t)pof_end);
+        patch_u32(b, g + 4, 119);
+        patch_u32(b, g + 27, (int32_t)pof_end);
         auto table = [&](size_t at, size_t off, size_t n, int recsize) {
-            put_i32(b, g + at, n ? (int32_t)off : -1);
-            put_i32(b, g + at + 4, (int32_t)n);
-            put_i32(b, g + at + 8, recsize);
+            patch_u32(b, g + at, n ? (int32_t)off : -1);
+            patch_u32(b, g + at + 4, (int32_t)n);
+            patch_u32(b, g + at + 8, recsize);
         };
         table(35, lay.objects.empty() ? 0 : lay.objects[0], L.objects.size(), 0);
         table(47, lay.walls, L.walls.size(), 24);
@@ -360,10 +355,6 @@ struct fnv {
     }
 };
 
-int32_t rd32(const uint8_t *p)
-{
-    return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
 } // namespace
 
 static size_t movement_len(int t)
@@ -500,8 +491,8 @@ std::string lw_predict_report(const lw_level &L, const std::vector<uint8_t> &b, 
         ho.byte((uint8_t)(seg >> 8));
         ho.bytes(r + 8, 81); // rp_word to rp_value
         for (int k = 0; k < 28; k++)
-            ho.i32(item && k == 8 ? 0 : rd32(r + 89 + 4 * k));
-        ho.i32(L.game_version >= 41 ? rd32(r + 201) : 0);
+            ho.i32(item && k == 8 ? 0 : read_i32le(r + 89 + 4 * k));
+        ho.i32(L.game_version >= 41 ? read_i32le(r + 201) : 0);
         ho.bytes(r + 169, 4);
         ho.byte(item ? r[121] : 0);
         const uint8_t *m = r + fixed;
