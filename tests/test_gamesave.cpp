@@ -391,6 +391,55 @@ TEST(GameBlock, LoadsTheTestLevel)
     EXPECT_EQ(RobotCenters[0].fuelcen_num, 0); // from its segment, not the file's 7
 }
 
+// Every field of the file-info record lands in its own member: the unread
+// bytes and the fields the loader passes over are given values of their own.
+TEST(GameBlock, FileInfoRecordFieldsAreReadEachIntoItsMember)
+{
+    lw_level L = lw_test_level();
+    lw_layout lay;
+    std::vector<uint8_t> b = lw_build(L, &lay);
+    const size_t g = lay.game_info;
+    for (int i = 0; i < 15; i++)
+        b[g + 8 + i] = (uint8_t)(0xA0 + i);
+    patch_u32(b, g + 23, 7);       // level
+    patch_u32(b, g + 31, 0x1234);  // player offset
+    for (int k = 0; k < 3; k++)    // links
+        patch_u32(b, g + 83 + 4 * k, 100 + k);
+    patch_u32(b, g + 43, 0x5678);  // object record size, not read
+    ASSERT_EQ(load_all(b), 0);
+
+    const game_fileinfo_t &fi = game_fileinfo;
+    EXPECT_EQ(fi.fileinfo_signature, GAME_FILEINFO_SIGNATURE);
+    EXPECT_EQ(fi.fileinfo_version, 41);
+    EXPECT_EQ(fi.fileinfo_sizeof, GAME_FILEINFO_SIZE);
+    for (int i = 0; i < 15; i++)
+        EXPECT_EQ(fi.unread[i], 0xA0 + i) << i;
+    EXPECT_EQ(fi.level, 7);
+    EXPECT_EQ(fi.pof_names_end, read_i32le(&b[g + 27]));
+    EXPECT_EQ(fi.player_offset, 0x1234);
+    const struct {
+        const char *table;
+        int32_t offset, howmany, size;
+        size_t want_offset, want_howmany;
+        int32_t want_size;
+    } tables[] = {
+        {"objects", fi.object_offset, fi.object_howmany, fi.object_sizeof, lay.objects[0], L.objects.size(), 0x5678},
+        {"walls", fi.walls_offset, fi.walls_howmany, fi.walls_sizeof, lay.walls, L.walls.size(), 24},
+        {"doors", fi.doors_offset, fi.doors_howmany, fi.doors_sizeof, lay.doors, L.doors.size(), 16},
+        {"triggers", fi.triggers_offset, fi.triggers_howmany, fi.triggers_sizeof, lay.triggers, L.triggers.size(), 54},
+        {"control", fi.control_offset, fi.control_howmany, fi.control_sizeof, lay.control, L.control.size(), 42},
+        {"matcens", fi.matcen_offset, fi.matcen_howmany, fi.matcen_sizeof, lay.matcens, L.matcens.size(), 16},
+    };
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.table);
+        EXPECT_EQ(t.offset, (int32_t)t.want_offset);
+        EXPECT_EQ(t.howmany, (int32_t)t.want_howmany);
+        EXPECT_EQ(t.size, t.want_size);
+    }
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(fi.links[k], 100 + k);
+}
+
 TEST(GameBlock, VersionFortyRecords)
 {
     lw_level L = lw_test_level();

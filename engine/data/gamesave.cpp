@@ -35,27 +35,39 @@ constexpr int TRIGGER_RECORD_SIZE = 54;
 constexpr int CONTROL_RECORD_SIZE = 42;
 constexpr int MATCEN_RECORD_SIZE = 16;
 
+// The 119-byte file-info record, field by field in file order (the caller
+// has checked that the record lies inside the file).
 static void read_game_fileinfo(const uint8_t *p, game_fileinfo_t *fi)
 {
     std::memset(fi, 0, sizeof *fi);
-    fi->fileinfo_signature = read_u16le(p);
-    fi->fileinfo_version = read_u16le(p + 2);
-    fi->fileinfo_sizeof = read_i32le(p + 4);
-    std::memcpy(fi->unread, p + 8, sizeof fi->unread);
-    fi->level = read_i32le(p + 23);
-    fi->pof_names_end = read_i32le(p + 27);
-    fi->player_offset = read_i32le(p + 31);
-    int32_t *t = &fi->object_offset;
-    for (int i = 0; i < 12; i++) // objects, walls, doors, triggers
-        t[i] = read_i32le(p + 35 + 4 * i);
-    for (int i = 0; i < 3; i++)
-        fi->links[i] = read_i32le(p + 83 + 4 * i);
-    fi->control_offset = read_i32le(p + 95);
-    fi->control_howmany = read_i32le(p + 99);
-    fi->control_sizeof = read_i32le(p + 103);
-    fi->matcen_offset = read_i32le(p + 107);
-    fi->matcen_howmany = read_i32le(p + 111);
-    fi->matcen_sizeof = read_i32le(p + 115);
+    le_cursor c = le_cursor_at(p, GAME_FILEINFO_SIZE);
+    fi->fileinfo_signature = le_u16(c);
+    fi->fileinfo_version = le_u16(c);
+    fi->fileinfo_sizeof = le_i32(c);
+    le_bytes(c, fi->unread, sizeof fi->unread);
+    fi->level = le_i32(c);
+    fi->pof_names_end = le_i32(c);
+    fi->player_offset = le_i32(c);
+    fi->object_offset = le_i32(c);
+    fi->object_howmany = le_i32(c);
+    fi->object_sizeof = le_i32(c);
+    fi->walls_offset = le_i32(c);
+    fi->walls_howmany = le_i32(c);
+    fi->walls_sizeof = le_i32(c);
+    fi->doors_offset = le_i32(c);
+    fi->doors_howmany = le_i32(c);
+    fi->doors_sizeof = le_i32(c);
+    fi->triggers_offset = le_i32(c);
+    fi->triggers_howmany = le_i32(c);
+    fi->triggers_sizeof = le_i32(c);
+    for (int32_t &link : fi->links)
+        link = le_i32(c);
+    fi->control_offset = le_i32(c);
+    fi->control_howmany = le_i32(c);
+    fi->control_sizeof = le_i32(c);
+    fi->matcen_offset = le_i32(c);
+    fi->matcen_howmany = le_i32(c);
+    fi->matcen_sizeof = le_i32(c);
 }
 
 static int is_item_type(int type)
@@ -235,7 +247,9 @@ static void check_counted_table(const char *table, int32_t offset, int32_t count
 
 // A counted table of the game block (walls, doors, triggers, robot makers):
 // its count within max, tested as unsigned, and when it has records their
-// size and place; 1 when its records are to be read.
+// size and place; 1 when its records are to be read. too_many takes the
+// count and max, bad_size the record size.
+__attribute__((format(printf, 5, 0), format(printf, 8, 0)))
 static int game_table(const char *table, int32_t offset, int32_t count, int32_t max, const char *too_many,
                       int32_t recsize, int32_t want, const char *bad_size, int32_t size)
 {
@@ -251,7 +265,9 @@ static int game_table(const char *table, int32_t offset, int32_t count, int32_t 
 }
 
 // The links of a trigger name sides of the level; the two messages name
-// the kind of trigger.
+// the kind of trigger: count_msg takes n and the count, link_msg n, the
+// segment and the side.
+__attribute__((format(printf, 1, 0), format(printf, 2, 0)))
 static void check_links(const char *count_msg, const char *link_msg, int n, int count, const int16_t *seg,
                         const int16_t *side)
 {
