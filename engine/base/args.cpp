@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/strutil.h"
+
 char *Args[MAX_ARGS];
 int Num_args;
 
@@ -51,18 +53,10 @@ void InitArgs(int argc, char **argv)
     }
 }
 
-static int same_ignoring_case(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (tolower((unsigned char)*a) != tolower((unsigned char)*b))
-            return 0;
-    return *a == *b;
-}
-
 int FindArg(const char *option)
 {
     for (int i = 1; i < Num_args; i++)
-        if (same_ignoring_case(Args[i], option))
+        if (str_caseeq(Args[i], option))
             return i;
     return 0;
 }

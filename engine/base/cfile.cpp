@@ -6,6 +6,7 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/strutil.h"
 
 hog_entry HogFiles[MAX_HOGFILES];
 int Num_hogfiles;
@@ -77,7 +78,7 @@ void cfile_init_hogfile(const char *fname, hog_entry *entries, int *count)
 static const hog_entry *cf_find_entry(const hog_entry *entries, int count, const char *name)
 {
     for (int i = 0; i < count; i++)
-        if (findfile_namecmp(entries[i].name, name) == 0)
+        if (str_casecmp(entries[i].name, name) == 0)
             return &entries[i];
     return nullptr;
 }
@@ -126,7 +127,7 @@ void cfile_use_alternate_hogfile(const char *name)
 
 CFILE *cfopen(const char *path, const char *mode)
 {
-    if (!mode || findfile_namecmp(mode, "rb") != 0) {
+    if (!mode || str_casecmp(mode, "rb") != 0) {
         std::printf("CFILES CAN ONLY BE OPENED WITH RB\n");
         std::fflush(stdout);
         std::exit(1);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/strutil.h"
+
 namespace fs = std::filesystem;
 
 struct ff_listing {
@@ -28,28 +30,12 @@ constexpr size_t FF_MAX_DIRS = 512;
 static std::mutex Ff_lock;
 static std::unordered_map<std::string, ff_listing> Ff_cache;
 
-static char ff_fold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
-}
-
 static std::string ff_fold_str(const std::string &s)
 {
     std::string r(s);
     for (char &c : r)
-        c = ff_fold(c);
+        c = (char)str_fold((unsigned char)c);
     return r;
-}
-
-int findfile_namecmp(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        unsigned char ca = (unsigned char)ff_fold(*a), cb = (unsigned char)ff_fold(*b);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (!ca)
-            return 0;
-    }
 }
 
 static std::string ff_cache_key(const std::string &dir)

@@ -25,6 +25,3 @@ FILE *findfile_fopen(const char *path, const char *mode);
 // Drops the cached listing of one directory, or of all with a null path.
 // Callers that create, rename or delete files call it (findfile_fopen does).
 void findfile_invalidate(const char *dir);
-
-// Compares two names ignoring the case of A..Z only; other bytes exactly.
-int findfile_namecmp(const char *a, const char *b);

@@ -4,29 +4,13 @@
 #include <cstdlib>
 
 #include "engine/base/error.h"
-
-static inline unsigned char hash_lower(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c + 32) : c;
-}
-
-static int hash_equal(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        unsigned char ca = hash_lower((unsigned char)*a);
-        unsigned char cb = hash_lower((unsigned char)*b);
-        if (ca != cb)
-            return 0;
-        if (ca == 0)
-            return 1;
-    }
-}
+#include "engine/base/strutil.h"
 
 uint32_t hashtable_getkey(const char *key)
 {
     uint32_t k = 0;
     for (uint32_t i = 0; key[i]; i++)
-        k ^= (uint32_t)hash_lower((unsigned char)key[i]) << (i & 31);
+        k ^= (uint32_t)str_fold((unsigned char)key[i]) << (i & 31);
     return k;
 }
 
@@ -71,7 +55,7 @@ int hashtable_search(const hashtable *ht, const char *key)
         int32_t j = (int32_t)((k + (uint32_t)i) & (uint32_t)ht->mask);
         if (!ht->keys[j])
             return -1;
-        if (hash_equal(ht->keys[j], key))
+        if (str_caseeq(ht->keys[j], key))
             return ht->values[j];
     }
     return -1;
@@ -80,7 +64,7 @@ int hashtable_search(const hashtable *ht, const char *key)
 int hashtable_insert(hashtable *ht, char *key, int value)
 {
     for (char *p = key; *p; p++)
-        *p = (char)hash_lower((unsigned char)*p);
+        *p = (char)str_fold((unsigned char)*p);
     uint32_t k = hashtable_getkey(key);
     for (int32_t i = 0; i < ht->size; i++) {
         int32_t j = (int32_t)((k + (uint32_t)i) & (uint32_t)ht->mask);
@@ -90,7 +74,7 @@ int hashtable_insert(hashtable *ht, char *key, int value)
             ht->count++;
             return j;
         }
-        if (hash_equal(ht->keys[j], key))
+        if (str_caseeq(ht->keys[j], key))
             return 0;
     }
     Error("Out of hash slots\n");

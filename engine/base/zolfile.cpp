@@ -10,6 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/strutil.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
@@ -31,17 +32,6 @@ static int Hd_dir_known;
 
 void (*Zol_log_sink)(const char *line) = zollog_message;
 
-static void zol_copy(char *dst, size_t size, const char *src)
-{
-    if (size == 0)
-        return;
-    size_t n = std::strlen(src);
-    if (n >= size)
-        n = size - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 // Removes trailing '/' and '\', keeping the first character.
 static void zol_strip_separators(char *s)
 {
@@ -55,7 +45,7 @@ static void zol_add_data_dir(const char *dir)
     if (!dir || !*dir || Zol_num_dirs >= ZOL_MAX_DIRS || std::strlen(dir) > 510)
         return;
     char *d = Zol_dirs[Zol_num_dirs++];
-    zol_copy(d, ZOL_DIR_LEN, dir);
+    str_copy(d, ZOL_DIR_LEN, dir);
     zol_strip_separators(d);
 }
 
@@ -75,7 +65,7 @@ static int zol_can_read(const char *path)
 
 static int zol_is_datadir_option(int i)
 {
-    return Args[i] && findfile_namecmp(Args[i], "-datadir") == 0;
+    return Args[i] && str_casecmp(Args[i], "-datadir") == 0;
 }
 
 void zol_read_datadir_args(void)
@@ -142,7 +132,7 @@ void zol_init_dirs(void)
     if (u && u + 1 < Num_args && Args[u + 1]) {
         char resolved[ZOL_DIR_LEN];
         if (findfile_is_dir(Args[u + 1]) && findfile_resolve(Args[u + 1], resolved, sizeof resolved))
-            zol_copy(Zol_user_dir, ZOL_DIR_LEN, resolved);
+            str_copy(Zol_user_dir, ZOL_DIR_LEN, resolved);
     }
 }
 
@@ -170,7 +160,7 @@ char *zol_user_path(char *buffer, size_t size, const char *name)
     if (Zol_user_dir[0])
         std::snprintf(buffer, size, "%s/%s", Zol_user_dir, name ? name : "");
     else
-        zol_copy(buffer, size, name ? name : "");
+        str_copy(buffer, size, name ? name : "");
     return buffer;
 }
 
@@ -194,7 +184,7 @@ int zol_find_file(const char *name, char *path, size_t path_size)
             continue;
         if (!zol_can_read(real))
             continue;
-        zol_copy(path, path_size, real);
+        str_copy(path, path_size, real);
         return 1;
     }
     return 0;
@@ -329,7 +319,7 @@ uint8_t *zol_unpack(const uint8_t *packed, int32_t size, int32_t *length)
 // Case-blind compare of an extension.
 static int zol_ext_is(const char *ext, const char *want)
 {
-    return ext && findfile_namecmp(ext, want) == 0;
+    return ext && str_casecmp(ext, want) == 0;
 }
 
 uint8_t *zol_load_file(const char *name, int32_t *length)
@@ -352,7 +342,7 @@ uint8_t *zol_load_file(const char *name, int32_t *length)
         packed[nvar++] = is_packed;
     };
     auto unchanged = [&]() {
-        zol_copy(variants[nvar], sizeof variants[nvar], name);
+        str_copy(variants[nvar], sizeof variants[nvar], name);
         packed[nvar++] = 0;
     };
     if (zol_ext_is(ext, "lvl")) {
@@ -405,7 +395,7 @@ static int zol_try_hd(const char *dir)
         return 0;
     char real[ZOL_HD_LEN];
     findfile_resolve(dir, real, sizeof real);
-    zol_copy(Hd_dir, sizeof Hd_dir, real);
+    str_copy(Hd_dir, sizeof Hd_dir, real);
     return 1;
 }
 
@@ -420,7 +410,7 @@ const char *zol_hd_dir(void)
 
     int h = FindArg("-hddir");
     if (h && h + 1 < Num_args && Args[h + 1] && findfile_is_dir(Args[h + 1])) {
-        zol_copy(Hd_dir, sizeof Hd_dir, Args[h + 1]);
+        str_copy(Hd_dir, sizeof Hd_dir, Args[h + 1]);
         found = 1;
     }
     if (!found && !Zol_install_dir[0])

@@ -9,6 +9,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
+#include "engine/base/strutil.h"
 #include "engine/base/zolcat_builtin.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
@@ -46,26 +47,12 @@ const char *zol_lang_label(int index)
     return index > 0 && index < ZOL_LANG_COUNT ? Lang_labels[index] : Lang_labels[0];
 }
 
-static int lang_lower(int c)
-{
-    return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
-
-static int lang_equal_nocase(const char *a, const char *b)
-{
-    while (*a && *b && lang_lower((unsigned char)*a) == lang_lower((unsigned char)*b)) {
-        a++;
-        b++;
-    }
-    return *a == 0 && *b == 0;
-}
-
 int zol_lang_from_code(const char *code)
 {
     if (!code)
         return -1;
     for (int i = 0; i < ZOL_LANG_COUNT; i++)
-        if (lang_equal_nocase(code, Lang_codes[i]))
+        if (str_caseeq(code, Lang_codes[i]))
             return i;
     return -1;
 }
@@ -178,7 +165,7 @@ static int lang_gab_token(const char *s, int *len)
     std::memcpy(word, s + 1, n);
     word[n] = 0;
     for (int i = 0; i < ZOL_GAB_TOKENS; i++) {
-        if (lang_equal_nocase(word, Gab_tokens[i])) {
+        if (str_caseeq(word, Gab_tokens[i])) {
             *len = (int)(end - s + 1);
             return i;
         }
@@ -307,11 +294,7 @@ static int lang_next_conversion(const char **p, char *spec, size_t size)
             s++;
         if (*s)
             s++;
-        size_t n = (size_t)(s - start);
-        if (n >= size)
-            n = size - 1;
-        std::memcpy(spec, start, n);
-        spec[n] = 0;
+        str_copy_n(spec, size, start, (size_t)(s - start));
         *p = s;
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "platform/plat.h"
 
@@ -41,17 +42,6 @@ static char Crash_kind[32] = "null";
 constexpr int LINE_MAX_UTF8 = 2045;  // output limit of the Latin-1 conversion
 constexpr int CMDLINE_SIZE = 2048;
 constexpr int BOX_LINE_MAX = 1097;
-
-static void zollog_copy(char *dst, size_t size, const char *src)
-{
-    if (size == 0)
-        return;
-    size_t n = std::strlen(src);
-    if (n >= size)
-        n = size - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
 
 int zollog_is_open(void)
 {
@@ -165,7 +155,7 @@ void zollog_at_exit(void)
 static void zollog_command_line(void)
 {
     char line[CMDLINE_SIZE];
-    zollog_copy(line, sizeof line, "Command line:");
+    str_copy(line, sizeof line, "Command line:");
     size_t len = std::strlen(line);
     for (int i = 0; i < Num_args && i < MAX_ARGS; i++) {
         const char *a = Args[i];
@@ -323,7 +313,7 @@ static void zollog_read_crash_option(void)
         return;
     Crash_frame = std::atoi(Args[i + 1]);
     if (i + 2 < Num_args && Args[i + 2] && Args[i + 2][0] != '-')
-        zollog_copy(Crash_kind, sizeof Crash_kind, Args[i + 2]);
+        str_copy(Crash_kind, sizeof Crash_kind, Args[i + 2]);
 }
 
 void zollog_frame(int frame)
@@ -349,5 +339,5 @@ void zollog_reset(void)
 {
     N_warnings = N_messages = N_box = Error_seen = 0;
     Crash_frame = -1;
-    zollog_copy(Crash_kind, sizeof Crash_kind, "null");
+    str_copy(Crash_kind, sizeof Crash_kind, "null");
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 
@@ -321,10 +322,7 @@ void zol_lang_item_tokens(char *text, size_t size, const char *name, const char 
         }
     }
     out[n] = 0;
-    if (n >= size)
-        n = size - 1;
-    std::memcpy(text, out, n);
-    text[n] = 0;
+    str_copy(text, size, out);
 }
 
 void zol_lang_item_text(char *text, size_t size, const char *name, int quantity)

@@ -13,6 +13,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/strutil.h"
 #include "engine/mem/mem.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"
@@ -99,39 +100,6 @@ static int Reading_player_text;
 
 // ---------------------------------------------------------------- helpers
 
-static inline int lc(int c)
-{
-    return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
-
-static int ci_eq(const char *a, const char *b)
-{
-    while (*a && lc((uint8_t)*a) == lc((uint8_t)*b)) {
-        a++;
-        b++;
-    }
-    return lc((uint8_t)*a) == lc((uint8_t)*b);
-}
-
-static int ci_prefix(const char *s, const char *prefix)
-{
-    for (; *prefix; s++, prefix++)
-        if (lc((uint8_t)*s) != lc((uint8_t)*prefix))
-            return 0;
-    return 1;
-}
-
-static void copy_str(char *dst, size_t size, const char *src)
-{
-    if (size == 0)
-        return;
-    size_t n = std::strlen(src);
-    if (n >= size)
-        n = size - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 // A real number as 16.16, truncated and saturated.
 static fix to_fix(double v)
 {
@@ -194,7 +162,7 @@ static void cut_name(const char *name, char *out, int max)
 // A texture name: the first 12 characters, cut at the first '.'.
 static void texture_name(char out[13], const char *word)
 {
-    copy_str(out, 13, word);
+    str_copy(out, 13, word);
     char *dot = std::strchr(out, '.');
     if (dot)
         *dot = 0;
@@ -477,7 +445,7 @@ int bm_store_line(const char *keyword, int row)
     int idx = N_tbl_records;
     tbl_record *r = &Tbl_records[idx];
     std::memset(r, 0, sizeof *r);
-    copy_str(r->word, sizeof r->word, keyword);
+    str_copy(r->word, sizeof r->word, keyword);
     r->line = linenum;
     r->row = row;
     size_t n = std::strlen(rest);
@@ -591,7 +559,7 @@ static int tbl_get_rule(int record, const char *key, char *dst, int size, const 
     const char *rule = nullptr;
     int r = bm_tbl_rule(record, 0, key, &rule);
     if (r == 1 && rule) {
-        copy_str(dst, (size_t)size, rule);
+        str_copy(dst, (size_t)size, rule);
         return 1;
     }
     *text = record_text(record);
@@ -609,7 +577,7 @@ int bm_tbl_get_scan(int record, const char *key, char *dst, int size)
     const char *end;
     for (const char *w = scan_word(t, &end); w; w = scan_word(end, &end)) {
         size_t i = 0;
-        while (i < kl && w[i] && lc((uint8_t)w[i]) == lc((uint8_t)key[i]))
+        while (i < kl && w[i] && str_fold((uint8_t)w[i]) == str_fold((uint8_t)key[i]))
             i++;
         if (i == kl && w[kl] == '=')
             return tbl_value_at(w + kl + 1, dst, size);
@@ -627,7 +595,7 @@ int bm_tbl_flag_pos_scan(int record, const char *word)
     const char *end;
     for (const char *w = scan_word(t, &end); w; w = scan_word(end, &end), pos++) {
         size_t i = 0;
-        while (i < wl && w[i] && lc((uint8_t)w[i]) == lc((uint8_t)word[i]))
+        while (i < wl && w[i] && str_fold((uint8_t)w[i]) == str_fold((uint8_t)word[i]))
             i++;
         if (i == wl && (w[wl] == 0 || is_blank(w[wl])))
             found = pos;
@@ -639,7 +607,7 @@ static uint32_t hash_lc(const char *s, size_t n)
 {
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < n; i++)
-        h = (h ^ (uint32_t)lc((uint8_t)s[i])) * 16777619u;
+        h = (h ^ (uint32_t)str_fold((uint8_t)s[i])) * 16777619u;
     return h;
 }
 
@@ -681,14 +649,6 @@ static int plain_word(const char *s)
     return 1;
 }
 
-static int ci_ncmp_eq(const char *a, const char *b, size_t n)
-{
-    for (size_t i = 0; i < n; i++)
-        if (lc((uint8_t)a[i]) != lc((uint8_t)b[i]))
-            return 0;
-    return 1;
-}
-
 int bm_tbl_get(int record, const char *key, char *dst, int size)
 {
     if (!plain_word(key))
@@ -703,7 +663,7 @@ int bm_tbl_get(int record, const char *key, char *dst, int size)
     uint32_t h = hash_lc(key, kl);
     for (int i = 0; i < ix->n; i++) {
         const tbl_index_entry *e = &ix->e[i];
-        if (e->eq == (int32_t)kl && e->key_hash == h && ci_ncmp_eq(t + e->start, key, kl))
+        if (e->eq == (int32_t)kl && e->key_hash == h && str_ncasecmp(t + e->start, key, kl) == 0)
             return tbl_value_at(t + e->start + kl + 1, dst, size);
     }
     return 0;
@@ -721,7 +681,7 @@ int bm_tbl_flag_pos(int record, const char *word)
     uint32_t h = hash_lc(word, wl);
     for (int i = ix->n - 1; i >= 0; i--) {
         const tbl_index_entry *e = &ix->e[i];
-        if (e->len == (int32_t)wl && e->word_hash == h && ci_ncmp_eq(t + e->start, word, wl))
+        if (e->len == (int32_t)wl && e->word_hash == h && str_ncasecmp(t + e->start, word, wl) == 0)
             return i;
     }
     return -1;
@@ -960,7 +920,7 @@ static void bm_read_eclip(void)
         char name[13];
         texture_name(name, dest_bm);
         int t = 0;
-        while (t < texture_count && !ci_eq(TmapInfo[t].filename, name))
+        while (t < texture_count && !str_caseeq(TmapInfo[t].filename, name))
             t++;
         if (t == texture_count)
             new_texture(bm_load_sub(dest_bm), dest_bm);
@@ -1025,14 +985,14 @@ static void bm_read_wclip(void)
         wclip_settings(wc, count);
         char cut[20];
         cut_name(arg, cut, 19);
-        copy_str(wc->filename, sizeof wc->filename, cut);
+        str_copy(wc->filename, sizeof wc->filename, cut);
         for (int i = 0; i < count; i++) {
             set_lighting_flag(fr[i]);
             Textures[texture_count] = fr[i];
             wc->frames[i] = texture_count;
             char fname[40];
             std::snprintf(fname, sizeof fname, "%s#%d", cut, i);
-            copy_str(TmapInfo[texture_count].filename, 13, fname);
+            str_copy(TmapInfo[texture_count].filename, 13, fname);
             texture_count++;
         }
         NumTextures = texture_count;
@@ -1123,7 +1083,7 @@ static void model_word(const char *value)
         bm_report("too many models on the line");
         return;
     }
-    copy_str(Line_models[N_line_models].name, sizeof Line_models[0].name, value ? value : "");
+    str_copy(Line_models[N_line_models].name, sizeof Line_models[0].name, value ? value : "");
     Line_models[N_line_models].first = N_ObjBitmapPtrs;
     N_line_models++;
 }
@@ -1260,15 +1220,15 @@ static void add_object_kind(uint8_t kind, int row)
 // Keys that every item row reads; 1 when k is one of them.
 static int item_key(item_row *it, const char *k, const char *v)
 {
-    if (ci_eq(k, "name"))
+    if (str_caseeq(k, "name"))
         copy_name(it->name, v);
-    else if (ci_eq(k, "icon"))
+    else if (str_caseeq(k, "icon"))
         it->icon = atoi_s(v);
-    else if (ci_eq(k, "inv_icon"))
+    else if (str_caseeq(k, "inv_icon"))
         it->inv_icon = atoi_s(v);
-    else if (ci_eq(k, "value"))
+    else if (str_caseeq(k, "value"))
         it->value = atoi_s(v);
-    else if (ci_eq(k, "stack_limit"))
+    else if (str_caseeq(k, "stack_limit"))
         it->stack_limit = atoi_s(v);
     else
         return 0;
@@ -1279,19 +1239,19 @@ static int item_key(item_row *it, const char *k, const char *v)
 // 1 when k is one of them.
 template <class T> static int body_key(T *b, int i, const char *k, const char *v)
 {
-    if (ci_eq(k, "model"))
+    if (str_caseeq(k, "model"))
         model_word(v);
-    else if (ci_eq(k, "name"))
+    else if (str_caseeq(k, "name"))
         copy_name(b->name, v);
-    else if (ci_eq(k, "picture"))
+    else if (str_caseeq(k, "picture"))
         b->picture = (int16_t)bm_load_sub(v);
-    else if (ci_eq(k, "gravity"))
+    else if (str_caseeq(k, "gravity"))
         b->gravity = atof_fix(v);
-    else if (ci_eq(k, "state_times"))
+    else if (str_caseeq(k, "state_times"))
         bm_get_fix_list(i, b->state_times, 19);
-    else if (ci_eq(k, "speeds"))
+    else if (str_caseeq(k, "speeds"))
         bm_get_fix_list(i, b->speeds, 9);
-    else if (ci_eq(k, "fire_frames"))
+    else if (str_caseeq(k, "fire_frames"))
         bm_get_short_list(i, b->fire_frames);
     else
         return 0;
@@ -1318,7 +1278,7 @@ static int object_bitmap_slot(const char *word)
 static void first_picture(item_row *it)
 {
     for (int i = 0; i < N_tokens; i++)
-        if (Tokens[i].value && ci_eq(Tokens[i].name, "picture")) {
+        if (Tokens[i].value && str_caseeq(Tokens[i].name, "picture")) {
             it->picture = object_bitmap_slot(Tokens[i].value);
             return;
         }
@@ -1371,75 +1331,75 @@ static void bm_read_weapon(void)
         const char *k = t.name;
         if (item_key(it, k, v))
             continue;
-        if (ci_eq(k, "weapon_vclip")) {
+        if (str_caseeq(k, "weapon_vclip")) {
             wi->render_type = 3;
             wi->bitmap = 0;
             wi->weapon_vclip = (int16_t)atoi_s(v);
             it->weapon_vclip = atoi_s(v);
-        } else if (ci_eq(k, "weapon_pof") || ci_eq(k, "embedded_model")) {
+        } else if (str_caseeq(k, "weapon_pof") || str_caseeq(k, "embedded_model")) {
             model_word(v);
-        } else if (ci_eq(k, "picture")) {
+        } else if (str_caseeq(k, "picture")) {
             if (v[0] != '%' && it->picture >= 0)
                 wi->picture = ObjBitmaps[ObjBitmapPtrs[it->picture]];
-        } else if (ci_eq(k, "weapon_name")) {
+        } else if (str_caseeq(k, "weapon_name")) {
             copy_name(it->name, v);
-        } else if (ci_eq(k, "speed")) {
+        } else if (str_caseeq(k, "speed")) {
             int n = bm_get_fix_list(i, wi->speed, 5);
             for (int j = n; n > 0 && j < 5; j++)
                 wi->speed[j] = wi->speed[n - 1];
             for (int j = 0; j < 5; j++)
                 wi->speed[j] = (fix)((uint32_t)wi->speed[j] & 0xFFFF0000u);
-        } else if (ci_eq(k, "mass")) {
+        } else if (str_caseeq(k, "mass")) {
             wi->mass = it->mass = atof_fix(v);
-        } else if (ci_eq(k, "drag")) {
+        } else if (str_caseeq(k, "drag")) {
             wi->drag = atof_fix(v);
-        } else if (ci_eq(k, "thrust")) {
+        } else if (str_caseeq(k, "thrust")) {
             wi->thrust = atof_fix(v);
-        } else if (ci_eq(k, "lw_ratio")) {
+        } else if (str_caseeq(k, "lw_ratio")) {
             wi->lw_ratio = atof_fix(v);
-        } else if (ci_eq(k, "lightcast")) {
+        } else if (str_caseeq(k, "lightcast")) {
             wi->light = atof_fix(v);
-        } else if (ci_eq(k, "lifetime")) {
+        } else if (str_caseeq(k, "lifetime")) {
             wi->lifetime = atof_fix(v);
-        } else if (ci_eq(k, "damage_radius")) {
+        } else if (str_caseeq(k, "damage_radius")) {
             wi->damage_radius = atof_fix(v);
-        } else if (ci_eq(k, "fire_wait")) {
+        } else if (str_caseeq(k, "fire_wait")) {
             wi->fire_wait = atof_fix(v);
-        } else if (ci_eq(k, "flash_size")) {
+        } else if (str_caseeq(k, "flash_size")) {
             wi->flash_size = atof_fix(v);
-        } else if (ci_eq(k, "blob_size")) {
+        } else if (str_caseeq(k, "blob_size")) {
             wi->blob_size = atof_fix(v);
-        } else if (ci_eq(k, "impact_size")) {
+        } else if (str_caseeq(k, "impact_size")) {
             wi->impact_size = atof_fix(v);
-        } else if (ci_eq(k, "matter")) {
+        } else if (str_caseeq(k, "matter")) {
             wi->matter = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "bounce")) {
+        } else if (str_caseeq(k, "bounce")) {
             wi->bounce = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "persistent")) {
+        } else if (str_caseeq(k, "persistent")) {
             wi->persistent = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "ammo_usage")) {
+        } else if (str_caseeq(k, "ammo_usage")) {
             wi->ammo_usage = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "fire_count")) {
+        } else if (str_caseeq(k, "fire_count")) {
             wi->fire_count = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "destroyable")) {
+        } else if (str_caseeq(k, "destroyable")) {
             wi->destroyable = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "homing")) {
+        } else if (str_caseeq(k, "homing")) {
             wi->homing = atoi_s(v) != 0;
-        } else if (ci_eq(k, "flash_vclip")) {
+        } else if (str_caseeq(k, "flash_vclip")) {
             wi->flash_vclip = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "flash_sound")) {
+        } else if (str_caseeq(k, "flash_sound")) {
             wi->flash_sound = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "wall_hit_vclip")) {
+        } else if (str_caseeq(k, "wall_hit_vclip")) {
             wi->wall_hit_vclip = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "wall_hit_sound")) {
+        } else if (str_caseeq(k, "wall_hit_sound")) {
             wi->wall_hit_sound = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "monster_hit_vclip") || ci_eq(k, "monster_hit_vcilp") ||
-                   ci_eq(k, "monster_hitvclip") || ci_eq(k, "monsster_hit_vclip") ||
-                   ci_eq(k, "robot_hit_vclip")) {
+        } else if (str_caseeq(k, "monster_hit_vclip") || str_caseeq(k, "monster_hit_vcilp") ||
+                   str_caseeq(k, "monster_hitvclip") || str_caseeq(k, "monsster_hit_vclip") ||
+                   str_caseeq(k, "robot_hit_vclip")) {
             wi->robot_hit_vclip = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "monster_hit_sound") || ci_eq(k, "robot_hit_sound")) {
+        } else if (str_caseeq(k, "monster_hit_sound") || str_caseeq(k, "robot_hit_sound")) {
             wi->robot_hit_sound = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "lighted")) {
+        } else if (str_caseeq(k, "lighted")) {
             lighted = atoi_s(v);
         }
     }
@@ -1497,11 +1457,11 @@ static void bm_read_item(uint8_t kind, const char *keyword)
         const char *k = t.name;
         if (item_key(it, k, v))
             continue;
-        if (ci_eq(k, "weapon_vclip"))
+        if (str_caseeq(k, "weapon_vclip"))
             it->weapon_vclip = atoi_s(v);
-        else if (ci_eq(k, "mass") || ci_eq(k, "weight"))
+        else if (str_caseeq(k, "mass") || str_caseeq(k, "weight"))
             it->mass = atof_fix(v);
-        else if (ci_eq(k, "weapon_pof"))
+        else if (str_caseeq(k, "weapon_pof"))
             model_word(v);
     }
     int results[MAX_LINE_MODELS];
@@ -1537,15 +1497,15 @@ static void bm_read_player(void)
         const char *k = t.name;
         if (body_key(pt, i, k, v))
             continue;
-        if (ci_eq(k, "eye_offset"))
+        if (str_caseeq(k, "eye_offset"))
             pt->eye_offset = atof_fix(v);
-        else if (r == 0 && ci_eq(k, "mass"))
+        else if (r == 0 && str_caseeq(k, "mass"))
             Player_ship.mass = atof_fix(v);
-        else if (r == 0 && ci_eq(k, "drag"))
+        else if (r == 0 && str_caseeq(k, "drag"))
             Player_ship.drag = atof_fix(v);
-        else if (r == 0 && ci_eq(k, "max_thrust"))
+        else if (r == 0 && str_caseeq(k, "max_thrust"))
             Player_ship.max_thrust = atof_fix(v);
-        else if (r == 0 && ci_eq(k, "max_rotthrust"))
+        else if (r == 0 && str_caseeq(k, "max_rotthrust"))
             Player_ship.max_rotthrust = atof_fix(v);
     }
     int results[MAX_LINE_MODELS];
@@ -1592,7 +1552,7 @@ static void bm_read_monster(void)
         if (!v) {
             int bit = -1;
             for (int b = 0; b < 17; b++)
-                if (ci_eq(t.name, Monster_flag_names[b]))
+                if (str_caseeq(t.name, Monster_flag_names[b]))
                     bit = b;
             if (bit >= 0) {
                 mi->flags |= 1 << bit;
@@ -1600,56 +1560,56 @@ static void bm_read_monster(void)
             }
             int other = 0;
             for (const char *o : Monster_other_words)
-                other |= ci_eq(t.name, o);
+                other |= str_caseeq(t.name, o);
             if (!other)
                 bm_read_bare_word(t.name);
             continue;
         }
         const char *k = t.name;
         if (body_key(mi, i, k, v)) {
-            if (ci_eq(k, "name"))
-                copy_str(Robot_names[m], 40, mi->name);
-        } else if (ci_eq(k, "lighting")) {
+            if (str_caseeq(k, "name"))
+                str_copy(Robot_names[m], 40, mi->name);
+        } else if (str_caseeq(k, "lighting")) {
             ri->lighting = atof_fix(v);
-        } else if (ci_eq(k, "mass")) {
+        } else if (str_caseeq(k, "mass")) {
             ri->mass = atof_fix(v);
-        } else if (ci_eq(k, "drag")) {
+        } else if (str_caseeq(k, "drag")) {
             ri->drag = atof_fix(v);
-        } else if (ci_eq(k, "weapon_type")) {
+        } else if (str_caseeq(k, "weapon_type")) {
             ri->weapon_type = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "score_value")) {
+        } else if (str_caseeq(k, "score_value")) {
             ri->score_value = atoi_s(v);
-        } else if (ci_eq(k, "see_sound")) {
+        } else if (str_caseeq(k, "see_sound")) {
             ri->see_sound = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "attack_sound")) {
+        } else if (str_caseeq(k, "attack_sound")) {
             ri->attack_sound = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "claw_sound")) {
+        } else if (str_caseeq(k, "claw_sound")) {
             ri->claw_sound = (int16_t)atoi_s(v);
-        } else if (ci_eq(k, "attack_type")) {
-            ri->attack_type = ci_eq(v, "melee") ? 1 : (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "bossiness")) {
+        } else if (str_caseeq(k, "attack_type")) {
+            ri->attack_type = str_caseeq(v, "melee") ? 1 : (uint8_t)atoi_s(v);
+        } else if (str_caseeq(k, "bossiness")) {
             ri->boss_flag = (uint8_t)atoi_s(v);
-        } else if (ci_eq(k, "max_hit_points")) {
+        } else if (str_caseeq(k, "max_hit_points")) {
             mi->max_hit_points = atoi_s(v);
             ri->strength = i2f(mi->max_hit_points);
-        } else if (ci_eq(k, "thaco") || ci_eq(k, "thac0")) {
+        } else if (str_caseeq(k, "thaco") || str_caseeq(k, "thac0")) {
             mi->thac0 = atoi_s(v);
-        } else if (ci_eq(k, "armor_class")) {
+        } else if (str_caseeq(k, "armor_class")) {
             mi->armor_class = atoi_s(v);
-        } else if (ci_eq(k, "str")) {
+        } else if (str_caseeq(k, "str")) {
             mi->str = atoi_s(v);
-        } else if (ci_eq(k, "iq")) {
+        } else if (str_caseeq(k, "iq")) {
             mi->iq = atoi_s(v);
-        } else if (ci_eq(k, "moola")) {
+        } else if (str_caseeq(k, "moola")) {
             mi->moola = atoi_s(v);
-        } else if (ci_eq(k, "die_sound")) {
+        } else if (str_caseeq(k, "die_sound")) {
             mi->die_sound = atoi_s(v);
-        } else if (ci_eq(k, "hit_sound")) {
+        } else if (str_caseeq(k, "hit_sound")) {
             mi->hit_sound = atoi_s(v);
-        } else if (ci_eq(k, "pass_thru")) {
+        } else if (str_caseeq(k, "pass_thru")) {
             if (atoi_s(v) != 0)
                 mi->flags |= MONSTER_PASS_THRU;
-        } else if (ci_eq(k, "rat")) {
+        } else if (str_caseeq(k, "rat")) {
             mi->flags |= MONSTER_RAT;
         }
     }
@@ -1710,38 +1670,38 @@ static void bm_read_dressing(void)
         const tbl_token &t = Tokens[i];
         const char *v = t.value;
         if (!v) {
-            if (ci_eq(t.name, "magic"))
+            if (str_caseeq(t.name, "magic"))
                 s->flags |= 1;
-            else if (ci_eq(t.name, "cant_break"))
+            else if (str_caseeq(t.name, "cant_break"))
                 s->flags |= 2;
-            else if (ci_eq(t.name, "pass_thru"))
+            else if (str_caseeq(t.name, "pass_thru"))
                 s->pass_thru = 1;
-            else if (ci_eq(t.name, "pushable"))
+            else if (str_caseeq(t.name, "pushable"))
                 s->pushable = 1;
             else
                 bm_read_bare_word(t.name);
             continue;
         }
         const char *k = t.name;
-        if (ci_eq(k, "pof")) {
+        if (str_caseeq(k, "pof")) {
             model_word(v);
-        } else if (ci_eq(k, "name")) {
+        } else if (str_caseeq(k, "name")) {
             copy_name(s->name, v);
-        } else if (ci_eq(k, "vclip")) {
+        } else if (str_caseeq(k, "vclip")) {
             s->vclip = atoi_s(v);
-        } else if (ci_eq(k, "explode_sound")) {
+        } else if (str_caseeq(k, "explode_sound")) {
             s->explode_sound = atoi_s(v);
-        } else if (ci_eq(k, "break_vclip")) {
+        } else if (str_caseeq(k, "break_vclip")) {
             s->break_vclip = atoi_s(v);
-        } else if (ci_eq(k, "pushable")) {
+        } else if (str_caseeq(k, "pushable")) {
             s->pushable = atoi_s(v);
-        } else if (ci_eq(k, "pass_thru")) {
+        } else if (str_caseeq(k, "pass_thru")) {
             s->pass_thru = atoi_s(v);
-        } else if (ci_eq(k, "bitmap")) {
+        } else if (str_caseeq(k, "bitmap")) {
             s->bitmap = object_bitmap_slot(v);
-        } else if (ci_eq(k, "size")) {
+        } else if (str_caseeq(k, "size")) {
             s->size = atof_fix(v);
-        } else if (ci_eq(k, "lightcast")) {
+        } else if (str_caseeq(k, "lightcast")) {
             s->lightcast = atof_fix(v);
         } else {
             bm_report("unknown $DRESSING keyword '%s'", k);
@@ -1875,7 +1835,7 @@ static int engine_keyword(void)
     } else if (!std::strcmp(a, "dest_bm")) {
         char *w = next_word(" \t");
         have_dest_bm = w != nullptr;
-        copy_str(dest_bm, sizeof dest_bm, w ? w : "");
+        str_copy(dest_bm, sizeof dest_bm, w ? w : "");
     } else if (!std::strcmp(a, "dest_vclip")) {
         dest_vclip = get_int();
     } else if (!std::strcmp(a, "dest_eclip")) {
@@ -2058,7 +2018,7 @@ void bm_reset_tables(void)
 static void parse_copy(const char *line)
 {
     char buf[1024];
-    copy_str(buf, sizeof buf, line);
+    str_copy(buf, sizeof buf, line);
     bm_parse_line(buf);
 }
 
@@ -2074,9 +2034,9 @@ static int caster_needs_model(int t)
     if (m < 0 || m >= Bm_archive->num_models())
         return 0;
     const char *mn = Bm_archive->model_name(m);
-    if (!ci_eq(mn, "dlf_ffk.pof") && !ci_eq(mn, "dlf_ffk5.pof"))
+    if (!str_caseeq(mn, "dlf_ffk.pof") && !str_caseeq(mn, "dlf_ffk5.pof"))
         return 0;
-    return ci_prefix(Monster_info[t].name, "rff") || ci_eq(Monster_info[t].name, "drowfem");
+    return str_caseprefix(Monster_info[t].name, "rff") || str_caseeq(Monster_info[t].name, "drowfem");
 }
 
 static void caster_models(void)
@@ -2104,7 +2064,7 @@ static void caster_models(void)
         if (!caster_needs_model(t))
             continue;
         char old[16];
-        copy_str(old, sizeof old, Bm_archive->model_name(Robot_info[t].model_num));
+        str_copy(old, sizeof old, Bm_archive->model_name(Robot_info[t].model_num));
         zol_log("Monster '%s': the model dlf_fft.pof (a mace in the hand) in place of %s "
                 "(Zol_caster_ai)\n",
                 Monster_info[t].name, old);
@@ -2118,7 +2078,7 @@ int bm_load_level_tables(const char *level, const char *character)
         return 0;
     if (!character)
         character = "";
-    if (ci_eq(level, Bm_level_name) && ci_eq(character, Bm_player_name))
+    if (str_caseeq(level, Bm_level_name) && str_caseeq(character, Bm_player_name))
         return 1;
     bm_init();
     char level_egg[14], player_egg[14];
@@ -2209,9 +2169,9 @@ int bm_load_level_tables(const char *level, const char *character)
         }
     }
     Bm_archive->flag_effect_textures();
-    copy_str(Bm_level_name, sizeof Bm_level_name, level);
-    copy_str(Bm_player_name, sizeof Bm_player_name, character);
-    copy_str(Bm_egg_name, sizeof Bm_egg_name, level_egg);
+    str_copy(Bm_level_name, sizeof Bm_level_name, level);
+    str_copy(Bm_player_name, sizeof Bm_player_name, character);
+    str_copy(Bm_egg_name, sizeof Bm_egg_name, level_egg);
     zol_log("Tables of '%s': %d textures, %d vclips, %d eclips, %d wall clips, %d monsters, "
             "%d weapons, %d warnings\n",
             level, NumTextures, Num_vclips, Num_effects, Num_wall_anims, N_robot_types,
@@ -2223,11 +2183,11 @@ int zol_load_level_data(const char *level_file)
 {
     int a = FindArg("-archive");
     if (a && a + 1 < Num_args && std::strlen(Args[a + 1]) == 3)
-        copy_str(Zol_player_archive, sizeof Zol_player_archive, Args[a + 1]);
+        str_copy(Zol_player_archive, sizeof Zol_player_archive, Args[a + 1]);
     char name[16];
     int n = 0;
     for (const char *p = level_file ? level_file : ""; *p && *p != '.' && n < 15; p++)
-        name[n++] = (char)lc((uint8_t)*p);
+        name[n++] = (char)str_fold((uint8_t)*p);
     name[n] = 0;
     if (!bm_load_level_tables(name, Zol_player_archive))
         Error(zol_tr_fmt("Cannot load the tables of level '%s'"), name);

@@ -3,10 +3,10 @@
 
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/bmread.h"
 #include "engine/gameplay/fuelcen.h"
@@ -603,7 +603,7 @@ int level_resolve_models(int verbose)
         }
         int found = -1;
         for (int m = 0; m < nmodels; m++)
-            if (strcasecmp(Pof_names[m], Level_pof_names[n]) == 0) {
+            if (str_casecmp(Pof_names[m], Level_pof_names[n]) == 0) {
                 found = m;
                 break;
             }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/strutil.h"
 #include "engine/data/bmread.h"
 
 int Zol_fix_item_names = 1;
@@ -38,17 +39,6 @@ static const itemfix_rule Rules[11] = {
     {0, 59, "Wand of Lightning Bolts", 1, "all_use", "", "0", ""},
     {0, 59, "Wand of Lightning Bolts", 1, "mage_use", "", "1", ""},
 };
-
-static inline int lc(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-static int ci_eq(const char *a, const char *b)
-{
-    while (*a && lc((unsigned char)*a) == lc((unsigned char)*b)) {
-        a++;
-        b++;
-    }
-    return lc((unsigned char)*a) == lc((unsigned char)*b);
-}
 
 // The name, trailing spaces cut, equals one of the bar-separated names.
 static int itemfix_name_is(const char *accepted, const char *name)
@@ -93,7 +83,7 @@ static const itemfix_rule *find_rule(int mode, int table, int row, const char *r
     if (!Zol_rulebook_items || !key)
         return nullptr;
     for (const itemfix_rule &r : Rules)
-        if (r.mode == mode && r.table == table && r.row == row && ci_eq(r.key, key) &&
+        if (r.mode == mode && r.table == table && r.row == row && str_caseeq(r.key, key) &&
             itemfix_name_is(r.names, row_name))
             return &r;
     return nullptr;

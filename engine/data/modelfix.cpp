@@ -2,9 +2,9 @@
 #include "engine/data/modelfix.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "engine/base/lebytes.h"
+#include "engine/base/strutil.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
@@ -161,7 +161,7 @@ static int stage_caps(const uint8_t *code, int32_t start, int sub, uint8_t *stag
 
 static bool is_ogre(const polymodel *pm, const char *name)
 {
-    if (strcasecmp(name, "ognew5.pof") != 0 && strcasecmp(name, "armogre.pof") != 0)
+    if (str_casecmp(name, "ognew5.pof") != 0 && str_casecmp(name, "armogre.pof") != 0)
         return false;
     if (pm->improved || pm->n_models != 26 || pm->data_size != OGRE_BYTES)
         return false;
@@ -267,7 +267,7 @@ static void mirror_box(fix_vector *mn, fix_vector *mx, fix cx, fix cy)
 
 int polyobj_fix_rat_die(polymodel *pm, const char *name)
 {
-    if (strcasecmp(name, "rat_l2.pof") != 0 || pm->n_models != 27 || pm->n_frames != 109 ||
+    if (str_casecmp(name, "rat_l2.pof") != 0 || pm->n_models != 27 || pm->n_frames != 109 ||
         !pm->frame_angles)
         return 0;
     int n = pm->n_models;

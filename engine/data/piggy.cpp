@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/2d/palette.h"
 #include "engine/2d/rle.h"
@@ -13,6 +12,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/mono.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/sound/sound_standin.h"
 #include "platform/plat.h"
@@ -50,15 +50,6 @@ constexpr int EGG_HEAD = 12;
 constexpr int EGG_BITMAP_HEADER = 17;
 constexpr int EGG_MAX_MODELS = 256;
 
-static void copy_name(char *dst, size_t size, const char *src, size_t max)
-{
-    size_t n = strnlen(src, max);
-    if (n + 1 > size)
-        n = size - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 // ------------------------------------------------------------ the tables
 
 static void build_bogus(void)
@@ -79,7 +70,7 @@ static int enter_bitmap(const char *name, const bitmap *bm)
 {
     Assert(Num_bitmap_files < MAX_BITMAP_FILES);
     int n = Num_bitmap_files;
-    copy_name(AllBitmaps[n], sizeof AllBitmaps[n], name, 12);
+    str_copy_n(AllBitmaps[n], sizeof AllBitmaps[n], name, 12);
     if (hashtable_search(&AllBitmapsNames, AllBitmaps[n]) < 0)
         hashtable_insert(&AllBitmapsNames, AllBitmaps[n], n);
     GameBitmaps[n] = *bm;
@@ -92,7 +83,7 @@ static int enter_sound(const char *name, int32_t length, uint8_t *data)
 {
     Assert(Num_sound_files < MAX_SOUND_FILES);
     int n = Num_sound_files;
-    copy_name(AllSounds[n], sizeof AllSounds[n], name, 12);
+    str_copy_n(AllSounds[n], sizeof AllSounds[n], name, 12);
     if (hashtable_search(&AllDigiSndNames, AllSounds[n]) < 0)
         hashtable_insert(&AllDigiSndNames, AllSounds[n], n);
     GameSounds[n].length = length;
@@ -193,7 +184,7 @@ void piggy_close(void)
 static int model_name_ok(const uint8_t *name13)
 {
     char s[14];
-    copy_name(s, sizeof s, (const char *)name13, 13);
+    str_copy_n(s, sizeof s, (const char *)name13, 13);
     const char *dot = nullptr;
     for (int i = 1; i <= 8 && s[i - 1]; i++) {
         if (s[i] == '.') {
@@ -201,7 +192,7 @@ static int model_name_ok(const uint8_t *name13)
             break;
         }
     }
-    return dot && strcasecmp(dot, ".pof") == 0;
+    return dot && str_casecmp(dot, ".pof") == 0;
 }
 
 int piggy_sound_header_size(const uint8_t *data, int32_t len, int nb, int ns, int nm)
@@ -245,7 +236,7 @@ static int read_bitmap(const uint8_t *data, int32_t len, const egg_layout *l, in
 {
     const uint8_t *h = data + EGG_HEAD + EGG_BITMAP_HEADER * i;
     char base[9];
-    copy_name(base, sizeof base, (const char *)h, 8);
+    str_copy_n(base, sizeof base, (const char *)h, 8);
     uint8_t dflags = h[8];
     if (dflags & 0x40)
         std::snprintf(name, 16, "%s#%d", base, dflags & 63);
@@ -295,7 +286,7 @@ static void load_sound(egg_archive *e, const uint8_t *data, int32_t len, const e
 {
     const uint8_t *h = data + EGG_HEAD + (int64_t)EGG_BITMAP_HEADER * l->nb + (int64_t)l->hsize * i;
     char name[9];
-    copy_name(name, sizeof name, (const char *)h, 8);
+    str_copy_n(name, sizeof name, (const char *)h, 8);
     int32_t length = read_i32le(h + 12), off = read_i32le(h + 16);
     int64_t pos = l->data_start + off;
     int32_t rate = 0, channels = 0, values = 0;
@@ -389,7 +380,7 @@ int piggy_load_egg(const char *name)
     int k = Num_eggs;
     egg_archive *e = &Eggs[k];
     std::memset(e, 0, sizeof *e);
-    copy_name(e->name, sizeof e->name, name, 15);
+    str_copy_n(e->name, sizeof e->name, name, 15);
     e->data = data;
     e->size = len;
     e->n_bitmaps = l.nb;
@@ -453,9 +444,9 @@ int piggy_load_egg_model(const char *archive, const char *model)
     for (int i = 0; i < l.nm && !found; i++) {
         const uint8_t *rec = model_record(data, &l, i);
         char rname[13];
-        copy_name(rname, sizeof rname, (const char *)rec + 61, 12);
+        str_copy_n(rname, sizeof rname, (const char *)rec + 61, 12);
         int64_t pos = model_pos(rec, &l, len);
-        if (strncasecmp(rname, model, 12) != 0 || pos < 0)
+        if (str_ncasecmp(rname, model, 12) != 0 || pos < 0)
             continue;
         found = 1;
         result = polyobj_load_zol_model(rec, data + pos, (int)(len - pos));
@@ -492,7 +483,7 @@ int piggy_load_egg_bitmaps(const char *archive, const char **names, int count)
                 continue;
             int wanted = 0;
             for (int j = 0; j < count && !wanted; j++)
-                wanted = names[j] && strcasecmp(names[j], bname) == 0;
+                wanted = names[j] && str_casecmp(names[j], bname) == 0;
             if (!wanted || hashtable_search(&AllBitmapsNames, bname) >= 0)
                 continue;
             if (Num_bitmap_files >= MAX_BITMAP_FILES)
@@ -507,7 +498,7 @@ int piggy_load_egg_bitmaps(const char *archive, const char **names, int count)
     }
     egg_archive *e = &Eggs[Num_eggs];
     std::memset(e, 0, sizeof *e);
-    copy_name(e->name, sizeof e->name, archive, 15);
+    str_copy_n(e->name, sizeof e->name, archive, 15);
     e->data = data;
     e->size = len;
     e->n_bitmaps = added;
@@ -539,12 +530,12 @@ int piggy_find_sound(const char *name)
 
 void piggy_get_bitmap_name(int n, char *buf)
 {
-    copy_name(buf, 13, AllBitmaps[n], 12);
+    str_copy_n(buf, 13, AllBitmaps[n], 12);
 }
 
 void piggy_get_sound_name(int n, char *buf)
 {
-    copy_name(buf, 13, AllSounds[n], 12);
+    str_copy_n(buf, 13, AllSounds[n], 12);
 }
 
 int piggy_get_sound_rate(int n)

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
+#include "engine/base/strutil.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tabletypes.h"
@@ -81,7 +81,7 @@ static int pg_find_bitmap(const char *name)
 {
     // The placeholder's own name is not a valid request of the archive
     // layer; it reads as missing here.
-    if (!name[0] || !strcasecmp(name, "bogus"))
+    if (!name[0] || !str_casecmp(name, "bogus"))
         return 0;
     return piggy_find_bitmap(name);
 }

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/strutil.h"
 #include "engine/data/bmread.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/modelfix.h"
@@ -437,7 +437,7 @@ int polyobj_load_zol_model(const uint8_t *record, const uint8_t *data, int data_
 int polyobj_find_model(const char *name)
 {
     for (int i = 0; i < N_polygon_models; i++)
-        if (strcasecmp(Pof_names[i], name) == 0)
+        if (str_casecmp(Pof_names[i], name) == 0)
             return i;
     return -1;
 }

@@ -7,9 +7,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/base/strutil.h"
+
 #include "engine/data/tabletypes.h"
 
-static inline int lc(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 static inline int is_blank(int c) { return c == ' ' || c == '\t'; }
 
 // One word of a line: [start, end).
@@ -43,7 +44,7 @@ static bool span_is(const word_span &w, const char *word)
     if ((size_t)(w.end - w.start) != n)
         return false;
     for (size_t i = 0; i < n; i++)
-        if (lc((unsigned char)w.start[i]) != lc((unsigned char)word[i]))
+        if (str_fold((unsigned char)w.start[i]) != str_fold((unsigned char)word[i]))
             return false;
     return true;
 }
@@ -54,7 +55,7 @@ static bool span_has_key(const word_span &w, const char *key)
     if ((size_t)(w.end - w.start) <= n)
         return false;
     for (size_t i = 0; i < n; i++)
-        if (lc((unsigned char)w.start[i]) != lc((unsigned char)key[i]))
+        if (str_fold((unsigned char)w.start[i]) != str_fold((unsigned char)key[i]))
             return false;
     return w.start[n] == '=';
 }
