@@ -170,7 +170,7 @@ TEST(RleCacheDeath, TextureWhoseRowsAreNotSixtyFourPixelsStops)
             join_stdout_to_stderr();
             rle_expand_texture(&shorter.bm);
         },
-        testing::ExitedWithCode(1), "dbits == dbits1");
+        testing::ExitedWithCode(1), "Assertion failed: bm->bm_h >= 64, file engine/2d/rle");
     Texture paged(3);
     paged.bm.bm_flags |= BM_FLAG_PAGED_OUT;
     EXPECT_EXIT(

@@ -14,7 +14,7 @@ ibitblt_run *Code_pointer;
 
 void gr_ibitblt_find_hole_size(bitmap *mask_bmp, int *minx, int *miny, int *maxx, int *maxy)
 {
-    _Assert(!(mask_bmp->bm_flags & BM_FLAG_RLE), "(!(mask_bmp->bm_flags&BM_FLAG_RLE))", IBITBLT_SRC, __LINE__);
+    ASSERT(!(mask_bmp->bm_flags & BM_FLAG_RLE), "(!(mask_bmp->bm_flags&BM_FLAG_RLE))", IBITBLT_SRC);
     *minx = mask_bmp->bm_w - 1;
     *maxx = 0;
     *miny = mask_bmp->bm_h - 1;
@@ -62,7 +62,7 @@ static void for_each_run(const bitmap *m, int sx, int sy, int sw, int sh, F f)
 
 ibitblt_run *gr_ibitblt_create_mask(bitmap *mask_bmp, int sx, int sy, int sw, int sh, int srowsize)
 {
-    _Assert(!(mask_bmp->bm_flags & BM_FLAG_RLE), "(!(mask_bmp->bm_flags&BM_FLAG_RLE))", IBITBLT_SRC, __LINE__);
+    ASSERT(!(mask_bmp->bm_flags & BM_FLAG_RLE), "(!(mask_bmp->bm_flags&BM_FLAG_RLE))", IBITBLT_SRC);
     // The window is kept inside the mask.
     if (sx < 0) {
         sw += sx;

@@ -43,7 +43,7 @@ void gr_use_palette_table(const char *filename)
     int32_t fsize = cfilelength(fp);
     if (fsize != GR_PALETTE_FILE_SIZE)
         cfclose(fp);
-    _Assert(fsize == GR_PALETTE_FILE_SIZE, "fsize == 9472", PALETTE_SRC, __LINE__);
+    ASSERT(fsize == GR_PALETTE_FILE_SIZE, "fsize == 9472", PALETTE_SRC);
     cfread(gr_palette, 1, sizeof gr_palette, fp);
     cfread(gr_fade_table, 1, sizeof gr_fade_table, fp);
     cfclose(fp);

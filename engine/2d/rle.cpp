@@ -179,7 +179,7 @@ static void rle_cache_init(void)
         rle_cache[i].source = nullptr;
         rle_cache[i].expanded_bitmap = gr_create_bitmap(64, 64);
         rle_cache[i].last_used = 0;
-        _Assert(rle_cache[i].expanded_bitmap != nullptr, "rle_cache[i].expanded_bitmap != NULL", RLE_SRC, __LINE__);
+        ASSERT(rle_cache[i].expanded_bitmap != nullptr, "rle_cache[i].expanded_bitmap != NULL", RLE_SRC);
     }
     rle_cache_initialized = 1;
     shutdown_register(rle_cache_close);
@@ -198,7 +198,7 @@ bitmap *rle_expand_texture(bitmap *bm)
     if (!rle_cache_initialized)
         rle_cache_init();
 
-    _Assert(!(bm->bm_flags & BM_FLAG_PAGED_OUT), "!(bmp->bm_flags & BM_FLAG_PAGED_OUT)", RLE_SRC, __LINE__);
+    ASSERT(!(bm->bm_flags & BM_FLAG_PAGED_OUT), "!(bmp->bm_flags & BM_FLAG_PAGED_OUT)", RLE_SRC);
 
     int old = rle_counter;
     rle_counter = (int)((unsigned)rle_counter + 1u);
@@ -227,12 +227,12 @@ bitmap *rle_expand_texture(bitmap *bm)
     dbm->bm_flags = (uint8_t)(bm->bm_flags & ~BM_FLAG_RLE);
     // Rows must exist (64 of them) and each must code exactly 64 pixels.
     int dbits1 = 64;
-    _Assert(bm->bm_h >= 64, "dbits == dbits1", RLE_SRC, __LINE__);
+    ASSERT(bm->bm_h >= 64, "bm->bm_h >= 64", RLE_SRC);
     const uint8_t *sizes = bm->bm_data + 4;
     const uint8_t *row = sizes + bm->bm_h;
     for (int y = 0; y < 64; y++) {
         int dbits = gr_rle_decode(row, sizes[y], dbm->bm_data + y * 64, 64);
-        _Assert(dbits == dbits1, "dbits == dbits1", RLE_SRC, __LINE__);
+        ASSERT(dbits == dbits1, "dbits == dbits1", RLE_SRC);
         row += sizes[y];
     }
     e->source = bm;

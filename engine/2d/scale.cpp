@@ -193,16 +193,16 @@ void scale_bitmap(bitmap *bp, const grs_point *vertbuf)
     if (dx1 <= dx0 || dy1 <= dy0)
         return;
 
-    _Assert(dx0 >= 0, "dx0>=0", SCALE_SRC, __LINE__);
-    _Assert(dy0 >= 0, "dy0>=0", SCALE_SRC, __LINE__);
-    _Assert(dx1 < dbp->bm_w, "dx1<dbp->bm_w", SCALE_SRC, __LINE__);
-    _Assert(dy1 < dbp->bm_h, "dy1<dbp->bm_h", SCALE_SRC, __LINE__);
-    _Assert(f2i(u0) <= f2i(u1), "f2i(u0)<=f2i(u1)", SCALE_SRC, __LINE__);
-    _Assert(f2i(v0) <= f2i(v1), "f2i(v0)<=f2i(v1)", SCALE_SRC, __LINE__);
-    _Assert(f2i(u0) >= 0, "f2i(u0)>=0", SCALE_SRC, __LINE__);
-    _Assert(f2i(v0) >= 0, "f2i(v0)>=0", SCALE_SRC, __LINE__);
-    _Assert(u1 < i2f(bp->bm_w), "u1<i2f(bp->bm_w)", SCALE_SRC, __LINE__);
-    _Assert(v1 < i2f(bp->bm_h), "v1<i2f(bp->bm_h)", SCALE_SRC, __LINE__);
+    ASSERT(dx0 >= 0, "dx0>=0", SCALE_SRC);
+    ASSERT(dy0 >= 0, "dy0>=0", SCALE_SRC);
+    ASSERT(dx1 < dbp->bm_w, "dx1<dbp->bm_w", SCALE_SRC);
+    ASSERT(dy1 < dbp->bm_h, "dy1<dbp->bm_h", SCALE_SRC);
+    ASSERT(f2i(u0) <= f2i(u1), "f2i(u0)<=f2i(u1)", SCALE_SRC);
+    ASSERT(f2i(v0) <= f2i(v1), "f2i(v0)<=f2i(v1)", SCALE_SRC);
+    ASSERT(f2i(u0) >= 0, "f2i(u0)>=0", SCALE_SRC);
+    ASSERT(f2i(v0) >= 0, "f2i(v0)>=0", SCALE_SRC);
+    ASSERT(u1 < i2f(bp->bm_w), "u1<i2f(bp->bm_w)", SCALE_SRC);
+    ASSERT(v1 < i2f(bp->bm_h), "v1<i2f(bp->bm_h)", SCALE_SRC);
 
     int span = f2i(u1) - f2i(u0);
     bool rle = (bp->bm_flags & BM_FLAG_RLE) != 0;

@@ -34,4 +34,7 @@ extern char exit_message[256];
 extern char warn_message[256];
 
 #define Assert(expr) _Assert((expr) ? 1 : 0, #expr, __FILE__, __LINE__)
+// The same with the message's own text and file name, where the program's
+// message names them otherwise than the expression and __FILE__ would.
+#define ASSERT(expr, text, file) _Assert((expr) ? 1 : 0, (text), (file), __LINE__)
 #define Int3() _Int3(__FILE__, __LINE__)

@@ -542,8 +542,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
 int load_level(const char *filename_passed)
 {
-    _Assert(std::strlen(filename_passed) < 120 ? 1 : 0, "strlen(filename_passed) < 120", "engine/main/gamesave",
-            __LINE__);
+    ASSERT(std::strlen(filename_passed) < 120, "strlen(filename_passed) < 120", "engine/main/gamesave");
     char filename[128];
     if (std::strchr(filename_passed, '.'))
         std::snprintf(filename, sizeof filename, "%s", filename_passed);

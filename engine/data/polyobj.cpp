@@ -744,8 +744,7 @@ void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const f
                         const uint16_t *alt_textures)
 {
     // A negative number is refused like one past the table.
-    _Assert(model_num >= 0 && model_num < N_polygon_models, "model_num < N_polygon_models", __FILE__,
-            __LINE__);
+    ASSERT(model_num >= 0 && model_num < N_polygon_models, "model_num < N_polygon_models", __FILE__);
     polymodel *pm = &Polygon_models[model_num];
     if (pm->simpler_model && flags == 0) {
         fix depth = g3_calc_point_depth(pos);
@@ -771,7 +770,7 @@ void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const f
         for (int i = 0; flags; flags = (int)((unsigned)flags >> 1), i++) {
             if (!(flags & 1))
                 continue;
-            _Assert(i < pm->n_models, "i < po->n_models", __FILE__, __LINE__);
+            ASSERT(i < pm->n_models, "i < po->n_models", __FILE__);
             fix_vector ofs;
             vm_vec_avg(&ofs, &pm->sm_min[i], &pm->sm_max[i]);
             vm_vec_scale(&ofs, -0x10000);
@@ -935,7 +934,7 @@ void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, i
 
 void draw_model_picture(int mn, const fix_angles *angles)
 {
-    _Assert(mn >= 0 && mn < N_polygon_models, "mn>=0 && mn<N_polygon_models", __FILE__, __LINE__);
+    ASSERT(mn >= 0 && mn < N_polygon_models, "mn>=0 && mn<N_polygon_models", __FILE__);
     canvas *old = grd_curcanv;
     canvas *pic = gr_create_canvas(old->cv_bitmap.bm_w, old->cv_bitmap.bm_h);
     if (!pic)

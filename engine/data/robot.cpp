@@ -24,9 +24,9 @@ fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int rend
                                  const fix_vector *pos, const fix_matrix *orient,
                                  const fix_angles *anim_angles, int gun_num)
 {
-    _Assert(render_type == RT_POLYOBJ || render_type == RT_MORPH,
-            "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__, __LINE__);
-    _Assert(robot_type < N_robot_types, "obj->id < N_robot_types", __FILE__, __LINE__);
+    ASSERT(render_type == RT_POLYOBJ || render_type == RT_MORPH,
+           "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__);
+    ASSERT(robot_type < N_robot_types, "obj->id < N_robot_types", __FILE__);
     const robot_info *r = &Robot_info[robot_type];
     if (gun_num >= r->n_guns) {
         Int3();

@@ -6,7 +6,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
 
-#define FUELCEN_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/main/fuelcen", __LINE__)
+static const char *const FUELCEN_SRC = "engine/main/fuelcen";
 
 station Station[MAX_NUM_FUELCENS];
 int Num_fuelcenters;
@@ -34,8 +34,8 @@ static int fuelcen_difficulty_level(void)
 // A new station record for the segment; its index.
 static int fuelcen_new_station(segment *segp, int type, fix stock)
 {
-    FUELCEN_ASSERT(Num_fuelcenters < MAX_NUM_FUELCENS, "Num_fuelcenters < MAX_NUM_FUELCENS");
-    FUELCEN_ASSERT(Num_fuelcenters > -1, "Num_fuelcenters > -1");
+    ASSERT(Num_fuelcenters < MAX_NUM_FUELCENS, "Num_fuelcenters < MAX_NUM_FUELCENS", FUELCEN_SRC);
+    ASSERT(Num_fuelcenters > -1, "Num_fuelcenters > -1", FUELCEN_SRC);
     int n = Num_fuelcenters;
     station *st = &Station[n];
     st->Type = type;
@@ -54,10 +54,10 @@ static int fuelcen_new_station(segment *segp, int type, fix stock)
 
 void matcen_create(segment *segp)
 {
-    FUELCEN_ASSERT(segp->special == SEGMENT_IS_ROBOTMAKER, "station_type == SEGMENT_IS_ROBOTMAKER");
+    ASSERT(segp->special == SEGMENT_IS_ROBOTMAKER, "station_type == SEGMENT_IS_ROBOTMAKER", FUELCEN_SRC);
     // The station's count assertions come first; the maker table's guards RobotCenters.
     int n = fuelcen_new_station(segp, SEGMENT_IS_ROBOTMAKER, i2f(fuelcen_difficulty_level() + 3));
-    FUELCEN_ASSERT(Num_robot_centers < MAX_ROBOT_CENTERS, "Num_robot_centers < MAX_ROBOT_CENTERS");
+    ASSERT(Num_robot_centers < MAX_ROBOT_CENTERS, "Num_robot_centers < MAX_ROBOT_CENTERS", FUELCEN_SRC);
     robot_center *rc = &RobotCenters[Num_robot_centers];
     segp->matcen_num = (int8_t)Num_robot_centers;
     rc->maker_strength = i2f(500);

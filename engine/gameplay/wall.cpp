@@ -7,7 +7,7 @@
 #include "engine/data/piggy.h"
 #include "engine/world/segment.h"
 
-#define WALL_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/main/wall", __LINE__)
+static const char *const WALL_SRC = "engine/main/wall";
 
 wall Walls[MAX_WALLS];
 int Num_walls;
@@ -53,9 +53,9 @@ int check_transparency(segment *seg, int side)
 
 int wall_is_doorway(segment *seg, int side)
 {
-    WALL_ASSERT(seg - Segments >= 0 && seg - Segments <= Highest_segment_index,
-                "seg-Segments>=0 && seg-Segments<=Highest_segment_index");
-    WALL_ASSERT(side >= 0 && side < 6, "side>=0 && side<6");
+    ASSERT(seg - Segments >= 0 && seg - Segments <= Highest_segment_index,
+           "seg-Segments>=0 && seg-Segments<=Highest_segment_index", WALL_SRC);
+    ASSERT(side >= 0 && side < 6, "side>=0 && side<6", WALL_SRC);
     int wn = seg->sides[side].wall_num;
     if (wn < 0 || wn >= MAX_WALLS)
         return WID_FLY_FLAG | WID_RENDPAST_FLAG;

@@ -11,7 +11,7 @@
 #include "engine/texmap/tmapflat.h"
 #include "engine/texmap/tmapfx.h"
 
-#define NTMAP_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/texmap/ntmap.cpp", __LINE__)
+static const char *const NTMAP_SRC = "engine/texmap/ntmap.cpp";
 
 g3ds_tmap Tmap1;
 
@@ -53,8 +53,8 @@ fix tmap_recip(int d)
 void init_interface_vars_to_assembler(void)
 {
     bitmap *bp = grd_curcanv ? &grd_curcanv->cv_bitmap : nullptr;
-    NTMAP_ASSERT(bp != nullptr, "bp!=NULL");
-    NTMAP_ASSERT(bp->bm_data != nullptr, "bp->bm_data!=NULL");
+    ASSERT(bp != nullptr, "bp!=NULL", NTMAP_SRC);
+    ASSERT(bp->bm_data != nullptr, "bp->bm_data!=NULL", NTMAP_SRC);
 
     write_buffer = bp->bm_data;
     window_left = 0;
@@ -663,7 +663,7 @@ void ntexture_map_lighted_linear(bitmap *bm, g3ds_tmap *t)
 
 void draw_tmap(bitmap *bm, int nv, g3_point **points)
 {
-    NTMAP_ASSERT(nv <= MAX_TMAP_VERTS, "nverts <= MAX_TMAP_VERTS");
+    ASSERT(nv <= MAX_TMAP_VERTS, "nverts <= MAX_TMAP_VERTS", NTMAP_SRC);
     if (nv < 1)
         return;
     if (Current_seg_depth > Max_linear_depth &&
@@ -729,7 +729,7 @@ void draw_tmap(bitmap *bm, int nv, g3_point **points)
         ntexture_map_lighted(bm, &Tmap1);
         break;
     default:
-        NTMAP_ASSERT(0, "0");
+        ASSERT(0, "0", NTMAP_SRC);
         break;
     }
     Lighting_on = saved_lighting;

@@ -114,7 +114,7 @@ void tmap_scanline_flat(int y, fix xleft, fix xright)
 
 void draw_tmap_flat(bitmap *bm, int nv, g3_point **points)
 {
-    _Assert(nv <= MAX_TMAP_VERTS ? 1 : 0, "nverts <= MAX_TMAP_VERTS", "engine/texmap/tmapflat.cpp", __LINE__);
+    ASSERT(nv <= MAX_TMAP_VERTS, "nverts <= MAX_TMAP_VERTS", "engine/texmap/tmapflat.cpp");
     if (nv < 1)
         return;
     Tmap_stats.polys_flat++;

@@ -3,7 +3,7 @@
 
 #include "engine/base/error.h"
 
-#define SEG_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/main/gameseg", __LINE__)
+static const char *const SEG_SRC = "engine/main/gameseg";
 
 int Trace_depth;
 int Trace_abort;
@@ -119,8 +119,8 @@ static int lowest_of_four(const int *vl)
 
 uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
 {
-    SEG_ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-               "(segnum <= Highest_segment_index) && (segnum >= 0)");
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
+           "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
     const segment *seg = &Segments[segnum];
     uint32_t facemask = 0, sidemask = 0, centermask = 0;
     uint32_t facebit = 1, sidebit = 1;
@@ -171,8 +171,8 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
 
 uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
 {
-    SEG_ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-               "(segnum <= Highest_segment_index) && (segnum >= 0)");
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
+           "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
     const segment *seg = &Segments[segnum];
     uint8_t mask = 0;
     for (int sn = 0, sidebit = 1; sn < MAX_SIDES_PER_SEGMENT; sn++, sidebit <<= 1) {
@@ -213,8 +213,8 @@ uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
 
 static int trace_segs(const fix_vector *p, int oldsegnum)
 {
-    SEG_ASSERT(oldsegnum <= Highest_segment_index && oldsegnum >= 0,
-               "(oldsegnum <= Highest_segment_index) && (oldsegnum >= 0)");
+    ASSERT(oldsegnum <= Highest_segment_index && oldsegnum >= 0,
+           "(oldsegnum <= Highest_segment_index) && (oldsegnum >= 0)", SEG_SRC);
     if (Trace_depth == 0)
         Trace_abort = 0;
     if (Trace_depth > 255) {
@@ -249,8 +249,8 @@ static int trace_segs(const fix_vector *p, int oldsegnum)
 
 int find_point_seg(const fix_vector *p, int segnum)
 {
-    SEG_ASSERT(segnum <= Highest_segment_index && segnum >= -1,
-               "(segnum <= Highest_segment_index) && (segnum >= -1)");
+    ASSERT(segnum <= Highest_segment_index && segnum >= -1,
+           "(segnum <= Highest_segment_index) && (segnum >= -1)", SEG_SRC);
     if (segnum != -1) {
         int newseg = trace_segs(p, segnum);
         if (newseg != -1)
@@ -284,7 +284,7 @@ void get_verts_for_normal(int va, int vb, int vc, int vd, int *v0, int *v1, int 
                 int t = v[j]; v[j] = v[i]; v[i] = t;
                 t = w[j]; w[j] = w[i]; w[i] = t;
             }
-    SEG_ASSERT(v[0] < v[1] && v[1] < v[2] && v[2] < v[3], "(v[0] < v[1]) && (v[1] < v[2]) && (v[2] < v[3])");
+    ASSERT(v[0] < v[1] && v[1] < v[2] && v[2] < v[3], "(v[0] < v[1]) && (v[1] < v[2]) && (v[2] < v[3])", SEG_SRC);
     *v0 = v[0];
     *v1 = v[1];
     *v2 = v[2];
@@ -370,7 +370,7 @@ void create_walls_on_side(segment *sp, int sidenum)
     add_side_as_2_triangles(sp, sidenum);
     int num_faces, vl[6];
     create_abs_vertex_lists(&num_faces, vl, (int)(sp - Segments), sidenum);
-    SEG_ASSERT(num_faces == 2, "num_faces == 2");
+    ASSERT(num_faces == 2, "num_faces == 2", SEG_SRC);
     const side *sidep = &sp->sides[sidenum];
     const fix_vector *p = &Vertices[vl[0] < vl[2] ? vl[0] : vl[2]];
     fix da = vm_dist_to_plane(&Vertices[vl[1]], &sidep->normals[1], p);

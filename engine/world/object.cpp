@@ -6,7 +6,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
 
-#define OBJ_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/main/object", __LINE__)
+static const char *const OBJ_SRC = "engine/main/object";
 
 object Objects[MAX_OBJECTS];
 int Highest_object_index;
@@ -18,7 +18,7 @@ int Debris_object_count;
 
 void reset_objects(int n)
 {
-    OBJ_ASSERT(n > 0, "num_objects>0");
+    ASSERT(n > 0, "num_objects>0", OBJ_SRC);
     if (n > MAX_OBJECTS)
         n = MAX_OBJECTS;
     for (int i = n; i < MAX_OBJECTS; i++) {
@@ -35,18 +35,18 @@ void reset_objects(int n)
 
 void obj_link(int objnum, int segnum)
 {
-    OBJ_ASSERT(objnum != -1, "objnum != -1");
+    ASSERT(objnum != -1, "objnum != -1", OBJ_SRC);
     object *obj = &Objects[objnum];
-    OBJ_ASSERT(obj->segnum == -1, "obj->segnum == -1");
-    OBJ_ASSERT(segnum >= 0 && segnum <= Highest_segment_index, "segnum>=0 && segnum<=Highest_segment_index");
+    ASSERT(obj->segnum == -1, "obj->segnum == -1", OBJ_SRC);
+    ASSERT(segnum >= 0 && segnum <= Highest_segment_index, "segnum>=0 && segnum<=Highest_segment_index", OBJ_SRC);
     obj->segnum = (int16_t)segnum;
     obj->next = Segments[segnum].objects;
     obj->prev = -1;
     Segments[segnum].objects = (int16_t)objnum;
     if (obj->next != -1)
         Objects[obj->next].prev = (int16_t)objnum;
-    OBJ_ASSERT(Objects[0].next != 0, "Objects[0].next != 0");
-    OBJ_ASSERT(Objects[0].prev != 0, "Objects[0].prev != 0");
+    ASSERT(Objects[0].next != 0, "Objects[0].next != 0", OBJ_SRC);
+    ASSERT(Objects[0].prev != 0, "Objects[0].prev != 0", OBJ_SRC);
 }
 
 void obj_unlink(int objnum)
@@ -60,15 +60,15 @@ void obj_unlink(int objnum)
     if (obj->next != -1)
         Objects[obj->next].prev = obj->prev;
     obj->segnum = -1;
-    OBJ_ASSERT(Objects[0].next != 0, "Objects[0].next != 0");
-    OBJ_ASSERT(Objects[0].prev != 0, "Objects[0].prev != 0");
+    ASSERT(Objects[0].next != 0, "Objects[0].next != 0", OBJ_SRC);
+    ASSERT(Objects[0].prev != 0, "Objects[0].prev != 0", OBJ_SRC);
 }
 
 void obj_relink(int objnum, int newsegnum)
 {
-    OBJ_ASSERT(objnum >= 0 && objnum <= Highest_object_index, "(objnum >= 0) && (objnum <= Highest_object_index)");
-    OBJ_ASSERT(newsegnum <= Highest_segment_index && newsegnum >= 0,
-               "(newsegnum <= Highest_segment_index) && (newsegnum >= 0)");
+    ASSERT(objnum >= 0 && objnum <= Highest_object_index, "(objnum >= 0) && (objnum <= Highest_object_index)", OBJ_SRC);
+    ASSERT(newsegnum <= Highest_segment_index && newsegnum >= 0,
+           "(newsegnum <= Highest_segment_index) && (newsegnum >= 0)", OBJ_SRC);
     obj_unlink(objnum);
     obj_link(objnum, newsegnum);
 }
