@@ -34,17 +34,6 @@ static thread_local int Thread_alt_stack_set;
 
 static const int Crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
 
-static void crash_write_fd(int fd, const char *data, size_t len)
-{
-    while (len > 0) {
-        ssize_t w = write(fd, data, len);
-        if (w <= 0)
-            return;
-        data += w;
-        len -= (size_t)w;
-    }
-}
-
 // One line of the report: into the log (without its lock: the crashing
 // thread may hold it) and to standard error.
 static void __attribute__((format(printf, 1, 2))) crash_log_line(const char *fmt, ...)
@@ -54,8 +43,8 @@ static void __attribute__((format(printf, 1, 2))) crash_log_line(const char *fmt
     vsnprintf(Crash_line, sizeof Crash_line, fmt, ap);
     va_end(ap);
     plat_log_write_raw(Crash_line);
-    crash_write_fd(2, Crash_line, strlen(Crash_line));
-    crash_write_fd(2, "\n", 1);
+    plat_write_all(2, Crash_line, strlen(Crash_line));
+    plat_write_all(2, "\n", 1);
 }
 
 static void crash_log_address(const char *label, uintptr_t addr)

@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct plat_window_state {
@@ -21,6 +22,11 @@ struct plat_window_state {
 };
 
 extern plat_window_state Plat_win;
+
+// Writes all len bytes to the descriptor, again after an interrupted or a
+// partial write; 0 when a write fails otherwise. Async-signal-safe, and it
+// leaves errno as it found it.
+int plat_write_all(int fd, const void *data, size_t len);
 
 // Writes one message with the log's line format straight to the open log's
 // file descriptor, without the lock and without stdio (async-signal-safe);

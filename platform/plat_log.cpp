@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -128,15 +129,24 @@ static void log_write_text(const char *text)
     fflush(Log_file);
 }
 
-static void raw_write(int fd, const char *data, size_t len)
+int plat_write_all(int fd, const void *data, size_t len)
 {
+    const char *p = (const char *)data;
+    int saved_errno = errno;
+    int ok = 1;
     while (len > 0) {
-        ssize_t w = write(fd, data, len);
-        if (w <= 0)
-            return;
-        data += w;
+        ssize_t w = write(fd, p, len);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            ok = 0;
+            break;
+        }
+        p += w;
         len -= (size_t)w;
     }
+    errno = saved_errno;
+    return ok;
 }
 
 void plat_log_write_raw(const char *text)
@@ -148,11 +158,11 @@ void plat_log_write_raw(const char *text)
     int plen = plat_log_format_time(prefix, sizeof prefix);
     log_split(text, [fd, prefix, plen](const char *line, size_t len, bool first) {
         if (first)
-            raw_write(fd, prefix, (size_t)plen);
+            plat_write_all(fd, prefix, (size_t)plen);
         else
-            raw_write(fd, "            ", 12);
-        raw_write(fd, line, len);
-        raw_write(fd, "\n", 1);
+            plat_write_all(fd, "            ", 12);
+        plat_write_all(fd, line, len);
+        plat_write_all(fd, "\n", 1);
     });
 }
 
