@@ -7,7 +7,9 @@
 
 #include "engine/base/args.h"
 #include "engine/data/bmread.h"
+#include "engine/data/tbledit.h"
 #include "engine/data/tblfix.h"
+#include "engine/data/tblfix_data.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/table_writer.h"
 
@@ -250,25 +252,25 @@ TEST_F(Tblfix, EveryKindOfWrite)
          "$SPELL 0 name=S0 type=TARGET cast_with_wand potion weapon_pof=s.pof weapon_vclip=4\n"
          "$SPELL 1 name=S1 cast_time=3\n");
     const tblfix_write writes[] = {
-        {0, 'M', 0, -1, "value", "9"},
-        {0, 'M', 0, -1, "icon", ""},
-        {1, 'M', 0, 1, "icon", "M"},
-        {2, 'M', 1, -1, "", "Bee Hive"},
-        {3, 'M', 0, -1, "", "2"},
-        {4, 'M', 0, -1, "", "0x1"},
-        {5, 'M', 1, -1, "", "0x801"},
-        {6, 'S', 1, -1, "", "0x3"},
-        {7, 'S', 1, -1, "", "0x20"},
-        {8, 'S', 1, -1, "", "0xFFFE"},
-        {9, 'S', 0, 1, "", ""},
-        {10, 'S', 1, 0, "", "1"},
-        {11, 'W', 1, 0, "", ""},
-        {12, 'W', 1, 0, "value", "3"},
-        {13, 0, -1, -1, "", ""},
-        {14, 0, -1, -1, "", ""},
-        {15, 0, -1, -1, "", ""},
-        {0, 'M', 7, -1, "value", "1"},   // no such row: skipped
-        {1, 'M', 0, 9, "icon", "M"},     // no such source row: skipped
+        {TBLFIX_SET, 'M', 0, -1, "value", "9"},
+        {TBLFIX_SET, 'M', 0, -1, "icon", ""},
+        {TBLFIX_COPY_KEY, 'M', 0, 1, "icon", "M"},
+        {TBLFIX_RENAME, 'M', 1, -1, "", "Bee Hive"},
+        {TBLFIX_CLASS, 'M', 0, -1, "", "2"},
+        {TBLFIX_ADD_CLASS, 'M', 0, -1, "", "0x1"},
+        {TBLFIX_ADD_WEAR, 'M', 1, -1, "", "0x801"},
+        {TBLFIX_SPELL_FLAGS, 'S', 1, -1, "", "0x3"},
+        {TBLFIX_OR_FLAGS, 'S', 1, -1, "", "0x20"},
+        {TBLFIX_AND_FLAGS, 'S', 1, -1, "", "0xFFFE"},
+        {TBLFIX_COPY_FLAGS, 'S', 0, 1, "", ""},
+        {TBLFIX_COPY_MODEL, 'S', 1, 0, "", "1"},
+        {TBLFIX_CLONE, 'W', 1, 0, "", ""},
+        {TBLFIX_SCALE, 'W', 1, 0, "value", "3"},
+        {TBLFIX_CAST_TIMES, 0, -1, -1, "", ""},
+        {TBLFIX_MAGIC_WEAPONS, 0, -1, -1, "", ""},
+        {TBLFIX_MAGIC_ARMOR, 0, -1, -1, "", ""},
+        {TBLFIX_SET, 'M', 7, -1, "value", "1"},      // no such row: skipped
+        {TBLFIX_COPY_KEY, 'M', 0, 9, "icon", "M"},   // no such source row: skipped
     };
     int n = tblfix_apply_data(&Tblfix_io, nullptr, 0, writes, (int)(sizeof writes / sizeof *writes));
     EXPECT_EQ(value('M', 0, "value"), "9");

@@ -18,6 +18,7 @@
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/spellport.h"
+#include "engine/data/tbledit.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/spells/spells_standin.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Editing of stored table lines (words separated by blanks outside double
-// quotes, keys as key=value) and the 1.3 corrections of the item tables:
-// a guard of expected names per table, then an ordered list of writes.
+// The 1.3 corrections of the item tables: a guard of expected names per
+// table, then an ordered list of writes on the stored lines, each re-read
+// into its row.
 #include <cstdint>
 
 struct item_row;
@@ -25,33 +25,34 @@ struct tblfix_guard {
     const char *name;
 };
 
+// What a write does to its target line (the number is the data's).
+enum tblfix_kind : uint8_t {
+    TBLFIX_SET = 0,          // the key = the value; an empty value drops the key
+    TBLFIX_COPY_KEY = 1,     // the key = the source line's (dropped when it has none)
+    TBLFIX_RENAME = 2,       // the row renamed to the value
+    TBLFIX_CLASS = 3,        // class words of the value's mask
+    TBLFIX_ADD_CLASS = 4,    // class words of the line's mask or'ed with the value
+    TBLFIX_ADD_WEAR = 5,     // the wear words of the value's bits, each when absent
+    TBLFIX_SPELL_FLAGS = 6,  // spell flags = the value
+    TBLFIX_OR_FLAGS = 7,     // spell flags = the line's or'ed with the value
+    TBLFIX_AND_FLAGS = 8,    // spell flags = the line's and'ed with the value
+    TBLFIX_COPY_FLAGS = 9,   // spell flags = the source line's
+    TBLFIX_COPY_MODEL = 10,  // "weapon_pof" (and "weapon_vclip" for a value "1...") from the source
+    TBLFIX_CLONE = 11,       // the source row cloned into the target row
+    TBLFIX_SCALE = 12,       // the key = the source line's value times the value
+    TBLFIX_CAST_TIMES = 13,  // cast times of every spell (table S)
+    TBLFIX_MAGIC_WEAPONS = 14, // "magic" on plot items and '+' weapons (table W)
+    TBLFIX_MAGIC_ARMOR = 15, // "magic" on plot items (table A)
+};
+
 struct tblfix_write {
-    uint8_t kind;   // 0..15
-    char letter;    // 0 for kinds 13..15
+    tblfix_kind kind;
+    char letter;    // 0 for the kinds of a whole table
     int16_t row;
     int16_t src;    // -1 none
     const char *key;
     const char *value;
 };
-
-constexpr int TBLFIX_N_GUARD = 117;
-constexpr int TBLFIX_N_WRITES = 378;
-constexpr int TBLFIX_N_CAST_TIMES = 56;
-extern const tblfix_guard Guard[TBLFIX_N_GUARD];
-extern const tblfix_write Fixups[TBLFIX_N_WRITES];
-extern const int16_t Cast_times[TBLFIX_N_CAST_TIMES];
-
-// Line editing. New lines are malloc'ed (free with zol_tblfix_free); null
-// when the line would not change. A null line counts as "".
-int zol_tblfix_get(const char *line, const char *key, char *dst, int size);
-int zol_tblfix_has(const char *line, const char *word);
-char *zol_tblfix_set(const char *line, const char *key, const char *value);
-char *zol_tblfix_word(const char *line, const char *word, int on);
-int zol_tblfix_class(const char *line);
-char *zol_tblfix_set_class(const char *line, int mask);
-char *zol_tblfix_set_spell_flags(const char *line, int mask);
-int tblfix_parse_spell_flags(const char *line);
-void zol_tblfix_free(char *text);
 
 // Applies the corrections: the number of writes that changed a line, or -1
 // when no table passed its guard.

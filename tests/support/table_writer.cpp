@@ -11,7 +11,7 @@
 #include "engine/base/findfile.h"
 #include "engine/data/bmread.h"
 #include "engine/data/piggy_stub.h"
-#include "engine/data/tblfix.h"
+#include "engine/data/tblfix_data.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
