@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/lebytes.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/data/gamemine.h"
 #include "engine/data/gamesave.h"

@@ -12,7 +12,8 @@
 
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/data/gamemine.h"
 #include "engine/data/gamesave.h"

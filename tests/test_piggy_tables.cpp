@@ -11,6 +11,8 @@
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
 #include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/polyobj.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/findfile.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"

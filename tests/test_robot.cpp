@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/data/bmread.h"
+#include "engine/data/tblrpg.h"
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"

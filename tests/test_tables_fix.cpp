@@ -7,6 +7,7 @@
 
 #include "engine/base/args.h"
 #include "engine/data/bmread.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/tbledit.h"
 #include "engine/data/tblfix.h"
 #include "engine/data/tblfix_data.h"

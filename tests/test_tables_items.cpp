@@ -6,6 +6,8 @@
 
 #include "engine/base/args.h"
 #include "engine/data/bmread.h"
+#include "engine/data/tblrpg.h"
+#include "engine/data/tblstore.h"
 #include "engine/data/itemfix.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/table_writer.h"

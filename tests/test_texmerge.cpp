@@ -11,7 +11,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/game/game_standin.h"
 #include "engine/render/render_standin.h"
 #include "engine/data/piggy.h"

@@ -9,7 +9,7 @@
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/zoltr.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

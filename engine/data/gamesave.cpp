@@ -8,7 +8,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblrpg.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/data/gamemine.h"
 #include "engine/world/object.h"

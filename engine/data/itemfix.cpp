@@ -5,7 +5,8 @@
 
 #include "engine/base/args.h"
 #include "engine/base/strutil.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblrpg.h"
+#include "engine/data/tblstore.h"
 
 int Zol_fix_item_names = 1;
 int Zol_rulebook_items = 0;

@@ -10,7 +10,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/piggy.h"

@@ -2,7 +2,7 @@
 #include "engine/data/robot.h"
 
 #include "engine/base/error.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblrpg.h"
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 

@@ -9,7 +9,7 @@
 #include "engine/base/args.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/game/game_standin.h"
 #include "engine/render/render_standin.h"
 #include "engine/data/piggy.h"

@@ -3,7 +3,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
 #include "engine/data/piggy.h"
 #include "engine/world/segment.h"
 

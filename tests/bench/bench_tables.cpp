@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/data/bmread.h"
+#include "engine/data/tblstore.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/table_writer.h"
 

@@ -10,6 +10,7 @@
 
 #include "engine/base/findfile.h"
 #include "engine/data/bmread.h"
+#include "engine/data/tblfile.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/tblfix_data.h"
 #include "engine/base/zolfile.h"

@@ -1,0 +1,51 @@
+#pragma once
+// The role-playing sections of the tables ($PLAYER, $WEAPON, $OBJECT,
+// $ARMOR, $SPELL, $MONSTER, $MONSTER_AI, $DRESSING): the tables they fill
+// and the models and bitmaps their lines name. Each row keeps its stored
+// line (the line store), through which the role-playing modules read the
+// rest of its keys.
+#include <cstdint>
+
+#include "engine/base/fix.h"
+#include "engine/data/tabletypes.h"
+
+extern robot_info Robot_info[MAX_ROBOT_TYPES];
+extern monster_info Monster_info[MAX_ROBOT_TYPES];
+extern char Robot_names[MAX_ROBOT_TYPES][40];
+extern int N_robot_types, Num_robot_ais;
+extern weapon_info Weapon_info[MAX_WEAPON_TYPES];
+extern item_row Weapon_item_info[MAX_WEAPON_TYPES];
+extern int N_weapon_types, N_powerup_types;
+extern item_row Misc_info[MAX_MISC_TYPES];
+extern int N_misc_types;
+extern item_row Armor_info[MAX_ARMOR_TYPES];
+extern int N_armor_types;
+extern item_row Spell_info[MAX_SPELL_TYPES];
+extern int N_spell_types;
+extern scenery_row Dressing_info[MAX_DRESSING_TYPES];
+extern int N_dressing_types;
+extern player_type Player_type_info[MAX_PLAYER_TYPES];
+extern int N_player_types;
+extern player_ship Player_ship;
+extern uint8_t ObjType[MAX_OBJTYPE], ObjId[MAX_OBJTYPE];
+extern int32_t ObjStrength[MAX_OBJTYPE];
+extern int Num_total_object_types;
+extern int Zol_fix_model_slots;
+
+extern const char *const Monster_flag_names[17];
+
+// A '$' word of a role-playing section: reads its line; 0 when it names
+// none.
+int bm_rpg_section(const char *word);
+
+// The models of the line being read and the words that follow its keys.
+int bm_load_line_models(int *results, robot_info *robot);
+void bm_fix_model_slots(const int *results);
+int bm_get_fix_list(int word, fix *out, int n);
+int bm_get_short_list(int word, int16_t *out);
+void bm_read_bare_word(const char *word);
+
+// The drow priestesses' casting model (Zol_caster_ai), after both texts.
+void bm_caster_models(void);
+// Empties the role-playing tables.
+void bm_rpg_reset(void);
