@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/data/modelfix.h"
+#include "engine/data/polydraw.h"
+#include "engine/data/polyframe.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tabletypes.h"
 #include "engine/base/zolfile.h"

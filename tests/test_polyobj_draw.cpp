@@ -14,6 +14,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/piggy.h"
+#include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"

@@ -10,6 +10,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/modelfix.h"
+#include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/args_setup.h"

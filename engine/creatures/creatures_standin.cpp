@@ -4,7 +4,7 @@
 
 #include "engine/base/args.h"
 #include "engine/data/modelfix.h"
-#include "engine/data/polyobj.h"
+#include "engine/data/polydraw.h"
 #include "engine/g3/g3.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/ui_standin.h"

@@ -5,6 +5,7 @@
 
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
+#include "engine/data/polycode.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"

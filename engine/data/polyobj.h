@@ -1,8 +1,8 @@
 #pragma once
 // The table of loaded polygon models: model records from the EGG archives,
-// their bytecode and per-frame tables (poses, boxes, bodies), texture
-// registration by the data tables, animation tracks, frame boxes and body
-// centres, and the drawing of models posed and interpolated.
+// their bytecode (polycode.h) and per-frame tables (poses, boxes, bodies),
+// and texture registration by the data tables. Animation tracks and frame
+// boxes: polyframe.h; drawing: polydraw.h.
 #include <cstdint>
 
 #include "engine/base/fix.h"
@@ -92,55 +92,3 @@ int load_polygon_model(const char *name, int n_textures, int first_texture, robo
 int polyobj_find_model(const char *name);
 void polyobj_free_all_models(void);
 void free_polygon_models(void);
-
-// Bytes of a model operation with opcode `opcode` and the count n at its
-// offset 2 (opcodes 1 to 8); -1 for any other opcode.
-int64_t polyobj_op_size(int opcode, int n);
-
-// The bytecode check of a load: walks the code from offset `start`, notes
-// the highest texture index; fails (0) on an unknown opcode, a nesting 65
-// deep, 200000 operations, code past `size`, or a point, texture or
-// sub-model number outside its buffer (n_submodels sub-models).
-int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int n_submodels,
-                           int *max_texture);
-
-// ---- Animation tracks, frame boxes and body centres ----
-
-struct polyobj_anim_track {
-    int32_t key;
-    int16_t model;
-    int16_t frame;
-    int16_t direction;
-    uint16_t steps;
-    fix last_change;
-    fix first_step_time;
-    fix frame_time;
-};
-static_assert(sizeof(polyobj_anim_track) == 24, "animation track");
-
-fix polyobj_anim_track_update(polyobj_anim_track *track, int key, int model, int frame, int first,
-                              int last, fix default_frame_time, int direction_hint, fix now,
-                              int *next_frame);
-int polyobj_frame_points_box(int model_num, int frame, fix_vector *box_min, fix_vector *box_max);
-void polyobj_get_body_center(int model_num, int frame, fix_vector *center);
-
-// ---- Drawing ----
-
-extern fix Polyobj_scale;
-extern int Polyobj_scale_model;
-extern int Polyobj_hidden_tint;
-extern int Simple_model_threshhold_scale;
-extern int Zol_fix_model_mapper;
-
-void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles,
-                        int model_num, int flags, fix light, const fix *glow_values,
-                        const uint16_t *alt_textures);
-void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orient, int model_num,
-                                   int frame, int next_frame, fix fraction, int draw_hidden, fix light,
-                                   const fix *glow_values, const uint16_t *alt_textures);
-void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, int model_num, int frame,
-                              int draw_hidden, fix light, const fix *glow_values,
-                              const uint16_t *alt_textures);
-void draw_model_picture(int model_num, const fix_angles *angles);
-// The blended angle triple of one sub-model (the drawing's interpolation).
-fix_angles polyobj_lerp_angles(fix_angles cur, fix_angles target, fix fraction);

@@ -13,6 +13,7 @@
 #include "engine/base/findfile.h"
 #include "engine/g3/g3.h"
 #include "engine/data/piggy.h"
+#include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/egg_writer.h"
