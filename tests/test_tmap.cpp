@@ -15,29 +15,6 @@ namespace {
 
 const fix F = F1_0;
 
-struct screen_poly {
-    g3_point p[4];
-    g3_point *pts[4];
-    // A square from (x0, y0) to (x1, y1) on the screen at depth z, texture
-    // 0..1 across, light l.
-    screen_poly(int x0, int y0, int x1, int y1, fix z, fix l)
-    {
-        const int xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-        const fix us[4] = {0, F, F, 0}, vs[4] = {0, 0, F, F};
-        for (int i = 0; i < 4; i++) {
-            p[i] = g3_point{};
-            p[i].sx = xs[i] * F;
-            p[i].sy = ys[i] * F;
-            p[i].vec.z = z;
-            p[i].u = us[i];
-            p[i].v = vs[i];
-            p[i].l = l;
-            p[i].flags = PF_PROJECTED;
-            pts[i] = &p[i];
-        }
-    }
-};
-
 struct Tmap : ::testing::Test {
     g3_test_view tv;
     bitmap tex{};

@@ -43,16 +43,8 @@ TEST_F(TmapFx, FlatFallbackTakesItsRowFromTheAverageLight)
         int row;
     } cases[] = {{4, F, 31}, {3, F / 2, 16}, {4, 0, 0}, {3, -F, 0}};
     for (auto &c : cases) {
-        g3_point p[4] = {};
-        g3_point *pts[4];
-        const int xy[4][2] = {{5, 5}, {40, 5}, {40, 40}, {5, 40}};
-        for (int i = 0; i < 4; i++) {
-            p[i].sx = xy[i][0] * F;
-            p[i].sy = xy[i][1] * F;
-            p[i].l = c.l;
-            pts[i] = &p[i];
-        }
-        draw_tmap_flat(&b, c.nv, pts);
+        screen_poly sq(5, 5, 40, 40, 0, c.l);
+        draw_tmap_flat(&b, c.nv, sq.pts);
         EXPECT_EQ(tv.px(30, 10), gr_fade_table[c.row * 256 + 100]) << c.nv << " " << c.l;
     }
 }
@@ -235,19 +227,8 @@ TEST_F(TmapFx, EffectSpansShowTheFrameBehind)
                 tv.cv->cv_bitmap.bm_data[y * 64 + x] = (uint8_t)(0x40 + ((x * 3 + y) & 15));
         std::vector<uint8_t> before(tv.cv->cv_bitmap.bm_data, tv.cv->cv_bitmap.bm_data + 64 * 48);
         Interpolation_method = method;
-        g3_point p[4] = {};
-        g3_point *pts[4];
-        const int xy[4][2] = {{4, 4}, {44, 4}, {44, 30}, {4, 30}};
-        for (int i = 0; i < 4; i++) {
-            p[i].sx = xy[i][0] * F;
-            p[i].sy = xy[i][1] * F;
-            p[i].vec.z = 4 * F;
-            p[i].l = F / 2;
-            p[i].u = (i == 1 || i == 2) ? F : 0;
-            p[i].v = i >= 2 ? F : 0;
-            pts[i] = &p[i];
-        }
-        draw_tmap(&b, 4, pts);
+        screen_poly sq(4, 4, 44, 30, 4 * F, F / 2);
+        draw_tmap(&b, 4, sq.pts);
         EXPECT_EQ(Tmap_fx, 1);
         int wrong = 0;
         for (int y = 5; y < 29; y++)
@@ -275,19 +256,8 @@ TEST_F(TmapFx, MixedEffectSpansSeeWhatTheSpanHasAlreadyDrawn)
             tv.cv->cv_bitmap.bm_data[i] = (uint8_t)(0x40 + (i * 5 & 15));
         std::vector<uint8_t> old(tv.cv->cv_bitmap.bm_data, tv.cv->cv_bitmap.bm_data + 64 * 48);
         Interpolation_method = method;
-        g3_point p[4] = {};
-        g3_point *pts[4];
-        const int xy[4][2] = {{0, 4}, {64, 4}, {64, 20}, {0, 20}};
-        for (int i = 0; i < 4; i++) {
-            p[i].sx = xy[i][0] * F;
-            p[i].sy = xy[i][1] * F;
-            p[i].vec.z = 4 * F;
-            p[i].l = F / 2;
-            p[i].u = (i == 1 || i == 2) ? F : 0;
-            p[i].v = i >= 2 ? F / 4 : 0;
-            pts[i] = &p[i];
-        }
-        draw_tmap(&b, 4, pts);
+        screen_poly sq(0, 4, 64, 20, 4 * F, F / 2, F, F / 4);
+        draw_tmap(&b, 4, sq.pts);
         int wrong = 0;
         for (int y = 6; y < 18; y++) {
             const uint8_t *row_old = &old[y * 64];

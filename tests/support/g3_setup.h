@@ -57,3 +57,26 @@ inline g3_point g3_test_point(fix x, fix y, fix z)
     g3_code_point(&p);
     return p;
 }
+
+// A square from (x0, y0) to (x1, y1) on the screen at depth z, its corners
+// clockwise from the top left, the texture from (0, 0) to (u1, v1), light l.
+struct screen_poly {
+    g3_point p[4];
+    g3_point *pts[4];
+    screen_poly(int x0, int y0, int x1, int y1, fix z, fix l, fix u1 = F1_0, fix v1 = F1_0)
+    {
+        const int xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+        const fix us[4] = {0, u1, u1, 0}, vs[4] = {0, 0, v1, v1};
+        for (int i = 0; i < 4; i++) {
+            p[i] = g3_point{};
+            p[i].sx = xs[i] * F1_0;
+            p[i].sy = ys[i] * F1_0;
+            p[i].vec.z = z;
+            p[i].u = us[i];
+            p[i].v = vs[i];
+            p[i].l = l;
+            p[i].flags = PF_PROJECTED;
+            pts[i] = &p[i];
+        }
+    }
+};
