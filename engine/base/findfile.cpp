@@ -168,11 +168,8 @@ int findfile_resolve(const char *path, char *out, size_t size)
     }
     if (!ok && path)
         r = path;
-    if (out && size > 0) {
-        size_t n = std::min(r.size(), size - 1);
-        std::memcpy(out, r.data(), n);
-        out[n] = 0;
-    }
+    if (out)
+        str_copy_n(out, size, r.c_str(), r.size());
     return ok;
 }
 

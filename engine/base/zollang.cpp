@@ -161,9 +161,7 @@ static int lang_gab_token(const char *s, int *len)
     if (!end || end - s - 1 > 15)
         return -1;
     char word[16];
-    size_t n = (size_t)(end - s - 1);
-    std::memcpy(word, s + 1, n);
-    word[n] = 0;
+    str_copy_n(word, sizeof word, s + 1, (size_t)(end - s - 1));
     for (int i = 0; i < ZOL_GAB_TOKENS; i++) {
         if (str_caseeq(word, Gab_tokens[i])) {
             *len = (int)(end - s + 1);

@@ -10,6 +10,7 @@
 #include "engine/2d/gr.h"
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
+#include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
@@ -92,11 +93,7 @@ static int sub_timing(const char *line, int32_t *start, int32_t *end)
     if (!arrow)
         return 0;
     char left[256];
-    size_t n = (size_t)(arrow - line);
-    if (n >= sizeof left)
-        n = sizeof left - 1;
-    std::memcpy(left, line, n);
-    left[n] = 0;
+    str_copy_n(left, sizeof left, line, (size_t)(arrow - line));
     const char *right = arrow + 3;
     while (*right == ' ')
         right++;

@@ -39,11 +39,7 @@ static void cut_name(const char *name, char *out, int max)
         if (*p == '/' || *p == ':' || *p == '\\')
             base = p + 1;
     const char *dot = std::strrchr(base, '.');
-    int n = dot ? (int)(dot - base) : (int)std::strlen(base);
-    if (n > max)
-        n = max;
-    std::memcpy(out, base, n);
-    out[n] = 0;
+    str_copy_n(out, (size_t)max + 1, base, dot ? (size_t)(dot - base) : std::strlen(base));
 }
 
 // A texture name: the first 12 characters, cut at the first '.'.
