@@ -17,10 +17,23 @@ inline int str_fold(int c)
 }
 
 // Below, equal to or above 0 as a compares with b, byte by byte (as
-// unsigned) after folding.
-int str_casecmp(const char *a, const char *b);
-// The same over at most n bytes.
-int str_ncasecmp(const char *a, const char *b, size_t n);
+// unsigned) after folding, over at most n bytes.
+inline int str_ncasecmp(const char *a, const char *b, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        int ca = str_fold((unsigned char)a[i]), cb = str_fold((unsigned char)b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (!ca)
+            return 0;
+    }
+    return 0;
+}
+// The same over the whole texts.
+inline int str_casecmp(const char *a, const char *b)
+{
+    return str_ncasecmp(a, b, (size_t)-1);
+}
 inline bool str_caseeq(const char *a, const char *b)
 {
     return str_casecmp(a, b) == 0;

@@ -9,23 +9,6 @@
 
 static inline int is_blank(int c) { return c == ' ' || c == '\t'; }
 
-bool tbl_next_word(const char *&p, tbl_word &w)
-{
-    while (is_blank(*p))
-        p++;
-    if (!*p)
-        return false;
-    w.start = p;
-    int quote = 0;
-    while (*p && (quote || !is_blank(*p))) {
-        if (*p == '"')
-            quote = !quote;
-        p++;
-    }
-    w.end = p;
-    return true;
-}
-
 static bool span_is(const tbl_word &w, const char *word)
 {
     size_t n = std::strlen(word);

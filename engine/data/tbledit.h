@@ -13,7 +13,22 @@ struct tbl_word {
 };
 // The next word at or after p (blanks outside quotes separate words; a
 // quote never closed runs to the end); p moves past it. False at the end.
-bool tbl_next_word(const char *&p, tbl_word &w);
+inline bool tbl_next_word(const char *&p, tbl_word &w)
+{
+    while (*p == ' ' || *p == '\t')
+        p++;
+    if (!*p)
+        return false;
+    w.start = p;
+    bool quote = false;
+    while (*p && (quote || (*p != ' ' && *p != '\t'))) {
+        if (*p == '"')
+            quote = !quote;
+        p++;
+    }
+    w.end = p;
+    return true;
+}
 
 int zol_tblfix_get(const char *line, const char *key, char *dst, int size);
 int zol_tblfix_has(const char *line, const char *word);
