@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +83,38 @@ TEST_F(ErrorExit, NestedErrorMayQuoteTheFirstReport)
             Error("first %s", "one");
         },
         ::testing::ExitedWithCode(1), only_re("\nError: box failed for <Error: first one>\n"));
+}
+
+// A harness's hook leaves Error by a long jump; after error_reset the next
+// Error is a first one again and reaches the hook instead of ending at once.
+static std::jmp_buf Back;
+static void jump_back(const char *line)
+{
+    fprintf(stderr, "<back %s>", line);
+    std::longjmp(Back, 1);
+}
+
+TEST_F(ErrorExit, ResetLetsAHookThatLeavesComeBackAgain)
+{
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            error_init(nullptr);
+            set_log_func(show_log);
+            set_error_func(jump_back);
+            for (int round = 1; round <= 2; round++)
+                if (setjmp(Back) == 0)
+                    Error("round %d", round);
+                else
+                    error_reset();
+            // Without a reset the next one is an error inside Error.
+            if (setjmp(Back) == 0)
+                Error("third");
+            Error("fourth");
+        },
+        ::testing::ExitedWithCode(1),
+        only_re("<log Error|round 1><back Error: round 1><log Error|round 2><back Error: round 2>"
+                "<log Error|third><back Error: third><log Error (in Error)|fourth>\nError: fourth\n"));
 }
 
 TEST_F(ErrorExit, MessageIsCutTo247Characters)

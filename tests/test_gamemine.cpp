@@ -104,6 +104,15 @@ static const MineRefusal Mine_refusals[] = {
     {"negative vertex number",
      [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[0].verts[0] = -1; },
      "Segment 0 has the vertex number -1 (24 vertices)"},
+    {"all eight vertex numbers 0",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) {
+         for (int16_t &v : L.segments[3].verts)
+             v = 0;
+     },
+     "The level file is damaged: segment 3 has the vertex number 0 twice"},
+    {"two opposite corners one vertex",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[1].verts[6] = L.segments[1].verts[0]; },
+     "The level file is damaged: segment 1 has the vertex number 4 twice"},
     {"child -3", [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[1].children[0] = -3; },
      "Segment 1 has the child number -3 (5 segments)"},
     {"child beyond", [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[4].children[3] = 5; },

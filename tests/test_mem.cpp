@@ -72,6 +72,8 @@ TEST(Mem, BlocksAreGuardedAndCounted)
 
 TEST(Mem, OneByteWrittenPastTheEndIsReportedOnFree)
 {
+    if (MEM_SANITIZED)
+        GTEST_SKIP() << "no guard bytes: AddressSanitizer reports the write itself";
     uint64_t blocks = num_blocks;
     int line = __LINE__ + 1;
     uint8_t *p = (uint8_t *)d_malloc(10);
@@ -86,6 +88,37 @@ TEST(Mem, OneByteWrittenPastTheEndIsReportedOnFree)
     EXPECT_TRUE(std::regex_match(err, std::regex(expect, std::regex::extended))) << err;
     EXPECT_EQ(num_blocks, blocks);
     EXPECT_EQ(mem_check_block(p), -1); // released
+}
+
+// With AddressSanitizer the block ends where its data ends, so the first
+// byte past it is the sanitizer's finding at the write.
+TEST_F(MemExit, SanitizerSeesTheFirstBytePastABlock)
+{
+    if (!MEM_SANITIZED)
+        GTEST_SKIP() << "guard bytes catch the write at free time";
+    EXPECT_EQ(MEM_GUARD_SIZE, 0);
+    EXPECT_DEATH(
+        {
+            volatile uint8_t *p = (uint8_t *)d_malloc(10);
+            p[10] = 0;
+        },
+        "heap-buffer-overflow");
+}
+
+// A harness frees what a run left behind; older blocks stay.
+TEST(Mem, FreeFromReleasesTheBlocksOfOneRun)
+{
+    void *old = d_malloc(5);
+    uint64_t blocks = num_blocks, bytes = BytesMalloced;
+    uint64_t mark = mem_next_serial();
+    for (int i = 0; i < 40; i++)
+        d_malloc(3 + i);
+    EXPECT_EQ(mem_free_from(mark), 40);
+    EXPECT_EQ(num_blocks, blocks);
+    EXPECT_EQ(BytesMalloced, bytes);
+    EXPECT_EQ(mem_check_block(old), 0);
+    EXPECT_EQ(mem_free_from(mark), 0);
+    mem_free(old);
 }
 
 static std::string Warn_seen;
@@ -197,15 +230,18 @@ TEST_F(MemExit, ReportRunsBeforeTheExitMessage)
             join_stdout_to_stderr();
             error_init(nullptr);
             char *p = (char *)mem_malloc(16, "Names", "names.cpp", 9, 0);
-            p[16] = 'x';
+            if (!MEM_SANITIZED)
+                p[16] = 'x';
             Error("boom");
         },
         ::testing::ExitedWithCode(1),
-        "^OA: 0x[0-9a-f]+ " + lit_re("\nMEM_OVERWRITE: Memory after the end of allocated block overwritten.\n"
-                                     "\tBlock 'Names' created in names.cpp, line 9.\n"
-                                     "\t1/16 check bytes were overwritten.\n"
-                                     "\nMEM_LEAKAGE: 1 blocks (16 bytes) of memory have not been freed.\n"
-                                     "\nError: boom\n") +
+        std::string(MEM_SANITIZED ? "^" : "^OA: 0x[0-9a-f]+ ") +
+            lit_re(std::string(MEM_SANITIZED ? ""
+                                             : "\nMEM_OVERWRITE: Memory after the end of allocated block overwritten.\n"
+                                               "\tBlock 'Names' created in names.cpp, line 9.\n"
+                                               "\t1/16 check bytes were overwritten.\n") +
+                   "\nMEM_LEAKAGE: 1 blocks (16 bytes) of memory have not been freed.\n"
+                   "\nError: boom\n") +
             "$");
 }
 

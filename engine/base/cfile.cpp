@@ -16,7 +16,16 @@ hog_entry AltHogFiles[MAX_HOGFILES];
 int AltNum_hogfiles;
 int AltHogfile_initialized;
 
+void (*Cfile_exit_hook)(void);
+
 static const char *Main_hogfile = "QUENDAR.HOG";
+
+[[noreturn]] static void cf_exit(void)
+{
+    if (Cfile_exit_hook)
+        Cfile_exit_hook();
+    std::exit(1);
+}
 
 // Size of an open stream, or -1. Leaves the stream at its start.
 static long cf_stream_size(FILE *f)
@@ -51,7 +60,7 @@ void cfile_init_hogfile(const char *fname, hog_entry *entries, int *count)
             std::printf("ERROR: HOGFILE IS LIMITED TO %d FILES\n", MAX_HOGFILES);
             std::fflush(stdout);
             std::fclose(f);
-            std::exit(1);
+            cf_exit();
         }
         uint8_t lenbytes[4];
         if (std::fread(lenbytes, 1, 4, f) != 4)
@@ -130,7 +139,7 @@ CFILE *cfopen(const char *path, const char *mode)
     if (!mode || str_casecmp(mode, "rb") != 0) {
         std::printf("CFILES CAN ONLY BE OPENED WITH RB\n");
         std::fflush(stdout);
-        std::exit(1);
+        cf_exit();
     }
     if (!path || !*path)
         return nullptr;

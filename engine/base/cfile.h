@@ -43,6 +43,11 @@ int cfgetc(CFILE *fp);
 char *cfgets(char *buf, int n, CFILE *fp);
 void cfclose(CFILE *fp);
 
+// Called, when set, where the archive layer ends the program (an archive
+// of too many members, a mode other than "rb"), just before it does; a
+// harness that must come back leaves through it instead (tests).
+extern void (*Cfile_exit_hook)(void);
+
 // Sets the alternate archive (searched before the main one); null or a
 // name of 64 characters or more clears it.
 void cfile_use_alternate_hogfile(const char *name);

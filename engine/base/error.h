@@ -25,6 +25,10 @@ void set_log_func(error_log_func f);
 void set_warn_func(error_warn_func f);
 void set_error_func(error_error_func f);
 void clear_warn_func(error_warn_func f); // puts warn_printf back; f unused
+// For tests and harnesses whose error hook leaves Error (by an exception or
+// a long jump) instead of letting it end the program: forgets the report in
+// progress, so the next Error is a first one again and reaches the hook.
+void error_reset(void);
 
 void warn_printf(const char *line);
 void print_exit_message(void);

@@ -209,6 +209,10 @@ id: port.level.37
 en: Invalid station type %d in fuelcen\n
 tr: Tipo de estación %d no válido en fuelcen\n
 
+id: port.level.38
+en: segment %d has the vertex number %d twice
+tr: el segmento %d tiene dos veces el número de vértice %d
+
 )ZOLCAT"
 R"ZOLCAT(# Corrected item names
 

@@ -113,6 +113,11 @@ static void read_segment(const uint8_t *p, int i, int num_vertices, int num_segm
         if (n < 0 || n >= num_vertices)
             Error(zol_tr_fmt("Segment %d has the vertex number %d (%d vertices)"), i, n, num_vertices);
     }
+    // Eight corners: a number used twice folds sides into lines or points.
+    for (int v = 1; v < MAX_VERTICES_PER_SEGMENT; v++)
+        for (int w = 0; w < v; w++)
+            if (seg->vertex_nums[w] == seg->vertex_nums[v])
+                level_damaged(zol_tr_fmt("segment %d has the vertex number %d twice"), i, seg->vertex_nums[v]);
     for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++) {
         int child = seg->children[s];
         if (child < SEG_OUTSIDE || child >= num_segments)

@@ -14,6 +14,7 @@ uint64_t num_blocks;
 uint64_t BytesMalloced;
 uint64_t BytesPeak;
 static int Initialized;
+static uint64_t Next_serial = 1;
 int out_of_memory;
 int mem_report_leaks = 1;
 int show_mem_info;
@@ -157,6 +158,7 @@ void *mem_malloc(uint32_t size, const char *var, const char *file, int line, int
     b.var = var;
     b.file = file;
     b.line = line;
+    b.serial = Next_serial++;
     if (mem_stack_func != nullptr)
         mem_stack_func(b.callers, MEM_MAX_CALLERS);
 
@@ -221,6 +223,33 @@ int mem_check_block(void *buffer)
     if (slot < 0)
         return -1;
     return mem_check_guard(Blocks[slot]);
+}
+
+uint64_t mem_next_serial(void)
+{
+    return Next_serial;
+}
+
+int mem_free_from(uint64_t first)
+{
+    // Removal moves records within the table: gather the blocks first.
+    uint64_t n = 0;
+    for (uint64_t i = 0; i < Table_size; i++)
+        if (Blocks[i].pointer != nullptr && Blocks[i].serial >= first)
+            n++;
+    if (n == 0)
+        return 0;
+    void **list = (void **)malloc((size_t)n * sizeof(void *));
+    if (list == nullptr)
+        return 0;
+    uint64_t k = 0;
+    for (uint64_t i = 0; i < Table_size; i++)
+        if (Blocks[i].pointer != nullptr && Blocks[i].serial >= first)
+            list[k++] = Blocks[i].pointer;
+    for (uint64_t i = 0; i < k; i++)
+        mem_free(list[i]);
+    free(list);
+    return (int)k;
 }
 
 void mem_display_blocks(void)

@@ -1,11 +1,24 @@
 #pragma once
 // Tracked heap blocks: every block records who allocated it, carries 16
 // guard bytes of 0xFC after its data (checked on free) and is reported at
-// exit when it was never freed (with "-debug" or "-memreport").
+// exit when it was never freed (with "-debug" or "-memreport"). Built with
+// AddressSanitizer, blocks carry no guard bytes, so that the sanitizer sees
+// the first byte past a block; the accounting stays the same.
 #include <cstddef>
 #include <cstdint>
 
-constexpr int MEM_GUARD_SIZE = 16;
+#if defined(__SANITIZE_ADDRESS__)
+#define MEM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEM_SANITIZED 1
+#endif
+#endif
+#ifndef MEM_SANITIZED
+#define MEM_SANITIZED 0
+#endif
+
+constexpr int MEM_GUARD_SIZE = MEM_SANITIZED ? 0 : 16;
 constexpr int MEM_MAX_CALLERS = 6;
 
 // Caller capture (plat_stack_trace with "-memreport"): stores up to count
@@ -19,6 +32,7 @@ struct mem_block {
     const char *file;
     int line;
     void *callers[MEM_MAX_CALLERS]; // 0 = none
+    uint64_t serial; // allocation order, from 1
 };
 
 // Never returns null: failures end the program through Error.
@@ -28,6 +42,12 @@ void mem_display_blocks(void);
 // Checks a live block's guard bytes; returns how many were overwritten
 // (-1 when the pointer is not a tracked block).
 int mem_check_block(void *buffer);
+
+// For tests and harnesses that come back from a fatal error: the serial
+// number the next block gets, and the release of every live block numbered
+// `first` or later (how many were freed).
+uint64_t mem_next_serial(void);
+int mem_free_from(uint64_t first);
 
 extern uint64_t Table_size;
 extern uint64_t num_blocks;

@@ -1,0 +1,189 @@
+// Shared parts of the fuzz targets.
+#include "tests/fuzz/fuzz_support.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/args.h"
+#include "engine/base/cfile.h"
+#include "engine/base/error.h"
+#include "engine/base/findfile.h"
+#include "engine/base/zolfile.h"
+#include "engine/mem/mem.h"
+
+namespace {
+struct designed_end {};
+} // namespace
+
+static std::string Root, Data;
+static std::vector<std::string> Arg_store;
+
+[[noreturn]] static void fuzz_fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz target: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// With TARVEN_FUZZ_TRACE set, the designed ends and the loader messages
+// go to standard error (to see what an input does).
+static int Trace;
+
+static void leave_error(const char *line)
+{
+    if (Trace)
+        std::fprintf(stderr, "designed end: %s\n", line);
+    throw designed_end{};
+}
+
+static void leave_exit(void)
+{
+    if (Trace)
+        std::fprintf(stderr, "designed end: the archive layer's exit\n");
+    throw designed_end{};
+}
+
+static void trace_log(const char *line)
+{
+    std::fprintf(stderr, "log: %s", line);
+}
+
+static void make_dir(const std::string &path)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        fuzz_fail("cannot make the target's folder");
+}
+
+static void remove_root(void)
+{
+    if (Root.empty())
+        return;
+    std::string cmd = "rm -rf '" + Root + "'";
+    if (std::system(cmd.c_str()) != 0)
+        std::fprintf(stderr, "fuzz target: cannot remove %s\n", Root.c_str());
+}
+
+void fuzz_setup(const char *name, const std::vector<std::string> &args)
+{
+    if (!Root.empty())
+        return;
+    const char *tmp = std::getenv("TMPDIR");
+    Root = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarven-fuzz-" + name + "-" + std::to_string(getpid());
+    Data = Root + "/data";
+    make_dir(Root);
+    make_dir(Data);
+    std::atexit(remove_root);
+    if (chdir(Root.c_str()) != 0)
+        fuzz_fail("cannot enter the target's folder");
+
+    Arg_store.assign(1, "tarven");
+    Arg_store.insert(Arg_store.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : Arg_store)
+        argv.push_back(a.data());
+    InitArgs((int)argv.size(), argv.data());
+
+    Zol_num_dirs = 1;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", Data.c_str());
+    Trace = std::getenv("TARVEN_FUZZ_TRACE") != nullptr;
+    Zol_log_sink = Trace ? trace_log : nullptr;
+    mem_report_leaks = 0;
+    set_warn_func(nullptr);
+    set_log_func(nullptr);
+    set_error_func(leave_error);
+    Cfile_exit_hook = leave_exit;
+}
+
+const std::string &fuzz_data_dir(void)
+{
+    return Data;
+}
+
+std::string fuzz_data_path(const std::string &name)
+{
+    return Data + "/" + name;
+}
+
+void fuzz_write(const std::string &path, const uint8_t *data, size_t size)
+{
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        make_dir(path.substr(0, at));
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0)
+        fuzz_fail("cannot write an input file");
+    findfile_invalidate(nullptr);
+}
+
+void fuzz_remove(const std::string &path)
+{
+    std::remove(path.c_str());
+    findfile_invalidate(nullptr);
+}
+
+// The lowest file descriptor not in use.
+static int lowest_free_fd(void)
+{
+    int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fuzz_fail("cannot open /dev/null");
+    close(fd);
+    return fd;
+}
+
+// Descriptors open before the first run (the process's own); a run that
+// leaves one open takes the lowest free one, so comparing it finds the leak.
+constexpr int FD_LIMIT = 1024;
+static std::vector<bool> Fd_before;
+
+static void note_open_fds(void)
+{
+    Fd_before.assign(FD_LIMIT, false);
+    for (int fd = 0; fd < FD_LIMIT; fd++)
+        Fd_before[(size_t)fd] = fcntl(fd, F_GETFD) != -1;
+}
+
+// Closes the descriptors that runs left open.
+static void close_new_fds(void)
+{
+    for (int fd = 0; fd < FD_LIMIT; fd++)
+        if (!Fd_before[(size_t)fd] && fcntl(fd, F_GETFD) != -1)
+            close(fd);
+}
+
+int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+{
+    if (Fd_before.empty())
+        note_open_fds();
+    uint64_t mark = mem_next_serial();
+    int fd_mark = lowest_free_fd();
+    int normal = 1;
+    try {
+        body(data, size);
+    } catch (const designed_end &) {
+        normal = 0;
+        error_reset();
+    }
+    try {
+        if (reset)
+            reset();
+    } catch (const designed_end &) {
+        fuzz_fail("a fatal error in the reset after a run");
+    }
+    int leaked_fd = lowest_free_fd() != fd_mark;
+    if (normal) {
+        if (mem_free_from(mark) != 0)
+            fuzz_fail("tracked blocks of the run were never freed");
+        if (leaked_fd)
+            fuzz_fail("files of the run were left open");
+    } else {
+        mem_free_from(mark);
+        if (leaked_fd)
+            close_new_fds();
+    }
+    return normal;
+}

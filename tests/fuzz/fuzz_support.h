@@ -1,0 +1,34 @@
+#pragma once
+// What the fuzz targets share: a folder of their own with a data folder in
+// it, the designed fatal ends (Error, Assert, the hog's exit) turned into a
+// return to the target, and the release of what a run left behind.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Once per process: the folder "<tmp>/tarven-fuzz-<name>-<pid>" with an
+// empty data/ in it, made the working folder and the one data folder; no
+// arguments but those given; errors, warnings and loader messages quiet.
+void fuzz_setup(const char *name, const std::vector<std::string> &args = {});
+// The data folder, and a path in it.
+const std::string &fuzz_data_dir(void);
+std::string fuzz_data_path(const std::string &name);
+// Writes the bytes to the path (the lookup's cached listings dropped).
+void fuzz_write(const std::string &path, const uint8_t *data, size_t size);
+void fuzz_remove(const std::string &path);
+
+typedef void (*fuzz_fn)(const uint8_t *data, size_t size);
+
+// Runs `body` over the input, then `reset` (which puts the modules back as
+// they were before the input). A designed fatal end inside the body comes
+// back here; the tracked blocks and files the body left then are released.
+// Tracked blocks or files still open after a body that ended normally and
+// its reset are a leak: the run aborts. Returns 1 after a normal end.
+int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void));
+
+// The little-endian integer at p (bytes of the input).
+inline uint32_t fuzz_u32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}

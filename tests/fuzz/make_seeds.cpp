@@ -1,0 +1,313 @@
+// Writes the seed corpus of every fuzz target, "<out>/<target>/<name>",
+// from the test data writers and the fixture data set.
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "engine/base/zolcat_builtin.h"
+#include "engine/game/config.h"
+#include "tests/fuzz/fuzz_models.h"
+#include "tests/support/bytes.h"
+#include "tests/support/egg_writer.h"
+#include "tests/support/fixture_base.h"
+#include "tests/support/gr_writers.h"
+#include "tests/support/hog_writer.h"
+#include "tests/support/iff_writer.h"
+#include "tests/support/lang_writers.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/packer.h"
+#include "tests/support/polymodel_writer.h"
+#include "tests/support/pom_writer.h"
+#include "tests/support/table_writer.h"
+#include "tests/support/text_writer.h"
+#include "tests/support/tools_support.h"
+
+namespace fs = std::filesystem;
+
+static fs::path Out;
+
+static void seed(const std::string &target, const std::string &name, const std::vector<uint8_t> &bytes)
+{
+    write_file((Out / target / name).string(), bytes);
+}
+
+static void seed(const std::string &target, const std::string &name, const std::string &text)
+{
+    seed(target, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+static std::vector<uint8_t> bytes_of(const std::string &s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+static std::vector<uint8_t> cat(std::vector<uint8_t> a, const std::vector<uint8_t> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Raw deflate (no zlib header) at a level and strategy.
+static std::vector<uint8_t> deflate_raw(const std::vector<uint8_t> &data, int level, int strategy)
+{
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy) != Z_OK)
+        return {};
+    std::vector<uint8_t> out(deflateBound(&z, (uLong)data.size()) + 16);
+    z.next_in = const_cast<Bytef *>(data.data());
+    z.avail_in = (uInt)data.size();
+    z.next_out = out.data();
+    z.avail_out = (uInt)out.size();
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A small picture of w x h pixels of a pattern.
+static std::vector<uint8_t> pattern(int w, int h)
+{
+    std::vector<uint8_t> px((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            px[(size_t)y * w + x] = (uint8_t)((x / 3 + y) % 5 == 0 ? 255 : (x * 7 + y * 3) % 200);
+    return px;
+}
+
+static void packed_seeds()
+{
+    seed("packed", "table", pack_bytes(fixture_base_table()));
+    seed("packed", "literals", pack_literals(bytes_of(fixture_base_notes())));
+    seed("packed", "level", pack_bytes(fixture_level_bytes()));
+}
+
+static void hog_seeds()
+{
+    seed("hog", "fixture", hog_build({hog_text_member("HELLO.TXT", fixture_base_hello()),
+                                      hog_text_member("lines.txt", fixture_base_lines())}));
+    HogMember cut = hog_text_member("cut.txt", "a member that runs past the end\n");
+    cut.size = 4000;
+    seed("hog", "cut", hog_build({hog_text_member("a", "x\r\ny\n"), cut}));
+    seed("hog", "empty", std::string("KVF"));
+}
+
+static void table_seeds()
+{
+    seed("tables", "level", table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), 0, 0));
+    seed("tables", "items", table_file_bytes(FIXTURE_EGG, guarded_item_lines(), 0, 0));
+    seed("tables", "player", table_file_bytes(FIXTURE_EGG, fixture_player_table_text(), 0, 0));
+}
+
+static void egg_seeds()
+{
+    fs::path tmp = Out / "tmp-egg";
+    egg_write_fixture(tmp.string());
+    seed("egg", "fixture", read_file((tmp / FIXTURE_EGG).string()));
+    fs::remove_all(tmp);
+
+    std::vector<uint8_t> px = pattern(8, 6);
+    EggWriter small;
+    small.bitmap("plain", 8, 6, px).bitmap("packed", 8, 6, gr_rle_block(px.data(), 8, 6), true);
+    small.sound("acm", egg_acm_stream(100, 1, 22050));
+    small.model(egg_jointed_spec("arm.pof", 2));
+    seed("egg", "small", small.build());
+    EggWriter old;
+    old.sound_header = 20;
+    old.sound("raw", std::vector<uint8_t>(40, 0x80)).model(egg_cube_spec("cube.pof", F1_0));
+    seed("egg", "old-sounds", old.build());
+}
+
+static void model_seeds()
+{
+    for (const egg_model_spec &s : {egg_cube_spec("cube.pof", F1_0), egg_jointed_spec("arm.pof", 3)})
+        seed("model", s.name, cat(s.record(0), s.data()));
+}
+
+static void pom_seeds()
+{
+    egg_model_spec m = fuzz_pom_model();
+    pom_file_spec p;
+    p.crc = pom_reference_crc(m.data(), m.code.size(), m.n_models);
+    p.n_models = m.n_models;
+    p.code = pm_cube_model(2 * F1_0, 0);
+    p.sm_data = {0};
+    seed("pom", "cube", pom_file_bytes(p));
+}
+
+static void level_seeds()
+{
+    seed("level", "fixture", fixture_level_bytes());
+    seed("level", "test-level", lw_build(lw_test_level()));
+    lw_level row = lw_cube_row(2);
+    row.game_version = 40;
+    seed("level", "cube-row-40", lw_build(row));
+}
+
+static void font_seeds()
+{
+    const char *names[] = {"mono", "color", "prop", "kerned", "color-prop"};
+    for (int k = GR_FONT_MONO; k <= GR_FONT_COLOR_PROP; k++) {
+        gr_test_font f = gr_font_make((gr_font_kind)k);
+        // Fewer characters keep the seeds small.
+        f.maxchar = 'z';
+        f.glyphs.resize((size_t)(f.maxchar - f.minchar + 1));
+        if (!f.widths.empty())
+            f.widths.resize(f.glyphs.size());
+        std::vector<std::array<uint8_t, 3>> kern;
+        for (const auto &k3 : f.kern)
+            if (k3[0] < f.glyphs.size() && k3[1] < f.glyphs.size())
+                kern.push_back(k3);
+        f.kern = kern;
+        seed("font", names[k], gr_font_file(f));
+    }
+}
+
+static void picture_seeds()
+{
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    std::vector<uint8_t> px = pattern(9, 5);
+    seed("pcx", "plain", gr_pcx_file(9, 5, px.data(), pal));
+    gr_pcx_options opt;
+    opt.xmin = 3;
+    opt.ymin = 2;
+    opt.palette = false;
+    seed("pcx", "offset-no-palette", gr_pcx_file(9, 5, px.data(), pal, opt));
+
+    std::vector<uint8_t> cmap(768);
+    for (int i = 0; i < 768; i++)
+        cmap[i] = (uint8_t)(pal[i] * 4);
+    IffImage pbm;
+    pbm.w = 9;
+    pbm.h = 5;
+    pbm.pixels = px;
+    pbm.cmap = cmap;
+    seed("iff", "pbm", iff_write(pbm));
+    IffImage ilbm = pbm;
+    ilbm.form = "ILBM";
+    ilbm.masking = 2;
+    ilbm.transparent = 255;
+    seed("iff", "ilbm", iff_write(ilbm));
+    ilbm.compression = 0;
+    ilbm.masking = 1;
+    ilbm.planes = 5;
+    for (uint8_t &p : ilbm.pixels)
+        p &= 31;
+    seed("iff", "ilbm-plain-mask", iff_write(ilbm));
+
+    for (int w : {5, 64}) {
+        int h = w == 64 ? 64 : 3;
+        std::vector<uint8_t> p = pattern(w, h);
+        for (size_t i = 0; i < p.size(); i += 7)
+            p[i] = 0xE5; // pixels of run codes need a run of one
+        std::vector<uint8_t> in = {(uint8_t)(w - 1), (uint8_t)(h - 1), 1, (uint8_t)(w - 2)};
+        seed("rle", "block-" + std::to_string(w), cat(in, gr_rle_block(p.data(), w, h)));
+    }
+}
+
+static void language_seeds()
+{
+    std::string cat_text = "# test catalog\n" + catalog_entry_text("port.menu.1", "New game", "Nueva partida") +
+                           catalog_entry_text("tbl.sword", "Sword", "Espada", "f", "Espadas") +
+                           catalog_entry_text("tex.12", "", "Te\\x41sto\\n{sex:listo|lista}", "m") +
+                           catalog_entry_text("gab.hello", "Hello {name}", "Hola {name}, {sex:se\xC3\xB1or|se\xC3\xB1ora}") +
+                           catalog_entry_text("port.fmt", "%d of %s", "%d de %s");
+    seed("catalog", "entries", cat_text);
+    seed("catalog", "builtin", std::string(Zol_builtin_catalog, Zol_builtin_catalog_size));
+
+    seed("subtitles", "two", srt_cue(1, srt_timing(0, 1500), {"Hola", "{sex:amigo|amiga}"}) +
+                                 srt_cue(2, srt_timing(1600, 3723004), {"Adi\xC3\xB3s"}, false));
+    seed("subtitles", "bom-crlf", "\xEF\xBB\xBF" "1\r\n00:00:01.500 --> 00:00:02,000\r\nUno\r\n\r\n"
+                                  "2\r\nbad timing\r\nskipped\r\n\r\n");
+}
+
+static void text_seeds()
+{
+    std::vector<std::string> lines;
+    for (const std::string &t : fixture_engine_texts())
+        lines.push_back(text_escape(t));
+    seed("text", "zole-tex", text_file_bytes(lines, true));
+    seed("text", "quendar-txb", text_scrambled_bytes(lines, 3, 0x5A));
+    seed("text", "short", text_file_bytes({"one", "two\\tthree"}));
+}
+
+static void config_seeds()
+{
+    fs::path tmp = Out / "tmp-config";
+    fs::create_directories(tmp);
+    char old[4096];
+    if (!getcwd(old, sizeof old) || chdir(tmp.c_str()) != 0)
+        return;
+    std::snprintf(config_last_player, sizeof config_last_player, "PLAYER");
+    std::snprintf(config_last_mission, sizeof config_last_mission, "ZOL");
+    WriteConfigFile();
+    std::vector<uint8_t> written = read_file("quendar.cfg");
+    if (chdir(old) != 0)
+        return;
+    fs::remove_all(tmp);
+    seed("config", "written", written);
+    seed("config", "odd", "  DigiVolume = 12\nDetailLevel=5,1,2,3,4,5,6\nJoystickMin=1,2\nLastPlayer=A=B\n=x\n");
+}
+
+static void tools_seeds()
+{
+    std::vector<uint8_t> text = tools_text_bytes(3000, 7);
+    seed("inflate", "stored", deflate_raw(text, 0, Z_DEFAULT_STRATEGY));
+    seed("inflate", "fixed", deflate_raw(text, 6, Z_FIXED));
+    seed("inflate", "dynamic", deflate_raw(text, 9, Z_DEFAULT_STRATEGY));
+    seed("inflate", "huffman-only", deflate_raw(text, 6, Z_HUFFMAN_ONLY));
+
+    tools_zip_member stored("data/ZOL.MSN", tools_text_bytes(200, 1));
+    tools_zip_member deflated("data/notes.txt", text);
+    deflated.method = 8;
+    deflated.deflated = deflate_raw(text, 6, Z_DEFAULT_STRATEGY);
+    tools_zip_member folder("data/");
+    seed("zip", "plain", tools_zip_build({folder, stored, deflated}));
+    tools_zip_options z64;
+    z64.zip64 = true;
+    z64.prefix = std::vector<uint8_t>(30, 'P');
+    z64.comment_len = 12;
+    seed("zip", "zip64", tools_zip_build({stored, deflated}, z64));
+
+    std::vector<tools_iso_entry> files = {{"ZOL.MSN;1", tools_text_bytes(100, 2)},
+                                          {"DATA|LEVEL01.BIN;1", tools_text_bytes(2500, 3)}};
+    std::vector<uint8_t> iso = tools_iso_build(files);
+    seed("iso", "plain", iso);
+    seed("iso", "raw-mode1", tools_iso_to_raw(iso, 1));
+    seed("iso", "raw-mode2", tools_iso_to_raw(iso, 2));
+
+    seed("cue", "mode1", "FILE \"ZOL.BIN\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    seed("cue", "mode2", "REM a comment\nFILE \"disc image.bin\" BINARY\nTRACK 1 MODE2/2352\nINDEX 1 00:00:00\n"
+                         "TRACK 2 AUDIO\nINDEX 1 10:00:00\n");
+    seed("cue", "audio-first", "FILE x.bin BINARY\nTRACK 01 AUDIO\nTRACK 02 MODE1/2048\n");
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    Out = argv[1];
+    fs::remove_all(Out);
+    packed_seeds();
+    hog_seeds();
+    table_seeds();
+    egg_seeds();
+    model_seeds();
+    pom_seeds();
+    level_seeds();
+    font_seeds();
+    picture_seeds();
+    language_seeds();
+    text_seeds();
+    config_seeds();
+    tools_seeds();
+    return 0;
+}
