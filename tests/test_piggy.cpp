@@ -412,6 +412,27 @@ TEST_F(Egg, NoSoundKeepsNamesRatesAndChannelsWithoutData)
     EXPECT_EQ(GameSoundChannels[0], 1);
 }
 
+// 16 bytes after the header (64 more read as zeros) hold 6 blocks of at
+// least 100 bits (20, and 5 for each of 16 columns) of 42 rows: 4032
+// values at most. A header that claims more does not decode, and nothing
+// of its claimed size is allocated.
+TEST_F(Egg, AcmHeaderClaimingMoreThanItsStreamCodesDoesNotDecode)
+{
+    EggWriter e;
+    e.sound("most", egg_acm_stream(4032, 1, 8000));
+    e.sound("more", egg_acm_stream(4033, 1, 8000));
+    e.sound("huge", egg_acm_stream(1000000000, 1, 8000));
+    put("A.EGG", e.build());
+    ASSERT_EQ(piggy_load_egg("A.EGG"), 0);
+    int values = -1;
+    EXPECT_NE(piggy_get_sound_16(0, &values, nullptr), nullptr);
+    EXPECT_EQ(values, 4032);
+    EXPECT_EQ(piggy_get_sound_16(1, &values, nullptr), nullptr);
+    EXPECT_EQ(piggy_get_sound_16(2, &values, nullptr), nullptr);
+    EXPECT_TRUE(logged("EGG archive 'A.EGG': sound 1 'more' does not decode"));
+    EXPECT_TRUE(logged("EGG archive 'A.EGG': sound 2 'huge' does not decode"));
+}
+
 TEST_F(Egg, AcmSoundsAreDecodedIntoBothForms)
 {
     EggWriter e;

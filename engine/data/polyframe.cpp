@@ -120,7 +120,8 @@ static bool box_code(box_state *st, int32_t off, const fix_matrix &r, const fix_
             int first = opcode == 1 ? 4 : 8;
             for (int i = 0; i < n; i++) {
                 fix_vector p = row_times(read_vecle(op + first + 12 * i), r);
-                add_point(st, fix_vector{p.x + t.x, p.y + t.y, p.z + t.z});
+                vm_vec_add(&p, &p, &t); // wraps like every coordinate sum
+                add_point(st, p);
             }
         } else if (opcode == 4) {
             return box_code(st, at + read_u16le(op + 28), r, t, depth + 1) &&
@@ -155,7 +156,8 @@ static bool box_tree(box_state *st, int s, const fix_angles *angles, const fix_m
             continue;
         fix_matrix rc = mat_times(angles_matrix(angles ? &angles[c] : nullptr), r_parent);
         fix_vector o = row_times(pm->sm_offset[c], r_parent);
-        fix_vector tc{o.x + t_parent.x, o.y + t_parent.y, o.z + t_parent.z};
+        fix_vector tc;
+        vm_vec_add(&tc, &o, &t_parent);
         if (!box_code(st, pm->sm_data[c], rc, tc, 0) || !box_tree(st, c, angles, rc, tc, depth + 1))
             return false;
     }

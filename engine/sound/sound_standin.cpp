@@ -42,13 +42,23 @@ int acm_get_info(const uint8_t *data, int32_t length, acm_info *info)
     return (channels == 1 || channels == 2) && samples >= 0 && packed > 15;
 }
 
+// The most values a stream of `length` bytes can code: every block takes
+// at least 20 bits and 5 bits a column, and the decoder gives up 64 bytes
+// past the end of the data. A header that claims more fails the decode.
+static int64_t acm_max_values(int32_t length, const acm_info *info)
+{
+    int64_t cols = (int64_t)1 << info->levels;
+    int64_t bits = ((int64_t)length - 14 + 64) * 8;
+    return bits / (20 + 5 * cols) * info->subblocks * cols;
+}
+
 // No decoder yet: the sound becomes silence of its full length.
 int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info)
 {
     acm_info local;
     if (!info)
         info = &local;
-    if (!acm_get_info(data, length, info))
+    if (!acm_get_info(data, length, info) || info->samples > acm_max_values(length, info))
         return nullptr;
     size_t n = (size_t)info->samples + 1;
     int16_t *out = (int16_t *)d_calloc(n * sizeof(int16_t));

@@ -45,9 +45,36 @@ static void body(const uint8_t *data, size_t size)
     }
 }
 
+// The texture cache makes its bitmaps at its first use and keeps them:
+// one use before the runs.
+static void make_texture_cache(void)
+{
+    static uint8_t block[4 + 64 + 64 * 7];
+    const uint8_t row[7] = {0xFF, 0, 0xFF, 0, 0xE2, 0, RLE_CODE};
+    uint32_t n = sizeof block;
+    for (int i = 0; i < 4; i++)
+        block[i] = (uint8_t)(n >> (8 * i));
+    for (int y = 0; y < 64; y++) {
+        block[4 + y] = sizeof row;
+        std::memcpy(block + 4 + 64 + 7 * y, row, sizeof row);
+    }
+    bitmap bm;
+    std::memset(&bm, 0, sizeof bm);
+    bm.bm_w = bm.bm_h = bm.bm_rowsize = 64;
+    bm.bm_flags = BM_FLAG_RLE;
+    bm.bm_data = block;
+    rle_expand_texture(&bm);
+    rle_cache_flush();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static bool ready = false;
     fuzz_setup("rle");
+    if (!ready) {
+        make_texture_cache();
+        ready = true;
+    }
     fuzz_run(data, size, body, nullptr);
     return 0;
 }

@@ -31,13 +31,19 @@ static std::vector<std::string> Arg_store;
 }
 
 // With TARVEN_FUZZ_TRACE set, the designed ends and the loader messages
-// go to standard error (to see what an input does).
-static int Trace;
+// go to standard error (to see what an input does). With
+// TARVEN_FUZZ_ASSERTS set, a failed assertion is a finding: a loader
+// should refuse damaged data with its own message before one fires.
+static int Trace, Asserts_find;
+static std::vector<std::string> Ends;
 
 static void leave_error(const char *line)
 {
     if (Trace)
         std::fprintf(stderr, "designed end: %s\n", line);
+    if (Asserts_find && std::strncmp(line, "Error: Assertion failed", 23) == 0)
+        fuzz_fail(line);
+    Ends.push_back(line);
     throw designed_end{};
 }
 
@@ -45,6 +51,7 @@ static void leave_exit(void)
 {
     if (Trace)
         std::fprintf(stderr, "designed end: the archive layer's exit\n");
+    Ends.push_back("exit");
     throw designed_end{};
 }
 
@@ -91,12 +98,20 @@ void fuzz_setup(const char *name, const std::vector<std::string> &args)
     Zol_num_dirs = 1;
     std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", Data.c_str());
     Trace = std::getenv("TARVEN_FUZZ_TRACE") != nullptr;
+    Asserts_find = std::getenv("TARVEN_FUZZ_ASSERTS") != nullptr;
     Zol_log_sink = Trace ? trace_log : nullptr;
     mem_report_leaks = 0;
     set_warn_func(nullptr);
     set_log_func(nullptr);
     set_error_func(leave_error);
     Cfile_exit_hook = leave_exit;
+}
+
+std::vector<std::string> fuzz_take_ends(void)
+{
+    std::vector<std::string> e;
+    e.swap(Ends);
+    return e;
 }
 
 const std::string &fuzz_data_dir(void)

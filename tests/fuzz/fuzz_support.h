@@ -27,6 +27,11 @@ typedef void (*fuzz_fn)(const uint8_t *data, size_t size);
 // its reset are a leak: the run aborts. Returns 1 after a normal end.
 int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void));
 
+// The designed ends of the runs since the last call, by their reports as
+// the error hook sees them ("Error: ..."; "exit" for the archive layer's).
+// The replay driver checks a regression's expected end with it.
+std::vector<std::string> fuzz_take_ends(void);
+
 // The little-endian integer at p (bytes of the input).
 inline uint32_t fuzz_u32(const uint8_t *p)
 {
