@@ -146,6 +146,27 @@ TEST_F(CfileTest, HogOf250MembersLoadsAnd251EndsTheProgram)
         ::testing::ExitedWithCode(1), only_re("ERROR: HOGFILE IS LIMITED TO 250 FILES\n"));
 }
 
+// A harness leaves through the exit hook instead of ending the process; the
+// archive is closed by then and the message already printed.
+static void leave_archive(void)
+{
+    throw 251;
+}
+
+TEST_F(CfileTest, ExitHookLetsAHarnessLeaveInsteadOfEnding)
+{
+    hog_write("over.hog", numbered_members(251));
+    Cfile_exit_hook = leave_archive;
+    testing::internal::CaptureStdout();
+    hog_entry d[MAX_HOGFILES];
+    int c = 0;
+    EXPECT_THROW(cfile_init_hogfile("over.hog", d, &c), int);
+    EXPECT_THROW(cfopen("x.txt", "w"), int);
+    Cfile_exit_hook = nullptr;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: HOGFILE IS LIMITED TO 250 FILES\nCFILES CAN ONLY BE OPENED WITH RB\n");
+}
+
 TEST_F(CfileTest, HogDirectoryStopsAtDamage)
 {
     struct Case {

@@ -31,9 +31,3 @@ int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void)
 // the error hook sees them ("Error: ..."; "exit" for the archive layer's).
 // The replay driver checks a regression's expected end with it.
 std::vector<std::string> fuzz_take_ends(void);
-
-// The little-endian integer at p (bytes of the input).
-inline uint32_t fuzz_u32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
