@@ -2,6 +2,7 @@
 // record followed by its data; then its frame boxes and body centres.
 #include <cstdint>
 
+#include "engine/data/polyframe.h"
 #include "engine/data/polyobj.h"
 #include "tests/fuzz/fuzz_support.h"
 
