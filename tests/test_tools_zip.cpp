@@ -7,6 +7,8 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/tools_support.h"
+#include "tools/common/inst_crc32.h"
+#include "tools/common/inst_inflate.h"
 #include "tools/common/inst_zip.h"
 
 #ifdef TARVEN_HAVE_ZLIB

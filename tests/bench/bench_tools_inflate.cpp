@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/tools_support.h"
-#include "tools/common/inst_zip.h"
+#include "tools/common/inst_inflate.h"
 
 #ifdef TARVEN_HAVE_ZLIB
 #include <zlib.h>

@@ -8,7 +8,7 @@
 #include "tests/support/bytes.h"
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_sha256.h"
-#include "tools/common/inst_zip.h"
+#include "tools/common/inst_crc32.h"
 
 std::string tools_temp_dir(const std::string &tag)
 {

@@ -1,57 +1,11 @@
-// ZIP reader and inflater. Every size and offset read from the archive is
-// checked against the file before it is used; damaged data end the read.
-#include "tools/common/inst_zip.h"
+// Inflater of raw deflate streams (RFC 1951): table-driven decoding with a
+// fast loop while enough input and room remain, a checked one near the ends.
+// Damaged input ends the stream; nothing is read outside the input given.
+#include "tools/common/inst_inflate.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/common/inst_files.h"
-#include "tools/common/inst_sha256.h"
-
-// ---------------------------------------------------------------- CRC-32
-
-static uint32_t crc_table[8][256];
-static int crc_ready;
-
-static void crc_build()
-{
-    for (uint32_t i = 0; i < 256; i++) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; k++)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        crc_table[0][i] = c;
-    }
-    for (uint32_t i = 0; i < 256; i++)
-        for (int t = 1; t < 8; t++)
-            crc_table[t][i] = (crc_table[t - 1][i] >> 8) ^ crc_table[0][crc_table[t - 1][i] & 0xFF];
-    crc_ready = 1;
-}
-
-// Running form: the value is kept inverted between calls.
-static uint32_t crc_run(uint32_t c, const uint8_t *p, size_t n)
-{
-    if (!crc_ready)
-        crc_build();
-    while (n >= 8) {
-        uint32_t lo = c ^ ((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-        uint32_t hi = (uint32_t)p[4] | (uint32_t)p[5] << 8 | (uint32_t)p[6] << 16 | (uint32_t)p[7] << 24;
-        c = crc_table[7][lo & 0xFF] ^ crc_table[6][(lo >> 8) & 0xFF] ^ crc_table[5][(lo >> 16) & 0xFF] ^
-            crc_table[4][lo >> 24] ^ crc_table[3][hi & 0xFF] ^ crc_table[2][(hi >> 8) & 0xFF] ^
-            crc_table[1][(hi >> 16) & 0xFF] ^ crc_table[0][hi >> 24];
-        p += 8;
-        n -= 8;
-    }
-    while (n--)
-        c = crc_table[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return c;
-}
-
-uint32_t inst_crc32(uint32_t crc, const void *data, size_t n)
-{
-    return ~crc_run(~crc, (const uint8_t *)data, n);
-}
-
-// ---------------------------------------------------------------- inflate
 
 // A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
 // its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
@@ -84,6 +38,8 @@ static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12
 
 struct inflate_state {
     FILE *file;
+    int64_t start;         // file position of the stream's first byte
+    uint64_t comp;         // and its length
     int64_t pos;           // file position of the next input byte to load
     uint64_t comp_left;    // compressed bytes not yet loaded
     const uint8_t *in;
@@ -676,6 +632,8 @@ static void inf_run(inflate_state *s)
 static void inf_reset(inflate_state *s, FILE *file, int64_t pos, uint64_t comp)
 {
     s->file = file;
+    s->start = pos;
+    s->comp = comp;
     s->pos = pos;
     s->comp_left = comp;
     s->in = s->inbuf;
@@ -720,361 +678,35 @@ int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstle
     return result;
 }
 
-// ---------------------------------------------------------------- archive
 
-static uint16_t rd16(const uint8_t *p)
+inflate_state *inst_inflate_open(FILE *file, int64_t pos, uint64_t comp)
 {
-    return (uint16_t)(p[0] | p[1] << 8);
-}
-static uint32_t rd32(const uint8_t *p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-static uint64_t rd64(const uint8_t *p)
-{
-    return (uint64_t)rd32(p) | (uint64_t)rd32(p + 4) << 32;
+    inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
+    if (s)
+        inf_reset(s, file, pos, comp);
+    return s;
 }
 
-static int read_at(FILE *f, int64_t pos, void *buf, size_t n)
+void inst_inflate_rewind(inflate_state *s)
 {
-    if (pos < 0 || fseeko(f, (off_t)pos, SEEK_SET) != 0)
+    inf_reset(s, s->file, s->start, s->comp);
+}
+
+void inst_inflate_close(inflate_state *s)
+{
+    free(s);
+}
+
+size_t inst_inflate_next(inflate_state *s, size_t max, const uint8_t **out)
+{
+    if (s->out_read == s->out_pos)
+        inf_run(s);
+    if (s->error)
         return 0;
-    return fread(buf, 1, n, f) == n;
-}
-
-static int zip_fail(zip_archive *zip, uint8_t *a, uint8_t *b)
-{
-    free(a);
-    free(b);
-    inst_zip_close(zip);
-    return 0;
-}
-
-int inst_zip_open(zip_archive *zip, const char *path)
-{
-    memset(zip, 0, sizeof *zip);
-    zip->file = fopen(path, "rb");
-    if (!zip->file)
-        return 0;
-    if (fseeko(zip->file, 0, SEEK_END) != 0)
-        return zip_fail(zip, nullptr, nullptr);
-    int64_t size = (int64_t)ftello(zip->file);
-    zip->file_size = size;
-    if (size <= 21)
-        return zip_fail(zip, nullptr, nullptr);
-    int64_t tail_len = size < 65557 ? size : 65557;
-    uint8_t *tail = (uint8_t *)malloc((size_t)tail_len);
-    if (!tail || !read_at(zip->file, size - tail_len, tail, (size_t)tail_len))
-        return zip_fail(zip, tail, nullptr);
-    int64_t eocd = -1;
-    for (int64_t i = tail_len - 22; i >= 0; i--)
-        if (rd32(tail + i) == 0x06054b50) {
-            eocd = i;
-            break;
-        }
-    if (eocd < 0)
-        return zip_fail(zip, tail, nullptr);
-    const uint8_t *e = tail + eocd;
-    int64_t eocd_pos = size - tail_len + eocd;
-    uint64_t count = rd16(e + 10), dir_size = rd32(e + 12), dir_off = rd32(e + 16);
-    int64_t end_pos = eocd_pos;
-    int marker = count == 0xFFFF || dir_size == 0xFFFFFFFF || dir_off == 0xFFFFFFFF;
-    int has_loc = eocd >= 20 && rd32(tail + eocd - 20) == 0x07064b50;
-    if (marker && !has_loc)
-        return zip_fail(zip, tail, nullptr);
-    if (has_loc) {
-        uint64_t z64 = rd64(tail + eocd - 20 + 8);
-        uint8_t rec[56];
-        int64_t at = -1;
-        if (z64 <= (uint64_t)size - 56 && read_at(zip->file, (int64_t)z64, rec, 56) && rd32(rec) == 0x06064b50)
-            at = (int64_t)z64;
-        else if (eocd_pos - 76 >= 0 && read_at(zip->file, eocd_pos - 76, rec, 56) && rd32(rec) == 0x06064b50)
-            at = eocd_pos - 76;
-        if (at < 0)
-            return zip_fail(zip, tail, nullptr);
-        count = rd64(rec + 32);
-        dir_size = rd64(rec + 40);
-        dir_off = rd64(rec + 48);
-        end_pos = at;
-    }
-    free(tail);
-    if (dir_size > 0x40000000 || count > 1000000 || dir_off > (uint64_t)end_pos ||
-        dir_size > (uint64_t)end_pos - dir_off)
-        return zip_fail(zip, nullptr, nullptr);
-    zip->base = end_pos - (int64_t)(dir_off + dir_size);
-    uint8_t *dir = (uint8_t *)malloc(dir_size ? (size_t)dir_size : 1);
-    if (!dir || (dir_size && !read_at(zip->file, zip->base + (int64_t)dir_off, dir, (size_t)dir_size)))
-        return zip_fail(zip, dir, nullptr);
-    uint64_t cap = count;
-    if (cap > dir_size / 46)
-        cap = dir_size / 46;
-    zip->entries = (zip_entry *)calloc(cap ? (size_t)cap : 1, sizeof(zip_entry));
-    if (!zip->entries)
-        return zip_fail(zip, dir, nullptr);
-    uint64_t p = 0;
-    while ((uint64_t)zip->count < cap && p + 46 <= dir_size) {
-        const uint8_t *r = dir + p;
-        if (rd32(r) != 0x02014b50)
-            break;
-        uint32_t nlen = rd16(r + 28), xlen = rd16(r + 30), clen = rd16(r + 32);
-        if (nlen >= 512 || p + 46 + nlen + xlen > dir_size)
-            break;
-        zip_entry *z = &zip->entries[zip->count];
-        z->flags = rd16(r + 8);
-        z->method = rd16(r + 10);
-        z->crc32 = rd32(r + 16);
-        z->comp_size = rd32(r + 20);
-        z->size = rd32(r + 24);
-        z->local_offset = rd32(r + 42);
-        memcpy(z->name, r + 46, nlen);
-        z->name[nlen] = 0;
-        z->bad_name = memchr(r + 46, 0, nlen) != nullptr;
-        const uint8_t *x = r + 46 + nlen, *xend = x + xlen;
-        while (xend - x >= 4) {
-            uint32_t id = rd16(x), bsize = rd16(x + 2);
-            if (bsize > (uint32_t)(xend - x - 4))
-                break;
-            if (id == 1) {
-                const uint8_t *v = x + 4, *vend = v + bsize;
-                if (z->size == 0xFFFFFFFF && vend - v >= 8) {
-                    z->size = rd64(v);
-                    v += 8;
-                }
-                if (z->comp_size == 0xFFFFFFFF && vend - v >= 8) {
-                    z->comp_size = rd64(v);
-                    v += 8;
-                }
-                if (z->local_offset == 0xFFFFFFFF && vend - v >= 8)
-                    z->local_offset = rd64(v);
-            }
-            x += 4 + bsize;
-        }
-        zip->count++;
-        p += 46 + nlen + xlen + clen;
-    }
-    free(dir);
-    return 1;
-}
-
-void inst_zip_close(zip_archive *zip)
-{
-    if (zip->file)
-        fclose(zip->file);
-    free(zip->entries);
-    memset(zip, 0, sizeof *zip);
-}
-
-int inst_zip_find(const zip_archive *zip, const char *name)
-{
-    for (int i = 0; i < zip->count; i++)
-        if (inst_stricmp(zip->entries[i].name, name) == 0)
-            return i;
-    return -1;
-}
-
-zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
-{
-    if (!zip->file || index < 0 || index >= zip->count)
-        return nullptr;
-    const zip_entry *z = &zip->entries[index];
-    if ((z->flags & 1) || (z->method != 0 && z->method != 8))
-        return nullptr;
-    if (z->method == 0 && z->size != z->comp_size)
-        return nullptr;
-    uint8_t h[30];
-    if (z->local_offset > (uint64_t)zip->file_size)
-        return nullptr;
-    int64_t lh = zip->base + (int64_t)z->local_offset;
-    if (lh + 30 > zip->file_size || !read_at(zip->file, lh, h, 30) || rd32(h) != 0x04034b50)
-        return nullptr;
-    int64_t data = lh + 30 + rd16(h + 26) + rd16(h + 28);
-    if (z->comp_size > (uint64_t)zip->file_size || data + (int64_t)z->comp_size > zip->file_size)
-        return nullptr;
-    zip_reader *r = (zip_reader *)calloc(1, sizeof(zip_reader));
-    if (!r)
-        return nullptr;
-    r->zip = zip;
-    r->entry = z;
-    r->data_offset = data;
-    r->crc = 0xFFFFFFFF;
-    if (z->method == 8) {
-        r->inf = (inflate_state *)malloc(sizeof(inflate_state));
-        if (!r->inf) {
-            free(r);
-            return nullptr;
-        }
-        inf_reset(r->inf, zip->file, data, z->comp_size);
-    }
-    return r;
-}
-
-void inst_zip_reader_close(zip_reader *r)
-{
-    if (!r)
-        return;
-    free(r->inf);
-    free(r);
-}
-
-static void reader_restart(zip_reader *r)
-{
-    r->delivered = 0;
-    r->crc = 0xFFFFFFFF;
-    if (r->inf)
-        inf_reset(r->inf, r->zip->file, r->data_offset, r->entry->comp_size);
-}
-
-static uint8_t Zip_copy_buf[65536];
-
-// Hands out the next piece of the member, at most max bytes. With dst the
-// bytes are written there, else *ptr points at them. 0 on failure.
-static size_t reader_next(zip_reader *r, size_t max, uint8_t *dst, const uint8_t **ptr)
-{
-    uint64_t left = r->entry->size - r->delivered;
-    if (max > left)
-        max = (size_t)left;
-    if (max == 0 || r->failed)
-        return 0;
-    size_t n;
-    const uint8_t *p;
-    if (!r->inf) {
-        if (!dst && max > sizeof Zip_copy_buf)
-            max = sizeof Zip_copy_buf;
-        uint8_t *into = dst ? dst : Zip_copy_buf;
-        if (!read_at(r->zip->file, r->data_offset + (int64_t)r->delivered, into, max)) {
-            r->failed = 1;
-            return 0;
-        }
+    size_t n = s->out_pos - s->out_read;
+    if (n > max)
         n = max;
-        p = into;
-    } else {
-        inflate_state *s = r->inf;
-        if (s->out_read == s->out_pos)
-            inf_run(s);
-        // Damage ends this read and every later one, also where the bytes
-        // decoded before it would still serve.
-        if (s->error || s->out_read == s->out_pos) {
-            r->failed = 1;
-            return 0;
-        }
-        n = s->out_pos - s->out_read;
-        if (n > max)
-            n = max;
-        p = s->out + s->out_read;
-        s->out_read += n;
-        if (dst)
-            memcpy(dst, p, n);
-    }
-    r->crc = crc_run(r->crc, p, n);
-    r->delivered += n;
-    if (ptr)
-        *ptr = p;
+    *out = s->out + s->out_read;
+    s->out_read += n;
     return n;
-}
-
-int inst_zip_reader_read_at(zip_reader *r, uint64_t offset, void *buf, size_t len)
-{
-    if (!r || r->failed || offset > r->entry->size || len > r->entry->size - offset)
-        return 0;
-    if (offset < r->delivered)
-        reader_restart(r);
-    while (r->delivered < offset) {
-        uint64_t gap = offset - r->delivered;
-        if (!reader_next(r, gap < 65536 ? (size_t)gap : 65536, nullptr, nullptr))
-            return 0;
-    }
-    uint8_t *o = (uint8_t *)buf;
-    while (len) {
-        size_t n = reader_next(r, len, o, nullptr);
-        if (!n)
-            return 0;
-        o += n;
-        len -= n;
-    }
-    return 1;
-}
-
-int inst_zip_reader_finish(zip_reader *r)
-{
-    if (!r)
-        return 0;
-    while (r->delivered < r->entry->size)
-        if (!reader_next(r, 65536, nullptr, nullptr))
-            return 0;
-    return ~r->crc == r->entry->crc32;
-}
-
-// Streams the whole member into its SHA-256 and, with f, into that file; 1
-// when every piece was read (and written) and the CRC-32 matches.
-static int zip_stream(zip_reader *r, FILE *f, char sha_out[65], inst_progress_fn progress, void *user)
-{
-    sha256_ctx ctx;
-    inst_sha256_init(&ctx);
-    int ok = 1;
-    while (r->delivered < r->entry->size) {
-        const uint8_t *p;
-        size_t n = reader_next(r, 65536, nullptr, &p);
-        if (!n || (f && fwrite(p, 1, n, f) != n)) {
-            ok = 0;
-            break;
-        }
-        inst_sha256_add(&ctx, p, n);
-        if (progress)
-            progress((int64_t)n, user);
-    }
-    if (ok && ~r->crc != r->entry->crc32)
-        ok = 0;
-    inst_sha256_hex(&ctx, sha_out);
-    return ok;
-}
-
-int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
-                     inst_progress_fn progress, void *user)
-{
-    sha_out[0] = 0;
-    zip_reader *r = inst_zip_reader_open(zip, index);
-    if (!r)
-        return 0;
-    FILE *f = fopen(dst, "wb");
-    if (!f) {
-        inst_zip_reader_close(r);
-        return 0;
-    }
-    int ok = zip_stream(r, f, sha_out, progress, user);
-    if (fclose(f) != 0)
-        ok = 0;
-    inst_zip_reader_close(r);
-    return ok;
-}
-
-int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65])
-{
-    sha_out[0] = 0;
-    zip_reader *r = inst_zip_reader_open(zip, index);
-    if (!r)
-        return 0;
-    int ok = zip_stream(r, nullptr, sha_out, nullptr, nullptr);
-    inst_zip_reader_close(r);
-    return ok;
-}
-
-uint8_t *inst_zip_read(zip_archive *zip, int index, int32_t *len_out)
-{
-    if (index < 0 || index >= zip->count || zip->entries[index].size > 0x3FFFFFFF)
-        return nullptr;
-    zip_reader *r = inst_zip_reader_open(zip, index);
-    if (!r)
-        return nullptr;
-    size_t size = (size_t)r->entry->size;
-    uint8_t *buf = (uint8_t *)malloc(size + 1);
-    if (!buf || !inst_zip_reader_read_at(r, 0, buf, size) || ~r->crc != r->entry->crc32) {
-        free(buf);
-        inst_zip_reader_close(r);
-        return nullptr;
-    }
-    inst_zip_reader_close(r);
-    buf[size] = 0;
-    if (len_out)
-        *len_out = (int32_t)size;
-    return buf;
 }

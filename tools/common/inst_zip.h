@@ -1,5 +1,5 @@
 #pragma once
-// Read-only ZIP archives (ZIP64 too) with their own inflater (RFC 1951).
+// Read-only ZIP archives (ZIP64 too), stored or deflated members.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +30,7 @@ struct zip_reader {
     const zip_entry *entry;
     int64_t data_offset;    // file position of the member's data
     uint64_t delivered;     // uncompressed bytes handed out so far
-    uint32_t crc;           // running CRC-32 of those bytes (not yet inverted)
+    uint32_t crc;           // CRC-32 of those bytes
     inflate_state *inf;     // none for stored members
     int32_t failed;
 };
@@ -49,11 +49,3 @@ int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[
 int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65]);
 // The whole member with a zero byte after it (caller frees with free()).
 uint8_t *inst_zip_read(zip_archive *zip, int index, int32_t *len_out);
-
-// ZIP CRC-32 (reflected 0xEDB88320): crc = inst_crc32(0, data, n) for a whole
-// buffer, chained by passing the previous result.
-uint32_t inst_crc32(uint32_t crc, const void *data, size_t n);
-
-// Inflates a whole raw deflate stream held in memory into dst. Returns the
-// number of bytes produced, or -1 when the stream is damaged or does not fit.
-int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstlen);

@@ -1,0 +1,8 @@
+#pragma once
+// ZIP CRC-32 (reflected 0xEDB88320).
+#include <cstddef>
+#include <cstdint>
+
+// crc = inst_crc32(0, data, n) for a whole buffer, chained by passing the
+// previous result.
+uint32_t inst_crc32(uint32_t crc, const void *data, size_t n);
