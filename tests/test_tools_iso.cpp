@@ -176,7 +176,7 @@ TEST(Iso, OpeningFailuresGiveTheirMessages)
         char msg[512];
         EXPECT_EQ(inst_iso_open(&img, t.at(c.path).c_str(), msg, sizeof msg), 0) << c.path;
         EXPECT_EQ(std::string(msg), c.msg);
-        EXPECT_EQ(img.file, nullptr);
+        EXPECT_EQ(img.fd, -1);
         EXPECT_EQ(img.files, nullptr);
     }
 }

@@ -419,7 +419,7 @@ TEST(Zip, FilesThatAreNotArchivesAreRefused)
         write_file(t.at("bad.zip"), c.bytes);
         zip_archive zip;
         EXPECT_EQ(inst_zip_open(&zip, t.at("bad.zip").c_str()), 0) << c.what;
-        EXPECT_EQ(zip.file, nullptr);
+        EXPECT_EQ(zip.fd, -1);
     }
     zip_archive zip;
     EXPECT_EQ(inst_zip_open(&zip, t.at("missing.zip").c_str()), 0);
@@ -467,6 +467,33 @@ TEST(Zip, Crc32OfTheCheckString)
 {
     EXPECT_EQ(inst_crc32(0, "123456789", 9), 0xCBF43926u);
     EXPECT_EQ(inst_crc32(inst_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+// Both ways of computing (the CPU's carry-less multiplication where it has
+// it, and the tables) against one bit at a time, over lengths around the
+// 16- and 64-byte steps, at every start alignment, chained from any value.
+TEST(Zip, Crc32MatchesBitwiseOnEveryLengthAndAlignment)
+{
+    auto bitwise = [](uint32_t crc, const uint8_t *p, size_t n) {
+        uint32_t c = ~crc;
+        while (n--) {
+            c ^= *p++;
+            for (int k = 0; k < 8; k++)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    };
+    std::vector<uint8_t> data = random_bytes(70000, 5);
+    for (int hw : {1, 0}) {
+        inst_crc32_select(hw);
+        for (size_t off = 0; off < 16; off += 3)
+            for (size_t n : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 200, 1000, 4096, 65537}) {
+                uint32_t seed = (uint32_t)(n * 2654435761u);
+                EXPECT_EQ(inst_crc32(seed, data.data() + off, n), bitwise(seed, data.data() + off, n))
+                    << "hw " << hw << " offset " << off << " length " << n;
+            }
+    }
+    inst_crc32_select(1);
 }
 
 TEST(Zip, MutatedArchivesNeverReadOutOfBounds)

@@ -1,5 +1,6 @@
 // File routines of the tools over a small POSIX layer (stat, link, directory
-// listing, unlink, statvfs). This file is the tools' only user of POSIX calls.
+// listing, unlink, statvfs, descriptors). This file is the tools' only user of
+// POSIX calls.
 #include "tools/common/inst_files.h"
 
 #include <cctype>
@@ -9,11 +10,12 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-static uint8_t Copy_buf[65536];
+static uint8_t Copy_buf[INST_IO_BLOCK];
 
 int inst_strlcpy(char *out, const char *src, size_t size)
 {
@@ -110,29 +112,13 @@ int inst_mkdirs(const char *path)
 
 int inst_copy_file(const char *src, const char *dst)
 {
-    FILE *in = fopen(src, "rb");
-    if (!in)
+    int in = inst_open_read(src);
+    if (in < 0)
         return 0;
-    FILE *out = fopen(dst, "wb");
-    if (!out) {
-        fclose(in);
-        return 0;
-    }
-    int ok = 1;
-    for (;;) {
-        size_t got = fread(Copy_buf, 1, sizeof Copy_buf, in);
-        if (got > 0 && fwrite(Copy_buf, 1, got, out) != got) {
-            ok = 0;
-            break;
-        }
-        if (got < sizeof Copy_buf) {
-            if (ferror(in))
-                ok = 0;
-            break;
-        }
-    }
-    fclose(in);
-    if (fclose(out) != 0)
+    int out = inst_create(dst);
+    int ok = out >= 0 && inst_copy_fd(in, 0, out, -1, nullptr, nullptr) >= 0;
+    inst_close(in);
+    if (!inst_close(out))
         ok = 0;
     return ok;
 }
@@ -314,4 +300,134 @@ int inst_safe_join(char *out, size_t size, const char *folder, const char *rel)
         return 0;
     inst_join(out, size, folder, rel);
     return 1;
+}
+
+int inst_open_read(const char *path)
+{
+    return open(path, O_RDONLY | O_CLOEXEC);
+}
+
+int inst_create(const char *path)
+{
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(path, flags, 0666);
+    if (fd < 0 && errno == EEXIST && inst_unlink(path))
+        fd = open(path, flags, 0666);
+    return fd;
+}
+
+int64_t inst_fd_size(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    if (S_ISREG(st.st_mode))
+        return (int64_t)st.st_size;
+    off_t end = lseek(fd, 0, SEEK_END);  // a device tells its size this way
+    return end < 0 ? -1 : (int64_t)end;
+}
+
+int inst_pread(int fd, int64_t pos, void *buf, size_t n)
+{
+    uint8_t *p = (uint8_t *)buf;
+    if (pos < 0)
+        return 0;
+    while (n) {
+        ssize_t got = pread(fd, p, n, (off_t)pos);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return 0;
+        p += got;
+        pos += got;
+        n -= (size_t)got;
+    }
+    return 1;
+}
+
+int64_t inst_read(int fd, void *buf, size_t n)
+{
+    uint8_t *p = (uint8_t *)buf;
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = read(fd, p + done, n - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += (size_t)got;
+    }
+    return (int64_t)done;
+}
+
+// A write takes page-cache folios as large as itself: pieces of 64 KiB keep
+// them small, which some kernels (virtual machines handing free memory back
+// to their host) allocate several times faster than large ones.
+enum { WRITE_PIECE = 64 * 1024 };
+
+int inst_write_all(int fd, const void *buf, size_t n)
+{
+    const uint8_t *p = (const uint8_t *)buf;
+    while (n) {
+        ssize_t put = write(fd, p, n < WRITE_PIECE ? n : (size_t)WRITE_PIECE);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return 0;
+        p += put;
+        n -= (size_t)put;
+    }
+    return 1;
+}
+
+int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn progress, void *user)
+{
+    int64_t done = 0;
+    int kernel = 1;
+    while (n < 0 || done < n) {
+        size_t want = INST_IO_BLOCK;
+        if (n >= 0 && (uint64_t)(n - done) < want)
+            want = (size_t)(n - done);
+        int64_t got = -1;
+        if (kernel) {
+            loff_t at = (loff_t)(pos + done);
+            ssize_t c = copy_file_range(in, &at, out, nullptr, want, 0);
+            if (c < 0 && errno == EINTR)
+                continue;
+            if (c > 0)
+                got = c;
+            else
+                kernel = 0;  // not between these files (or its end): plain reads and writes
+        }
+        if (!kernel) {
+            got = 0;
+            while (got < (int64_t)want) {
+                ssize_t r = pread(in, Copy_buf + got, want - (size_t)got, (off_t)(pos + done + got));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r < 0)
+                    return -1;
+                if (r == 0)
+                    break;
+                got += r;
+            }
+            if (got > 0 && !inst_write_all(out, Copy_buf, (size_t)got))
+                return -1;
+        }
+        if (got == 0)
+            break;
+        done += got;
+        if (progress)
+            progress(got, user);
+    }
+    return done;
+}
+
+int inst_close(int fd)
+{
+    if (fd < 0)
+        return 1;
+    return close(fd) == 0 || errno == EINTR;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+typedef void (*inst_progress_fn)(int64_t bytes, void *user);
+
 struct file_list {
     int32_t count;
     int32_t capacity;
@@ -21,6 +23,7 @@ int inst_is_file(const char *path);
 int64_t inst_file_size(const char *path);
 void inst_join(char *out, size_t size, const char *folder, const char *name);
 int inst_mkdirs(const char *path);
+// Copies src to a new file at dst (inst_create).
 int inst_copy_file(const char *src, const char *dst);
 int inst_link_or_copy(const char *existing, const char *newpath);
 int inst_list_dir(const char *folder, file_list *out);
@@ -47,3 +50,25 @@ int inst_safe_relpath(const char *rel);
 int inst_safe_join(char *out, size_t size, const char *folder, const char *rel);
 // Copies src into out and always terminates; 1 when it fit whole.
 int inst_strlcpy(char *out, const char *src, size_t size);
+
+// Reads and writes of whole files go in blocks of this size.
+enum { INST_IO_BLOCK = 1 << 20 };
+// File descriptors, -1 for none. Reads are positioned or sequential; writes
+// go whole (short writes and interruptions are taken up again).
+int inst_open_read(const char *path);
+// A new file at path: whatever is left at that name (a link too) is removed
+// first, never written through.
+int inst_create(const char *path);
+// Size of a file or a device from its descriptor, -1 when unknown.
+int64_t inst_fd_size(int fd);
+// 1 when all n bytes at pos were read.
+int inst_pread(int fd, int64_t pos, void *buf, size_t n);
+// Reads up to n bytes, fewer only at the end of the file; -1 on an error.
+int64_t inst_read(int fd, void *buf, size_t n);
+int inst_write_all(int fd, const void *buf, size_t n);
+// Closes a descriptor (none too); 0 when the close reported an error.
+int inst_close(int fd);
+// Copies n bytes at pos of in (all to its end when n < 0) to out at its
+// position, a block at a time with progress after each; the kernel copies
+// where it can. The bytes copied, -1 on a read or write failure.
+int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn progress, void *user);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/common/inst_files.h"
+
 
 // A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
 // its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
@@ -22,7 +24,7 @@ enum {
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
 // literal store writes), a match (258) and the eight-byte overrun of its copy.
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
-enum { IN_SIZE = 65536 };
+enum { IN_SIZE = INST_IO_BLOCK };
 enum { M_NEW, M_STORED, M_HUFF };
 
 static const uint16_t inf_len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -37,7 +39,7 @@ static const uint8_t inf_dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5
 static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 struct inflate_state {
-    FILE *file;
+    int fd;                // -1 for a stream held in memory
     int64_t start;         // file position of the stream's first byte
     uint64_t comp;         // and its length
     int64_t pos;           // file position of the next input byte to load
@@ -225,7 +227,7 @@ static inline uint64_t load64le(const uint8_t *p)
 // Moves what is left of the input to the front and loads more from the file.
 static void inf_refill(inflate_state *s)
 {
-    if (!s->file || s->comp_left == 0)
+    if (s->fd < 0 || s->comp_left == 0)
         return;
     size_t keep = s->in_fill - s->in_idx;
     memmove(s->inbuf, s->in + s->in_idx, keep);
@@ -237,7 +239,7 @@ static void inf_refill(inflate_state *s)
         want = (size_t)s->comp_left;
     if (want == 0)
         return;
-    if (fseeko(s->file, (off_t)s->pos, SEEK_SET) != 0 || fread(s->inbuf + keep, 1, want, s->file) != want) {
+    if (!inst_pread(s->fd, s->pos, s->inbuf + keep, want)) {
         s->error = 1;
         return;
     }
@@ -629,9 +631,9 @@ static void inf_run(inflate_state *s)
     }
 }
 
-static void inf_reset(inflate_state *s, FILE *file, int64_t pos, uint64_t comp)
+static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
 {
-    s->file = file;
+    s->fd = fd;
     s->start = pos;
     s->comp = comp;
     s->pos = pos;
@@ -653,7 +655,7 @@ int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstle
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     if (!s)
         return -1;
-    inf_reset(s, nullptr, 0, 0);
+    inf_reset(s, -1, 0, 0);
     s->in = (const uint8_t *)src;
     s->in_fill = srclen;
     uint8_t *o = (uint8_t *)dst;
@@ -679,17 +681,17 @@ int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstle
 }
 
 
-inflate_state *inst_inflate_open(FILE *file, int64_t pos, uint64_t comp)
+inflate_state *inst_inflate_open(int fd, int64_t pos, uint64_t comp)
 {
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     if (s)
-        inf_reset(s, file, pos, comp);
+        inf_reset(s, fd, pos, comp);
     return s;
 }
 
 void inst_inflate_rewind(inflate_state *s)
 {
-    inf_reset(s, s->file, s->start, s->comp);
+    inf_reset(s, s->fd, s->start, s->comp);
 }
 
 void inst_inflate_close(inflate_state *s)

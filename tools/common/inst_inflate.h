@@ -2,7 +2,6 @@
 // Inflater of raw deflate streams (RFC 1951).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 struct inflate_state;
 
@@ -10,8 +9,9 @@ struct inflate_state;
 // number of bytes produced, or -1 when the stream is damaged or does not fit.
 int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstlen);
 
-// A stream read from the comp bytes at pos of a file; none without memory.
-inflate_state *inst_inflate_open(FILE *file, int64_t pos, uint64_t comp);
+// A stream read from the comp bytes at pos of an open file; none without
+// memory.
+inflate_state *inst_inflate_open(int fd, int64_t pos, uint64_t comp);
 // Starts the same stream again from its first byte.
 void inst_inflate_rewind(inflate_state *s);
 void inst_inflate_close(inflate_state *s);

@@ -2,6 +2,7 @@
 // single files read or extracted. Every offset is checked against the image.
 #include "tools/common/inst_iso.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,26 +68,54 @@ static int raw_read(iso_image *img, int64_t pos, void *buf, size_t len)
         return 0;
     if (img->zr)
         return inst_zip_reader_read_at(img->zr, (uint64_t)pos, buf, len);
-    if (fseeko(img->file, (off_t)pos, SEEK_SET) != 0)
-        return 0;
-    return fread(buf, 1, len, img->file) == len;
+    return inst_pread(img->fd, pos, buf, len);
 }
 
-// Reads user-data bytes starting at byte b of the user data.
+// Sectors of a raw image read in one go.
+enum { RUN_SECTORS = 448 };
+
+// Reads user-data bytes starting at byte b of the user data. Raw sectors of
+// a file are read a run at a time and their user data gathered.
 static int iso_bytes(iso_image *img, uint64_t b, void *buf, size_t len)
 {
     uint8_t *o = (uint8_t *)buf;
     if (img->sector_size == 2048 && img->data_offset == 0)
         return b <= (uint64_t)INT64_MAX / 2 && raw_read(img, (int64_t)b, o, len);
+    const uint64_t ss = (uint64_t)img->sector_size, doff = (uint64_t)img->data_offset;
+    if (!img->zr && !img->run) {
+        img->run = (uint8_t *)malloc(RUN_SECTORS * ss);
+        if (!img->run)
+            return 0;
+    }
     while (len) {
         uint64_t s = b / 2048, off = b % 2048;
+        if (s > (uint64_t)img->image_size)
+            return 0;
         size_t n = 2048 - (size_t)off;
         if (n > len)
             n = len;
-        if (s > (uint64_t)img->image_size)
-            return 0;
-        if (!raw_read(img, (int64_t)(s * (uint64_t)img->sector_size + (uint64_t)img->data_offset + off), o, n))
-            return 0;
+        if (img->zr || len == n) {
+            if (!raw_read(img, (int64_t)(s * ss + doff + off), o, n))
+                return 0;
+        } else {
+            // Sectors s to s + k - 1; the last one up to its byte end.
+            uint64_t k = (off + len + 2047) / 2048;
+            if (k > RUN_SECTORS)
+                k = RUN_SECTORS;
+            n = (size_t)(k * 2048 - off);
+            if (n > len)
+                n = len;
+            size_t end = (size_t)(off + n - (k - 1) * 2048);
+            size_t span = (size_t)((k - 1) * ss + end - off);
+            if (!raw_read(img, (int64_t)(s * ss + doff + off), img->run, span))
+                return 0;
+            uint8_t *d = o;
+            for (uint64_t i = 0; i < k; i++) {
+                size_t from = i ? 0 : (size_t)off, to = i + 1 < k ? 2048 : end;
+                memcpy(d, img->run + i * ss + from - off, to - from);
+                d += to - from;
+            }
+        }
         o += n;
         b += n;
         len -= n;
@@ -217,6 +246,7 @@ static int iso_probe_and_walk(iso_image *img, int32_t ss, int32_t doff, const ch
 int inst_iso_open(iso_image *img, const char *path, char *msg, size_t msg_size)
 {
     memset(img, 0, sizeof *img);
+    img->fd = -1;
     if (msg_size)
         msg[0] = 0;
     char image_path[4096];
@@ -251,12 +281,12 @@ int inst_iso_open(iso_image *img, const char *path, char *msg, size_t msg_size)
     } else {
         inst_strlcpy(image_path, path, sizeof image_path);
     }
-    img->file = fopen(image_path, "rb");
-    if (!img->file || inst_is_dir(image_path))
+    img->fd = inst_open_read(image_path);
+    if (img->fd < 0 || inst_is_dir(image_path))
         return iso_fail(img, msg, msg_size, "Cannot open %s.", image_path);
-    if (fseeko(img->file, 0, SEEK_END) != 0)
+    img->image_size = inst_fd_size(img->fd);
+    if (img->image_size < 0)
         return iso_fail(img, msg, msg_size, "Cannot open %s.", image_path);
-    img->image_size = (int64_t)ftello(img->file);
     return iso_probe_and_walk(img, ss, doff, image_path, msg, msg_size);
 }
 
@@ -264,6 +294,7 @@ int inst_iso_open_zip(iso_image *img, zip_archive *zip, int index, int32_t secto
                       const char *name, char *msg, size_t msg_size)
 {
     memset(img, 0, sizeof *img);
+    img->fd = -1;
     if (msg_size)
         msg[0] = 0;
     img->zr = inst_zip_reader_open(zip, index);
@@ -281,20 +312,28 @@ int inst_iso_read(iso_image *img, const iso_file *f, uint64_t offset, void *buf,
     return iso_bytes(img, (uint64_t)f->start * 2048 + offset, buf, len);
 }
 
-static uint8_t Iso_buf[65536];
+static uint8_t Iso_buf[INST_IO_BLOCK];
 
 int inst_iso_extract(iso_image *img, const iso_file *f, const char *dst, inst_progress_fn progress, void *user)
 {
-    FILE *out = fopen(dst, "wb");
-    if (!out)
+    int out = inst_create(dst);
+    if (out < 0)
         return 0;
     int ok = 1;
     uint64_t done = 0;
+    int64_t at = (int64_t)f->start * 2048;
+    if (!img->zr && img->sector_size == 2048 && img->data_offset == 0) {
+        // The file's bytes lie in one piece of the image.
+        if (at > img->image_size || (int64_t)f->size > img->image_size - at ||
+            inst_copy_fd(img->fd, at, out, (int64_t)f->size, progress, user) != (int64_t)f->size)
+            ok = 0;
+        done = f->size;
+    }
     while (done < f->size) {
         size_t n = sizeof Iso_buf;
         if (n > f->size - done)
             n = (size_t)(f->size - done);
-        if (!inst_iso_read(img, f, done, Iso_buf, n) || fwrite(Iso_buf, 1, n, out) != n) {
+        if (!inst_iso_read(img, f, done, Iso_buf, n) || !inst_write_all(out, Iso_buf, n)) {
             ok = 0;
             break;
         }
@@ -302,16 +341,17 @@ int inst_iso_extract(iso_image *img, const iso_file *f, const char *dst, inst_pr
         if (progress)
             progress((int64_t)n, user);
     }
-    if (fclose(out) != 0)
+    if (!inst_close(out))
         ok = 0;
     return ok;
 }
 
 void inst_iso_close(iso_image *img)
 {
-    if (img->file)
-        fclose(img->file);
+    inst_close(img->fd);
     inst_zip_reader_close(img->zr);
     free(img->files);
+    free(img->run);
     memset(img, 0, sizeof *img);
+    img->fd = -1;
 }

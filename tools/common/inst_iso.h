@@ -3,7 +3,6 @@
 // ZIP archive too) and cue sheets.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "tools/common/inst_zip.h"
 
@@ -15,8 +14,9 @@ struct iso_file {
 };
 
 struct iso_image {
-    FILE *file;             // none when the image lies in a ZIP archive
+    int fd;                 // -1 when the image lies in a ZIP archive
     zip_reader *zr;
+    uint8_t *run;           // raw sectors read in one go
     int64_t image_size;
     int32_t sector_size;
     int32_t data_offset;
@@ -30,5 +30,6 @@ int inst_iso_open(iso_image *img, const char *path, char *msg, size_t msg_size);
 int inst_iso_open_zip(iso_image *img, zip_archive *zip, int index, int32_t sector_size, int32_t data_offset,
                       const char *name, char *msg, size_t msg_size);
 int inst_iso_read(iso_image *img, const iso_file *f, uint64_t offset, void *buf, size_t len);
+// Writes the file to a new file at dst (inst_create).
 int inst_iso_extract(iso_image *img, const iso_file *f, const char *dst, inst_progress_fn progress, void *user);
 void inst_iso_close(iso_image *img);

@@ -2,8 +2,9 @@
 // CPUID), else portable code.
 #include "tools/common/inst_sha256.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "tools/common/inst_files.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -217,25 +218,24 @@ void inst_sha256_hex(sha256_ctx *ctx, char out[65])
     out[64] = 0;
 }
 
-static uint8_t Hash_buf[65536];
+static uint8_t Hash_buf[INST_IO_BLOCK];
 
 int inst_sha256_file(const char *path, char out[65])
 {
     out[0] = 0;
-    FILE *f = fopen(path, "rb");
-    if (!f)
+    int fd = inst_open_read(path);
+    if (fd < 0)
         return 0;
     sha256_ctx ctx;
     inst_sha256_init(&ctx);
-    for (;;) {
-        size_t got = fread(Hash_buf, 1, sizeof Hash_buf, f);
-        inst_sha256_add(&ctx, Hash_buf, got);
-        if (got < sizeof Hash_buf)
-            break;
-    }
-    int bad = ferror(f);
-    fclose(f);
-    if (bad)
+    int64_t got;
+    do {
+        got = inst_read(fd, Hash_buf, sizeof Hash_buf);
+        if (got > 0)
+            inst_sha256_add(&ctx, Hash_buf, (size_t)got);
+    } while (got == (int64_t)sizeof Hash_buf);
+    inst_close(fd);
+    if (got < 0)
         return 0;
     inst_sha256_hex(&ctx, out);
     return 1;

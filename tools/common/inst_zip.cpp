@@ -23,13 +23,6 @@ static uint64_t rd64(const uint8_t *p)
     return (uint64_t)rd32(p) | (uint64_t)rd32(p + 4) << 32;
 }
 
-static int read_at(FILE *f, int64_t pos, void *buf, size_t n)
-{
-    if (pos < 0 || fseeko(f, (off_t)pos, SEEK_SET) != 0)
-        return 0;
-    return fread(buf, 1, n, f) == n;
-}
-
 static int zip_fail(zip_archive *zip, uint8_t *a, uint8_t *b)
 {
     free(a);
@@ -41,18 +34,16 @@ static int zip_fail(zip_archive *zip, uint8_t *a, uint8_t *b)
 int inst_zip_open(zip_archive *zip, const char *path)
 {
     memset(zip, 0, sizeof *zip);
-    zip->file = fopen(path, "rb");
-    if (!zip->file)
+    zip->fd = inst_open_read(path);
+    if (zip->fd < 0)
         return 0;
-    if (fseeko(zip->file, 0, SEEK_END) != 0)
-        return zip_fail(zip, nullptr, nullptr);
-    int64_t size = (int64_t)ftello(zip->file);
+    int64_t size = inst_is_dir(path) ? -1 : inst_fd_size(zip->fd);
     zip->file_size = size;
     if (size <= 21)
         return zip_fail(zip, nullptr, nullptr);
     int64_t tail_len = size < 65557 ? size : 65557;
     uint8_t *tail = (uint8_t *)malloc((size_t)tail_len);
-    if (!tail || !read_at(zip->file, size - tail_len, tail, (size_t)tail_len))
+    if (!tail || !inst_pread(zip->fd, size - tail_len, tail, (size_t)tail_len))
         return zip_fail(zip, tail, nullptr);
     int64_t eocd = -1;
     for (int64_t i = tail_len - 22; i >= 0; i--)
@@ -74,9 +65,9 @@ int inst_zip_open(zip_archive *zip, const char *path)
         uint64_t z64 = rd64(tail + eocd - 20 + 8);
         uint8_t rec[56];
         int64_t at = -1;
-        if (z64 <= (uint64_t)size - 56 && read_at(zip->file, (int64_t)z64, rec, 56) && rd32(rec) == 0x06064b50)
+        if (z64 <= (uint64_t)size - 56 && inst_pread(zip->fd, (int64_t)z64, rec, 56) && rd32(rec) == 0x06064b50)
             at = (int64_t)z64;
-        else if (eocd_pos - 76 >= 0 && read_at(zip->file, eocd_pos - 76, rec, 56) && rd32(rec) == 0x06064b50)
+        else if (eocd_pos - 76 >= 0 && inst_pread(zip->fd, eocd_pos - 76, rec, 56) && rd32(rec) == 0x06064b50)
             at = eocd_pos - 76;
         if (at < 0)
             return zip_fail(zip, tail, nullptr);
@@ -91,7 +82,7 @@ int inst_zip_open(zip_archive *zip, const char *path)
         return zip_fail(zip, nullptr, nullptr);
     zip->base = end_pos - (int64_t)(dir_off + dir_size);
     uint8_t *dir = (uint8_t *)malloc(dir_size ? (size_t)dir_size : 1);
-    if (!dir || (dir_size && !read_at(zip->file, zip->base + (int64_t)dir_off, dir, (size_t)dir_size)))
+    if (!dir || (dir_size && !inst_pread(zip->fd, zip->base + (int64_t)dir_off, dir, (size_t)dir_size)))
         return zip_fail(zip, dir, nullptr);
     uint64_t cap = count;
     if (cap > dir_size / 46)
@@ -146,10 +137,10 @@ int inst_zip_open(zip_archive *zip, const char *path)
 
 void inst_zip_close(zip_archive *zip)
 {
-    if (zip->file)
-        fclose(zip->file);
+    inst_close(zip->fd);
     free(zip->entries);
     memset(zip, 0, sizeof *zip);
+    zip->fd = -1;
 }
 
 int inst_zip_find(const zip_archive *zip, const char *name)
@@ -162,7 +153,7 @@ int inst_zip_find(const zip_archive *zip, const char *name)
 
 zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
 {
-    if (!zip->file || index < 0 || index >= zip->count)
+    if (zip->fd < 0 || index < 0 || index >= zip->count)
         return nullptr;
     const zip_entry *z = &zip->entries[index];
     if ((z->flags & 1) || (z->method != 0 && z->method != 8))
@@ -173,7 +164,7 @@ zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
     if (z->local_offset > (uint64_t)zip->file_size)
         return nullptr;
     int64_t lh = zip->base + (int64_t)z->local_offset;
-    if (lh + 30 > zip->file_size || !read_at(zip->file, lh, h, 30) || rd32(h) != 0x04034b50)
+    if (lh + 30 > zip->file_size || !inst_pread(zip->fd, lh, h, 30) || rd32(h) != 0x04034b50)
         return nullptr;
     int64_t data = lh + 30 + rd16(h + 26) + rd16(h + 28);
     if (z->comp_size > (uint64_t)zip->file_size || data + (int64_t)z->comp_size > zip->file_size)
@@ -185,7 +176,7 @@ zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
     r->entry = z;
     r->data_offset = data;
     if (z->method == 8) {
-        r->inf = inst_inflate_open(zip->file, data, z->comp_size);
+        r->inf = inst_inflate_open(zip->fd, data, z->comp_size);
         if (!r->inf) {
             free(r);
             return nullptr;
@@ -211,7 +202,7 @@ static void reader_restart(zip_reader *r)
         inst_inflate_rewind(r->inf);
 }
 
-static uint8_t Zip_copy_buf[65536];
+static uint8_t Zip_copy_buf[INST_IO_BLOCK];
 
 // Hands out the next piece of the member, at most max bytes. With dst the
 // bytes are written there, else *ptr points at them. 0 on failure.
@@ -228,7 +219,7 @@ static size_t reader_next(zip_reader *r, size_t max, uint8_t *dst, const uint8_t
         if (!dst && max > sizeof Zip_copy_buf)
             max = sizeof Zip_copy_buf;
         uint8_t *into = dst ? dst : Zip_copy_buf;
-        if (!read_at(r->zip->file, r->data_offset + (int64_t)r->delivered, into, max)) {
+        if (!inst_pread(r->zip->fd, r->data_offset + (int64_t)r->delivered, into, max)) {
             r->failed = 1;
             return 0;
         }
@@ -258,7 +249,7 @@ int inst_zip_reader_read_at(zip_reader *r, uint64_t offset, void *buf, size_t le
         reader_restart(r);
     while (r->delivered < offset) {
         uint64_t gap = offset - r->delivered;
-        if (!reader_next(r, gap < 65536 ? (size_t)gap : 65536, nullptr, nullptr))
+        if (!reader_next(r, gap < INST_IO_BLOCK ? (size_t)gap : (size_t)INST_IO_BLOCK, nullptr, nullptr))
             return 0;
     }
     uint8_t *o = (uint8_t *)buf;
@@ -277,49 +268,53 @@ int inst_zip_reader_finish(zip_reader *r)
     if (!r)
         return 0;
     while (r->delivered < r->entry->size)
-        if (!reader_next(r, 65536, nullptr, nullptr))
+        if (!reader_next(r, INST_IO_BLOCK, nullptr, nullptr))
             return 0;
     return r->crc == r->entry->crc32;
 }
 
-// Streams the whole member into its SHA-256 and, with f, into that file; 1
-// when every piece was read (and written) and the CRC-32 matches.
-static int zip_stream(zip_reader *r, FILE *f, char sha_out[65], inst_progress_fn progress, void *user)
+// Streams the whole member into its SHA-256 (with sha_out) and into the file
+// fd (when not -1); 1 when every piece was read (and written) and the CRC-32
+// matches.
+static int zip_stream(zip_reader *r, int fd, char sha_out[65], inst_progress_fn progress, void *user)
 {
     sha256_ctx ctx;
     inst_sha256_init(&ctx);
     int ok = 1;
     while (r->delivered < r->entry->size) {
         const uint8_t *p;
-        size_t n = reader_next(r, 65536, nullptr, &p);
-        if (!n || (f && fwrite(p, 1, n, f) != n)) {
+        size_t n = reader_next(r, INST_IO_BLOCK, nullptr, &p);
+        if (!n || (fd >= 0 && !inst_write_all(fd, p, n))) {
             ok = 0;
             break;
         }
-        inst_sha256_add(&ctx, p, n);
+        if (sha_out)
+            inst_sha256_add(&ctx, p, n);
         if (progress)
             progress((int64_t)n, user);
     }
     if (ok && r->crc != r->entry->crc32)
         ok = 0;
-    inst_sha256_hex(&ctx, sha_out);
+    if (sha_out)
+        inst_sha256_hex(&ctx, sha_out);
     return ok;
 }
 
 int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
                      inst_progress_fn progress, void *user)
 {
-    sha_out[0] = 0;
+    if (sha_out)
+        sha_out[0] = 0;
     zip_reader *r = inst_zip_reader_open(zip, index);
     if (!r)
         return 0;
-    FILE *f = fopen(dst, "wb");
-    if (!f) {
+    int fd = inst_create(dst);
+    if (fd < 0) {
         inst_zip_reader_close(r);
         return 0;
     }
-    int ok = zip_stream(r, f, sha_out, progress, user);
-    if (fclose(f) != 0)
+    int ok = zip_stream(r, fd, sha_out, progress, user);
+    if (!inst_close(fd))
         ok = 0;
     inst_zip_reader_close(r);
     return ok;
@@ -331,7 +326,7 @@ int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65])
     zip_reader *r = inst_zip_reader_open(zip, index);
     if (!r)
         return 0;
-    int ok = zip_stream(r, nullptr, sha_out, nullptr, nullptr);
+    int ok = zip_stream(r, -1, sha_out, nullptr, nullptr);
     inst_zip_reader_close(r);
     return ok;
 }

@@ -2,7 +2,8 @@
 // Read-only ZIP archives (ZIP64 too), stored or deflated members.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+#include "tools/common/inst_files.h"
 
 struct zip_entry {
     char name[512];         // as stored, zero-terminated ('/' ends a folder)
@@ -16,7 +17,7 @@ struct zip_entry {
 };
 
 struct zip_archive {
-    FILE *file;
+    int fd;                 // -1 when closed
     int32_t count;
     zip_entry *entries;
     int64_t base;           // bytes in front of the archive proper
@@ -35,8 +36,6 @@ struct zip_reader {
     int32_t failed;
 };
 
-typedef void (*inst_progress_fn)(int64_t bytes, void *user);
-
 int inst_zip_open(zip_archive *zip, const char *path);
 void inst_zip_close(zip_archive *zip);
 int inst_zip_find(const zip_archive *zip, const char *name);
@@ -44,6 +43,8 @@ zip_reader *inst_zip_reader_open(zip_archive *zip, int index);
 int inst_zip_reader_read_at(zip_reader *r, uint64_t offset, void *buf, size_t len);
 int inst_zip_reader_finish(zip_reader *r);
 void inst_zip_reader_close(zip_reader *r);
+// Writes the member to a new file at dst (inst_create), with its SHA-256 in
+// sha_out when that is given.
 int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
                      inst_progress_fn progress, void *user);
 int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65]);

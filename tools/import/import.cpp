@@ -48,6 +48,9 @@ struct patch_row {
 static import_source Src;
 static plan_entry *Plan;
 static int32_t N_plan, Max_plan;
+// Open addressing on the upper-case name: plan index + 1, 0 for a free slot.
+static int32_t *Plan_slots;
+static uint32_t Plan_mask;
 static int64_t Total_bytes, Done_bytes;
 static int32_t Last_percent = -1;
 
@@ -477,12 +480,75 @@ static int left_out(const char *name)
     return begins_icase(name, "THESTORE.") || begins_icase(name, "KCFG.");
 }
 
+// The upper-case form of a name that fits a plan entry; 0 when it is longer.
+static int plan_key(const char *name, char key[64])
+{
+    size_t n = 0;
+    for (; name[n]; n++) {
+        if (n == 63)
+            return 0;
+        key[n] = (char)toupper((unsigned char)name[n]);
+    }
+    key[n] = 0;
+    return 1;
+}
+
+static uint32_t plan_hash(const char *key)
+{
+    uint32_t h = 2166136261u;
+    for (; *key; key++)
+        h = (h ^ (uint8_t)*key) * 16777619u;
+    return h;
+}
+
+// The slot of a key: the one that holds it, or the free one where it goes.
+static uint32_t plan_slot(const char *key)
+{
+    uint32_t i = plan_hash(key) & Plan_mask;
+    while (Plan_slots[i] && strcmp(Plan[Plan_slots[i] - 1].name, key) != 0)
+        i = (i + 1) & Plan_mask;
+    return i;
+}
+
 static int32_t plan_find(const char *name)
 {
+    char key[64];
+    if (!Plan_slots || !plan_key(name, key))
+        return -1;
+    return Plan_slots[plan_slot(key)] - 1;
+}
+
+// Slots for every entry of the plan, size a power of two.
+static void plan_index(uint32_t size)
+{
+    free(Plan_slots);
+    Plan_slots = (int32_t *)calloc(size, sizeof(int32_t));
+    if (!Plan_slots) {
+        fprintf(stderr, "out of memory\n");
+        exit(EXIT_SOURCE);
+    }
+    Plan_mask = size - 1;
     for (int32_t i = 0; i < N_plan; i++)
-        if (inst_stricmp(Plan[i].name, name) == 0)
-            return i;
-    return -1;
+        Plan_slots[plan_slot(Plan[i].name)] = i + 1;
+}
+
+// Room for one more entry, in the plan and at most half full in the slots.
+static void plan_reserve()
+{
+    if (N_plan == Max_plan) {
+        int32_t cap = Max_plan ? Max_plan * 2 : 1024;
+        plan_entry *p = (plan_entry *)realloc(Plan, sizeof(plan_entry) * (size_t)cap);
+        if (!p) {
+            fprintf(stderr, "out of memory\n");
+            exit(EXIT_SOURCE);
+        }
+        Plan = p;
+        Max_plan = cap;
+    }
+    if (!Plan_slots)
+        plan_index(2048);
+    else if ((uint32_t)N_plan + 1 > (Plan_mask + 1) / 2)
+        plan_index((Plan_mask + 1) * 2);
 }
 
 static const iso_file *plan_iso_file(const plan_entry *p)
@@ -524,27 +590,17 @@ static int plan_make()
         if (!safe)
             return import_error(EXIT_SOURCE, "The source has a file with an unsafe name (%s). Nothing was copied.",
                                 Src.kind == KIND_ZIP_FOLDER ? Src.zip.entries[Src.zip_index[i]].name : name);
-        if (left_out(name))
+        char key[64];
+        if (left_out(name) || !plan_key(name, key))
             continue;
-        int32_t at = plan_find(name);
-        if (at < 0) {
-            if (N_plan == Max_plan) {
-                int32_t cap = Max_plan ? Max_plan * 2 : 1024;
-                plan_entry *p = (plan_entry *)realloc(Plan, sizeof(plan_entry) * (size_t)cap);
-                if (!p) {
-                    fprintf(stderr, "out of memory\n");
-                    exit(EXIT_SOURCE);
-                }
-                Plan = p;
-                Max_plan = cap;
-            }
-            at = N_plan++;
+        // A later name that differs only in case takes the earlier's place.
+        plan_reserve();
+        uint32_t slot = plan_slot(key);
+        if (!Plan_slots[slot]) {
+            memcpy(Plan[N_plan].name, key, sizeof key);
+            Plan_slots[slot] = ++N_plan;
         }
-        plan_entry *p = &Plan[at];
-        size_t n = 0;
-        for (; name[n] && n < sizeof p->name - 1; n++)
-            p->name[n] = (char)toupper((unsigned char)name[n]);
-        p->name[n] = 0;
+        plan_entry *p = &Plan[Plan_slots[slot] - 1];
         p->source = &Src;
         p->index = i;
         p->size = Src.files.sizes[i];
@@ -605,14 +661,14 @@ static int copy_entry(const plan_entry *p, const char *dest)
     char dst[2048];
     if (!inst_safe_join(dst, sizeof dst, dest, p->name))
         return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dest);
+    // Every copy goes to a new file: a link left at that name is removed,
+    // never written through.
     int ok;
-    if (Src.kind != KIND_FOLDER)
-        inst_unlink(dst);  // never write through a link left at that name
     if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE) {
         ok = inst_iso_extract(&Src.iso, plan_iso_file(p), dst, import_copy_progress, (void *)p->name);
     } else if (Src.kind == KIND_ZIP_FOLDER) {
-        char sha[65];
-        ok = inst_zip_extract(&Src.zip, Src.zip_index[p->index], dst, sha, import_copy_progress, (void *)p->name);
+        ok = inst_zip_extract(&Src.zip, Src.zip_index[p->index], dst, nullptr, import_copy_progress,
+                              (void *)p->name);
     } else {
         char src[2048];
         inst_join(src, sizeof src, Src.root, Src.files.names[p->index]);
@@ -622,7 +678,6 @@ static int copy_entry(const plan_entry *p, const char *dest)
             import_copy_progress((int64_t)p->size, (void *)p->name);
             return 0;
         }
-        inst_unlink(dst);  // never write through a link left at that name
         ok = inst_copy_file(src, dst);
         if (ok)
             import_copy_progress((int64_t)p->size, (void *)p->name);
@@ -803,8 +858,10 @@ static int run(int argc, char **argv)
         return import_error(EXIT_WRITE, "Not enough free space in %s: %lld MB needed, %lld MB free.", dest,
                             (long long)(((Total_bytes + 0x100000) >> 20) + 1), (long long)(free_bytes >> 20));
 
-    if (Src.kind == KIND_ZIP_IMAGE)
+    if (Src.kind == KIND_ZIP_IMAGE) {
         qsort(Plan, (size_t)N_plan, sizeof(plan_entry), plan_compare);
+        plan_index(Plan_mask + 1);
+    }
     for (int32_t i = 0; i < N_plan; i++)
         if ((code = copy_entry(&Plan[i], dest)) != 0)
             return code;
@@ -833,5 +890,6 @@ int main(int argc, char **argv)
     int code = run(argc, argv);
     source_release();
     free(Plan);
+    free(Plan_slots);
     return code;
 }
