@@ -637,3 +637,52 @@ TEST(Import, LineEndsInNamesFromTheSourceMakeNoLinesOfTheirOwn)
     EXPECT_EQ(r.lines[0], "SOURCE disc " + s.t.at("nl.zip") + " (disc?PATCHED yes?.iso)");
     EXPECT_EQ(r.lines[1], "PATCHED no");
 }
+
+// A disc of thousands of small files (empty ones, and sizes on both sides of
+// the sector size among them) from an image, its raw sectors and a ZIP
+// archive holding it: every file arrives with its own bytes.
+TEST(Import, ThousandsOfSmallFilesArriveByteForByteFromEveryImageForm)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    std::vector<tools_iso_entry> files;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> expect;
+    auto add = [&](const std::string &name, std::vector<uint8_t> data) {
+        files.push_back({"ZOL|" + name + ";1", data});
+        expect.emplace_back(name, std::move(data));
+    };
+    for (const char *name : Import_required_names)
+        add(name, tools_text_bytes(700, (uint32_t)expect.size()));
+    const int n_small = 3000;
+    for (int i = 0; i < n_small; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "F%04d.DAT", i);
+        size_t size = i % 7 == 0 ? 0 : i % 5 == 0 ? 2048 + (size_t)(i % 3) - 1 : (size_t)(i * 37 % 3000);
+        std::vector<uint8_t> data = tools_text_bytes(size, (uint32_t)i + 100);
+        if (!data.empty())
+            data[0] = (uint8_t)i;  // no two files alike
+        add(name, data);
+    }
+    std::vector<uint8_t> iso = tools_iso_build(files);
+    write_file(t.at("many.iso"), iso);
+    write_file(t.at("many.bin"), tools_iso_to_raw(iso, 1));
+    write_file(t.at("many.zip"), tools_zip_build({{"many.iso", iso}}));
+    int64_t bytes = 0;
+    for (auto &e : expect)
+        bytes += (int64_t)e.second.size();
+    for (const char *source : {"many.iso", "many.bin", "many.zip"}) {
+        std::string dest = t.at(std::string("out-") + source);
+        ImportRun r = run(s.prog, "--source " + t.at(source) + " --dest " + dest + " --patch " + t.at("patch"));
+        ASSERT_EQ(r.code, 0) << source << "\n" << r.out;
+        EXPECT_TRUE(r.has("FILES " + std::to_string(expect.size()) + " " + std::to_string(bytes))) << source;
+        file_list list;
+        ASSERT_EQ(inst_list_dir(dest.c_str(), &list), 1);
+        EXPECT_EQ(list.count, (int)expect.size() + 9) << source;  // and the patch files
+        inst_list_free(&list);
+        int wrong = 0;
+        for (auto &e : expect)
+            if (read_file(dest + "/" + e.first) != e.second && ++wrong <= 5)
+                ADD_FAILURE() << source << ": " << e.first << " differs";
+        EXPECT_EQ(wrong, 0) << source;
+    }
+}

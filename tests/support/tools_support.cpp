@@ -264,7 +264,7 @@ void iso_write(std::vector<uint8_t> &img, const iso_node &n, const iso_node &par
     for (const iso_node &k : n.kids) {
         if (k.dir)
             iso_write(img, k, n);
-        else
+        else if (!k.file->data.empty())
             memcpy(img.data() + (size_t)k.sector * 2048, k.file->data.data(), k.file->data.size());
     }
 }

@@ -115,8 +115,9 @@ int inst_copy_file(const char *src, const char *dst)
     int in = inst_open_read(src);
     if (in < 0)
         return 0;
-    int out = inst_create(dst);
-    int ok = out >= 0 && inst_copy_fd(in, 0, out, -1, nullptr, nullptr) >= 0;
+    int64_t size = inst_fd_size(in);
+    int out = size >= 0 ? inst_create(dst) : -1;
+    int ok = out >= 0 && inst_copy_fd(in, 0, out, size, nullptr, nullptr) == size;
     inst_close(in);
     if (!inst_close(out))
         ok = 0;

@@ -51,6 +51,7 @@ static int32_t N_plan, Max_plan;
 // Open addressing on the upper-case name: plan index + 1, 0 for a free slot.
 static int32_t *Plan_slots;
 static uint32_t Plan_mask;
+static int Dest_is_source;  // the destination is the source folder
 static int64_t Total_bytes, Done_bytes;
 static int32_t Last_percent = -1;
 
@@ -674,7 +675,7 @@ static int copy_entry(const plan_entry *p, const char *dest)
         inst_join(src, sizeof src, Src.root, Src.files.names[p->index]);
         // A destination that is the source folder already holds the file:
         // removing it first would lose it.
-        if (inst_same_file(src, dst)) {
+        if (Dest_is_source && inst_same_file(src, dst)) {
             import_copy_progress((int64_t)p->size, (void *)p->name);
             return 0;
         }
@@ -858,6 +859,7 @@ static int run(int argc, char **argv)
         return import_error(EXIT_WRITE, "Not enough free space in %s: %lld MB needed, %lld MB free.", dest,
                             (long long)(((Total_bytes + 0x100000) >> 20) + 1), (long long)(free_bytes >> 20));
 
+    Dest_is_source = Src.kind == KIND_FOLDER && inst_same_file(Src.root, dest);
     if (Src.kind == KIND_ZIP_IMAGE) {
         qsort(Plan, (size_t)N_plan, sizeof(plan_entry), plan_compare);
         plan_index(Plan_mask + 1);
