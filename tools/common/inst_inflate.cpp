@@ -40,6 +40,7 @@ static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12
 
 struct inflate_state {
     int fd;                // -1 for a stream held in memory
+    uint8_t *inbuf;        // IN_SIZE bytes of input read from the file
     int64_t start;         // file position of the stream's first byte
     uint64_t comp;         // and its length
     int64_t pos;           // file position of the next input byte to load
@@ -59,7 +60,6 @@ struct inflate_state {
     size_t out_pos, out_read;
     uint32_t lit_dyn[LIT_CAP];
     uint32_t dist_dyn[DIST_CAP];
-    uint8_t inbuf[IN_SIZE];
     uint8_t out[OUT_SIZE + OUT_SLACK];
 };
 
@@ -655,6 +655,7 @@ int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstle
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     if (!s)
         return -1;
+    s->inbuf = nullptr;
     inf_reset(s, -1, 0, 0);
     s->in = (const uint8_t *)src;
     s->in_fill = srclen;
@@ -680,12 +681,16 @@ int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstle
     return result;
 }
 
-
 inflate_state *inst_inflate_open(int fd, int64_t pos, uint64_t comp)
 {
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
-    if (s)
-        inf_reset(s, fd, pos, comp);
+    uint8_t *in = s ? (uint8_t *)malloc(IN_SIZE) : nullptr;
+    if (!in) {
+        free(s);
+        return nullptr;
+    }
+    s->inbuf = in;
+    inf_reset(s, fd, pos, comp);
     return s;
 }
 
@@ -696,6 +701,7 @@ void inst_inflate_rewind(inflate_state *s)
 
 void inst_inflate_close(inflate_state *s)
 {
+    free(s->inbuf);
     free(s);
 }
 
