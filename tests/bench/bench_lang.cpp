@@ -2,6 +2,7 @@
 // text conversion.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,25 +20,37 @@ std::string english(int i)
     return "Program string number " + std::to_string(i) + " of the game";
 }
 
-// Spanish active, with the built-in catalog and 5000 more program strings.
-void load_large_catalog()
-{
-    static bool done;
-    if (done)
-        return;
-    done = true;
-    Zol_log_sink = nullptr;
-    zol_lang_set(ZOL_LANG_SPANISH);
-    std::string text;
-    for (int i = 0; i < N_ENTRIES; i++)
-        text += "id: port.b" + std::to_string(i) + "\nen: " + english(i) + "\ntr: Texto n\xC3\xBAmero " +
-                std::to_string(i) + "\n\n";
-    zol_lang_parse(text.data(), text.size());
-}
+// Spanish active, with the built-in catalog and 5000 more program strings,
+// made anew for each benchmark that looks texts up; English and an empty
+// table again at its end, so that no benchmark finds another's state.
+struct LargeCatalog {
+    LargeCatalog()
+    {
+        Zol_log_sink = nullptr;
+        zol_lang_reset();
+        zol_lang_set(ZOL_LANG_SPANISH);
+        std::string text;
+        for (int i = 0; i < N_ENTRIES; i++)
+            text += "id: port.b" + std::to_string(i) + "\nen: " + english(i) + "\ntr: Texto n\xC3\xBAmero " +
+                    std::to_string(i) + "\n\n";
+        zol_lang_parse(text.data(), text.size());
+    }
+    ~LargeCatalog()
+    {
+        zol_lang_reset();
+        zol_lang_set(ZOL_LANG_ENGLISH);
+    }
+    // 1 when a text of the catalog comes back in Spanish.
+    bool active() const { return std::strncmp(zol_tr(english(37).c_str()), "Texto n", 7) == 0; }
+};
 
 void BM_TrFound(benchmark::State &state)
 {
-    load_large_catalog();
+    LargeCatalog catalog;
+    if (!catalog.active()) {
+        state.SkipWithError("the Spanish catalog is not active");
+        return;
+    }
     std::vector<std::string> keys;
     for (int i = 0; i < N_ENTRIES; i += 37)
         keys.push_back(english(i));
@@ -52,7 +65,11 @@ BENCHMARK(BM_TrFound);
 
 void BM_TrMissing(benchmark::State &state)
 {
-    load_large_catalog();
+    LargeCatalog catalog;
+    if (!catalog.active()) {
+        state.SkipWithError("the Spanish catalog is not active");
+        return;
+    }
     const char *text = "A program string that has no translation";
     for (auto _ : state)
         benchmark::DoNotOptimize(zol_tr(text));
