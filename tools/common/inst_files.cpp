@@ -328,30 +328,15 @@ int64_t inst_fd_size(int fd)
     return end < 0 ? -1 : (int64_t)end;
 }
 
-int inst_pread(int fd, int64_t pos, void *buf, size_t n)
-{
-    uint8_t *p = (uint8_t *)buf;
-    if (pos < 0)
-        return 0;
-    while (n) {
-        ssize_t got = pread(fd, p, n, (off_t)pos);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return 0;
-        p += got;
-        pos += got;
-        n -= (size_t)got;
-    }
-    return 1;
-}
-
-int64_t inst_read(int fd, void *buf, size_t n)
+// Reads up to n bytes at pos (at the file position when pos < 0), fewer only
+// at the end of the file; -1 on an error.
+static int64_t read_upto(int fd, int64_t pos, void *buf, size_t n)
 {
     uint8_t *p = (uint8_t *)buf;
     size_t done = 0;
     while (done < n) {
-        ssize_t got = read(fd, p + done, n - done);
+        ssize_t got = pos < 0 ? read(fd, p + done, n - done)
+                              : pread(fd, p + done, n - done, (off_t)(pos + (int64_t)done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -361,6 +346,16 @@ int64_t inst_read(int fd, void *buf, size_t n)
         done += (size_t)got;
     }
     return (int64_t)done;
+}
+
+int inst_pread(int fd, int64_t pos, void *buf, size_t n)
+{
+    return pos >= 0 && read_upto(fd, pos, buf, n) == (int64_t)n;
+}
+
+int64_t inst_read(int fd, void *buf, size_t n)
+{
+    return read_upto(fd, -1, buf, n);
 }
 
 // A write takes page-cache folios as large as itself: pieces of 64 KiB keep
@@ -403,18 +398,8 @@ int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn p
                 kernel = 0;  // not between these files (or its end): plain reads and writes
         }
         if (!kernel) {
-            got = 0;
-            while (got < (int64_t)want) {
-                ssize_t r = pread(in, Copy_buf + got, want - (size_t)got, (off_t)(pos + done + got));
-                if (r < 0 && errno == EINTR)
-                    continue;
-                if (r < 0)
-                    return -1;
-                if (r == 0)
-                    break;
-                got += r;
-            }
-            if (got > 0 && !inst_write_all(out, Copy_buf, (size_t)got))
+            got = read_upto(in, pos + done, Copy_buf, want);
+            if (got < 0 || (got > 0 && !inst_write_all(out, Copy_buf, (size_t)got)))
                 return -1;
         }
         if (got == 0)
