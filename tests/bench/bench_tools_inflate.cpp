@@ -143,7 +143,7 @@ void BM_inflate_vs_zlib(benchmark::State &st)
         return;
     }
     st.SetBytesProcessed((int64_t)st.iterations() * (int64_t)s.data.size());
-    st.counters["zlib_MBps"] = (double)st.iterations() * (double)s.data.size() / t_zlib / 1e6;
+    st.counters["zlib_MiBps"] = (double)st.iterations() * (double)s.data.size() / t_zlib / (1 << 20);
     st.counters["ratio"] = t_ours / t_zlib;
     static const char *const labels[] = {"text-like", "noise of literals", "half and half", "English prose"};
     st.SetLabel(labels[st.range(0)]);

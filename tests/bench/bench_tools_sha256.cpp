@@ -95,7 +95,7 @@ void BM_sha256_buffer_vs_libcrypto(benchmark::State &st)
         st.SetIterationTime(a);
     }
     st.SetBytesProcessed((int64_t)st.iterations() * (int64_t)b.size());
-    st.counters["libcrypto_GBps"] = (double)st.iterations() * (double)b.size() / t_peer / 1e9;
+    st.counters["libcrypto_GiBps"] = (double)st.iterations() * (double)b.size() / t_peer / (1 << 30);
     st.counters["ratio"] = t_ours / t_peer;
 }
 #endif

@@ -598,7 +598,7 @@ static int plan_make()
         plan_reserve();
         uint32_t slot = plan_slot(key);
         if (!Plan_slots[slot]) {
-            memcpy(Plan[N_plan].name, key, sizeof key);
+            memcpy(Plan[N_plan].name, key, strlen(key) + 1);
             Plan_slots[slot] = ++N_plan;
         }
         plan_entry *p = &Plan[Plan_slots[slot] - 1];
