@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/common/inst_zip.h"
+#include "tools/common/inst_inflate.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void body(const uint8_t *data, size_t size)
