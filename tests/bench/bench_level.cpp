@@ -2,14 +2,13 @@
 // larger row of cubes with an object in each.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/data/gamesave.h"
 #include "engine/base/zolfile.h"
+#include "tests/support/bench_dir.h"
 #include "tests/support/bytes.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/packer.h"
@@ -18,10 +17,10 @@ namespace fs = std::filesystem;
 
 static fs::path bench_dir()
 {
+    static BenchDir folder("level");
     static fs::path dir;
     if (dir.empty()) {
-        dir = fs::temp_directory_path() / ("tarven-bench-level-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = folder.path;
         write_fixture_level(dir.string());
         lw_level big = lw_cube_row(400);
         for (int i = 0; i < 400; i++) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
@@ -16,6 +15,7 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
+#include "tests/support/bench_dir.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
 
@@ -30,8 +30,8 @@ void set_up_data(void)
     if (done)
         return;
     done = true;
-    fs::path dir = fs::temp_directory_path() / ("tarven-bench-models-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    static BenchDir folder("models");
+    const fs::path &dir = folder.path;
     egg_write_fixture(dir.string());
     char *argv[] = {(char *)"tarven"};
     InitArgs(1, argv);

@@ -12,8 +12,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include "tests/support/bench_dir.h"
 #include "tests/support/bytes.h"
 #include "tests/support/tools_support.h"
 #include "tools/common/inst_sha256.h"
@@ -101,16 +101,15 @@ void BM_sha256_buffer_vs_libcrypto(benchmark::State &st)
 #endif
 
 // The file of the buffer's bytes, written once and removed at the end.
-struct BenchFile {
-    std::string path = "/tmp/tarven-bench-sha256-" + std::to_string(getpid()) + ".bin";
-    BenchFile() { write_file(path, buffer()); }
-    ~BenchFile() { std::remove(path.c_str()); }
-};
-
 const std::string &bench_file()
 {
-    static const BenchFile file;
-    return file.path;
+    static const BenchDir folder("sha256");
+    static std::string path;
+    if (path.empty()) {
+        path = (folder.path / "data.bin").string();
+        write_file(path, buffer());
+    }
+    return path;
 }
 
 // Runs a program with its output thrown away; its seconds, -1 on failure.
