@@ -13,7 +13,7 @@
 #include "engine/game/config.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/player.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/run_log.h"
@@ -202,7 +202,7 @@ TEST_F(Config, WrittenFileReadsBackTheSameSettings)
     int mn[4] = {10, 11, 12, 13}, cen[4] = {500, 510, 520, 530}, mx[4] = {990, 991, 992, 993};
     joy_set_cal_vals(mn, cen, mx);
     Player_num = 1;
-    std::memcpy(Players[1].callsign, "GALDOR\0\0", 9);
+    std::memcpy(Players[1].pilot_name, "GALDOR\0\0", 9);
     std::strcpy(config_last_mission, "Hollowdarkmor");
     Config_vr_type = 1;
     Config_vr_tracking = 2;

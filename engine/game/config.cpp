@@ -11,7 +11,7 @@
 #include "engine/base/joy.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/player.h"
 
 uint8_t Config_digi_volume;
 uint8_t Config_midi_volume;
@@ -223,7 +223,7 @@ int WriteConfigFile(void)
     std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickMax", joy_max[0], joy_max[1], joy_max[2], joy_max[3]);
     int pn = Player_num >= 0 && Player_num < MAX_PLAYERS ? Player_num : 0;
     char name[CALLSIGN_LEN + 1];
-    std::memcpy(name, Players[pn].callsign, CALLSIGN_LEN);
+    std::memcpy(name, Players[pn].pilot_name, CALLSIGN_LEN);
     name[CALLSIGN_LEN] = 0;
     std::fprintf(f, "%s=%s\n", "LastPlayer", name);
     std::fprintf(f, "%s=%s\n", "LastMission", config_last_mission);

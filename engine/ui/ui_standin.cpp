@@ -17,6 +17,9 @@ void set_custom_detail_vars(void)
     // the channel count from these values.
 }
 
+int Max_debris_objects;
+void init_gauges(void) {}
+
 int Zol_fix_lowres_aspect = 0;
 int Zol_gpu_renderer = 1;
 int Zol_improved_models = 1;

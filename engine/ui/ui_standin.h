@@ -20,6 +20,11 @@ extern uint8_t Config_control_type;
 // not built yet: for now the values only stay in their globals.
 void set_custom_detail_vars(void);
 
+// The debris cap of the detail level (0 until a detail level is applied).
+extern int Max_debris_objects;
+// The engine's gauges: set up at a level start (the HUD replaces this).
+void init_gauges(void);
+
 // The 4:3 display aspect for frames of 320x200, 320x400 and 640x400
 // (options key "Lowres43"); 0 by default.
 extern int Zol_fix_lowres_aspect;
