@@ -3,3 +3,10 @@
 
 zol_char Zol_char;
 int Zol_gold;
+
+// The experience layer writes "Creature removed: ..." with the cause that
+// the creature removal recorded.
+void zol_xp_creature_removed(const object *) {}
+
+// The combat frame's arm view replaces this.
+int zol_combat_view_frame(void) { return 0; }

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the character record (replaced by the character module): the
 // record and the gold counter, as far as the game log's character line and
-// the translation's sex choice read them.
+// the translation's sex choice read them; the experience layer's removal
+// line and the arm view's frame.
 #include <cstddef>
 #include <cstdint>
 
@@ -66,6 +67,12 @@ static_assert(sizeof(zol_char) == 264, "character record layout");
 extern zol_char Zol_char;
 // The player's gold.
 extern int Zol_gold;
+struct object;
+// The event-log line of a removed creature (the experience layer writes it).
+void zol_xp_creature_removed(const object *obj);
+// The first-person arm view's animation frame (0 while there is none).
+int zol_combat_view_frame(void);
+
 static_assert(offsetof(zol_char, level1) == 48 && offsetof(zol_char, flags) == 96 &&
                   offsetof(zol_char, xp1) == 184 && offsetof(zol_char, drop_time) == 248,
               "character record offsets");

@@ -1,15 +1,44 @@
 #pragma once
 // Stand-in for the role-playing object layer (replaced by its start-up, the
 // object drawing helpers and the new gear tables): the drawing tint, the
-// object set-up's model switches, the caster-AI answer and the gear tables.
+// object set-up's model switches, the caster-AI answer and the gear tables;
+// the bodies, the pass-through flags of the creature and scenery tables and
+// the item test that the vector cast reads.
+#include "engine/base/vecmat.h"
 #include "engine/data/tblhooks.h"
+
+struct object;
+struct polymodel;
+
+// 1 while the role-playing object layer runs (set by zol_objects_init).
+extern int Zol_objects_enabled;
 
 void zol_set_tint(int tint);
 int zol_get_tint(void);
 // "-origobj" clears Zol_fix_model_mapper, Zol_fix_ogre_legs and
 // Zol_fix_rat_die, "-origogrelegs" Zol_fix_ogre_legs; called once before the
-// models load.
+// models load. Sets Zol_objects_enabled.
 void zol_objects_init(void);
+
+// The loaded polygon model that draws the object (render type 1), or null.
+const polymodel *zol_object_model(const object *obj);
+// The body cylinder of an object: centre, radius and half height. A model
+// with torso data gives them per animation frame (for the walking player
+// body model 16 at the arm view's frame); otherwise zol_get_body_size at
+// the object's position.
+void zol_get_body_cylinder(const object *obj, fix_vector *centre, fix *radius, fix *half_height);
+// Radius and half height: 2.5 and 6.25 for the player, the model's first
+// body width and height, or the object's size for both.
+void zol_get_body_size(const object *obj, fix *radius, fix *half_height);
+// 1 when the solid scenery bodies are on: improved physics, the walking
+// player and the role-playing objects.
+int zol_solid_on(void);
+// 1 for an item lying in the level: a WEAPON drawn as an item, immortal.
+int zol_weapon_is_item(const object *obj);
+// The pass-through flag of a creature type (Monster_info bit 0x2000) and
+// of a scenery type (Dressing_info); 0 for a type outside its table.
+int zol_monster_pass_through(int id);
+int zol_dressing_pass_through(int id);
 
 // 1 when the CasterAI setting is on and neither -origobj nor -origcasterai
 // is given (the options are looked at once, at the first call).

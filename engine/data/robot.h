@@ -6,8 +6,6 @@
 #include "engine/base/vecmat.h"
 
 constexpr int MAX_ROBOT_JOINTS = 600;
-constexpr int RT_POLYOBJ = 1;
-constexpr int RT_MORPH = 6;
 
 struct jointpos {
     int16_t jointnum;

@@ -1,6 +1,9 @@
 #pragma once
-// The world's objects: the fixed array of 800 slots, their per-segment
-// lists, and the level loader's slot set-up.
+// The world's objects: the fixed array of 800 slots with their free list,
+// highest index and signatures; the per-segment lists; creation, deletion
+// and the chains of explosions attached to an object; the clean-ups of a
+// level change and the consistency checks. Every loop over the objects
+// runs to Highest_object_index and reads it again after each step.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -49,12 +52,14 @@ constexpr uint8_t MT_NONE = 0;
 constexpr uint8_t MT_PHYSICS = 1;
 constexpr uint8_t MT_SPINNING = 3;
 
-// Render types (RT_POLYOBJ and RT_MORPH come with the robot module).
+// Render types.
 constexpr uint8_t RT_NONE = 0;
+constexpr uint8_t RT_POLYOBJ = 1;
 constexpr uint8_t RT_FIREBALL = 2;
 constexpr uint8_t RT_LASER = 3;
 constexpr uint8_t RT_HOSTAGE = 4;
 constexpr uint8_t RT_POWERUP = 5;
+constexpr uint8_t RT_MORPH = 6;
 constexpr uint8_t RT_WEAPON_VCLIP = 7;
 constexpr uint8_t RT_ITEM = 8;
 
@@ -75,6 +80,10 @@ constexpr uint16_t PF_PERSISTENT = 0x20;
 constexpr uint16_t PF_USES_THRUST = 0x40;
 
 constexpr fix IMMORTAL_TIME = 0x3FFFFFFF;
+constexpr int N_OBJECT_TYPES = 19;
+constexpr int MAX_USED_OBJECTS = MAX_OBJECTS - 20;
+constexpr uint8_t WEAPON_ID_FLARE = 9;
+constexpr uint8_t WEAPON_ID_PROXIMITY = 16;
 constexpr int MAX_SUBMODELS_ANIM = 10;
 constexpr int N_RP_VALUES = 28;
 
@@ -199,16 +208,54 @@ extern int Highest_object_index;
 extern int Highest_ever_object_index;
 extern int num_objects;
 extern int16_t free_obj_list[MAX_OBJECTS];
+extern int Unused_object_slots;
 extern int Object_next_signature;
 extern int Debris_object_count;
+extern int Max_used_objects; // the object step frees slots above it
+extern object *ConsoleObject; // the player's object
+extern object *Viewer;        // the view is drawn from its eye
+// 9-byte names of the object types 0..18.
+extern const char Object_type_names[N_OBJECT_TYPES][9];
+
+// Once at game start: every slot free, slot 0 the player in segment 0.
+void init_objects(void);
+// ConsoleObject becomes the player with the ship's size, then reset.
+void init_player_object(void);
+// ConsoleObject's movement data, model and flags as for a new ship.
+void reset_player_object(void);
+
+// A new object, its number; -1 when the debris cap is reached, the position
+// lies in no segment or all 800 slots are in use.
+int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, const fix_matrix *orient,
+               fix size, uint8_t ctype, uint8_t mtype, uint8_t rtype);
+// The next free slot (-1 when none), keeping the highest indices and the
+// count of unused slots.
+int obj_allocate(void);
+// Deletes an object other than the player's, detaching its explosions.
+void obj_delete(int objnum);
 
 // Slots n..799 free, n in use (n > 0).
 void reset_objects(int n);
+// Rebuilds the free list and the highest index from the slots' types after
+// a level or a saved state was read into the array; slot 0 must be in use.
+void special_reset_objects(void);
+// Moves objects down into free slots (numbers kept elsewhere go stale).
+void compress_objects(void);
+// Marks expendable objects (debris, fireballs, flares, other weapons, in
+// that order) should-be-dead until at most num_used slots stay in use.
+void free_object_slots(int num_used);
+// Deletes fireballs, debris, weapons in flight (a proximity bomb stays
+// unless clear_all) and every exploding object.
+void clear_transient_objects(int clear_all);
+
 // Puts the object at the head of the segment's list.
 void obj_link(int objnum, int segnum);
 // Takes the object out of its segment's list; its segnum becomes -1.
 void obj_unlink(int objnum);
 void obj_relink(int objnum, int newsegnum);
+// Relinks the object into the segment that holds its position; 0 (and
+// nothing changes) when no segment does.
+int update_object_seg(object *obj);
 // The segment containing the object's position, searched from its own, or -1.
 int find_object_seg(object *obj);
 // Moves every live object into the segment that contains it, or to the
@@ -216,3 +263,17 @@ int find_object_seg(object *obj);
 void fix_object_segs(void);
 // Rebuilds an orthonormal matrix from its forward and up rows.
 void check_and_fix_matrix(fix_matrix *m);
+
+// The chain of explosions riding on an object.
+void obj_attach(object *parent, object *sub);
+void obj_detach_one(object *sub);
+void obj_detach_all(object *parent);
+
+// Consistency checks (debug aids). Every list walk stops after 800 steps.
+int is_object_in_seg(int segnum, int objnum);
+int search_all_segments_for_object(int objnum);
+void keshs_obj_unlink(int segnum, int objnum);
+void remove_incorrect_objects(void);
+void remove_all_objects_but(int segnum, int objnum);
+int check_duplicate_objects(void);
+void list_seg_objects(int segnum);

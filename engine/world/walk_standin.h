@@ -1,0 +1,16 @@
+#pragma once
+// Stand-in for the walking-body physics (replaced by its step, its body and
+// the walking controls): the switches and the state that the object
+// set-up and the casts read before the walking player exists.
+#include <cstdint>
+
+#include "engine/base/fix.h"
+
+// The player walks instead of flying (1 by default).
+extern int Zol_player_walk;
+// The improved walking physics (setting ImprovedPhysics, 1 by default).
+extern int Zol_improved_physics;
+// 0x80 climbing, 0x40 jumping, 0x20 falling, 0x08 infravision on.
+extern uint8_t Zol_player_state;
+// The walking view's pitch.
+extern fixang Zol_look_pitch;
