@@ -75,3 +75,15 @@ int wall_is_doorway(segment *seg, int side)
         return WID_RENDER_FLAG | WID_RENDPAST_FLAG;
     return WID_RENDER_FLAG | (check_transparency(seg, side) ? WID_RENDPAST_FLAG : 0);
 }
+
+int WALL_IS_DOORWAY(segment *seg, int side)
+{
+    int child = seg->children[side];
+    if (child == SEG_NONE)
+        return WID_WALL;
+    if (child == SEG_OUTSIDE)
+        return WID_EXTERNAL;
+    if (seg->sides[side].wall_num == -1)
+        return WID_NO_WALL;
+    return wall_is_doorway(seg, side);
+}

@@ -39,6 +39,12 @@ constexpr int WID_FLY_FLAG = 1;
 constexpr int WID_RENDER_FLAG = 2;
 constexpr int WID_RENDPAST_FLAG = 4;
 constexpr int WID_EXTERNAL_FLAG = 8;
+// What a side is, by those bits: solid, a wall the view passes through, no
+// wall, the outside.
+constexpr int WID_WALL = WID_RENDER_FLAG;
+constexpr int WID_TRANSPARENT_WALL = WID_RENDER_FLAG | WID_RENDPAST_FLAG;
+constexpr int WID_NO_WALL = WID_FLY_FLAG | WID_RENDPAST_FLAG;
+constexpr int WID_EXTERNAL = WID_EXTERNAL_FLAG;
 
 struct wall {
     int32_t segnum, sidenum;
@@ -94,5 +100,8 @@ extern control_center_triggers ControlCenterTriggers;
 void reset_walls(void);
 // Flag bits of a side that has a wall (WID_*).
 int wall_is_doorway(segment *seg, int side);
+// The bits of any side: WID_WALL without a neighbour, WID_EXTERNAL to the
+// outside, WID_NO_WALL without a wall, else wall_is_doorway.
+int WALL_IS_DOORWAY(segment *seg, int side);
 // 1 when the side's overlay (or, without one, its base) bitmap lets the view through.
 int check_transparency(segment *seg, int side);

@@ -2,11 +2,15 @@
 #include "engine/world/gameseg.h"
 
 #include "engine/base/error.h"
+#include "engine/base/zrand.h"
+#include "engine/gameplay/wall.h"
+#include "engine/world/object.h"
 
 static const char *const SEG_SRC = "engine/main/gameseg";
 
 int Trace_depth;
 int Trace_abort;
+int Connected_segment_distance;
 
 void compute_segment_center(fix_vector *vp, const segment *sp)
 {
@@ -262,9 +266,243 @@ int find_point_seg(const fix_vector *p, int segnum)
     return -1;
 }
 
+static void check_segnum(int segnum)
+{
+    SEG_ASSERT(segnum <= Highest_segment_index && segnum >= 0,
+               "(segnum <= Highest_segment_index) && (segnum >= 0)");
+}
+
+// Passability of a side for the connected distance.
+static int side_passability(segment *seg, int side)
+{
+    if (seg->sides[side].wall_num == -1)
+        return WID_NO_WALL;
+    return wall_is_doorway(seg, side);
+}
+
+fix find_connected_distance(const fix_vector *p0, int seg0, const fix_vector *p1, int seg1, int max_depth,
+                            int doorway_flags)
+{
+    check_segnum(seg0);
+    check_segnum(seg1);
+    if (seg0 == seg1) {
+        Connected_segment_distance = 0;
+        return vm_vec_dist_quick(p0, p1);
+    }
+    for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++)
+        if (Segments[seg1].children[s] == seg0) {
+            Connected_segment_distance = 1;
+            return vm_vec_dist_quick(p0, p1);
+        }
+
+    if (max_depth != -1 && max_depth > MAX_CONNECTED_DEPTH)
+        max_depth = MAX_CONNECTED_DEPTH;
+    struct link {
+        int16_t from, to;
+    };
+    link queue[MAX_SEGMENTS];
+    uint8_t depth[MAX_SEGMENTS];
+    uint8_t visited[MAX_SEGMENTS] = {};
+    int qhead = 0, qtail = 0, found = -1;
+    int cur_seg = seg0, cur_depth = 0;
+    visited[seg0] = 1;
+    while (cur_seg != seg1) {
+        segment *seg = &Segments[cur_seg];
+        for (int s = 0; s < MAX_SIDES_PER_SEGMENT && found == -1; s++) {
+            int child = seg->children[s];
+            if (child < 0 || child > Highest_segment_index || visited[child])
+                continue;
+            if (!(side_passability(seg, s) & doorway_flags))
+                continue;
+            if (max_depth != -1 && cur_depth + 1 == max_depth)
+                goto fail;
+            queue[qtail] = link{(int16_t)cur_seg, (int16_t)child};
+            depth[qtail] = (uint8_t)(cur_depth + 1);
+            visited[child] = 1;
+            if (max_depth == -1 && child == seg1)
+                found = qtail;
+            qtail++;
+        }
+        if (found != -1)
+            break;
+        if (qhead >= qtail)
+            goto fail;
+        found = qhead;
+        cur_seg = queue[qhead].to;
+        cur_depth = depth[qhead];
+        qhead++;
+        if (cur_seg != seg1)
+            found = -1;
+    }
+
+    {
+        // The path backwards through the queue: seg1's centre first.
+        fix_vector points[MAX_LOC_POINT_SEGS];
+        int n = 0;
+        int qi = found;
+        compute_segment_center(&points[n++], &Segments[seg1]);
+        int this_seg = queue[qi].from;
+        for (;;) {
+            if (n >= MAX_LOC_POINT_SEGS)
+                goto fail;
+            compute_segment_center(&points[n++], &Segments[this_seg]);
+            if (this_seg == seg0)
+                break;
+            while (queue[qi].to != this_seg) {
+                qi--;
+                SEG_ASSERT(qi >= 0, "qtail >= 0");
+            }
+            this_seg = queue[qi].from;
+        }
+        // p1, the inner centres, p0: the end segments' own centres are skipped.
+        fix dist = 0;
+        const fix_vector *prev = p1;
+        for (int i = 1; i < n - 1; i++) {
+            dist += vm_vec_dist_quick(prev, &points[i]);
+            prev = &points[i];
+        }
+        dist += vm_vec_dist_quick(prev, p0);
+        Connected_segment_distance = n;
+        return dist;
+    }
+
+fail:
+    Connected_segment_distance = CONNECTED_NOT_FOUND;
+    return -1;
+}
+
+// Sum of a side's four corners.
+static void side_corner_sum(fix_vector *sum, const segment *sp, int side)
+{
+    *sum = fix_vector{0, 0, 0};
+    for (int i = 0; i < 4; i++)
+        vm_vec_add2(sum, &Vertices[sp->vertex_nums[Side_to_verts[side][i]]]);
+}
+
+void extract_vector_from_segment(const segment *sp, fix_vector *vp, int start, int end)
+{
+    fix_vector cs, ce;
+    compute_center_point_on_side(&cs, sp, start);
+    compute_center_point_on_side(&ce, sp, end);
+    vm_vec_sub(vp, &ce, &cs);
+}
+
+void extract_orient_from_segment(fix_matrix *m, const segment *seg)
+{
+    fix_vector a, b, fvec, uvec;
+    side_corner_sum(&a, seg, 4);
+    side_corner_sum(&b, seg, 5);
+    vm_vec_sub(&fvec, &a, &b);
+    vm_vec_scale(&fvec, F1_0 / 4);
+    side_corner_sum(&a, seg, 1);
+    side_corner_sum(&b, seg, 3);
+    vm_vec_sub(&uvec, &a, &b);
+    vm_vec_scale(&uvec, F1_0 / 4);
+    vm_vector_2_matrix(m, &fvec, &uvec, nullptr);
+}
+
+static int8_t convert_to_byte(fix f)
+{
+    if (f >= F1_0)
+        return 127;
+    if (f <= -F1_0)
+        return -127;
+    return (int8_t)(f >> 9);
+}
+
+static fix shifted(int v, int bits)
+{
+    return (fix)((uint32_t)(int32_t)v << bits);
+}
+
+void create_shortpos(shortpos *spp, const object *objp)
+{
+    const fix_matrix &m = objp->orientation;
+    const fix entries[9] = {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y,
+                            m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z};
+    for (int i = 0; i < 9; i++)
+        spp->bytemat[i] = convert_to_byte(entries[i]);
+    spp->pad = 0;
+    check_segnum(objp->segnum);
+    const fix_vector &v0 = Vertices[Segments[objp->segnum].vertex_nums[0]];
+    fix_vector rel;
+    vm_vec_sub(&rel, &objp->pos, &v0);
+    spp->xo = (int16_t)(rel.x >> 10);
+    spp->yo = (int16_t)(rel.y >> 10);
+    spp->zo = (int16_t)(rel.z >> 10);
+    spp->segment = objp->segnum;
+    const fix_vector &vel = objp->mtype.phys_info.velocity;
+    spp->velx = (int16_t)(vel.x >> 12);
+    spp->vely = (int16_t)(vel.y >> 12);
+    spp->velz = (int16_t)(vel.z >> 12);
+}
+
+void extract_shortpos(object *objp, const shortpos *spp)
+{
+    fix_vector *rows[3] = {&objp->orientation.rvec, &objp->orientation.uvec, &objp->orientation.fvec};
+    for (int i = 0; i < 9; i++) {
+        fix v = shifted(spp->bytemat[i], 9);
+        fix_vector *r = rows[i % 3];
+        if (i / 3 == 0)
+            r->x = v;
+        else if (i / 3 == 1)
+            r->y = v;
+        else
+            r->z = v;
+    }
+    int segnum = spp->segment;
+    SEG_ASSERT(segnum >= 0 && segnum <= Highest_segment_index,
+               "(segnum >= 0) && (segnum <= Highest_segment_index)");
+    const fix_vector &v0 = Vertices[Segments[segnum].vertex_nums[0]];
+    fix_vector rel{shifted(spp->xo, 10), shifted(spp->yo, 10), shifted(spp->zo, 10)};
+    vm_vec_add(&objp->pos, &rel, &v0);
+    fix_vector &vel = objp->mtype.phys_info.velocity;
+    vel.x = shifted(spp->velx, 12);
+    vel.y = shifted(spp->vely, 12);
+    vel.z = shifted(spp->velz, 12);
+    obj_relink((int)(objp - Objects), segnum);
+}
+
+void pick_random_point_in_seg(fix_vector *new_pos, int segnum)
+{
+    check_segnum(segnum);
+    fix_vector centre, delta;
+    compute_segment_center(&centre, &Segments[segnum]);
+    int vnum = (zol_rand() * MAX_VERTICES_PER_SEGMENT) >> 15;
+    vm_vec_sub(&delta, &Vertices[Segments[segnum].vertex_nums[vnum]], &centre);
+    vm_vec_scale_add(new_pos, &centre, &delta, zol_rand());
+}
+
+int set_segment_depths(int start_seg, uint8_t *segbuf)
+{
+    check_segnum(start_seg);
+    if (segbuf[start_seg] == 0)
+        return 1;
+    int16_t queue[MAX_SEGMENTS];
+    uint8_t visited[MAX_SEGMENTS] = {};
+    int head = 0, tail = 0;
+    queue[tail++] = (int16_t)start_seg;
+    visited[start_seg] = 1;
+    segbuf[start_seg] = 1;
+    int parent_depth = 0;
+    while (head < tail) {
+        int curseg = queue[head++];
+        parent_depth = segbuf[curseg];
+        for (int i = 0; i < MAX_SIDES_PER_SEGMENT; i++) {
+            int child = Segments[curseg].children[i];
+            if (child < 0 || child > Highest_segment_index || !segbuf[child] || visited[child])
+                continue;
+            visited[child] = 1;
+            segbuf[child] = (uint8_t)(parent_depth + 1);
+            queue[tail++] = (int16_t)child;
+        }
+    }
+    return parent_depth + 1;
+}
+
 // Side types and normals.
 
-static int normal_sign(fix d)
+int sign(fix d)
 {
     if (d > PLANE_DIST_TOLERANCE)
         return 1;
@@ -375,7 +613,7 @@ void create_walls_on_side(segment *sp, int sidenum)
     const fix_vector *p = &Vertices[vl[0] < vl[2] ? vl[0] : vl[2]];
     fix da = vm_dist_to_plane(&Vertices[vl[1]], &sidep->normals[1], p);
     fix db = vm_dist_to_plane(&Vertices[vl[4]], &sidep->normals[0], p);
-    int sa = normal_sign(da), sb = normal_sign(db);
+    int sa = sign(da), sb = sign(db);
     if (!(sa == sb && sa != 0))
         add_side_as_quad(sp, sidenum, &n);
 }
@@ -389,4 +627,83 @@ void validate_segment(segment *sp)
 {
     for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++)
         validate_segment_side(sp, s);
+}
+
+void validate_removable_wall(segment *sp, int sidenum, int tmap_num)
+{
+    create_walls_on_side(sp, sidenum);
+    sp->sides[sidenum].tmap_num = (int16_t)tmap_num;
+}
+
+void validate_segment_all(void)
+{
+    for (int s = 0; s <= Highest_segment_index; s++)
+        validate_segment(&Segments[s]);
+    if (check_segment_connections())
+        _Int3("engine/main/gameseg", __LINE__);
+}
+
+int check_norms(int segnum, int sidenum, int facenum, int csegnum, int csidenum, int cfacenum)
+{
+    const fix_vector &n0 = Segments[segnum].sides[sidenum].normals[facenum];
+    const fix_vector &n1 = Segments[csegnum].sides[csidenum].normals[cfacenum];
+    return (n0.x != -n1.x || n0.y != -n1.y || n0.z != -n1.z) ? 1 : 0;
+}
+
+// 1 when triangle b holds the corners of triangle a in reverse order.
+static int reversed_triangle(const int *a, const int *b)
+{
+    for (int k = 0; k < 3; k++)
+        if (b[k] == a[2] && b[(k + 1) % 3] == a[1] && b[(k + 2) % 3] == a[0])
+            return 1;
+    return 0;
+}
+
+int check_segment_connections(void)
+{
+    int errors = 0;
+    for (int segnum = 0; segnum <= Highest_segment_index; segnum++) {
+        segment *seg = &Segments[segnum];
+        for (int sidenum = 0; sidenum < MAX_SIDES_PER_SEGMENT; sidenum++) {
+            int csegnum = seg->children[sidenum];
+            if (csegnum < 0)
+                continue;
+            check_segnum(csegnum);
+            segment *cseg = &Segments[csegnum];
+            int csidenum = find_connect_side(seg, cseg);
+            if (csidenum == -1) {
+                errors = 1;
+                continue;
+            }
+            int num_faces, con_num_faces, vl[6], cvl[6];
+            create_abs_vertex_lists(&num_faces, vl, segnum, sidenum);
+            create_abs_vertex_lists(&con_num_faces, cvl, csegnum, csidenum);
+            if (num_faces != con_num_faces) {
+                errors = 1;
+                continue;
+            }
+            if (num_faces == 1) {
+                int matched = 0;
+                for (int k = 0; k < 4 && !matched; k++) {
+                    matched = 1;
+                    for (int i = 0; i < 4; i++)
+                        if (cvl[i] != vl[(k + 4 - i) % 4])
+                            matched = 0;
+                }
+                if (!matched || check_norms(segnum, sidenum, 0, csegnum, csidenum, 0))
+                    errors = 1;
+                continue;
+            }
+            // The other side's face that holds this side's first face reversed.
+            int pair0 = reversed_triangle(&vl[0], &cvl[0]) ? 0 : reversed_triangle(&vl[0], &cvl[3]) ? 1 : -1;
+            if (pair0 != -1 && reversed_triangle(&vl[3], &cvl[3 * (1 - pair0)])) {
+                if (check_norms(segnum, sidenum, 0, csegnum, csidenum, pair0) ||
+                    check_norms(segnum, sidenum, 1, csegnum, csidenum, 1 - pair0))
+                    errors = 1;
+            } else {
+                cseg->sides[csidenum].type = (uint8_t)(5 - cseg->sides[csidenum].type);
+            }
+        }
+    }
+    return errors;
 }
