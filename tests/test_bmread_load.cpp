@@ -80,14 +80,14 @@ TEST_F(Load, FixtureLevelAndPlayerTables)
     EXPECT_STREQ(Bm_player_name, "hmc");
     EXPECT_STREQ(Bm_egg_name, FIXTURE_EGG);
     EXPECT_EQ(Bm_level_first_model, 2);
-    EXPECT_EQ(texture_count, 4); // two textures, the eclip's and the wall clip's
+    EXPECT_EQ(texture_count, 5); // three textures, the eclip's and the wall clip's
     EXPECT_EQ(Textures[0], wall);
     // The player table stands where the level's $PLAYER line was.
     ASSERT_EQ(N_player_types, 1);
     EXPECT_STREQ(Player_type_info[0].name, "Human");
     EXPECT_EQ(Tbl_records[0].line, 2);
     EXPECT_STREQ(Tbl_records[0].word, "$PLAYER");
-    EXPECT_EQ(Tbl_records[1].line, 11);
+    EXPECT_EQ(Tbl_records[1].line, 12);
     // Item rows, with the corrections and the added lines.
     EXPECT_EQ(N_misc_types, 128);
     EXPECT_EQ(N_armor_types, 53);
@@ -111,7 +111,7 @@ TEST_F(Load, FixtureLevelAndPlayerTables)
             fix = (int)i;
     EXPECT_GE(fix, 0);
     ASSERT_FALSE(Log.empty());
-    EXPECT_EQ(Log.back(), "Tables of 'level01': 4 textures, 1 vclips, 2 eclips, 1 wall clips, "
+    EXPECT_EQ(Log.back(), "Tables of 'level01': 5 textures, 1 vclips, 2 eclips, 1 wall clips, "
                           "1 monsters, 77 weapons, " +
                               std::to_string(Bm_tbl_warnings) + " warnings");
     EXPECT_TRUE(logged("Tables: text unscrambled with rotation 3 and key 0xA7"));

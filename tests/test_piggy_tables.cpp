@@ -104,10 +104,13 @@ TEST_F(Tables, FixtureDataSetTablesLoadTheTownArchive)
     findfile_invalidate(nullptr);
     ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
     EXPECT_STREQ(Bm_egg_name, FIXTURE_EGG);
-    EXPECT_TRUE(logged_prefix("EGG archive 'TOWN.egg': 14 bitmaps, 2 sounds, 3 models"));
+    EXPECT_TRUE(logged_prefix("EGG archive 'TOWN.egg': 15 bitmaps, 2 sounds, 3 models"));
     EXPECT_GT(Textures[0], 0);
     EXPECT_EQ(Textures[0], piggy_find_bitmap("wall01"));
     EXPECT_EQ(Textures[1], piggy_find_bitmap("wall02"));
+    // The fixture level's grating overlay lets the view through.
+    ASSERT_EQ(Textures[2], piggy_find_bitmap("grate"));
+    EXPECT_EQ(GameBitmaps[Textures[2]].bm_flags & BM_FLAG_SUPER_TRANSPARENT, BM_FLAG_SUPER_TRANSPARENT);
     EXPECT_LT(Sounds[12], 10000);
     EXPECT_EQ(Sounds[12], piggy_find_sound("crash"));
     EXPECT_GT(GameSounds[Sounds[12]].length, 0);

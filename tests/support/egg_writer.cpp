@@ -1,6 +1,8 @@
 // Writers of EGG archives and polygon-model records for tests and the fixture.
 #include "tests/support/egg_writer.h"
 
+#include "engine/2d/gr.h"
+
 #include "tests/support/bytes.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/packer.h"
@@ -297,6 +299,12 @@ void egg_write_fixture(const std::string &data_dir)
         egg.bitmap("door01", 64, 64, wall);
         egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);
     }
+    // A grating overlay: bars, and holes of the super-transparent colour.
+    std::vector<uint8_t> grate(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            grate[(size_t)(y * 64 + x)] = (uint8_t)((x % 16 < 4 || y % 16 < 4) ? 30 : 254);
+    egg.bitmap("grate", 64, 64, grate, false, BM_FLAG_SUPER_TRANSPARENT);
     std::vector<uint8_t> crash(2000), thud(800);
     for (size_t i = 0; i < crash.size(); i++)
         crash[i] = (uint8_t)(128 + ((i * 37) % 64) - 32);

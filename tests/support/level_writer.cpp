@@ -6,6 +6,11 @@
 #include <cstring>
 
 #include "engine/base/lebytes.h"
+#include "engine/data/gamemine.h"
+#include "engine/data/gamesave.h"
+#include "engine/gameplay/wall.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
 #include "tests/support/bytes.h"
 #include "tests/support/packer.h"
 
@@ -203,6 +208,183 @@ lw_level lw_cube_row(int n)
         L.segments.push_back(s);
     }
     return L;
+}
+
+// The mine builder.
+
+static void default_sides(lw_segment &s, int seg)
+{
+    for (int k = 0; k < 6; k++)
+        for (int c = 0; c < 4; c++) {
+            s.sides[k].uvl[c][0] = (c == 1 || c == 2) ? 65536 : 0;
+            s.sides[k].uvl[c][1] = (c >= 2) ? 65536 : 0;
+            s.sides[k].uvl[c][2] = 0x8000 + seg * 0x100 + k;
+        }
+}
+
+int lw_add_cube(lw_level &L, fix_vector centre, fix half)
+{
+    static const int xy[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    lw_segment s;
+    int seg = (int)L.segments.size();
+    s.segnum = (int16_t)seg;
+    for (int p = 0; p < 2; p++)
+        for (int c = 0; c < 4; c++) {
+            s.verts[4 * p + c] = (int16_t)L.vertices.size();
+            L.vertices.push_back(fix_vector{centre.x + xy[c][0] * half, centre.y + xy[c][1] * half,
+                                            centre.z + (p ? half : -half)});
+        }
+    default_sides(s, seg);
+    s.static_light = 0x10000;
+    L.segments.push_back(s);
+    return seg;
+}
+
+static fix_vector side_centre(const lw_level &L, int seg, int side)
+{
+    int64_t x = 0, y = 0, z = 0;
+    for (int c = 0; c < 4; c++) {
+        const fix_vector &v = L.vertices[(size_t)lw_side_vertex(L, seg, side, c)];
+        x += v.x, y += v.y, z += v.z;
+    }
+    return fix_vector{(fix)(x / 4), (fix)(y / 4), (fix)(z / 4)};
+}
+
+int lw_side_vertex(const lw_level &L, int seg, int side, int corner)
+{
+    return L.segments[(size_t)seg].verts[Side_to_verts[side][corner]];
+}
+
+int lw_join_cube(lw_level &L, int seg, int side)
+{
+    int opposite = Side_opposite[side];
+    fix_vector a = side_centre(L, seg, side), b = side_centre(L, seg, opposite);
+    fix_vector offset{a.x - b.x, a.y - b.y, a.z - b.z};
+    lw_segment s;
+    int nseg = (int)L.segments.size();
+    s.segnum = (int16_t)nseg;
+    for (int v = 0; v < 8; v++) {
+        const fix_vector &old = L.vertices[(size_t)L.segments[(size_t)seg].verts[v]];
+        fix_vector p{old.x + offset.x, old.y + offset.y, old.z + offset.z};
+        int found = -1;
+        for (int c = 0; c < 4; c++) {
+            int n = lw_side_vertex(L, seg, side, c);
+            const fix_vector &q = L.vertices[(size_t)n];
+            if (q.x == p.x && q.y == p.y && q.z == p.z)
+                found = n;
+        }
+        if (found < 0) {
+            found = (int)L.vertices.size();
+            L.vertices.push_back(p);
+        }
+        s.verts[v] = (int16_t)found;
+    }
+    default_sides(s, nseg);
+    s.static_light = 0x10000;
+    s.children[opposite] = (int16_t)seg;
+    L.segments[(size_t)seg].children[side] = (int16_t)nseg;
+    L.segments.push_back(s);
+    return nseg;
+}
+
+void lw_move_vertex(lw_level &L, int vertex, fix_vector d)
+{
+    fix_vector &v = L.vertices[(size_t)vertex];
+    v.x += d.x, v.y += d.y, v.z += d.z;
+}
+
+int lw_add_wall_pair(lw_level &L, int seg, int side, uint8_t type, uint8_t flags, uint8_t state)
+{
+    int child = L.segments[(size_t)seg].children[side];
+    int cside = 0;
+    while (cside < 6 && L.segments[(size_t)child].children[cside] != seg)
+        cside++;
+    int first = (int)L.walls.size();
+    lw_wall w;
+    w.type = type, w.flags = flags, w.state = state;
+    w.segnum = seg, w.sidenum = side, w.linked_wall = first + 1;
+    lw_wall back = w;
+    back.segnum = child, back.sidenum = cside, back.linked_wall = first;
+    L.walls.push_back(w);
+    L.walls.push_back(back);
+    L.segments[(size_t)seg].sides[side].wall_num = (int16_t)first;
+    L.segments[(size_t)child].sides[cside].wall_num = (int16_t)(first + 1);
+    return first;
+}
+
+int lw_add_door(lw_level &L, int seg, int side)
+{
+    return lw_add_wall_pair(L, seg, side, WALL_DOOR, 0, WALL_DOOR_CLOSED);
+}
+
+int lw_add_grating(lw_level &L, int seg, int side, int texture)
+{
+    int w = lw_add_wall_pair(L, seg, side, WALL_CLOSED, 0, 0);
+    for (int k = 0; k < 2; k++) {
+        const lw_wall &x = L.walls[(size_t)(w + k)];
+        L.segments[(size_t)x.segnum].sides[x.sidenum].tmap2 = (uint16_t)texture;
+    }
+    return w;
+}
+
+int lw_add_object(lw_level &L, uint8_t type, uint8_t id, int seg, fix_vector pos, fix size, uint8_t control,
+                  uint8_t movement, uint8_t render)
+{
+    lw_object o;
+    o.type = type, o.id = id, o.control = control, o.movement = movement, o.render = render;
+    o.segnum = (int16_t)seg, o.pos = o.last_pos = pos, o.size = size, o.shields = 10 << 16;
+    o.movement_data.assign(movement == MT_PHYSICS ? 64 : movement == MT_SPINNING ? 12 : 0, 0);
+    switch (control) {
+    case CT_AI: o.control_data.assign(24, 0); break;
+    case CT_EXPLOSION: o.control_data.assign(10, 0); break;
+    case CT_WEAPON: o.control_data.assign(8, 0); break;
+    case CT_POWERUP: o.control_data.assign(4, 0); break;
+    case CT_LIGHT: o.control_data.assign(6, 0); break;
+    default: break;
+    }
+    switch (render) {
+    case RT_POLYOBJ:
+    case RT_MORPH: {
+        ByteWriter w;
+        w.i32(0).i16(0).i16(0).i32(0).i32(0).i32(0).i32(-1);
+        o.render_data = w.b;
+        break;
+    }
+    case RT_FIREBALL:
+    case RT_POWERUP:
+    case RT_WEAPON_VCLIP: o.render_data.assign(9, 0); break;
+    case RT_ITEM: o.render_data.assign(4, 0); break;
+    default: break;
+    }
+    L.objects.push_back(o);
+    return (int)L.objects.size() - 1;
+}
+
+static int32_t game_offset(const std::vector<uint8_t> &b)
+{
+    return read_i32le(b.data() + 12);
+}
+
+int lw_load(const lw_level &L)
+{
+    std::vector<uint8_t> b = lw_build(L);
+    if (load_mine_data_zol(b.data(), (int32_t)b.size(), 20) != 0)
+        return -1;
+    return load_game_data_zol(b.data(), (int32_t)b.size(), game_offset(b));
+}
+
+void lw_compute_sides(lw_level &L)
+{
+    std::vector<uint8_t> b = lw_build(L);
+    if (load_mine_data_zol(b.data(), (int32_t)b.size(), 20) != 0)
+        return;
+    for (size_t i = 0; i < L.segments.size(); i++)
+        for (int k = 0; k < 6; k++) {
+            const side &sd = Segments[i].sides[k];
+            L.segments[i].sides[k].type = sd.type;
+            L.segments[i].sides[k].normals[0] = sd.normals[0];
+            L.segments[i].sides[k].normals[1] = sd.normals[1];
+        }
 }
 
 static fix_vector cube_centre(int seg)
@@ -522,6 +704,17 @@ lw_level lw_fixture_level(void)
 {
     lw_level L = lw_test_level();
     L.objects.resize(5); // without the misplaced, stray and lost objects
+    // The side between segments 3 and 4 bent: its corner at (10, 10, 80)
+    // moved 1.5 along z.
+    lw_move_vertex(L, lw_side_vertex(L, 3, 4, 0), fix_vector{0, 0, 3 << 15});
+    // A grating between segments 2 and 3 with the level's texture "grate".
+    lw_add_grating(L, 2, 4, 2);
+    // An item lying on the floor, a barrel and a clutter object.
+    lw_add_object(L, OBJ_WEAPON, 1, 2, fix_vector{3 << 16, -9 << 16, 45 << 16}, 1 << 16, CT_NONE, MT_NONE, RT_ITEM);
+    lw_add_object(L, OBJ_DRESSING, 0, 1, fix_vector{-5 << 16, -7 << 16, 25 << 16}, 3 << 16, CT_NONE, MT_NONE,
+                  RT_POLYOBJ);
+    lw_add_object(L, OBJ_CLUTTER, 0, 4, fix_vector{4 << 16, 0, 95 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_NONE);
+    lw_compute_sides(L);
     return L;
 }
 

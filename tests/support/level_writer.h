@@ -1,7 +1,10 @@
 #pragma once
 // Writer of level files (LVLP header, mine block, game block) for tests,
-// and the level report that the level-check mode must print for a level
-// written by it, computed from the written bytes.
+// the level report that the level-check mode must print for a level
+// written by it, computed from the written bytes, and a mine builder:
+// cubes joined side to side, bent and concave sides, doors, gratings and
+// objects of chosen types, loaded into the engine in memory or written as
+// the same level file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -135,13 +138,45 @@ lw_level lw_test_level(void);
 // Vertex positions of the cube row (n cubes).
 fix_vector lw_cube_vertex(int plane, int corner);
 
+// The mine builder.
+
+// A cube of the given half size around centre, its corners in the order of
+// the cube row (slots 0..3 at the low z, 4..7 at the high z); its segment.
+int lw_add_cube(lw_level &L, fix_vector centre, fix half_size);
+// A cube joined to side `side` of segment seg: its copy moved across seg,
+// sharing that side's four corners; its segment.
+int lw_join_cube(lw_level &L, int seg, int side);
+// Moves a vertex: bent or concave sides.
+void lw_move_vertex(lw_level &L, int vertex, fix_vector delta);
+// The vertex number at corner `corner` (0..3) of a side.
+int lw_side_vertex(const lw_level &L, int seg, int side, int corner);
+// Walls on both faces of a joined side, linked; the first wall's number.
+int lw_add_wall_pair(lw_level &L, int seg, int side, uint8_t type, uint8_t flags, uint8_t state);
+// A closed door (type door, state closed) on a joined side.
+int lw_add_door(lw_level &L, int seg, int side);
+// A grating: closed walls on both faces of a joined side with the overlay
+// texture `texture` (a level texture number) on both.
+int lw_add_grating(lw_level &L, int seg, int side, int texture);
+// An object of the type at pos in seg, with the movement, control and
+// render data its types need; its index.
+int lw_add_object(lw_level &L, uint8_t type, uint8_t id, int seg, fix_vector pos, fix size, uint8_t control,
+                  uint8_t movement, uint8_t render);
+// Gives every side the type and normals the engine computes from its
+// corners, so that the file holds what a load computes.
+void lw_compute_sides(lw_level &L);
+// Loads the level into the engine's arrays through the level reader, in
+// memory; 0 on success.
+int lw_load(const lw_level &L);
+
 // The report of the level-check mode for the level written as `bytes`
 // (with its layout), given as `name`, without the lines of the mode itself.
 std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> &bytes, const lw_layout &layout,
                               const std::string &name);
 
 // The fixture level: the test level with only objects that lie where the
-// file says.
+// file says, a bent shared side between segments 3 and 4, the closed door
+// between 0 and 1, a transparent grating between 2 and 3, and items,
+// scenery and clutter.
 lw_level lw_fixture_level(void);
 // Writes the fixture level ("GSINN", packed) into the data folder.
 void write_fixture_level(const std::string &data_dir);

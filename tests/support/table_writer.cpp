@@ -81,6 +81,7 @@ std::string fixture_level_table_text(void)
     t += "$TEXTURES\n";
     t += "wall01.bbm lighting=0.5 volatile\n";
     t += "wall02.bbm damage=2\n";
+    t += "grate.bbm\n";
     t += "$SOUND 12 0 crash.raw\n";
     t += "$SOUND 13 7000 thud.raw\n";
     t += "$VCLIP clip_num=0 time=1.0 abm_flag=1 vlighting=-0.5 expl01.abm\n";
