@@ -19,6 +19,7 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/death.h"
+#include "tests/support/game_run.h"
 #include "tests/support/level_writer.h"
 
 static constexpr fix U = F1_0;
@@ -411,14 +412,16 @@ bool ref_sphere(dv p0, dv p1, dv c, double R, bool flat, ref_hit *h)
     return true;
 }
 
-// The first hit of the cast in the corridor: the walls are the box's planes
-// shrunk by rad; objects are tested in the segments the move enters.
-ref_hit ref_cast(dv p0, dv p1, double rad, const std::vector<ref_object> &objs, bool cylinders)
+// The first hit of the cast in the corridor: the walls are the planes of
+// the box from zlo to zhi shrunk by rad; objects are tested in the
+// segments the move enters.
+ref_hit ref_cast(dv p0, dv p1, double rad, const std::vector<ref_object> &objs, bool cylinders, double zlo = 0,
+                 double zhi = SEG_LEN * N_CORRIDOR)
 {
     ref_hit best;
     dv d{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
     double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    double lo[3] = {-HALF + rad, -HALF + rad, rad}, hi[3] = {HALF - rad, HALF - rad, SEG_LEN * N_CORRIDOR - rad};
+    double lo[3] = {-HALF + rad, -HALF + rad, zlo + rad}, hi[3] = {HALF - rad, HALF - rad, zhi - rad};
     double p[3] = {p0.x, p0.y, p0.z}, dd[3] = {d.x, d.y, d.z};
     static const int side_lo[3] = {0, 3, 5}, side_hi[3] = {2, 1, 4};
     double t_wall = 2;
@@ -451,6 +454,8 @@ ref_hit ref_cast(dv p0, dv p1, double rad, const std::vector<ref_object> &objs, 
     visited[s0] = true;
     int step = d.z > 0 ? 1 : -1;
     for (int j = s0 + step; d.z != 0 && j >= 0 && j < N_CORRIDOR; j += step) {
+        if (step > 0 ? SEG_LEN * j >= zhi : SEG_LEN * (j + 1) <= zlo)
+            break; // a wall, not a shared side
         double plane = step > 0 ? SEG_LEN * j - rad : SEG_LEN * (j + 1) + rad;
         double t = (plane - p0.z) / d.z;
         double ex = step > 0 ? p1.z - plane : plane - p1.z;
@@ -559,14 +564,17 @@ TEST(CastReference, RandomCastsThroughACorridorAgreeWithDoublePrecision)
                                std::fabs((double)r.info.hit_pnt.z - want.z)});
         worst = std::max(worst, err / (len + 1));
         expect_near_point(r.info.hit_pnt, want, len);
-        if (ref.type == HIT_WALL)
+        if (ref.type == HIT_WALL) {
             EXPECT_EQ(r.info.hit_sidenum, ref.side);
-        if (ref.type == HIT_OBJECT)
+        }
+        if (ref.type == HIT_OBJECT) {
             EXPECT_EQ(r.info.hit_object, ref.object);
+        }
         double z = ref.pnt.z;
         if (std::fmod(z, SEG_LEN) > MARGIN && std::fmod(z, SEG_LEN) < SEG_LEN - MARGIN && z > 0 &&
-            z < SEG_LEN * N_CORRIDOR)
+            z < SEG_LEN * N_CORRIDOR) {
             EXPECT_EQ(r.info.hit_segnum, (int)(z / SEG_LEN));
+        }
     }
     Zol_objects_enabled = 0;
     EXPECT_EQ(compared, 1000);
@@ -577,4 +585,66 @@ TEST(CastReference, RandomCastsThroughACorridorAgreeWithDoublePrecision)
     std::printf("compared %d casts: %d walls, %d objects, %d none; worst error %.2f units of the last place "
                 "per unit of length\n",
                 compared, hits[HIT_WALL], hits[HIT_OBJECT], hits[HIT_NONE], worst);
+}
+
+// ---- The test-only probe on the fixture level ----
+
+namespace {
+struct probe_result {
+    int type = -1, seg = -2, side = -2, side_seg = -2;
+    fix_vector pnt{};
+    std::vector<int> segs;
+};
+
+probe_result run_probe(int seg, dv a, dv b, double rad)
+{
+    char args[256];
+    std::snprintf(args, sizeof args, " GSINN %d %.4f %.4f %.4f %.4f %.4f %.4f %.4f", seg, a.x, a.y, a.z, b.x, b.y, b.z,
+                  rad);
+    std::string cmd = shell_quote(TARVEN_WORLD_PROBE) + " " + shell_quote(TARVEN_FIXTURE_DIR "/data") + args;
+    probe_result r;
+    FILE *f = popen(cmd.c_str(), "r");
+    if (!f)
+        return r;
+    int n = 0;
+    if (std::fscanf(f, "hit_type %d hit_point %d %d %d hit_segment %d hit_side %d %d segments %d", &r.type, &r.pnt.x,
+                    &r.pnt.y, &r.pnt.z, &r.seg, &r.side, &r.side_seg, &n) == 8)
+        for (int i = 0, s; i < n && std::fscanf(f, "%d", &s) == 1; i++)
+            r.segs.push_back(s);
+    pclose(f);
+    return r;
+}
+} // namespace
+
+TEST(WorldProbe, FixtureCastsAtTheDoorAndTheGratingAgreeWithTheReference)
+{
+    // The fixture level: a closed door between segments 0 and 1 (z = 20), a
+    // grating between 2 and 3 (z = 60); the probe tests walls only.
+    struct {
+        int seg;
+        dv a, b;
+        double rad, zlo, zhi;
+        int side_seg;
+    } cases[] = {
+        {0, {0, 0, 10}, {0, 0, 35}, 1, 0, 20, 0},
+        {0, {3, -2, 12}, {-4, 5, 40}, 0, 0, 20, 0},
+        {2, {0, 0, 45}, {0, 0, 75}, 0, 20, 60, 2},
+        {2, {2, -3, 50}, {-5, 6, 70}, 0.5, 20, 60, 2},
+        {2, {1, 1, 45}, {1, 30, 55}, 2, 20, 60, 2},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.a.z + c.b.x);
+        probe_result r = run_probe(c.seg, c.a, c.b, c.rad);
+        fix_vector fa = v3(c.a.x, c.a.y, c.a.z), fb = v3(c.b.x, c.b.y, c.b.z);
+        double frad = std::lround(c.rad * U) / 65536.0;
+        ref_hit ref = ref_cast(dvec(fa), dvec(fb), frad, {}, false, c.zlo, c.zhi);
+        ASSERT_FALSE(ref.ambiguous);
+        EXPECT_EQ(r.type, ref.type);
+        double len = std::sqrt(std::pow(c.b.x - c.a.x, 2) + std::pow(c.b.y - c.a.y, 2) + std::pow(c.b.z - c.a.z, 2));
+        expect_near_point(r.pnt, v3(ref.pnt.x, ref.pnt.y, ref.pnt.z), len);
+        EXPECT_EQ(r.side, ref.side);
+        EXPECT_EQ(r.side_seg, c.side_seg);
+        EXPECT_EQ(r.seg, c.side_seg);
+        EXPECT_EQ(r.segs, std::vector<int>{c.side_seg});
+    }
 }

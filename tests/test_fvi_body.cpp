@@ -172,8 +172,9 @@ TEST_F(Bodies, CapsuleReachesItemsOnTheFloor)
         fvi_zol_scope scope(m);
         fix d = cast_test(&hit, v3(-10, 0, 10), v3(10, 0, 10), U / 2, item, player);
         EXPECT_EQ(d != 0, c.hits == 1);
-        if (c.hits)
+        if (c.hits) {
             EXPECT_EQ(hit.x, -(3 * U / 2));
+        }
     }
     // Other movers meet an item as a sphere; a creature drawn as an item,
     // or scenery, is not hit; a player drawn so is a body.

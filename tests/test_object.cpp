@@ -367,8 +367,9 @@ TEST(Objects, FreeingSlotsLooksAtFewerCandidatesAsItFrees)
     for (size_t i = 0; i < slot.size(); i++)
         EXPECT_EQ((Objects[slot[i]].flags & OF_SHOULD_BE_DEAD) != 0, marked[i]) << "candidate " << i;
     for (int i = 0; i <= Highest_object_index; i++)
-        if (Objects[i].type == OBJ_ROBOT || Objects[i].type == OBJ_PLAYER)
+        if (Objects[i].type == OBJ_ROBOT || Objects[i].type == OBJ_PLAYER) {
             ASSERT_FALSE(Objects[i].flags & OF_SHOULD_BE_DEAD) << i;
+        }
     // With enough free slots nothing is marked.
     for (int n : slot)
         Objects[n].flags = 0;

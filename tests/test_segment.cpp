@@ -313,8 +313,9 @@ TEST(ConnectedDistance, PathsLimitsAndDoors)
         fix d = find_connected_distance(&p0, 0, &t, c.target, c.max_depth, 1);
         EXPECT_EQ(d != -1, c.found);
         EXPECT_EQ(Connected_segment_distance, c.found ? c.target + 1 : 1000);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(d, 20 * c.target << 16);
+        }
     }
 
     // A closed door: adjacent segments ignore it, farther ones go round or fail.
