@@ -9,7 +9,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/creatures/creatures_standin.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
 #include "engine/gameplay/wall.h"
@@ -598,20 +599,28 @@ struct probe_result {
 
 probe_result run_probe(int seg, dv a, dv b, double rad)
 {
-    char args[256];
-    std::snprintf(args, sizeof args, " GSINN %d %.4f %.4f %.4f %.4f %.4f %.4f %.4f", seg, a.x, a.y, a.z, b.x, b.y, b.z,
-                  rad);
-    std::string cmd = shell_quote(TARVEN_WORLD_PROBE) + " " + shell_quote(TARVEN_FIXTURE_DIR "/data") + args;
+    char nums[8][32];
+    const double v[7] = {a.x, a.y, a.z, b.x, b.y, b.z, rad};
+    std::snprintf(nums[0], sizeof nums[0], "%d", seg);
+    for (int i = 0; i < 7; i++)
+        std::snprintf(nums[i + 1], sizeof nums[i + 1], "%.4f", v[i]);
+    GameLaunch g;
+    g.args = {TARVEN_FIXTURE_DIR "/data", "GSINN"};
+    for (const char *n : nums)
+        g.args.push_back(n);
+    std::filesystem::path dir = fresh_temp_dir("tarven-probe");
+    g.out_path = (dir / "out").string();
+    int st = wait_program(start_program(TARVEN_WORLD_PROBE, g), 60);
     probe_result r;
-    FILE *f = popen(cmd.c_str(), "r");
-    if (!f)
-        return r;
-    int n = 0;
-    if (std::fscanf(f, "hit_type %d hit_point %d %d %d hit_segment %d hit_side %d %d segments %d", &r.type, &r.pnt.x,
-                    &r.pnt.y, &r.pnt.z, &r.seg, &r.side, &r.side_seg, &n) == 8)
-        for (int i = 0, s; i < n && std::fscanf(f, "%d", &s) == 1; i++)
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    std::string out = read_text(g.out_path);
+    remove_tree(dir.string());
+    int n = 0, used = 0;
+    const char *p = out.c_str();
+    if (std::sscanf(p, "hit_type %d hit_point %d %d %d hit_segment %d hit_side %d %d segments %d%n", &r.type,
+                    &r.pnt.x, &r.pnt.y, &r.pnt.z, &r.seg, &r.side, &r.side_seg, &n, &used) == 8)
+        for (int i = 0, s, k; i < n && std::sscanf(p += used, "%d%n", &s, &k) == 1; i++, used = k)
             r.segs.push_back(s);
-    pclose(f);
     return r;
 }
 } // namespace

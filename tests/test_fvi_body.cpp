@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "engine/creatures/creatures_standin.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"

@@ -3,7 +3,8 @@
 
 #include "engine/creatures/creatures_standin.h"
 #include "engine/game/game_standin.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/gamemine.h"
 #include "engine/game/game_standin.h"
 #include "engine/ui/ui_standin.h"

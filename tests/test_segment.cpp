@@ -389,10 +389,13 @@ TEST(ShortPos, MatrixEntriesPositionAndVelocity)
 {
     load_row(3);
     reset_objects(2);
+    for (object *x : {&Objects[0], &Objects[1]}) {
+        *x = object{};
+        x->type = OBJ_CLUTTER;
+        x->segnum = -1;
+        x->next = x->prev = -1;
+    }
     object *o = &Objects[1];
-    *o = object{};
-    o->type = OBJ_CLUTTER;
-    o->segnum = -1;
     o->pos = fix_vector{(3 << 16) + 0x3FF, -(2 << 16), (45 << 16) + 5};
     o->orientation = fix_matrix{{65536, -65536, -0xFFFF}, {0x8000, 0x7FFFFFFF, -1}, {0x1FF, 0x200, -0x200}};
     o->mtype.phys_info.velocity = fix_vector{5 << 16, -(1 << 16) - 1, 0xFFF};
@@ -413,11 +416,7 @@ TEST(ShortPos, MatrixEntriesPositionAndVelocity)
 
     // Round trip into an object in another segment: relinked there.
     object *b = &Objects[0];
-    *b = object{};
-    b->type = OBJ_CLUTTER;
-    b->segnum = -1;
     obj_link(0, 0);
-    Objects[0].next = -1;
     extract_shortpos(b, &sp);
     EXPECT_EQ(b->segnum, 2);
     EXPECT_EQ(Segments[2].objects, 0);

@@ -4,9 +4,11 @@
 
 #include "engine/base/args.h"
 #include "engine/character/character_standin.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
+#include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/ui_standin.h"

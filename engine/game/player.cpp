@@ -8,7 +8,7 @@
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 
-#define SEQ_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/main/gameseq", __LINE__)
+static const char *const SEQ_SRC = "engine/main/gameseq";
 
 player Players[MAX_PLAYERS];
 int Player_num;
@@ -21,7 +21,7 @@ int Difficulty_level;
 
 static player *local_player(void)
 {
-    SEQ_ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS");
+    ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS", SEQ_SRC);
     return &Players[Player_num];
 }
 
@@ -152,7 +152,7 @@ int count_number_of_hostages(void)
 
 void InitPlayerObject(void)
 {
-    SEQ_ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS");
+    ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS", SEQ_SRC);
     if (Player_num != 0) {
         Players[0] = Players[Player_num];
         Player_num = 0;
@@ -167,14 +167,14 @@ void InitPlayerObject(void)
 
 void verify_console_object(void)
 {
-    SEQ_ASSERT(Player_num > -1, "Player_num > -1");
-    SEQ_ASSERT(Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS");
+    ASSERT(Player_num > -1, "Player_num > -1", SEQ_SRC);
+    ASSERT(Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS", SEQ_SRC);
     int objnum = Players[Player_num].objnum;
-    SEQ_ASSERT(objnum > -1, "Players[Player_num].objnum > -1");
-    SEQ_ASSERT(objnum < MAX_OBJECTS, "Players[Player_num].objnum < MAX_OBJECTS");
+    ASSERT(objnum > -1, "Players[Player_num].objnum > -1", SEQ_SRC);
+    ASSERT(objnum < MAX_OBJECTS, "Players[Player_num].objnum < MAX_OBJECTS", SEQ_SRC);
     ConsoleObject = &Objects[objnum];
-    SEQ_ASSERT(ConsoleObject->type == OBJ_PLAYER, "ConsoleObject->type==OBJ_PLAYER");
-    SEQ_ASSERT(ConsoleObject->id == Player_num, "ConsoleObject->id==Player_num");
+    ASSERT(ConsoleObject->type == OBJ_PLAYER, "ConsoleObject->type==OBJ_PLAYER", SEQ_SRC);
+    ASSERT(ConsoleObject->id == Player_num, "ConsoleObject->id==Player_num", SEQ_SRC);
 }
 
 void gameseq_init_network_players(void)

@@ -8,7 +8,8 @@
 #include "engine/2d/rle.h"
 #include "engine/base/error.h"
 #include "engine/creatures/creatures_standin.h"
-#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game_standin.h"
@@ -20,7 +21,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 
-#define FVI_ASSERT(expr, text) _Assert((expr) ? 1 : 0, text, "engine/main/fvi", __LINE__)
+static const char *const FVI_SRC = "engine/main/fvi";
 
 int Fvi_zol_body;
 fix Fvi_zol_rad2;
@@ -122,11 +123,11 @@ int find_plane_line_intersection(fix_vector *new_pnt, const fix_vector *plane_pn
     if (den < 0 && (num > 0 || num < den))
         return 0;
     if (std::llabs(num) / F0_5 >= std::llabs(den)) {
-        _Int3("engine/main/fvi", __LINE__);
+        _Int3(FVI_SRC, __LINE__);
         return 0;
     }
     fix k = fix_saturate64((num * 0x10000) / den);
-    FVI_ASSERT(k <= F1_0, "k<=f1_0");
+    ASSERT(k <= F1_0, "k<=f1_0", FVI_SRC);
     int64_t x = (int64_t)p0->x + (((int64_t)d.x * k) >> 16);
     int64_t y = (int64_t)p0->y + (((int64_t)d.y * k) >> 16);
     int64_t z = (int64_t)p0->z + (((int64_t)d.z * k) >> 16);
@@ -538,7 +539,7 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
             fix d = check_vector_to_object(&hit_point, p0, p1, fudged_rad, obj, thisobj);
             if (d && d < closest_d) {
                 fvi_hit_object = objnum;
-                FVI_ASSERT(fvi_hit_object != -1, "fvi_hit_object!=-1");
+                ASSERT(fvi_hit_object != -1, "fvi_hit_object!=-1", FVI_SRC);
                 closest_d = d;
                 closest_hit_point = hit_point;
                 hit_type = HIT_OBJECT;
@@ -647,8 +648,8 @@ quit_looking:
         *intp = closest_hit_point;
         *ints = hit_seg != -1 ? hit_seg : fvi_hit_seg2 != -1 ? fvi_hit_seg2 : hit_none_seg;
     }
-    FVI_ASSERT(*n_segs < MAX_FVI_SEGS, "*n_segs < MAX_FVI_SEGS");
-    FVI_ASSERT(!(hit_type == HIT_OBJECT && fvi_hit_object == -1), "!(hit_type==HIT_OBJECT && fvi_hit_object==-1)");
+    ASSERT(*n_segs < MAX_FVI_SEGS, "*n_segs < MAX_FVI_SEGS", FVI_SRC);
+    ASSERT(!(hit_type == HIT_OBJECT && fvi_hit_object == -1), "!(hit_type==HIT_OBJECT && fvi_hit_object==-1)", FVI_SRC);
     return hit_type;
 }
 
@@ -659,9 +660,9 @@ static int point_in_seg(const fix_vector *p, int segnum)
 
 static int fvi_cast(const fvi_query *fq, fvi_info *hit_data, int retry_point)
 {
-    FVI_ASSERT(fq->ignore_obj_list != (int *)(intptr_t)-1, "fq->ignore_obj_list != (int *)(intptr_t)-1");
-    FVI_ASSERT(fq->startseg <= Highest_segment_index && fq->startseg >= 0,
-               "(fq->startseg <= Highest_segment_index) && (fq->startseg >= 0)");
+    ASSERT(fq->ignore_obj_list != (int *)(intptr_t)-1, "fq->ignore_obj_list != (int *)(intptr_t)-1", FVI_SRC);
+    ASSERT(fq->startseg <= Highest_segment_index && fq->startseg >= 0,
+               "(fq->startseg <= Highest_segment_index) && (fq->startseg >= 0)", FVI_SRC);
     fvi_hit_seg = fvi_hit_side = fvi_hit_object = -1;
     if (!point_in_seg(fq->p0, fq->startseg)) {
         hit_data->hit_type = HIT_BAD_P0;
@@ -713,7 +714,7 @@ static int fvi_cast(const fvi_query *fq, fvi_info *hit_data, int retry_point)
             }
     }
 
-    FVI_ASSERT(!(hit_type == HIT_OBJECT && fvi_hit_object == -1), "!(hit_type==HIT_OBJECT && fvi_hit_object==-1)");
+    ASSERT(!(hit_type == HIT_OBJECT && fvi_hit_object == -1), "!(hit_type==HIT_OBJECT && fvi_hit_object==-1)", FVI_SRC);
     fvi_hit_seg = hit_seg;
     hit_data->hit_type = hit_type;
     hit_data->hit_pnt = hit_pnt;
@@ -812,8 +813,8 @@ static int positive_mod(int64_t a, int m)
 int check_trans_wall(const fix_vector *pnt, int segnum, int sidenum, int facenum)
 {
     segment *seg = &Segments[segnum];
-    FVI_ASSERT(WALL_IS_DOORWAY(seg, sidenum) == WID_TRANSPARENT_WALL,
-               "WALL_IS_DOORWAY(seg,sidenum) == WID_TRANSPARENT_WALL");
+    ASSERT(WALL_IS_DOORWAY(seg, sidenum) == WID_TRANSPARENT_WALL,
+               "WALL_IS_DOORWAY(seg,sidenum) == WID_TRANSPARENT_WALL", FVI_SRC);
     fix u, v;
     find_hitpoint_uv(&u, &v, pnt, segnum, sidenum, facenum);
     const side *s = &seg->sides[sidenum];

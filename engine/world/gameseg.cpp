@@ -268,8 +268,8 @@ int find_point_seg(const fix_vector *p, int segnum)
 
 static void check_segnum(int segnum)
 {
-    SEG_ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-               "(segnum <= Highest_segment_index) && (segnum >= 0)");
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
+               "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
 }
 
 // Passability of a side for the connected distance.
@@ -350,7 +350,7 @@ fix find_connected_distance(const fix_vector *p0, int seg0, const fix_vector *p1
                 break;
             while (queue[qi].to != this_seg) {
                 qi--;
-                SEG_ASSERT(qi >= 0, "qtail >= 0");
+                ASSERT(qi >= 0, "qtail >= 0", SEG_SRC);
             }
             this_seg = queue[qi].from;
         }
@@ -451,8 +451,8 @@ void extract_shortpos(object *objp, const shortpos *spp)
             r->z = v;
     }
     int segnum = spp->segment;
-    SEG_ASSERT(segnum >= 0 && segnum <= Highest_segment_index,
-               "(segnum >= 0) && (segnum <= Highest_segment_index)");
+    ASSERT(segnum >= 0 && segnum <= Highest_segment_index,
+               "(segnum >= 0) && (segnum <= Highest_segment_index)", SEG_SRC);
     const fix_vector &v0 = Vertices[Segments[segnum].vertex_nums[0]];
     fix_vector rel{shifted(spp->xo, 10), shifted(spp->yo, 10), shifted(spp->zo, 10)};
     vm_vec_add(&objp->pos, &rel, &v0);
@@ -640,7 +640,7 @@ void validate_segment_all(void)
     for (int s = 0; s <= Highest_segment_index; s++)
         validate_segment(&Segments[s]);
     if (check_segment_connections())
-        _Int3("engine/main/gameseg", __LINE__);
+        _Int3(SEG_SRC, __LINE__);
 }
 
 int check_norms(int segnum, int sidenum, int facenum, int csegnum, int csidenum, int cfacenum)
