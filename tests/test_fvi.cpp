@@ -21,6 +21,7 @@
 #include "engine/world/segment.h"
 #include "tests/support/death.h"
 #include "tests/support/game_run.h"
+#include "tests/support/gr_writers.h"
 #include "tests/support/level_writer.h"
 
 static constexpr fix U = F1_0;
@@ -301,6 +302,54 @@ TEST(Cast, SphereAlongABentWallHitsItsEdgeNearTheStart)
     cast_result plain = cast(p0, p1, 0, 2 * U, 0);
     disable_new_fvi_stuff = 0;
     EXPECT_EQ(plain.type, HIT_NONE);
+}
+
+TEST(Cast, SpheresTouchingSolidSides)
+{
+    load(lw_cube_row(3));
+    struct {
+        fix_vector p;
+        int seg;
+        fix rad;
+        int touches;
+    } cases[] = {
+        {v3(0, 0, 30), 1, 3 * U, 0},   // the middle of a corridor cube
+        {v3(8, 0, 30), 1, 3 * U, 1},   // near a side wall
+        {v3(0, 0, 21), 1, 3 * U, 0},   // over a shared side, into the open neighbour
+        {v3(0, 0, 58), 2, 3 * U, 1},   // near the far end
+        {v3(0, 8, 21), 1, 5 * U / 2, 1}, // a side wall, beside the shared side
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.p.z);
+        n_segs_visited = 0;
+        EXPECT_EQ(sphere_intersects_wall(&c.p, c.seg, c.rad), c.touches);
+    }
+    fix_vector pos = v3(0, -8.5, 30);
+    int o = obj_create(OBJ_ROBOT, 0, 1, &pos, nullptr, 2 * U, CT_AI, MT_PHYSICS, RT_POLYOBJ);
+    EXPECT_EQ(object_intersects_wall(&Objects[o]), 1);
+    Objects[o].size = U;
+    EXPECT_EQ(object_intersects_wall(&Objects[o]), 0);
+}
+
+TEST(Cast, TransparentPixelOfAnRleTexture)
+{
+    lw_level L = lw_cube_row(2);
+    int w = lw_add_grating(L, 0, 4, 0);
+    load(L);
+    install_grating_texture(12, BM_FLAG_TRANSPARENT);
+    // The same picture compressed: the mapper's expansion reads its pixel.
+    static std::vector<uint8_t> block;
+    block = gr_rle_block(GameBitmaps[112].bm_data, 64, 64);
+    GameBitmaps[112].bm_data = block.data();
+    GameBitmaps[112].bm_flags = BM_FLAG_TRANSPARENT | BM_FLAG_RLE;
+    for (int k = 0; k < 2; k++) {
+        const wall &x = Walls[w + k];
+        Segments[x.segnum].sides[x.sidenum].tmap_num = 12;
+        Segments[x.segnum].sides[x.sidenum].tmap_num2 = 0;
+    }
+    EXPECT_EQ(cast(v3(0, 0, 5), v3(0, 0, 30), 0, 0, FQ_TRANSPOINT).type, HIT_NONE);
+    EXPECT_EQ(cast(v3(8, 8, 5), v3(8, 8, 30), 0, 0, FQ_TRANSPOINT).type, HIT_WALL);
+    Textures[12] = 0;
 }
 
 TEST(Cast, BadQueriesEndTheProgram)
