@@ -352,6 +352,21 @@ TEST(Cast, TransparentPixelOfAnRleTexture)
     Textures[12] = 0;
 }
 
+TEST(Cast, HitPointInNoSegmentIsTakenFromThePointCast)
+{
+    load(lw_cube_row(1));
+    // A sphere of radius 2 sunk 1.5 into the front wall, moving on into it
+    // at a shallow angle: the contact lies back along the move, beside the
+    // wall's edge and outside the mine. The point cast gives the place.
+    fix_vector p0 = v3(0, 0, 0.5), p1 = v3(3.5, 0, 0);
+    cast_result r = cast(p0, p1, 0, 2 * U, 0);
+    EXPECT_EQ(r.type, HIT_WALL);
+    EXPECT_EQ(r.info.hit_sidenum, 5);
+    EXPECT_EQ(r.info.hit_segnum, 0);
+    EXPECT_EQ(r.info.hit_pnt.x, p1.x);
+    EXPECT_EQ(r.info.hit_pnt.z, p1.z);
+}
+
 TEST(Cast, BadQueriesEndTheProgram)
 {
     load(lw_cube_row(1));
