@@ -187,17 +187,23 @@ static void install_grating_texture(int texture, uint8_t flags)
     Textures[texture] = (uint16_t)bm;
 }
 
+// Both faces of the wall pair from w get the textures.
+static void texture_wall_pair(int w, int16_t tmap, uint16_t tmap2)
+{
+    for (int k = 0; k < 2; k++) {
+        const wall &x = Walls[w + k];
+        Segments[x.segnum].sides[x.sidenum].tmap_num = tmap;
+        Segments[x.segnum].sides[x.sidenum].tmap_num2 = tmap2;
+    }
+}
+
 TEST(Cast, GratingStopsUnlessPassedOrTransparentAtTheHit)
 {
     lw_level L = lw_cube_row(3);
     int w = lw_add_grating(L, 0, 4, 0);
     load(L);
     install_grating_texture(7, BM_FLAG_TRANSPARENT);
-    for (int k = 0; k < 2; k++) {
-        const wall &x = Walls[w + k];
-        Segments[x.segnum].sides[x.sidenum].tmap_num = 7;
-        Segments[x.segnum].sides[x.sidenum].tmap_num2 = 0;
-    }
+    texture_wall_pair(w, 7, 0);
     ASSERT_EQ(WALL_IS_DOORWAY(&Segments[0], 4), WID_TRANSPARENT_WALL);
     // u runs from y = 10 to -10, v from x = 10 to -10: the middle is open.
     struct {
@@ -230,11 +236,7 @@ TEST(Cast, GratingStopsUnlessPassedOrTransparentAtTheHit)
     install_grating_texture(9, 0);
     for (int i = 0; i < 64 * 64; i++)
         GameBitmaps[109].bm_data[i] = 40;
-    for (int k = 0; k < 2; k++) {
-        const wall &x = Walls[w + k];
-        Segments[x.segnum].sides[x.sidenum].tmap_num = 9;
-        Segments[x.segnum].sides[x.sidenum].tmap_num2 = 8;
-    }
+    texture_wall_pair(w, 9, 8);
     EXPECT_EQ(cast(v3(0, 0, 5), v3(0, 0, 30), 0, 0, FQ_TRANSPOINT).type, HIT_NONE);
     EXPECT_EQ(cast(v3(8, 8, 5), v3(8, 8, 30), 0, 0, FQ_TRANSPOINT).type, HIT_WALL);
     Num_bitmap_files = saved_bitmaps;
@@ -342,11 +344,7 @@ TEST(Cast, TransparentPixelOfAnRleTexture)
     block = gr_rle_block(GameBitmaps[112].bm_data, 64, 64);
     GameBitmaps[112].bm_data = block.data();
     GameBitmaps[112].bm_flags = BM_FLAG_TRANSPARENT | BM_FLAG_RLE;
-    for (int k = 0; k < 2; k++) {
-        const wall &x = Walls[w + k];
-        Segments[x.segnum].sides[x.sidenum].tmap_num = 12;
-        Segments[x.segnum].sides[x.sidenum].tmap_num2 = 0;
-    }
+    texture_wall_pair(w, 12, 0);
     EXPECT_EQ(cast(v3(0, 0, 5), v3(0, 0, 30), 0, 0, FQ_TRANSPOINT).type, HIT_NONE);
     EXPECT_EQ(cast(v3(8, 8, 5), v3(8, 8, 30), 0, 0, FQ_TRANSPOINT).type, HIT_WALL);
     Textures[12] = 0;
