@@ -14,7 +14,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/options.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/bytes.h"

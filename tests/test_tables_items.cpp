@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/args.h"
 #include "engine/data/bmread.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
@@ -36,21 +35,6 @@ TEST(ItemNames, ShownNames)
     EXPECT_EQ(zol_itemfix_name(1, 45, nullptr), nullptr);
     Zol_fix_item_names = 0;
     EXPECT_STREQ(zol_itemfix_name(0, 41, "Club+1"), "Club+1");
-    Zol_fix_item_names = 1;
-}
-
-TEST(ItemNames, OptionsSetTheSwitches)
-{
-    Zol_fix_item_names = 1;
-    Zol_rulebook_items = 0;
-    table_set_args({"-ORIGITEMS", "-rulebookitems"});
-    zol_itemfix_args();
-    EXPECT_EQ(Zol_fix_item_names, 0);
-    EXPECT_EQ(Zol_rulebook_items, 1);
-    table_set_args({"-rulebookitems", "-noimprovements"});
-    zol_itemfix_args();
-    EXPECT_EQ(Zol_rulebook_items, 0);
-    table_set_args({});
     Zol_fix_item_names = 1;
 }
 

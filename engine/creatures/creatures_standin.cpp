@@ -11,7 +11,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/options.h"
 #include "engine/world/object.h"
 #include "engine/world/walk_standin.h"
 
@@ -142,4 +142,10 @@ void zol_gear_tables(const tblfix_io *, tbl_text_reader)
 {
     Zol_gear_loaded = 0;
     Zol_class_gear_loaded = 0;
+}
+
+void zol_damage_player(object *player, object *, fix)
+{
+    if (player)
+        player->shields = 0;
 }

@@ -3,7 +3,7 @@
 // object drawing helpers and the new gear tables): the drawing tint, the
 // object set-up's model switches, the caster-AI answer and the gear tables;
 // the bodies, the pass-through flags of the creature and scenery tables and
-// the item test that the vector cast reads.
+// the item test that the vector cast reads; the damage to the player.
 #include "engine/base/vecmat.h"
 #include "engine/data/tblhooks.h"
 
@@ -50,3 +50,8 @@ extern int Zol_gear_loaded;
 extern int Zol_class_gear_loaded;
 // The new gear is not added yet (Zol_gear_loaded 0).
 void zol_gear_tables(const tblfix_io *io, tbl_text_reader reader);
+
+struct object;
+// Damage to the player (the creature combat replaces it): the player's hit
+// points fall to 0.
+void zol_damage_player(object *player, object *attacker, fix damage);

@@ -209,7 +209,6 @@ int bm_init(void)
 int zol_load_tables(void)
 {
     bm_init();
-    zol_itemfix_args();
     return 1;
 }
 

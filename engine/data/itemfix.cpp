@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/base/args.h"
 #include "engine/base/strutil.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
@@ -124,14 +123,4 @@ int bm_tbl_rule(int record, int mode, const char *key, const char **value)
         return v ? 1 : 0;
     }
     return -1;
-}
-
-void zol_itemfix_args(void)
-{
-    if (FindArg("-origitems"))
-        Zol_fix_item_names = 0;
-    if (FindArg("-rulebookitems"))
-        Zol_rulebook_items = 1;
-    if (FindArg("-norulebookitems") || FindArg("-noimprovements"))
-        Zol_rulebook_items = 0;
 }

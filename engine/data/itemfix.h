@@ -3,7 +3,7 @@
 // rulebook item rules that the table lookups ask first. Tables: 0 weapons,
 // 1 armour, 2 misc items.
 
-extern int Zol_fix_item_names; // -origitems clears it
+extern int Zol_fix_item_names; // -origitems clears it (options load)
 extern int Zol_rulebook_items; // options setting "RulebookItems"
 
 struct itemfix_rule {
@@ -25,6 +25,3 @@ int zol_itemfix_flag(int table, int row, const char *row_name, const char *word)
 // The override asked by bm_tbl_get (mode 0: 1 with *value, 0 without) and
 // bm_tbl_has_flag (mode 1: 1 or 0); -1 when no rule applies.
 int bm_tbl_rule(int record, int mode, const char *key, const char **value);
-// Applies -origitems, -rulebookitems, -norulebookitems and -noimprovements
-// to the two switches (until the options module does so).
-void zol_itemfix_args(void);

@@ -1,6 +1,10 @@
-// Stand-in for the interface's settings; the options file and the detail
-// levels replace it.
+// Stand-in for the interface; the detail levels, the main menu, the control
+// configuration and the display layer replace it.
 #include "engine/ui/ui_standin.h"
+
+#include <cstring>
+
+#include "engine/game/game_standin.h"
 
 int Detail_level = 4;
 uint8_t Object_complexity;
@@ -20,8 +24,61 @@ void set_custom_detail_vars(void)
 int Max_debris_objects;
 void init_gauges(void) {}
 
-int Zol_fix_lowres_aspect = 0;
-int Zol_gpu_renderer = 1;
-int Zol_improved_models = 1;
-int Zol_new_gear = 1;
-int Zol_caster_ai = 1;
+void set_detail_level_parameters(int level)
+{
+    Detail_level = level;
+}
+
+int DoMenu(void)
+{
+    Function_mode = 0;
+    return 0;
+}
+
+const char *Menu_pcx_name = "";
+
+// The control lines in the order the writer puts them.
+static const char *const Control_names[] = {
+    "ControlType", "Sensitivity", "KeyConfigCrouch", "KeyConfig0",  "KeyConfig1",
+    "KeyConfig2",  "KeyConfig3",  "KeyConfig4",      "KeyConfig5",  "KeyConfigHot",
+    "KeyConfigClimb", "PadConfig", "PadDeadZone",    "PadSpeed",    "PadInvertLook",
+};
+constexpr int N_CONTROL_NAMES = sizeof Control_names / sizeof Control_names[0];
+static char Control_values[N_CONTROL_NAMES][200];
+static int Control_read[N_CONTROL_NAMES];
+
+int zol_kconfig_cfg_line(const char *name, const char *value)
+{
+    for (int i = 0; i < N_CONTROL_NAMES; i++) {
+        if (std::strcmp(name, Control_names[i]))
+            continue;
+        std::snprintf(Control_values[i], sizeof Control_values[i], "%s", value);
+        Control_read[i] = 1;
+        return 1;
+    }
+    return 0;
+}
+
+void zol_kconfig_args(void) {}
+
+void zol_kconfig_cfg_write(FILE *f)
+{
+    for (int i = 0; i < N_CONTROL_NAMES; i++)
+        if (Control_read[i])
+            std::fprintf(f, "%s=%s\n", Control_names[i], Control_values[i]);
+}
+
+int Zol_display_active;
+int Zol_display_messages;
+static char Display_last[160];
+
+void zol_display_add_message(const char *text)
+{
+    std::snprintf(Display_last, sizeof Display_last, "%s", text);
+    Zol_display_messages++;
+}
+
+int zol_display_last_message(const char *text)
+{
+    return std::strncmp(Display_last, text, sizeof Display_last - 1) == 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The options file and its settings table. Every setting is a global int
+// that its readers use directly; the table names it, gives its default and
+// clamps what a file says. default.cfg (install folder, never written) and
+// tarven.cfg (user folder) hold one "Key=value" line each, then the
+// language and the control lines. Command-line options override settings
+// for one run; a save writes back the file's value for a setting that an
+// option changed and no menu touched since.
+#include <cstdio>
+
+struct opt_entry {
+    const char *name; // key in the file, compared exactly
+    int *target;
+    int def;
+    int min, max; // a value read from a file is clamped to these
+};
+
+constexpr int OPTS_COUNT = 34;
+extern const opt_entry Opts[OPTS_COUNT];
+
+// The settings of the table (Zol_rulebook_items is in engine/data/itemfix.h,
+// Zol_language in engine/base/zollang.h).
+extern int Zol_improved_physics, Zol_improved_jump, Zol_crouch, Zol_improved_ai, Zol_caster_ai;
+extern int Zol_improved_body, Zol_target_hint, Zol_safe_music, Zol_miss_sound, Zol_max_hp_level_up;
+extern int Zol_invis_rules, Zol_verbose_combat, Zol_restored_dragon, Zol_new_gear, Zol_lich_phylactery;
+extern int Zol_class_gear, Zol_hidden_curses, Zol_edrick_body, Zol_scenery_traps, Zol_gpu_renderer;
+extern int Zol_anim_interp, Zol_fix_lowres_aspect, Zol_improved_lighting, Zol_improved_occlusion;
+extern int Zol_render_scale, Zol_upscaled_textures, Zol_upscaled_movies, Zol_improved_models;
+extern int Zol_anisotropic, Zol_ambient_occlusion, Zol_shader, Zol_improved_infravision;
+extern int Zol_kill_xp_message;
+
+// The value a command-line option replaced (File_) and the value it gave
+// (Arg_); -1 while no option changed the setting.
+extern int File_gpu_renderer, Arg_gpu_renderer;
+extern int File_render_scale, Arg_render_scale;
+extern int File_language, Arg_language;
+extern int File_kill_xp, Arg_kill_xp;
+extern int File_max_hp, Arg_max_hp;
+extern int File_verbose, Arg_verbose;
+extern int File_rulebook, Arg_rulebook;
+extern int File_new_gear, Arg_new_gear;
+extern int File_lowres_aspect, Arg_lowres_aspect;
+
+// What a save writes for a setting changed by -noimprovements,
+// -notargethint, -noimprovedinfra or -noaniminterp: 1 remembers them like
+// the other overrides (the file keeps its value), 0 writes the value they
+// left. Zol_opts_remember_all starts from the constant.
+constexpr int OPTS_REMEMBER_ALL_OVERRIDES = 1;
+extern int Zol_opts_remember_all;
+
+// Defaults, default.cfg, tarven.cfg, then the command-line overrides.
+// Called once by main before any other subsystem starts.
+void zol_opts_load(void);
+// Reads one options file; a file that cannot be opened is skipped.
+void zol_opts_read_file(const char *path);
+// The log line of every setting and the language.
+void zol_opts_log(void);
+// Writes tarven.cfg in the user folder through a temporary file renamed
+// over it, so a failed write keeps the old file (one log line then).
+// 1 when written.
+int zol_opts_save(void);
+// The -renderscale value: 0 for "0.5", "1/2" or "half", a number 0..6 of
+// digits only, else -1 (the option changes nothing).
+int zol_opts_render_scale_arg(const char *value);
