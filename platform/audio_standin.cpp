@@ -2,3 +2,5 @@
 #include "platform/plat.h"
 
 void plat_audio_flush(void) {}
+
+void plat_audio_set_muted(int) {}

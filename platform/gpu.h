@@ -20,5 +20,8 @@ void gpu_frame_rect(float *x, float *y, float *w, float *h, int *frame_w, int *f
 // or null when the renderer has none to give.
 uint8_t *plat_gpu_screenshot(const uint8_t *frame, int w, int h, int pitch, const uint8_t *palette, int *out_w,
                              int *out_h);
+// Binds the renderer switch and the output-pass setting, read whenever a
+// frame is drawn.
+void plat_gpu_bind_settings(int *renderer, int *shader);
 // 1 when gpu_init succeeded.
 int plat_gpu_available(void);

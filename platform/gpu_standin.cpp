@@ -31,6 +31,14 @@ uint8_t *plat_gpu_screenshot(const uint8_t *, int, int, int, const uint8_t *, in
     return nullptr;
 }
 
+static int *Bound_renderer, *Bound_shader;
+
+void plat_gpu_bind_settings(int *renderer, int *shader)
+{
+    Bound_renderer = renderer;
+    Bound_shader = shader;
+}
+
 int plat_gpu_available(void)
 {
     return 0;

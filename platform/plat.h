@@ -116,6 +116,8 @@ void plat_sleep_ms(uint32_t ms);
 
 // Stops and frees every mixer voice at once, without a fade.
 void plat_audio_flush(void);
+// Mutes or unmutes the output (mixing goes on).
+void plat_audio_set_muted(int on);
 
 // ---- Frame presentation ----
 

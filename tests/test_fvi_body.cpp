@@ -9,6 +9,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
+#include "engine/ui/options.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/object.h"

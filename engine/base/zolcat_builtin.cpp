@@ -213,6 +213,108 @@ id: port.level.38
 en: segment %d has the vertex number %d twice
 tr: el segmento %d tiene dos veces el número de vértice %d
 
+# Program strings of the program's entry and the scripted runs
+
+id: port.entry.wrote
+en: Wrote %s after %d frames\n
+tr: Escrito %s tras %d fotogramas\n
+
+id: port.entry.cannot_write
+en: Cannot write %s\n
+tr: No se puede escribir %s\n
+
+id: port.entry.pcx
+en: Couldn't load pcx file '%s', PCX load error: %s\n
+tr: No se pudo cargar el archivo pcx '%s', error de carga PCX: %s\n
+
+id: port.entry.gameport
+en: \nCouldn't initialize the Notebook Gameport.\nMake sure the NG driver is loaded.\n
+tr: \nNo se pudo iniciar el Notebook Gameport.\nCompruebe que el controlador NG está cargado.\n
+
+id: port.entry.autodemo
+en: No demo files were found for autodemo mode!
+tr: ¡No se encontraron archivos de demostración para el modo autodemo!
+
+id: port.entry.mode
+en: Invalid function mode %d
+tr: Modo de función %d no válido
+
+id: port.entry.help.simuleyes
+en: Enables StereoGraphics SimulEyes VR stereo display
+tr: Activa la visualización estéreo StereoGraphics SimulEyes VR
+
+id: port.entry.help.gameport
+en: Use Colorado Spectrum's Notebook Gameport
+tr: Usa el Notebook Gameport de Colorado Spectrum
+
+id: port.entry.help.doublebuffer
+en: Use only one page of video memory
+tr: Usa solo una página de memoria de vídeo
+
+id: port.entry.help.lcdbios
+en: Enables LCDBIOS for using LCD shutter glasses
+tr: Activa LCDBIOS para usar gafas de obturación LCD
+
+id: port.entry.help.joynice
+en: Joystick poller allows interrupts to occur
+tr: El sondeo del joystick permite que se produzcan interrupciones
+
+id: port.entry.verbose.joynice
+en: Using nice joystick poller...
+tr: Usando el sondeo cortés del joystick...
+
+id: port.entry.verbose.320x240
+en: Using 320x240 ModeX...
+tr: Usando ModeX de 320x240...
+
+id: port.entry.verbose.320x400
+en: Using 320x400 ModeX...
+tr: Usando ModeX de 320x400...
+
+id: port.entry.verbose.640x400
+en: Using 640x400 VESA...
+tr: Usando VESA de 640x400...
+
+id: port.entry.verbose.640x480
+en: Using 640x480 VESA...
+tr: Usando VESA de 640x480...
+
+id: port.entry.verbose.320x100
+en: Using 320x100 VGA...
+tr: Usando VGA de 320x100...
+
+id: port.entry.verbose.nodoublebuffer
+en: Double-buffering disabled...
+tr: Doble búfer desactivado...
+
+id: port.pcx.none
+en: No error.
+tr: Sin errores.
+
+id: port.pcx.open
+en: Error opening file.
+tr: Error al abrir el archivo.
+
+id: port.pcx.header
+en: Couldn't read PCX header.
+tr: No se pudo leer la cabecera PCX.
+
+id: port.pcx.version
+en: Unsupported PCX version.
+tr: Versión de PCX no admitida.
+
+id: port.pcx.read
+en: Error reading data.
+tr: Error al leer los datos.
+
+id: port.pcx.palette
+en: Couldn't find palette information.
+tr: No se encontró la información de la paleta.
+
+id: port.pcx.write
+en: Error writing data.
+tr: Error al escribir los datos.
+
 )ZOLCAT"
 R"ZOLCAT(# Corrected item names
 

@@ -164,6 +164,11 @@ char *zol_user_path(char *buffer, size_t size, const char *name)
     return buffer;
 }
 
+const char *zol_data_path(const char *name, char *path, size_t path_size)
+{
+    return zol_find_file(name, path, path_size) ? path : name;
+}
+
 int zol_find_file(const char *name, char *path, size_t path_size)
 {
     if (path && path_size > 0)

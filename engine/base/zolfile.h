@@ -32,6 +32,9 @@ char *zol_user_path(char *buffer, size_t size, const char *name);
 // The path of `name` in the first data directory that holds it (the name's
 // case as on disk). 1 when found; 0 with an empty path otherwise.
 int zol_find_file(const char *name, char *path, size_t path_size);
+// The path zol_find_file gives, or the bare name when no data directory
+// holds the file (a loader then looks in the current folder and the hog).
+const char *zol_data_path(const char *name, char *path, size_t path_size);
 
 // Loads a whole data file, trying the packed variants of levels, archives
 // and tables. Returns a mem_malloc block (zero byte after the data) that

@@ -6,6 +6,7 @@
 
 #include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
+#include "engine/base/zollog.h"
 #include "engine/mem/mem.h"
 
 int digi_driver_board;
@@ -65,4 +66,19 @@ int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info)
     if (out)
         zol_log("Sound: ACM stream of %d values loaded as silence (no decoder)\n", info->samples);
     return out;
+}
+
+int digi_timer_rate = 9943;
+
+int digi_init(void)
+{
+    return 0;
+}
+
+void songs_play_song(int, int) {}
+
+int zolmusic_render_wav(const char *track, const char *path, int)
+{
+    zollog_event("MUSIC: cannot write track %s to %s: there is no music module yet", track, path);
+    return 1;
 }

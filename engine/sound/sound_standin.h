@@ -1,8 +1,9 @@
 #pragma once
-// Stand-in for the sound module (replaced by the sound effects, songs and ACM
-// decoder modules): the device words and volumes that the engine
-// configuration file reads and writes, the ACM stream header and decoder the
-// archives call, and the mixer's sample rate.
+// Stand-in for the sound module (replaced by the sound effects, songs,
+// music and ACM decoder modules): the device words and volumes that the
+// engine configuration file reads and writes, the ACM stream header and
+// decoder the archives call, the mixer's sample rate, and the start-up's
+// sound calls.
 #include <cstdint>
 
 extern int digi_driver_board;
@@ -35,3 +36,15 @@ int acm_get_info(const uint8_t *data, int32_t length, acm_info *info);
 int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info);
 
 extern int digi_sample_rate;
+
+// The timer rate that the start-up gives the timer and the joystick.
+extern int digi_timer_rate;
+// Opens the audio device and the sound system: nonzero when the device did
+// not open. The mixer is not built: 0, with nothing opened.
+int digi_init(void);
+// Plays a song of the song table; there is no music yet.
+void songs_play_song(int song, int loop);
+// Writes a music track (number 0..39 or a file name) as a WAVE file: 0 on
+// success, 1 on failure. The music module is not built: always 1, with a
+// "MUSIC: " line in the log.
+int zolmusic_render_wav(const char *track, const char *path, int passes);

@@ -36,7 +36,7 @@ void gamefont_init(void)
     for (int i = 0; i < MAX_GAMEFONTS; i++) {
         const char *name = Gamefont_hires ? Gamefont_filenames_hires[i] : Gamefont_filenames[i];
         char path[600];
-        Gamefonts[i] = gr_init_font(zol_find_file(name, path, sizeof path) ? path : name);
+        Gamefonts[i] = gr_init_font(zol_data_path(name, path, sizeof path));
     }
 }
 

@@ -3,6 +3,5 @@
 #include "engine/world/walk_standin.h"
 
 int Zol_player_walk = 1;
-int Zol_improved_physics = 1;
 uint8_t Zol_player_state;
 fixang Zol_look_pitch;

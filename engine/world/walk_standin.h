@@ -8,8 +8,8 @@
 
 // The player walks instead of flying (1 by default).
 extern int Zol_player_walk;
-// The improved walking physics (setting ImprovedPhysics, 1 by default).
-extern int Zol_improved_physics;
+// The improved walking physics is the setting Zol_improved_physics
+// (engine/ui/options.h).
 // 0x80 climbing, 0x40 jumping, 0x20 falling, 0x08 infravision on.
 extern uint8_t Zol_player_state;
 // The walking view's pitch.
