@@ -23,7 +23,7 @@ protected:
     font *small = nullptr;
     void SetUp() override
     {
-        std::string path = bin_tmp_path("hud", "small.fnt");
+        std::string path = bin_tmp_path("hud", "small-" + std::to_string(::getpid()) + ".fnt");
         write_file(path, gr_font_file(gr_font_make(GR_FONT_MONO)));
         small = gr_init_font(path.c_str());
         uint8_t fade[34 * 256];

@@ -28,10 +28,10 @@ static std::string run_command(const std::string &cmd)
     return out;
 }
 
-// Runs a python3 program on the file; its standard output.
+// Runs a python3 program (kept beside the file) on the file; its output.
 static std::string python(const std::string &program, const std::string &path)
 {
-    std::string script = bin_tmp_path("screenshot", "read.py");
+    std::string script = path + ".py";
     write_file(script, program);
     return run_command("python3 " + script + " " + path + " 2>&1");
 }
