@@ -21,9 +21,10 @@
 class Hud : public testing::Test {
 protected:
     font *small = nullptr;
+    std::string path;
     void SetUp() override
     {
-        std::string path = bin_tmp_path("hud", "small-" + std::to_string(::getpid()) + ".fnt");
+        path = bin_tmp_path("hud", "small-" + std::to_string(::getpid()) + ".fnt");
         write_file(path, gr_font_file(gr_font_make(GR_FONT_MONO)));
         small = gr_init_font(path.c_str());
         uint8_t fade[34 * 256];
@@ -40,6 +41,7 @@ protected:
         HUD_clear_messages();
         Gamefonts[4] = nullptr;
         gr_close_font(small);
+        std::remove(path.c_str());
         Zol_display_active = 0;
         Cockpit_mode = 0;
         FrameTime = 0;
