@@ -7,6 +7,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
@@ -42,11 +43,6 @@ zol_run_mode zol_choose_run_mode(int *option)
     return *option ? ZOL_RUN_K1MENU : ZOL_RUN_GAME;
 }
 
-static int level_letter(int c)
-{
-    return c >= 'a' && c <= 'z' ? c - 32 : c;
-}
-
 // The two names equal up to their ends or first dots, letters without case.
 static int level_name_equal(const char *a, const char *b, size_t b_size)
 {
@@ -54,7 +50,7 @@ static int level_name_equal(const char *a, const char *b, size_t b_size)
     for (;; i++) {
         int ca = a[i] == '.' ? 0 : (unsigned char)a[i];
         int cb = i >= b_size || b[i] == '.' ? 0 : (unsigned char)b[i];
-        if (level_letter(ca) != level_letter(cb))
+        if (str_fold(ca) != str_fold(cb))
             return 0;
         if (!ca)
             return 1;

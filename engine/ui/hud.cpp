@@ -8,6 +8,7 @@
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/game_standin.h"
@@ -142,7 +143,7 @@ void HUD_render_message_frame(void)
             gr_set_fontcolor(color, -1);
             gr_get_string_size(text, &w, &h, &aw);
             gr_string(GR_STRING_CENTER, y, text);
-            std::snprintf(Displayed_background_message, sizeof Displayed_background_message, "%s", text);
+            str_copy(Displayed_background_message, sizeof Displayed_background_message, text);
             Last_msg_ycrd = y;
             Last_msg_height = h;
             gr_set_current_canvas(old);

@@ -9,6 +9,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/lebytes.h"
 #include "platform/gpu.h"
 
 // A file being written: every write and the close are checked, and a file
@@ -107,12 +108,6 @@ int zol_write_ppm_8bit(const char *path, const bitmap *bm, const uint8_t *palett
     return shot_close(&s);
 }
 
-static void put_le(uint8_t *p, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
-
 int zol_write_bmp_rgb(const char *path, const uint8_t *rgb, int w, int h)
 {
     size_t row_size = ((size_t)w * 3 + 3) & ~(size_t)3;
@@ -125,13 +120,13 @@ int zol_write_bmp_rgb(const char *path, const uint8_t *rgb, int w, int h)
         return 0;
     }
     uint8_t header[54] = {'B', 'M'};
-    put_le(header + 2, (uint32_t)(row_size * h + 54), 4);
-    put_le(header + 10, 54, 4);
-    put_le(header + 14, 40, 4);
-    put_le(header + 18, (uint32_t)w, 4);
-    put_le(header + 22, (uint32_t)h, 4);
-    put_le(header + 26, 1, 2);
-    put_le(header + 28, 24, 2);
+    write_u32le(header + 2, (uint32_t)(row_size * h + 54));
+    write_u32le(header + 10, 54);
+    write_u32le(header + 14, 40);
+    write_u32le(header + 18, (uint32_t)w);
+    write_u32le(header + 22, (uint32_t)h);
+    write_u16le(header + 26, 1);
+    write_u16le(header + 28, 24);
     shot_write(&s, header, sizeof header);
     for (int y = h - 1; y >= 0 && s.ok; y--) {
         const uint8_t *src = rgb + (size_t)y * w * 3;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/base/strutil.h"
+
 #include "engine/game/game_standin.h"
 
 int Detail_level = 4;
@@ -52,7 +54,7 @@ int zol_kconfig_cfg_line(const char *name, const char *value)
     for (int i = 0; i < N_CONTROL_NAMES; i++) {
         if (std::strcmp(name, Control_names[i]))
             continue;
-        std::snprintf(Control_values[i], sizeof Control_values[i], "%s", value);
+        str_copy(Control_values[i], sizeof Control_values[i], value);
         Control_read[i] = 1;
         return 1;
     }
@@ -74,7 +76,7 @@ static char Display_last[160];
 
 void zol_display_add_message(const char *text)
 {
-    std::snprintf(Display_last, sizeof Display_last, "%s", text);
+    str_copy(Display_last, sizeof Display_last, text);
     Zol_display_messages++;
 }
 
