@@ -138,6 +138,7 @@ TEST(FrameDone, DeathTestHitsThePlayerAtItsFrame)
 {
     object *saved = ConsoleObject;
     ConsoleObject = &Objects[0];
+    Objects[0].type = OBJ_PLAYER;
     Objects[0].shields = 100 * 0x10000;
     set_args({"-testdeath", "5", "-frames", "5"});
     zol_frame_done_reset();
@@ -148,6 +149,10 @@ TEST(FrameDone, DeathTestHitsThePlayerAtItsFrame)
     EXPECT_EQ(zol_frame_done(), 1);
     EXPECT_EQ(Objects[0].shields, 0);
     // Without a player object at that frame nothing happens.
+    Objects[0].type = OBJ_NONE;
+    Objects[0].shields = 100 * 0x10000;
+    EXPECT_EQ(frames_until_done({"-testdeath", "2", "-frames", "3"}, 5), 3);
+    EXPECT_EQ(Objects[0].shields, 100 * 0x10000);
     ConsoleObject = nullptr;
     EXPECT_EQ(frames_until_done({"-testdeath", "2", "-frames", "3"}, 5), 3);
     ConsoleObject = saved;
