@@ -53,14 +53,14 @@ TEST_F(PlatWindow, OpensOnTheSdlRendererAndLogsIt)
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(plat_log_open(dir.c_str(), 20), 1);
     std::string path = plat_log_path();
-    // Without the GPU renderer the GL window is given up for the SDL renderer.
+    setenv("TARVEN_NO_GL", "1", 1);
     ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
     EXPECT_EQ(plat_gpu_available(), 0);
     EXPECT_EQ(plat_is_fullscreen(), 0);
     plat_log_video();
     plat_log_close(nullptr);
     std::string log = read_text(path);
-    EXPECT_NE(log.find("] OpenGL 3.3 window not available (the GPU renderer did not start): the SDL renderer is used\n"),
+    EXPECT_NE(log.find("] OpenGL 3.3 window not available (TARVEN_NO_GL is set): the SDL renderer is used\n"),
               std::string::npos);
     EXPECT_TRUE(has_line(log, "Video driver: offscreen"));
     EXPECT_TRUE(has_line(log, "Window: 800x600 (800x600 pixels), hidden"));

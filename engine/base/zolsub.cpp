@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <stb/stb_image.h>
-
 #include "engine/2d/gr.h"
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
@@ -15,6 +13,7 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
+#include "platform/plat_gpu.h"
 
 static subtitle_cue Cues[ZOL_MAX_CUES];
 
@@ -245,20 +244,15 @@ int zol_lang_art_has_febgnd(int number)
 }
 
 // RGBA pixels of a PNG file (4 bytes a pixel, rows top to bottom), freed
-// with stbi_image_free; null when the file cannot be read or decoded.
-// Stands in for the GPU texture loader's PNG loading.
+// with free(); null when the file cannot be read or decoded. The path goes
+// through the case-insensitive lookup first.
 static uint8_t *art_load_png(const char *path, int *w, int *h)
 {
     *w = *h = 0;
-    FILE *f = findfile_fopen(path, "rb");
-    if (!f)
+    char found[ZOL_LANG_PATH_MAX + 1];
+    if (!findfile_resolve(path, found, sizeof found))
         return nullptr;
-    int comp = 0;
-    uint8_t *px = stbi_load_from_file(f, w, h, &comp, 4);
-    std::fclose(f);
-    if (!px)
-        *w = *h = 0;
-    return px;
+    return gputex_load_png(found, w, h);
 }
 
 int zol_lang_art_overlay(bitmap *bm, const char *path)
@@ -274,7 +268,7 @@ int zol_lang_art_overlay(bitmap *bm, const char *path)
         return 0;
     if (w != bm->bm_w || h != bm->bm_h) {
         std::fprintf(stderr, "%s is %dx%d, not %dx%d: not used\n", path, w, h, bm->bm_w, bm->bm_h);
-        stbi_image_free(px);
+        std::free(px);
         return 0;
     }
     for (int y = 0; y < h; y++) {
@@ -284,7 +278,7 @@ int zol_lang_art_overlay(bitmap *bm, const char *path)
             if (src[x * 4 + 3] >= 128)
                 dst[x] = src[x * 4];
     }
-    stbi_image_free(px);
+    std::free(px);
     return 1;
 }
 

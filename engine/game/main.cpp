@@ -18,8 +18,8 @@
 #include "engine/mem/mem.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/options.h"
-#include "platform/gpu.h"
 #include "platform/plat.h"
+#include "platform/plat_gpu.h"
 
 // The window icon, when the data folders hold one; none is no error.
 static void main_window_icon(void)

@@ -10,7 +10,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/base/lebytes.h"
-#include "platform/gpu.h"
+#include "platform/plat_gpu.h"
 
 // A file being written: every write and the close are checked, and a file
 // that could not be completed is removed again, but only a regular file

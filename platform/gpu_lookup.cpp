@@ -1,0 +1,227 @@
+// Palette lookup tables of the RGB view. Changes only mark the lookups
+// stale; they are rebuilt when an RGB view begins or a frame is uploaded.
+#include "platform/gpu_lookup.h"
+#include "platform/gpu_gl.h"
+#include "platform/gpu_setup.h"
+#include "platform/gpuview.h"
+#include "platform/plat.h"
+#include "platform/plat_gpu.h"
+
+#include <cstring>
+#include <vector>
+
+uint8_t View_pal[768];
+int View_pal_set;
+
+static uint8_t Near_pal[768];
+static int Near_valid_pal;
+static uint8_t Plut_src[768], Plut_dst[768];
+static int Near_builds;
+
+int gpu_lookup_near_builds(void)
+{
+    return Near_builds;
+}
+
+void gpu_lookup_reset(void)
+{
+    View_pal_set = 0;
+    Near_valid_pal = 0;
+    Plut_valid = 0;
+}
+
+void gpu_upload_palette(GLuint tex, const uint8_t *palette)
+{
+    uint8_t rgba[256 * 4];
+    for (int i = 0; i < 256; i++) {
+        for (int c = 0; c < 3; c++)
+            rgba[i * 4 + c] = plat_expand6(palette[i * 3 + c]);
+        rgba[i * 4 + 3] = 255;
+    }
+    qglBindTexture(GL_TEXTURE_2D, tex);
+    qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+int plat_gpu_set_fade_table(const uint8_t *table, int rows)
+{
+    if (!Gpu_ready || !table || rows < 1 || rows > GPU_FADE_MAX_ROWS)
+        return 0;
+    if (rows == Fade_levels && memcmp(table, Fade_copy, (size_t)rows * 256) == 0)
+        return 0;
+    memcpy(Fade_copy, table, (size_t)rows * 256);
+    Fade_levels = rows;
+    qglBindTexture(GL_TEXTURE_2D, Fade_tex);
+    qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    qglTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, rows, 0, GL_RED, GL_UNSIGNED_BYTE, Fade_copy);
+    Lookups_stale = 1;
+    return 1;
+}
+
+void plat_gpu_set_view_palette(const uint8_t *palette)
+{
+    if (!Gpu_ready || !palette || (View_pal_set && memcmp(palette, View_pal, 768) == 0))
+        return;
+    View_pal_set = 1;
+    memcpy(View_pal, palette, 768);
+    gpu_upload_palette(Vpal_tex, View_pal);
+    Lookups_stale = 1;
+    Plut_valid = 0;
+}
+
+// ---- Nearest colour ----
+
+void gpu_nearest_table(const uint8_t *palette, uint8_t *table)
+{
+    // With d = 3 dr^2 + 4 dg^2 + 2 (b - B)^2, at fixed red and green the
+    // distance is 2 b^2 - 4 b B + (2 B^2 + the red-green part): for each blue
+    // value B only the entry with the smallest rest competes, and the search
+    // over blue runs over those (at most 64) instead of all 255.
+    struct candidate {
+        int b;      // the entry's blue
+        int rest;   // 2 B^2 + 3 dr^2 + 4 dg^2
+        int index;
+    };
+    int pr[255], pg[255], pb[255];
+    for (int i = 0; i < 255; i++) {
+        pr[i] = palette[i * 3] & 63;
+        pg[i] = palette[i * 3 + 1] & 63;
+        pb[i] = palette[i * 3 + 2] & 63;
+    }
+    int red_part[255];
+    for (int r = 0; r < 64; r++) {
+        for (int i = 0; i < 255; i++)
+            red_part[i] = 3 * (r - pr[i]) * (r - pr[i]);
+        for (int g = 0; g < 64; g++) {
+            int best_rest[64], best_index[64];
+            for (int b = 0; b < 64; b++)
+                best_index[b] = -1;
+            for (int i = 0; i < 255; i++) {
+                int B = pb[i];
+                int rest = red_part[i] + 4 * (g - pg[i]) * (g - pg[i]) + 2 * B * B;
+                if (best_index[B] < 0 || rest < best_rest[B]) {
+                    best_rest[B] = rest;
+                    best_index[B] = i;
+                }
+            }
+            candidate cand[64];
+            int n = 0;
+            for (int B = 0; B < 64; B++)
+                if (best_index[B] >= 0)
+                    cand[n++] = {B, best_rest[B], best_index[B]};
+            uint8_t *row = table + g * 64 + r;
+            for (int b = 0; b < 64; b++) {
+                int best = cand[0].rest - 4 * b * cand[0].b, index = cand[0].index;
+                for (int k = 1; k < n; k++) {
+                    int d = cand[k].rest - 4 * b * cand[k].b;
+                    if (d < best || (d == best && cand[k].index < index)) {
+                        best = d;
+                        index = cand[k].index;
+                    }
+                }
+                row[b * 4096] = (uint8_t)index;
+            }
+        }
+    }
+}
+
+static double lum6(const uint8_t *c)
+{
+    return 0.299 * (c[0] & 63) + 0.587 * (c[1] & 63) + 0.114 * (c[2] & 63);
+}
+
+void gpu_refresh_view_lookups(void)
+{
+    Lookups_stale = 0;
+    if (!Near_valid_pal || memcmp(Near_pal, View_pal, 768) != 0) {
+        std::vector<uint8_t> table(64 * 64 * 64);
+        gpu_nearest_table(View_pal, table.data());
+        qglBindTexture(GL_TEXTURE_3D, Near_tex);
+        qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        qglTexImage3D(GL_TEXTURE_3D, 0, GL_R8UI, 64, 64, 64, 0, GL_RED_INTEGER, GL_UNSIGNED_BYTE, table.data());
+        qglBindTexture(GL_TEXTURE_3D, 0);
+        memcpy(Near_pal, View_pal, 768);
+        Near_valid_pal = 1;
+        Near_builds++;
+    }
+    double plain = 0;
+    for (int c = 0; c < 255; c++)
+        plain += lum6(View_pal + c * 3);
+    for (int r = 0; r < Fade_levels; r++) {
+        double faded = 0;
+        for (int c = 0; c < 255; c++)
+            faded += lum6(View_pal + Fade_copy[r * 256 + c] * 3);
+        Row_k[r] = plain != 0 ? (float)(faded / plain) : 1.0f;
+    }
+}
+
+// ---- Transfer curves ----
+
+void gpu_build_curve(const double *sums, const int *counts, float *out)
+{
+    int first = -1, last = -1;
+    double value[256];
+    for (int k = 0; k < 256; k++)
+        if (counts[k] > 0) {
+            value[k] = sums[k] / counts[k];
+            if (first < 0)
+                first = k;
+            last = k;
+        }
+    for (int k = 0; k < 256; k++) {
+        double v;
+        if (first < 0) {
+            v = k;
+        } else if (counts[k] > 0) {
+            v = value[k];
+        } else if (k < first) {
+            v = value[first] * k / first;
+        } else if (k > last) {
+            v = last == 0 ? value[last] : k * value[last] / last;
+        } else {
+            int lo = k - 1, hi = k + 1;
+            while (counts[lo] <= 0)
+                lo--;
+            while (counts[hi] <= 0)
+                hi++;
+            v = value[lo] + (value[hi] - value[lo]) * (k - lo) / (hi - lo);
+        }
+        if (v < 0)
+            v = 0;
+        out[k * 4] = v >= 255 ? 1.0f : (float)(v / 255.0);
+    }
+}
+
+void gpu_palette_curve(const uint8_t *src, const uint8_t *dst, float *rgba)
+{
+    for (int ch = 0; ch < 3; ch++) {
+        double sums[256] = {};
+        int counts[256] = {};
+        for (int i = 0; i < 256; i++) {
+            int x = plat_expand6(src[i * 3 + ch]);
+            counts[x]++;
+            sums[x] += plat_expand6(dst[i * 3 + ch]);
+        }
+        gpu_build_curve(sums, counts, rgba + ch);
+    }
+    for (int k = 0; k < 256; k++)
+        rgba[k * 4 + 3] = 1.0f;
+}
+
+void gpu_update_view_curve(const uint8_t *screen_palette)
+{
+    if (!View_rgb || !View_pal_set)
+        return;
+    if (!Plut_valid || memcmp(Plut_src, View_pal, 768) != 0 || memcmp(Plut_dst, screen_palette, 768) != 0) {
+        memcpy(Plut_src, View_pal, 768);
+        memcpy(Plut_dst, screen_palette, 768);
+        Plut_valid = 1;
+        float rgba[256 * 4];
+        gpu_palette_curve(Plut_src, Plut_dst, rgba);
+        qglBindTexture(GL_TEXTURE_2D, Plut_tex);
+        qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, rgba);
+    }
+    if (Lookups_stale)
+        gpu_refresh_view_lookups();
+}

@@ -1,0 +1,503 @@
+// Frame composition and presentation. The frame itself tells where the 3D
+// view shows through: every pixel that still holds the key colour 255 inside
+// the view's destination rectangle is replaced by the view.
+#include "platform/gpu_present.h"
+#include "platform/gpu.h"
+#include "platform/gpu_gl.h"
+#include "platform/gpu_lookup.h"
+#include "platform/gpu_setup.h"
+#include "platform/gpu_ui.h"
+#include "platform/gpuview.h"
+#include "platform/plat.h"
+
+#include <SDL3/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+GLuint Frame_tex;
+int Frame_tex_w, Frame_tex_h;
+GLuint Post_tex, Post_fbo, Bloom_tex[2], Bloom_fbo[2], Shot_tex, Shot_fbo;
+int Post_w, Post_h, Bloom_w, Bloom_h, Shot_w, Shot_h;
+
+// The present rectangle (window points) and the frame size it showed.
+static float Rect_x, Rect_y, Rect_w, Rect_h;
+static int Rect_fw, Rect_fh;
+// TARVEN_SCALE_FILTER, read at the first composition (-1 before).
+static int Scale_filter = -1;
+
+// Builds of the composer specialised to one filter (3), view (none, 8-bit,
+// RGB) and layer choice (2), made when first used: a software rasteriser
+// runs every path of a program for every pixel, so the general build costs
+// the sum of them all. 0 untried, 1 built, -1 failed (the general build
+// serves then).
+constexpr int COMP_VARIANTS = 18;
+static GLuint Comp_variant[COMP_VARIANTS];
+static int Comp_variant_state[COMP_VARIANTS];
+static GLint Comp_variant_loc[COMP_VARIANTS][COMP_U_COUNT];
+
+static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
+
+static int scale_filter(void)
+{
+    if (Scale_filter < 0) {
+        const char *s = SDL_getenv("TARVEN_SCALE_FILTER");
+        Scale_filter = GPU_FILTER_GAUSSIAN;
+        if (s && strcmp(s, "nearest") == 0)
+            Scale_filter = GPU_FILTER_NEAREST;
+        else if (s && strcmp(s, "bilinear") == 0)
+            Scale_filter = GPU_FILTER_BILINEAR;
+    }
+    return Scale_filter;
+}
+
+void gpu_present_release(void)
+{
+    for (int i = 0; i < COMP_VARIANTS; i++) {
+        if (Comp_variant[i])
+            qglDeleteProgram(Comp_variant[i]);
+        Comp_variant[i] = 0;
+        Comp_variant_state[i] = 0;
+    }
+    gpu_delete_target(&Shot_fbo, &Shot_tex);
+    Shot_w = Shot_h = 0;
+    gpu_delete_texture(&Frame_tex);
+    Frame_tex_w = Frame_tex_h = 0;
+    Rect_x = Rect_y = Rect_w = Rect_h = 0;
+    Rect_fw = Rect_fh = 0;
+    Scale_filter = -1;
+}
+
+// ---- Frame and view ----
+
+void gpu_upload_frame(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
+{
+    qglActiveTexture(GL_TEXTURE0);
+    if (!Frame_tex || Frame_tex_w != w || Frame_tex_h != h) {
+        gpu_delete_texture(&Frame_tex);
+        Frame_tex = gpu_make_r8_texture(w, h, nullptr);
+        Frame_tex_w = w;
+        Frame_tex_h = h;
+    }
+    qglBindTexture(GL_TEXTURE_2D, Frame_tex);
+    qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    qglPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+    qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    qglPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gpu_upload_palette(Pal_tex, palette);
+    gpu_update_view_curve(palette);
+    qglBindTexture(GL_TEXTURE_2D, 0);
+}
+
+int gpu_view_keyed(const uint8_t *pixels, int w, int h, int pitch)
+{
+    bool inside = View_exists && View_fbo && Dest_w > 0 && Dest_h > 0 && Dest_x >= 0 && Dest_y >= 0 &&
+                  (int64_t)Dest_x + Dest_w <= w && (int64_t)Dest_y + Dest_h <= h;
+    if (inside) {
+        int64_t keyed = 0;
+        for (int y = Dest_y; y < Dest_y + Dest_h; y++) {
+            const uint8_t *row = pixels + (size_t)y * pitch + Dest_x;
+            int n = 0;
+            for (int x = 0; x < Dest_w; x++)
+                n += row[x] == 255;
+            keyed += n;
+        }
+        if (keyed * 8 >= (int64_t)Dest_w * Dest_h)
+            return 1;
+    }
+    Dest_w = Dest_h = 0;
+    return 0;
+}
+
+// ---- Passes ----
+
+static void bind_unit(int unit, GLenum target, GLuint tex)
+{
+    qglActiveTexture(GL_TEXTURE0 + unit);
+    qglBindTexture(target, tex);
+}
+
+// Sigma of a gaussian over pixels that cover d output pixels each: 0.4 / d,
+// at least m, at most cap.
+static float sigma_for(float d, float m, float cap)
+{
+    float s = d > 0 && 0.4f / d > m ? 0.4f / d : m;
+    return s > cap ? cap : s;
+}
+
+// The composer build for the choices, and its uniform locations.
+static GLuint comp_program(int filter, int view, int ui, const GLint **locs)
+{
+    int i = (filter * 3 + view) * 2 + ui;
+    if (Comp_variant_state[i] == 0) {
+        char defines[96];
+        snprintf(defines, sizeof defines, "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n", filter,
+                 view, ui);
+        Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
+        Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
+        if (Comp_variant[i])
+            gpu_program_uniforms(GPU_PROG_COMP, Comp_variant[i], Comp_variant_loc[i]);
+    }
+    if (Comp_variant_state[i] < 0) {
+        *locs = Comp_loc;
+        return Comp_prog;
+    }
+    *locs = Comp_variant_loc[i];
+    return Comp_variant[i];
+}
+
+static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft)
+{
+    float m = soft ? 0.35f : 0.15f;
+    float sx = fw >= 1 ? (float)w / (float)fw : (float)w;
+    float sy = fh >= 1 ? (float)h / (float)fh : (float)h;
+    float sigma = sigma_for(sx < sy ? sx : sy, m, 0.45f);
+    float vsx = m, vsy = m;
+    if (view_shown && View_w > 0 && View_h > 0) {
+        vsx = sigma_for((float)Dest_w * sx / (float)View_w, m, 1.0f);
+        vsy = sigma_for((float)Dest_h * sy / (float)View_h, m, 1.0f);
+    }
+    int rad = (int)ceilf(2.5f * (vsx > vsy ? vsx : vsy));
+    if (rad == 0)
+        rad = 1;
+    if (rad > 3)
+        rad = 3;
+
+    qglViewport(x, y, w, h);
+    qglDisable(GL_DEPTH_TEST);
+    qglDisable(GL_BLEND);
+    int ui = ui_on && Ui_layer_w == w && Ui_layer_h == h;
+    int filter = scale_filter();
+    const GLint *L;
+    qglUseProgram(comp_program(filter, view_shown ? (View_rgb ? 2 : 1) : 0, ui, &L));
+    static const int units[][2] = {{COMP_U_FRAME, 0}, {COMP_U_PAL, 1},  {COMP_U_VIEW, 2},  {COMP_U_FADE, 3},
+                                   {COMP_U_PLUT, 4},  {COMP_U_NEAR, 5}, {COMP_U_VPAL, 6},  {COMP_U_REF, 7},
+                                   {COMP_U_HD, 8},    {COMP_U_UPLUT, 9}, {COMP_U_UPAL, 10}};
+    for (const auto &u : units)
+        qglUniform1i(L[u[0]], u[1]);
+    qglUniform1i(L[COMP_U_LEVELS], Fade_levels);
+    qglUniform1fv(L[COMP_U_ROWK], GPU_FADE_MAX_ROWS, Row_k);
+    qglUniform4f(L[COMP_U_DST], (float)x, (float)y, (float)w, (float)h);
+    qglUniform2f(L[COMP_U_FSIZE], (float)fw, (float)fh);
+    qglUniform4f(L[COMP_U_VRECT], (float)Dest_x, (float)Dest_y, (float)Dest_w, (float)Dest_h);
+    qglUniform2f(L[COMP_U_VSIZE], View_w > 0 ? (float)View_w : 1.0f, View_h > 0 ? (float)View_h : 1.0f);
+    qglUniform1i(L[COMP_U_KEY], view_shown ? 1 : 0);
+    qglUniform1i(L[COMP_U_VRGB], view_shown && View_rgb ? 1 : 0);
+    int ndark = view_shown ? Dark_n : 0;
+    qglUniform1i(L[COMP_U_NDARK], ndark);
+    if (ndark > 0) {
+        qglUniform4fv(L[COMP_U_DRECT], ndark, &Dark_rect[0][0]);
+        qglUniform1iv(L[COMP_U_DLEVEL], ndark, Dark_level);
+    }
+    qglUniform1i(L[COMP_U_FILTER], filter);
+    qglUniform1f(L[COMP_U_SIGMA], sigma);
+    qglUniform2f(L[COMP_U_VSIGMA], vsx, vsy);
+    qglUniform1i(L[COMP_U_VRAD], rad);
+    qglUniform1i(L[COMP_U_UI], ui);
+    qglUniform1f(L[COMP_U_DESAT], view_shown ? View_desat : 0.0f);
+
+    bind_unit(0, GL_TEXTURE_2D, Frame_tex);
+    bind_unit(1, GL_TEXTURE_2D, Pal_tex);
+    bind_unit(2, GL_TEXTURE_2D, view_shown ? View_tex : Frame_tex);
+    bind_unit(3, GL_TEXTURE_2D, Fade_tex);
+    bind_unit(4, GL_TEXTURE_2D, Plut_tex);
+    bind_unit(5, GL_TEXTURE_3D, Near_tex);
+    bind_unit(6, GL_TEXTURE_2D, Vpal_tex);
+    bind_unit(7, GL_TEXTURE_2D, ui ? Ui_ref_tex : Frame_tex);
+    bind_unit(8, GL_TEXTURE_2D, ui ? Ui_layer_tex : Frame_tex);
+    bind_unit(9, GL_TEXTURE_2D, ui ? Uplut_tex : Plut_tex);
+    bind_unit(10, GL_TEXTURE_2D, ui ? Upal_tex : Pal_tex);
+    qglActiveTexture(GL_TEXTURE0);
+    qglBindVertexArray(Comp_vao);
+    qglDrawArrays(GL_TRIANGLES, 0, 3);
+    qglBindVertexArray(0);
+}
+
+int gpu_output_shader(void)
+{
+    if (!Set_shader || (Set_enable && !*Set_enable) || !Down_prog || !Blur_prog || !Final_prog)
+        return 0;
+    return *Set_shader == 1 || *Set_shader == 2 ? *Set_shader : 0;
+}
+
+static int make_post_targets(int w, int h)
+{
+    int bw = (w + 3) / 4, bh = (h + 3) / 4;
+    if (Post_fbo && Post_w == w && Post_h == h && Bloom_fbo[0] && Bloom_fbo[1])
+        return 1;
+    gpu_free_post_targets();
+    Post_fbo = gpu_make_target(&Post_tex, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, 1);
+    for (int i = 0; i < 2; i++)
+        Bloom_fbo[i] = gpu_make_target(&Bloom_tex[i], GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, bw, bh, 1);
+    if (!Post_fbo || !Bloom_fbo[0] || !Bloom_fbo[1]) {
+        gpu_free_post_targets();
+        return 0;
+    }
+    Post_w = w;
+    Post_h = h;
+    Bloom_w = bw;
+    Bloom_h = bh;
+    return 1;
+}
+
+static void draw_fullscreen(void)
+{
+    qglBindVertexArray(Comp_vao);
+    qglDrawArrays(GL_TRIANGLES, 0, 3);
+    qglBindVertexArray(0);
+}
+
+void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+{
+    int shader = gpu_output_shader();
+    int ui_on = Ui_active;
+    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
+        ui_on = 0;
+    if (shader != 0 && !make_post_targets(w, h))
+        shader = 0;
+    if (shader == 0) {
+        qglBindFramebuffer(GL_FRAMEBUFFER, target);
+        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0);
+        return;
+    }
+    qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
+    gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1);
+
+    float D = fh > 0 ? (float)h / (float)fh : (float)h;
+    float F = D - 1.5f;
+    F = F < 0 ? 0 : (F > 1 ? 1 : F);
+    float thresh, knee, blur_sigma, bloom_k;
+    if (shader == 1) {
+        thresh = 0.55f;
+        knee = 0.2f;
+        blur_sigma = D > 1 ? D : 1;
+        bloom_k = 0.45f;
+    } else {
+        thresh = 0;
+        knee = 0;
+        blur_sigma = 1.5f * D > 1 ? 1.5f * D : 1;
+        bloom_k = 0.07f;
+    }
+
+    qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[0]);
+    qglViewport(0, 0, Bloom_w, Bloom_h);
+    qglUseProgram(Down_prog);
+    bind_unit(0, GL_TEXTURE_2D, Post_tex);
+    qglUniform1i(Down_loc[DOWN_U_SRC], 0);
+    qglUniform2f(Down_loc[DOWN_U_TEXEL], 1.0f / (float)Post_w, 1.0f / (float)Post_h);
+    qglUniform1f(Down_loc[DOWN_U_THRESH], thresh);
+    qglUniform1f(Down_loc[DOWN_U_KNEE], knee);
+    draw_fullscreen();
+
+    qglUseProgram(Blur_prog);
+    qglUniform1i(Blur_loc[BLUR_U_SRC], 0);
+    qglUniform1f(Blur_loc[BLUR_U_SIGMA], blur_sigma);
+    qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[1]);
+    qglBindTexture(GL_TEXTURE_2D, Bloom_tex[0]);
+    qglUniform2f(Blur_loc[BLUR_U_DIR], 1, 0);
+    draw_fullscreen();
+    qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[0]);
+    qglBindTexture(GL_TEXTURE_2D, Bloom_tex[1]);
+    qglUniform2f(Blur_loc[BLUR_U_DIR], 0, 1);
+    draw_fullscreen();
+
+    float scan = 0.07f * F, mask = 0.09f * F;
+    qglBindFramebuffer(GL_FRAMEBUFFER, target);
+    qglViewport(x, y, w, h);
+    qglUseProgram(Final_prog);
+    bind_unit(0, GL_TEXTURE_2D, Post_tex);
+    bind_unit(1, GL_TEXTURE_2D, Bloom_tex[0]);
+    qglActiveTexture(GL_TEXTURE0);
+    const GLint *L = Final_loc;
+    qglUniform1i(L[FINAL_U_SRC], 0);
+    qglUniform1i(L[FINAL_U_BLOOM], 1);
+    qglUniform4f(L[FINAL_U_DST], (float)x, (float)y, (float)w, (float)h);
+    qglUniform2f(L[FINAL_U_FSIZE], (float)fw, (float)fh);
+    qglUniform1i(L[FINAL_U_MODE], shader);
+    qglUniform1f(L[FINAL_U_BLOOM_K], bloom_k);
+    qglUniform1f(L[FINAL_U_BEAM], D / 4 > 0.35f ? D / 4 : 0.35f);
+    qglUniform1f(L[FINAL_U_GAMMA], 1.12f);
+    qglUniform1f(L[FINAL_U_SCAN], scan);
+    qglUniform1f(L[FINAL_U_MASK], mask);
+    qglUniform1f(L[FINAL_U_GAIN], 1.0f / ((1.0f - 2.0f * mask / 3.0f) * (1.0f - scan / 3.0f)));
+    draw_fullscreen();
+}
+
+// ---- Present ----
+
+// The fitted rectangle in whole pixels.
+static void fit_pixels(int fw, int fh, int out_w, int out_h, int *x, int *y, int *w, int *h)
+{
+    float fx, fy, rw, rh;
+    plat_fit_frame(fw, fh, out_w, out_h, &fx, &fy, &rw, &rh);
+    *x = (int)floorf(fx + 0.5f);
+    *y = (int)floorf(fy + 0.5f);
+    *w = (int)floorf(rw + 0.5f);
+    *h = (int)floorf(rh + 0.5f);
+}
+
+// Steps shared by the present and the screenshot: the frame, whether it
+// shows the view, the interface list. 1 when the view is shown.
+static int prepare_frame(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
+{
+    gpu_upload_frame(pixels, w, h, pitch, palette);
+    int shown = gpu_view_keyed(pixels, w, h, pitch);
+    Ui_active = 0;
+    if (Ui_prog && gpu_ui_validate(pixels, w, h, pitch))
+        gpu_ui_update_palette(palette);
+    return shown;
+}
+
+void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
+{
+    if (!Gpu_ready || w <= 0 || h <= 0 || !pixels || !palette)
+        return;
+    if (In_view)
+        plat_gpu_end_view();
+    int shown = prepare_frame(pixels, w, h, pitch, palette);
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetWindowSizeInPixels(Gpu_window, &pw, &ph);
+    SDL_GetWindowSize(Gpu_window, &ww, &wh);
+    if (pw < 1 || ph < 1)
+        return;
+    int x, y, rw, rh;
+    fit_pixels(w, h, pw, ph, &x, &y, &rw, &rh);
+    if (Stats_on) {
+        gpu_query_begin(&Stats_out_query, &Stats_out_gpu_ns, &Stats_out_gpu_samples);
+        Stats_out_w = pw;
+        Stats_out_h = ph;
+    }
+    qglBindFramebuffer(GL_FRAMEBUFFER, 0);
+    qglViewport(0, 0, pw, ph);
+    qglClearColor(0, 0, 0, 1);
+    qglClear(GL_COLOR_BUFFER_BIT);
+    gpu_output_pass(0, shown, w, h, x, y, rw, rh);
+    if (Stats_on)
+        gpu_query_end(&Stats_out_query);
+    Rect_x = (float)x * (float)ww / (float)pw;
+    Rect_w = (float)rw * (float)ww / (float)pw;
+    Rect_y = (float)y * (float)wh / (float)ph;
+    Rect_h = (float)rh * (float)wh / (float)ph;
+    Rect_fw = w;
+    Rect_fh = h;
+    SDL_GL_SwapWindow(Gpu_window);
+    if (Stats_on) {
+        uint64_t now = SDL_GetTicksNS();
+        if (Stats_frames > 0) {
+            int64_t us = (int64_t)((now - Stats_last_present_ns) / 1000);
+            Stats_frame_us_sum += us;
+            if (us > Stats_frame_us_max)
+                Stats_frame_us_max = us;
+            Stats_frame_samples++;
+            if (us > 25000) {
+                Stats_slow++;
+                Stats_slow_last = Stats_frames + 1;
+            }
+            if (us > 50000)
+                Stats_very_slow++;
+        }
+        Stats_last_present_ns = now;
+        Stats_frames++;
+    }
+}
+
+void gpu_frame_rect(float *x, float *y, float *w, float *h, int *frame_w, int *frame_h)
+{
+    *x = Rect_x;
+    *y = Rect_y;
+    *w = Rect_w;
+    *h = Rect_h;
+    *frame_w = Rect_fw;
+    *frame_h = Rect_fh;
+}
+
+// ---- Screenshot ----
+
+static int shot_scale(int scale)
+{
+    const char *s = SDL_getenv("TARVEN_SHOT_SCALE");
+    if (s) {
+        char *end;
+        long v = strtol(s, &end, 10);
+        if (end != s && v >= 1 && v <= SHOT_SCALE_MAX)
+            return (int)v;
+    }
+    return scale < 1 ? 1 : (scale > SHOT_SCALE_MAX ? SHOT_SCALE_MAX : scale);
+}
+
+static int shot_size(const char *s, int *w, int *h)
+{
+    int a, b;
+    if (!s || sscanf(s, "%dx%d", &a, &b) != 2 || a < SHOT_MIN || a > SHOT_MAX || b < SHOT_MIN || b > SHOT_MAX)
+        return 0;
+    *w = a;
+    *h = b;
+    return 1;
+}
+
+uint8_t *plat_gpu_screenshot(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette, int *out_w,
+                             int *out_h)
+{
+    *out_w = *out_h = 0;
+    if (!Gpu_ready || In_view || w < 1 || h < 1 || !pixels || !palette)
+        return nullptr;
+    int shown = prepare_frame(pixels, w, h, pitch, palette);
+    const char *size_text = SDL_getenv("TARVEN_SHOT_SIZE");
+    int scale;
+    if (shown)
+        scale = (Dest_w / 2 + View_w) / Dest_w;
+    else if (Ui_active || size_text)
+        scale = Ui_active ? Ui_scale : 1;
+    else
+        return nullptr;
+    scale = shot_scale(scale);
+    int sw, sh, x, y, rw, rh;
+    if (shot_size(size_text, &sw, &sh)) {
+        fit_pixels(w, h, sw, sh, &x, &y, &rw, &rh);
+    } else {
+        sw = scale * w;
+        sh = (int)floorf((float)sw / plat_frame_aspect(w, h) + 0.5f);
+        x = y = 0;
+        rw = sw;
+        rh = sh;
+    }
+    if (!Shot_fbo || Shot_w != sw || Shot_h != sh) {
+        gpu_delete_target(&Shot_fbo, &Shot_tex);
+        Shot_w = Shot_h = 0;
+        Shot_fbo = gpu_make_target(&Shot_tex, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, sw, sh, 1);
+        if (!Shot_fbo)
+            return nullptr;
+        Shot_w = sw;
+        Shot_h = sh;
+    }
+    qglBindFramebuffer(GL_FRAMEBUFFER, Shot_fbo);
+    qglViewport(0, 0, sw, sh);
+    qglClearColor(0, 0, 0, 1);
+    qglClear(GL_COLOR_BUFFER_BIT);
+    gpu_output_pass(Shot_fbo, shown, w, h, x, y, rw, rh);
+
+    size_t n = (size_t)sw * (size_t)sh;
+    uint8_t *rgba = (uint8_t *)malloc(n * 4);
+    uint8_t *rgb = rgba ? (uint8_t *)malloc(n * 3) : nullptr;
+    if (rgb) {
+        qglBindFramebuffer(GL_FRAMEBUFFER, Shot_fbo);
+        qglPixelStorei(GL_PACK_ALIGNMENT, 1);
+        qglReadPixels(0, 0, sw, sh, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        for (int row = 0; row < sh; row++) {
+            const uint8_t *src = rgba + (size_t)(sh - 1 - row) * sw * 4;
+            uint8_t *dst = rgb + (size_t)row * sw * 3;
+            for (int i = 0; i < sw; i++) {
+                dst[i * 3] = src[i * 4];
+                dst[i * 3 + 1] = src[i * 4 + 1];
+                dst[i * 3 + 2] = src[i * 4 + 2];
+            }
+        }
+        *out_w = sw;
+        *out_h = sh;
+    }
+    free(rgba);
+    qglBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return rgb;
+}

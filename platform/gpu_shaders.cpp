@@ -1,0 +1,1057 @@
+// The renderer's GLSL programs. Each program that needs the palette helpers
+// carries its own copy of them (vpal, fade, nearest, light, lum).
+#include "platform/gpu_shaders.h"
+#include "platform/gpu_gl.h"
+#include "platform/plat.h"
+
+#include <cstring>
+#include <string>
+
+// ---- Shared pieces of source ----
+
+#define GLSL_VERSION "#version 330 core\n"
+
+// One triangle over the whole viewport, made from the vertex index.
+static const char Fullscreen_vs[] = GLSL_VERSION R"(
+void main()
+{
+    int i = gl_VertexID;
+    gl_Position = vec4(float(i & 1) * 4.0 - 1.0, float(i & 2) * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The palette helpers over the view palette, the fade table, the
+// nearest-colour table and the row weights.
+static const char Palette_helpers[] = R"(
+uniform sampler2D u_vpal;
+uniform sampler2D u_fade;
+uniform usampler3D u_near;
+uniform int u_levels;
+uniform float u_rowk[64];
+
+vec3 vpal(int c)
+{
+    return texelFetch(u_vpal, ivec2(c & 255, 0), 0).rgb;
+}
+
+int fade(int c, int row)
+{
+    row = clamp(row, 0, max(u_levels - 1, 0));
+    return int(texelFetch(u_fade, ivec2(c & 255, row), 0).r * 255.0 + 0.5);
+}
+
+int nearest(vec3 c)
+{
+    ivec3 q = clamp(ivec3(floor(c * 255.0 + 0.5)), ivec3(0), ivec3(255)) >> 2;
+    return int(texelFetch(u_near, q, 0).r);
+}
+
+float lum(vec3 c)
+{
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+
+// The palette colour nearest c faded through the table, with c's own
+// deviation from it scaled by the row's brightness.
+vec3 light(vec3 c, float row)
+{
+    int i = nearest(c);
+    int last = max(u_levels - 1, 0);
+    int r0 = clamp(int(floor(row)), 0, last);
+    int r1 = min(r0 + 1, last);
+    float t = clamp(row - float(r0), 0.0, 1.0);
+    vec3 f = mix(vpal(fade(i, r0)), vpal(fade(i, r1)), t);
+    return max(f + (c - vpal(i)) * mix(u_rowk[r0], u_rowk[r1], t), vec3(0.0));
+}
+)";
+
+// ---- 3D polygons ----
+
+static const char Scene_vs[] = GLSL_VERSION R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_uvl;
+layout(location = 2) in vec2 a_st;
+layout(location = 3) in vec4 a_lq;
+uniform vec2 u_canvas;
+uniform float u_znear;
+out vec3 v_uvl;
+out vec2 v_st;
+flat out vec4 v_lq;
+void main()
+{
+    float z = a_pos.z;
+    gl_Position = vec4(2.0 * a_pos.x / u_canvas.x - z, z - 2.0 * a_pos.y / u_canvas.y, z - 2.0 * u_znear, z);
+    v_uvl = a_uvl;
+    v_st = a_st;
+    v_lq = a_lq;
+}
+)";
+
+static const char Scene_fs[] = R"(
+in vec3 v_uvl;
+in vec2 v_st;
+flat in vec4 v_lq;
+uniform int u_mode;
+uniform int u_lit;
+uniform int u_transparent;
+uniform int u_color;
+uniform int u_rgb;
+uniform sampler2D u_tex;
+uniform sampler2D u_dest;
+uniform int u_infra;
+uniform int u_heat;
+uniform int u_fx;
+uniform int u_fxrow;
+uniform float u_fxrowf;
+uniform int u_fxdy;
+uniform int u_dim;
+uniform int u_dimfx;
+uniform int u_tint;
+uniform int u_noao;
+uniform int u_blend;
+out vec4 o_color;
+
+// The effect code of a palette index (0 for an ordinary colour) and back.
+int fx_code(int c)
+{
+    if (c == 0xCF) return 1;
+    if (c == 0xBF) return 2;
+    if (c == 0xBE) return 3;
+    if (c == 0x6F) return 4;
+    if (c == 0x6E) return 5;
+    if (c == 0x6D) return 6;
+    if (c == 0x4F) return 7;
+    if (c == 0x4E) return 8;
+    return 0;
+}
+
+int fx_colour(int k)
+{
+    const int colours[9] = int[9](0, 0xCF, 0xBF, 0xBE, 0x6F, 0x6E, 0x6D, 0x4F, 0x4E);
+    return colours[clamp(k, 0, 8)];
+}
+
+int fx_ramp(int k)
+{
+    if (k == 2 || k == 5) return 0x50;
+    if (k == 3 || k == 6) return 0xA0;
+    return 0x20;
+}
+
+// The palette colour of index o with c's deviation from its nearest colour
+// scaled by their brightness ratio.
+vec3 recolour(vec3 c, int i, int o)
+{
+    vec3 oc = vpal(o), pc = vpal(i);
+    float k = clamp(lum(oc) / max(lum(pc), 1.0 / 64.0), 0.0, 1.0);
+    return clamp(oc + (c - pc) * k, 0.0, 1.0);
+}
+
+int dimindex(int c, int row)
+{
+    return (fade(c, max(row - 5, 0)) & 15) | 8;
+}
+
+vec3 dim(vec3 t, float row)
+{
+    vec3 lc = light(t, max(row - 5.0, 0.0));
+    int i = nearest(lc);
+    return recolour(lc, i, (i & 15) | 8);
+}
+
+vec3 tint(vec3 t)
+{
+    int i = nearest(t);
+    return recolour(t, i, (i & 15) | 32);
+}
+
+vec3 dimfx(vec3 e)
+{
+    int i = nearest(e);
+    return recolour(e, i, (i & 15) | 8);
+}
+
+float maxc(vec3 c)
+{
+    return max(c.r, max(c.g, c.b));
+}
+
+float minc(vec3 c)
+{
+    return min(c.r, min(c.g, c.b));
+}
+
+vec3 heat(vec3 c, vec3 b)
+{
+    vec3 cold = vec3(0.28, 0.42, 0.75) * lum(c) * 0.55;
+    if (u_heat == 1) {
+        float s = maxc(b) - minc(b);
+        vec3 warm = mix(vec3(0.30, 0.02, 0.0), vec3(1.0, 0.42, 0.12), clamp(0.25 + 1.2 * lum(b), 0.0, 1.0));
+        return mix(cold, warm, clamp(0.15 + 3.0 * s, 0.0, 1.0));
+    }
+    if (u_heat == 2) {
+        vec3 hot = mix(vec3(0.95, 0.30, 0.02), vec3(1.0, 0.95, 0.70), clamp(1.3 * lum(b) - 0.3, 0.0, 1.0));
+        return mix(cold, hot, smoothstep(0.35, 0.65, lum(b)));
+    }
+    if (u_heat == 3) {
+        float v = maxc(b);
+        vec3 hot = mix(vec3(0.45, 0.06, 0.0), vec3(1.0, 0.50, 0.08), clamp(1.6 * v, 0.0, 1.0));
+        return mix(hot, vec3(1.0, 0.95, 0.70), clamp(2.0 * v - 1.0, 0.0, 1.0));
+    }
+    return cold;
+}
+
+vec4 dest_here()
+{
+    return texelFetch(u_dest, ivec2(gl_FragCoord.xy), 0);
+}
+
+vec4 dest_below()
+{
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    return texelFetch(u_dest, ivec2(p.x, max(p.y - u_fxdy, 0)), 0);
+}
+
+int fxrow()
+{
+    return (u_fxrow - 1) & 31;
+}
+
+vec3 fxrgb(int k)
+{
+    vec3 b = dest_here().rgb, d = dest_below().rgb;
+    float r = u_fxrowf >= 0.0 ? u_fxrowf : float(fxrow());
+    if (k == 1)
+        return light(light(b, r), r);
+    if (k == 8)
+        return d;
+    return vpal(fx_ramp(k) | (nearest(k <= 4 ? b : d) & 15));
+}
+
+int dest_index(vec4 t)
+{
+    return int(t.r * 255.0 + 0.5);
+}
+
+int fxindex(int k)
+{
+    int b = dest_index(dest_here()), d = dest_index(dest_below());
+    if (k == 1) {
+        int f = fade(b, fxrow());
+        if (fx_code(f) < 2)
+            return fade(f, fxrow());
+        k = fx_code(f);
+    }
+    if (k == 8)
+        return d;
+    return fx_ramp(k) | ((k <= 4 ? b : d) & 15);
+}
+
+float vertex_light()
+{
+    if (v_lq.x >= 0.0)
+        return mix(mix(v_lq.x, v_lq.y, v_st.x), mix(v_lq.w, v_lq.z, v_st.x), v_st.y);
+    return v_uvl.z;
+}
+
+vec4 rgb_view(float l)
+{
+    float a = u_noao != 0 ? 0.0 : 1.0;
+    float lrow = clamp(l * 32.0 - 0.5, 0.0, 31.0);
+    vec3 c, base;
+    if (u_mode == 0) {
+        if (u_fx != 0) {
+            ivec2 ts = textureSize(u_tex, 0);
+            ivec2 ip = ivec2(floor(v_uvl.xy * vec2(ts)));
+            ip = ((ip % ts) + ts) % ts;
+            int alpha = int(texelFetch(u_tex, ip, 0).a * 255.0 + 0.5);
+            int gap = 255 - alpha;
+            if (alpha >= 1 && alpha <= 254 && gap % 8 == 0 && gap <= 64) {
+                int k = gap / 8;
+                int code_colour = fx_colour(k);
+                int row = int(clamp(l * 32.0, 0.0, 31.5));
+                vec3 e = fxrgb(k);
+                if (u_dim != 0 && (code_colour & 15) <= u_dim)
+                    e = u_dimfx != 0 ? dimfx(e) : vpal(dimindex(code_colour, row));
+                return vec4(e, 0.0);
+            }
+        }
+        vec4 t = texture(u_tex, v_uvl.xy);
+        if (u_blend != 0) {
+            if (t.a < 1.0 / 255.0)
+                discard;
+            a = t.a;
+        } else if (u_transparent != 0 && t.a < 0.5) {
+            discard;
+        }
+        if (u_dim != 0 && (nearest(t.rgb) & 15) <= u_dim)
+            return vec4(dim(t.rgb, lrow), a);
+        base = t.rgb;
+        c = u_tint != 0 ? tint(t.rgb) : t.rgb;
+        if (u_lit != 0)
+            c = light(c, lrow);
+    } else if (u_mode == 1) {
+        c = vpal(u_color);
+        base = c;
+    } else {
+        vec4 d = dest_here();
+        return vec4(light(d.rgb, float(u_color)), d.a);
+    }
+    if (u_infra != 0)
+        c = heat(c, base);
+    return vec4(c, a);
+}
+
+int index_view(float l)
+{
+    int row = int(clamp(l * 32.0, 0.0, 31.5));
+    if (u_mode == 1)
+        return u_color & 255;
+    if (u_mode == 2)
+        return fade(dest_index(dest_here()), u_color);
+    int c = int(texture(u_tex, v_uvl.xy).r * 255.0 + 0.5);
+    if (u_transparent != 0 && c == 255)
+        discard;
+    int code = fx_code(c);
+    if (u_dim != 0 && c != 255 && (c & 15) <= u_dim) {
+        if (u_fx != 0 && u_dimfx != 0 && code != 0)
+            return (fxindex(code) & 15) | 8;
+        return dimindex(c, row);
+    }
+    if (u_fx != 0 && code != 0)
+        return fxindex(code);
+    if (u_lit != 0) {
+        if (u_tint != 0 && c != 255 && code == 0)
+            c = (c & 15) | 32;
+        c = fade(c, row);
+    }
+    return c;
+}
+
+void main()
+{
+    float l = vertex_light();
+    if (u_rgb != 0)
+        o_color = rgb_view(l);
+    else
+        o_color = vec4(float(index_view(l)) / 255.0, 0.0, 0.0, 1.0);
+}
+)";
+
+// ---- Ambient occlusion ----
+
+static const char Ssao_z_fs[] = R"(
+uniform sampler2D u_depth;
+uniform sampler2D u_color;
+uniform int u_step;
+uniform float u_znear;
+out vec4 o_color;
+void main()
+{
+    ivec2 vs = textureSize(u_depth, 0);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 v = min(p * u_step + u_step / 2, vs - 1);
+    float depth = texelFetch(u_depth, v, 0).r;
+    float a = texelFetch(u_color, v, 0).a;
+    float z = 1000000.0;
+    if (depth < 1.0 && a >= 0.5)
+        z = min(u_znear / (1.0 - depth), 1000000.0);
+    o_color = vec4(z, 0.0, 0.0, 1.0);
+}
+)";
+
+static const char Ssao_fs[] = R"(
+uniform sampler2D u_z;
+uniform vec3 u_k;
+uniform float u_radius;
+uniform float u_power;
+out vec4 o_color;
+
+ivec2 S;
+
+vec3 position(ivec2 p)
+{
+    float z = texelFetch(u_z, p, 0).r;
+    vec2 uv = (vec2(p) + 0.5) / vec2(S);
+    return vec3((uv * 2.0 - 1.0) * z * u_k.xy, z * u_k.z);
+}
+
+// The slope toward the neighbour with the smaller depth step.
+vec3 slope(ivec2 p, vec3 here, ivec2 d)
+{
+    bool has_plus = all(lessThan(p + d, S));
+    bool has_minus = all(greaterThanEqual(p - d, ivec2(0)));
+    vec3 plus = has_plus ? position(p + d) - here : vec3(0.0);
+    vec3 minus = has_minus ? here - position(p - d) : vec3(0.0);
+    if (has_plus && has_minus)
+        return abs(plus.z) <= abs(minus.z) ? plus : minus;
+    return has_plus ? plus : minus;
+}
+
+void main()
+{
+    S = textureSize(u_z, 0);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    float z = texelFetch(u_z, p, 0).r;
+    float zc = min(z, 60000.0);
+    o_color = vec4(1.0, zc, 0.0, 1.0);
+    if (z >= 100000.0)
+        return;
+    vec3 here = position(p);
+    vec3 n = cross(slope(p, here, ivec2(0, 1)), slope(p, here, ivec2(1, 0)));
+    float len = length(n);
+    n = len > 1e-20 ? n / len : vec3(0.0, 0.0, -1.0);
+    vec2 rt = u_radius / (2.0 * u_k.xy * z);
+    float big = max(rt.x, rt.y);
+    if (big > 0.12)
+        rt *= 0.12 / big;
+    vec2 rp = rt * vec2(S);
+    float small = min(rp.x, rp.y);
+    if (small < 1.0)
+        return;
+    vec2 fp = floor(gl_FragCoord.xy);
+    float phi = 6.28318531 * fract(52.9829189 * fract(0.06711056 * fp.x + 0.00583715 * fp.y));
+    float r2 = u_radius * u_radius;
+    float bias = 0.01 * u_radius + 0.002 * z;
+    float sum = 0.0;
+    for (int i = 0; i < 16; i++) {
+        float t = (float(i) + 0.5) / 16.0;
+        float ang = t * 43.982297 + phi;
+        ivec2 q = p + ivec2(round(vec2(cos(ang), sin(ang)) * t * rp));
+        if (q == p || any(lessThan(q, ivec2(0))) || any(greaterThanEqual(q, S)))
+            continue;
+        vec3 v = position(q) - here;
+        float vv = dot(v, v);
+        float f = max(1.0 - vv / r2, 0.0);
+        sum += f * f * max((dot(v, n) - bias) / sqrt(vv + 0.0001 * r2), 0.0);
+    }
+    float ao = max(0.0, 1.0 - u_power * sum / 8.0);
+    ao = mix(1.0, ao, smoothstep(1.0, 4.0, small));
+    o_color = vec4(ao, zc, 0.0, 1.0);
+}
+)";
+
+static const char Ssao_blur_fs[] = R"(
+uniform sampler2D u_src;
+uniform vec2 u_dir;
+out vec4 o_color;
+void main()
+{
+    ivec2 S = textureSize(u_src, 0);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 c = texelFetch(u_src, p, 0);
+    float z = c.g;
+    if (z >= 50000.0) {
+        o_color = c;
+        return;
+    }
+    float sum = c.r, wsum = 1.0;
+    for (int i = -4; i <= 4; i++) {
+        if (i == 0)
+            continue;
+        ivec2 q = clamp(p + ivec2(u_dir) * i, ivec2(0), S - 1);
+        vec4 s = texelFetch(u_src, q, 0);
+        float w = exp(-float(i * i) / 12.5) * clamp(1.0 - abs(s.g - z) / (0.05 * z + 0.05), 0.0, 1.0);
+        sum += s.r * w;
+        wsum += w;
+    }
+    o_color = vec4(sum / wsum, z, 0.0, 1.0);
+}
+)";
+
+static const char Ssao_apply_fs[] = R"(
+uniform sampler2D u_color;
+uniform sampler2D u_ao;
+uniform sampler2D u_depth;
+uniform int u_step;
+uniform float u_znear;
+uniform float u_rows;
+out vec4 o_color;
+
+float similar(float zi, float z)
+{
+    return clamp(1.0 - abs(zi - z) / (0.05 * z + 0.05), 0.0, 1.0);
+}
+
+void main()
+{
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 c = texelFetch(u_color, p, 0);
+    float depth = texelFetch(u_depth, p, 0).r;
+    if (c.a < 0.5 || depth >= 1.0) {
+        o_color = c;
+        return;
+    }
+    ivec2 S = textureSize(u_ao, 0);
+    float ao;
+    if (u_step <= 1) {
+        ao = texelFetch(u_ao, min(p, S - 1), 0).r;
+    } else {
+        float z = min(u_znear / (1.0 - depth), 60000.0);
+        vec2 b = (vec2(p) + 0.5) / float(u_step) - 0.5;
+        ivec2 b0 = ivec2(floor(b));
+        vec2 f = b - floor(b);
+        float sum = 0.0, wsum = 0.0;
+        for (int j = 0; j < 2; j++)
+            for (int i = 0; i < 2; i++) {
+                vec4 s = texelFetch(u_ao, clamp(b0 + ivec2(i, j), ivec2(0), S - 1), 0);
+                float w = (i == 1 ? f.x : 1.0 - f.x) * (j == 1 ? f.y : 1.0 - f.y);
+                w *= 0.001 + similar(s.g, z);
+                sum += s.r * w;
+                wsum += w;
+            }
+        ao = sum / max(wsum, 1e-6);
+    }
+    if (u_rows > 31.0) {
+        o_color = vec4(vec3(ao), c.a);
+        return;
+    }
+    if (ao >= 0.999) {
+        o_color = c;
+        return;
+    }
+    vec3 shaded = c.rgb + light(c.rgb, 31.0 - (1.0 - ao) * u_rows) - light(c.rgb, 31.0);
+    o_color = vec4(max(shaded, vec3(0.0)), c.a);
+}
+)";
+
+// ---- Frame composer ----
+
+static const char Comp_fs[] = R"(
+uniform sampler2D u_frame;
+uniform sampler2D u_pal;
+uniform sampler2D u_view;
+uniform sampler2D u_fade;
+uniform sampler2D u_plut;
+uniform usampler3D u_near;
+uniform float u_rowk[64];
+uniform sampler2D u_vpal;
+uniform int u_levels;
+uniform vec4 u_dst;
+uniform vec2 u_fsize;
+uniform vec4 u_vrect;
+uniform vec2 u_vsize;
+uniform int u_key;
+uniform int u_vrgb;
+uniform int u_ndark;
+uniform vec4 u_drect[16];
+uniform int u_dlevel[16];
+uniform int u_filter;
+uniform float u_sigma;
+uniform vec2 u_vsigma;
+uniform int u_vrad;
+uniform int u_ui;
+uniform sampler2D u_ref;
+uniform sampler2D u_hd;
+uniform sampler2D u_uplut;
+uniform sampler2D u_upal;
+uniform float u_desat;
+out vec4 o_color;
+
+// A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view) and
+// COMP_UI defined holds only the paths those choose; the general build
+// follows the uniforms alone.
+#ifdef COMP_FILTER
+#define FILTER COMP_FILTER
+#define KEY (COMP_KEY != 0 && u_key != 0)
+#define VRGB (COMP_KEY == 2)
+#define UI (COMP_UI != 0 && u_ui != 0)
+#else
+#define FILTER u_filter
+#define KEY (u_key != 0)
+#define VRGB (u_vrgb != 0)
+#define UI (u_ui != 0)
+#endif
+
+ivec2 FS;
+
+float lum(vec3 c)
+{
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+
+float cdf(float x)
+{
+    return 0.5 + 0.5 * tanh(clamp(0.7978846 * (x + 0.044715 * x * x * x), -10.0, 10.0));
+}
+
+// The share of a unit texel at offset i of a gaussian at fraction f.
+float gauss_weight(int i, float f, float s)
+{
+    return cdf((float(i) + 1.0 - f) / s) - cdf((float(i) - f) / s);
+}
+
+int frame_index(ivec2 p)
+{
+    return int(texelFetch(u_frame, clamp(p, ivec2(0), FS - 1), 0).r * 255.0 + 0.5);
+}
+
+vec3 screen_pal(int c)
+{
+    return texelFetch(u_pal, ivec2(c & 255, 0), 0).rgb;
+}
+
+int fade(int c, int row)
+{
+    row = clamp(row, 0, max(u_levels - 1, 0));
+    return int(texelFetch(u_fade, ivec2(c & 255, row), 0).r * 255.0 + 0.5);
+}
+
+vec3 curve(sampler2D t, vec3 c)
+{
+    vec3 u = (clamp(c, 0.0, 1.0) * 255.0 + 0.5) / 256.0;
+    return vec3(texture(t, vec2(u.r, 0.5)).r, texture(t, vec2(u.g, 0.5)).g, texture(t, vec2(u.b, 0.5)).b);
+}
+
+bool keyed(ivec2 ip)
+{
+    if (!KEY)
+        return false;
+    ip = clamp(ip, ivec2(0), FS - 1);
+    if (frame_index(ip) != 255)
+        return false;
+    vec2 c = vec2(ip) + 0.5;
+    return c.x >= u_vrect.x && c.y >= u_vrect.y && c.x < u_vrect.x + u_vrect.z && c.y < u_vrect.y + u_vrect.w;
+}
+
+// ---- The 3D view ----
+
+int dark_row(vec2 fp)
+{
+    for (int i = 0; i < u_ndark; i++) {
+        vec4 r = u_drect[i];
+        if (fp.x >= r.x && fp.y >= r.y && fp.x < r.z && fp.y < r.w)
+            return u_dlevel[i];
+    }
+    return -1;
+}
+
+vec4 view_texel(ivec2 v)
+{
+    ivec2 vs = textureSize(u_view, 0);
+    return texelFetch(u_view, clamp(ivec2(v.x, vs.y - 1 - v.y), ivec2(0), vs - 1), 0);
+}
+
+vec3 view_rgb(vec3 c, int row)
+{
+    if (row >= 0)
+        c *= u_rowk[row];
+    return curve(u_plut, c);
+}
+
+vec3 view_colour(vec4 t, int row)
+{
+    if (VRGB)
+        return view_rgb(t.rgb, row);
+    int i = int(t.r * 255.0 + 0.5);
+    if (row >= 0)
+        i = fade(i, row);
+    return screen_pal(i);
+}
+
+vec3 view_at(vec2 fp)
+{
+    vec2 vp = (fp - u_vrect.xy) / max(u_vrect.zw, vec2(1e-6)) * u_vsize;
+    int row = dark_row(fp);
+    vec3 c;
+    if (FILTER == 1) {
+        c = view_colour(view_texel(ivec2(floor(vp))), row);
+    } else if (FILTER == 2) {
+        vec2 p = vp - 0.5;
+        ivec2 i0 = ivec2(floor(p));
+        vec2 f = p - floor(p);
+        vec3 a = view_colour(view_texel(i0), row), b = view_colour(view_texel(i0 + ivec2(1, 0)), row);
+        vec3 d = view_colour(view_texel(i0 + ivec2(0, 1)), row), e = view_colour(view_texel(i0 + ivec2(1, 1)), row);
+        c = mix(mix(a, b, f.x), mix(d, e, f.x), f.y);
+    } else {
+        ivec2 b = ivec2(floor(vp));
+        vec2 f = vp - floor(vp);
+        int r = clamp(u_vrad, 0, 3);
+        float wx[7], wy[7];
+        for (int i = -r; i <= r; i++) {
+            wx[i + 3] = gauss_weight(i, f.x, u_vsigma.x);
+            wy[i + 3] = gauss_weight(i, f.y, u_vsigma.y);
+        }
+        vec3 sum = vec3(0.0);
+        float wsum = 0.0;
+        for (int j = -r; j <= r; j++)
+            for (int i = -r; i <= r; i++) {
+                float w = wx[i + 3] * wy[j + 3];
+                if (w < 0.001)
+                    continue;
+                vec4 t = view_texel(b + ivec2(i, j));
+                sum += (VRGB ? t.rgb : view_colour(t, row)) * w;
+                wsum += w;
+            }
+        c = sum / max(wsum, 1e-6);
+        if (VRGB)
+            c = view_rgb(c, row);
+    }
+    if (u_desat > 0.0)
+        c = mix(c, vec3(lum(c)), u_desat) * (1.0 - 0.15 * u_desat);
+    return c;
+}
+
+// ---- Interface pictures ----
+
+bool owned(vec4 r)
+{
+    return r.g >= 0.5;
+}
+
+int byte_of(float v)
+{
+    return int(v * 255.0 + 0.5);
+}
+
+bool ui_accepts(ivec2 ip, int c)
+{
+    vec4 r = texelFetch(u_ref, ip, 0);
+    if (!owned(r) || byte_of(r.r) != c)
+        return false;
+    int differ = 0;
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+            ivec2 q = ip + ivec2(dx, dy);
+            if ((dx == 0 && dy == 0) || any(lessThan(q, ivec2(0))) || any(greaterThanEqual(q, FS)))
+                continue;
+            vec4 rq = texelFetch(u_ref, q, 0);
+            if (owned(rq) && frame_index(q) != byte_of(rq.r))
+                differ++;
+        }
+    return differ < 5;
+}
+
+vec3 ui_colour(ivec2 ip, int c)
+{
+    int drawn = byte_of(texelFetch(u_ref, ip, 0).b);
+    vec3 col = texelFetch(u_hd, ivec2(gl_FragCoord.xy - u_dst.xy), 0).rgb;
+    if (drawn != c) {
+        float num = lum(texelFetch(u_upal, ivec2(c, 0), 0).rgb);
+        float den = max(lum(texelFetch(u_upal, ivec2(drawn, 0), 0).rgb), 1.0 / 255.0);
+        col *= num / den;
+    }
+    return curve(u_uplut, col);
+}
+
+// ---- Frame texels ----
+
+vec3 texel_colour(ivec2 ip, vec2 fp)
+{
+    ip = clamp(ip, ivec2(0), FS - 1);
+    if (keyed(ip))
+        return view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999));
+    int c = frame_index(ip);
+    if (UI && ui_accepts(ip, c))
+        return ui_colour(ip, c);
+    return screen_pal(c);
+}
+
+void main()
+{
+    FS = textureSize(u_frame, 0);
+    vec2 rel = (gl_FragCoord.xy - u_dst.xy) / u_dst.zw;
+    vec2 fp = vec2(rel.x, 1.0 - rel.y) * u_fsize;
+    vec3 col;
+    if (FILTER == 1) {
+        col = texel_colour(ivec2(floor(fp)), fp);
+    } else if (FILTER == 2) {
+        vec2 p = fp - 0.5;
+        ivec2 i0 = ivec2(floor(p));
+        vec2 f = p - floor(p);
+        ivec2 i1 = i0 + ivec2(1, 0), i2 = i0 + ivec2(0, 1), i3 = i0 + ivec2(1, 1);
+        if (keyed(i0) && keyed(i1) && keyed(i2) && keyed(i3))
+            col = view_at(fp);
+        else
+            col = mix(mix(texel_colour(i0, fp), texel_colour(i1, fp), f.x),
+                      mix(texel_colour(i2, fp), texel_colour(i3, fp), f.x), f.y);
+    } else {
+        ivec2 b = ivec2(floor(fp));
+        vec2 f = fp - floor(fp);
+        float wx[3], wy[3];
+        for (int i = -1; i <= 1; i++) {
+            wx[i + 1] = gauss_weight(i, f.x, u_sigma);
+            wy[i + 1] = gauss_weight(i, f.y, u_sigma);
+        }
+        bool all_keyed = true;
+        for (int j = -1; j <= 1; j++)
+            for (int i = -1; i <= 1; i++)
+                if (wx[i + 1] * wy[j + 1] >= 0.001 && !keyed(b + ivec2(i, j)))
+                    all_keyed = false;
+        if (all_keyed) {
+            col = view_at(fp);
+        } else {
+            vec3 sum = vec3(0.0);
+            float wsum = 0.0;
+            for (int j = -1; j <= 1; j++)
+                for (int i = -1; i <= 1; i++) {
+                    float w = wx[i + 1] * wy[j + 1];
+                    if (w < 0.001)
+                        continue;
+                    ivec2 ip = b + ivec2(i, j);
+                    sum += texel_colour(ip, clamp(fp, vec2(ip), vec2(ip) + 0.999)) * w;
+                    wsum += w;
+                }
+            col = sum / max(wsum, 1e-6);
+        }
+    }
+    o_color = vec4(col, 1.0);
+}
+)";
+
+// ---- Bloom and output ----
+
+static const char Down_fs[] = R"(
+uniform sampler2D u_src;
+uniform vec2 u_texel;
+uniform float u_thresh;
+uniform float u_knee;
+out vec4 o_color;
+void main()
+{
+    vec2 uv = 4.0 * gl_FragCoord.xy * u_texel;
+    vec3 c = (texture(u_src, uv + vec2(-1.0, -1.0) * u_texel).rgb + texture(u_src, uv + vec2(1.0, -1.0) * u_texel).rgb +
+              texture(u_src, uv + vec2(-1.0, 1.0) * u_texel).rgb + texture(u_src, uv + vec2(1.0, 1.0) * u_texel).rgb) *
+             0.25;
+    float l = max(c.r, max(c.g, c.b));
+    float soft = clamp(l - u_thresh + u_knee, 0.0, 2.0 * u_knee);
+    soft = soft * soft / (4.0 * u_knee + 0.0001);
+    o_color = vec4(c * (max(soft, l - u_thresh) / max(l, 0.0001)), 1.0);
+}
+)";
+
+static const char Blur_fs[] = R"(
+uniform sampler2D u_src;
+uniform vec2 u_dir;
+uniform float u_sigma;
+out vec4 o_color;
+void main()
+{
+    vec2 size = vec2(textureSize(u_src, 0));
+    float stp = max(u_sigma / 2.0, 1.0);
+    vec3 sum = vec3(0.0);
+    float wsum = 0.0;
+    for (int i = -6; i <= 6; i++) {
+        float x = float(i) * stp;
+        float w = exp(-x * x / (2.0 * u_sigma * u_sigma));
+        sum += texture(u_src, (gl_FragCoord.xy + u_dir * x) / size).rgb * w;
+        wsum += w;
+    }
+    o_color = vec4(sum / wsum, 1.0);
+}
+)";
+
+static const char Final_fs[] = R"(
+uniform sampler2D u_src;
+uniform sampler2D u_bloom;
+uniform vec4 u_dst;
+uniform vec2 u_fsize;
+uniform int u_mode;
+uniform float u_bloom_k;
+uniform float u_beam;
+uniform float u_gamma;
+uniform float u_scan;
+uniform float u_mask;
+uniform float u_gain;
+out vec4 o_color;
+void main()
+{
+    vec2 rel = gl_FragCoord.xy - u_dst.xy;
+    ivec2 p = ivec2(rel);
+    ivec2 S = textureSize(u_src, 0);
+    vec3 bloom = texture(u_bloom, rel / u_dst.zw).rgb;
+    vec3 src = texelFetch(u_src, clamp(p, ivec2(0), S - 1), 0).rgb;
+    vec3 c;
+    if (u_mode == 1) {
+        c = src + bloom * u_bloom_k;
+    } else if (u_mode == 2) {
+        vec3 sum = vec3(0.0);
+        float wsum = 0.0;
+        for (int i = -4; i <= 4; i++) {
+            float w = exp(-float(i * i) / (2.0 * u_beam * u_beam));
+            sum += texelFetch(u_src, clamp(p + ivec2(i, 0), ivec2(0), S - 1), 0).rgb * w;
+            wsum += w;
+        }
+        c = pow(sum / wsum, vec3(u_gamma));
+        float row = (1.0 - rel.y / u_dst.w) * u_fsize.y;
+        float d = fract(row) - 0.5;
+        c *= 1.0 - u_scan * 4.0 * d * d;
+        int full = (p.x + 2 * ((p.y / 2) & 1)) % 3;
+        vec3 mask = vec3(1.0 - u_mask);
+        mask[full] = 1.0;
+        c = c * mask * u_gain + bloom * u_bloom_k;
+    } else {
+        c = src;
+    }
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// ---- Interface pictures ----
+
+static const char Ui_vs[] = GLSL_VERSION R"(
+uniform vec4 u_rect;
+uniform vec4 u_uv;
+out vec2 v_uv;
+void main()
+{
+    vec2 t = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(mix(u_rect.xy, u_rect.zw, t), 0.0, 1.0);
+    v_uv = mix(u_uv.xy, u_uv.zw, t);
+}
+)";
+
+static const char Ui_fs[] = R"(
+uniform sampler2D u_tex;
+in vec2 v_uv;
+out vec4 o_color;
+void main()
+{
+    o_color = texture(u_tex, v_uv);
+}
+)";
+
+static const char Broken_fs[] = "void main() { this does not compile }\n";
+
+// ---- Program table ----
+
+#define GPU_UNIFORM_NAME(id, name) name,
+static const char *const Scene_names[] = {GPU_SCENE_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Comp_names[] = {GPU_COMP_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Down_names[] = {GPU_DOWN_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Blur_names[] = {GPU_BLUR_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Final_names[] = {GPU_FINAL_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Ui_names[] = {GPU_UI_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Ssao_z_names[] = {GPU_SSAO_Z_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Ssao_names[] = {GPU_SSAO_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Ssao_blur_names[] = {GPU_SSAO_BLUR_UNIFORMS(GPU_UNIFORM_NAME)};
+static const char *const Ssao_apply_names[] = {GPU_SSAO_APPLY_UNIFORMS(GPU_UNIFORM_NAME)};
+#undef GPU_UNIFORM_NAME
+
+// A program: its vertex source, its fragment body (after the version line
+// and, with helpers, the palette helpers) and its uniform names.
+struct gpu_prog_def {
+    const char *vs, *fs;
+    bool helpers;
+    const char *const *names;
+    int count;
+};
+
+#define GPU_PROG_DEF(vs, fs, helpers, names) {vs, fs, helpers, names, (int)(sizeof names / sizeof names[0])}
+static const gpu_prog_def Prog_defs[GPU_PROG_COUNT] = {
+    GPU_PROG_DEF(Scene_vs, Scene_fs, true, Scene_names),
+    GPU_PROG_DEF(Fullscreen_vs, Comp_fs, false, Comp_names),
+    GPU_PROG_DEF(Fullscreen_vs, Down_fs, false, Down_names),
+    GPU_PROG_DEF(Fullscreen_vs, Blur_fs, false, Blur_names),
+    GPU_PROG_DEF(Fullscreen_vs, Final_fs, false, Final_names),
+    GPU_PROG_DEF(Ui_vs, Ui_fs, false, Ui_names),
+    GPU_PROG_DEF(Fullscreen_vs, Ssao_z_fs, false, Ssao_z_names),
+    GPU_PROG_DEF(Fullscreen_vs, Ssao_fs, false, Ssao_names),
+    GPU_PROG_DEF(Fullscreen_vs, Ssao_blur_fs, false, Ssao_blur_names),
+    GPU_PROG_DEF(Fullscreen_vs, Ssao_apply_fs, true, Ssao_apply_names),
+};
+#undef GPU_PROG_DEF
+
+static_assert(SCENE_U_COUNT <= GPU_MAX_UNIFORMS && COMP_U_COUNT == GPU_MAX_UNIFORMS, "uniform room");
+
+static int Broken_prog = GPU_PROG_COUNT;
+
+void gpu_shaders_break(gpu_prog_id id)
+{
+    Broken_prog = id;
+}
+
+static const int LOG_MAX = 1024;
+
+// The info log of len characters as one text without its closing newlines.
+static const char *info_log_text(char *log, GLsizei len)
+{
+    if (len < 0)
+        len = 0;
+    if (len > LOG_MAX - 1)
+        len = LOG_MAX - 1;
+    log[len] = 0;
+    while (len > 0 && (log[len - 1] == '\n' || log[len - 1] == '\r'))
+        log[--len] = 0;
+    return log;
+}
+
+GLuint gpu_compile_shader(GLenum stage, const char *source)
+{
+    GLuint s = qglCreateShader(stage);
+    if (!s)
+        return 0;
+    qglShaderSource(s, 1, &source, nullptr);
+    qglCompileShader(s);
+    GLint ok = 0;
+    qglGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return s;
+    char log[LOG_MAX];
+    GLsizei len = 0;
+    qglGetShaderInfoLog(s, LOG_MAX, &len, log);
+    plat_log_error("GPU: shader error: %s\n", info_log_text(log, len));
+    qglDeleteShader(s);
+    return 0;
+}
+
+GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
+{
+    GLuint vs = gpu_compile_shader(GL_VERTEX_SHADER, vertex_source);
+    GLuint fs = vs ? gpu_compile_shader(GL_FRAGMENT_SHADER, fragment_source) : 0;
+    if (!vs || !fs) {
+        if (vs)
+            qglDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = qglCreateProgram();
+    if (p) {
+        qglAttachShader(p, vs);
+        qglAttachShader(p, fs);
+        qglLinkProgram(p);
+    }
+    qglDeleteShader(vs);
+    qglDeleteShader(fs);
+    if (!p)
+        return 0;
+    GLint ok = 0;
+    qglGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok)
+        return p;
+    char log[LOG_MAX];
+    GLsizei len = 0;
+    qglGetProgramInfoLog(p, LOG_MAX, &len, log);
+    plat_log_error("GPU: link error: %s\n", info_log_text(log, len));
+    qglDeleteProgram(p);
+    return 0;
+}
+
+GLuint gpu_build_program_with(gpu_prog_id id, const char *defines)
+{
+    const gpu_prog_def &d = Prog_defs[id];
+    std::string fs = GLSL_VERSION;
+    fs += defines;
+    if (d.helpers)
+        fs += Palette_helpers;
+    fs += id == Broken_prog ? Broken_fs : d.fs;
+    return gpu_link_program(d.vs, fs.c_str());
+}
+
+GLuint gpu_build_program(gpu_prog_id id)
+{
+    return gpu_build_program_with(id, "");
+}
+
+int gpu_program_uniforms(gpu_prog_id id, GLuint program, GLint *locs)
+{
+    const gpu_prog_def &d = Prog_defs[id];
+    for (int i = 0; i < d.count; i++)
+        locs[i] = program ? qglGetUniformLocation(program, d.names[i]) : -1;
+    return d.count;
+}
+
+const char *gpu_uniform_name(gpu_prog_id id, int index)
+{
+    const gpu_prog_def &d = Prog_defs[id];
+    return index >= 0 && index < d.count ? d.names[index] : nullptr;
+}
