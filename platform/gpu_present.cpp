@@ -43,7 +43,7 @@ static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
 static int scale_filter(void)
 {
     if (Scale_filter < 0) {
-        const char *s = SDL_getenv("TARVEN_SCALE_FILTER");
+        const char *s = getenv("TARVEN_SCALE_FILTER");
         Scale_filter = GPU_FILTER_GAUSSIAN;
         if (s && strcmp(s, "nearest") == 0)
             Scale_filter = GPU_FILTER_NEAREST;
@@ -417,7 +417,7 @@ void gpu_frame_rect(float *x, float *y, float *w, float *h, int *frame_w, int *f
 
 static int shot_scale(int scale)
 {
-    const char *s = SDL_getenv("TARVEN_SHOT_SCALE");
+    const char *s = getenv("TARVEN_SHOT_SCALE");
     if (s) {
         char *end;
         long v = strtol(s, &end, 10);
@@ -444,7 +444,7 @@ uint8_t *plat_gpu_screenshot(const uint8_t *pixels, int w, int h, int pitch, con
     if (!Gpu_ready || In_view || w < 1 || h < 1 || !pixels || !palette)
         return nullptr;
     int shown = prepare_frame(pixels, w, h, pitch, palette);
-    const char *size_text = SDL_getenv("TARVEN_SHOT_SIZE");
+    const char *size_text = getenv("TARVEN_SHOT_SIZE");
     int scale;
     if (shown)
         scale = (Dest_w / 2 + View_w) / Dest_w;

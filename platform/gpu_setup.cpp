@@ -15,6 +15,7 @@
 #include <SDL3/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int Gpu_ready;
@@ -408,7 +409,7 @@ int gpu_init(SDL_Window *window)
     gputex_start();
 
     stats_reset();
-    const char *stats = SDL_getenv("TARVEN_GPU_STATS");
+    const char *stats = getenv("TARVEN_GPU_STATS");
     Stats_on = stats && stats[0] == '1';
     if (Stats_on) {
         qglGenQueries(GPU_QUERY_RING, Stats_query.query);
