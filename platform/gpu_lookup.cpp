@@ -76,12 +76,9 @@ void gpu_nearest_table(const uint8_t *palette, uint8_t *table)
     // With d = 3 dr^2 + 4 dg^2 + 2 (b - B)^2, at fixed red and green the
     // distance is 2 b^2 - 4 b B + (2 B^2 + the red-green part): for each blue
     // value B only the entry with the smallest rest competes, and the search
-    // over blue runs over those (at most 64) instead of all 255.
-    struct candidate {
-        int b;      // the entry's blue
-        int rest;   // 2 B^2 + 3 dr^2 + 4 dg^2
-        int index;
-    };
+    // over blue runs over those (at most 64) instead of all 255. Distance and
+    // index are packed as distance * 256 + index, so that the smallest key is
+    // the nearest entry with the lowest index.
     int pr[255], pg[255], pb[255];
     for (int i = 0; i < 255; i++) {
         pr[i] = palette[i * 3] & 63;
@@ -93,33 +90,29 @@ void gpu_nearest_table(const uint8_t *palette, uint8_t *table)
         for (int i = 0; i < 255; i++)
             red_part[i] = 3 * (r - pr[i]) * (r - pr[i]);
         for (int g = 0; g < 64; g++) {
-            int best_rest[64], best_index[64];
-            for (int b = 0; b < 64; b++)
-                best_index[b] = -1;
+            int best[64];
+            for (int B = 0; B < 64; B++)
+                best[B] = -1;
             for (int i = 0; i < 255; i++) {
                 int B = pb[i];
-                int rest = red_part[i] + 4 * (g - pg[i]) * (g - pg[i]) + 2 * B * B;
-                if (best_index[B] < 0 || rest < best_rest[B]) {
-                    best_rest[B] = rest;
-                    best_index[B] = i;
-                }
+                int key = ((red_part[i] + 4 * (g - pg[i]) * (g - pg[i]) + 2 * B * B) << 8) | i;
+                if (best[B] < 0 || key < best[B])
+                    best[B] = key;
             }
-            candidate cand[64];
-            int n = 0;
+            int keys[64], slopes[64], n = 0;
             for (int B = 0; B < 64; B++)
-                if (best_index[B] >= 0)
-                    cand[n++] = {B, best_rest[B], best_index[B]};
+                if (best[B] >= 0) {
+                    keys[n] = best[B];
+                    slopes[n++] = (4 * B) << 8;
+                }
             uint8_t *row = table + g * 64 + r;
             for (int b = 0; b < 64; b++) {
-                int best = cand[0].rest - 4 * b * cand[0].b, index = cand[0].index;
+                int m = keys[0] - b * slopes[0];
                 for (int k = 1; k < n; k++) {
-                    int d = cand[k].rest - 4 * b * cand[k].b;
-                    if (d < best || (d == best && cand[k].index < index)) {
-                        best = d;
-                        index = cand[k].index;
-                    }
+                    int v = keys[k] - b * slopes[k];
+                    m = v < m ? v : m;
                 }
-                row[b * 4096] = (uint8_t)index;
+                row[b * 4096] = (uint8_t)(m & 255);
             }
         }
     }

@@ -30,6 +30,8 @@ static int Ui_nbuilt = -1;
 // and the owning entry (number from 1, 0 none).
 static int Ui_map_w, Ui_map_h;
 static uint8_t *Ui_exp, *Ui_org, *Ui_own, *Ui_ref_data;
+// Work row of the reference build: a source column per frame column.
+static int *Ui_cols;
 static int Ui_built_active;
 static uint64_t Ui_clock;
 static const uint8_t *Ui_pal_src;
@@ -304,7 +306,9 @@ static void ui_free_reference(void)
     free(Ui_org);
     free(Ui_own);
     free(Ui_ref_data);
+    free(Ui_cols);
     Ui_exp = Ui_org = Ui_own = Ui_ref_data = nullptr;
+    Ui_cols = nullptr;
     gpu_delete_texture(&Ui_ref_tex);
     Ui_map_w = Ui_map_h = 0;
     Ui_nbuilt = -1;
@@ -319,7 +323,8 @@ static int ui_build_reference(int w, int h)
         Ui_org = (uint8_t *)malloc(n);
         Ui_own = (uint8_t *)malloc(n);
         Ui_ref_data = (uint8_t *)malloc(n * 4);
-        if (Ui_exp && Ui_org && Ui_own && Ui_ref_data)
+        Ui_cols = (int *)malloc((size_t)w * sizeof(int));
+        if (Ui_exp && Ui_org && Ui_own && Ui_ref_data && Ui_cols)
             Ui_ref_tex = gpu_make_texture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, 0);
         if (!Ui_ref_tex) {
             ui_free_reference();
@@ -351,16 +356,19 @@ static int ui_build_reference(int w, int h)
             continue;
         }
         const gpu_ui_pic &pic = Ui_pic[op.pic];
+        // The source column of each destination column, once per entry.
+        for (int x = x0; x < x1; x++)
+            Ui_cols[x] = (int)(((int64_t)x - op.dx) * op.sw / op.dw + op.sx);
         for (int y = y0; y < y1; y++) {
             int64_t ty = ((int64_t)y - op.dy) * op.sh / op.dh + op.sy;
             const uint8_t *src = pic.pixels + ty * pic.width;
+            uint8_t *exp = Ui_exp + (size_t)y * w, *org = Ui_org + (size_t)y * w, *own = Ui_own + (size_t)y * w;
             for (int x = x0; x < x1; x++) {
-                int t = src[((int64_t)x - op.dx) * op.sw / op.dw + op.sx];
+                int t = src[Ui_cols[x]];
                 if (t == op.key)
                     continue;
-                size_t p = (size_t)y * w + x;
-                Ui_exp[p] = Ui_org[p] = (uint8_t)t;
-                Ui_own[p] = (uint8_t)(e + 1);
+                exp[x] = org[x] = (uint8_t)t;
+                own[x] = (uint8_t)(e + 1);
             }
         }
         if (pic.state == 1) {
@@ -370,11 +378,13 @@ static int ui_build_reference(int w, int h)
             Ui_built_active = 1;
         }
     }
+    uint8_t loaded[GPU_UI_MAX_OPS + 1] = {};
+    for (int e = 0; e < Ui_nop; e++)
+        loaded[e + 1] = Ui_op[e].pic >= 0 && Ui_pic[Ui_op[e].pic].state == 1 ? 255 : 0;
     for (size_t p = 0; p < n; p++) {
         uint8_t *r = Ui_ref_data + p * 4;
-        int own = Ui_own[p];
         r[0] = Ui_exp[p];
-        r[1] = own && Ui_pic[Ui_op[own - 1].pic].state == 1 ? 255 : 0;
+        r[1] = loaded[Ui_own[p]];
         r[2] = Ui_org[p];
         r[3] = 255;
     }
