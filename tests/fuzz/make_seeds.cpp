@@ -227,6 +227,17 @@ static void language_seeds()
                                   "2\r\nbad timing\r\nskipped\r\n\r\n");
 }
 
+// The PNG loader of the language and interface pictures.
+static void png_seeds()
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 6 * 4; i++)
+        for (int c = 0; c < 4; c++)
+            rgba.push_back((uint8_t)(i * 11 + c * 70));
+    seed("png", "rgba", png_bytes(6, 4, rgba));
+    seed("png", "solid", png_bytes(16, 1, rgba_fill(16, 1, 200, 10, 10, 255)));
+}
+
 static void text_seeds()
 {
     std::vector<std::string> lines;
@@ -306,6 +317,7 @@ int main(int argc, char **argv)
     font_seeds();
     picture_seeds();
     language_seeds();
+    png_seeds();
     text_seeds();
     config_seeds();
     tools_seeds();
