@@ -201,20 +201,28 @@ void gpu_palette_curve(const uint8_t *src, const uint8_t *dst, float *rgba)
         rgba[k * 4 + 3] = 1.0f;
 }
 
+int gpu_sync_curve(GLuint tex, uint8_t *kept_src, uint8_t *kept_dst, int *valid, const uint8_t *src,
+                   const uint8_t *dst)
+{
+    if (*valid && memcmp(kept_src, src, 768) == 0 && memcmp(kept_dst, dst, 768) == 0)
+        return 0;
+    memcpy(kept_src, src, 768);
+    memcpy(kept_dst, dst, 768);
+    *valid = 1;
+    float rgba[256 * 4];
+    gpu_palette_curve(kept_src, kept_dst, rgba);
+    qglBindTexture(GL_TEXTURE_2D, tex);
+    qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, rgba);
+    qglBindTexture(GL_TEXTURE_2D, 0);
+    return 1;
+}
+
 void gpu_update_view_curve(const uint8_t *screen_palette)
 {
     if (!View_rgb || !View_pal_set)
         return;
-    if (!Plut_valid || memcmp(Plut_src, View_pal, 768) != 0 || memcmp(Plut_dst, screen_palette, 768) != 0) {
-        memcpy(Plut_src, View_pal, 768);
-        memcpy(Plut_dst, screen_palette, 768);
-        Plut_valid = 1;
-        float rgba[256 * 4];
-        gpu_palette_curve(Plut_src, Plut_dst, rgba);
-        qglBindTexture(GL_TEXTURE_2D, Plut_tex);
-        qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, rgba);
-    }
+    gpu_sync_curve(Plut_tex, Plut_src, Plut_dst, &Plut_valid, View_pal, screen_palette);
     if (Lookups_stale)
         gpu_refresh_view_lookups();
 }

@@ -28,6 +28,10 @@ void gpu_palette_curve(const uint8_t *src, const uint8_t *dst, float *rgba);
 // index.
 void gpu_nearest_table(const uint8_t *palette, uint8_t *table);
 
+// Keeps the curve texture tex in step with a source and a screen palette
+// (the copies it was built for and its valid flag); 1 when it was rebuilt.
+int gpu_sync_curve(GLuint tex, uint8_t *kept_src, uint8_t *kept_dst, int *valid, const uint8_t *src,
+                   const uint8_t *dst);
 // Widens a 6-bit palette into an RGBA8 256 x 1 texture (alpha 255).
 void gpu_upload_palette(GLuint tex, const uint8_t *palette);
 

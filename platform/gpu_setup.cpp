@@ -79,6 +79,19 @@ void plat_gpu_bind_settings(int *renderer, int *shader)
 
 // ---- Shared routines ----
 
+// The bound texture: one level, the filter both ways, clamped to the edge.
+static void one_level_params(GLenum target, GLint filter)
+{
+    qglTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+    qglTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+    qglTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    qglTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (target == GL_TEXTURE_3D)
+        qglTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    qglTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
+    qglTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
 GLuint gpu_make_texture(GLint internal_format, int w, int h, GLenum format, GLenum type, int linear)
 {
     GLuint tex = 0;
@@ -86,13 +99,7 @@ GLuint gpu_make_texture(GLint internal_format, int w, int h, GLenum format, GLen
     qglBindTexture(GL_TEXTURE_2D, tex);
     qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     qglTexImage2D(GL_TEXTURE_2D, 0, internal_format, w, h, 0, format, type, nullptr);
-    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    qglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    qglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    qglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    qglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    qglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    qglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    one_level_params(GL_TEXTURE_2D, linear ? GL_LINEAR : GL_NEAREST);
     return tex;
 }
 
@@ -325,13 +332,7 @@ static void make_lookup_textures(void)
     qglGenTextures(1, &Near_tex);
     qglBindTexture(GL_TEXTURE_3D, Near_tex);
     qglTexImage3D(GL_TEXTURE_3D, 0, GL_R8UI, 64, 64, 64, 0, GL_RED_INTEGER, GL_UNSIGNED_BYTE, nullptr);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_BASE_LEVEL, 0);
-    qglTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    one_level_params(GL_TEXTURE_3D, GL_NEAREST);
     qglBindTexture(GL_TEXTURE_3D, 0);
     for (int r = 0; r < GPU_FADE_MAX_ROWS; r++)
         Row_k[r] = 1.0f;

@@ -963,9 +963,15 @@ void gpu_shaders_break(gpu_prog_id id)
 
 static const int LOG_MAX = 1024;
 
-// The info log of len characters as one text without its closing newlines.
-static const char *info_log_text(char *log, GLsizei len)
+// Logs up to LOG_MAX - 1 bytes of a shader's or a program's info log, its
+// closing newlines left out, with the message's format.
+typedef void(APIENTRYP gpu_info_log_fn)(GLuint, GLsizei, GLsizei *, GLchar *);
+
+static void report_info_log(gpu_info_log_fn get_log, GLuint object, const char *format)
 {
+    char log[LOG_MAX];
+    GLsizei len = 0;
+    get_log(object, LOG_MAX, &len, log);
     if (len < 0)
         len = 0;
     if (len > LOG_MAX - 1)
@@ -973,7 +979,7 @@ static const char *info_log_text(char *log, GLsizei len)
     log[len] = 0;
     while (len > 0 && (log[len - 1] == '\n' || log[len - 1] == '\r'))
         log[--len] = 0;
-    return log;
+    plat_log_error(format, log);
 }
 
 GLuint gpu_compile_shader(GLenum stage, const char *source)
@@ -987,10 +993,7 @@ GLuint gpu_compile_shader(GLenum stage, const char *source)
     qglGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (ok)
         return s;
-    char log[LOG_MAX];
-    GLsizei len = 0;
-    qglGetShaderInfoLog(s, LOG_MAX, &len, log);
-    plat_log_error("GPU: shader error: %s\n", info_log_text(log, len));
+    report_info_log(qglGetShaderInfoLog, s, "GPU: shader error: %s\n");
     qglDeleteShader(s);
     return 0;
 }
@@ -1018,10 +1021,7 @@ GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
     qglGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (ok)
         return p;
-    char log[LOG_MAX];
-    GLsizei len = 0;
-    qglGetProgramInfoLog(p, LOG_MAX, &len, log);
-    plat_log_error("GPU: link error: %s\n", info_log_text(log, len));
+    report_info_log(qglGetProgramInfoLog, p, "GPU: link error: %s\n");
     qglDeleteProgram(p);
     return 0;
 }

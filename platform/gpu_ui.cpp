@@ -463,18 +463,10 @@ void gpu_ui_update_palette(const uint8_t *screen_palette)
         Upal_tex = gpu_make_texture(GL_RGBA8, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, 0);
     if (!Uplut_tex)
         Uplut_tex = gpu_make_texture(GL_RGBA16F, 256, 1, GL_RGBA, GL_FLOAT, 1);
-    if (Uplut_valid && memcmp(Uplut_src, src, 768) == 0 && memcmp(Uplut_dst, screen_palette, 768) == 0)
-        return;
-    memcpy(Uplut_src, src, 768);
-    memcpy(Uplut_dst, screen_palette, 768);
-    Uplut_valid = 1;
-    float rgba[256 * 4];
-    gpu_palette_curve(Uplut_src, Uplut_dst, rgba);
-    qglBindTexture(GL_TEXTURE_2D, Uplut_tex);
-    qglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, rgba);
-    gpu_upload_palette(Upal_tex, Uplut_src);
-    qglBindTexture(GL_TEXTURE_2D, 0);
+    if (gpu_sync_curve(Uplut_tex, Uplut_src, Uplut_dst, &Uplut_valid, src, screen_palette)) {
+        gpu_upload_palette(Upal_tex, Uplut_src);
+        qglBindTexture(GL_TEXTURE_2D, 0);
+    }
 }
 
 // ---- The layer ----

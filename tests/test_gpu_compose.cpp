@@ -297,7 +297,7 @@ static composer_port make_scene(uint32_t seed)
     composer_port p;
     p.fw = 128;
     p.fh = 96;
-    p.pal = gpu_test_palette(seed);
+    p.pal = gr_palette_random(seed);
     p.frame.resize(128 * 96);
     uint32_t r = seed;
     for (int y = 0; y < 96; y++)
@@ -360,7 +360,7 @@ TEST_F(GpuCompose, FrameAndKeyedViewsMatchTheComposerPortForEachFilter)
     for (int r = 0; r < 34; r++)
         for (int c = 0; c < 256; c++)
             fade[r * 256 + c] = (uint8_t)((c / 2 + r * 7) % 255);
-    std::vector<uint8_t> view_pal = gpu_test_palette(99);
+    std::vector<uint8_t> view_pal = gr_palette_random(99);
     for (const auto &f : filters) {
         SCOPED_TRACE(f.name);
         restart_with_filter(f.name);
@@ -528,7 +528,7 @@ TEST_F(GpuCompose, BloomAndOutputShadersMatchTheirPorts)
     p.fw = 32;
     p.fh = 24;
     p.filter = 0;
-    p.pal = gpu_test_palette(11);
+    p.pal = gr_palette_random(11);
     for (int c = 0; c < 3; c++)
         p.pal[200 * 3 + c] = 63;
     p.frame.resize(32 * 24);
@@ -665,17 +665,15 @@ static GLuint current_program(void)
 TEST_F(GpuComposeWide, FrameInAWideWindowGetsTheSigmasAndScanlinesOfItsScale)
 {
     std::vector<uint8_t> frame(640 * 480, 9);
-    std::vector<uint8_t> pal = gpu_test_palette(2);
+    std::vector<uint8_t> pal = gr_palette_random(2);
     int shader = 0;
     plat_gpu_bind_settings(nullptr, &shader);
     plat_present(frame.data(), 640, 480, 640, pal.data());
-    float x, y, w, h;
-    int fw, fh;
-    gpu_frame_rect(&x, &y, &w, &h, &fw, &fh);
-    EXPECT_FLOAT_EQ(x, 240);
-    EXPECT_FLOAT_EQ(y, 0);
-    EXPECT_FLOAT_EQ(w, 1440);
-    EXPECT_FLOAT_EQ(h, 1080);
+    gpu_rect r = gpu_last_rect();
+    EXPECT_FLOAT_EQ(r.x, 240);
+    EXPECT_FLOAT_EQ(r.y, 0);
+    EXPECT_FLOAT_EQ(r.w, 1440);
+    EXPECT_FLOAT_EQ(r.h, 1080);
     GLuint comp = current_program();
     EXPECT_NEAR(uniform_of(comp, "u_sigma"), 0.4 / 2.25, 1e-5);
 
@@ -699,7 +697,7 @@ TEST_F(GpuComposeWide, FrameInAWideWindowGetsTheSigmasAndScanlinesOfItsScale)
 TEST_F(GpuCompose, ScreenshotSizesFollowTheRequestTheViewOrTheFrame)
 {
     std::vector<uint8_t> frame(640 * 480, 9);
-    std::vector<uint8_t> pal = gpu_test_palette(4);
+    std::vector<uint8_t> pal = gr_palette_random(4);
     rgb c9 = {expand6(pal[27]), expand6(pal[28]), expand6(pal[29])};
 
     // Nothing GPU-specific and no size asked: the caller writes the frame.

@@ -52,7 +52,7 @@ TEST(GpuLookupCurve, SamplesAreJoinedByLinesAndScaledOutsideThem)
 
 TEST(GpuLookupCurve, PaletteCurvesOfEqualAndBlackScreens)
 {
-    std::vector<uint8_t> pal = gpu_test_palette(21), black(768, 0);
+    std::vector<uint8_t> pal = gr_palette_random(21), black(768, 0);
     std::vector<float> same(256 * 4), dark(256 * 4);
     gpu_palette_curve(pal.data(), pal.data(), same.data());
     gpu_palette_curve(pal.data(), black.data(), dark.data());
@@ -80,7 +80,7 @@ static int brute_nearest(const uint8_t *pal, int r, int g, int b)
 
 TEST(GpuLookupNearest, TableAgreesWithTheSearchAndItsTieRule)
 {
-    std::vector<uint8_t> pal = gpu_test_palette(8);
+    std::vector<uint8_t> pal = gr_palette_random(8);
     // Ties: entry 9 repeats entry 3; (9,10,10) at 4 and (11,10,10) at 8 lie
     // equally far from (10,10,10); entry 255 matches (1,2,3) exactly.
     for (int c = 0; c < 3; c++)
@@ -107,7 +107,7 @@ typedef void (*get_tex_image_fn)(GLenum, GLint, GLenum, GLenum, void *);
 
 TEST_F(GpuLookup, NearestTableIsUploadedForTheViewPaletteOnce)
 {
-    std::vector<uint8_t> a = gpu_test_palette(1), b = gpu_test_palette(2);
+    std::vector<uint8_t> a = gr_palette_random(1), b = gr_palette_random(2);
     int builds = gpu_lookup_near_builds();
     plat_gpu_set_view_palette(a.data());
     EXPECT_EQ(Lookups_stale, 1);

@@ -22,7 +22,7 @@
 class GpuSetup : public GpuWindow {};
 
 static std::vector<uint8_t> Frame(640 * 480, 7);
-static std::vector<uint8_t> Palette = gpu_test_palette(3);
+static std::vector<uint8_t> Palette = gr_palette_random(3);
 
 TEST_F(GpuSetup, ReadyRendererHoldsItsProgramsSamplersAndLookupTextures)
 {
@@ -215,11 +215,8 @@ TEST_F(GpuSetup, RendererStartsAgainAfterItsShutdown)
     ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
     EXPECT_EQ(plat_gpu_available(), 1);
     plat_present(Frame.data(), 640, 480, 640, Palette.data());
-    float x, y, w, h;
-    int fw, fh;
-    gpu_frame_rect(&x, &y, &w, &h, &fw, &fh);
-    EXPECT_EQ(fw, 640);
-    EXPECT_FLOAT_EQ(w, 320);
+    EXPECT_EQ(gpu_last_rect().frame_w, 640);
+    EXPECT_FLOAT_EQ(gpu_last_rect().w, 320);
 }
 
 TEST(GpuInert, WithoutTheRendererEveryEntryPointDoesNothing)
@@ -246,11 +243,8 @@ TEST(GpuInert, WithoutTheRendererEveryEntryPointDoesNothing)
     EXPECT_EQ(plat_gpu_screenshot(Frame.data(), 640, 480, 640, Palette.data(), &w, &h), nullptr);
     EXPECT_EQ(w, 0);
     gpu_present(Frame.data(), 640, 480, 640, Palette.data());
-    float rx, ry, rw, rh;
-    int fw, fh;
-    gpu_frame_rect(&rx, &ry, &rw, &rh, &fw, &fh);
-    EXPECT_EQ(fw, 0);
-    EXPECT_EQ(rw, 0.0f);
+    EXPECT_EQ(gpu_last_rect().frame_w, 0);
+    EXPECT_EQ(gpu_last_rect().w, 0.0f);
     plat_gpu_end_view();
     EXPECT_EQ(gpu_view_install(Frame.data(), 4, 4, 0, 0, 0, 4, 4), 0);
     gpu_shutdown();

@@ -237,7 +237,7 @@ TEST_F(GpuUi, ComposedPictureTakesTheLayerWhereTheFrameStillShowsThePicture)
 {
     const int W = 64, H = 48;
     setenv("TARVEN_SCALE_FILTER", "nearest", 1);
-    std::vector<uint8_t> pal = gpu_test_palette(31);
+    std::vector<uint8_t> pal = gr_palette_random(31);
     // The picture: index 40 + x / 8, key texels (255) in column 5.
     std::vector<uint8_t> pic(W * H);
     for (int y = 0; y < H; y++)

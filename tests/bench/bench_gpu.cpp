@@ -21,6 +21,7 @@
 
 #include "tests/support/bench_dir.h"
 #include "tests/support/bytes.h"
+#include "tests/support/gr_writers.h"
 #include "tests/support/lang_writers.h"
 
 // The renderer on a hidden window for the length of one benchmark.
@@ -39,16 +40,6 @@ struct BenchGpu {
     }
 };
 
-static std::vector<uint8_t> palette_of(uint32_t seed)
-{
-    std::vector<uint8_t> pal(768);
-    for (int i = 0; i < 768; i++) {
-        seed = seed * 1103515245u + 12345u;
-        pal[i] = (uint8_t)((seed >> 16) & 63);
-    }
-    return pal;
-}
-
 static void BM_NearestColourRebuild(benchmark::State &state)
 {
     BenchGpu gpu;
@@ -56,7 +47,7 @@ static void BM_NearestColourRebuild(benchmark::State &state)
         state.SkipWithError("no OpenGL renderer");
         return;
     }
-    std::vector<uint8_t> a = palette_of(1), b = palette_of(2);
+    std::vector<uint8_t> a = gr_palette_random(1), b = gr_palette_random(2);
     int n = 0;
     for (auto _ : state) {
         plat_gpu_set_view_palette((n++ & 1) ? a.data() : b.data());
@@ -72,7 +63,7 @@ static void BM_FlashFrameLookups(benchmark::State &state)
         state.SkipWithError("no OpenGL renderer");
         return;
     }
-    std::vector<uint8_t> view = palette_of(3);
+    std::vector<uint8_t> view = gr_palette_random(3);
     uint8_t texel[4] = {1, 2, 3, 255};
     gpu_view_install(texel, 1, 1, 1, 0, 0, 1, 1);
     plat_gpu_set_view_palette(view.data());
@@ -115,7 +106,7 @@ static void present_work(benchmark::State &state, bool rebuild)
     uint8_t map[256];
     for (int i = 0; i < 256; i++)
         map[i] = (uint8_t)(i / 2);
-    std::vector<uint8_t> frame = picture, pal = palette_of(4);
+    std::vector<uint8_t> frame = picture, pal = gr_palette_random(4);
     for (int b = 0; b < 8; b++)
         for (int y = 10; y < 30; y++)
             for (int x = 20 + b * 76; x < 80 + b * 76; x++)

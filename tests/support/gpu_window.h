@@ -2,6 +2,7 @@
 // Tests of the OpenGL renderer: a hidden window opened through plat_init on
 // the renderer (they fail, not skip, without an OpenGL 3.3 context), the GPU
 // screenshot of a frame at a chosen size, and test-only GL calls.
+#include "platform/gpu.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tests/support/gr_writers.h"
 
 // A GL function the renderer's table does not hold, looked up for a test.
 template <typename F> inline F gl_test_fn(const char *name)
@@ -47,15 +50,17 @@ inline gpu_picture gpu_shot(const uint8_t *frame, int w, int h, const uint8_t *p
     return p;
 }
 
-// A 6-bit palette of varied colours (seeded).
-inline std::vector<uint8_t> gpu_test_palette(uint32_t seed)
+// The frame rectangle of the last present and the frame size it showed.
+struct gpu_rect {
+    float x, y, w, h;
+    int frame_w, frame_h;
+};
+
+inline gpu_rect gpu_last_rect()
 {
-    std::vector<uint8_t> pal(768);
-    for (int i = 0; i < 768; i++) {
-        seed = seed * 1103515245u + 12345u;
-        pal[i] = (uint8_t)((seed >> 16) & 63);
-    }
-    return pal;
+    gpu_rect r;
+    gpu_frame_rect(&r.x, &r.y, &r.w, &r.h, &r.frame_w, &r.frame_h);
+    return r;
 }
 
 // A hidden window on the OpenGL renderer for each test.

@@ -337,3 +337,13 @@ void gr_write_fixture(const std::string &data_dir)
     for (const named_font &f : fonts)
         write_file(data_dir + "/" + f.name, gr_font_file(gr_font_make(f.kind)));
 }
+
+std::vector<uint8_t> gr_palette_random(uint32_t seed)
+{
+    std::vector<uint8_t> pal(768);
+    for (int i = 0; i < 768; i++) {
+        seed = seed * 1103515245u + 12345u;
+        pal[i] = (uint8_t)((seed >> 16) & 63);
+    }
+    return pal;
+}

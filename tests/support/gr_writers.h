@@ -28,6 +28,8 @@ std::vector<uint8_t> gr_font_file(const gr_test_font &f);
 // A test palette (a 6x6x6 cube and greys; 254 and 255 magenta) and a fade
 // table of 34 rows darkening toward black (row 31 and above unchanged).
 void gr_palette_make(uint8_t pal[768], uint8_t fade[34 * 256]);
+// A 6-bit palette of varied colours from a seed, the same for the same seed.
+std::vector<uint8_t> gr_palette_random(uint32_t seed);
 std::vector<uint8_t> gr_palette_file(const uint8_t pal[768], const uint8_t fade[34 * 256]);
 
 // RLE: one row's codes (with or without its end code) and a whole block.
