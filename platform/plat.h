@@ -86,6 +86,8 @@ void plat_bind_vga_aspect(int *option);
 // Opens the window for frames of frame_w x frame_h at the given scale.
 // 0 on success, -1 on failure.
 int plat_init(const char *title, int frame_w, int frame_h, int scale);
+// SDL's reason why the last plat_init failed.
+const char *plat_init_error(void);
 void plat_shutdown(void);
 // The quit has begun (a quit event, or the program's close): SIGTERM and
 // SIGINT take their default action again, so a further signal ends the

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -26,6 +27,7 @@ static std::vector<uint8_t> Icon_bytes;
 static int Quit_requested;
 static int Enter_swallow;
 static int Sdl_signal_handlers; // 1 while SDL may turn SIGTERM and SIGINT into quit events
+static char Init_error[256];     // SDL's reason of the last failed plat_init
 
 void plat_set_start_windowed(int flag)
 {
@@ -270,11 +272,64 @@ static int plat_open_gl_window(const char *title, int w, int h)
     return -1;
 }
 
+const char *plat_init_error(void)
+{
+    return Init_error[0] ? Init_error : "no reason given";
+}
+
+// 1 while the video drivers were chosen here without Wayland.
+static int Wayland_skipped;
+
+// Keeps SDL's reason of a failed start; -1.
+static int plat_init_failed(void)
+{
+    if (Wayland_skipped)
+        std::snprintf(Init_error, sizeof Init_error, "%s; no Wayland display: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set",
+                      SDL_GetError());
+    else
+        std::snprintf(Init_error, sizeof Init_error, "%s", SDL_GetError());
+    return -1;
+}
+
+// Without a Wayland display named and without the runtime folder a Wayland
+// connection cannot succeed, and the Wayland client library would print
+// its own complaint while SDL tries: the other drivers that SDL tries by
+// itself are tried alone (the offscreen, dummy and evdev drivers are used
+// only when asked for by name).
+static void plat_skip_unusable_wayland(void)
+{
+    Wayland_skipped = 0;
+    const char *chosen = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
+    const char *display = getenv("WAYLAND_DISPLAY");
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    if ((chosen && *chosen) || (display && *display) || (runtime && *runtime))
+        return;
+    static const char *const Named_only[] = {"wayland", "offscreen", "dummy", "evdev"};
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+        const char *name = SDL_GetVideoDriver(i);
+        int skip = !name;
+        for (const char *n : Named_only)
+            skip = skip || std::strcmp(name, n) == 0;
+        if (skip)
+            continue;
+        if (!others.empty())
+            others += ",";
+        others += name;
+    }
+    if (others.empty())
+        return;
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, others.c_str());
+    Wayland_skipped = 1;
+}
+
 int plat_init(const char *title, int w, int h, int scale)
 {
+    Init_error[0] = 0;
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_CENTER, "1");
+    plat_skip_unusable_wayland();
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
-        return -1;
+        return plat_init_failed();
     Sdl_signal_handlers = 1;
     Quit_requested = 0;
     Enter_swallow = 0;
@@ -297,7 +352,7 @@ int plat_init(const char *title, int w, int h, int scale)
         plat_pin_libraries();
         Plat_win.window = nullptr;
         Plat_win.renderer = nullptr;
-        return -1;
+        return plat_init_failed();
     }
     plat_pin_libraries();
     if (!Start_hidden && !Start_windowed)

@@ -14,11 +14,12 @@
 #include "engine/2d/gr.h"
 #include "engine/base/zolfile.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/mission.h"
 #include "engine/game/k1menu.h"
 #include "engine/game/scripted.h"
 #include "engine/game/startup.h"
 #include "engine/world/object.h"
-#include "engine/world/world_standin.h"
+#include "engine/world/objstep.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/game_run.h"
@@ -211,7 +212,11 @@ TEST(Entry, LevelRunWritesItsLastFrameAndLogsTheSettings)
     fs::path dir = game_dir("level");
     GameResult r = run_game_in(dir, with_data(dir, {"-level", "gsinn", "-frames", "30", "-screenshot", "s.ppm"}));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "Wrote s.ppm after 30 frames\n");
+    // The level start names the fixture level's textures and models that
+    // the tables lack before it.
+    const std::string wrote = "Wrote s.ppm after 30 frames\n";
+    ASSERT_GE(r.out.size(), wrote.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - wrote.size()), wrote) << r.out;
     std::vector<uint8_t> ppm = read_file((dir / "cwd" / "s.ppm").string());
     std::string header = "P6\n640 480\n255\n";
     ASSERT_EQ(ppm.size(), header.size() + 640 * 480 * 3);

@@ -9,7 +9,9 @@
 #include "engine/2d/palette.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
+#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/ui_standin.h"
@@ -167,6 +169,9 @@ TEST_F(Hud, MessagesAreDrawnTopDownInTheView)
 TEST_F(Hud, StatusBarShowsTheNewestInTheBandOnce)
 {
     TestCanvas cv(320, 200);
+    // The band lies on the screen page being drawn.
+    VR_screen_pages[0] = *cv.cv;
+    VR_current_page = 0;
     Cockpit_mode = CM_STATUS_BAR;
     VR_render_sub_buffer[0].cv_bitmap.bm_y = 40;
     send({"A", "B"});

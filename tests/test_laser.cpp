@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/creatures/creatures_standin.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
+#include "engine/game/gameseq.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/laser.h"
 #include "engine/world/object.h"

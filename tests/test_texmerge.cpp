@@ -12,7 +12,7 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
 #include "engine/render/render_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/world/segment.h"

@@ -247,3 +247,24 @@ FILE *findfile_fopen(const char *path, const char *mode)
     }
     return f;
 }
+
+int findfile_list(const char *dir, void (*fn)(const char *name, void *ctx), void *ctx)
+{
+    std::error_code ec;
+    fs::path where = (!dir || !*dir) ? fs::path(".") : fs::path(dir);
+    fs::directory_iterator it(where, ec);
+    if (ec)
+        return -1;
+    std::vector<std::string> names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::error_code fec;
+        if (it->is_regular_file(fec))
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string &n : names)
+        fn(n.c_str(), ctx);
+    return (int)names.size();
+}

@@ -22,6 +22,11 @@ int findfile_is_dir(const char *path);
 // replaced, and the cached listing of its directory is dropped.
 FILE *findfile_fopen(const char *path, const char *mode);
 
+// Calls fn with the name (as on disk) of every regular file in the
+// directory `dir` ("" the working directory), in byte order of the names.
+// Returns the number of names given, -1 when the directory cannot be read.
+int findfile_list(const char *dir, void (*fn)(const char *name, void *ctx), void *ctx);
+
 // Drops the cached listing of one directory, or of all with a null path.
 // Callers that create, rename or delete files call it (findfile_fopen does).
 void findfile_invalidate(const char *dir);

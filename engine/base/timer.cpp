@@ -24,6 +24,16 @@ void timer_set_clock(const timer_clock *clock)
     Pump = (clock && clock->pump) ? clock->pump : plat_pump;
 }
 
+void timer_sleep_ms(uint32_t ms)
+{
+    Sleep_ms(ms);
+}
+
+int timer_pump(void)
+{
+    return Pump();
+}
+
 uint64_t timer_us_to_ticks(uint64_t us)
 {
     return (us / 1000000) * TIMER_TICK_HZ + ((us % 1000000) * TIMER_TICK_HZ) / 1000000;

@@ -20,6 +20,10 @@ fix timer_get_approx_seconds(void);
 void timer_set_rate(int count);
 // Waits t seconds while pumping the window's events; nothing for t <= 0.
 void timer_delay(fix t);
+// Sleeps and pumps the window's events through the clock the timer rests
+// on (the test clock while one is set); the pump's result is plat_pump's.
+void timer_sleep_ms(uint32_t ms);
+int timer_pump(void);
 // Ticks since local midnight / 65536 (about 18.2 a second).
 int timer_get_bios_ticks(void);
 

@@ -316,6 +316,121 @@ en: Error writing data.
 tr: Error al escribir los datos.
 
 )ZOLCAT"
+R"ZOLCAT(# Program strings of the game flow
+
+id: port.flow.screen.mode
+en: Cannot set screen mode for game!
+tr: No se puede poner el modo de pantalla del juego.
+
+id: port.flow.screen.vesa
+en: Cannot set screen mode for game!\nMake sure that you have a VESA driver loaded\nthat can display 640x480 in 256 colors.\n
+tr: No se puede poner el modo de pantalla del juego.\nCompruebe que hay un controlador VESA cargado\nque muestre 640x480 en 256 colores.\n
+
+id: port.flow.screen.invalid
+en: Invalid screen mode %d
+tr: Modo de pantalla %d no válido
+
+id: port.flow.cockpit.f3
+en: Press F3 to return to Cockpit mode
+tr: Pulse F3 para volver al modo de cabina
+
+id: port.flow.view.label
+en: %s View - %s
+tr: Vista de %s - %s
+
+id: port.flow.countdown
+en: T-%d s
+tr: T-%d s
+
+id: port.flow.fps
+en: FPS: %s 
+tr: FPS: %s 
+
+id: port.flow.debug.pause
+en: Debug Pause - Press P to exit
+tr: Pausa de depuración: pulse P para salir
+
+id: port.flow.object.control
+en: Unknown control type %d in object %i, sig/type/id = %i/%i/%i
+tr: Tipo de control %d desconocido en el objeto %i, firma/tipo/id = %i/%i/%i
+
+id: port.flow.object.viewer
+en: Couldn't find a viewer object!
+tr: No se ha encontrado ningún objeto para la vista.
+
+id: port.flow.level.load
+en: Cannot load the level %s
+tr: No se puede cargar el nivel %s
+
+id: port.flow.level.mission
+en: The level %s is not in the mission
+tr: El nivel %s no está en la misión
+
+id: port.flow.type.unknown
+en: Unknown
+tr: Desconocido
+
+id: port.flow.type.fireball
+en: Fireball
+tr: Bola de fuego
+
+id: port.flow.type.robot
+en: Robot
+tr: Robot
+
+id: port.flow.type.hostage
+en: Hostage
+tr: Rehén
+
+id: port.flow.type.player
+en: Player
+tr: Jugador
+
+id: port.flow.type.weapon
+en: Weapon
+tr: Arma
+
+id: port.flow.type.camera
+en: Camera
+tr: Cámara
+
+id: port.flow.type.powerup
+en: Powerup
+tr: Mejora
+
+id: port.flow.type.debris
+en: Debris
+tr: Escombros
+
+id: port.flow.type.reactor
+en: Control Center
+tr: Centro de control
+
+id: port.flow.control.stopped
+en: Stopped
+tr: Parado
+
+id: port.flow.control.ai
+en: AI
+tr: IA
+
+id: port.flow.control.flying
+en: Flying
+tr: Volando
+
+id: port.flow.control.slew
+en: Slew
+tr: Desplazamiento libre
+
+id: port.flow.control.flythrough
+en: Flythrough
+tr: Recorrido
+
+id: port.flow.control.morphing
+en: Morphing
+tr: Transformándose
+
+)ZOLCAT"
 R"ZOLCAT(# Corrected item names
 
 id: tbl.fix.a45

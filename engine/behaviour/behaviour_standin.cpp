@@ -1,6 +1,18 @@
-// Stand-in for the behaviour layer's table hooks; the lich's phylactery and
-// the named bodies replace it.
+// Stand-in for the behaviour layer; the lich's phylactery, the named bodies,
+// the creature AI, the role-playing triggers and the warps replace it.
 #include "engine/behaviour/behaviour_standin.h"
+
+#include "engine/base/calltrace.h"
+#include "engine/world/object.h"
 
 void zol_lich_tables(const char *, int, tbl_line_parser) {}
 void zol_edrick_tables(const char *, int, tbl_line_parser) {}
+
+void zol_do_ai_frame(object *obj) { call_tracef("zol_do_ai_frame", "%d", (int)(obj - Objects)); }
+int zol_dragon_ai_frame(object *) { return 0; }
+int zol_dragon_no_physics(object *) { return 0; }
+void zol_trig_load_level(const char *level_file, int level_index)
+{
+    call_tracef("zol_trig_load_level", "%s %d", level_file, level_index);
+}
+void zol_trig_place_at_arrival(void) { call_trace("zol_trig_place_at_arrival"); }

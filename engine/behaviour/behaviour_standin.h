@@ -1,8 +1,24 @@
 #pragma once
-// Stand-in for the behaviour layer's table hooks (replaced by the lich's
-// phylactery and the named bodies): the lich's altar line and Edrick's body
-// lines.
+// Stand-in for the behaviour layer (replaced by the lich's phylactery, the
+// named bodies, the creature AI, the role-playing triggers and the warps):
+// the lich's altar line and Edrick's body lines, the AI frame of a creature,
+// the level's triggers and the arrival point.
 #include "engine/data/tblhooks.h"
 
 void zol_lich_tables(const char *level, int n_dressing, tbl_line_parser parse);
 void zol_edrick_tables(const char *level, int n_monster_ai, tbl_line_parser parse);
+
+// ---- The creature AI frame, the level's triggers and warps (replaced by
+// the creature AI, the role-playing triggers and the warps) ----
+struct object;
+// One creature's AI step.
+void zol_do_ai_frame(object *obj);
+// The dragon's own AI: 1 when obj is the living dragon of its level (it
+// ran), else 0 without doing anything. No dragon yet: 0.
+int zol_dragon_ai_frame(object *obj);
+// 1 when obj is that living dragon (its AI moves it). No dragon yet: 0.
+int zol_dragon_no_physics(object *obj);
+// Loads the level's triggers, traps and warps.
+void zol_trig_load_level(const char *level_file, int level_index);
+// Puts the player at the arrival segment of the first warp into this level.
+void zol_trig_place_at_arrival(void);

@@ -1,6 +1,8 @@
 // Stand-in for the character record; the character module replaces it.
 #include "engine/character/character_standin.h"
 
+#include "engine/base/calltrace.h"
+
 zol_char Zol_char;
 int Zol_gold;
 
@@ -10,3 +12,7 @@ void zol_xp_creature_removed(const object *) {}
 
 // The combat frame's arm view replaces this.
 int zol_combat_view_frame(void) { return 0; }
+
+void zol_combat_player_attack(void) { call_trace("zol_combat_player_attack"); }
+void zol_char_level_start(void) { call_trace("zol_char_level_start"); }
+void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }

@@ -76,3 +76,10 @@ int zol_combat_view_frame(void);
 static_assert(offsetof(zol_char, level1) == 48 && offsetof(zol_char, flags) == 96 &&
                   offsetof(zol_char, xp1) == 184 && offsetof(zol_char, drop_time) == 248,
               "character record offsets");
+
+// The character's attack, when one is possible (the combat frame replaces it).
+void zol_combat_player_attack(void);
+// The character's set-up at a level start (the character module replaces it).
+void zol_char_level_start(void);
+// The thief skills' set-up for the loaded level (the thief skills replace it).
+void zol_thief_level_loaded(void);

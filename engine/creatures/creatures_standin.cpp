@@ -3,6 +3,7 @@
 #include "engine/creatures/creatures_standin.h"
 
 #include "engine/base/args.h"
+#include "engine/base/calltrace.h"
 #include "engine/character/character_standin.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
@@ -37,7 +38,7 @@ void zol_objects_init(void)
         Zol_fix_ogre_legs = 0;
     if (orig)
         Zol_fix_rat_die = 0;
-    Zol_objects_enabled = 1;
+    Zol_objects_enabled = FindArg("-noobjects") ? 0 : 1;
 }
 
 constexpr int PLAYER_BODY_MODEL = 16;
@@ -149,3 +150,20 @@ void zol_damage_player(object *player, object *, fix)
     if (player)
         player->shields = 0;
 }
+void zol_objects_frame(void) { call_trace("zol_objects_frame"); }
+void zol_objects_level_setup(void) { call_trace("zol_objects_level_setup"); }
+
+void zol_creature_remove(object *obj, const char *cause)
+{
+    call_tracef("zol_creature_remove", "%d %s", (int)(obj - Objects), cause);
+    obj->flags |= OF_SHOULD_BE_DEAD;
+}
+
+void zol_creature_physics_sim(object *obj)
+{
+    call_tracef("zol_creature_physics_sim", "%d", (int)(obj - Objects));
+}
+
+int Zol_player_dead;
+void zol_player_death_frame(void) { call_trace("zol_player_death_frame"); }
+int zol_player_death_wait(void) { return 0; }

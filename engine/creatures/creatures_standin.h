@@ -17,7 +17,7 @@ void zol_set_tint(int tint);
 int zol_get_tint(void);
 // "-origobj" clears Zol_fix_model_mapper, Zol_fix_ogre_legs and
 // Zol_fix_rat_die, "-origogrelegs" Zol_fix_ogre_legs; called once before the
-// models load. Sets Zol_objects_enabled.
+// models load. Zol_objects_enabled becomes 1, 0 with "-noobjects".
 void zol_objects_init(void);
 
 // The loaded polygon model that draws the object (render type 1), or null.
@@ -55,3 +55,22 @@ struct object;
 // Damage to the player (the creature combat replaces it): the player's hit
 // points fall to 0.
 void zol_damage_player(object *player, object *attacker, fix damage);
+// ---- The per-step work and the level set-up of the role-playing objects
+// (replaced by the layer's step, creature physics and death handling) ----
+
+// Once per step before any object moves (corpses, the layer's missiles,
+// moving scenery, logs).
+void zol_objects_frame(void);
+// The layer's set-up for the loaded level.
+void zol_objects_level_setup(void);
+// Records the cause for the removal log line and flags the object
+// should-be-dead.
+void zol_creature_remove(object *obj, const char *cause);
+// A creature's move of one step.
+void zol_creature_physics_sim(object *obj);
+// 1 while the character is dead.
+extern int Zol_player_dead;
+// Once per frame: the character's death (fade, death music, front end).
+void zol_player_death_frame(void);
+// Non-zero while the character is dead and the game waits for a key.
+int zol_player_death_wait(void);

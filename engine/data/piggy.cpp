@@ -17,6 +17,8 @@
 #include "engine/sound/sound_standin.h"
 #include "platform/plat.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/game.h"
+#include "engine/game/gamescreen.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/segment.h"
 #include "engine/data/tabletypes.h"

@@ -193,4 +193,5 @@ struct player_ship {
     int32_t model;
     int32_t next; // -1 at reset
     fix mass, drag, max_thrust, max_rotthrust;
+    fix reverse_thrust, brakes, wiggle; // the start path's defaults
 };

@@ -10,7 +10,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
 #include "engine/render/render_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/texmap/tmapfx.h"

@@ -1,16 +1,21 @@
-// Stand-in for the front end; its mode loop, title and menus replace it.
+// Stand-in for the front end; its mode loop, title, menus and death screen
+// replace it.
 #include "engine/frontend/frontend_standin.h"
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/calltrace.h"
 #include "engine/base/key.h"
 #include "engine/game/scripted.h"
 #include "engine/ui/gamefont.h"
 #include "platform/plat.h"
 
-int zolfe_run(void)
+void zolfe_direct_start(void) { call_trace("zolfe_direct_start"); }
+
+void zolfe_title(void)
 {
+    call_trace("zolfe_title");
     gr_palette_load(gr_palette);
     for (;;) {
         gr_set_current_canvas(nullptr);
@@ -21,13 +26,27 @@ int zolfe_run(void)
             gr_string(GR_STRING_CENTER, grd_curcanv->cv_bitmap.bm_h / 3, "TARVEN-ZOL");
         }
         gr_present();
-        if (zol_frame_done())
-            break;
-        if (!plat_pump())
-            break;
-        if (key_inkey() == KEY_ESC)
+        if (zol_frame_done() || !plat_pump() || key_inkey() == KEY_ESC)
             break;
         plat_sleep_ms(10);
     }
+}
+
+int zolfe_run(void)
+{
+    call_trace("zolfe_run");
     return 0;
 }
+
+int zolfe_game_ended(void)
+{
+    call_trace("zolfe_game_ended");
+    return 0;
+}
+
+int zolfe_game_frame(void) { return 0; }
+int zolfe_test_load_pending(void) { return 0; }
+int zolfe_escape_key(void) { return 0; }
+int zolfe_graphics_key(void) { return 0; }
+int zolfe_save_key(void) { return 0; }
+int zolfe_load_key(void) { return 0; }

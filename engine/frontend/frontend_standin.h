@@ -1,8 +1,25 @@
 #pragma once
-// Stand-in for the front end (replaced by its mode loop, title and menus).
+// Stand-in for the front end (replaced by its mode loop, title, menus and
+// death screen): what the start path and the frame loop call of it.
 
-// The front end's mode loop: returns the number of the level to start, 0
-// to quit. Until the front end exists it shows a title frame in the game's
-// palette and fonts, frame after frame, until the frame hook ends the run,
-// the player quits or presses Escape; then 0.
+// Prepares a game started without the front end (-level).
+void zolfe_direct_start(void);
+// The title: until the front end exists a title frame in the game's
+// palette and fonts, frame after frame, until the end-of-frame hook ends
+// the run, the player quits or presses Escape.
+void zolfe_title(void);
+// The front end's mode loop: the level to play, 0 to quit. None yet: 0.
 int zolfe_run(void);
+// After the frame loop ended: the death menu or the next front-end
+// screen; 0 to quit. None yet: 0.
+int zolfe_game_ended(void);
+// Non-zero when the game must return to the front end. None yet: 0.
+int zolfe_game_frame(void);
+// Non-zero when a test load was asked for and done. None yet: 0.
+int zolfe_test_load_pending(void);
+// The front end's Esc, F5, alt F2 and alt F3 during play; non-zero when it
+// took the key. None yet: 0.
+int zolfe_escape_key(void);
+int zolfe_graphics_key(void);
+int zolfe_save_key(void);
+int zolfe_load_key(void);

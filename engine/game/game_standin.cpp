@@ -1,87 +1,117 @@
-// Stand-in for the game flow; the frame loop, the in-game keys, the level
-// sequence, demo recording and the play services replace it.
+// Stand-in for the game flow's other shares; the in-game keys, the play
+// services, the flying controls, the player file, the exit sequence,
+// titles, briefings, the end of the game, high scores, demos and the soak
+// test replace it.
 #include "engine/game/game_standin.h"
 
-#include "engine/base/zollog.h"
+#include "engine/base/calltrace.h"
+#include "engine/base/key.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/game/game.h"
+#include "engine/ui/ui_standin.h"
 
-fix GameTime;
-fix FrameTime;
-int Game_mode;
 int Physics_cheat_flag;
-int Current_level_num;
+int Cheats_enabled;
 
-int Newdemo_state;
-// Demo recording writes these events.
-void newdemo_record_laser_level(int, int) {}
-void newdemo_record_player_weapon(int, int) {}
+void ReadControls(void)
+{
+    call_trace("ReadControls");
+    controls_read_all();
+    for (int key; (key = key_inkey()) != 0;) {
+        if (key == KEY_ESC) {
+            if (!zolfe_escape_key()) {
+                Game_aborted = 1;
+                Function_mode = FMODE_MENU;
+            }
+        } else if (key == (KEY_SHIFTED | KEY_ESC)) {
+            Game_aborted = 1;
+            Function_mode = FMODE_EXIT;
+        }
+    }
+}
 
-int32_t FrameCount = 0;
-void stop_time(void) {}
-void start_time(void) {}
+void reset_cheat_sequences(void) { call_trace("reset_cheat_sequences"); }
+
+int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
+void diminish_palette_towards_normal(void) { call_trace("diminish_palette_towards_normal"); }
+void reset_palette_add(void)
+{
+    call_trace("reset_palette_add");
+    PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
+}
+void palette_save(void) { call_trace("palette_save"); }
+void palette_restore(void) { call_trace("palette_restore"); }
+void game_disable_cheats(void) { call_trace("game_disable_cheats"); }
+void powerup_grab_cheat_all(void) { call_trace("powerup_grab_cheat_all"); }
 void show_boxed_message(const char *) {}
 void clear_boxed_message(void) {}
-void reset_cockpit(void) {}
 
-int Function_mode = 1;
-int Cockpit_mode;
-canvas VR_render_sub_buffer[2];
-
-canvas *get_current_game_screen(void)
+void read_flying_controls(object *) { call_trace("read_flying_controls"); }
+void slew_stop(void) { call_trace("slew_stop"); }
+void slew_reset_orient(void) { call_trace("slew_reset_orient"); }
+int slew_frame(int)
 {
-    return grd_curscreen ? &grd_curscreen->sc_canvas : grd_curcanv;
+    call_trace("slew_frame");
+    return 0;
 }
 
-void copy_background_rect(int, int, int, int) {}
+void set_highest_level(int level) { call_tracef("set_highest_level", "%d", level); }
+int Default_leveling_on;
+int read_player_file(void)
+{
+    call_trace("read_player_file");
+    return 0;
+}
+int write_player_file(void)
+{
+    call_trace("write_player_file");
+    return 0;
+}
+int new_player_config(void) { return 1; }
+void init_game_list(void) { call_trace("init_game_list"); }
+int plr_name_is_device(const char *) { return 0; }
 
-int Auto_demo;
+int Endlevel_sequence;
+void do_endlevel_frame(void) { call_trace("do_endlevel_frame"); }
+void stop_endlevel_sequence(void)
+{
+    call_trace("stop_endlevel_sequence");
+    Endlevel_sequence = 0;
+}
+void load_endlevel_data(int level) { call_tracef("load_endlevel_data", "%d", level); }
+void do_briefing_screens(int level) { call_tracef("do_briefing_screens", "%d", level); }
 int Skip_briefing_screens;
+int show_title_screen(const char *, int) { return 0; }
+void do_end_game(void) { call_trace("do_end_game"); }
+void scores_maybe_add_player(int) { call_trace("scores_maybe_add_player"); }
+
+int Newdemo_state;
+int Newdemo_vcr_state;
+int Newdemo_game_mode;
+int Auto_demo;
 void newdemo_start_playback(const char *) {}
 void newdemo_record_hud_message(const char *) {}
-
-char Level_names[MAX_LEVELS_PER_MISSION][13];
-int Last_level;
-int build_mission_list(int)
+void newdemo_record_laser_level(int, int) {}
+void newdemo_record_player_weapon(int, int) {}
+void newdemo_record_start_frame(int, fix) { call_trace("newdemo_record_start_frame"); }
+void newdemo_set_new_level(int level) { call_tracef("newdemo_set_new_level", "%d", level); }
+void newdemo_record_letterbox(void) { call_trace("newdemo_record_letterbox"); }
+void newdemo_record_restore_cockpit(void) { call_trace("newdemo_record_restore_cockpit"); }
+void newdemo_record_rearview(void) { call_trace("newdemo_record_rearview"); }
+void newdemo_record_restore_rearview(void) { call_trace("newdemo_record_restore_rearview"); }
+void newdemo_record_control_center_destroyed(void) { call_trace("newdemo_record_control_center_destroyed"); }
+void newdemo_stop_recording(void)
 {
-    return 0;
+    call_trace("newdemo_stop_recording");
+    Newdemo_state = ND_STATE_NORMAL;
 }
-void RegisterPlayer(void) {}
-
-void game_start_level(const char *name)
+void newdemo_stop_playback(void)
 {
-    zollog_event("Start: level %s asked for; levels do not start yet", name);
+    call_trace("newdemo_stop_playback");
+    Newdemo_state = ND_STATE_NORMAL;
 }
-
-int init_graphics(void)
-{
-    return 0;
-}
-
-int Render_screen_mode, Render_w, Render_h, Render_paging, Render_compatible_menus;
-
-void game_init_render_buffers(int screen_mode, int w, int h, int paging, int, int compatible_menus)
-{
-    Render_screen_mode = screen_mode;
-    Render_w = w;
-    Render_h = h;
-    Render_paging = paging;
-    Render_compatible_menus = compatible_menus;
-}
-
-void set_screen_mode(int) {}
-void init_game(void) {}
-
-void game(void)
-{
-    Function_mode = 1;
-}
-
-void check_joystick_drift(void) {}
-void show_order_form(void) {}
-
-int show_title_screen(const char *, int)
-{
-    return 0;
-}
+void newdemo_playback_one_frame(void) { call_trace("newdemo_playback_one_frame"); }
+int newdemo_get_percent_done(void) { return 0; }
 
 void zol_soak_init(void) {}
 void zol_soak_frame(void) {}

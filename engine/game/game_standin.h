@@ -1,107 +1,107 @@
 #pragma once
-// Stand-in for the game flow (replaced by the start path, the frame loop,
-// the in-game keys, the level sequence, missions, titles, demos, the soak
-// test and the play services): the game clock and mode, the cheat switches
-// the world reads, the level number, the demo state with the events the
-// player record writes, the frame counter, the clock pause, the boxed
-// message, the cockpit reset, and the calls of the program's entry and of
-// the HUD queue into the game flow.
+// Stand-in for the game flow's other shares (replaced by the in-game keys,
+// the play services, the flying controls, the player file, the exit
+// sequence, titles, briefings, the end of the game, high scores, demos and
+// the soak test): what the frame loop, the game screen, the level
+// sequence, the object step, the engine's menu path and the HUD queue call
+// of them. Most report their call to the call record
+// (engine/base/calltrace.h).
 #include <cstdint>
 
-#include "engine/2d/gr.h"
 #include "engine/base/fix.h"
 
-// Game_mode bits.
-constexpr int GM_MULTI = 0x26;       // any multiplayer mode
-constexpr int GM_MULTI_ROBOTS = 8;
-constexpr int GM_MULTI_COOP = 0x10;
+struct object;
 
+// ---- In-game keys ----
 // The one value every engine cheat switch stores when on.
 constexpr int CHEAT_ON_VALUE = 0x5AFE;
-
-extern fix GameTime;
-extern fix FrameTime;
-extern int Game_mode;
 extern int Physics_cheat_flag; // CHEAT_ON_VALUE when on
-extern int Current_level_num;
+extern int Cheats_enabled;
+// Reads the controls and the keys of this step. Until the in-game keys
+// exist: the controls, then the keys typed, of which only Esc (the front
+// end's, else back to the menu) and shift Esc (the program ends) act.
+void ReadControls(void);
+// Progress of the typed cheat sequences back to 0, except the extra-life,
+// exit-path and robot-firing ones.
+void reset_cheat_sequences(void);
 
-// 0 none, 1 recording, 2 playback, 3 recording paused.
-extern int Newdemo_state;
-constexpr int ND_STATE_RECORDING = 1;
-void newdemo_record_laser_level(int old_level, int new_level);
-void newdemo_record_player_weapon(int secondary, int slot);
-
-extern int32_t FrameCount;
-void stop_time(void);
-void start_time(void);
+// ---- Play services: palette flashes, pause, boxed messages, screenshots ----
+extern int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
+void diminish_palette_towards_normal(void);
+void reset_palette_add(void);
+void palette_save(void);
+void palette_restore(void);
+void game_disable_cheats(void);
+void powerup_grab_cheat_all(void);
 void show_boxed_message(const char *text);
 void clear_boxed_message(void);
-void reset_cockpit(void);
 
-// ---- The start path, the engine's menu path and the frame loop (the
-// game's start path, the frame loop, the level sequence, missions, the
-// player file, titles, demos and the soak test replace these) ----
+// ---- Flying controls and slew ----
+void read_flying_controls(object *obj);
+void slew_stop(void);
+void slew_reset_orient(void);
+int slew_frame(int check_keys);
 
-// 0 exit, 1 menu, 2 game; 1 at start.
-extern int Function_mode;
-// Game_mode while no game runs.
-constexpr int GM_GAME_OVER = 128;
-// 0 full cockpit, 1 rear view, 2 status bar, 3 full screen, 4 letterbox.
-constexpr int CM_STATUS_BAR = 2;
-extern int Cockpit_mode;
-// The canvas the 3D view is rendered into (its y offset on the screen).
-extern canvas VR_render_sub_buffer[2];
-// The canvas of the screen page being drawn.
-canvas *get_current_game_screen(void);
-// Refills a screen rectangle (inclusive) with the background picture.
-void copy_background_rect(int left, int top, int right, int bottom);
+// ---- Player file ----
+// Records the highest level reached in the player file.
+void set_highest_level(int level);
+// The auto-leveling choice of the player file.
+extern int Default_leveling_on;
+// 0, or the error of reading the current player's file.
+int read_player_file(void);
+int write_player_file(void);
+// The new player's control set-up: 1, or 0 when cancelled.
+int new_player_config(void);
+// Empties the ten in-memory saved-game names.
+void init_game_list(void);
+// 1 for a reserved device name as the pilot's name.
+int plr_name_is_device(const char *name);
 
-// Demo states besides recording.
-constexpr int ND_STATE_NORMAL = 0;
-constexpr int ND_STATE_PLAYBACK = 2;
-// Demos play in a loop in place of the menu (-autodemo).
-extern int Auto_demo;
+// ---- The level's exit sequence, briefings, the end of the game, scores ----
+extern int Endlevel_sequence; // 0 when none
+void do_endlevel_frame(void);
+void stop_endlevel_sequence(void);
+void load_endlevel_data(int level);
+void do_briefing_screens(int level);
 // Briefing screens are skipped (-noscreens).
 extern int Skip_briefing_screens;
+// One title picture (the title screens replace it); 0, no key ended it.
+int show_title_screen(const char *name, int keys_allowed);
+void do_end_game(void);
+void scores_maybe_add_player(int abort_flag);
+
+// ---- Demos ----
+// 0 none, 1 recording, 2 playback, 3 recording paused.
+constexpr int ND_STATE_NORMAL = 0;
+constexpr int ND_STATE_RECORDING = 1;
+constexpr int ND_STATE_PLAYBACK = 2;
+constexpr int ND_STATE_PAUSED = 3;
+extern int Newdemo_state;
+// Playback control: 3 paused.
+constexpr int ND_STATE_VCR_PAUSED = 3;
+extern int Newdemo_vcr_state;
+extern int Newdemo_game_mode;
+// Demos play in a loop in place of the menu (-autodemo).
+extern int Auto_demo;
 // Starts playing a demo file (null: a random one); no demos exist yet.
 void newdemo_start_playback(const char *name);
 // Records a HUD message into the demo being recorded.
 void newdemo_record_hud_message(const char *text);
+void newdemo_record_laser_level(int old_level, int new_level);
+void newdemo_record_player_weapon(int secondary, int slot);
+void newdemo_record_start_frame(int frame_number, fix frame_span);
+void newdemo_set_new_level(int level);
+void newdemo_record_letterbox(void);
+void newdemo_record_restore_cockpit(void);
+void newdemo_record_rearview(void);
+void newdemo_record_restore_rearview(void);
+void newdemo_record_control_center_destroyed(void);
+void newdemo_stop_recording(void);
+void newdemo_stop_playback(void);
+void newdemo_playback_one_frame(void);
+int newdemo_get_percent_done(void);
 
-// The level list of the current mission: `Last_level` names of 13
-// characters. Empty until missions load.
-constexpr int MAX_LEVELS_PER_MISSION = 40;
-extern char Level_names[MAX_LEVELS_PER_MISSION][13];
-extern int Last_level;
-// Builds the mission list and returns its count; none yet.
-int build_mission_list(int anarchy);
-// The engine's player selection; there is none yet.
-void RegisterPlayer(void);
-// Starts the named level at once on the -level path; nothing until the
-// level start exists (it logs the request).
-void game_start_level(const char *name);
-
-// The graphics mode check of the engine path: 0, the mode can be used.
-int init_graphics(void);
-// The render buffers of a screen mode, render size, paging, render method
-// and menu compatibility; stored only until the frame loop exists.
-void game_init_render_buffers(int screen_mode, int w, int h, int paging, int render_method,
-                              int compatible_menus);
-extern int Render_screen_mode, Render_w, Render_h, Render_paging, Render_compatible_menus;
-// Selects the menu screen (mode 0); nothing yet.
-void set_screen_mode(int mode);
-// The engine's game initialisation; nothing yet.
-void init_game(void);
-// The in-game frame loop; no levels run yet: it goes back to the menu.
-void game(void);
-// Offers calibration when the joystick drifts; nothing yet.
-void check_joystick_drift(void);
-// The closing picture of the engine path; nothing yet.
-void show_order_form(void);
-// One title picture (the title screens replace it); 0, no key ended it.
-int show_title_screen(const char *name, int keys_allowed);
-
-// The soak test, driven by the frame hook; off until it exists.
+// ---- The soak test, driven by the frame hook; off until it exists ----
 void zol_soak_init(void);
 void zol_soak_frame(void);
 void zol_soak_done(void);

@@ -3,7 +3,9 @@
 #include "engine/game/player.h"
 
 #include "engine/base/error.h"
+#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/gameseq.h"
 #include "engine/gameplay/laser.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"

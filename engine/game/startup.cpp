@@ -12,7 +12,7 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/mission.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 
@@ -80,7 +80,7 @@ void zol_window_switches(void)
 void zol_open_window(int w, int h, int scale)
 {
     if (plat_init("TARVEN-ZOL", w, h, scale) != 0)
-        Error("%s", zol_tr("Cannot open the window"));
+        Error("%s (%s)", zol_tr("Cannot open the window"), plat_init_error());
     shutdown_register(plat_shutdown);
     zollog_video();
 }

@@ -3,7 +3,7 @@
 
 #include "engine/base/error.h"
 #include "engine/creatures/creatures_standin.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "engine/base/calltrace.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
@@ -72,10 +73,37 @@ int digi_timer_rate = 9943;
 
 int digi_init(void)
 {
+    call_trace("digi_init");
     return 0;
 }
 
-void songs_play_song(int, int) {}
+void songs_play_song(int song, int loop) { call_tracef("songs_play_song", "%d %d", song, loop); }
+void digi_sync_sounds(void) { call_trace("digi_sync_sounds"); }
+void digi_stop_all(void) { call_trace("digi_stop_all"); }
+void digi_init_sounds(void) { call_trace("digi_init_sounds"); }
+
+int digi_play_sample(int sound, fix volume)
+{
+    call_tracef("digi_play_sample", "%d %d", sound, volume);
+    return -1;
+}
+
+int digi_link_sound_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix_vector *, int forever, fix max_volume)
+{
+    call_tracef("digi_link_sound_to_pos", "%d %d %d %d %d", sound, segnum, sidenum, forever, max_volume);
+    return -1;
+}
+
+int digi_link_sound_to_object(int sound, int16_t objnum, int forever, fix max_volume)
+{
+    call_tracef("digi_link_sound_to_object", "%d %d %d %d", sound, objnum, forever, max_volume);
+    return -1;
+}
+
+void zolmusic_init(void) { call_trace("zolmusic_init"); }
+void zolmusic_frame(void) { call_trace("zolmusic_frame"); }
+void zolmusic_level_start(int level_index) { call_tracef("zolmusic_level_start", "%d", level_index); }
+void zolfoot_frame(void) { call_trace("zolfoot_frame"); }
 
 int zolmusic_render_wav(const char *track, const char *path, int)
 {

@@ -6,6 +6,8 @@
 // sound calls.
 #include <cstdint>
 
+#include "engine/base/vecmat.h"
+
 extern int digi_driver_board;
 extern int digi_driver_port;
 extern int digi_driver_irq;
@@ -37,13 +39,36 @@ int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info);
 
 extern int digi_sample_rate;
 
+// ---- The sound calls of the game flow (replaced by the sound effects,
+// songs, music and footsteps modules); none plays anything yet ----
+
 // The timer rate that the start-up gives the timer and the joystick.
 extern int digi_timer_rate;
 // Opens the audio device and the sound system: nonzero when the device did
 // not open. The mixer is not built: 0, with nothing opened.
 int digi_init(void);
-// Plays a song of the song table; there is no music yet.
+// Plays a song of the song table.
 void songs_play_song(int song, int loop);
+// Once per frame: linked sounds follow their objects and positions.
+void digi_sync_sounds(void);
+// Stops the music and every linked sound.
+void digi_stop_all(void);
+// Stops every sound and frees the linked records (level start).
+void digi_init_sounds(void);
+// A sound of the table at the volume, not positioned.
+int digi_play_sample(int sound, fix volume);
+// A sound at a point of a segment (forever: a linked record whose
+// signature is returned, -1 when none).
+int digi_link_sound_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix_vector *pos, int forever,
+                           fix max_volume);
+// A sound following an object.
+int digi_link_sound_to_object(int sound, int16_t objnum, int forever, fix max_volume);
+// Music and ambient sound: start, one step, a level's music.
+void zolmusic_init(void);
+void zolmusic_frame(void);
+void zolmusic_level_start(int level_index);
+// Footsteps of this step.
+void zolfoot_frame(void);
 // Writes a music track (number 0..39 or a file name) as a WAVE file: 0 on
 // success, 1 on failure. The music module is not built: always 1, with a
 // "MUSIC: " line in the log.

@@ -11,10 +11,12 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
+#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/ui_standin.h"
-#include "engine/world/world_standin.h"
+#include "engine/world/objstep.h"
 
 char HUD_messages[HUD_MESSAGE_SLOTS][155];
 int hud_first;
@@ -140,6 +142,8 @@ void HUD_render_message_frame(void)
             hud_erase_band_message();
             canvas *old = grd_curcanv;
             gr_set_current_canvas(get_current_game_screen());
+            // The screen page is a canvas of its own: the font goes on it too.
+            hud_small_font();
             gr_set_fontcolor(color, -1);
             gr_get_string_size(text, &w, &h, &aw);
             gr_string(GR_STRING_CENTER, y, text);

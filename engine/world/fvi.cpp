@@ -12,6 +12,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
+#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/laser.h"

@@ -11,7 +11,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"

@@ -14,3 +14,13 @@ extern int Zol_player_walk;
 extern uint8_t Zol_player_state;
 // The walking view's pitch.
 extern fixang Zol_look_pitch;
+// The walking view's bob phase.
+extern int Zol_bob_phase;
+
+struct object;
+// The walking player's move of one step; until the walking physics exists
+// it moves the player as the engine physics does.
+void zol_player_physics_sim(object *obj);
+// A line of the movement log (written only while that log is open; there is
+// no movement log yet).
+void zol_move_log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,6 +2,7 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/hog_writer.h"
+#include "tests/support/mission_writer.h"
 #include "tests/support/packer.h"
 
 std::vector<uint8_t> fixture_base_table(void)
@@ -33,8 +34,7 @@ std::string fixture_base_lines(void)
 
 void fixture_write_base(const std::string &data_dir)
 {
-    write_file(data_dir + "/" + FIXTURE_MSN,
-               std::string("name = Hollowdarkmor\ntype = normal\nnum_levels = 0\n"));
+    write_file(data_dir + "/" + FIXTURE_MSN, mission_text(fixture_mission()));
     hog_write(data_dir + "/" + FIXTURE_HOG,
               {hog_text_member("HELLO.TXT", fixture_base_hello()), hog_text_member("lines.txt", fixture_base_lines())});
     write_file(data_dir + "/" + FIXTURE_PACKED, pack_bytes(fixture_base_table()));

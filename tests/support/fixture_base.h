@@ -1,6 +1,7 @@
 #pragma once
-// The base of the shared fixture data set: the data check file, a hog
-// archive, a packed and a plain data file, named in mixed case.
+// The base of the shared fixture data set: the built-in mission (the data
+// check file), a hog archive, a packed and a plain data file, named in
+// mixed case.
 #include <cstdint>
 #include <string>
 #include <vector>

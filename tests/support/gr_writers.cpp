@@ -336,6 +336,14 @@ void gr_write_fixture(const std::string &data_dir)
     };
     for (const named_font &f : fonts)
         write_file(data_dir + "/" + f.name, gr_font_file(gr_font_make(f.kind)));
+
+    // The tile around a reduced game window: a 64 x 64 checker.
+    const int tile = 64;
+    std::vector<uint8_t> pixels((size_t)tile * tile);
+    for (int y = 0; y < tile; y++)
+        for (int x = 0; x < tile; x++)
+            pixels[(size_t)y * tile + x] = (uint8_t)(((x / 8 + y / 8) & 1) ? 20 : 40);
+    write_file(data_dir + "/" + FIXTURE_BACKGROUND, gr_pcx_file(tile, tile, pixels.data(), pal));
 }
 
 std::vector<uint8_t> gr_palette_random(uint32_t seed)

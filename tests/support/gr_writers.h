@@ -45,5 +45,8 @@ struct gr_pcx_options {
 std::vector<uint8_t> gr_pcx_file(int w, int h, const uint8_t *pixels, const uint8_t pal[768],
                                  const gr_pcx_options &opt = gr_pcx_options());
 
-// PALETTE.256 and the game's font files (as test fonts) into the data folder.
+// The fixture's tile picture around a reduced game window.
+constexpr const char *FIXTURE_BACKGROUND = "statback.pcx";
+// PALETTE.256, the game's font files (as test fonts) and the tile picture
+// into the data folder.
 void gr_write_fixture(const std::string &data_dir);

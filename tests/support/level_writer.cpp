@@ -725,5 +725,9 @@ std::vector<uint8_t> fixture_level_bytes(void)
 
 void write_fixture_level(const std::string &data_dir)
 {
+    // The town level packed; the mission's second level and its secret
+    // level plain.
     write_file(data_dir + "/GSINN.DOG", pack_bytes(fixture_level_bytes()));
+    write_file(data_dir + "/CELLAR.LVL", fixture_level_bytes());
+    write_file(data_dir + "/VAULT.LVL", fixture_level_bytes());
 }

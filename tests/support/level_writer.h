@@ -178,7 +178,8 @@ std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> 
 // between 0 and 1, a transparent grating between 2 and 3, and items,
 // scenery and clutter.
 lw_level lw_fixture_level(void);
-// Writes the fixture level ("GSINN", packed) into the data folder.
+// Writes the fixture level into the data folder as the mission's three
+// levels: "GSINN" packed, "CELLAR" and "VAULT" plain.
 void write_fixture_level(const std::string &data_dir);
 // The unpacked bytes of the fixture level.
 std::vector<uint8_t> fixture_level_bytes(void);

@@ -110,9 +110,11 @@ void write_fixture_tables(const std::string &data_dir)
 {
     // The level's archive is the fixture's town archive (egg_write_fixture),
     // which holds the player character's model and bitmap too.
-    write_file(data_dir + "/LEVEL01.BIN",
-               table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
-                                FIXTURE_TABLE_XOR));
+    // The mission's levels read the same level table.
+    for (const char *name : {"LEVEL01.BIN", "GSINN.BIN", "CELLAR.BIN", "VAULT.BIN"})
+        write_file(data_dir + "/" + name,
+                   table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
+                                    FIXTURE_TABLE_XOR));
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));

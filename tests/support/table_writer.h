@@ -25,8 +25,10 @@ constexpr int FIXTURE_TABLE_ROT = 3;
 constexpr uint8_t FIXTURE_TABLE_XOR = 0xA7;
 std::string fixture_level_table_text(void);
 std::string fixture_player_table_text(void);
-// Writes LEVEL01.BIN, HMC.BIN and the player's empty HMC.EGG into the data
-// folder; the level's archive comes from egg_write_fixture.
+// Writes LEVEL01.BIN, the same table for each of the mission's levels
+// (GSINN.BIN, CELLAR.BIN, VAULT.BIN), HMC.BIN and the player's empty
+// HMC.EGG into the data folder; the level's archive comes from
+// egg_write_fixture.
 void write_fixture_tables(const std::string &data_dir);
 
 // A fake archive and model layer: bitmaps, sounds and models by name.

@@ -1,0 +1,24 @@
+// The call record of the tests.
+#include "engine/base/calltrace.h"
+
+#include <cstdio>
+
+call_trace_hook Call_trace;
+
+void call_trace(const char *name)
+{
+    if (Call_trace)
+        Call_trace(name, "");
+}
+
+void call_tracef(const char *name, const char *format, ...)
+{
+    if (!Call_trace)
+        return;
+    char text[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    Call_trace(name, text);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A record of calls for tests: while a hook is set, the stand-ins of
+// modules not built yet (and a few entry points of built ones) report each
+// call with their name and, for some, their arguments as text.
+#include <cstdarg>
+
+// name: the function called; detail: its arguments as text, or "".
+typedef void (*call_trace_hook)(const char *name, const char *detail);
+extern call_trace_hook Call_trace;
+
+// Reports a call when a hook is set.
+void call_trace(const char *name);
+// The same with the arguments formatted as printf does (only while a hook
+// is set, so an unrecorded call costs one test).
+void call_tracef(const char *name, const char *format, ...) __attribute__((format(printf, 2, 3)));

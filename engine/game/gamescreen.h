@@ -1,0 +1,113 @@
+#pragma once
+// The screen of play: the off-screen render buffers into which the 3D view
+// is drawn, the menu and game screen modes with their page canvases, the
+// cockpit modes (cockpit picture, rear view, status bar with a reducible
+// game window, full screen, letterbox) and the drawing of one picture: the
+// 3D view, then the game's display layer around it, or the engine's HUD
+// and cockpit. With the display layer active, or in any high-resolution
+// set-up, the view is full screen and most of the cockpit code stands idle.
+#include <cstdint>
+
+#include "engine/2d/gr.h"
+#include "engine/base/fix.h"
+#include "engine/2d/ibitblt.h"
+
+struct segment;
+
+// Screen_mode.
+constexpr int SCREEN_MENU = 0;
+constexpr int SCREEN_GAME = 1;
+constexpr int SCREEN_EDITOR = 2;
+
+// Cockpit_mode.
+constexpr int CM_FULL_COCKPIT = 0;
+constexpr int CM_REAR_VIEW = 1;
+constexpr int CM_STATUS_BAR = 2;
+constexpr int CM_FULL_SCREEN = 3;
+constexpr int CM_LETTERBOX = 4;
+constexpr int N_COCKPIT_BITMAPS = 3; // full cockpit, rear view, status bar
+
+// Graphics modes of play.
+constexpr int SM_320x200 = 0;
+constexpr int SM_640x480 = 14;
+
+// The window of shrink_window never gets narrower; the letterbox's height.
+constexpr int MIN_GAME_WINDOW_W = 160;
+constexpr int LETTERBOX_H = 140;
+
+extern canvas *VR_offscreen_buffer;
+extern canvas VR_render_buffer[2];
+extern canvas VR_render_sub_buffer[2];
+extern canvas VR_screen_pages[2];
+extern uint8_t VR_current_page;
+extern int VR_screen_mode;
+extern int VR_render_width, VR_render_height;
+extern int VR_render_mode;
+extern uint8_t VR_use_paging;
+extern int VR_compatible_menus;
+extern int VR_switch_eyes, VR_eye_width, VR_eye_offset, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
+    VR_show_hud, Game_simuleyes_flag;
+extern int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio;
+
+// 0 menu, 1 game, 2 editor, -1 forces a reset.
+extern int Screen_mode;
+extern int Cockpit_mode;
+extern int old_cockpit_mode;
+extern int Rear_view;
+extern int Game_window_w, Game_window_h;
+extern int max_window_h;
+// GameBitmaps index of the cockpit picture of modes 0 to 2 (-1 none).
+extern int cockpit_bitmap[N_COCKPIT_BITMAPS];
+extern ibitblt_run *Game_cockpit_copy_code;
+extern int last_drawn_cockpit[2];
+extern int force_cockpit_redraw;
+extern int Game_double_buffer;
+// The "statback.pcx" tile picture (no pixels when it is missing).
+extern bitmap background_bitmap;
+extern int framerate_on;
+extern fix frame_time_list[8];
+extern int frame_time_cntr;
+extern fix frame_time_total;
+// The text of the last frame-rate display.
+extern char Framerate_text[16];
+// Show_view_text_timer counts down the viewer label.
+extern fix Show_view_text_timer;
+
+void game_init_render_buffers(int screen_mode, int render_w, int render_h, int use_paging, int render_method,
+                              int compatible_menus);
+void game_init_render_sub_buffers(int x, int y, int w, int h);
+// Screen mode 0 (menu) or 1 (game); any other ends the program. Returns 1.
+int set_screen_mode(int mode);
+void game_reset_screen_mode(void);
+void vr_reset_display(void);
+canvas *get_current_game_screen(void);
+
+void init_cockpit(void);
+void select_cockpit(int mode);
+void reset_cockpit(void);
+void toggle_cockpit(void);
+void grow_window(void);
+void shrink_window(void);
+void update_cockpits(int force);
+void copy_background_rect(int left, int top, int right, int bottom);
+void fill_background(int x, int y, int w, int h, int dx, int dy);
+
+void check_rear_view(void);
+void reset_rear_view(void);
+
+void game_render_frame(void);
+void game_render_frame_mono(void);
+void game_draw_hud_stuff(void);
+void draw_window_label(void);
+// The reactor countdown; 1 when it was drawn.
+int render_countdown_gauge(void);
+void show_framerate(void);
+// A fix as "%d.%02d".
+void ftoa(char *buf, fix value);
+int string_width(const char *text, int count);
+void draw_centered_text(int y, const char *text);
+void move_player_2_segment(segment *seg, int side);
+
+// Frees the render buffers, the cockpit mask and the tile picture (the
+// start path's close).
+void gamescreen_close(void);

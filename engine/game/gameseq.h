@@ -1,0 +1,50 @@
+#pragma once
+// The level sequence: a single-player game started at a level, the load of
+// a level and the set-up of every engine module for it, the placing of the
+// player for a new life, and the engine's own ends of a level, of a life
+// and of the game with the end-of-level score screen. The engine's pilot
+// selection serves the engine's menu path.
+//
+// Level numbers: 1 to Last_level are the mission's levels, -1 to
+// Last_secret_level its secret levels, 0 is no level. Every level load
+// writes "Level load: ..." and "Level loaded: ..." to the run log.
+#include "engine/base/fix.h"
+
+struct object;
+struct nm_item;
+
+extern int Current_level_num;
+extern int Next_level_num;
+extern int Do_appearance_effect;
+// End time of the score and game-over boxes.
+extern fix time_out_value;
+
+void StartNewGame(int level);
+void ResumeSavedGame(int level);
+void StartNewLevel(int level);
+void StartNewLevelSub(int level, int load_textures);
+// Places the player for a new life.
+void StartLevel(int random_pick);
+void InitPlayerPosition(int random_pick);
+void LoadLevel(int level);
+// 1 when the game is over (the last level was finished), else 0 after
+// starting the next level.
+int AdvanceLevel(int secret_flag);
+void PlayerFinishedLevel(int secret_flag);
+void DoPlayerDead(void);
+[[noreturn]] void DoGameOver(void);
+void died_in_mine_message(void);
+void DoEndLevelScoreGlitz(void);
+// The score and game-over boxes' callback: closes them once time_out_value
+// lies in the past.
+void DoEndLevelScoreGlitzPoll(int nitems, nm_item *items, int *last_key, int citem);
+void DoEndlevelMenu(void);
+// Every side whose overlay has an effect clip with a sound plays it there.
+void set_sound_sources(void);
+// The flash of a player object coming into the level.
+void create_player_appearance_effect(object *obj);
+void copy_defaults_to_robot(object *obj);
+void copy_defaults_to_robot_all(void);
+// The engine's pilot selection; 0 when the platform quits or it is aborted.
+int RegisterPlayer(void);
+int MakeNewPlayerFile(int allow_abort);

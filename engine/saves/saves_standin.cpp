@@ -1,0 +1,24 @@
+// Stand-in for the saves, level scripts and dialogue; the level states, the
+// script interpreter, the dialogue window and the scroll and description
+// views replace it.
+#include "engine/saves/saves_standin.h"
+
+#include "engine/base/calltrace.h"
+
+int zol_script_frame(void)
+{
+    call_trace("zol_script_frame");
+    return 0;
+}
+
+int zol_script_waiting(void) { return 0; }
+int zol_scroll_is_open(void) { return 0; }
+int zol_desc_is_open(void) { return 0; }
+void zol_scroll_frame(void) { call_trace("zol_scroll_frame"); }
+void zol_desc_frame(void) { call_trace("zol_desc_frame"); }
+void zol_scroll_draw(void) { call_trace("zol_scroll_draw"); }
+void zol_desc_draw(void) { call_trace("zol_desc_draw"); }
+void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
+void zolstate_game_started(int level) { call_tracef("zolstate_game_started", "%d", level); }
+void zolstate_level_loading(const char *level_file) { call_tracef("zolstate_level_loading", "%s", level_file); }
+int zolstate_loading_picture_shown(void) { return 0; }

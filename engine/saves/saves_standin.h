@@ -1,0 +1,24 @@
+#pragma once
+// Stand-in for the saves, level scripts and dialogue (replaced by the level
+// states, the script interpreter, the dialogue window and the scroll and
+// description views): what the frame loop, the game screen and the level
+// sequence call of them. No script runs and no window opens yet.
+
+// The level scripts of this step; non-zero ends the step.
+int zol_script_frame(void);
+// Non-zero while a level script waits for the player.
+int zol_script_waiting(void);
+// The scroll and description windows: open, one step, drawing.
+int zol_scroll_is_open(void);
+int zol_desc_is_open(void);
+void zol_scroll_frame(void);
+void zol_desc_frame(void);
+void zol_scroll_draw(void);
+void zol_desc_draw(void);
+// The dialogue window draws itself when open.
+void zol_dlg_draw(void);
+// A game started at the level; a level being loaded; non-zero while a
+// loading picture is on screen.
+void zolstate_game_started(int level);
+void zolstate_level_loading(const char *level_file);
+int zolstate_loading_picture_shown(void);
