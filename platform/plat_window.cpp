@@ -319,7 +319,8 @@ static void plat_skip_unusable_wayland(void)
     }
     if (others.empty())
         return;
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, others.c_str());
+    // Over an empty SDL_VIDEO_DRIVER too, which would otherwise win.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, others.c_str(), SDL_HINT_OVERRIDE);
     Wayland_skipped = 1;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,4 +118,87 @@ TEST(GameStart, MissingFontAfterTheWindowEndsThroughTheOrderedClose)
     EXPECT_NE(log.find("] Error: Can't open font file FNTECHMU.fnt\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] Session end: exit after an error\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("CRASH"), std::string::npos) << log;
+}
+
+// ---- The start path's level runs ----
+
+// Runs the game in a fresh folder; its run log (written in the working
+// folder, the user folder of a run with -datadir) is returned too.
+static RunResult run_in_folder(const std::vector<std::string> &args, std::string *log,
+                               const std::vector<std::pair<std::string, std::string>> &env = {})
+{
+    fs::path dir = fresh_temp_dir("tarven-flow");
+    fs::create_directories(dir / "cwd");
+    GameLaunch g;
+    g.cwd = (dir / "cwd").string();
+    g.args = args;
+    g.env = env;
+    g.out_path = (dir / "out").string();
+    g.err_path = (dir / "err").string();
+    int st = wait_program(start_game(g));
+    RunResult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.out = read_text(g.out_path);
+    r.err = read_text(g.err_path);
+    *log = read_text(find_log((dir / "cwd" / "logs").string()));
+    fs::remove_all(dir);
+    return r;
+}
+
+static bool has_line(const std::string &log, const std::string &pattern)
+{
+    std::regex re(pattern);
+    for (const std::string &l : split_lines(log))
+        if (std::regex_search(l, re))
+            return true;
+    return false;
+}
+
+TEST(GameStart, ALevelOfTheMissionRunsItsFramesAndLogsItsStart)
+{
+    std::string log;
+    RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", "GSINN", "-frames", "300"}, &log);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+    EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Game start at level 1$")) << log;
+    EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Level load: GSINN\\.LVL \\(level 1\\)$")) << log;
+    EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Level loaded: GSINN\\.LVL in [0-9]+\\.[0-9]{2} s, 5 segments, "
+                              "8 objects$"))
+        << log;
+    EXPECT_TRUE(has_line(log, "Session end: normal exit")) << log;
+
+    // A listed level is found without case and extension.
+    r = run_in_folder({"-datadir", Fixture_data, "-level", "cellar", "-frames", "2"}, &log);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has_line(log, "Level load: CELLAR\\.LVL \\(level 2\\)$")) << log;
+}
+
+TEST(GameStart, ALevelNameOutsideTheMissionThatCannotBeAppendedEnds)
+{
+    std::string log;
+    for (const char *name : {"NEW.LVL", "NINECHARS"}) {
+        RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", name}, &log);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.out, std::string("\nError: The level ") + name + " is not in the mission\n");
+    }
+    // A name of 8 characters without a dot is appended as a further level.
+    RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", "NEWLEVEL"}, &log);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has_line(log, "Level load: NEWLEVEL\\.LVL \\(level 3\\)$")) << log;
+}
+
+TEST(GameStart, WithoutADisplayTheWindowErrorGivesSdlsReasonAlone)
+{
+    std::string log;
+    RunResult r = run_in_folder({"-datadir", Fixture_data},
+                                &log, {{"SDL_VIDEO_DRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                                       {"XDG_RUNTIME_DIR", ""}});
+    EXPECT_EQ(r.status, 1);
+    const std::string head = "\nError: Cannot open the window (";
+    EXPECT_EQ(r.out.compare(0, head.size(), head), 0) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    EXPECT_GT(r.out.size(), head.size() + 3) << "SDL's reason follows";
+    EXPECT_EQ(r.err, "") << "nothing more";
+    EXPECT_TRUE(has_line(log, "\\] Error: Cannot open the window \\(.+\\)$")) << log;
 }

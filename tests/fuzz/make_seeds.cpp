@@ -20,6 +20,7 @@
 #include "tests/support/iff_writer.h"
 #include "tests/support/lang_writers.h"
 #include "tests/support/level_writer.h"
+#include "tests/support/mission_writer.h"
 #include "tests/support/packer.h"
 #include "tests/support/polymodel_writer.h"
 #include "tests/support/pom_writer.h"
@@ -266,6 +267,19 @@ static void config_seeds()
     seed("config", "odd", "  DigiVolume = 12\nDetailLevel=5,1,2,3,4,5,6\nJoystickMin=1,2\nLastPlayer=A=B\n=x\n");
 }
 
+static void mission_seeds()
+{
+    seed("mission", "fixture", mission_text(fixture_mission()));
+    mission_spec m;
+    m.name = "Crlf ; with a comment";
+    m.type = "anarchy";
+    m.levels = {"A.LVL", "B.LVL", "C.LVL"};
+    m.secrets = {{"S1.LVL", 1}, {"S2.LVL", 3}};
+    m.extra = "hog = extra.hog\nbriefing = b.tex\nending = e.tex\n";
+    m.eol = "\r\n";
+    seed("mission", "crlf-secrets", mission_text(m));
+}
+
 static void tools_seeds()
 {
     std::vector<uint8_t> text = tools_text_bytes(3000, 7);
@@ -320,6 +334,7 @@ int main(int argc, char **argv)
     png_seeds();
     text_seeds();
     config_seeds();
+    mission_seeds();
     tools_seeds();
     return 0;
 }

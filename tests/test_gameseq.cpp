@@ -1,0 +1,177 @@
+// The level sequence on the fixture data set: a game started at a level,
+// the secret exit and the way back, the end of the game, the game over of
+// the last life, and the score screen with and without cheats.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/timer.h"
+#include "engine/base/zolfile.h"
+#include "engine/data/gamesave.h"
+#include "engine/data/texmerge.h"
+#include "engine/game/game.h"
+#include "engine/game/game_standin.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/mission.h"
+#include "engine/game/player.h"
+#include "engine/ui/ui_standin.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "tests/support/args_setup.h"
+#include "tests/support/call_record.h"
+#include "tests/support/death.h"
+#include "tests/support/gr_fake.h"
+#include "tests/support/mission_writer.h"
+
+namespace {
+
+class LevelSequence : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Zol_num_dirs = 0;
+        set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-hidden"});
+        zol_read_datadir_args();
+        gr_fake_install();
+        static int once = (texmerge_init(10), init_objects(), 1);
+        (void)once;
+        // Three levels; the secret exits of levels 1 and 2 lead to -1 and -2.
+        Last_level = 3;
+        for (int i = 0; i < 3; i++)
+            std::snprintf(Level_names[i], sizeof Level_names[i], "%s", Fixture_levels[i % 2]);
+        Last_secret_level = -2;
+        for (int i = 0; i < 2; i++)
+            std::snprintf(Secret_level_names[i], sizeof Secret_level_names[i], "%s", FIXTURE_SECRET_LEVEL);
+        Secret_level_table[0] = 1;
+        Secret_level_table[1] = 2;
+        Current_mission_num = 0;
+        Briefing_text_filename[0] = 0;
+        Cheats_enabled = 0;
+        Zol_direct_start = 1;
+        Difficulty_level = 1;
+    }
+    void TearDown() override
+    {
+        Cheats_enabled = 0;
+        Last_level = 0;
+        Last_secret_level = 0;
+        set_args({});
+    }
+};
+
+TEST_F(LevelSequence, AGameStartsAtItsLevelWithThePlayerAtTheStart)
+{
+    CallRecord rec;
+    StartNewGame(2);
+    EXPECT_EQ(Current_level_num, 2);
+    EXPECT_EQ(Function_mode, FMODE_GAME);
+    EXPECT_EQ(Game_mode, GM_NORMAL);
+    EXPECT_STREQ(Gamesave_current_filename, "CELLAR.LVL") << "the second level's file";
+    EXPECT_EQ(ConsoleObject, &Objects[Players[Player_num].objnum]);
+    EXPECT_EQ(ConsoleObject->type, OBJ_PLAYER);
+    EXPECT_EQ(Viewer, ConsoleObject);
+    EXPECT_EQ(Players[Player_num].first_level, 2);
+    EXPECT_EQ(Do_appearance_effect, 1);
+    EXPECT_EQ(rec.of("set_highest_level"), std::vector<std::string>{"2"});
+    EXPECT_EQ(rec.of("zol_trig_load_level"), std::vector<std::string>{"CELLAR.LVL 1"});
+    EXPECT_EQ(rec.count("do_briefing_screens"), 0) << "no briefings on the game's own path";
+    EXPECT_EQ(rec.only({"zolstate_level_loading", "zol_objects_level_setup", "zolmusic_level_start",
+                        "zolstate_game_started", "game_disable_cheats"}),
+              (std::vector<std::string>{"zolstate_level_loading", "zol_objects_level_setup", "zolmusic_level_start",
+                                        "zolstate_game_started", "game_disable_cheats"}));
+}
+
+TEST_F(LevelSequence, TheSecretExitOfTheSecondEntryLeadsToMinusTwoAndBack)
+{
+    StartNewGame(2);
+    EXPECT_EQ(AdvanceLevel(1), 0);
+    EXPECT_EQ(Current_level_num, -2);
+    EXPECT_STREQ(Gamesave_current_filename, FIXTURE_SECRET_LEVEL);
+    EXPECT_EQ(AdvanceLevel(0), 0);
+    EXPECT_EQ(Current_level_num, 3) << "the level after the one whose secret exit was taken";
+    StartNewGame(1);
+    EXPECT_EQ(AdvanceLevel(1), 0);
+    EXPECT_EQ(Current_level_num, -1);
+}
+
+void finish_last_level(void)
+{
+    PlayerFinishedLevel(0);
+}
+
+TEST_F(LevelSequence, FinishingTheLastLevelEndsTheGameAfterTheScoreScreen)
+{
+    StartNewGame(3);
+    CallRecord rec;
+    EXPECT_EQ(game_catch_leave(finish_last_level), 1);
+    EXPECT_EQ(Function_mode, FMODE_MENU);
+    EXPECT_EQ(rec.of("songs_play_song"), std::vector<std::string>{"3 0"});
+    EXPECT_EQ(rec.only({"do_end_game", "newmenu_do2", "scores_maybe_add_player"}),
+              (std::vector<std::string>{"do_end_game", "newmenu_do2", "scores_maybe_add_player"}));
+}
+
+void die(void)
+{
+    DoPlayerDead();
+}
+
+TEST_F(LevelSequence, DyingWithTheLastLifeIsGameOver)
+{
+    StartNewGame(1);
+    Players[Player_num].lives = 2;
+    EXPECT_EQ(game_catch_leave(die), 0) << "a life is left: the level goes on";
+    EXPECT_EQ(Players[Player_num].lives, 1);
+    CallRecord rec;
+    EXPECT_EQ(game_catch_leave(die), 1);
+    EXPECT_EQ(Players[Player_num].lives, 0);
+    EXPECT_EQ(rec.count("nm_messagebox1"), 1);
+    EXPECT_EQ(Function_mode, FMODE_MENU);
+    EXPECT_EQ(Game_mode, GM_GAME_OVER);
+    // The box closes by itself once its time is over.
+    int key = 0;
+    DoEndLevelScoreGlitzPoll(0, nullptr, &key, 0);
+    EXPECT_EQ(key, 0);
+    time_out_value = timer_get_fixed_seconds() - 1;
+    DoEndLevelScoreGlitzPoll(0, nullptr, &key, 0);
+    EXPECT_EQ(key, -2);
+}
+
+TEST_F(LevelSequence, WithCheatsTheScoreScreenGivesNoBonusAndNoHighestLevel)
+{
+    StartNewGame(1);
+    player &p = Players[Player_num];
+    p.shields = 50 * F1_0;
+    p.energy = 20 * F1_0;
+    for (int cheats : {0, 1}) {
+        Cheats_enabled = cheats;
+        CallRecord rec;
+        DoEndLevelScoreGlitz();
+        // D = 1: shields x 20, energy x 10; every (no) hostage: 0.
+        int total = cheats ? 0 : 50 * 20 + 20 * 10;
+        EXPECT_EQ(rec.of("add_bonus_points_to_score"), std::vector<std::string>{std::to_string(total)}) << cheats;
+        std::vector<std::string> menu = rec.of("newmenu_do2");
+        ASSERT_EQ(menu.size(), 1u);
+        std::string lines = cheats ? "|0|0|0|0||0\n|0" : "|1000|200|0|0|0\n|1200\n|0";
+        EXPECT_NE(menu[0].find(lines), std::string::npos) << menu[0];
+        rec.clear();
+        EXPECT_EQ(AdvanceLevel(0), 0);
+        EXPECT_EQ(rec.count("set_highest_level"), cheats ? 0 : 1);
+        StartNewGame(1);
+    }
+}
+
+TEST_F(LevelSequence, ALevelThatCannotBeLoadedEndsTheProgram)
+{
+    // A data file that is not a level.
+    std::snprintf(Level_names[2], sizeof Level_names[2], "%s", "Notes.Txt");
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            StartNewGame(3);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Cannot load the level Notes.Txt"));
+}
+
+} // namespace
