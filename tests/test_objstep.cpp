@@ -16,6 +16,7 @@
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
 #include "engine/world/walk_standin.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/call_record.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"
@@ -236,6 +237,21 @@ TEST_F(ObjStep, SmallFireballsRideOnTheirObject)
         }
     }
     EXPECT_GT(made, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjectLayer, StartsOnUnlessNoObjectsIsGiven)
+{
+    for (bool off : {false, true}) {
+        set_args(off ? std::vector<std::string>{"-noobjects"} : std::vector<std::string>{});
+        zol_objects_init();
+        EXPECT_EQ(Zol_objects_enabled, off ? 0 : 1);
+    }
+    set_args({});
+    Zol_objects_enabled = 0;
 }
 
 } // namespace

@@ -11,14 +11,19 @@ void call_trace(const char *name)
         Call_trace(name, "");
 }
 
-void call_tracef(const char *name, const char *format, ...)
+void call_tracev(const char *name, const char *format, va_list ap)
 {
     if (!Call_trace)
         return;
     char text[256];
+    std::vsnprintf(text, sizeof text, format, ap);
+    Call_trace(name, text);
+}
+
+void call_tracef(const char *name, const char *format, ...)
+{
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(text, sizeof text, format, ap);
+    call_tracev(name, format, ap);
     va_end(ap);
-    Call_trace(name, text);
 }

@@ -13,3 +13,4 @@ void call_trace(const char *name);
 // The same with the arguments formatted as printf does (only while a hook
 // is set, so an unrecorded call costs one test).
 void call_tracef(const char *name, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void call_tracev(const char *name, const char *format, va_list ap);

@@ -59,7 +59,7 @@ fix step_acc;
 fix picture_time;
 
 int Function_mode = FMODE_MENU;
-int Game_mode = GM_GAME_OVER;
+int Game_mode;
 int Zol_direct_start;
 int Auto_leveling_on;
 int Game_aborted;

@@ -460,11 +460,15 @@ void update_cockpits(int force)
 static fix Rear_view_entry_time;
 static int Rear_view_leave_on_release;
 
+// The rear view ends: the cockpit of before it, the change recorded.
 static void rear_view_off(void)
 {
     Rear_view = 0;
+    Rear_view_leave_on_release = 0;
     if (Cockpit_mode == CM_REAR_VIEW && old_cockpit_mode != CM_REAR_VIEW)
         select_cockpit(old_cockpit_mode);
+    if (Newdemo_state == ND_STATE_RECORDING)
+        newdemo_record_restore_rearview();
 }
 
 void check_rear_view(void)
@@ -472,8 +476,6 @@ void check_rear_view(void)
     if (Controls.rear_view_down_count) {
         if (Rear_view) {
             rear_view_off();
-            if (Newdemo_state == ND_STATE_RECORDING)
-                newdemo_record_restore_rearview();
         } else {
             Rear_view = 1;
             Rear_view_leave_on_release = 0;
@@ -490,21 +492,14 @@ void check_rear_view(void)
         if (Rear_view && timer_get_fixed_seconds() - Rear_view_entry_time > REAR_VIEW_HOLD_TIME)
             Rear_view_leave_on_release = 1;
     } else if (Rear_view_leave_on_release && Rear_view) {
-        Rear_view_leave_on_release = 0;
         rear_view_off();
-        if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_restore_rearview();
     }
 }
 
 void reset_rear_view(void)
 {
-    if (!Rear_view)
-        return;
-    if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_restore_rearview();
-    Rear_view_leave_on_release = 0;
-    rear_view_off();
+    if (Rear_view)
+        rear_view_off();
 }
 
 // ------------------------------------------------------------ one picture

@@ -3,7 +3,6 @@
 #include "engine/world/walk_standin.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "engine/base/calltrace.h"
 #include "engine/world/object.h"
@@ -24,12 +23,8 @@ void zol_player_physics_sim(object *obj)
 // The walking controls' movement log replaces this.
 void zol_move_log_line(const char *format, ...)
 {
-    if (!Call_trace)
-        return;
-    char text[256];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(text, sizeof text, format, ap);
+    call_tracev("zol_move_log_line", format, ap);
     va_end(ap);
-    Call_trace("zol_move_log_line", text);
 }
