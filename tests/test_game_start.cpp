@@ -157,7 +157,9 @@ static bool has_line(const std::string &log, const std::string &pattern)
 TEST(GameStart, ALevelOfTheMissionRunsItsFramesAndLogsItsStart)
 {
     std::string log;
-    RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", "GSINN", "-frames", "300"}, &log);
+    // The SDL renderer presents: the run tests the frame loop, not the GPU's.
+    RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", "GSINN", "-frames", "300"}, &log,
+                                {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
     EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Game start at level 1$")) << log;
