@@ -244,8 +244,7 @@ TEST_F(GameLoopTest, OneStepRunsInItsOrder)
     FrameTime = FIXED_STEP_TIME;
     game_step(1);
     std::vector<std::string> order = {"ReadControls",       "digi_sync_sounds",      "zolmusic_frame",
-                                      "zol_script_frame",   "do_exploding_wall_frame", "do_special_effects",
-                                      "wall_frame_process", "triggers_frame_process", "zol_objects_frame",
+                                      "zol_script_frame",   "do_exploding_wall_frame", "wall_frame_process", "triggers_frame_process", "zol_objects_frame",
                                       "zol_spell_volley_flush", "zolfoot_frame",      "powerup_grab_cheat_all",
                                       "fuelcen_update_all", "do_ai_frame_all"};
     std::vector<std::string> seen;

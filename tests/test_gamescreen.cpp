@@ -1,6 +1,6 @@
 // The screen of play: render buffers and screen modes, the cockpit modes of
 // the high- and low-resolution set-ups, the window's shrinking and growing
-// with its tiled border, one picture of the clear colour, the frame-rate
+// with its tiled border, one picture of the view, the frame-rate
 // display and the reactor countdown.
 #include <gtest/gtest.h>
 
@@ -17,13 +17,16 @@
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/mem/mem.h"
+#include "engine/render/segwalk.h"
 #include "engine/ui/ui_standin.h"
+#include "engine/world/object.h"
 #include "tests/support/bytes.h"
 #include "tests/support/call_record.h"
 #include "tests/support/death.h"
 #include "tests/support/gr_canvas.h"
 #include "tests/support/gr_fake.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/level_writer.h"
 #include "tests/support/run_log.h"
 
 namespace {
@@ -122,14 +125,18 @@ TEST_F(GameScreen, AShrunkWindowGetsTheTileAroundIt)
     EXPECT_EQ(page.bm_data[(w.bm_y + 3) * page.bm_rowsize + w.bm_x + 3], 0) << "not inside the window";
 }
 
-TEST_F(GameScreen, APictureOfTheClearColourIsPresented)
+TEST_F(GameScreen, APictureOfTheViewIsPresented)
 {
     screen(1);
+    gr_palette_make(gr_palette, gr_fade_table);
+    ASSERT_EQ(lw_load(lw_cube_row(2)), 0);
+    const fix_vector eye{0, 0, F1_0};
+    const fix_matrix ahead{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
+    Viewer = &Objects[obj_create(OBJ_CAMERA, 0, 0, &eye, &ahead, F1_0, CT_NONE, MT_NONE, RT_NONE)];
     Zol_step_running = 0;
     int32_t frames = FrameCount;
-    CallRecord rec;
     game_render_frame();
-    EXPECT_EQ(rec.count("render_frame"), 1);
+    EXPECT_EQ(N_render_segs, 2) << "the view walked from the viewer's segment";
     EXPECT_EQ(FrameCount, frames + 1) << "a picture of the variable mode counts";
     ASSERT_EQ(Gr_fake.last_w, 640);
     uint8_t black = (uint8_t)gr_find_closest_color(0, 0, 0);
@@ -137,11 +144,12 @@ TEST_F(GameScreen, APictureOfTheClearColourIsPresented)
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++)
             other += Gr_fake.last_frame[(size_t)y * Gr_fake.last_pitch + x] != black;
-    EXPECT_EQ(other, 0);
+    EXPECT_GT(other, 640 * 480 / 2) << "the walls, drawn flat without textures";
     Zol_step_running = 1;
     game_render_frame();
     EXPECT_EQ(FrameCount, frames + 1) << "the fixed steps count themselves";
     Zol_step_running = 0;
+    Viewer = ConsoleObject;
 }
 
 TEST_F(GameScreen, EightFramesOf1092ShowSixtyPointZeroOne)

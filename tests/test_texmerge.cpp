@@ -13,7 +13,7 @@
 #include "engine/base/findfile.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
-#include "engine/render/render_standin.h"
+#include "engine/render/faces.h"
 #include "engine/data/piggy.h"
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"

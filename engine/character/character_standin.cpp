@@ -16,3 +16,5 @@ int zol_combat_view_frame(void) { return 0; }
 void zol_combat_player_attack(void) { call_trace("zol_combat_player_attack"); }
 void zol_char_level_start(void) { call_trace("zol_char_level_start"); }
 void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }
+// The weapon view draws the arm and weapon model here.
+void zol_combat_draw_view(void) { call_trace("zol_combat_draw_view"); }

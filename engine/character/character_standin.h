@@ -2,7 +2,7 @@
 // Stand-in for the character record (replaced by the character module): the
 // record and the gold counter, as far as the game log's character line and
 // the translation's sex choice read them; the experience layer's removal
-// line and the arm view's frame.
+// line, the arm view's frame and its drawing.
 #include <cstddef>
 #include <cstdint>
 
@@ -72,6 +72,9 @@ struct object;
 void zol_xp_creature_removed(const object *obj);
 // The first-person arm view's animation frame (0 while there is none).
 int zol_combat_view_frame(void);
+// Draws the first-person arm and weapon over the world view (nothing until
+// the weapon view exists).
+void zol_combat_draw_view(void);
 
 static_assert(offsetof(zol_char, level1) == 48 && offsetof(zol_char, flags) == 96 &&
                   offsetof(zol_char, xp1) == 184 && offsetof(zol_char, drop_time) == 248,

@@ -6,6 +6,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/character/character_standin.h"
 #include "engine/data/tblengine.h"
+#include "engine/gameplay/vclip.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
@@ -167,3 +168,28 @@ void zol_creature_physics_sim(object *obj)
 int Zol_player_dead;
 void zol_player_death_frame(void) { call_trace("zol_player_death_frame"); }
 int zol_player_death_wait(void) { return 0; }
+
+int zol_is_water_splash(const object *) { return 0; }
+
+fix zol_missile_light(const object *obj)
+{
+    if (obj->id >= N_weapon_types || obj->id >= MAX_WEAPON_TYPES)
+        return 0;
+    return Weapon_info[obj->id].light;
+}
+
+int zol_magic_look(const object *) { return 0; }
+
+void zol_draw_polygon_object(object *obj, fix light, const fix *glow, const uint16_t *textures)
+{
+    const polyobj_info &p = obj->rtype.pobj_info;
+    draw_polygon_model(&obj->pos, &obj->orientation, p.anim_angles, p.model_num, p.hidden_submodels, light, glow,
+                       textures);
+}
+
+void zol_draw_item(object *) {}
+void zol_draw_dressing_vclip(object *) {}
+void zol_draw_missile_vclip(object *obj) { draw_weapon_vclip(obj); }
+
+int zol_object_tint_begin(const object *) { return zol_get_tint(); }
+void zol_object_tint_end(int saved) { zol_set_tint(saved); }

@@ -3,7 +3,10 @@
 // object drawing helpers and the new gear tables): the drawing tint, the
 // object set-up's model switches, the caster-AI answer and the gear tables;
 // the bodies, the pass-through flags of the creature and scenery tables and
-// the item test that the vector cast reads; the damage to the player.
+// the item test that the vector cast reads; the damage to the player; the
+// drawing hooks and the light questions of the renderer.
+#include <cstdint>
+
 #include "engine/base/vecmat.h"
 #include "engine/data/tblhooks.h"
 
@@ -74,3 +77,25 @@ extern int Zol_player_dead;
 void zol_player_death_frame(void);
 // Non-zero while the character is dead and the game waits for a key.
 int zol_player_death_wait(void);
+
+// ---- Drawing hooks of the object drawing and the lighting ----
+
+// 1 for one of the last water splashes (none yet).
+int zol_is_water_splash(const object *obj);
+// The light of a missile: its weapon type's light, 0 beyond the table.
+fix zol_missile_light(const object *obj);
+// 1 when the object looks magic to a viewer that detects magic (never yet).
+int zol_magic_look(const object *obj);
+// A role-playing polygon object: drawn through the engine's model drawing
+// until the layer's own (corpses, foot placement) exists.
+void zol_draw_polygon_object(object *obj, fix light, const fix *glow, const uint16_t *textures);
+// An item lying in the world and a scenery object shown as a clip: nothing
+// is drawn until the layer's drawing exists.
+void zol_draw_item(object *obj);
+void zol_draw_dressing_vclip(object *obj);
+// A missile shown as a clip: the engine's clip weapon drawing.
+void zol_draw_missile_vclip(object *obj);
+// The tint of an object's drawing: the current tint is returned (and the
+// magic tint would be set for a magic-looking object); end restores it.
+int zol_object_tint_begin(const object *obj);
+void zol_object_tint_end(int saved);

@@ -53,14 +53,15 @@ struct eclip {
     int32_t frame_count;
     int16_t changing_wall_texture;   // -1 none
     int16_t changing_object_texture; // -1 none
-    int32_t flags;                   // 1 critical
+    int32_t flags;                   // 1 critical, 2 one-shot, 4 stopped
     int32_t crit_clip;
     int32_t dest_bm_num;
     int32_t dest_vclip;
     int32_t dest_eclip;
     fix dest_size;
     int32_t sound_num;
-    int32_t segnum;
+    int32_t segnum;  // side a one-shot runs on: segment (-1 none)
+    int32_t sidenum; // ... and side
 };
 
 struct wclip {

@@ -11,7 +11,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
-#include "engine/render/render_standin.h"
+#include "engine/render/faces.h"
 #include "engine/data/piggy.h"
 #include "engine/texmap/tmapfx.h"
 

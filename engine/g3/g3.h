@@ -96,6 +96,13 @@ struct g3_gpu_hooks {
 };
 extern g3_gpu_hooks *G3_gpu;
 extern int G3_gpu_tint; // the drawing tint as the GPU renderer applies it
+// Attributes of the next polygon for the GPU hooks, set by the callers
+// around one draw: heat class of infravision (0 cold .. 3 hot), a solid
+// wall that ignores its bitmap's transparency, effect texels drawn solid;
+// and per frame: the dialogue dim level with its switch for effect texels,
+// and the effect-texel pulse in rows and in 1/256 rows.
+extern int G3_gpu_heat, G3_gpu_opaque, G3_gpu_fx_solid;
+extern int G3_gpu_dim, G3_gpu_dim_fx, G3_gpu_fx_row, G3_gpu_fx_fine;
 
 // The GPU view: the hooks take over drawing into the current canvas.
 void g3_gpu_begin_view(g3_gpu_hooks *hooks);

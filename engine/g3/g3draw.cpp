@@ -13,6 +13,8 @@ g3_line_drawer line_drawer_ptr = gr_line;
 
 g3_gpu_hooks *G3_gpu;
 int G3_gpu_tint;
+int G3_gpu_heat, G3_gpu_opaque, G3_gpu_fx_solid;
+int G3_gpu_dim, G3_gpu_dim_fx, G3_gpu_fx_row, G3_gpu_fx_fine;
 
 static g3_point *Vbuf0[G3_MAX_POINTS_IN_POLY];
 static g3_point *Vbuf1[G3_MAX_POINTS_IN_POLY];

@@ -73,6 +73,7 @@ int plr_name_is_device(const char *) { return 0; }
 
 int Endlevel_sequence;
 void do_endlevel_frame(void) { call_trace("do_endlevel_frame"); }
+void render_endlevel_frame(fix) { call_trace("render_endlevel_frame"); }
 void stop_endlevel_sequence(void)
 {
     call_trace("stop_endlevel_sequence");
@@ -94,6 +95,8 @@ void newdemo_record_hud_message(const char *) {}
 void newdemo_record_laser_level(int, int) {}
 void newdemo_record_player_weapon(int, int) {}
 void newdemo_record_start_frame(int, fix) { call_trace("newdemo_record_start_frame"); }
+void newdemo_record_viewer_object(object *) { call_trace("newdemo_record_viewer_object"); }
+void newdemo_record_render_object(object *) {}
 void newdemo_set_new_level(int level) { call_tracef("newdemo_set_new_level", "%d", level); }
 void newdemo_record_letterbox(void) { call_trace("newdemo_record_letterbox"); }
 void newdemo_record_restore_cockpit(void) { call_trace("newdemo_record_restore_cockpit"); }

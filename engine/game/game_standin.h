@@ -60,6 +60,8 @@ int plr_name_is_device(const char *name);
 // ---- The level's exit sequence, briefings, the end of the game, scores ----
 extern int Endlevel_sequence; // 0 when none
 void do_endlevel_frame(void);
+// The exit sequence's own drawing of the 3D view.
+void render_endlevel_frame(fix eye_offset);
 void stop_endlevel_sequence(void);
 void load_endlevel_data(int level);
 void do_briefing_screens(int level);
@@ -90,6 +92,9 @@ void newdemo_record_hud_message(const char *text);
 void newdemo_record_laser_level(int old_level, int new_level);
 void newdemo_record_player_weapon(int secondary, int slot);
 void newdemo_record_start_frame(int frame_number, fix frame_span);
+// The viewer of a recorded frame, and each object drawn in it.
+void newdemo_record_viewer_object(object *obj);
+void newdemo_record_render_object(object *obj);
 void newdemo_set_new_level(int level);
 void newdemo_record_letterbox(void);
 void newdemo_record_restore_cockpit(void);

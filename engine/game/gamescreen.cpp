@@ -18,7 +18,7 @@
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/mem/mem.h"
-#include "engine/render/render_standin.h"
+#include "engine/render/render.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"

@@ -31,6 +31,7 @@
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
+#include "engine/gameplay/effects.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"

@@ -1,11 +1,12 @@
 // Stand-in for the engine gameplay modules; the explosions, weapons,
 // powerups, morphing, robot AI, reactor, engine triggers, walls and doors,
-// clips and stations modules replace it.
+// boss, hostages and stations modules replace it.
 #include "engine/gameplay/gameplay_standin.h"
 
 #include "engine/base/calltrace.h"
 #include "engine/base/zrand.h"
 #include "engine/data/tblengine.h"
+#include "engine/gameplay/vclip.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
@@ -103,10 +104,16 @@ void triggers_frame_process(void) { call_trace("triggers_frame_process"); }
 void wall_frame_process(void) { call_trace("wall_frame_process"); }
 void remove_obsolete_stuck_objects(void) { call_trace("remove_obsolete_stuck_objects"); }
 
-void init_special_effects(void) { call_trace("init_special_effects"); }
-void reset_special_effects(void) { call_trace("reset_special_effects"); }
-void do_special_effects(void) { call_trace("do_special_effects"); }
-void restore_effect_bitmap_icons(void) { call_trace("restore_effect_bitmap_icons"); }
+void draw_fireball(object *obj)
+{
+    if (obj->lifeleft > 0)
+        draw_vclip_object(obj, obj->lifeleft, 0, obj->id);
+}
+void Laser_render(object *) { call_trace("Laser_render"); }
+void draw_powerup(object *) { call_trace("draw_powerup"); }
+void draw_hostage(object *) { call_trace("draw_hostage"); }
+void draw_morph_object(object *) { call_trace("draw_morph_object"); }
+fix Boss_cloak_start_time, Boss_cloak_end_time;
 
 fix fuelcen_give_fuel(segment *segp, fix)
 {

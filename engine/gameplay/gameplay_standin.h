@@ -1,8 +1,9 @@
 #pragma once
 // Stand-in for the engine gameplay modules not built yet (replaced by the
 // explosions, weapons, powerups, morphing, robot AI, reactor, engine
-// triggers, walls and doors, clips and stations modules): what the object
-// step, the frame loop, the start path and the level sequence call of them.
+// triggers, walls and doors, boss, hostages and stations modules): what the
+// object step, the frame loop, the start path, the level sequence and the
+// object drawing call of them.
 // Each reports its call to the call record (engine/base/calltrace.h).
 #include <cstdint>
 
@@ -82,11 +83,20 @@ void triggers_frame_process(void);
 void wall_frame_process(void);
 void remove_obsolete_stuck_objects(void);
 
-// ---- Clips and wall effects ----
-void init_special_effects(void);
-void reset_special_effects(void);
-void do_special_effects(void);
-void restore_effect_bitmap_icons(void);
+// ---- Drawing by render type, and the boss's cloak ----
+// An explosion: the frame of its clip by its remaining life (the explosions
+// module replaces it).
+void draw_fireball(object *obj);
+// A shot drawn as a sprite (the lasers module replaces it; nothing yet).
+void Laser_render(object *obj);
+// A powerup's clip frame (the powerups module replaces it; nothing yet).
+void draw_powerup(object *obj);
+// A hostage as a rod (the hostages module replaces it; nothing yet).
+void draw_hostage(object *obj);
+// A growing robot (the morphing module replaces it; nothing yet).
+void draw_morph_object(object *obj);
+// The boss's current or last cloak period (the boss module replaces them).
+extern fix Boss_cloak_start_time, Boss_cloak_end_time;
 
 // ---- Stations and robot makers ----
 // The energy a station gives the player this step (none: 0).

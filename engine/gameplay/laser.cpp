@@ -9,6 +9,7 @@
 
 fix Next_laser_fire_time;
 fix Last_laser_fired_time;
+int Player_fired_laser_this_frame = -1;
 
 constexpr fix PROXIMITY_ARM_TIME = 2 * F1_0;
 

@@ -8,6 +8,9 @@ struct object;
 
 extern fix Next_laser_fire_time;
 extern fix Last_laser_fired_time;
+// The player's shot fired this frame, -1 none (the creatures in front of
+// the eye may dodge it).
+extern int Player_fired_laser_this_frame;
 
 // 1 when the two objects must not collide: a shot and its parent (number
 // and signature; a proximity bomb only in its first 2.0 s), or two shots

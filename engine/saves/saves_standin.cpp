@@ -22,3 +22,4 @@ void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
 void zolstate_game_started(int level) { call_tracef("zolstate_game_started", "%d", level); }
 void zolstate_level_loading(const char *level_file) { call_tracef("zolstate_level_loading", "%s", level_file); }
 int zolstate_loading_picture_shown(void) { return 0; }
+int zol_dlg_view_dim(void) { return 0; }

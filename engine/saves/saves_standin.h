@@ -1,8 +1,9 @@
 #pragma once
 // Stand-in for the saves, level scripts and dialogue (replaced by the level
 // states, the script interpreter, the dialogue window and the scroll and
-// description views): what the frame loop, the game screen and the level
-// sequence call of them. No script runs and no window opens yet.
+// description views): what the frame loop, the game screen, the level
+// sequence and the renderer call of them. No script runs and no window
+// opens yet.
 
 // The level scripts of this step; non-zero ends the step.
 int zol_script_frame(void);
@@ -22,3 +23,6 @@ void zol_dlg_draw(void);
 void zolstate_game_started(int level);
 void zolstate_level_loading(const char *level_file);
 int zolstate_loading_picture_shown(void);
+// The 3D view's dim step 0..15 while a dialogue opens or closes (0 while no
+// dialogue exists).
+int zol_dlg_view_dim(void);

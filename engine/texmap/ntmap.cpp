@@ -27,6 +27,7 @@ int Interpolation_method;
 int Current_seg_depth;
 int Max_linear_depth = 17; // the highest detail level until the detail settings set them
 int Max_perspective_depth = 8;
+int Max_linear_depth_objects = 20;
 int Window_clip_left, Window_clip_right, Window_clip_top, Window_clip_bot;
 
 int Lighting_enabled, Transparency_on, per2_flag, Tmap_fx;

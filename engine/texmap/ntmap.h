@@ -39,6 +39,7 @@ extern int Lighting_on;
 extern int Interpolation_method; // 0 by depth, 1 linear, 2 perspective, 3 exact
 extern int Current_seg_depth;    // the renderer's segment depth
 extern int Max_linear_depth, Max_perspective_depth;
+extern int Max_linear_depth_objects; // Max_linear_depth while objects are drawn
 extern int Window_clip_left, Window_clip_right, Window_clip_top, Window_clip_bot;
 
 // Per-polygon and per-span state.

@@ -1,5 +1,5 @@
 // Stand-in for the interface; the detail levels, the main menu, the control
-// configuration and the display layer replace it.
+// configuration, the display layer, the automap and the HUD replace it.
 #include "engine/ui/ui_standin.h"
 
 #include <cstdarg>
@@ -168,3 +168,5 @@ void zol_display_init_cockpit(void) { call_trace("zol_display_init_cockpit"); }
 void zol_display_begin_render(void) { call_trace("zol_display_begin_render"); }
 void zol_display_end_render(void) { call_trace("zol_display_end_render"); }
 void zol_display_frame(void) { call_trace("zol_display_frame"); }
+uint8_t Automap_visited[900];
+void show_reticle(int) { call_trace("show_reticle"); }

@@ -1,10 +1,11 @@
 #pragma once
 // Stand-in for the interface (replaced by the detail levels and the main
-// menu of the option menus, the control lines of the control configuration
-// and the display layer's message window): the detail settings and control
-// type as far as the engine configuration file reads and writes them, the
-// control lines of the options file, the engine's main menu, and the
-// message window's line store.
+// menu of the option menus, the control lines of the control configuration,
+// the display layer, the automap and the HUD): the detail settings and
+// control type as far as the engine configuration file reads and writes
+// them, the control lines of the options file, the engine's main menu, the
+// message window's line store, and what the world renderer reads of the
+// display layer, the map and the reticle.
 #include <cstdint>
 #include <cstdio>
 
@@ -30,8 +31,6 @@ extern int Max_debris_objects;
 // The engine's gauges: set up at a level start (the HUD replaces this).
 void init_gauges(void);
 
-// The 4:3 display aspect for frames of 320x200, 320x400 and 640x400
-// (options key "Lowres43"); 0 by default.
 // Applies a detail level; the detail tables are not built yet, so it only
 // stores the level (the option menus replace it).
 void set_detail_level_parameters(int level);
@@ -144,3 +143,9 @@ void zol_display_init_cockpit(void);
 void zol_display_begin_render(void);
 void zol_display_end_render(void);
 void zol_display_frame(void);
+// The map's record of the segments drawn within the classic depth (the
+// automap replaces it).
+extern uint8_t Automap_visited[900];
+// Draws the aiming reticle into the current canvas (the HUD replaces it;
+// nothing is drawn until then).
+void show_reticle(int force);

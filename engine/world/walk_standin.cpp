@@ -5,6 +5,10 @@
 #include <cstdarg>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/vecmat.h"
+#include "engine/data/tblrpg.h"
+#include "engine/game/player.h"
+#include "engine/render/render.h"
 #include "engine/world/object.h"
 #include "engine/world/physics_standin.h"
 
@@ -27,4 +31,18 @@ void zol_move_log_line(const char *format, ...)
     va_start(ap, format);
     call_tracev("zol_move_log_line", format, ap);
     va_end(ap);
+}
+
+void zol_player_eye(fix_vector *eye)
+{
+    if (!Zol_player_walk || Player_is_dead || !ConsoleObject) {
+        Use_player_head_angles = 0;
+        return;
+    }
+    fix offset = N_player_types > 0 ? Player_type_info[0].eye_offset : 0;
+    if (offset == 0)
+        offset = 3 * F1_0;
+    vm_vec_scale_add2(eye, &ConsoleObject->orientation.uvec, offset);
+    Use_player_head_angles = 1;
+    Player_head_angles = fix_angles{Zol_look_pitch, 0, 0};
 }

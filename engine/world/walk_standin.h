@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the walking-body physics (replaced by its step, its body and
 // the walking controls): the switches and the state that the object
-// set-up and the casts read before the walking player exists.
+// set-up and the casts read before the walking player exists, and the eye
+// of the walking view.
 #include <cstdint>
 
 #include "engine/base/fix.h"
@@ -24,3 +25,11 @@ void zol_player_physics_sim(object *obj);
 // A line of the movement log (written only while that log is open; there is
 // no movement log yet).
 void zol_move_log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+struct fix_vector;
+// The walking player's eye: without the body model's eye height and the
+// bob for now, the eye point moves up along the player's up vector by the
+// first player type's eye offset (3.0 when there is none) and the view
+// takes the look pitch as its head angles; nothing while the player does
+// not walk or is dead.
+void zol_player_eye(fix_vector *eye);

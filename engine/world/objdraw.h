@@ -1,0 +1,32 @@
+#pragma once
+// Drawing an object by its render type: polygon models (with light, engine
+// glow, a texture override, cloaking and the danger-laser mark), bitmaps
+// at a point (blobs) and bitmaps stretched along the object's up vector
+// (rods), clip objects and the role-playing layer's items and scenery.
+#include <cstdint>
+
+#include "engine/base/vecmat.h"
+#include "engine/world/object.h"
+
+// Polygon objects are mapped linearly (Interpolation_method 1) when set.
+extern int Linear_tmap_polygon_objects;
+extern fix Cloak_fadein_duration, Cloak_fadeout_duration;
+// The cloak pulse shared by every cloaked object drawn.
+extern int cloak_delta, cloak_dir;
+extern fix cloak_timer;
+
+void render_object(object *obj);
+void draw_polygon_object(object *obj);
+void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_start, fix cloak_end,
+                         const uint16_t *textures);
+void draw_object_blob(object *obj, int bitmap);
+void draw_object_tmap_rod(object *obj, int bitmap, int lighted);
+// The report of a missing bitmap, once per object type, id and render type.
+void zol_log_bogus_draw(const object *obj, int bitmap, const char *what);
+// The danger-laser mark of a creature in front of the eye.
+void set_robot_location_info(object *obj);
+// The engine glow of a polygon object: 0.2 at rest, rising with its speed
+// (or the player ship's thrust).
+fix polygon_object_glow(const object *obj);
+// Forgets the missing-bitmap reports (tests).
+void objdraw_reset(void);
