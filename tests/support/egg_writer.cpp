@@ -274,6 +274,69 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames)
     return s;
 }
 
+// The fixture level's wall textures (no texel of the palette colour
+// closest to black, index 0), a sign overlay, a glass overlay, a wall of
+// effect colours and the frames of a fireball clip.
+std::vector<uint8_t> egg_fixture_texture(const std::string &name)
+{
+    std::vector<uint8_t> t(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            uint8_t c = 0;
+            if (name == "stone01") {
+                bool mortar = x % 16 == 0 || y % 16 == 0;
+                c = mortar ? 172 : ((x / 16 + y / 16) & 1) ? 87 : 130;
+                if (!mortar && (x * 7 + y * 3) % 11 == 0)
+                    c = 129;
+            } else if (name == "brick01") {
+                int row = y / 8, shift = (row & 1) * 8;
+                bool mortar = y % 8 == 0 || (x + shift) % 16 == 0;
+                c = mortar ? 201 : (((x + shift) / 16 + row) & 1) ? 180 : 144;
+            } else if (name == "floor01") {
+                c = x % 16 == 0 || (y * 5 + x) % 13 == 0 ? 92 : ((x / 16) & 1) ? 134 : 98;
+            } else if (name == "sign01") {
+                // An arrow to the right on a clear ground: its turn shows.
+                int dy = y > 32 ? y - 32 : 32 - y;
+                bool shaft = x >= 10 && x < 40 && dy <= 4;
+                bool head = x >= 40 && x < 56 && dy <= 56 - x;
+                c = shaft || head ? 210 : 255;
+                if ((shaft || head) && (dy == 4 || dy == 56 - x || x == 10))
+                    c = 174;
+            } else if (name == "glass01") {
+                bool frame = x < 6 || x >= 58 || y < 6 || y >= 58 || x == 31 || x == 32 || y == 31 || y == 32;
+                c = frame ? 172 : ((x / 4 + y / 4) & 1) ? 111 : 190;
+            } else if (name == "energy01") {
+                c = ((x + y) / 8) % 3 == 0 ? (y & 1 ? 78 : 79) : 24;
+            }
+            t[(size_t)(y * 64 + x)] = c;
+        }
+    return t;
+}
+
+std::vector<uint8_t> egg_fixture_fire_frame(int frame)
+{
+    std::vector<uint8_t> t(32 * 32);
+    int r = 6 + 3 * frame;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            int d2 = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            t[(size_t)(y * 32 + x)] = d2 > r * r ? 255 : d2 * 4 < r * r ? 210 : 204;
+        }
+    return t;
+}
+
+void egg_add_fixture_render_bitmaps(EggWriter &egg)
+{
+    for (const char *name : {"stone01", "brick01", "floor01", "energy01"})
+        egg.bitmap(name, 64, 64, egg_fixture_texture(name));
+    egg.bitmap("sign01", 64, 64, egg_fixture_texture("sign01"), false, BM_FLAG_TRANSPARENT);
+    egg.bitmap("glass01", 64, 64, egg_fixture_texture("glass01"));
+    for (int f = 0; f < 4; f++) {
+        egg.bitmap("fire01", 32, 32, egg_fixture_fire_frame(f), false, BM_FLAG_TRANSPARENT);
+        egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);
+    }
+}
+
 void egg_write_fixture(const std::string &data_dir)
 {
     EggWriter egg;
@@ -310,6 +373,7 @@ void egg_write_fixture(const std::string &data_dir)
         crash[i] = (uint8_t)(128 + ((i * 37) % 64) - 32);
     for (size_t i = 0; i < thud.size(); i++)
         thud[i] = (uint8_t)(128 + (i % 16) * 4);
+    egg_add_fixture_render_bitmaps(egg);
     egg.sound("crash", crash);
     egg.sound("thud", thud);
     egg.model(egg_cube_spec("kobold.pof", F1_0, 0));

@@ -85,6 +85,15 @@ egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex = 0);
 // body centres and hidden sub-model 2.
 egg_model_spec egg_jointed_spec(const std::string &name, int frames);
 
+// The textures of the fixture level that the renderer draws: "stone01",
+// "brick01" and "floor01" walls, the transparent "sign01" overlay, the
+// "glass01" overlay of glass texels, the "energy01" wall of effect colours;
+// none uses palette colour 0. And the four 32 x 32 frames of "fire01", the
+// fireball clip. Added to an archive by egg_add_fixture_render_bitmaps.
+std::vector<uint8_t> egg_fixture_texture(const std::string &name);
+std::vector<uint8_t> egg_fixture_fire_frame(int frame);
+void egg_add_fixture_render_bitmaps(EggWriter &egg);
+
 // The fixture's archive "TOWN.egg": bitmaps (plain, RLE, animation frames),
 // raw sounds and models, in the data folder.
 void egg_write_fixture(const std::string &data_dir);

@@ -704,15 +704,40 @@ lw_level lw_fixture_level(void)
 {
     lw_level L = lw_test_level();
     L.objects.resize(5); // without the misplaced, stray and lost objects
+    // Level textures named as the fixture's tables (GSINN.BIN) define them;
+    // "missing1" stays unknown and is drawn flat.
+    L.textures = {"stone01", "door01#0", "grate", "missing1", "brick01",
+                  "floor01", "sign01", "glass01", "energy01", "lava"};
+    L.pof_names = {"hmc.pof", "kobold.pof", "barrel.pof"};
+    enum { STONE, DOOR, GRATE, MISSING, BRICK, FLOOR, SIGN, GLASS, ENERGY, LAVA };
+    for (size_t i = 0; i < L.segments.size(); i++) {
+        lw_segment &sg = L.segments[i];
+        sg.sides[3].tmap = FLOOR;
+        // Lit corners: 0.6, 0.8 and 1.0 in turn.
+        for (int k = 0; k < 6; k++)
+            for (int c = 0; c < 4; c++)
+                sg.sides[k].uvl[c][2] = 0x9999 + (int32_t)((i + (size_t)k + (size_t)c) % 3) * 0x3333;
+    }
+    L.segments[0].sides[4].tmap = DOOR;
+    L.segments[1].sides[5].tmap = DOOR;
+    L.segments[0].sides[0].tmap2 = 0x4000 | SIGN; // the sign turned by a quarter
+    L.segments[1].sides[2].tmap = ENERGY;
+    L.segments[1].sides[1].tmap = BRICK;
+    L.segments[2].sides[1].tmap = BRICK;
+    L.segments[2].sides[2].tmap = BRICK;
+    L.segments[4].sides[4].tmap = LAVA; // the animated wall at the far end
     // The side between segments 3 and 4 bent: its corner at (10, 10, 80)
     // moved 1.5 along z.
     lw_move_vertex(L, lw_side_vertex(L, 3, 4, 0), fix_vector{0, 0, 3 << 15});
-    // A grating between segments 2 and 3 with the level's texture "grate".
-    lw_add_grating(L, 2, 4, 2);
+    // A grating between segments 2 and 3 with the level's texture "grate",
+    // and a glass window between 3 and 4.
+    lw_add_grating(L, 2, 4, GRATE);
+    lw_add_grating(L, 3, 4, GLASS);
     // An item lying on the floor, a barrel and a clutter object.
     lw_add_object(L, OBJ_WEAPON, 1, 2, fix_vector{3 << 16, -9 << 16, 45 << 16}, 1 << 16, CT_NONE, MT_NONE, RT_ITEM);
-    lw_add_object(L, OBJ_DRESSING, 0, 1, fix_vector{-5 << 16, -7 << 16, 25 << 16}, 3 << 16, CT_NONE, MT_NONE,
-                  RT_POLYOBJ);
+    int barrel = lw_add_object(L, OBJ_DRESSING, 0, 1, fix_vector{-5 << 16, -7 << 16, 25 << 16}, 3 << 16, CT_NONE,
+                               MT_NONE, RT_POLYOBJ);
+    L.objects[(size_t)barrel].render_data[0] = 2; // barrel.pof
     lw_add_object(L, OBJ_CLUTTER, 0, 4, fix_vector{4 << 16, 0, 95 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_NONE);
     lw_compute_sides(L);
     return L;

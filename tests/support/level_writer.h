@@ -175,8 +175,10 @@ std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> 
 
 // The fixture level: the test level with only objects that lie where the
 // file says, a bent shared side between segments 3 and 4, the closed door
-// between 0 and 1, a transparent grating between 2 and 3, and items,
-// scenery and clutter.
+// between 0 and 1, a transparent grating between 2 and 3, a glass window
+// between 3 and 4, and items, scenery and clutter; lit corners, walls of
+// stone, brick and effect colours, floors, a turned sign overlay and the
+// animated lava wall at the far end (the textures of GSINN.BIN).
 lw_level lw_fixture_level(void);
 // Writes the fixture level into the data folder as the mission's three
 // levels: "GSINN" packed, "CELLAR" and "VAULT" plain.

@@ -74,7 +74,9 @@ std::string guarded_item_lines(void)
     return out;
 }
 
-std::string fixture_level_table_text(void)
+// The fixture's level tables; the fixture level GSINN's add the textures and
+// the fireball clip that its sides and the renderer's tests use.
+static std::string level_table_text(bool gsinn)
 {
     std::string t;
     t += "; Tables of the fixture level\r\n";
@@ -82,9 +84,19 @@ std::string fixture_level_table_text(void)
     t += "wall01.bbm lighting=0.5 volatile\n";
     t += "wall02.bbm damage=2\n";
     t += "grate.bbm\n";
+    if (gsinn) {
+        t += "stone01.bbm\n";
+        t += "brick01.bbm\n";
+        t += "floor01.bbm\n";
+        t += "sign01.bbm\n";
+        t += "glass01.bbm\n";
+        t += "energy01.bbm lighting=0.25\n";
+    }
     t += "$SOUND 12 0 crash.raw\n";
     t += "$SOUND 13 7000 thud.raw\n";
     t += "$VCLIP clip_num=0 time=1.0 abm_flag=1 vlighting=-0.5 expl01.abm\n";
+    if (gsinn)
+        t += "$VCLIP clip_num=2 time=0.5 abm_flag=1 vlighting=3.0 fire01.abm\n";
     t += "$ECLIP clip_num=1 time=2 abm_flag=1 lava.abm\n";
     t += "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
     t += "$PLAYER\n";
@@ -99,6 +111,16 @@ std::string fixture_level_table_text(void)
     return t;
 }
 
+std::string fixture_level_table_text(void)
+{
+    return level_table_text(false);
+}
+
+std::string fixture_gsinn_table_text(void)
+{
+    return level_table_text(true);
+}
+
 std::string fixture_player_table_text(void)
 {
     return "; Bodies of the player character\n"
@@ -110,10 +132,13 @@ void write_fixture_tables(const std::string &data_dir)
 {
     // The level's archive is the fixture's town archive (egg_write_fixture),
     // which holds the player character's model and bitmap too.
-    // The mission's levels read the same level table.
-    for (const char *name : {"LEVEL01.BIN", "GSINN.BIN", "CELLAR.BIN", "VAULT.BIN"})
+    write_file(data_dir + "/LEVEL01.BIN",
+               table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
+                                FIXTURE_TABLE_XOR));
+    // The mission's levels are copies of the fixture level: its tables.
+    for (const char *name : {"GSINN.BIN", "CELLAR.BIN", "VAULT.BIN"})
         write_file(data_dir + "/" + name,
-                   table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
+                   table_file_bytes(FIXTURE_EGG, fixture_gsinn_table_text(), FIXTURE_TABLE_ROT,
                                     FIXTURE_TABLE_XOR));
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,

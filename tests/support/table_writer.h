@@ -24,9 +24,13 @@ std::string guarded_item_lines(void);
 constexpr int FIXTURE_TABLE_ROT = 3;
 constexpr uint8_t FIXTURE_TABLE_XOR = 0xA7;
 std::string fixture_level_table_text(void);
+// The tables of the fixture level GSINN (GSINN.BIN): level01's with the
+// wall, overlay, glass and effect-colour textures of egg_fixture_texture and
+// the fireball clip 2 ("fire01").
+std::string fixture_gsinn_table_text(void);
 std::string fixture_player_table_text(void);
-// Writes LEVEL01.BIN, the same table for each of the mission's levels
-// (GSINN.BIN, CELLAR.BIN, VAULT.BIN), HMC.BIN and the player's empty
+// Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
+// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), HMC.BIN and the player's empty
 // HMC.EGG into the data folder; the level's archive comes from
 // egg_write_fixture.
 void write_fixture_tables(const std::string &data_dir);
