@@ -352,7 +352,12 @@ void egg_write_fixture(const std::string &data_dir)
     egg.bitmap("wall01", 64, 64, wall);
     egg.bitmap("wall02", 64, 64, wall, true);
     egg.bitmap("kob01", 16, 8, small, false, 1);
-    egg.bitmap("barrel01", 16, 8, small, true, 1);
+    // The barrel's staves and hoops, run-length coded as a model texture.
+    std::vector<uint8_t> barrel(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            barrel[(size_t)(y * 64 + x)] = (uint8_t)(y % 21 < 3 ? 172 : (x / 8) & 1 ? 120 : 84);
+    egg.bitmap("barrel01", 64, 64, barrel, true);
     egg.bitmap("hmc01", 16, 8, small);
     for (int f = 0; f < 3; f++) {
         egg.bitmap("lava", 64, 64, lava, true);

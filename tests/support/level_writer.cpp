@@ -709,6 +709,11 @@ lw_level lw_fixture_level(void)
     L.textures = {"stone01", "door01#0", "grate", "missing1", "brick01",
                   "floor01", "sign01", "glass01", "energy01", "lava"};
     L.pof_names = {"hmc.pof", "kobold.pof", "barrel.pof"};
+    // The player and the creature draw their whole models (no sub-model
+    // flags).
+    for (int o : {0, 1})
+        for (int b = 16; b < 20; b++)
+            L.objects[(size_t)o].render_data[(size_t)b] = 0;
     enum { STONE, DOOR, GRATE, MISSING, BRICK, FLOOR, SIGN, GLASS, ENERGY, LAVA };
     for (size_t i = 0; i < L.segments.size(); i++) {
         lw_segment &sg = L.segments[i];
@@ -721,6 +726,7 @@ lw_level lw_fixture_level(void)
     L.segments[0].sides[4].tmap = DOOR;
     L.segments[1].sides[5].tmap = DOOR;
     L.segments[0].sides[0].tmap2 = 0x4000 | SIGN; // the sign turned by a quarter
+    L.segments[2].sides[0].tmap2 = 0x8000 | SIGN; // and by a half
     L.segments[1].sides[2].tmap = ENERGY;
     L.segments[1].sides[1].tmap = BRICK;
     L.segments[2].sides[1].tmap = BRICK;
