@@ -59,7 +59,11 @@ protected:
         ASSERT_GE(fire, 0);
         Objects[fire].lifeleft = Vclip[2].play_time / 2;
     }
-    void TearDown() override { Zol_player_walk = 1; }
+    void TearDown() override
+    {
+        Zol_player_walk = 1;
+        render_unload_gsinn();
+    }
     void draw_from(fix_vector eye, fix_vector fwd)
     {
         render_place_viewer((int)(ConsoleObject - Objects), eye, render_look_along(fwd));

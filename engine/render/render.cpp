@@ -117,6 +117,7 @@ static void stats_count(uint64_t us)
 constexpr int LIGHT_LOG_RECORDS = MAX_SEGMENTS * 6 * 4 * 2;
 constexpr int LIGHT_LOG_INTS = 10;
 enum { LL_TOTAL, LL_HEAD, LL_DYN, LL_FRAME, LL_HALF = 4, LL_BASE = 8, LL_BASE_SET = 9 };
+constexpr int32_t LL_NEVER = INT32_MIN; // the frame of a half never stamped
 
 int Light_log_on;
 static FILE *Light_log_file;
@@ -155,7 +156,7 @@ static void light_log_open(void)
     for (int i = 0; i < LIGHT_LOG_RECORDS; i++) {
         int32_t *r = &Light_log[i * LIGHT_LOG_INTS];
         std::memset(r, 0, LIGHT_LOG_INTS * sizeof(int32_t));
-        r[LL_FRAME] = r[LL_HALF + LL_FRAME] = -1;
+        r[LL_FRAME] = r[LL_HALF + LL_FRAME] = LL_NEVER;
     }
     Light_log_on = 1;
     shutdown_register(render_light_log_close);

@@ -16,6 +16,7 @@
 #include "engine/data/gamemine.h"
 #include "engine/data/gamesave.h"
 #include "engine/data/piggy.h"
+#include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
 #include "engine/g3/g3.h"
@@ -195,4 +196,15 @@ inline int render_load_gsinn()
     Zol_objects_enabled = 1;
     ConsoleObject = &Objects[0];
     return 0;
+}
+
+// Frees what render_load_gsinn loaded.
+inline void render_unload_gsinn()
+{
+    texmerge_close();
+    bm_forget_loaded();
+    bm_close();
+    piggy_free_all();
+    free_polygon_models();
+    free_reticle_canvas();
 }
