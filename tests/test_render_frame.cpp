@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/data/tblrpg.h"
+#include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
