@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         render_state_reset();
-        ASSERT_EQ(render_load_gsinn(), 0);
+        ASSERT_EQ(render_load_gsinn(TARVEN_FIXTURE_DIR "/data"), 0);
         // A still frame: the game clock far from its start, no step batch.
         GameTime = 200 * U;
         FrameTime = U / 60;

@@ -171,15 +171,15 @@ struct render_textures {
     }
 };
 
-// The fixture level GSINN with its tables (GSINN.BIN over the town
-// archive) and the player character's, textures translated, models found,
-// the wall effects at their current frames and the role-playing objects
-// on; 0 on success.
-inline int render_load_gsinn()
+// The fixture level GSINN of the data folder with its tables (GSINN.BIN
+// over the town archive) and the player character's, textures translated,
+// models found, the wall effects at their current frames and the
+// role-playing objects on; 0 on success.
+inline int render_load_gsinn(const std::string &data_dir)
 {
     set_args({});
     Zol_num_dirs = 1;
-    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s/data", TARVEN_FIXTURE_DIR);
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", data_dir.c_str());
     findfile_invalidate(nullptr);
     gr_palette_make(gr_palette, gr_fade_table);
     init_computed_colors();
