@@ -14,6 +14,7 @@
 #include "engine/texmap/tmapfx.h"
 #include "tests/support/bytes.h"
 #include "tests/support/g3_setup.h"
+#include "tests/support/picture.h"
 #include "tests/support/polymodel_writer.h"
 
 namespace {
@@ -35,21 +36,6 @@ std::vector<uint8_t> cube_texture(bool glass)
             t[v * 64 + u] = c;
         }
     return t;
-}
-
-std::vector<uint8_t> canvas_ppm(const canvas *cv)
-{
-    std::string head = "P6\n" + std::to_string(W) + " " + std::to_string(H) + "\n255\n";
-    std::vector<uint8_t> out(head.begin(), head.end());
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++) {
-            uint8_t c = cv->cv_bitmap.bm_data[y * cv->cv_bitmap.bm_rowsize + x];
-            for (int k = 0; k < 3; k++) {
-                uint8_t v = gr_palette[c * 3 + k];
-                out.push_back((uint8_t)((v << 2) | (v >> 4)));
-            }
-        }
-    return out;
 }
 
 void render(g3_test_view &tv, const fix_vector &at, bool glass)
@@ -82,19 +68,7 @@ void render(g3_test_view &tv, const fix_vector &at, bool glass)
 
 void check_picture(const canvas *cv, const std::string &name)
 {
-    std::vector<uint8_t> got = canvas_ppm(cv);
-    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/data/" + name;
-    const char *regen = getenv("TARVEN_REGEN");
-    if (regen && *regen == '1') {
-        write_file(path, got);
-        return;
-    }
-    std::vector<uint8_t> want = read_file(path);
-    if (got != want) {
-        std::string out = std::string(TARVEN_BIN_DIR) + "/tmp_g3_picture/" + name;
-        write_file(out, got);
-        ADD_FAILURE() << name << " differs from the checked-in picture; this run's picture is " << out;
-    }
+    picture_check(picture_ppm(&cv->cv_bitmap), name, "tmp_g3_picture");
 }
 
 TEST(G3Picture, LitTexturedCube)

@@ -226,8 +226,9 @@ TEST_F(Objects_, PlayerWhoJustCloakedFadesOutOverHalfTheFadeIn)
         draw_polygon_object(&Objects[o]);
         ASSERT_FALSE(Calls.empty()) << c.since;
         EXPECT_EQ(Calls[0].special, c.special) << c.since;
-        if (c.darkening >= 0 && c.special)
+        if (c.darkening >= 0 && c.special) {
             EXPECT_EQ(Calls[0].darkening, c.darkening) << c.since;
+        }
     }
     Players[0].flags = 0;
 }

@@ -12,8 +12,8 @@
 
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
-#include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
+#include "tests/support/picture.h"
 #include "tests/support/render_setup.h"
 
 namespace {
@@ -27,19 +27,7 @@ fix_vector v3(double x, double y, double z)
 
 void check_picture(const render_canvas &c, const std::string &name)
 {
-    std::vector<uint8_t> got = c.ppm();
-    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/data/" + name;
-    const char *regen = getenv("TARVEN_REGEN");
-    if (regen && *regen == '1') {
-        write_file(path, got);
-        return;
-    }
-    std::vector<uint8_t> want = read_file(path);
-    if (got != want) {
-        std::string out = std::string(TARVEN_BIN_DIR) + "/tmp_render_picture/" + name;
-        write_file(out, got);
-        ADD_FAILURE() << name << " differs from the checked-in picture; this run's picture is " << out;
-    }
+    picture_check(picture_ppm(&c.cv->cv_bitmap), name, "tmp_render_picture");
 }
 
 class Picture : public testing::Test {

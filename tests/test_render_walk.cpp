@@ -265,18 +265,8 @@ protected:
     {
         std::vector<int> objs;
         int n = entry, slot = 0;
-        while (slot < OBJS_PER_LIST) {
-            int v = render_obj_list[n][slot];
-            if (v == -1)
-                break;
-            if (v < -1) {
-                n = -v;
-                slot = 0;
-                continue;
-            }
+        for (int v; (v = render_list_next(&n, &slot)) != -1;)
             objs.push_back(v);
-            slot++;
-        }
         return objs;
     }
     int add(uint8_t type, fix_vector pos, fix size, int seg = 0)

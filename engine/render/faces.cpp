@@ -134,6 +134,15 @@ void render_side(segment *seg, int side)
     zol_set_tint(saved);
 }
 
+// One triangle of a split side: corners a, b, c of its four.
+static void render_triangle(int segnum, int side, const int16_t *v, int a, int b, int c, const fix_vector *normal)
+{
+    const struct side *sp = &Segments[segnum].sides[side];
+    int16_t t[3] = {v[a], v[b], v[c]};
+    uvl u[3] = {sp->corner_uvls[a], sp->corner_uvls[b], sp->corner_uvls[c]};
+    render_face(segnum, side, 3, t, sp->tmap_num, sp->tmap_num2, u, normal);
+}
+
 void render_side_faces(segment *seg, int side)
 {
     if (!side_is_drawn(seg, side))
@@ -166,27 +175,15 @@ void render_side_faces(segment *seg, int side)
         return;
     }
     if (sp->type == SIDE_IS_TRI_02) {
-        if (f0 >= 0) {
-            int16_t t[3] = {v[0], v[1], v[2]};
-            uvl u[3] = {uv[0], uv[1], uv[2]};
-            render_face(segnum, side, 3, t, sp->tmap_num, sp->tmap_num2, u, &sp->normals[0]);
-        }
-        if (f1 >= 0) {
-            int16_t t[3] = {v[0], v[2], v[3]};
-            uvl u[3] = {uv[0], uv[2], uv[3]};
-            render_face(segnum, side, 3, t, sp->tmap_num, sp->tmap_num2, u, &sp->normals[1]);
-        }
+        if (f0 >= 0)
+            render_triangle(segnum, side, v, 0, 1, 2, &sp->normals[0]);
+        if (f1 >= 0)
+            render_triangle(segnum, side, v, 0, 2, 3, &sp->normals[1]);
     } else {
-        if (f1 >= 0) {
-            int16_t t[3] = {v[1], v[2], v[3]};
-            uvl u[3] = {uv[1], uv[2], uv[3]};
-            render_face(segnum, side, 3, t, sp->tmap_num, sp->tmap_num2, u, &sp->normals[1]);
-        }
-        if (f0 >= 0) {
-            int16_t t[3] = {v[0], v[1], v[3]};
-            uvl u[3] = {uv[0], uv[1], uv[3]};
-            render_face(segnum, side, 3, t, sp->tmap_num, sp->tmap_num2, u, &sp->normals[0]);
-        }
+        if (f1 >= 0)
+            render_triangle(segnum, side, v, 1, 2, 3, &sp->normals[1]);
+        if (f0 >= 0)
+            render_triangle(segnum, side, v, 0, 1, 3, &sp->normals[0]);
     }
 }
 

@@ -283,18 +283,8 @@ static void draw_entry_objects(int i)
     int saved = Max_linear_depth;
     Max_linear_depth = Max_linear_depth_objects;
     int n = i, slot = 0;
-    while (slot < OBJS_PER_LIST) {
-        int v = render_obj_list[n][slot];
-        if (v == -1)
-            break;
-        if (v < -1) {
-            n = -v;
-            slot = 0;
-            continue;
-        }
+    for (int v; (v = render_list_next(&n, &slot)) != -1;)
         do_render_object(v);
-        slot++;
-    }
     Max_linear_depth = saved;
 }
 

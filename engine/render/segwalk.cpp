@@ -535,26 +535,31 @@ static int migrate_object(const object *obj, int listnum)
     return index;
 }
 
-// The objects of list entry i, following its continuation lists, into
-// sort_list (at most MAX_SORT_ITEMS).
+int render_list_next(int *list, int *slot)
+{
+    while (*slot < OBJS_PER_LIST) {
+        int v = render_obj_list[*list][*slot];
+        if (v == -1)
+            return -1;
+        if (v < -1) {
+            *list = -v;
+            *slot = 0;
+            continue;
+        }
+        (*slot)++;
+        return v;
+    }
+    return -1;
+}
+
+// The objects of list entry i into sort_list (at most MAX_SORT_ITEMS).
 static void collect_list(int i)
 {
     n_sort_items = 0;
     int n = i, slot = 0;
-    while (n_sort_items < MAX_SORT_ITEMS) {
-        int v = render_obj_list[n][slot];
-        if (v == -1)
-            break;
-        if (v < -1) {
-            n = -v;
-            slot = 0;
-            continue;
-        }
+    for (int v; n_sort_items < MAX_SORT_ITEMS && (v = render_list_next(&n, &slot)) != -1; n_sort_items++) {
         sort_list[n_sort_items].objnum = v;
         sort_list[n_sort_items].dist = vm_vec_dist_quick(&Objects[v].pos, &Viewer_eye);
-        n_sort_items++;
-        if (++slot == OBJS_PER_LIST)
-            break;
     }
 }
 

@@ -98,6 +98,9 @@ void build_segment_list(int start_segnum);
 void build_object_lists(int n);
 // Appends an object to a list, chaining a continuation list when full.
 void add_obj_to_seglist(int objnum, int listnum);
+// The next object of a list, following its continuation lists; -1 at its
+// end. Start with *list the list entry and *slot 0.
+int render_list_next(int *list, int *slot);
 
 // Far to near: distance, except that within the sum of their sizes a
 // fireball or weapon sorts as nearer than anything else.

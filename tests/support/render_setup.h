@@ -97,22 +97,6 @@ struct render_canvas {
     render_canvas &operator=(const render_canvas &) = delete;
     uint8_t at(int x, int y) const { return cv->cv_bitmap.bm_data[y * cv->cv_bitmap.bm_rowsize + x]; }
     void fill(uint8_t c) { std::memset(cv->cv_bitmap.bm_data, c, (size_t)cv->cv_bitmap.bm_h * cv->cv_bitmap.bm_rowsize); }
-    // The canvas as a binary PPM in the game palette.
-    std::vector<uint8_t> ppm() const
-    {
-        int w = cv->cv_bitmap.bm_w, h = cv->cv_bitmap.bm_h;
-        std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
-        std::vector<uint8_t> out(head.begin(), head.end());
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                uint8_t c = at(x, y);
-                for (int k = 0; k < 3; k++) {
-                    uint8_t v = gr_palette[c * 3 + k];
-                    out.push_back((uint8_t)((v << 2) | (v >> 4)));
-                }
-            }
-        return out;
-    }
 };
 
 // An orientation looking along forward, with up as near as possible to up.
