@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/rle.h"
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
 #include "tests/support/egg_writer.h"
@@ -97,6 +98,26 @@ TEST_F(Picture, GsinnWithInfravision)
     EXPECT_EQ(count_of(87), 0) << "dark stone is pushed to the heat ramp";
     check_picture(canvas, "render_gsinn_infra.ppm");
     Zol_player_state = 0;
+}
+
+TEST_F(Picture, NoFixtureTextureUsesTheColourClosestToBlack)
+{
+    const int black = gr_find_closest_color(0, 0, 0);
+    ASSERT_GE(NumTextures, 10);
+    for (int t = 0; t < NumTextures; t++) {
+        bitmap *bm = &GameBitmaps[Textures[t]];
+        ASSERT_NE(bm->bm_data, nullptr) << TmapInfo[t].filename;
+        if (bm->bm_flags & BM_FLAG_RLE)
+            bm = rle_expand_texture(bm);
+        int used = 0;
+        for (int i = 0; i < bm->bm_w * bm->bm_h; i++)
+            used += bm->bm_data[i] == black;
+        EXPECT_EQ(used, 0) << TmapInfo[t].filename;
+    }
+    // The animated lava wall and the fireball clip are the level's.
+    EXPECT_GE(TmapInfo[Segments[4].sides[4].tmap_num].eclip_num, 0);
+    EXPECT_EQ(Vclip[2].num_frames, 4);
+    EXPECT_GT(Vclip[2].light_value, 0);
 }
 
 } // namespace
