@@ -283,7 +283,9 @@ std::vector<uint8_t> egg_fixture_texture(const std::string &name)
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
             uint8_t c = 0;
-            if (name == "stone01") {
+            if (name == "wall01") { // also the door's frames
+                c = ((x / 8 + y / 8) & 1) ? 20 : 40;
+            } else if (name == "stone01") {
                 bool mortar = x % 16 == 0 || y % 16 == 0;
                 c = mortar ? 172 : ((x / 16 + y / 16) & 1) ? 87 : 130;
                 if (!mortar && (x * 7 + y * 3) % 11 == 0)
@@ -341,12 +343,10 @@ void egg_write_fixture(const std::string &data_dir)
 {
     EggWriter egg;
     egg.sound_header = 20;
-    std::vector<uint8_t> wall(64 * 64), lava(64 * 64), small(16 * 8);
+    std::vector<uint8_t> wall = egg_fixture_texture("wall01"), lava(64 * 64), small(16 * 8);
     for (int y = 0; y < 64; y++)
-        for (int x = 0; x < 64; x++) {
-            wall[(size_t)(y * 64 + x)] = (uint8_t)(((x / 8 + y / 8) & 1) ? 20 : 40);
+        for (int x = 0; x < 64; x++)
             lava[(size_t)(y * 64 + x)] = (uint8_t)(x < 32 ? 110 : 60);
-        }
     for (size_t i = 0; i < small.size(); i++)
         small[i] = (uint8_t)(i % 7 == 0 ? 255 : 100 + i % 5);
     egg.bitmap("wall01", 64, 64, wall);

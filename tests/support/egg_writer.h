@@ -85,7 +85,8 @@ egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex = 0);
 // body centres and hidden sub-model 2.
 egg_model_spec egg_jointed_spec(const std::string &name, int frames);
 
-// The textures of the fixture level that the renderer draws: "stone01",
+// The textures of the fixture level that the renderer draws: the "wall01"
+// checker (also the door's frames), "stone01",
 // "brick01" and "floor01" walls, the transparent "sign01" overlay, the
 // "glass01" overlay of glass texels, the "energy01" wall of effect colours;
 // none uses palette colour 0. And the four 32 x 32 frames of "fire01", the
