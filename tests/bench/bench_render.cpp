@@ -102,7 +102,11 @@ void BM_StableLight3600Vertices800Objects(benchmark::State &state)
         set_dynamic_light();
         benchmark::DoNotOptimize(Dynamic_light[1234]);
     }
-    state.counters["objects"] = made;
+    int in_use = 0;
+    for (int i = 0; i <= Highest_object_index; i++)
+        in_use += Objects[i].type != OBJ_NONE;
+    state.counters["objects"] = in_use; // those made and the level's own
+    benchmark::DoNotOptimize(made);
     state.counters["vertices"] = Highest_vertex_index + 1;
 }
 
