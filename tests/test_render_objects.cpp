@@ -335,6 +335,28 @@ TEST_F(Objects_, ListOfDrawnCreaturesIsHalvedWhenFull)
     EXPECT_EQ(Ordered_rendered_object_list[34], robots[59]);
 }
 
+TEST_F(Objects_, ClipOnAnObjectDriftsWithHalfItsVelocity)
+{
+    int o = add(OBJ_ROBOT, 0, {0, 0, 15 * U}, 4 * U, RT_POLYOBJ, MT_PHYSICS);
+    Objects[o].mtype.phys_info.velocity = {3 * U, -5, 7};
+    for (int i = 0; i < 20; i++) {
+        int before = Highest_object_index;
+        create_vclip_on_object(&Objects[o], 2 * U, 6);
+        int e = Highest_object_index;
+        ASSERT_GT(e, before);
+        const object &x = Objects[e];
+        EXPECT_EQ(x.type, OBJ_FIREBALL);
+        EXPECT_EQ(x.id, 6);
+        EXPECT_EQ(x.movement_type, MT_PHYSICS);
+        EXPECT_EQ(x.mtype.phys_info.velocity.x, 3 * U / 2);
+        EXPECT_EQ(x.mtype.phys_info.velocity.y, -2) << "halved toward zero";
+        EXPECT_EQ(x.mtype.phys_info.velocity.z, 3);
+        EXPECT_GE(x.size, 2 * U);
+        EXPECT_LE(x.size, 6 * U);
+        EXPECT_LE(vm_vec_dist(&x.pos, &Objects[o].pos), 2 * U + U / 5) << "half the size, quick-normalized";
+    }
+}
+
 // ---- Clips ----
 
 class Clips : public Objects_ {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
+#include "engine/base/zrand.h"
 #include "engine/base/zolfile.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/data/piggy.h"
@@ -25,6 +26,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapflat.h"
+#include "engine/world/gameseg.h"
 
 static const char *const OBJECT_SRC = "engine/main/object";
 
@@ -244,6 +246,23 @@ void set_robot_location_info(object *obj)
         return;
     obj->ctype.ai_info.threat_objnum = (int16_t)Player_fired_laser_this_frame;
     obj->ctype.ai_info.threat_sig = Objects[Player_fired_laser_this_frame].signature;
+}
+
+void create_vclip_on_object(object *obj, fix scale, int clip)
+{
+    fix_vector dir, pos;
+    make_random_vector(&dir);
+    vm_vec_scale_add(&pos, &obj->pos, &dir, obj->size / 2);
+    int segnum = find_point_seg(&pos, obj->segnum);
+    if (segnum == -1)
+        return;
+    fix size = (fix)(((int64_t)scale * (0x10000 + 4 * (int64_t)zol_rand())) >> 16);
+    object *expl = object_create_explosion(segnum, &pos, size, clip);
+    if (!expl)
+        return;
+    expl->movement_type = MT_PHYSICS;
+    const fix_vector &v = obj->mtype.phys_info.velocity;
+    expl->mtype.phys_info.velocity = {v.x / 2, v.y / 2, v.z / 2};
 }
 
 // ---- The dispatch ----

@@ -25,6 +25,10 @@ void draw_object_tmap_rod(object *obj, int bitmap, int lighted);
 void zol_log_bogus_draw(const object *obj, int bitmap, const char *what);
 // The danger-laser mark of a creature in front of the eye.
 void set_robot_location_info(object *obj);
+// An explosion of the clip at a random point within half the object's size,
+// 1.0 to 3.0 times scale big, drifting with half the object's velocity;
+// nothing when the point lies in no segment. Not called by the game.
+void create_vclip_on_object(object *obj, fix scale, int clip);
 // The engine glow of a polygon object: 0.2 at rest, rising with its speed
 // (or the player ship's thrust).
 fix polygon_object_glow(const object *obj);
