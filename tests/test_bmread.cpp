@@ -223,7 +223,7 @@ TEST_F(Bm, BareWordLookupCases)
     EXPECT_EQ(bm_tbl_flag_pos(0, "\"two"), 3);
     EXPECT_EQ(bm_tbl_flag_pos(-1, "undead"), -1);
     EXPECT_EQ(bm_tbl_has_flag(-1, "undead"), 0);
-    EXPECT_EQ(bm_tbl_has_flag(Monster_info[1].tbl_line, "undead"), 0); // a row without a line
+    EXPECT_EQ(bm_tbl_has_flag(Monster_info[1].text_row, "undead"), 0); // a row without a line
 }
 
 // The lookups through the index give what the plain scan gives.
@@ -472,12 +472,12 @@ TEST_F(Bm, SpellRowsByNumber)
     EXPECT_EQ(Spell_info[57].icon, 201);
     EXPECT_EQ(Tbl_records[0].row, 57);
     EXPECT_STREQ(Spell_info[58].name, "Next");
-    EXPECT_EQ(Spell_info[10].tbl_line, -1);
+    EXPECT_EQ(Spell_info[10].text_row, -1);
     EXPECT_EQ(count_log("Table line 3: too many $SPELL lines (100)"), 1);
     EXPECT_EQ(count_log("Table line 4: too many $SPELL lines (100)"), 1);
     EXPECT_EQ(N_tbl_records, 4);
     // No number as a key: the word 57 is not read as a key.
-    EXPECT_EQ(get(Spell_info[57].tbl_line, "icon"), "201");
+    EXPECT_EQ(get(Spell_info[57].text_row, "icon"), "201");
 }
 
 TEST_F(Bm, WeaponDefaultsAndKeys)
@@ -576,7 +576,7 @@ TEST_F(Bm, MonsterFlagsDefaultsAndModels)
     EXPECT_EQ(d.str, 10);
     EXPECT_EQ(d.iq, 70);
     EXPECT_EQ(d.die_sound, -1);
-    EXPECT_EQ(d.ai_tbl_line, -1);
+    EXPECT_EQ(d.ai_text_row, -1);
     EXPECT_EQ(dr.model_num, -1);
     EXPECT_EQ(dr.score_value, 1000);
     EXPECT_EQ(dr.strength, 24 << 16);
@@ -597,17 +597,17 @@ TEST_F(Bm, MonsterAiNumbers)
         few += " 5";
     read(full + "\n" + few + "\n");
     EXPECT_EQ(Num_robot_ais, 2);
-    EXPECT_EQ(Monster_info[0].ai, 2);
-    EXPECT_EQ(Monster_info[0].ai_tbl_line, 0);
+    EXPECT_EQ(Monster_info[0].ai_number, 2);
+    EXPECT_EQ(Monster_info[0].ai_text_row, 0);
     EXPECT_EQ(Robot_info[0].field_of_view[0], 65536);
     EXPECT_LT(std::abs(Robot_info[0].field_of_view[1]), 200);
     EXPECT_LT(Robot_info[0].field_of_view[2], -65000); // -200 counts as 179
     EXPECT_EQ(Robot_info[0].firing_wait[0], 6 << 16);
     EXPECT_EQ(Robot_info[0].rapidfire_count[0], 16);
-    EXPECT_EQ(Monster_info[0].morale[1][4], 30);
+    EXPECT_EQ(Monster_info[0].morale_hi[4], 30);
     EXPECT_EQ(Robot_info[0].always_0xabcd, 0xABCD);
     EXPECT_TRUE(logged("Table line 2: $MONSTER_AI line with 20 numbers, 31 expected"));
-    EXPECT_EQ(Monster_info[1].morale[1][4], 0);
+    EXPECT_EQ(Monster_info[1].morale_hi[4], 0);
     EXPECT_EQ(Robot_info[1].rapidfire_count[0], 5);
     EXPECT_EQ(Robot_info[1].rapidfire_count[4], 0);
     EXPECT_EQ(Bm_tbl_warnings, 1);

@@ -16,6 +16,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/ui/options.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
@@ -102,7 +103,7 @@ TEST_F(Load, FixtureLevelAndPlayerTables)
     EXPECT_EQ(Num_robot_ais, 1);
     EXPECT_EQ(Robot_info[0].model_num, 0);
     EXPECT_EQ(N_dressing_types, 1);
-    EXPECT_EQ(Monster_info[0].ai, 3);
+    EXPECT_EQ(Monster_info[0].ai_number, 3);
     // The log: the corrections, then the summary as the last line.
     int fix = -1;
     for (size_t i = 0; i < Log.size(); i++)

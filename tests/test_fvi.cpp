@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/2d/gr.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/inventory.h"
+#include "engine/creatures/objbody.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"

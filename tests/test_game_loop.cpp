@@ -13,6 +13,8 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/timer.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objframe.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"

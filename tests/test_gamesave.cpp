@@ -321,7 +321,7 @@ TEST(GameBlock, LoadsTheTestLevel)
     const object &p = Objects[0];
     EXPECT_EQ(p.type, OBJ_PLAYER);
     EXPECT_EQ(p.id, 0);
-    EXPECT_EQ(p.rp_flags, 0x205u);
+    EXPECT_EQ(p.zol_flags, 0x205u);
     EXPECT_EQ(p.mtype.phys_info.mass, 0x10000);
     EXPECT_EQ(p.mtype.phys_info.flags, 0x42);
     EXPECT_EQ(p.rtype.pobj_info.model_num, 0);
@@ -340,7 +340,7 @@ TEST(GameBlock, LoadsTheTestLevel)
     EXPECT_EQ(ogre.anim_extra, 3);
     EXPECT_EQ(ogre.anim_state, 2);
     EXPECT_EQ(ogre.anim_frame, 17);
-    EXPECT_EQ(ogre.anim_state2, 1);
+    EXPECT_EQ(ogre.anim_set, 1);
     EXPECT_EQ(ogre.rtype.pobj_info.hidden_submodels, 0x20);
     EXPECT_EQ(ogre.effects, 0x11u);
     EXPECT_EQ(ogre.stoneskin_charges, 2);
@@ -350,7 +350,7 @@ TEST(GameBlock, LoadsTheTestLevel)
     EXPECT_EQ(armour.item_count, 3);
     EXPECT_EQ(armour.rp_values[8], 0);
     EXPECT_EQ(armour.mtype.spin_vel.y, 0x8000);
-    EXPECT_EQ(armour.item_picture, 0x2345);
+    EXPECT_EQ(armour.picture, 0x2345);
 
     EXPECT_EQ(Objects[3].ctype.light_intensity, 0x28000);
     EXPECT_EQ(Objects[3].rp_word3, 77);
@@ -447,7 +447,7 @@ TEST(GameBlock, VersionFortyRecords)
     L.game_version = 40;
     std::vector<uint8_t> b = lw_build(L);
     ASSERT_EQ(load_all(b), 0);
-    EXPECT_EQ(Objects[0].rp_flags, 0u);
+    EXPECT_EQ(Objects[0].zol_flags, 0u);
     EXPECT_EQ(Objects[3].record_length, 201 + 6);
     EXPECT_EQ(Objects[1].record_length, 313);
     EXPECT_EQ(Objects[2].item_count, 3);

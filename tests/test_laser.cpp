@@ -1,7 +1,7 @@
 // Shots and their firers, and the line of sight between objects.
 #include <gtest/gtest.h>
 
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/game/game.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

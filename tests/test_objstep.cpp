@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objframe.h"
+#include "engine/creatures/objlog.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/gamemine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"

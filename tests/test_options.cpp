@@ -10,6 +10,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/data/itemfix.h"
+#include "engine/game/fixswitch.h"
 #include "engine/ui/options.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/file_limit.h"
@@ -192,7 +193,8 @@ TEST_F(Options, CommandLineOverrides)
         EXPECT_EQ(*setting(key), 0) << key;
     EXPECT_EQ(Zol_fix_item_names, 1);
     load({"-rulebookitems", "-ORIGITEMS"});
-    EXPECT_EQ(Zol_fix_item_names, 0);
+    zol_fix_switches_apply();
+    EXPECT_EQ(Zol_fix_item_names, 0) << "the switch table clears it";
     load({"-language", "es"});
     EXPECT_EQ(Zol_language, ZOL_LANG_SPANISH);
     Zol_language = ZOL_LANG_ENGLISH;

@@ -12,7 +12,7 @@
 
 #include "engine/base/findfile.h"
 #include "engine/data/tblengine.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/inventory.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"

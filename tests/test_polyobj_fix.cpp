@@ -8,7 +8,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/lebytes.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/game/fixswitch.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
@@ -232,12 +232,11 @@ TEST(RepairSwitches, OrigOptionsClearTheirSwitches)
     };
     for (const option_case &c : cases) {
         set_args(c.args);
-        Zol_fix_model_mapper = Zol_fix_ogre_legs = Zol_fix_rat_die = 1;
-        zol_objects_init();
+        zol_fix_switches_apply();
         EXPECT_EQ(Zol_fix_model_mapper, c.mapper) << c.args.size();
         EXPECT_EQ(Zol_fix_ogre_legs, c.legs) << c.args.size();
         EXPECT_EQ(Zol_fix_rat_die, c.rat) << c.args.size();
     }
     set_args({});
-    Zol_fix_model_mapper = Zol_fix_ogre_legs = Zol_fix_rat_die = 1;
+    zol_fix_switches_apply();
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/creatures/inventory.h"
 #include "engine/base/error.h"
 #include "engine/gameplay/wall.h"
 #include "tests/support/death.h"

@@ -89,11 +89,11 @@ protected:
     static std::string get(int row, const char *key)
     {
         char v[32];
-        return bm_tbl_get(Weapon_item_info[row].tbl_line, key, v, sizeof v) ? v : "<none>";
+        return bm_tbl_get(Weapon_item_info[row].text_row, key, v, sizeof v) ? v : "<none>";
     }
     static int flag(int row, const char *word)
     {
-        return bm_tbl_has_flag(Weapon_item_info[row].tbl_line, word);
+        return bm_tbl_has_flag(Weapon_item_info[row].text_row, word);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/data/tblengine.h"
+#include "engine/game/fixswitch.h"
 #include "engine/game/game.h"
 #include "engine/render/faces.h"
 #include "engine/data/piggy.h"
@@ -221,6 +222,7 @@ TEST_F(Merge, EffectClipFramesAreMarkedToo)
 TEST_F(Merge, OrigFxSwitchesTheRepairsOff)
 {
     set_args({"-origfx"});
+    zol_fix_switches_apply();
     texmerge_mark_wall_effects();
     EXPECT_EQ(Zol_fix_wall_effects, 0);
     EXPECT_EQ(Zol_fix_dim_glass, 0);

@@ -20,6 +20,7 @@
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/character/character_standin.h"
+#include "engine/creatures/inventory.h"
 #include "engine/character/charlog.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"

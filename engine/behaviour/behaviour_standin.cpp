@@ -16,3 +16,16 @@ void zol_trig_load_level(const char *level_file, int level_index)
     call_tracef("zol_trig_load_level", "%s %d", level_file, level_index);
 }
 void zol_trig_place_at_arrival(void) { call_trace("zol_trig_place_at_arrival"); }
+
+int N_aware_events;
+void awareness_events_frame(void) {}
+void cloak_reset(void) {}
+void morale_check(object *) {}
+void zol_creature_alert(object *, int) {}
+int zol_dragon_is(const object *) { return 0; }
+void zol_dragon_level_setup(int) {}
+void zol_dragon_frame(void) {}
+void zol_lich_level_setup(int, int) {}
+void zol_edrick_level_setup(int, int) {}
+int zol_model_is_person(const char *) { return 0; }
+void zol_trig_player_placed(void) {}

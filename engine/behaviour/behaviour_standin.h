@@ -22,3 +22,24 @@ int zol_dragon_no_physics(object *obj);
 void zol_trig_load_level(const char *level_file, int level_index);
 // Puts the player at the arrival segment of the first warp into this level.
 void zol_trig_place_at_arrival(void);
+
+// ---- Creature behaviour (awareness, morale, the dragon, the lich, the
+// named bodies and the trigger frame replace these); nothing happens yet ----
+// The queued noise events and their spread.
+extern int N_aware_events;
+void awareness_events_frame(void);
+// The creatures' believed player position becomes the player's.
+void cloak_reset(void);
+void morale_check(object *creature);
+// Alerts the creatures that can reach the object.
+void zol_creature_alert(object *obj, int level);
+// The restored dragon: never yet.
+int zol_dragon_is(const object *obj);
+void zol_dragon_level_setup(int visited);
+void zol_dragon_frame(void);
+void zol_lich_level_setup(int visited, int restore);
+void zol_edrick_level_setup(int visited, int restore);
+// Whether a model name is a person's: none yet.
+int zol_model_is_person(const char *model_name);
+// Notes the player's segment after a test placement.
+void zol_trig_player_placed(void);

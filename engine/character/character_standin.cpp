@@ -4,7 +4,6 @@
 #include "engine/base/calltrace.h"
 
 zol_char Zol_char;
-int Zol_gold;
 
 // The experience layer writes "Creature removed: ..." with the cause that
 // the creature removal recorded.
@@ -18,3 +17,10 @@ void zol_char_level_start(void) { call_trace("zol_char_level_start"); }
 void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }
 // The weapon view draws the arm and weapon model here.
 void zol_combat_draw_view(void) { call_trace("zol_combat_draw_view"); }
+
+int zol_char_curse_hidden(int, int) { return 0; }
+int zol_char_pickup_allowed(void) { return 1; }
+int zol_combat_npc_list_add(object *) { return 1; }
+int Zol_fix_npc_list = 1;
+int zol_thief_hidden_from(const object *) { return 0; }
+void zol_thief_level_textures(void) {}

@@ -65,8 +65,6 @@ struct zol_char {
 static_assert(sizeof(zol_char) == 264, "character record layout");
 
 extern zol_char Zol_char;
-// The player's gold.
-extern int Zol_gold;
 struct object;
 // The event-log line of a removed creature (the experience layer writes it).
 void zol_xp_creature_removed(const object *obj);
@@ -86,3 +84,18 @@ void zol_combat_player_attack(void);
 void zol_char_level_start(void);
 // The thief skills' set-up for the loaded level (the thief skills replace it).
 void zol_thief_level_loaded(void);
+
+// ---- The character's item, combat and thief rules (the character
+// module, its combat and the thief skills replace these) ----
+// While a Magic Scroll hides a cursed scroll's curse: never yet.
+int zol_char_curse_hidden(int kind, int id);
+// Picking up is allowed (the character refuses within 5 s of a drop).
+int zol_char_pickup_allowed(void);
+// Adds a creature to the turnable-creature list: always taken yet.
+int zol_combat_npc_list_add(object *creature);
+// The list refuses no creature once full (1 by default).
+extern int Zol_fix_npc_list;
+// The hidden player stays unseen by the creature: never yet.
+int zol_thief_hidden_from(const object *creature);
+// Classifies the level's textures for the thief skills; nothing yet.
+void zol_thief_level_textures(void);

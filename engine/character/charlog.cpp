@@ -6,6 +6,7 @@
 
 #include "engine/base/zollog.h"
 #include "engine/character/character_standin.h"
+#include "engine/creatures/inventory.h"
 
 constexpr int CHAR_LINE_SIZE = 400; // 399 characters and the terminator
 

@@ -1,91 +1,24 @@
 #pragma once
-// Stand-in for the role-playing object layer (replaced by its start-up, the
-// object drawing helpers and the new gear tables): the drawing tint, the
-// object set-up's model switches, the caster-AI answer and the gear tables;
-// the bodies, the pass-through flags of the creature and scenery tables and
-// the item test that the vector cast reads; the damage to the player; the
-// drawing hooks and the light questions of the renderer.
+// Stand-in for the parts of the role-playing object layer not built yet
+// (replaced by the drawing helpers, creature physics, combat, missiles,
+// scenery, the end sequence, the non-player characters, the per-level
+// fixes and the new gear): what the layer's records, start-up, level start
+// and per-frame step call of them, and what the world model and the
+// renderer call.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
 #include "engine/data/tblhooks.h"
 
 struct object;
-struct polymodel;
 
-// 1 while the role-playing object layer runs (set by zol_objects_init).
-extern int Zol_objects_enabled;
-
-void zol_set_tint(int tint);
-int zol_get_tint(void);
-// "-origobj" clears Zol_fix_model_mapper, Zol_fix_ogre_legs and
-// Zol_fix_rat_die, "-origogrelegs" Zol_fix_ogre_legs; called once before the
-// models load. Zol_objects_enabled becomes 1, 0 with "-noobjects".
-void zol_objects_init(void);
-
-// The loaded polygon model that draws the object (render type 1), or null.
-const polymodel *zol_object_model(const object *obj);
-// The body cylinder of an object: centre, radius and half height. A model
-// with torso data gives them per animation frame (for the walking player
-// body model 16 at the arm view's frame); otherwise zol_get_body_size at
-// the object's position.
-void zol_get_body_cylinder(const object *obj, fix_vector *centre, fix *radius, fix *half_height);
-// Radius and half height: 2.5 and 6.25 for the player, the model's first
-// body width and height, or the object's size for both.
-void zol_get_body_size(const object *obj, fix *radius, fix *half_height);
-// 1 when the solid scenery bodies are on: improved physics, the walking
-// player and the role-playing objects.
-int zol_solid_on(void);
-// 1 for an item lying in the level: a WEAPON drawn as an item, immortal.
-int zol_weapon_is_item(const object *obj);
-// The pass-through flag of a creature type (Monster_info bit 0x2000) and
-// of a scenery type (Dressing_info); 0 for a type outside its table.
-int zol_monster_pass_through(int id);
-int zol_dressing_pass_through(int id);
-
-// 1 when the CasterAI setting is on and neither -origobj nor -origcasterai
-// is given (the options are looked at once, at the first call).
-int zol_caster_ai(void);
-// Forgets the answer of zol_caster_ai (tests).
-void zol_caster_ai_reset(void);
-
-extern int Zol_gear_loaded;
-extern int Zol_class_gear_loaded;
-// The new gear is not added yet (Zol_gear_loaded 0).
-void zol_gear_tables(const tblfix_io *io, tbl_text_reader reader);
-
-struct object;
-// Damage to the player (the creature combat replaces it): the player's hit
-// points fall to 0.
-void zol_damage_player(object *player, object *attacker, fix damage);
-// ---- The per-step work and the level set-up of the role-playing objects
-// (replaced by the layer's step, creature physics and death handling) ----
-
-// Once per step before any object moves (corpses, the layer's missiles,
-// moving scenery, logs).
-void zol_objects_frame(void);
-// The layer's set-up for the loaded level.
-void zol_objects_level_setup(void);
-// Records the cause for the removal log line and flags the object
-// should-be-dead.
-void zol_creature_remove(object *obj, const char *cause);
-// A creature's move of one step.
-void zol_creature_physics_sim(object *obj);
-// 1 while the character is dead.
-extern int Zol_player_dead;
-// Once per frame: the character's death (fade, death music, front end).
-void zol_player_death_frame(void);
-// Non-zero while the character is dead and the game waits for a key.
-int zol_player_death_wait(void);
-
-// ---- Drawing hooks of the object drawing and the lighting ----
-
+// ---- Object drawing helpers (the drawing helpers replace these) ----
+// The height line of a body in the object log; nothing yet.
+void log_corpse_height(object *obj, const char *reason);
+// Sets a fallen body on the floor; 0 (not moved) yet.
+int corpse_on_floor(object *obj);
 // 1 for one of the last water splashes (none yet).
 int zol_is_water_splash(const object *obj);
-// The light of a missile: its weapon type's light, 0 beyond the table.
-fix zol_missile_light(const object *obj);
-// 1 when the object looks magic to a viewer that detects magic (never yet).
-int zol_magic_look(const object *obj);
 // A role-playing polygon object: drawn through the engine's model drawing
 // until the layer's own (corpses, foot placement) exists.
 void zol_draw_polygon_object(object *obj, fix light, const fix *glow, const uint16_t *textures);
@@ -95,7 +28,67 @@ void zol_draw_item(object *obj);
 void zol_draw_dressing_vclip(object *obj);
 // A missile shown as a clip: the engine's clip weapon drawing.
 void zol_draw_missile_vclip(object *obj);
-// The tint of an object's drawing: the current tint is returned (and the
-// magic tint would be set for a magic-looking object); end restores it.
-int zol_object_tint_begin(const object *obj);
-void zol_object_tint_end(int saved);
+
+// ---- Creature physics (the creature physics replaces these) ----
+// The reach of a creature's weapon and its stop distance; 0 yet.
+fix model_weapon_reach(object *obj);
+fix creature_stop_dist(object *obj);
+// Forgets the weapon reach cache (level start).
+void model_reach_reset(void);
+// A creature's move of one step.
+void zol_creature_physics_sim(object *obj);
+
+// ---- Combat (damage to creatures and to the player replaces these) ----
+// 1 for a creature type with a row whose name contains "troll".
+int zol_creature_troll(int type);
+// Direct damage to a creature: its hit points fall by the amount.
+void zol_damage_creature_direct(object *obj, object *attacker, fix amount);
+// Damage to the player: the player's hit points fall to 0.
+void zol_damage_player(object *player, object *attacker, fix damage);
+// The player's death check; nothing yet.
+void zol_player_check_death(object *killer);
+// Once per frame: the character's death (fade, death music, front end).
+void zol_player_death_frame(void);
+// Non-zero while the character is dead and the game waits for a key.
+int zol_player_death_wait(void);
+// The player's hit points (the shields of the player record).
+fix zol_player_hit_points(void);
+extern int Player_swing_done, Player_death_stage, Zol_player_dead;
+
+// ---- Missiles (the missiles replace these) ----
+void missiles_frame(void);
+// The light of a missile: its weapon type's light, 0 beyond the table.
+fix zol_missile_light(const object *obj);
+// Clears the missile side table (level start).
+void missiles_level_reset(void);
+
+// ---- Scenery and its motion (the scenery module replaces these) ----
+void dressing_level_reset(void);
+void dressing_floor_fix(void);
+// The floor line of a scenery object in the object log; nothing yet.
+void dressing_floor_log(object *obj, const char *reason);
+void dressing_move_frame(void);
+// 1 when the solid scenery bodies are on: improved physics, the walking
+// player and the role-playing objects.
+int zol_solid_on(void);
+
+// ---- The end sequence (its module replaces these) ----
+void end_sequence_reset(void);
+void end_sequence_frame(void);
+
+// ---- Non-player characters and per-level fixes (their modules replace
+// these); nothing yet ----
+void level_start_npcs(int full);
+void level_fixes_tables(int visited);
+void level_fixes_objects(int visited);
+void lava_textures_lookup(void);
+void level_fixes_scenery_shields(void);
+void zol_gear_place_flame_tongue(int visited, int restore);
+void zol_gear_place_venom(int visited, int restore);
+void zol_gear_place_rod(int visited, int restore);
+
+// ---- The new gear tables (the new gear replaces these) ----
+extern int Zol_gear_loaded;
+extern int Zol_class_gear_loaded;
+// The new gear is not added yet (Zol_gear_loaded 0).
+void zol_gear_tables(const tblfix_io *io, tbl_text_reader reader);

@@ -15,6 +15,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/spellport.h"
@@ -305,7 +306,7 @@ int bm_load_level_tables(const char *level, const char *character)
         if (!line)
             break;
         int id = std::strlen(line) > 7 ? bm_atoi(line + 7) : -1;
-        if (id < 0 || id >= N_spell_types || Spell_info[id].tbl_line < 0)
+        if (id < 0 || id >= N_spell_types || Spell_info[id].text_row < 0)
             parse_copy(line);
     }
     zol_lich_tables(level, N_dressing_types, bm_parse_line);
@@ -397,16 +398,16 @@ static int io_count(char letter)
 static const char *io_line(char letter, int row)
 {
     item_row *r = io_row(letter, row);
-    if (!r || r->tbl_line < 0 || r->tbl_line >= N_tbl_records)
+    if (!r || r->text_row < 0 || r->text_row >= N_tbl_records)
         return nullptr;
-    return Tbl_records[r->tbl_line].text;
+    return Tbl_records[r->text_row].text;
 }
 
 static void io_set_line(char letter, int row, char *text)
 {
     item_row *r = io_row(letter, row);
-    if (r && r->tbl_line >= 0 && r->tbl_line < N_tbl_records && text)
-        bm_tbl_set_text(r->tbl_line, text);
+    if (r && r->text_row >= 0 && r->text_row < N_tbl_records && text)
+        bm_tbl_set_text(r->text_row, text);
     zol_tblfix_free(text);
 }
 
@@ -417,10 +418,10 @@ static void io_copy_row(char letter, int dst, int src)
         return;
     char name[40];
     std::memcpy(name, d->name, sizeof name);
-    int line = d->tbl_line;
+    int line = d->text_row;
     *d = *s;
     std::memcpy(d->name, name, sizeof name);
-    d->tbl_line = line;
+    d->text_row = line;
     if (letter == 'W')
         Weapon_info[dst] = Weapon_info[src];
 }

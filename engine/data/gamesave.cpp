@@ -105,7 +105,7 @@ static int read_object(const uint8_t *b, int version, int i)
     obj->effects = (uint32_t)read_i32le(b + 169);
     int pos = 201;
     if (version >= 41) {
-        obj->rp_flags = (uint32_t)read_i32le(b + 201);
+        obj->zol_flags = (uint32_t)read_i32le(b + 201);
         pos = 205;
     }
     if (is_item_type(obj->type)) {
@@ -202,7 +202,7 @@ static int read_object(const uint8_t *b, int version, int i)
         obj->anim_extra = read_i16le(p + 4);
         obj->anim_state = read_i16le(p + 6);
         obj->anim_frame = read_i32le(p + 8);
-        obj->anim_state2 = read_i32le(p + 12);
+        obj->anim_set = read_i32le(p + 12);
         pi->hidden_submodels = read_i32le(p + 16);
         obj->file_texture_override = read_i32le(p + 20);
         pi->model_num = 0;
@@ -221,7 +221,7 @@ static int read_object(const uint8_t *b, int version, int i)
         p += 9;
         break;
     case RT_ITEM:
-        obj->item_picture = (int16_t)read_i32le(p);
+        obj->picture = (int16_t)read_i32le(p);
         p += 4;
         break;
     default:
@@ -666,7 +666,7 @@ static void hash_object(fnv &h, const object *obj)
     h.i32(obj->rp_value);
     for (int k = 0; k < N_RP_VALUES; k++)
         h.i32(obj->rp_values[k]);
-    h.i32((int32_t)obj->rp_flags);
+    h.i32((int32_t)obj->zol_flags);
     h.i32((int32_t)obj->effects);
     h.byte(obj->item_count);
     if (obj->movement_type == MT_PHYSICS) {
@@ -700,11 +700,11 @@ static void hash_object(fnv &h, const object *obj)
         h.i16(obj->anim_extra);
         h.i16(obj->anim_state);
         h.i32(obj->anim_frame);
-        h.i32(obj->anim_state2);
+        h.i32(obj->anim_set);
         h.i32(obj->rtype.pobj_info.hidden_submodels);
         h.i32(obj->file_texture_override);
     } else if (obj->render_type == RT_ITEM) {
-        h.i16(obj->item_picture);
+        h.i16(obj->picture);
     }
     h.i32(obj->record_length);
 }

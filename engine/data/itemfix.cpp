@@ -113,7 +113,7 @@ int bm_tbl_rule(int record, int mode, const char *key, const char **value)
         if (r.row >= count)
             continue;
         const item_row *row = &table[r.row];
-        if (row->tbl_line != record)
+        if (row->text_row != record)
             continue;
         if (mode == 1)
             return zol_itemfix_flag(r.table, r.row, row->name, key);

@@ -3,7 +3,7 @@
 // rulebook item rules that the table lookups ask first. Tables: 0 weapons,
 // 1 armour, 2 misc items.
 
-extern int Zol_fix_item_names; // -origitems clears it (options load)
+extern int Zol_fix_item_names; // -origitems clears it (engine/game/fixswitch.h)
 extern int Zol_rulebook_items; // options setting "RulebookItems"
 
 struct itemfix_rule {

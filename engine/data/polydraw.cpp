@@ -8,7 +8,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/inventory.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

@@ -9,7 +9,6 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polycode.h"
 #include "engine/data/pom.h"

@@ -127,14 +127,17 @@ struct weapon_info {
     int16_t picture; // GameBitmaps index
 };
 
-// Creature flags of the $MONSTER words.
-constexpr int32_t MONSTER_PASS_THRU = 0x2000;
-constexpr int32_t MONSTER_RAT = 0x20000;
+// Creature flags of the $MONSTER words (bit n: word n of Monster_flag_names).
+constexpr uint32_t MONSTER_UNDEAD = 0x1;
+constexpr uint32_t MONSTER_HUMANOID = 0x2;
+constexpr uint32_t MONSTER_FLYING = 0x4;
+constexpr uint32_t MONSTER_PASS_THRU = 0x2000;
+constexpr uint32_t MONSTER_RAT = 0x20000;
 
 struct monster_info {
     char name[40];
     int16_t picture;
-    int32_t flags;
+    uint32_t flags;
     int32_t thac0;
     int32_t armor_class;
     int32_t max_hit_points;
@@ -146,10 +149,27 @@ struct monster_info {
     fix state_times[19];
     fix speeds[9];
     int16_t fire_frames[4];
-    int16_t morale[2][5];
-    int32_t ai;
-    int32_t tbl_line;    // the $MONSTER line, -1 none
-    int32_t ai_tbl_line; // the $MONSTER_AI line, -1 none
+    int16_t morale_lo[5]; // per difficulty level
+    int16_t morale_hi[5];
+    int32_t ai_number;
+    int32_t text_row;    // the $MONSTER line, -1 none
+    int32_t ai_text_row; // the $MONSTER_AI line, -1 none
+};
+
+// What a creature type's text line gives besides its record, built for
+// every type at each level start.
+struct monster_ext {
+    int32_t damage_dice;   // sides of the damage die
+    int32_t n_damage_dice;
+    int32_t to_hit_bonus;
+    int32_t damage_bonus;
+    int32_t regeneration;  // seconds per regained hit point, 0 none
+    int32_t weapon_type;   // weapon row, -1 none
+    int32_t spell_level;
+    int32_t door_opening;
+    int32_t person;        // the model is a person's
+    int32_t monster_hit_vclip;
+    int32_t touch_spell;   // -1 none
 };
 
 struct item_row {
@@ -161,7 +181,7 @@ struct item_row {
     int32_t stack_limit;
     int32_t model;        // -1 none
     int32_t weapon_vclip; // -1 none
-    int32_t tbl_line;     // -1 none
+    int32_t text_row;     // -1 none
 };
 
 struct scenery_row {
@@ -171,8 +191,8 @@ struct scenery_row {
     fix lightcast;
     int32_t explode_sound, break_vclip; // -1 none
     int32_t pushable, pass_thru;
-    int32_t flags; // 1 magic, 2 cant_break
-    int32_t tbl_line;
+    uint32_t flags; // 1 magic, 2 cant_break, 4 unbreakable
+    int32_t text_row;
 };
 
 // One player body type (436 bytes).
@@ -186,7 +206,7 @@ struct player_type {
     fix state_times[19];
     fix speeds[9];
     int16_t fire_frames[4];
-    int32_t tbl_line;
+    int32_t text_row;
 };
 static_assert(sizeof(player_type) == 436, "player body record");
 

@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "engine/2d/gr.h"
-#include "engine/base/args.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/data/bmread.h"
@@ -84,15 +83,8 @@ int bm_load_line_models(int *results, robot_info *robot)
     return N_line_models;
 }
 
-static int Model_slots_args = -1;
-
 void bm_fix_model_slots(const int *results)
 {
-    if (Model_slots_args < 0) {
-        Model_slots_args = 1;
-        if (FindArg("-origobj"))
-            Zol_fix_model_slots = 0;
-    }
     if (!Zol_fix_model_slots)
         return;
     int first = Bm_archive->last_egg_first_model();
@@ -243,7 +235,7 @@ static void item_defaults(item_row *it, int record)
 {
     std::memset(it, 0, sizeof *it);
     it->picture = it->icon = it->inv_icon = it->model = it->weapon_vclip = -1;
-    it->tbl_line = record;
+    it->text_row = record;
 }
 
 // The first "picture" key: loaded as an object bitmap before the others.
@@ -474,7 +466,7 @@ static void bm_read_player(void)
         return;
     player_type *pt = &Player_type_info[r];
     std::memset(pt, 0, sizeof *pt);
-    pt->tbl_line = rec;
+    pt->text_row = rec;
     if (r == 0) {
         Player_ship.next = -1;
         Player_ship.mass = Player_ship.drag = 0;
@@ -536,8 +528,8 @@ static void bm_read_monster(void)
     mi->str = 10;
     mi->iq = 70;
     mi->die_sound = mi->hit_sound = -1;
-    mi->ai_tbl_line = -1;
-    mi->tbl_line = rec;
+    mi->ai_text_row = -1;
+    mi->text_row = rec;
     N_line_models = 0;
     for (int i = 0; i < N_tokens; i++) {
         const tbl_token &t = Tokens[i];
@@ -548,7 +540,7 @@ static void bm_read_monster(void)
                 if (str_caseeq(t.name, Monster_flag_names[b]))
                     bit = b;
             if (bit >= 0) {
-                mi->flags |= 1 << bit;
+                mi->flags |= 1u << bit;
                 continue;
             }
             int other = 0;
@@ -623,7 +615,7 @@ static void bm_read_monster_ai(void)
         return;
     robot_info *ri = &Robot_info[a];
     monster_info *mi = &Monster_info[a];
-    mi->ai_tbl_line = rec;
+    mi->ai_text_row = rec;
     fix num[31] = {};
     int n = 0;
     for (int i = 0; i < N_tokens && n < 31; i++)
@@ -631,7 +623,7 @@ static void bm_read_monster_ai(void)
             num[n++] = bm_atof_fix(Tokens[i].name);
     if (n < 31)
         bm_report("$MONSTER_AI line with %d numbers, 31 expected", n);
-    mi->ai = f2i(num[0]);
+    mi->ai_number = f2i(num[0]);
     for (int i = 0; i < 5; i++) {
         fix deg = num[1 + i];
         if (deg < i2f(-179))
@@ -642,8 +634,8 @@ static void bm_read_monster_ai(void)
         ri->firing_wait[i] = num[6 + i];
         ri->turn_time[i] = num[11 + i];
         ri->rapidfire_count[i] = (uint8_t)f2i(num[16 + i]);
-        mi->morale[0][i] = (int16_t)f2i(num[21 + i]);
-        mi->morale[1][i] = (int16_t)f2i(num[26 + i]);
+        mi->morale_lo[i] = (int16_t)f2i(num[21 + i]);
+        mi->morale_hi[i] = (int16_t)f2i(num[26 + i]);
     }
     ri->always_0xabcd = 0xABCD;
 }
@@ -657,7 +649,7 @@ static void bm_read_dressing(void)
     scenery_row *s = &Dressing_info[d];
     std::memset(s, 0, sizeof *s);
     s->model = s->vclip = s->bitmap = s->explode_sound = s->break_vclip = -1;
-    s->tbl_line = rec;
+    s->text_row = rec;
     N_line_models = 0;
     for (int i = 0; i < N_tokens; i++) {
         const tbl_token &t = Tokens[i];
@@ -794,19 +786,19 @@ void bm_rpg_reset(void)
         r.model_num = -1;
     std::memset(Monster_info, 0, sizeof Monster_info);
     for (monster_info &m : Monster_info)
-        m.tbl_line = m.ai_tbl_line = -1;
+        m.text_row = m.ai_text_row = -1;
     std::memset(Robot_names, 0, sizeof Robot_names);
     N_weapon_types = N_powerup_types = 0;
     std::memset(Weapon_info, 0, sizeof Weapon_info);
     N_player_types = 0;
     std::memset(Player_type_info, 0, sizeof Player_type_info);
     for (player_type &p : Player_type_info)
-        p.tbl_line = -1;
+        p.text_row = -1;
     Player_ship.model = Player_ship.next = -1;
     N_dressing_types = N_misc_types = N_armor_types = N_spell_types = 0;
     std::memset(Dressing_info, 0, sizeof Dressing_info);
     for (scenery_row &s : Dressing_info)
-        s.tbl_line = -1;
+        s.text_row = -1;
     // Rows without a line read as absent: their table line is -1.
     for (item_row *t : {Weapon_item_info, Misc_info, Armor_info, Spell_info}) {
         int n = t == Weapon_item_info ? MAX_WEAPON_TYPES
@@ -815,6 +807,6 @@ void bm_rpg_reset(void)
                                       : MAX_SPELL_TYPES;
         std::memset(t, 0, sizeof(item_row) * (size_t)n);
         for (int i = 0; i < n; i++)
-            t[i].tbl_line = -1;
+            t[i].text_row = -1;
     }
 }

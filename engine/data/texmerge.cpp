@@ -6,7 +6,6 @@
 
 #include "engine/2d/ibitblt.h"
 #include "engine/2d/rle.h"
-#include "engine/base/args.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/tblengine.h"
@@ -215,8 +214,6 @@ static void set_fx_flag(bitmap *bm, int on)
 
 void texmerge_mark_wall_effects(void)
 {
-    if (FindArg("-origfx"))
-        Zol_fix_dim_glass = Zol_fix_glass_windows = Zol_fix_solid_effects = Zol_fix_wall_effects = 0;
     for (int i = 0; i < NumTextures && i < MAX_TEXTURES; i++) {
         bitmap *bm = texture_bitmap(i);
         int fx = texmerge_bitmap_has_fx(bm);

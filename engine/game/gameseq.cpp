@@ -18,6 +18,8 @@
 #include "engine/character/character_standin.h"
 #include "engine/character/charlog.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/levelstart.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/data/gamemine.h"
 #include "engine/data/gamesave.h"

@@ -12,6 +12,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
 #include "engine/data/checklevel.h"
+#include "engine/game/fixswitch.h"
 #include "engine/game/game_main.h"
 #include "engine/game/k1menu.h"
 #include "engine/game/startup.h"
@@ -72,6 +73,8 @@ int main(int argc, char **argv)
     // platform keep pointers to theirs, so a menu's change needs no call.
     zol_opts_load();
     zol_opts_log();
+    // The repair switches before any table, model or level is loaded.
+    zol_fix_switches_apply();
     plat_gpu_bind_settings(&Zol_gpu_renderer, &Zol_shader);
     plat_bind_vga_aspect(&Zol_fix_lowres_aspect);
     int status = main_run();

@@ -2,7 +2,8 @@
 #include "engine/gameplay/laser.h"
 
 #include "engine/base/error.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/inventory.h"
+#include "engine/creatures/objinit.h"
 #include "engine/game/game.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"

@@ -7,6 +7,7 @@
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/inventory.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"

@@ -21,8 +21,6 @@ int Swapped;
 
 static int Infra_arg_read;
 
-constexpr int32_t MONSTER_UNDEAD = 1;
-
 void zol_infra_reset(void)
 {
     Infra_arg_read = 0;

@@ -15,6 +15,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"

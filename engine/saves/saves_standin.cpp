@@ -23,3 +23,9 @@ void zolstate_game_started(int level) { call_tracef("zolstate_game_started", "%d
 void zolstate_level_loading(const char *level_file) { call_tracef("zolstate_level_loading", "%s", level_file); }
 int zolstate_loading_picture_shown(void) { return 0; }
 int zol_dlg_view_dim(void) { return 0; }
+
+uint8_t Zol_level_has_state[100];
+int Script_has_say_answer = -1;
+int zol_script_has_say(int) { return Script_has_say_answer; }
+void zol_script_guard_key_setup(int, int) {}
+void zol_script_test_flags(void) {}

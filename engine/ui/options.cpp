@@ -261,8 +261,6 @@ static void opts_apply_args(void)
         if (on || off)
             opts_override(s.setting, on && !off);
     }
-    if (FindArg("-origitems"))
-        Zol_fix_item_names = 0;
     int square = FindArg("-squarepixels") != 0;
     if (square || FindArg("-screen43"))
         opts_override(&Zol_fix_lowres_aspect, square ? 0 : 1);

@@ -7,7 +7,8 @@
 
 #include "engine/2d/rle.h"
 #include "engine/base/error.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
+#include "engine/creatures/objrec.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objbody.h"
+#include "engine/creatures/objrec.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
@@ -215,7 +217,7 @@ fix zol_body_query_test(fix_vector *intp, const fix_vector *p0, const fix_vector
             return 0;
     }
 
-    const polymodel *pm = zol_object_model(obj);
+    const polymodel *pm = obj_model(obj);
     if (!pm || !(pm->flags & POF_BODY) || !pm->body_radius)
         return check_vector_to_sphere_1(intp, p0, p1, &obj->pos, rad + obj->size);
 

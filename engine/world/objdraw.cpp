@@ -8,6 +8,8 @@
 #include "engine/base/zrand.h"
 #include "engine/base/zolfile.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/inventory.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"

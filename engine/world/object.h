@@ -188,7 +188,7 @@ struct object {
     int32_t rp_value;
     uint32_t effects;
     int32_t rp_values[N_RP_VALUES];
-    uint32_t rp_flags;
+    uint32_t zol_flags;
     uint8_t item_count;
     fix_matrix file_orient;
     fix_vector file_pos;
@@ -196,10 +196,10 @@ struct object {
     int16_t anim_extra;
     int16_t anim_state;
     int32_t anim_frame;
-    int32_t anim_state2;
+    int32_t anim_set;
     int32_t file_model_num;        // index into Level_pof_names
     int32_t file_texture_override; // index into Level_tmap_names, negative none
-    int16_t item_picture;
+    int16_t picture;
     int32_t record_length;         // bytes of its level-file record
 };
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/ui/ui_standin.h"

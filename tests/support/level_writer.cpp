@@ -59,7 +59,7 @@ static void write_object(ByteWriter &w, const lw_object &o, int version)
     for (int32_t v : o.rp_values)
         w.i32(v);
     if (version >= 41)
-        w.u32(o.rp_flags);
+        w.u32(o.zol_flags);
     w.bytes(o.movement_data).bytes(o.control_data).bytes(o.render_data);
 }
 
@@ -457,7 +457,7 @@ lw_level lw_test_level(void)
     player.segnum = 0, player.pos = cube_centre(0), player.size = 0x30000, player.shields = 100 << 16;
     player.movement_data = phys_bytes(0x10000, 0x8000, 0x42);
     player.render_data = poly_bytes(0, -1);
-    player.rp_flags = 0x205;
+    player.zol_flags = 0x205;
 
     lw_object ogre;
     ogre.type = 2, ogre.id = 0, ogre.control = 1, ogre.movement = 1, ogre.render = 1;

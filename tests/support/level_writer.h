@@ -47,7 +47,7 @@ struct lw_object {
     int16_t stoneskin = 0, rp_word2 = 0;
     int32_t rp_value = 0;
     int32_t rp_values[28] = {};
-    uint32_t rp_flags = 0; // written in version 41 only
+    uint32_t zol_flags = 0; // written in version 41 only
     // The variable parts as raw bytes of the record (their lengths follow the types).
     std::vector<uint8_t> movement_data, control_data, render_data;
 };

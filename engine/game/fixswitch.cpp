@@ -1,0 +1,106 @@
+// The table of repair switches and the options that clear them.
+#include "engine/game/fixswitch.h"
+
+#include <cstring>
+
+#include "engine/base/args.h"
+#include "engine/creatures/objinit.h"
+#include "engine/data/itemfix.h"
+#include "engine/data/modelfix.h"
+#include "engine/data/polydraw.h"
+#include "engine/data/tblrpg.h"
+#include "engine/render/faces.h"
+#include "engine/world/fvi_body.h"
+
+#define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
+
+const fix_switch Fix_switches[] = {
+    // The role-playing object layer: "-origobj" clears them all.
+    OBJ(Zol_fix_corpse_eclip, "-origcorpseeye"),
+    OBJ(Zol_fix_corpse_floor),
+    OBJ(Zol_fix_creature_feet, "-origfeet"),
+    OBJ(Zol_fix_model_mapper),
+    OBJ(Zol_fix_magic_tint),
+    OBJ(Zol_fix_water_splash),
+    OBJ(Zol_fix_brain),
+    OBJ(Zol_fix_ai_ticks),
+    OBJ(Zol_fix_monster_speed, "-origmonsterspeed"),
+    OBJ(Zol_fix_revive, "-origrevive"),
+    OBJ(Zol_fix_scenery_restore),
+    OBJ(Zol_fix_partial_stack),
+    OBJ(Zol_fix_plot_count, "-origplotcount"),
+    OBJ(Zol_fix_ai_init),
+    OBJ(Zol_fix_kobold_weapon),
+    OBJ(Zol_fix_illithid_scroll, "-origillithidscroll"),
+    OBJ(Zol_fix_drow5_shields, "-origdrow5"),
+    OBJ(Zol_fix_vorn_texture),
+    OBJ(Zol_fix_guild_peace, "-origguildpeace"),
+    OBJ(Zol_fix_npc_body, "-orignpcbody"),
+    OBJ(Zol_fix_fall_land),
+    OBJ(Zol_fix_lava),
+    OBJ(Zol_fix_creature_crowd, "-origcrowd"),
+    OBJ(Zol_fix_wall_circle),
+    OBJ(Zol_fix_tall_body, "-origtallbody"),
+    OBJ(Zol_fix_creature_move),
+    OBJ(Zol_fix_hit_keep),
+    OBJ(Zol_fix_burst_vclip),
+    OBJ(Zol_fix_scenery_floor),
+    OBJ(Zol_fix_push_rate),
+    OBJ(Zol_fix_push_wall),
+    OBJ(Zol_fix_push_body),
+    OBJ(Zol_fix_cant_break),
+    OBJ(Zol_fix_break_spread),
+    OBJ(Zol_fix_ogre_legs, "-origogrelegs"),
+    OBJ(Zol_fix_rat_die),
+    OBJ(Zol_fix_ilvenastrix, "-origilvenastrix"),
+    OBJ(Zol_fix_still_floor, "-origstillfloor"),
+    OBJ(Zol_fix_npc_walk, "-orignpcwalk"),
+    OBJ(Zol_fix_door_pair, "-origdoorpair"),
+    OBJ(Zol_fix_fall_active),
+    OBJ(Zol_fix_alert_last),
+    OBJ(Zol_fix_noise_walls),
+    OBJ(Zol_fix_attack_sound),
+    OBJ(Zol_fix_fire_once),
+    OBJ(Zol_fix_path_follow),
+    OBJ(Zol_fix_idle_anim),
+    OBJ(Zol_fix_far_chase, "-origfarchase"),
+    OBJ(Zol_fix_chase_run, "-origchaserun"),
+    OBJ(Zol_fix_caster_melee, "-origcastermelee"),
+    OBJ(Zol_fix_caster_cast, "-origcastercast"),
+    OBJ(Zol_fix_caster_idle, "-origcasteridle"),
+    // The model slots of the table reader.
+    OBJ(Zol_fix_model_slots),
+    // The world renderer's wall effects.
+    {"Zol_fix_dim_glass", &Zol_fix_dim_glass, 1, "-origfx", {}},
+    {"Zol_fix_glass_windows", &Zol_fix_glass_windows, 1, "-origfx", {}},
+    {"Zol_fix_solid_effects", &Zol_fix_solid_effects, 1, "-origfx", {}},
+    {"Zol_fix_wall_effects", &Zol_fix_wall_effects, 1, "-origfx", {}},
+    // The item-name corrections of the tables.
+    {"Zol_fix_item_names", &Zol_fix_item_names, 1, "-origitems", {}},
+    // The body tests of the vector cast.
+    {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
+    {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},
+    {"Zol_fix_body_ray", &Zol_fix_body_ray, 1, "-origcombat", {}},
+};
+
+#undef OBJ
+
+const int N_fix_switches = sizeof Fix_switches / sizeof Fix_switches[0];
+
+void zol_fix_switches_apply(void)
+{
+    for (const fix_switch &s : Fix_switches) {
+        int off = s.group && FindArg(s.group);
+        for (const char *o : s.options)
+            off |= o && FindArg(o);
+        *s.target = off ? 0 : s.def;
+    }
+}
+
+const fix_switch *zol_fix_switch_find(const char *name)
+{
+    for (const fix_switch &s : Fix_switches)
+        if (!std::strcmp(s.name, name))
+            return &s;
+    return nullptr;
+}
