@@ -14,6 +14,7 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/game_run.h"
+#include "tests/support/level_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -164,8 +165,8 @@ TEST(GameStart, ALevelOfTheMissionRunsItsFramesAndLogsItsStart)
     EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
     EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Game start at level 1$")) << log;
     EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Level load: GSINN\\.LVL \\(level 1\\)$")) << log;
-    EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Level loaded: GSINN\\.LVL in [0-9]+\\.[0-9]{2} s, 5 segments, "
-                              "8 objects$"))
+    EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Level loaded: GSINN\\.LVL in [0-9]+\\.[0-9]{2} s, 5 segments, " +
+                                  std::to_string(lw_fixture_level().objects.size()) + " objects$"))
         << log;
     EXPECT_TRUE(has_line(log, "Session end: normal exit")) << log;
 

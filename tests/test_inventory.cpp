@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
+#include "engine/game/gameseq.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
+#include "tests/support/call_record.h"
 #include "tests/support/objlayer.h"
 
 class Inventory : public testing::Test {
@@ -173,13 +176,14 @@ TEST_F(Inventory, PickUps)
     int gold = zol_create_item(OBJ_MISC, 1, 1, 1, &at);
     Objects[gold].shields = 25 * F1_0;
     Zol_gold = 5;
-    int before = Digi_n_samples;
-    pick_up_item(p, &Objects[gold]);
+    {
+        CallRecord rec;
+        pick_up_item(p, &Objects[gold]);
+        EXPECT_EQ(rec.of("digi_play_sample"), std::vector<std::string>{"2215 32768"});
+    }
     EXPECT_EQ(Zol_gold, 30);
     EXPECT_TRUE(Objects[gold].flags & OF_SHOULD_BE_DEAD);
     EXPECT_TRUE(zol_display_last_message("You pick up 25 gold."));
-    EXPECT_EQ(Digi_n_samples, before + 1);
-    EXPECT_EQ(Digi_recent_samples[DIGI_RECENT_SAMPLES - 1], 2215);
     pick_up_item(p, &Objects[gold]);
     EXPECT_EQ(Zol_gold, 30) << "once";
 
@@ -225,7 +229,12 @@ TEST_F(Inventory, PickUps)
         Zol_fix_plot_count = c.plot_fix;
         int n = zol_create_item(c.kind, c.id, c.item_count, 1, &at);
         Objects[n].render_type = RT_ITEM;
+        CallRecord rec;
         pick_up_item(p, &Objects[n]);
+        std::string played;
+        for (const std::string &d : rec.of("digi_play_sample"))
+            played += (played.empty() ? "" : " ") + d.substr(0, d.find(' '));
+        EXPECT_EQ(played, c.sound) << c.kind << " " << c.id;
         if (c.added < 0) {
             EXPECT_EQ(Zol_n_inventory, 0) << c.kind << " " << c.id;
             EXPECT_FALSE(Objects[n].flags & OF_SHOULD_BE_DEAD);

@@ -2,18 +2,34 @@
 // characters by their script, and the level start with its census.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+#include <unistd.h>
 
+#include "engine/2d/palette.h"
+#include "engine/base/findfile.h"
+#include "engine/base/zolfile.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/sight.h"
+#include "engine/data/bmread.h"
+#include "engine/data/piggy.h"
 #include "engine/data/gamesave.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
+#include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/game/fixswitch.h"
 #include "engine/world/object.h"
+#include "tests/support/args_setup.h"
+#include "tests/support/gr_writers.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/objlayer.h"
 
@@ -320,4 +336,83 @@ TEST_F(LevelStart, NothingWithoutTheLayerOrTheLog)
     zol_objects_close_log();
     zol_objects_level_setup();
     EXPECT_EQ(Objects[2].zol_flags, 0u) << "the set-up runs; only the census is left out";
+}
+
+// The town level of the fixture data set with its tables and brain file,
+// loaded through the archives as the game loads them.
+class Town : public testing::Test {
+protected:
+    char saved_dir[sizeof Zol_dirs[0]];
+    int saved_n;
+    std::string log_path;
+    void SetUp() override
+    {
+        saved_n = Zol_num_dirs;
+        std::memcpy(saved_dir, Zol_dirs[0], sizeof saved_dir);
+        Zol_num_dirs = 1;
+        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
+        findfile_invalidate(nullptr);
+        gr_palette_make(gr_palette, gr_fade_table);
+        log_path = (std::filesystem::temp_directory_path() / ("tarven-town-" + std::to_string(::getpid()))).string();
+        Obj_log = std::fopen(log_path.c_str(), "w");
+        Current_level_num = 1;
+    }
+    void TearDown() override
+    {
+        zol_objects_close_log();
+        bm_forget_loaded();
+        piggy_free_all();
+        std::remove(log_path.c_str());
+        Zol_num_dirs = saved_n;
+        std::memcpy(Zol_dirs[0], saved_dir, sizeof saved_dir);
+        findfile_invalidate(nullptr);
+        set_args({});
+        zol_fix_switches_apply();
+    }
+    std::vector<std::string> lines()
+    {
+        std::fflush(Obj_log);
+        std::vector<std::string> out;
+        std::ifstream f(log_path);
+        for (std::string l; std::getline(f, l);)
+            out.push_back(l.substr(17));
+        return out;
+    }
+};
+
+TEST_F(Town, CensusOfTheTownLevel)
+{
+    for (int orig : {0, 1}) {
+        set_args(orig ? std::vector<std::string>{"-origobj"} : std::vector<std::string>{});
+        zol_fix_switches_apply();
+        ASSERT_EQ(bm_load_level_tables("gsinn", "hmc"), 1);
+        ASSERT_EQ(load_level("GSINN"), 0);
+        zol_objects_level_setup();
+        lw_level L = lw_fixture_level();
+        int n[N_OBJECT_TYPES] = {};
+        for (const lw_object &o : L.objects)
+            n[o.type]++;
+        char census[200];
+        std::snprintf(census, sizeof census,
+                      "level GSINN.LVL (number 1): %d creatures, %d dressing, %d misc, %d armor, %d spell, %d "
+                      "weapon objects, brain %s",
+                      n[OBJ_ROBOT], n[OBJ_DRESSING], n[OBJ_MISC], n[OBJ_ARMOR], n[OBJ_SPELL], n[OBJ_WEAPON],
+                      orig ? "used" : "loaded, not used");
+        std::vector<std::string> m = lines();
+        EXPECT_EQ(std::count(m.begin(), m.end(), std::string(census)), 1) << census;
+        EXPECT_EQ(brain_bit(3, 4), 1);
+        EXPECT_EQ(brain_bit(1, 4), orig ? 0 : 1);
+        bm_forget_loaded();
+        piggy_free_all();
+    }
+    std::vector<std::string> m = lines();
+    auto has = [&](const std::string &prefix) {
+        return std::count_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(has("obj 8 Cave Troll: hp 30 hostile 0 behavior 0x81 attack 0 weapon -1 spell_level 0"), 2);
+    EXPECT_EQ(has("obj 10 Bone Walker: hp 10 hostile 0 behavior 0x81 attack 1 "), 2);
+    EXPECT_EQ(has("obj 11 Gold Coins: item type 16 id 1 seg 4"), 2);
+    EXPECT_EQ(has("obj 12 Sling Stones: item type 16 id 3 seg 4 pos -6.00 -9.00 98.00 render 0 size 2.00 life "), 2);
+    EXPECT_EQ(Monster_ext[1].regeneration, 2);
+    EXPECT_TRUE(Objects[8].effects & FX_REGENERATION);
 }

@@ -13,7 +13,7 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/fixswitch.h"
-#include "engine/render/render_standin.h"
+#include "engine/render/faces.h"
 #include "engine/ui/options.h"
 #include "engine/world/collide.h"
 #include "tests/support/args_setup.h"

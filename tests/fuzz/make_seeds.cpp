@@ -313,6 +313,22 @@ static void tools_seeds()
     seed("cue", "audio-first", "FILE x.bin BINARY\nTRACK 01 AUDIO\nTRACK 02 MODE1/2048\n");
 }
 
+// Brain files: the smallest accepted size with a few sight bits, one byte
+// short of it, and a longer one.
+static void brain_seeds(void)
+{
+    std::vector<uint8_t> full(80000, 0);
+    full[0] = 1;
+    full[799 * 100 + 99] = 0x80;
+    full[123 * 100 + 50] = 0x5A;
+    seed("brain", "full", full);
+    seed("brain", "short", std::vector<uint8_t>(full.begin(), full.end() - 1));
+    std::vector<uint8_t> longer = full;
+    longer.resize(80100, 0xFF);
+    seed("brain", "longer", longer);
+    seed("brain", "empty", std::vector<uint8_t>());
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -336,5 +352,6 @@ int main(int argc, char **argv)
     config_seeds();
     mission_seeds();
     tools_seeds();
+    brain_seeds();
     return 0;
 }

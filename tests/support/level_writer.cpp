@@ -745,6 +745,21 @@ lw_level lw_fixture_level(void)
                                MT_NONE, RT_POLYOBJ);
     L.objects[(size_t)barrel].render_data[0] = 2; // barrel.pof
     lw_add_object(L, OBJ_CLUTTER, 0, 4, fix_vector{4 << 16, 0, 95 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_NONE);
+    // The role-playing objects of the town's tables (table_writer.h): a
+    // troll, a rat and an undead; gold, three sling stones and a scroll.
+    int troll = lw_add_object(L, OBJ_ROBOT, 1, 4, fix_vector{-5 << 16, -5 << 16, 85 << 16}, 5 << 16, CT_AI,
+                              MT_PHYSICS, RT_POLYOBJ);
+    L.objects[(size_t)troll].shields = 30 << 16;
+    lw_add_object(L, OBJ_ROBOT, 2, 4, fix_vector{5 << 16, -8 << 16, 85 << 16}, 1 << 16, CT_AI, MT_PHYSICS,
+                  RT_POLYOBJ);
+    lw_add_object(L, OBJ_ROBOT, 3, 4, fix_vector{0, -5 << 16, 90 << 16}, 4 << 16, CT_AI, MT_PHYSICS, RT_POLYOBJ);
+    int gold = lw_add_object(L, OBJ_MISC, 1, 4, fix_vector{6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE,
+                             MT_NONE, RT_ITEM);
+    L.objects[(size_t)gold].shields = 25 << 16;
+    int stones = lw_add_object(L, OBJ_MISC, 3, 4, fix_vector{-6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE,
+                               MT_NONE, RT_ITEM);
+    L.objects[(size_t)stones].rp_values[8] = 3;
+    lw_add_object(L, OBJ_SPELL, 3, 4, fix_vector{0, -9 << 16, 82 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_ITEM);
     lw_compute_sides(L);
     return L;
 }
@@ -761,4 +776,17 @@ void write_fixture_level(const std::string &data_dir)
     write_file(data_dir + "/GSINN.DOG", pack_bytes(fixture_level_bytes()));
     write_file(data_dir + "/CELLAR.LVL", fixture_level_bytes());
     write_file(data_dir + "/VAULT.LVL", fixture_level_bytes());
+    write_file(data_dir + "/GSINN.BRN", fixture_brain_bytes());
+}
+
+std::vector<uint8_t> fixture_brain_bytes(void)
+{
+    // Every segment of the town sees itself and its neighbours along the row.
+    std::vector<uint8_t> b(80000, 0);
+    int n = (int)lw_fixture_level().segments.size();
+    for (int a = 0; a < n; a++)
+        for (int c = a - 1; c <= a + 1; c++)
+            if (c >= 0 && c < n)
+                b[(size_t)(a * 100 + c / 8)] |= (uint8_t)(1 << (c & 7));
+    return b;
 }

@@ -178,10 +178,14 @@ std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> 
 // between 0 and 1, a transparent grating between 2 and 3, a glass window
 // between 3 and 4, and items, scenery and clutter; lit corners, walls of
 // stone, brick and effect colours, floors, a turned sign overlay and the
-// animated lava wall at the far end (the textures of GSINN.BIN).
+// animated lava wall at the far end (the textures of GSINN.BIN); in its
+// last segment the role-playing objects of the town's tables.
 lw_level lw_fixture_level(void);
 // Writes the fixture level into the data folder as the mission's three
-// levels: "GSINN" packed, "CELLAR" and "VAULT" plain.
+// levels: "GSINN" packed, "CELLAR" and "VAULT" plain; and the town's brain
+// file GSINN.BRN.
 void write_fixture_level(const std::string &data_dir);
+// The brain file: each segment sees itself and the segments next to it.
+std::vector<uint8_t> fixture_brain_bytes(void);
 // The unpacked bytes of the fixture level.
 std::vector<uint8_t> fixture_level_bytes(void);

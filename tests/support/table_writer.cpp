@@ -45,7 +45,14 @@ std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::str
     return w.b;
 }
 
-std::string guarded_item_lines(void)
+const std::vector<item_line_extra> Fixture_item_extras = {
+    {'M', 1, "Gold Coins", "stackable"},
+    {'M', 3, "Sling Stones", "stackable stack_limit=20"},
+    {'M', 4, "River Pebbles", "stackable stack_limit=0"},
+    {'S', 3, "Scroll of Sparks", "cast_with_scroll"},
+};
+
+std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
 {
     struct table {
         char letter;
@@ -58,14 +65,18 @@ std::string guarded_item_lines(void)
     for (const table &t : tables) {
         for (int r = 0; r < t.rows; r++) {
             std::string name = std::string("Item ") + t.letter + std::to_string(r);
+            std::string words;
             for (const tblfix_guard &g : Guard)
                 if (g.letter == t.letter && g.row == r)
                     name = g.name;
+            for (const item_line_extra &e : extras)
+                if (e.letter == t.letter && e.row == r)
+                    name = e.name, words = std::string(" ") + e.words;
             out += t.keyword;
             if (t.letter == 'S')
                 out += " " + std::to_string(r) + " cast_time=9 type=TARGET cast_with_hands";
             out += " name=\"" + name + "\" value=" + std::to_string(100 + r) + " icon=" +
-                   std::to_string(r);
+                   std::to_string(r) + words;
             if (t.letter == 'W')
                 out += " damage_dice=4 #damage_dice=1 to_hit_bonus=0 damage_bonus=0";
             out += "\n";
@@ -100,14 +111,21 @@ static std::string level_table_text(bool gsinn)
     t += "$ECLIP clip_num=1 time=2 abm_flag=1 lava.abm\n";
     t += "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
     t += "$PLAYER\n";
-    t += guarded_item_lines();
+    t += guarded_item_lines(Fixture_item_extras);
     t += "$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid "
          "kob01.bbm\n";
-    t += "$MONSTER_AI 3";
-    for (int i = 0; i < 30; i++)
-        t += i < 5 ? " 90" : " 1";
-    t += "\n";
+    t += "$MONSTER name=\"Cave Troll\" model=kobold.pof max_hit_points=30 regeneration=2 "
+         "damage_dice=6 #damage_dice=2\n";
+    t += "$MONSTER name=\"Sewer Rat\" model=kobold.pof max_hit_points=2 rat=1 pass_thru=1\n";
+    t += "$MONSTER name=\"Bone Walker\" model=kobold.pof max_hit_points=12 undead attack_type=melee\n";
+    for (int m = 0; m < 4; m++) {
+        t += "$MONSTER_AI 3";
+        for (int i = 0; i < 30; i++)
+            t += i < 5 ? " 90" : " 1";
+        t += "\n";
+    }
     t += "$DRESSING name=\"Barrel\" pof=barrel.pof size=3 pushable barrel01.bbm\n";
+    t += "$DRESSING name=\"Crate\" pof=barrel.pof size=3 pushable=40 barrel01.bbm\n";
     return t;
 }
 

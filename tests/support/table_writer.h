@@ -15,8 +15,18 @@ std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::str
 
 // Item lines whose rows carry every name the correction guard expects (the
 // other rows named "Item <letter><row>"): $OBJECT rows 0..127, $ARMOR 0..52,
-// $WEAPON 0..75, $SPELL 0..55 (numbered).
-std::string guarded_item_lines(void);
+// $WEAPON 0..75, $SPELL 0..55 (numbered). A row named in `extras` (one
+// that the guard does not name) takes its name and words from there.
+struct item_line_extra {
+    char letter;
+    int row;
+    const char *name;
+    const char *words; // added to the line
+};
+std::string guarded_item_lines(const std::vector<item_line_extra> &extras = {});
+// The fixture's own rows among them: gold (misc 1), stackables (misc 3
+// and 4), a scroll (spell 3).
+extern const std::vector<item_line_extra> Fixture_item_extras;
 
 // The fixture's tables: level "level01" (archive FIXTURE_EGG, the town archive
 // of egg_write_fixture) and the player character table "hmc" (archive HMC.EGG),
@@ -32,7 +42,8 @@ std::string fixture_player_table_text(void);
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
 // levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), HMC.BIN and the player's empty
 // HMC.EGG into the data folder; the level's archive comes from
-// egg_write_fixture.
+// egg_write_fixture. The level's creatures: a kobold, a regenerating troll
+// kind, a rat and an undead; its scenery a barrel and a crate.
 void write_fixture_tables(const std::string &data_dir);
 
 // A fake archive and model layer: bitmaps, sounds and models by name.
