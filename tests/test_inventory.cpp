@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/zollang.h"
+#include "engine/base/zoltr.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
@@ -308,4 +310,12 @@ TEST_F(Inventory, MagicLookAndTint)
     Zol_fix_magic_tint = 1;
     zol_set_tint(0);
     Viewer->effects = 0;
+}
+
+TEST_F(Inventory, MessagesToThePlayerHaveTheirSpanish)
+{
+    zol_lang_set(ZOL_LANG_SPANISH);
+    for (const char *text : {"You pick up %d gold.", "You pick up %s.", "You cannot carry %s.", "%s gets up again."})
+        EXPECT_STRNE(zol_tr_fmt(text), text) << text;
+    zol_lang_set(ZOL_LANG_ENGLISH);
 }

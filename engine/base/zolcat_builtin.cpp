@@ -213,6 +213,24 @@ id: port.level.38
 en: segment %d has the vertex number %d twice
 tr: el segmento %d tiene dos veces el número de vértice %d
 
+# Program strings of the role-playing objects
+
+id: port.obj.rises
+en: %s gets up again.
+tr: %s se levanta de nuevo.
+
+id: port.obj.gold
+en: You pick up %d gold.
+tr: Recoges %d monedas de oro.
+
+id: port.obj.pickup
+en: You pick up %s.
+tr: Recoges: %s.
+
+id: port.obj.cannot_carry
+en: You cannot carry %s.
+tr: No puedes llevar más: %s.
+
 # Program strings of the program's entry and the scripted runs
 
 id: port.entry.wrote

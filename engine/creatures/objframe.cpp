@@ -154,13 +154,19 @@ static int is_down(const object *obj)
 
 static void rising_pass(void)
 {
+    int8_t troll[MAX_ROBOT_TYPES]; // per type: -1 not asked yet
+    std::memset(troll, -1, sizeof troll);
     for (int i = 0; i <= Highest_object_index; i++) {
         object *obj = &Objects[i];
-        if (obj->type != OBJ_ROBOT || !is_down(obj) || obj->id >= N_robot_types || obj->id >= MAX_ROBOT_TYPES ||
+        int id = obj->id;
+        if (obj->type != OBJ_ROBOT || !is_down(obj) || id >= N_robot_types || id >= MAX_ROBOT_TYPES ||
             !(obj->effects & FX_REGENERATION) || obj->ctype.ai_info.flags[AI_CUR_STATE] != AIS_DEAD ||
-            obj->anim_state != ANIM_DIE || !zol_creature_troll(obj->id))
+            obj->anim_state != ANIM_DIE)
             continue;
-        regenerate(obj);
+        if (troll[id] < 0)
+            troll[id] = zol_creature_troll(id) ? 1 : 0;
+        if (troll[id])
+            regenerate(obj);
     }
 }
 

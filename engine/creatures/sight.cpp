@@ -73,8 +73,7 @@ int brain_table_bit(int a, int b)
     return (Brain[a * BRAIN_ROW_BYTES + b / 8] >> (b & 7)) & 1;
 }
 
-// Two bits a pair: known, then visible.
-static uint8_t Seg_sight[(MAX_SEGMENTS * MAX_SEGMENTS * 2 + 7) / 8];
+uint8_t Seg_sight[(MAX_SEGMENTS * MAX_SEGMENTS * 2 + 7) / 8];
 
 void seg_sight_clear(void)
 {
@@ -94,18 +93,8 @@ int ray_is_free(const fix_vector *start, int start_seg, const fix_vector *end, c
 
 constexpr fix SEG_SIGHT_RADIUS = 0x4000; // 0.25
 
-int seg_sight_cached(int a, int b)
+int seg_sight_cast(int a, int b)
 {
-    if (a == b)
-        return 1;
-    if (a < 0 || b < 0 || a > Highest_segment_index || b > Highest_segment_index || a >= MAX_SEGMENTS ||
-        b >= MAX_SEGMENTS)
-        return 0;
-    uint32_t bit = ((uint32_t)a * MAX_SEGMENTS + (uint32_t)b) * 2;
-    uint8_t *byte = &Seg_sight[bit >> 3];
-    int shift = bit & 7;
-    if (*byte & (1 << shift))
-        return (*byte >> (shift + 1)) & 1;
     fix_vector from, to;
     compute_segment_center(&from, &Segments[b]);
     compute_segment_center(&to, &Segments[a]);
@@ -119,7 +108,8 @@ int seg_sight_cached(int a, int b)
     fvi_zol_mode mode;
     mode.open_walls = 1;
     int free = find_vector_intersection_mode(&q, &hit, mode) == HIT_NONE;
-    *byte |= (uint8_t)((1 | (free ? 2 : 0)) << shift);
+    uint32_t bit = ((uint32_t)a * MAX_SEGMENTS + (uint32_t)b) * 2;
+    Seg_sight[bit >> 3] |= (uint8_t)((1 | (free ? 2 : 0)) << (bit & 7));
     return free;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/segment.h"
 
 struct object;
 
@@ -39,8 +40,22 @@ void seg_sight_clear(void);
 // A zero-radius ray from start (in start_seg) to end hits nothing.
 int ray_is_free(const fix_vector *start, int start_seg, const fix_vector *end, const object *ignore);
 // Segment a sees segment b through open space (doors open), each ordered
-// pair cast once and then cached.
-int seg_sight_cached(int a, int b);
+// pair cast once and then cached: two bits a pair, known then visible,
+// for every pair of the 900 segments.
+extern uint8_t Seg_sight[(MAX_SEGMENTS * MAX_SEGMENTS * 2 + 7) / 8];
+// The first ask of a pair: a ray of radius 0.25 from b's centre to a's.
+int seg_sight_cast(int a, int b);
+inline int seg_sight_cached(int a, int b)
+{
+    if (a == b)
+        return 1;
+    if ((unsigned)a > (unsigned)Highest_segment_index || (unsigned)b > (unsigned)Highest_segment_index ||
+        a >= MAX_SEGMENTS || b >= MAX_SEGMENTS)
+        return 0;
+    uint32_t bit = ((uint32_t)a * MAX_SEGMENTS + (uint32_t)b) * 2;
+    unsigned v = (unsigned)Seg_sight[bit >> 3] >> (bit & 7);
+    return v & 1 ? (int)((v >> 1) & 1) : seg_sight_cast(a, b);
+}
 // The creature's eye (5 units up unless it flies) sees the player, or a
 // close melee creature is let see through the segment test.
 int creature_ray_to_player(const object *creature);
