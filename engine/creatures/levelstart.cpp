@@ -87,12 +87,6 @@ static void npc_table_stats(void)
     }
 }
 
-static int loaded_model_num(int m)
-{
-    return m >= 0 && m < N_polygon_models && m < MAX_POLYGON_MODELS && Polygon_models[m].model_data &&
-           Polygon_models[m].n_models > 0;
-}
-
 static void setup_item(object *obj)
 {
     if (obj->render_type == RT_ITEM) {
@@ -119,7 +113,7 @@ static void setup_scenery(object *obj)
     case RT_POLYOBJ:
         obj->rtype.pobj_info.model_num = row->model;
         obj->rtype.pobj_info.texture_override = -1;
-        if (!loaded_model_num(row->model))
+        if (!model_loaded(row->model))
             obj->render_type = RT_NONE;
         break;
     case RT_ITEM:

@@ -19,7 +19,7 @@
 #include "engine/world/object.h"
 #include "engine/world/walk_standin.h"
 
-static const polymodel *loaded_model(int n)
+const polymodel *model_loaded(int n)
 {
     if (n < 0 || n >= N_polygon_models || n >= MAX_POLYGON_MODELS)
         return nullptr;
@@ -29,7 +29,7 @@ static const polymodel *loaded_model(int n)
 
 const polymodel *obj_model(const object *obj)
 {
-    return obj->render_type == RT_POLYOBJ ? loaded_model(obj->rtype.pobj_info.model_num) : nullptr;
+    return obj->render_type == RT_POLYOBJ ? model_loaded(obj->rtype.pobj_info.model_num) : nullptr;
 }
 
 int is_hostile(const object *obj)
@@ -162,7 +162,7 @@ void zol_get_body_cylinder(const object *obj, fix_vector *centre, fix *radius, f
 {
     *centre = obj->pos;
     if (obj->type == OBJ_PLAYER) {
-        const polymodel *pm = N_polygon_models > PLAYER_BODY_MODEL ? loaded_model(PLAYER_BODY_MODEL) : nullptr;
+        const polymodel *pm = N_polygon_models > PLAYER_BODY_MODEL ? model_loaded(PLAYER_BODY_MODEL) : nullptr;
         if (Zol_player_walk && has_body(pm)) {
             if (has_torso(pm)) {
                 torso_cylinder(obj, pm, zol_combat_view_frame(), centre, radius, half_height);
@@ -305,7 +305,7 @@ fix model_frame_feet_lift(int render_type, int model, int frame)
 {
     if (render_type != RT_POLYOBJ)
         return 0;
-    const polymodel *pm = loaded_model(model);
+    const polymodel *pm = model_loaded(model);
     if (!pm || frame < 0 || frame >= pm->n_frames || frame >= FEET_LIFT_FRAMES)
         return 0;
     int16_t &lift = Feet_lift[model][frame];

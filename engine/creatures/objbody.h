@@ -20,6 +20,8 @@ constexpr int FEET_LIFT_FRAMES = 192;
 
 // The loaded model that draws a model object (render type 1), or null.
 const polymodel *obj_model(const object *obj);
+// Model n when it is loaded, or null.
+const polymodel *model_loaded(int n);
 // The hostile bit of zol_flags; zol_creature_is_hostile is false for
 // anything but a creature.
 int is_hostile(const object *obj);

@@ -16,6 +16,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
+#include "engine/game/startup.h"
 #include "engine/game/gameseq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
@@ -257,13 +258,6 @@ void zol_objects_frame(void)
         position_log();
 }
 
-// The option's values: the argument after it, or null.
-static const char *option_value(const char *option)
-{
-    int a = FindArg(option);
-    return a && a + 1 < Num_args ? Args[a + 1] : nullptr;
-}
-
 static fixang degrees(double d)
 {
     return (fixang)(int)(d * 65536.0 / 360.0);
@@ -332,9 +326,9 @@ static void test_player_position(const char *values)
 void test_place_player(void)
 {
     Test_pos_pending = 0;
-    if (const char *list = option_value("-testobjpos"))
+    if (const char *list = zol_arg_value("-testobjpos"))
         test_object_positions(list);
-    if (const char *values = option_value("-testpos"))
+    if (const char *values = zol_arg_value("-testpos"))
         test_player_position(values);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/game/startup.h"
 #include "engine/base/shutdown.h"
 #include "engine/ui/options.h"
 #include "engine/world/collide.h"
@@ -34,13 +35,6 @@ int Zol_fix_door_pair = 1, Zol_fix_fall_active = 1, Zol_fix_alert_last = 1, Zol_
 int Zol_fix_attack_sound = 1, Zol_fix_fire_once = 1, Zol_fix_path_follow = 1, Zol_fix_idle_anim = 1;
 int Zol_fix_far_chase = 1, Zol_fix_chase_run = 1, Zol_fix_caster_melee = 1, Zol_fix_caster_cast = 1;
 int Zol_fix_caster_idle = 1;
-
-// The value after an option; null when the option is missing or last.
-static const char *option_value(const char *option)
-{
-    int a = FindArg(option);
-    return a && a + 1 < Num_args ? Args[a + 1] : nullptr;
-}
 
 void zol_objects_close_log(void)
 {
@@ -77,7 +71,7 @@ int zol_objects_init(void)
         Zol_creatures_attack = 0;
     if (FindArg("-idleanim"))
         Zol_idle_anim_near = 1;
-    if (const char *name = option_value("-objlog")) {
+    if (const char *name = zol_arg_value("-objlog")) {
         zol_objects_close_log();
         Obj_log = std::fopen(name, "w");
         if (Obj_log)
@@ -85,9 +79,9 @@ int zol_objects_init(void)
     }
     if (FindArg("-objlogframes"))
         Obj_log_frames = 1;
-    if (const char *n = option_value("-objlogpos"))
+    if (const char *n = zol_arg_value("-objlogpos"))
         Obj_log_pos = std::atoi(n);
-    if (const char *v = option_value("-testkill")) {
+    if (const char *v = zol_arg_value("-testkill")) {
         Test_kill = Test_kill_wall = 0;
         std::sscanf(v, "%d,%d", &Test_kill, &Test_kill_wall);
     }

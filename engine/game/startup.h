@@ -6,6 +6,8 @@
 // The index of the option when it and all `count` values after it are
 // given, else 0 (an option missing its values is ignored).
 int zol_arg_values(const char *option, int count);
+// The value after the option, or null when the option is missing or last.
+const char *zol_arg_value(const char *option);
 
 // The ways to run, in the order they are tried; the first that matches wins.
 enum zol_run_mode {
