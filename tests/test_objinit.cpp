@@ -18,6 +18,7 @@
 #include "engine/world/collide.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
+#include "tests/support/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -162,4 +163,25 @@ TEST_F(Startup, CollisionPairsOfTheLayer)
                                                  {4, 5}, {4, 15}, {4, 16}, {4, 17}, {4, 18}};
     EXPECT_EQ(on, expected);
     collide_init();
+}
+
+// The game's start path starts the layer: -objlog opens the log there.
+TEST(StartPath, OpensTheObjectLog)
+{
+    fs::path dir = fs::temp_directory_path() / ("tarven-objinit-run-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    fs::copy(std::string(TARVEN_FIXTURE_DIR) + "/user", dir / "user", fs::copy_options::recursive);
+    std::vector<std::string> base = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
+                                     "-frames", "2"};
+    std::vector<std::string> args = base;
+    args.insert(args.end(), {"-objlog", "o.txt"});
+    GameResult r = run_game_in(dir, args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(dir / "cwd" / "o.txt"));
+    args = base;
+    args.push_back("-objlog");
+    r = run_game_in(dir, args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    fs::remove_all(dir);
 }
