@@ -29,6 +29,7 @@
 #include "engine/game/fixswitch.h"
 #include "engine/world/object.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/game_run.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/objlayer.h"
@@ -415,4 +416,45 @@ TEST_F(Town, CensusOfTheTownLevel)
     EXPECT_EQ(has("obj 12 Sling Stones: item type 16 id 3 seg 4 pos -6.00 -9.00 98.00 render 0 size 2.00 life "), 2);
     EXPECT_EQ(Monster_ext[1].regeneration, 2);
     EXPECT_TRUE(Objects[8].effects & FX_REGENERATION);
+}
+
+// The game program on the town level: the census and one line per object,
+// a test placement in the first step, and the brain file used with the
+// release's sight.
+TEST(TownRun, ObjectLogOfALevelRun)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarven-townrun-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    lw_level L = lw_fixture_level();
+    int per_object = 0;
+    for (const lw_object &o : L.objects)
+        per_object += o.type == OBJ_ROBOT || o.type == OBJ_DRESSING || o.type == OBJ_WEAPON || o.type == OBJ_ARMOR ||
+                      o.type == OBJ_MISC || o.type == OBJ_SPELL;
+    for (int orig : {0, 1}) {
+        std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
+                                         "-level", "GSINN", "-objlog", "o.txt", "-frames", "120",
+                                         "-testobjpos", "1,0,0,45,90"};
+        if (orig)
+            args.push_back("-origobj");
+        GameResult r = run_game_in(dir, args);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        std::vector<std::string> m;
+        std::ifstream f(dir / "cwd" / "o.txt");
+        for (std::string l; std::getline(f, l);)
+            m.push_back(l.size() > 17 ? l.substr(17) : "");
+        auto starts = [&](const std::string &p) {
+            return std::count_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(p, 0) == 0; });
+        };
+        ASSERT_EQ(starts("level GSINN.LVL (number 1): "), 1);
+        const std::string &census = *std::find_if(m.begin(), m.end(), [](const std::string &l) {
+            return l.rfind("level GSINN.LVL", 0) == 0;
+        });
+        std::string brain = orig ? "brain used" : "brain loaded, not used";
+        EXPECT_EQ(census.substr(census.size() - brain.size()), brain) << census;
+        EXPECT_EQ(starts("obj "), per_object);
+        EXPECT_EQ(starts("testobjpos: obj 1 Kobold at 0.00 0.00 45.00 seg 2 heading 90"), 1);
+    }
+    fs::remove_all(dir);
 }
