@@ -458,3 +458,20 @@ TEST(TownRun, ObjectLogOfALevelRun)
     }
     fs::remove_all(dir);
 }
+
+// The segment tour of -testtour through the trigger frame of each step.
+TEST(TownRun, SegmentTour)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarven-townrun-tour-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
+                                     "-level", "GSINN", "-frames", "60", "-testtour", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string line = "-testtour: " + std::to_string(lw_fixture_level().segments.size()) + " segments visited\n";
+    size_t at = r.out.find(line);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("-testtour", at + 1), std::string::npos) << "once";
+    fs::remove_all(dir);
+}

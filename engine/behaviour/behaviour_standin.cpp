@@ -3,6 +3,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/creatures/objframe.h"
 #include "engine/world/object.h"
 
 void zol_lich_tables(const char *, int, tbl_line_parser) {}
@@ -29,3 +30,4 @@ void zol_lich_level_setup(int, int) {}
 void zol_edrick_level_setup(int, int) {}
 int zol_model_is_person(const char *) { return 0; }
 void zol_trig_player_placed(void) {}
+void zol_trig_frame(void) { zol_test_place_player(); }

@@ -43,3 +43,6 @@ void zol_edrick_level_setup(int visited, int restore);
 int zol_model_is_person(const char *model_name);
 // Notes the player's segment after a test placement.
 void zol_trig_player_placed(void);
+// The role-playing trigger frame, once a step from the engine's trigger
+// step: only its first call yet, the object layer's test placements.
+void zol_trig_frame(void);

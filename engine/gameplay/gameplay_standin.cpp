@@ -5,6 +5,7 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/behaviour_standin.h"
 #include "engine/data/tblengine.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/world/object.h"
@@ -99,7 +100,12 @@ void check_trigger(segment *seg, int side, int objnum)
     call_tracef("check_trigger", "%d %d %d", (int)(seg - Segments), side, objnum);
 }
 
-void triggers_frame_process(void) { call_trace("triggers_frame_process"); }
+// The engine's trigger step ends with the role-playing layer's.
+void triggers_frame_process(void)
+{
+    call_trace("triggers_frame_process");
+    zol_trig_frame();
+}
 
 void wall_frame_process(void) { call_trace("wall_frame_process"); }
 void remove_obsolete_stuck_objects(void) { call_trace("remove_obsolete_stuck_objects"); }

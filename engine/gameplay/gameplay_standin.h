@@ -77,6 +77,8 @@ void init_controlcen_for_level(void);
 
 // ---- Engine triggers ----
 void check_trigger(segment *seg, int side, int objnum);
+// One step of the engine's triggers: nothing yet but the role-playing
+// layer's trigger frame.
 void triggers_frame_process(void);
 
 // ---- Walls and doors ----
