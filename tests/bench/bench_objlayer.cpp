@@ -13,7 +13,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/sight.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/game.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
