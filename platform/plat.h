@@ -17,6 +17,15 @@ int plat_pref_dir(const char *app, char *dst, int dst_len);
 // Modal error message box, no parent window.
 bool plat_message_box(const char *title, const char *text);
 
+// A directory listing: open ("" the current directory; null when it cannot
+// be opened), the next entry's name (0 at the end), close.
+struct plat_dir;
+plat_dir *plat_dir_open(const char *path);
+const char *plat_dir_next(plat_dir *dir);
+void plat_dir_close(plat_dir *dir);
+// 1 when the path names an existing regular file.
+int plat_is_regular_file(const char *path);
+
 // ---- Run log ----
 
 // Opens the run log in dir, keeping `keep` logs in all. 1 when a log is open.

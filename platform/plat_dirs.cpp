@@ -2,8 +2,46 @@
 #include "platform/plat.h"
 
 #include <SDL3/SDL.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
+
+struct plat_dir {
+    DIR *d;
+};
+
+plat_dir *plat_dir_open(const char *path)
+{
+    DIR *d = opendir(path && path[0] ? path : ".");
+    if (!d)
+        return nullptr;
+    plat_dir *dir = new plat_dir;
+    dir->d = d;
+    return dir;
+}
+
+const char *plat_dir_next(plat_dir *dir)
+{
+    if (!dir)
+        return nullptr;
+    struct dirent *e = readdir(dir->d);
+    return e ? e->d_name : nullptr;
+}
+
+void plat_dir_close(plat_dir *dir)
+{
+    if (!dir)
+        return;
+    closedir(dir->d);
+    delete dir;
+}
+
+int plat_is_regular_file(const char *path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
 
 // Copies an SDL path into dst without its trailing separators (the first
 // character always stays). 0 with an empty dst when it does not fit.

@@ -9,6 +9,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"

@@ -15,6 +15,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"

@@ -50,3 +50,14 @@ int zolfe_escape_key(void) { return 0; }
 int zolfe_graphics_key(void) { return 0; }
 int zolfe_save_key(void) { return 0; }
 int zolfe_load_key(void) { return 0; }
+
+int Zol_fe_original_input;
+
+int zolfe_menu_script_frame(void)
+{
+    return 1;
+}
+
+void zolfe_language_menu(void) { call_trace("zolfe_language_menu"); }
+void zolfe_improvements_menu(void) { call_trace("zolfe_improvements_menu"); }
+void zolfe_graphics_menu(void) { call_trace("zolfe_graphics_menu"); }

@@ -23,3 +23,14 @@ int zolfe_escape_key(void);
 int zolfe_graphics_key(void);
 int zolfe_save_key(void);
 int zolfe_load_key(void);
+
+// What the menus use of the front end (its scripted input and option menus
+// replace these).
+// With -feoriginput the menus leave the pointer to the front end.
+extern int Zol_fe_original_input;
+// One frame of a scripted input run: 1 (no script runs yet).
+int zolfe_menu_script_frame(void);
+// The Language, Improvements and Graphics menus (nothing yet).
+void zolfe_language_menu(void);
+void zolfe_improvements_menu(void);
+void zolfe_graphics_menu(void);

@@ -9,7 +9,8 @@
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/kconfig.h"
+#include "engine/ui/menu.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 

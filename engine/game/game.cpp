@@ -31,6 +31,9 @@
 #include "engine/render/faces.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/msgbox.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/objstep.h"
@@ -338,7 +341,7 @@ static void engine_player_firing(int full)
     }
     if (full) {
         if (Next_laser_fire_time <= GameTime || Next_laser_fire_time - GameTime >= 0x20000) {
-            if (Controls.fire_primary_state || Controls.fire_primary_down_count) {
+            if (Controls.primary_held || Controls.primary_presses) {
                 int row = Primary_weapon < 5 ? Primary_weapon_to_weapon_info[Primary_weapon] : 0;
                 Global_laser_firing_count += Weapon_info[row].fire_count;
             }

@@ -8,6 +8,7 @@
 #include "engine/base/key.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/game.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/ui_standin.h"
 
 int Physics_cheat_flag;
@@ -119,3 +120,15 @@ int newdemo_get_percent_done(void) { return 0; }
 void zol_soak_init(void) {}
 void zol_soak_frame(void) {}
 void zol_soak_done(void) {}
+
+int Player_default_difficulty = 1;
+int get_highest_level(void)
+{
+    call_trace("get_highest_level");
+    return 1;
+}
+void save_screen_shot(int) { call_trace("save_screen_shot"); }
+void state_restore_all(int) { call_trace("state_restore_all"); }
+void do_show_help(void) { call_trace("do_show_help"); }
+void scores_view(int) { call_trace("scores_view"); }
+void credits_show(void) { call_trace("credits_show"); }

@@ -110,3 +110,20 @@ int newdemo_get_percent_done(void);
 void zol_soak_init(void);
 void zol_soak_frame(void);
 void zol_soak_done(void);
+
+// ---- What the menus use of the player file, the engine's saves, the help
+// screen, the high scores and the credits ----
+// The difficulty the player file keeps.
+extern int Player_default_difficulty;
+// The highest level the player reached in the current mission (the player
+// file replaces it: 1).
+int get_highest_level(void);
+// The next numbered screenshot (the in-game keys replace it; none yet).
+void save_screen_shot(int automap);
+// The engine's saved-game dialogue (nothing yet).
+void state_restore_all(int in_game);
+// The help screen (nothing yet).
+void do_show_help(void);
+// The high-score screen and the credits of the engine path (nothing yet).
+void scores_view(int place);
+void credits_show(void);

@@ -22,6 +22,7 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -473,7 +474,7 @@ static void rear_view_off(void)
 
 void check_rear_view(void)
 {
-    if (Controls.rear_view_down_count) {
+    if (Controls.rear_view_presses) {
         if (Rear_view) {
             rear_view_off();
         } else {
@@ -488,7 +489,7 @@ void check_rear_view(void)
             if (Newdemo_state == ND_STATE_RECORDING)
                 newdemo_record_rearview();
         }
-    } else if (Controls.rear_view_down_state) {
+    } else if (Controls.rear_view_held) {
         if (Rear_view && timer_get_fixed_seconds() - Rear_view_entry_time > REAR_VIEW_HOLD_TIME)
             Rear_view_leave_on_release = 1;
     } else if (Rear_view_leave_on_release && Rear_view) {

@@ -39,6 +39,10 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/kconfig.h"
+#include "engine/ui/msgbox.h"
+#include "engine/ui/newmenu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -476,9 +480,9 @@ int MakeNewPlayerFile(int allow_abort)
         m.type = NM_TYPE_INPUT;
         m.text_len = CALLSIGN_LEN;
         m.text = name;
-        Allowed_chars = "azAZ09__--";
+        Newmenu_allowed_chars = "azAZ09__--";
         int choice = newmenu_do(nullptr, etext(422), 1, &m, nullptr);
-        Allowed_chars = nullptr;
+        Newmenu_allowed_chars = nullptr;
         if (choice < 0) {
             if (allow_abort)
                 return 0;

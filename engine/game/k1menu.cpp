@@ -33,7 +33,8 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gamefont.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/kconfig.h"
+#include "engine/ui/menu.h"
 #include "platform/plat.h"
 
 int Emberon_verbose;

@@ -110,3 +110,24 @@ int zolmusic_render_wav(const char *track, const char *path, int)
     zollog_event("MUSIC: cannot write track %s to %s: there is no music module yet", track, path);
     return 1;
 }
+
+void digi_set_digi_volume(int volume)
+{
+    digi_volume = volume;
+}
+
+void digi_set_midi_volume(int volume)
+{
+    digi_midi_volume = volume;
+}
+
+int digi_max_channels = 16;
+
+void digi_set_max_channels(int n)
+{
+    digi_max_channels = n < 1 ? 1 : n > 16 ? 16 : n;
+}
+
+void digi_play_sample_once(int, int) {}
+void digi_play_midi_song(const char *, const char *, const char *, int) {}
+song_info Songs[MAX_SONGS];

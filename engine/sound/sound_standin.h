@@ -73,3 +73,22 @@ void zolfoot_frame(void);
 // success, 1 on failure. The music module is not built: always 1, with a
 // "MUSIC: " line in the log.
 int zolmusic_render_wav(const char *track, const char *path, int passes);
+
+// What the menus and the detail levels use of the sound module (the
+// sound effects and songs replace these).
+// Effects 0..0x7FFF and music 0..127; kept in digi_volume and digi_midi_volume.
+void digi_set_digi_volume(int volume);
+void digi_set_midi_volume(int volume);
+// The number of effect channels, limited to 1..16.
+extern int digi_max_channels;
+void digi_set_max_channels(int n);
+// Plays game sound n once (no mixer yet: nothing).
+void digi_play_sample_once(int sound, int volume);
+// With no song: stops the music (nothing yet).
+void digi_play_midi_song(const char *filename, const char *melodic_bank, const char *drum_bank, int loop);
+// The song table.
+constexpr int MAX_SONGS = 27;
+struct song_info {
+    char filename[24];
+};
+extern song_info Songs[MAX_SONGS];

@@ -10,7 +10,7 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
 #include "engine/data/itemfix.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/kconfig_lines.h"
 
 // Each setting starts at its default, so that code run before the load
 // (and tests) sees the defaults.

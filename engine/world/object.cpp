@@ -12,6 +12,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
 #include "engine/game/game.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"

@@ -8,6 +8,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"

@@ -1,0 +1,26 @@
+#pragma once
+// The control lines of the options files, with the migrations of files
+// written by versions with fewer actions; "-keyconfig"; the control log.
+#include <cstdio>
+
+// 1 once a KeyConfigCrouch or KeyConfigClimb line was read (for the run).
+extern int Kc_crouch_read;
+extern int Kc_climb_read;
+// 1 while "-keyconfig" waits for the engine texts.
+extern int Kc_args_pending;
+
+// 1 when the line is a control line (then taken, applied or not).
+int zol_kconfig_cfg_line(const char *name, const char *value);
+// The control block of tarven.cfg.
+void zol_kconfig_cfg_write(FILE *f);
+// Applies "-keyconfig" (again from zol_pad_frame while pending).
+void zol_kconfig_args(void);
+// Every step of the walking controls: the gamepad was read this frame, and
+// a pending "-keyconfig".
+void zol_pad_frame(void);
+// The "Controls: " lines of the event log.
+void zol_kconfig_log(void);
+
+// The name of a key as the control log and "-keyconfig" use it: the four
+// arrows by word, else the key-name table ("" for none).
+const char *zol_kconfig_key_word(int code);

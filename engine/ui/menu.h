@@ -1,0 +1,55 @@
+#pragma once
+// The engine's main menu with its option codes, the new-game, difficulty
+// and multiplayer menus, the options menu in its engine and game layouts,
+// and the detail levels with their preset tables.
+#include <cstdint>
+
+constexpr int NUM_DETAIL_LEVELS = 6; // 0..4 presets, 5 custom
+
+extern int Detail_level;
+// The custom choices (0..4), indexes of the preset tables.
+extern uint8_t Object_complexity;
+extern uint8_t Object_detail;
+extern uint8_t Wall_detail;
+extern uint8_t Wall_render_depth;
+extern uint8_t Debris_amount;
+extern uint8_t SoundChannels;
+
+// The preset tables by level 0..4.
+extern const int Render_depths[5];
+extern const int Max_perspective_depths[5];
+extern const int Max_linear_depths[5];
+extern const int Max_linear_depths_objects[5];
+extern const int Max_debris_objects_list[5];
+extern const int Max_objects_onscreen_detailed_list[5];
+extern const int Smts_list[5];
+extern const int Max_sound_channels[5];
+
+// The debris cap of the detail level, and how many objects are drawn in
+// full detail.
+extern int Max_debris_objects;
+extern int Max_objects_onscreen_detailed;
+
+// Applies a preset (0..4; 5 changes nothing): every setting of its column,
+// and the six custom choices become the level.
+void set_detail_level_parameters(int level);
+// Every setting from its custom choice.
+void set_custom_detail_vars(void);
+
+// The menu background picture of the main menu ("menu.pcx" on the engine path).
+extern const char *Menu_pcx_name;
+// 1: 45 seconds without a key in the main menu start a demo.
+extern int do_auto_demo;
+// The cursor item kept between runs of the main menu.
+extern int main_menu_choice;
+
+// Runs the main menu until Function_mode leaves 1; the last choice.
+int DoMenu(void);
+void do_option(int code);
+void do_options_menu(void);
+void do_detail_level_menu(void);
+void do_detail_level_menu_custom(void);
+// 1 when a difficulty was chosen.
+int do_difficulty_menu(void);
+void do_new_game_menu(void);
+void do_multi_player_menu(void);
