@@ -3,6 +3,7 @@
 // scripted runs, and the settings files a started game reads.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,9 +379,24 @@ TEST(Entry, EnginePathShowsTheTitlePictureAndEndsAtNorun)
 TEST(Entry, EnginePathRunsItsMenuLoopToTheEnd)
 {
     fs::path dir = game_dir("k1loop");
-    GameResult r = run_game_in(dir, with_data(dir, {"-k1menu", "-hidden", "-notitles"}));
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "\nQUENDAR   v1.3\nEngine text 11\nEngine text 512\n\nEngine text 6\n");
+    // The main menu waits for the player; a quit (SDL turns SIGTERM into
+    // one) once it shows ends the menu and the loop.
+    GameLaunch g;
+    g.cwd = (dir / "cwd").string();
+    g.args = with_data(dir, {"-k1menu", "-hidden", "-notitles"});
+    const fs::path shot = dir / "menu.ppm";
+    g.env = {{"TARVEN_SHOT_PRESENT", "150:" + shot.string()}, {"TARVEN_SHOT_SCALE", "1"}};
+    g.out_path = (dir / "out").string();
+    g.err_path = (dir / "err").string();
+    pid_t pid = start_game(g);
+    for (int i = 0; i < 20 * GAME_WAIT_LIMIT_S && !(fs::exists(shot) && fs::file_size(shot) > 0); i++)
+        usleep(50000);
+    ASSERT_TRUE(fs::exists(shot)) << read_text(g.out_path) << read_text(g.err_path);
+    kill(pid, SIGTERM);
+    int st = wait_program(pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_text(g.err_path);
+    const std::string start = "\nQUENDAR   v1.3\nEngine text 11\nEngine text 512\n\nEngine text 6\n";
+    EXPECT_EQ(read_text(g.out_path).substr(0, start.size()), start);
     // The loop ended through the menu and wrote the configuration file.
     EXPECT_TRUE(fs::exists(dir / "cwd" / "quendar.cfg"));
     GameResult gp = run_game_in(dir, with_data(dir, {"-k1menu", "-hidden", "-gameport"}));

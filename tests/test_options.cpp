@@ -11,6 +11,7 @@
 #include "engine/base/zollang.h"
 #include "engine/data/itemfix.h"
 #include "engine/game/fixswitch.h"
+#include "engine/ui/kconfig_lines.h"
 #include "engine/ui/options.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/file_limit.h"
@@ -44,6 +45,7 @@ protected:
         Zol_fix_item_names = 1;
         Zol_opts_remember_all = OPTS_REMEMBER_ALL_OVERRIDES;
         set_args({});
+        zol_kconfig_reset();
     }
     void TearDown() override
     {
@@ -214,13 +216,15 @@ TEST_F(Options, SaveWritesTheTableLanguageAndControlLines)
         EXPECT_EQ(lines[i], std::string(Opts[i].name) + "=" + std::to_string(*Opts[i].target));
     EXPECT_EQ(lines[31], "Shader=2");
     EXPECT_EQ(lines[34], "Language=en");
-    // The control lines come last, in the writer's order, as they were read.
+    // The control block comes last, in the writer's order, with the lines
+    // read applied: the row keeps the climb and crouch keys.
     std::vector<std::string> rest(lines.begin() + 35, lines.end());
-    std::vector<std::string> controls;
-    for (const std::string &l : rest)
-        if (l == "ControlType=3" || l == keys || l == "PadSpeed=4")
-            controls.push_back(l);
-    EXPECT_EQ(controls, (std::vector<std::string>{"ControlType=3", keys, "PadSpeed=4"}));
+    ASSERT_EQ(rest.size(), 15u);
+    EXPECT_EQ(rest[0], "ControlType=3");
+    EXPECT_EQ(rest[2], "KeyConfigCrouch=1dff");
+    EXPECT_EQ(rest[3], "KeyConfig0=" + std::string(40, 'a') + "10ff" + std::string(80, 'a') + "1dff");
+    EXPECT_EQ(rest[11].substr(0, 10), "PadConfig=");
+    EXPECT_EQ(rest[13], "PadSpeed=4");
     EXPECT_FALSE(fs::exists(dir / "user" / "tarven.cfg.tmp"));
 }
 

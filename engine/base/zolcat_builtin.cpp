@@ -793,6 +793,176 @@ tr: Cimitarra
 gender: f
 plural: Cimitarras
 
+# Program strings of the menus and the control screens
+
+id: port.menu.option.unknown
+en: Unknown option %d in do_option
+tr: Opción desconocida %d en do_option
+
+id: port.menu.main.loadlevel
+en:   Load level...
+tr:   Cargar nivel...
+
+id: port.menu.main.playsong
+en:   Play song
+tr:   Reproducir canción
+
+id: port.menu.main.enterlevel
+en: Enter level to load
+tr: Introduzca el nivel que desea cargar
+
+id: port.menu.main.selectsong
+en: Select Song
+tr: Elija una canción
+
+id: port.menu.newgame.mission
+en: New Game\n\nSelect mission
+tr: Nueva partida\n\nElija una misión
+
+id: port.menu.newgame.badmission
+en: Error in Mission file
+tr: Error en el archivo de misión
+
+id: port.menu.options.language
+en: Language...
+tr: Idioma...
+
+id: port.menu.options.improvements
+en: Improvements...
+tr: Mejoras...
+
+id: port.menu.options.graphics
+en: Graphics...
+tr: Gráficos...
+
+id: port.menu.options.autolevel
+en: Ship auto-leveling
+tr: Nivelación automática de la nave
+
+id: port.menu.box.ok
+en: Ok
+tr: Aceptar
+
+id: port.menu.joy.external
+en: Enable %s
+tr: Activar %s
+
+id: port.menu.kc.or
+en: OR
+tr: O
+
+id: port.menu.kc.hotkeys
+en: Customize Hot Keys
+tr: Personalizar teclas rápidas
+
+id: port.menu.kc.gamepad
+en: Customize Gamepad
+tr: Personalizar el mando
+
+id: port.menu.kc.reset
+en: Reset to defaults
+tr: Restablecer los valores predeterminados
+
+id: port.menu.kc.resetask
+en: Reset all keys\nto the defaults?
+tr: ¿Restablecer todas las teclas\na los valores predeterminados?
+
+id: port.menu.kc.hottitle
+en: Hot Keys
+tr: Teclas rápidas
+
+id: port.menu.kc.padtitle
+en: Gamepad
+tr: Mando
+
+id: port.menu.kc.padprompt
+en: Press a button or move a stick
+tr: Pulse un botón o mueva una palanca
+
+id: port.menu.pad.connected
+en: A gamepad is connected.
+tr: Hay un mando conectado.
+
+id: port.menu.pad.none
+en: No gamepad found.
+tr: No se ha encontrado ningún mando.
+
+id: port.menu.pad.customize
+en: Customize Buttons and Sticks
+tr: Personalizar botones y palancas
+
+id: port.menu.pad.deadzone
+en: Dead zone
+tr: Zona muerta
+
+id: port.menu.pad.speed
+en: Turn and look speed
+tr: Velocidad de giro y de mirada
+
+id: port.menu.pad.invert
+en: Invert look
+tr: Invertir la mirada
+
+id: port.menu.pad.reset
+en: Reset gamepad to defaults
+tr: Restablecer el mando
+
+id: port.menu.action.hot1
+en: Hot key 1
+tr: Tecla rápida 1
+
+id: port.menu.action.hot2
+en: Hot key 2
+tr: Tecla rápida 2
+
+id: port.menu.action.hot3
+en: Hot key 3
+tr: Tecla rápida 3
+
+id: port.menu.action.hot4
+en: Hot key 4
+tr: Tecla rápida 4
+
+id: port.menu.action.hot5
+en: Hot key 5
+tr: Tecla rápida 5
+
+id: port.menu.action.hot6
+en: Hot key 6
+tr: Tecla rápida 6
+
+id: port.menu.action.hot7
+en: Hot key 7
+tr: Tecla rápida 7
+
+id: port.menu.action.hot8
+en: Hot key 8
+tr: Tecla rápida 8
+
+id: port.menu.action.hot9
+en: Hot key 9
+tr: Tecla rápida 9
+
+id: port.menu.action.hot10
+en: Hot key 10
+tr: Tecla rápida 10
+
+id: port.menu.action.prevhot
+en: Prev. hot key
+tr: Tecla rápida anterior
+
+id: port.menu.action.nexthot
+en: Next hot key
+tr: Tecla rápida siguiente
+
+id: port.menu.action.climb
+en: Climb Wall
+tr: Trepar
+
+id: port.menu.action.crouch
+en: Crouch
+tr: Agacharse
+
 )ZOLCAT"
 ;
 

@@ -10,6 +10,8 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/ui/actions.h"
+#include "engine/ui/menu.h"
 #include "engine/world/fvi_body.h"
 
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
@@ -77,6 +79,12 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_wall_effects", &Zol_fix_wall_effects, 1, "-origfx", {}},
     // The item-name corrections of the tables.
     {"Zol_fix_item_names", &Zol_fix_item_names, 1, "-origitems", {}},
+    // The interface: the action table's key pairs, the climb key and the
+    // rise and sink mouse controls, and the options menu's sensitivity.
+    {"Zol_fix_key_pair", &Zol_fix_key_pair, 1, "-origui", {}},
+    {"Zol_fix_climb_key", &Zol_fix_climb_key, 1, "-origui", {}},
+    {"Zol_fix_mouse_float", &Zol_fix_mouse_float, 1, "-origui", {}},
+    {"Zol_fix_sensitivity_menu", &Zol_fix_sensitivity_menu, 1, "-origui", {}},
     // The body tests of the vector cast.
     {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
     {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},

@@ -10,6 +10,7 @@
 #include "engine/game/game.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_standin.h"
+#include "engine/world/walk_standin.h"
 
 int Physics_cheat_flag;
 int Cheats_enabled;
@@ -47,7 +48,12 @@ void powerup_grab_cheat_all(void) { call_trace("powerup_grab_cheat_all"); }
 void show_boxed_message(const char *) {}
 void clear_boxed_message(void) {}
 
-void read_flying_controls(object *) { call_trace("read_flying_controls"); }
+void read_flying_controls(object *)
+{
+    call_trace("read_flying_controls");
+    if (Zol_player_walk)
+        zol_read_controls();
+}
 void slew_stop(void) { call_trace("slew_stop"); }
 void slew_reset_orient(void) { call_trace("slew_reset_orient"); }
 int slew_frame(int)

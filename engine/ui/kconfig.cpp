@@ -18,6 +18,7 @@
 #include "engine/base/timer.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
+#include "engine/base/zoltr.h"
 #include "engine/game/game_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
@@ -387,8 +388,8 @@ static void kc_draw_rules(int keyboard)
             gr_pixel(x, 43);
             gr_pixel(x, 44);
         }
-        gr_string(109, 40, "OR");
-        gr_string(264, 40, "OR");
+        gr_string(109, 40, zol_tr("OR"));
+        gr_string(264, 40, zol_tr("OR"));
         return;
     }
     int joystick = All_items == kc_joystick;

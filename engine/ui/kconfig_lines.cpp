@@ -233,6 +233,14 @@ void zol_kconfig_cfg_write(FILE *f)
                  Zol_pad_invert_look);
 }
 
+void zol_kconfig_reset(void)
+{
+    zol_kconfig_init();
+    zol_kconfig_defaults();
+    Config_joystick_sensitivity = 8;
+    Kc_crouch_read = Kc_climb_read = Kc_args_pending = 0;
+}
+
 // ---- -keyconfig ----
 
 const char *zol_kconfig_key_word(int code)

@@ -21,6 +21,10 @@ void zol_pad_frame(void);
 // The "Controls: " lines of the event log.
 void zol_kconfig_log(void);
 
+// Forgets the lines read and "-keyconfig", and puts every binding back to
+// its default (tests).
+void zol_kconfig_reset(void);
+
 // The name of a key as the control log and "-keyconfig" use it: the four
 // arrows by word, else the key-name table ("" for none).
 const char *zol_kconfig_key_word(int code);

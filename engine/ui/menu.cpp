@@ -34,7 +34,6 @@
 #include "engine/ui/newmenu.h"
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
-#include "engine/ui/ui_switches.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walk_standin.h"
 #include "platform/plat.h"
@@ -215,6 +214,8 @@ void do_multi_player_menu(void)
 }
 
 // ---- The options menu ----
+
+int Zol_fix_sensitivity_menu = 1;
 
 static void joydef_menuset(int, nm_item *items, int *, int citem)
 {

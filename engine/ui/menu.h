@@ -43,6 +43,10 @@ extern int do_auto_demo;
 // The cursor item kept between runs of the main menu.
 extern int main_menu_choice;
 
+// The game's options menu shows sensitivity - 1 (1 by default; "-origui"
+// clears it).
+extern int Zol_fix_sensitivity_menu;
+
 // Runs the main menu until Function_mode leaves 1; the last choice.
 int DoMenu(void);
 void do_option(int code);

@@ -11,6 +11,9 @@
 #include "engine/render/render.h"
 #include "engine/world/object.h"
 #include "engine/world/physics_standin.h"
+#include "engine/ui/actions.h"
+#include "engine/ui/kconfig.h"
+#include "engine/ui/kconfig_lines.h"
 
 int Zol_player_walk = 1;
 uint8_t Zol_player_state;
@@ -45,4 +48,15 @@ void zol_player_eye(fix_vector *eye)
     vm_vec_scale_add2(eye, &ConsoleObject->orientation.uvec, offset);
     Use_player_head_angles = 1;
     Player_head_angles = fix_angles{Zol_look_pitch, 0, 0};
+}
+
+void zol_read_controls(void)
+{
+    static int Seen_type = -1, Seen_sensitivity = -1;
+    zol_pad_frame();
+    if (Zol_control_type != Seen_type || Config_joystick_sensitivity != Seen_sensitivity) {
+        Seen_type = Zol_control_type;
+        Seen_sensitivity = Config_joystick_sensitivity;
+        zol_kconfig_log();
+    }
 }

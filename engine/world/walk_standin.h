@@ -33,3 +33,9 @@ struct fix_vector;
 // takes the look pitch as its head angles; nothing while the player does
 // not walk or is dead.
 void zol_player_eye(fix_vector *eye);
+
+// The walking-control reader (the walking controls replace it; the flying
+// controls' stand-in calls it for the walking player): each step it tells the gamepad layer that the game read it (a pending -keyconfig
+// is applied then) and writes the control log when the control type or
+// the sensitivity changed (both start unseen, so the first step logs).
+void zol_read_controls(void);

@@ -8,8 +8,9 @@
 // Turns newline, tab and backslash into the file's escapes \n, \t and \\.
 std::string text_escape(const std::string &s);
 
-// The invented text n of the fixture set ("Engine text 12"); a few carry a
-// newline or tab to exercise the escapes.
+// The invented text n of the fixture set ("Engine text 12"; a few carry a
+// newline or tab to exercise the escapes), or a word of our own for the
+// texts of the menus and the action labels ("Turn left").
 std::string fixture_engine_text(int n);
 // The 979 fixture texts, as the program sees them after loading.
 std::vector<std::string> fixture_engine_texts();
