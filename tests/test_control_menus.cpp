@@ -400,3 +400,56 @@ TEST_F(ControlMenus, MainMenuSwallowsEscapeAndQuitsThroughItsItem)
     Function_mode = 1;
     Players[Player_num].pilot_name[0] = 0;
 }
+
+TEST_F(ControlMenus, ControlTypeMenuWarnsOnceForTheThrottleStickAndCalibratesJoysticksOnly)
+{
+    set_args({"-fescript"});
+    auto *sink = Zol_log_sink;
+    for (int type : {3, 5}) {
+        Log_lines.clear();
+        Zol_log_sink = keep_log;
+        Config_control_type = 0;
+        joydefs_calibrate_flag = 0;
+        begin();
+        Sequence s;
+        s.keys(K_UP, 8 - type); // from item 9 up to the radio button of the type
+        s.key(K_SPACE);
+        if (type == 3)
+            s.key(K_ENTER); // the note on the throttle stick
+        s.key(K_ESC);
+        if (type == 3)
+            s.key(K_ENTER); // no joystick to calibrate
+        joydefs_config();
+        Zol_log_sink = sink;
+        EXPECT_EQ(Config_control_type, type);
+        std::vector<std::string> names;
+        for (const std::string &l : Log_lines)
+            names.push_back(l.substr(7, l.find("\": box") - 7));
+        if (type == 3)
+            EXPECT_EQ(names, (std::vector<std::string>{"Note", "Controls", "No joystick found"}));
+        else
+            EXPECT_EQ(names, (std::vector<std::string>{"Controls"}));
+    }
+    set_args({});
+    Config_control_type = 0;
+}
+
+TEST_F(ControlMenus, EnginePageRefusesDigitsAndTakesAKeyFromItsOtherItem)
+{
+    std::memcpy(kconfig_settings, default_kconfig_settings, sizeof kconfig_settings);
+    EXPECT_EQ(kconfig_settings[0][0], 0xC8);  // pitch forward on UP
+    EXPECT_EQ(kconfig_settings[0][20], 0x10); // bank left on Q
+    EXPECT_EQ(kconfig_settings[2][1], 12);
+    EXPECT_STREQ(key_text[0x4A], "PAD-");
+    EXPECT_STREQ(key_text[0xD3], "DEL");
+    EXPECT_STREQ(key_text[0x54], "");
+    tap(2, K_ENTER);
+    hold(5, K_1); // a digit selects a weapon: never bound here
+    release(8, K_1);
+    hold(11, 0x10);
+    release(13, 0x10);
+    tap(16, K_ESC);
+    kconfig(0, "Keys");
+    EXPECT_EQ(kconfig_settings[0][0], 0x10);
+    EXPECT_EQ(kconfig_settings[0][20], 255);
+}

@@ -233,6 +233,16 @@ TEST_F(Menus, LongListScrollsInABoxOfAtMost320AndReportsItsLayout)
     compare_picture(shot, "menu_scroll.ppm");
 }
 
+TEST_F(Menus, SliderTextIsBuiltWithinItsBuffer)
+{
+    std::vector<nm_item> m(1);
+    nm_item_set(&m[0], NM_TYPE_SLIDER, "A slider label long enough to need cutting down here", 60, 0, 100);
+    tap(2, K_ESC);
+    run(m);
+    EXPECT_LT(std::strlen(m[0].saved_text), sizeof m[0].saved_text);
+    EXPECT_EQ(m[0].value, 60);
+}
+
 TEST_F(Menus, CallbackEndsTheMenuWithItsValue)
 {
     std::vector<nm_item> m = items_of(NM_TYPE_MENU, {"a", "b"});

@@ -11,6 +11,7 @@
 
 #include "engine/base/zolcat_builtin.h"
 #include "engine/game/config.h"
+#include "engine/ui/kconfig_lines.h"
 #include "tests/fuzz/fuzz_models.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
@@ -280,6 +281,30 @@ static void mission_seeds()
     seed("mission", "crlf-secrets", mission_text(m));
 }
 
+static void controls_seeds()
+{
+    zol_kconfig_reset();
+    fs::path tmp = Out / "tmp-controls.cfg";
+    FILE *f = std::fopen(tmp.c_str(), "wb");
+    if (!f)
+        return;
+    zol_kconfig_cfg_write(f);
+    std::fclose(f);
+    seed("controls", "written", read_file(tmp.string()));
+    fs::remove(tmp);
+    // A file of the versions before crouch and climb: attack on both Ctrl
+    // keys, hot keys on Q, a gamepad line of 42 actions.
+    std::string row0;
+    for (int i = 0; i < 64; i++)
+        row0 += i == 18 ? "1d" : i == 19 ? "9d" : "ff";
+    std::string pad42;
+    for (int a = 0; a < 42; a++)
+        pad42 += a == 17 ? "08ff" : "ffff";
+    seed("controls", "old", "ControlType=2\nKeyConfig0=" + row0 + "\nKeyConfigHot=10ff0304050607080910ffffffffffffffffffff\n"
+                            "PadConfig=" + pad42 + "\nSensitivity=0\n");
+    seed("controls", "odd", "KeyConfigCrouch=zz\nKeyConfig6=00\nKeyConfig1=12\nPadSpeed=0\nPadDeadZone=9\n=\nShader=2\n");
+}
+
 static void tools_seeds()
 {
     std::vector<uint8_t> text = tools_text_bytes(3000, 7);
@@ -351,6 +376,7 @@ int main(int argc, char **argv)
     text_seeds();
     config_seeds();
     mission_seeds();
+    controls_seeds();
     tools_seeds();
     brain_seeds();
     return 0;
