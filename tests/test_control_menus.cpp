@@ -65,6 +65,7 @@ protected:
         fs::remove_all(dir);
         Zol_user_dir[0] = Zol_install_dir[0] = 0;
         Zol_display_active = 0;
+        gr_palette_load(gr_palette); // a menu choice may have faded it out
     }
 };
 

@@ -482,91 +482,113 @@ static int kc_is_system_key(int code)
     return 0;
 }
 
+// A capture: the prompt, a first reading that only starts the probe, then
+// polls until the probe finds a code (or Esc or a quit abandons it).
+struct kc_probe_state {
+    int first;
+    int axes[JOY_MAX_AXES];
+};
+typedef int (*kc_probe)(kc_probe_state *s);
+
+static void kc_capture(kc_entry *item, int prompt, kc_probe probe)
+{
+    kc_prompt(prompt);
+    game_flush_inputs();
+    kc_probe_state s = {};
+    s.first = 1;
+    probe(&s);
+    s.first = 0;
+    int code = -1;
+    while (code < 0 && kc_capture_poll(item))
+        code = probe(&s);
+    kc_capture_done(item, code);
+}
+
+static int kc_probe_key(kc_probe_state *)
+{
+    int code = -1;
+    for (int k = 0; k < 256; k++)
+        if (keyd_pressed[k] && key_text[k][0] && !kc_is_system_key(k))
+            code = k;
+    return code;
+}
+
+static int kc_probe_mouse_button(kc_probe_state *)
+{
+    int b = mouse_get_btns();
+    return (b & 4) ? 2 : (b & 2) ? 1 : (b & 1) ? 0 : -1;
+}
+
+static int kc_probe_mouse_axis(kc_probe_state *)
+{
+    int dx, dy;
+    mouse_get_delta(&dx, &dy);
+    if (dy > 20 || dy < -20)
+        return 1;
+    if (dx > 20 || dx < -20)
+        return 0;
+    return -1;
+}
+
+static int kc_probe_joy_button(kc_probe_state *)
+{
+    int code = -1;
+    if (Config_control_type == CONTROL_THRUSTMASTER_FCS) {
+        static const int order[] = {19, 15, 11, 7, 0, 1, 2, 3};
+        for (int b : order)
+            if (joy_get_button_state(b))
+                code = b;
+    } else if (Config_control_type == CONTROL_FLIGHTSTICK_PRO) {
+        for (int b = 4; b < 20; b++) {
+            if (joy_get_button_state(b)) {
+                code = b;
+                _mprintf(0, "JB: %d\n", b);
+            }
+        }
+    } else {
+        for (int b = 0; b < 4; b++)
+            if (joy_get_button_state(b))
+                code = b;
+    }
+    return code;
+}
+
+static int kc_probe_joy_axis(kc_probe_state *s)
+{
+    int now[JOY_MAX_AXES] = {0};
+    int mask = joystick_read_raw_axis(JOY_ALL_AXIS, now);
+    int code = -1;
+    for (int a = 0; a < JOY_MAX_AXES; a++) {
+        if (!s->first && (mask & (1 << a)) && (now[a] - s->axes[a] > 20 || now[a] - s->axes[a] < -20))
+            code = a;
+        s->axes[a] = now[a];
+    }
+    return code;
+}
+
 void kc_change_key(kc_entry *item)
 {
-    kc_prompt(451);
-    game_flush_inputs();
-    int code = -1;
-    while (code < 0 && kc_capture_poll(item)) {
-        for (int k = 0; k < 256; k++)
-            if (keyd_pressed[k] && key_text[k][0] && !kc_is_system_key(k))
-                code = k;
-    }
-    kc_capture_done(item, code);
+    kc_capture(item, 451, kc_probe_key);
 }
 
 void kc_change_mousebutton(kc_entry *item)
 {
-    kc_prompt(453);
-    game_flush_inputs();
-    int code = -1;
-    while (code < 0 && kc_capture_poll(item)) {
-        int b = mouse_get_btns();
-        code = (b & 4) ? 2 : (b & 2) ? 1 : (b & 1) ? 0 : -1;
-    }
-    kc_capture_done(item, code);
+    kc_capture(item, 453, kc_probe_mouse_button);
 }
 
 void kc_change_mouseaxis(kc_entry *item)
 {
-    kc_prompt(455);
-    game_flush_inputs();
-    int dx, dy;
-    mouse_get_delta(&dx, &dy);
-    int code = -1;
-    while (code < 0 && kc_capture_poll(item)) {
-        mouse_get_delta(&dx, &dy);
-        if (dy > 20 || dy < -20)
-            code = 1;
-        else if (dx > 20 || dx < -20)
-            code = 0;
-    }
-    kc_capture_done(item, code);
+    kc_capture(item, 455, kc_probe_mouse_axis);
 }
 
 void kc_change_joybutton(kc_entry *item)
 {
-    kc_prompt(452);
-    game_flush_inputs();
-    int code = -1;
-    while (code < 0 && kc_capture_poll(item)) {
-        if (Config_control_type == CONTROL_THRUSTMASTER_FCS) {
-            static const int order[] = {19, 15, 11, 7, 0, 1, 2, 3};
-            for (int b : order)
-                if (joy_get_button_state(b))
-                    code = b;
-        } else if (Config_control_type == CONTROL_FLIGHTSTICK_PRO) {
-            for (int b = 4; b < 20; b++) {
-                if (joy_get_button_state(b)) {
-                    code = b;
-                    _mprintf(0, "JB: %d\n", b);
-                }
-            }
-        } else {
-            for (int b = 0; b < 4; b++)
-                if (joy_get_button_state(b))
-                    code = b;
-        }
-    }
-    kc_capture_done(item, code);
+    kc_capture(item, 452, kc_probe_joy_button);
 }
 
 void kc_change_joyaxis(kc_entry *item)
 {
-    kc_prompt(454);
-    game_flush_inputs();
-    int old[JOY_MAX_AXES] = {0}, now[JOY_MAX_AXES] = {0};
-    joystick_read_raw_axis(JOY_ALL_AXIS, old);
-    int code = -1;
-    while (code < 0 && kc_capture_poll(item)) {
-        int mask = joystick_read_raw_axis(JOY_ALL_AXIS, now);
-        for (int a = 0; a < JOY_MAX_AXES; a++) {
-            if ((mask & (1 << a)) && (now[a] - old[a] > 20 || now[a] - old[a] < -20))
-                code = a;
-            old[a] = now[a];
-        }
-    }
-    kc_capture_done(item, code);
+    kc_capture(item, 454, kc_probe_joy_axis);
 }
 
 // ---- The screen ----

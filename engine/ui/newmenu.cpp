@@ -145,25 +145,29 @@ void nm_draw_background(int x1, int y1, int x2, int y2)
     Gr_scanline_darkening_level = GR_FADE_LEVELS;
 }
 
+// Cuts a rectangle to the bitmap; 0 when nothing of it is left.
+static int nm_clip(const bitmap *b, int *x, int *y, int *w, int *h)
+{
+    if (*x < 0) {
+        *w += *x;
+        *x = 0;
+    }
+    if (*y < 0) {
+        *h += *y;
+        *y = 0;
+    }
+    if (*x + *w > b->bm_w)
+        *w = b->bm_w - *x;
+    if (*y + *h > b->bm_h)
+        *h = b->bm_h - *y;
+    return *w > 0 && *h > 0;
+}
+
 void nm_restore_background(int x, int y, int w, int h)
 {
     if (Newmenu_first_time)
         nm_load_background();
-    if (!Nm_background)
-        return;
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    if (x + w > Nm_background->bm_w)
-        w = Nm_background->bm_w - x;
-    if (y + h > Nm_background->bm_h)
-        h = Nm_background->bm_h - y;
-    if (w <= 0 || h <= 0)
+    if (!Nm_background || !nm_clip(Nm_background, &x, &y, &w, &h))
         return;
     gr_bm_bitblt(w, h, x, y, x, y, Nm_background, &grd_curcanv->cv_bitmap);
     zol_hdui_blit(Nm_background, x, y, w, h, grd_curcanv, x, y, w, h);
@@ -341,21 +345,8 @@ static int nm_visible(const nm_menu &m, const nm_item *it)
 // Copies a rectangle of the line background to the same place of the box.
 static void nm_clear(const nm_menu &m, int x, int y, int w, int h)
 {
-    bitmap *b = m.bg.background;
-    if (x < 0) {
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        y = 0;
-    }
-    if (x + w > b->bm_w)
-        w = b->bm_w - x;
-    if (y + h > b->bm_h)
-        h = b->bm_h - y;
-    if (w > 0 && h > 0)
-        gr_bm_ubitblt(w, h, x, y, x, y, b, &grd_curcanv->cv_bitmap);
+    if (nm_clip(m.bg.background, &x, &y, &w, &h))
+        gr_bm_ubitblt(w, h, x, y, x, y, m.bg.background, &grd_curcanv->cv_bitmap);
 }
 
 static int nm_text_w(const char *s)
