@@ -52,7 +52,7 @@ static int nm_messagebox_va(const char *name, const char *title, nm_callback cal
     char text[MESSAGEBOX_TEXT_SIZE];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::vsnprintf(text, sizeof text, zol_tr(format ? format : ""), args);
+    std::vsnprintf(text, sizeof text, zol_tr_fmt(format ? format : ""), args);
 #pragma GCC diagnostic pop
     zol_lang_sex_text(text);
     return nm_menu_box(title, text, nchoices, items, callback);
