@@ -11,9 +11,10 @@
 
 #include "engine/base/zolfile.h"
 #include "engine/game/config.h"
+#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
-#include "engine/render/render_standin.h"
+#include "engine/render/segwalk.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/joydefs.h"
 #include "engine/ui/kconfig.h"
@@ -22,7 +23,6 @@
 #include "engine/ui/newmenu.h"
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
-#include "engine/ui/ui_switches.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walk_standin.h"
 #include "tests/support/menu_script.h"
@@ -444,12 +444,14 @@ TEST_F(ControlMenus, EnginePageRefusesDigitsAndTakesAKeyFromItsOtherItem)
     EXPECT_STREQ(key_text[0x4A], "PAD-");
     EXPECT_STREQ(key_text[0xD3], "DEL");
     EXPECT_STREQ(key_text[0x54], "");
-    tap(2, K_ENTER);
-    hold(5, K_1); // a digit selects a weapon: never bound here
-    release(8, K_1);
-    hold(11, 0x10);
-    release(13, 0x10);
-    tap(16, K_ESC);
+    // The page switches to the 320 x 200 menu screen first, which presents
+    // frames of its own.
+    tap(8, K_ENTER);
+    hold(11, K_1); // a digit selects a weapon: never bound here
+    release(14, K_1);
+    hold(17, 0x10);
+    release(19, 0x10);
+    tap(22, K_ESC);
     kconfig(0, "Keys");
     EXPECT_EQ(kconfig_settings[0][0], 0x10);
     EXPECT_EQ(kconfig_settings[0][20], 255);
