@@ -28,6 +28,7 @@
 #include "tests/support/menu_script.h"
 #include "tests/support/options_writer.h"
 #include "tests/support/run_log.h"
+#include "tests/support/virtual_joy.h"
 
 namespace fs = std::filesystem;
 using namespace menu_script;
@@ -156,13 +157,8 @@ TEST_F(ControlMenus, FunctionKeysEscapeMinusAndEqualsAreNeverBound)
 TEST_F(ControlMenus, GamepadCaptureWaitsForTheHeldButtonThenTakesTriggersAndSticks)
 {
     plat_pad_init();
-    SDL_VirtualJoystickDesc d;
-    SDL_INIT_INTERFACE(&d);
-    d.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-    d.naxes = SDL_GAMEPAD_AXIS_COUNT;
-    d.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-    d.name = "menu test pad";
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&d);
+    SDL_JoystickID id =
+        attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, SDL_GAMEPAD_AXIS_COUNT, SDL_GAMEPAD_BUTTON_COUNT, 0, "menu test pad");
     ASSERT_NE(id, 0u) << SDL_GetError();
     plat_pump();
     ASSERT_EQ(plat_pad_init(), 1);
@@ -202,13 +198,7 @@ TEST_F(ControlMenus, GamepadCaptureWaitsForTheHeldButtonThenTakesTriggersAndStic
 TEST_F(ControlMenus, SinglePairJoystickCalibratesInThreeStepsAndACancelRestores)
 {
     joy_init();
-    SDL_VirtualJoystickDesc d;
-    SDL_INIT_INTERFACE(&d);
-    d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    d.naxes = 2;
-    d.nbuttons = 4;
-    d.name = "calibration stick";
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&d);
+    SDL_JoystickID id = attach_virtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0, "calibration stick");
     ASSERT_NE(id, 0u) << SDL_GetError();
     plat_pump();
     ASSERT_EQ(joy_init(), 1);

@@ -11,6 +11,7 @@
 #include "engine/base/timer.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
+#include "tests/support/virtual_joy.h"
 
 namespace {
 
@@ -33,18 +34,6 @@ void pump_events(void)
     SDL_Event e;
     while (SDL_PollEvent(&e))
         plat_input_sdl_event(&e);
-}
-
-SDL_JoystickID attach_virtual(SDL_JoystickType type, int axes, int buttons, int hats, const char *name)
-{
-    SDL_VirtualJoystickDesc d;
-    SDL_INIT_INTERFACE(&d);
-    d.type = (Uint16)type;
-    d.naxes = (Uint16)axes;
-    d.nbuttons = (Uint16)buttons;
-    d.nhats = (Uint16)hats;
-    d.name = name;
-    return SDL_AttachVirtualJoystick(&d);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/death.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/run_log.h"
+#include "tests/support/virtual_joy.h"
 
 namespace fs = std::filesystem;
 using namespace menu_script;
@@ -258,16 +259,10 @@ TEST_F(Menus, CallbackEndsTheMenuWithItsValue)
 
 TEST_F(Menus, JoystickButtonEndsTheMenuWithTheCursorItem)
 {
-    SDL_VirtualJoystickDesc d;
-    SDL_INIT_INTERFACE(&d);
-    d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    d.naxes = 2;
-    d.nbuttons = 4;
-    d.name = "menu test stick";
     // The hidden window never has the focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     joy_init(); // the joystick subsystem first, then the device
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&d);
+    SDL_JoystickID id = attach_virtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0, "menu test stick");
     ASSERT_NE(id, 0u) << SDL_GetError();
     plat_pump(); // the platform opens the new device
     ASSERT_EQ(joy_init(), 1);

@@ -231,6 +231,22 @@ static void list_wheel(int wheel, int count, int *citem, int *first)
 }
 
 // The movement keys of both lists; 1 when the key was one of them.
+// Draws the rows that changed: all of them when the list scrolled (or all
+// is set), else the rows the cursor left and reached.
+template <class Row>
+static void list_draw_rows(Row row, int first, int *drawn_first, int citem, int old_citem, int all)
+{
+    if (all || first != *drawn_first) {
+        for (int k = 0; k < LIST_ROWS; k++)
+            row(k);
+        *drawn_first = first;
+    } else if (citem != old_citem) {
+        if (old_citem >= first && old_citem < first + LIST_ROWS)
+            row(old_citem - first);
+        row(citem - first);
+    }
+}
+
 static int list_move_key(int key, int count, int *citem)
 {
     switch (key) {
@@ -408,15 +424,8 @@ int newmenu_get_filename(const char *title, const char *filespec, char *filename
         for (;;) {
             list_limit(l.count, &citem, &first);
             gr_set_current_canvas(nullptr);
-            if (first != drawn_first) {
-                for (int k = 0; k < LIST_ROWS; k++)
-                    file_row(&l, rx, ry, first, k, citem);
-                drawn_first = first;
-            } else if (citem != old_citem) {
-                if (old_citem >= first && old_citem < first + LIST_ROWS)
-                    file_row(&l, rx, ry, first, old_citem - first, citem);
-                file_row(&l, rx, ry, first, citem - first, citem);
-            }
+            list_draw_rows([&](int k) { file_row(&l, rx, ry, first, k, citem); }, first, &drawn_first, citem,
+                           old_citem, 0);
             old_citem = citem;
             if (!nm_show_frame()) {
                 if (!allow_abort)
@@ -546,16 +555,9 @@ int newmenu_listbox1(const char *title, int nitems, char *items[], int allow_abo
         gr_set_current_canvas(nullptr);
         if (nitems > 0)
             list_limit(nitems, &citem, &first);
-        if (redraw_all || first != drawn_first) {
-            for (int k = 0; k < LIST_ROWS; k++)
-                listbox_row(items, nitems, X, Y, W, first, k, citem);
-            drawn_first = first;
-            redraw_all = 0;
-        } else if (citem != old_citem) {
-            if (old_citem >= first && old_citem < first + LIST_ROWS)
-                listbox_row(items, nitems, X, Y, W, first, old_citem - first, citem);
-            listbox_row(items, nitems, X, Y, W, first, citem - first, citem);
-        }
+        list_draw_rows([&](int k) { listbox_row(items, nitems, X, Y, W, first, k, citem); }, first, &drawn_first,
+                       citem, old_citem, redraw_all);
+        redraw_all = 0;
         old_citem = citem;
         if (!nm_show_frame()) {
             result = allow_abort ? -1 : citem;
