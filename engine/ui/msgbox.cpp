@@ -247,6 +247,20 @@ static void list_draw_rows(Row row, int first, int *drawn_first, int citem, int 
     }
 }
 
+// Presents the frame, then reads the next key and, while the list holds the
+// pointer, the pointer (*pointed 1); 0 when the platform asks to quit.
+static int list_frame(int *frame, int *key, nm_ptr_state *p, int *pointed)
+{
+    if (!nm_show_frame())
+        return 0;
+    ++*frame;
+    *key = key_inkey();
+    *pointed = nm_pointer_held() && !Zol_fe_original_input;
+    if (*pointed)
+        nm_ptr_read(p);
+    return 1;
+}
+
 static int list_move_key(int key, int count, int *citem)
 {
     switch (key) {
@@ -427,16 +441,14 @@ int newmenu_get_filename(const char *title, const char *filespec, char *filename
             list_draw_rows([&](int k) { file_row(&l, rx, ry, first, k, citem); }, first, &drawn_first, citem,
                            old_citem, 0);
             old_citem = citem;
-            if (!nm_show_frame()) {
+            int key = 0, pointed = 0;
+            nm_ptr_state p;
+            if (!list_frame(&frame, &key, &p, &pointed)) {
                 if (!allow_abort)
                     chosen = citem;
                 break;
             }
-            frame++;
-            int key = key_inkey();
-            if (nm_pointer_held() && !Zol_fe_original_input) {
-                nm_ptr_state p;
-                nm_ptr_read(&p);
+            if (pointed) {
                 int mx = p.x - rx, my = p.y;
                 int over = 99 < mx && mx <= 220 && ry + 44 <= my && my <= ry + 44 + 95;
                 int row = over ? first + (my - ry - 44) / 12 : -1;
@@ -559,15 +571,13 @@ int newmenu_listbox1(const char *title, int nitems, char *items[], int allow_abo
                        citem, old_citem, redraw_all);
         redraw_all = 0;
         old_citem = citem;
-        if (!nm_show_frame()) {
+        int key = 0, pointed = 0;
+        nm_ptr_state p;
+        if (!list_frame(&frame, &key, &p, &pointed)) {
             result = allow_abort ? -1 : citem;
             break;
         }
-        frame++;
-        int key = key_inkey();
-        if (nm_pointer_held() && !Zol_fe_original_input) {
-            nm_ptr_state p;
-            nm_ptr_read(&p);
+        if (pointed) {
             int over = X <= p.x && p.x < X + W && Y - 1 <= p.y && p.y <= Y - 1 + 95;
             int row = over ? first + (p.y - Y + 1) / 12 : -1;
             if (frame > 1 && row >= 0 && row < nitems) {
