@@ -52,7 +52,6 @@ int Stats_out_w, Stats_out_h;
 int64_t Stats_hd_uploads, Stats_hd_us;
 uint64_t Stats_last_present_ns;
 gpu_query_ring Stats_query, Stats_out_query;
-int64_t Gpu_rgba_bytes;
 
 // Every program with its location array, in the build order.
 struct gpu_prog_slot {
@@ -232,7 +231,7 @@ static void stats_print(void)
         printf("GPU stats: output GPU time avg %.3f ms (the scale to the window of %dx%d and the shader)\n",
                (double)Stats_out_gpu_ns / (double)Stats_out_gpu_samples / 1e6, Stats_out_w, Stats_out_h);
     printf("GPU stats: RGBA textures %.1f MB, %d upscaled uploads (%.1f ms in all)\n",
-           (double)Gpu_rgba_bytes / 1048576.0, (int)Stats_hd_uploads, (double)Stats_hd_us / 1000.0);
+           (double)Tex_bytes / 1048576.0, (int)Stats_hd_uploads, (double)Stats_hd_us / 1000.0);
     fflush(stdout);
 }
 
@@ -458,7 +457,6 @@ void gpu_shutdown(void)
     gpu_ui_release();
     gpu_view_release();
     gpu_lookup_reset();
-    Gpu_rgba_bytes = 0;
     stats_reset();
     Stats_on = 0;
     Max_aniso = 0;

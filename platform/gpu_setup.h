@@ -84,8 +84,6 @@ extern int Stats_out_w, Stats_out_h;
 extern int64_t Stats_hd_uploads, Stats_hd_us;
 extern uint64_t Stats_last_present_ns;
 extern gpu_query_ring Stats_query, Stats_out_query;
-// Bytes of the live RGBA textures.
-extern int64_t Gpu_rgba_bytes;
 
 // Reads the result of the ring's current slot when it was used before
 // (adding its nanoseconds and a sample) and begins a time query there.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/g3/g3.h"
+#include "engine/g3/g3gpu.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapflat.h"
 #include "tests/support/g3_setup.h"
@@ -221,9 +222,9 @@ void gpu_sphere(g3_point *, fix) { Gpu_spheres++; }
 
 TEST_F(G3Draw, GpuHooksApplyOnlyToTheirTargetCanvas)
 {
-    g3_gpu_hooks hooks = {nullptr, gpu_tmap, gpu_poly, gpu_bitmap, gpu_sphere};
-    g3_gpu_begin_view(&hooks);
-    EXPECT_EQ(hooks.target, tv.cv->cv_bitmap.bm_data);
+    // The record as a GPU view publishes it: its target is the canvas.
+    g3_gpu_hooks hooks = {tv.cv->cv_bitmap.bm_data, gpu_tmap, gpu_poly, gpu_bitmap, gpu_sphere};
+    G3_gpu = &hooks;
     g3_point a = g3_test_point(-F, F, 4 * F), b = g3_test_point(F, F, 4 * F), c = g3_test_point(0, -F, 4 * F);
     g3_point *pts[3] = {&a, &b, &c};
     uvl uv[3] = {};

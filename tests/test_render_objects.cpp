@@ -97,7 +97,9 @@ protected:
         render_place_viewer(viewer, eye, render_look_along({0, 0, U}));
         render_start_frame();
         Calls.clear();
-        g3_gpu_begin_view(&Hooks);
+        // The hooks as a GPU view publishes them: their target is the canvas.
+        Hooks.target = grd_curcanv->cv_bitmap.bm_data;
+        G3_gpu = &Hooks;
         Test_log.clear();
         Zol_log_sink = test_log_sink;
         GameTime = 100 * U;
@@ -105,7 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        g3_gpu_end_view();
+        G3_gpu = nullptr;
         Zol_log_sink = nullptr;
         Zol_objects_enabled = 0;
         piggy_free_all();

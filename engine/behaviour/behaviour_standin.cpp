@@ -1,5 +1,6 @@
 // Stand-in for the behaviour layer; the lich's phylactery, the named bodies,
-// the creature AI, the role-playing triggers and the warps replace it.
+// the creature AI, the role-playing triggers and traps and the warps replace
+// it.
 #include "engine/behaviour/behaviour_standin.h"
 
 #include "engine/base/calltrace.h"
@@ -31,3 +32,4 @@ void zol_edrick_level_setup(int, int) {}
 int zol_model_is_person(const char *) { return 0; }
 void zol_trig_player_placed(void) {}
 void zol_trig_frame(void) { zol_test_place_player(); }
+int zol_trig_texture_target(int, int16_t *, int16_t *, int *, int *) { return 0; }

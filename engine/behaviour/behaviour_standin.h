@@ -2,7 +2,10 @@
 // Stand-in for the behaviour layer (replaced by the lich's phylactery, the
 // named bodies, the creature AI, the role-playing triggers and the warps):
 // the lich's altar line and Edrick's body lines, the AI frame of a creature,
-// the level's triggers and the arrival point.
+// the level's triggers and the arrival point, and the textures its triggers
+// and traps set.
+#include <cstdint>
+
 #include "engine/data/tblhooks.h"
 
 void zol_lich_tables(const char *level, int n_dressing, tbl_line_parser parse);
@@ -46,3 +49,8 @@ void zol_trig_player_placed(void);
 // The role-playing trigger frame, once a step from the engine's trigger
 // step: only its first call yet, the object layer's test placements.
 void zol_trig_frame(void);
+// The n-th role-playing trigger, then the n-th trap after them: its two
+// texture fields (level texture numbers with the rotation bits 0xc000) and
+// its target segment and side. 0 past the last (the triggers and traps
+// replace it; none yet).
+int zol_trig_texture_target(int n, int16_t *tex1, int16_t *tex2, int *segnum, int *sidenum);

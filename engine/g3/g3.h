@@ -104,10 +104,6 @@ extern int G3_gpu_tint; // the drawing tint as the GPU renderer applies it
 extern int G3_gpu_heat, G3_gpu_opaque, G3_gpu_fx_solid;
 extern int G3_gpu_dim, G3_gpu_dim_fx, G3_gpu_fx_row, G3_gpu_fx_fine;
 
-// The GPU view: the hooks take over drawing into the current canvas.
-void g3_gpu_begin_view(g3_gpu_hooks *hooks);
-void g3_gpu_end_view(void);
-
 // Clipper state, visible for the tests.
 extern g3_point temp_points[G3_TEMP_POINTS];
 extern g3_point *free_points[G3_TEMP_POINTS];

@@ -30,18 +30,6 @@ static g3_point *rod_point_list[4] = {&rod_points[0], &rod_points[1], &rod_point
 static uvl uvl_list[4] = {{0x200, 0x200, 0}, {0xFE00, 0x200, 0}, {0xFE00, 0xFE00, 0}, {0x200, 0xFE00, 0}};
 static grs_point blob_vertices[3];
 
-void g3_gpu_begin_view(g3_gpu_hooks *hooks)
-{
-    if (hooks)
-        hooks->target = grd_curcanv ? grd_curcanv->cv_bitmap.bm_data : nullptr;
-    G3_gpu = hooks;
-}
-
-void g3_gpu_end_view(void)
-{
-    G3_gpu = nullptr;
-}
-
 static inline bool gpu_applies(void)
 {
     return G3_gpu && grd_curcanv && G3_gpu->target == grd_curcanv->cv_bitmap.bm_data;

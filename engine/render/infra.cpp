@@ -12,7 +12,6 @@
 #include "engine/ui/options.h"
 #include "engine/world/walk_standin.h"
 #include "platform/plat_gpu.h"
-#include "platform/plat_gpu_standin.h"
 #include "platform/plat.h"
 
 int Zol_infra_heat;

@@ -17,12 +17,13 @@
 #include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/g3/g3.h"
+#include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/mem/mem.h"
 #include "engine/render/faces.h"
-#include "engine/render/gpuview_standin.h"
+#include "engine/render/gpu_textures.h"
 #include "engine/render/infra.h"
 #include "engine/render/lighting.h"
 #include "engine/render/segwalk.h"
@@ -36,7 +37,6 @@
 #include "engine/world/objdraw.h"
 #include "engine/world/walk_standin.h"
 #include "platform/plat_gpu.h"
-#include "platform/plat_gpu_standin.h"
 #include "platform/plat.h"
 
 static const char *const RENDER_SRC = "engine/main/render";
