@@ -169,10 +169,8 @@ int plat_gpu_begin_view(int canvas_w, int canvas_h, int view_w, int view_h, int 
         return 0;
     if (In_view)
         plat_gpu_end_view();
-    if (view_w > GPU_MAX_VIEW_SIDE)
-        view_w = GPU_MAX_VIEW_SIDE;
-    if (view_h > GPU_MAX_VIEW_SIDE)
-        view_h = GPU_MAX_VIEW_SIDE;
+    view_w = gpu_view_side(view_w);
+    view_h = gpu_view_side(view_h);
     int rgb = (flags & GPU_VIEW_RGB) ? 1 : 0;
     if (!View_fbo || !View_depth || View_w != view_w || View_h != view_h || View_rgb != rgb) {
         if (!make_view_targets(view_w, view_h, rgb))

@@ -18,6 +18,12 @@ constexpr float GPU_ZNEAR = 0.0625f;
 // Words of a drawing state.
 constexpr int GPU_STATE_WORDS = 17;
 
+// The view size a request gets: each side capped at 8192.
+static inline int gpu_view_side(int requested)
+{
+    return requested > GPU_MAX_VIEW_SIDE ? GPU_MAX_VIEW_SIDE : requested;
+}
+
 extern GLuint View_fbo, View_tex, View_depth, Dest_tex, Apply_fbo;
 extern int View_w, View_h, View_rgb, View_flags;
 // The canvas size that the vertex positions refer to.
