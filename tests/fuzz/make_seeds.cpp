@@ -240,6 +240,18 @@ static void png_seeds()
     seed("png", "solid", png_bytes(16, 1, rgba_fill(16, 1, 200, 10, 10, 255)));
 }
 
+// The index of a high-detail texture set.
+static void hdindex_seeds()
+{
+    seed("hdindex", "plain", std::string("wall01 64 64\ndoor#1 64 64 soft\nsign 32 16\n"));
+    seed("hdindex", "crlf-short", std::string("a 8 8\r\nno sizes\r\n\r\nb 16\r\nc 4 4 hard\r\n"));
+    std::string many;
+    for (int i = 0; i < 300; i++)
+        many += "tex" + std::to_string(i) + " " + std::to_string(8 << (i % 4)) + " 64\n";
+    seed("hdindex", "many", many);
+    seed("hdindex", "long-line", std::string(250, 'x') + " 64 64\n" + "wall01 64 64\n");
+}
+
 static void text_seeds()
 {
     std::vector<std::string> lines;
@@ -373,6 +385,7 @@ int main(int argc, char **argv)
     picture_seeds();
     language_seeds();
     png_seeds();
+    hdindex_seeds();
     text_seeds();
     config_seeds();
     mission_seeds();

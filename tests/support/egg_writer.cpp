@@ -339,7 +339,7 @@ void egg_add_fixture_render_bitmaps(EggWriter &egg)
     }
 }
 
-void egg_write_fixture(const std::string &data_dir)
+EggWriter egg_fixture_archive(void)
 {
     EggWriter egg;
     egg.sound_header = 20;
@@ -384,5 +384,10 @@ void egg_write_fixture(const std::string &data_dir)
     egg.model(egg_cube_spec("kobold.pof", F1_0, 0));
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
-    write_file(data_dir + "/TOWN.COW", pack_bytes(egg.build()));
+    return egg;
+}
+
+void egg_write_fixture(const std::string &data_dir)
+{
+    write_file(data_dir + "/TOWN.COW", pack_bytes(egg_fixture_archive().build()));
 }

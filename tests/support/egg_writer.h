@@ -97,5 +97,6 @@ void egg_add_fixture_render_bitmaps(EggWriter &egg);
 
 // The fixture's archive "TOWN.egg": bitmaps (plain, RLE, animation frames),
 // raw sounds and models, in the data folder.
+EggWriter egg_fixture_archive(void);
 void egg_write_fixture(const std::string &data_dir);
 constexpr const char *FIXTURE_EGG = "TOWN.egg";
