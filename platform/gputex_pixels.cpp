@@ -34,20 +34,24 @@ void gputex_bleed_mode(uint8_t *px, int w, int h, int mode)
     if (sources == n || (mode == 1 && !partial))
         return;
 
-    std::vector<uint32_t> queue, next;
-    auto enqueue_around = [&](size_t i, std::vector<uint32_t> &out) {
+    // Calls fn(j) for each of the 8 neighbours j of texel i inside the picture.
+    auto around = [w, h](size_t i, auto fn) {
         int x = (int)(i % (size_t)w), y = (int)(i / (size_t)w);
         for (int dy = -1; dy <= 1; dy++)
             for (int dx = -1; dx <= 1; dx++) {
                 int nx = x + dx, ny = y + dy;
-                if ((dx | dy) == 0 || nx < 0 || ny < 0 || nx >= w || ny >= h)
-                    continue;
-                size_t j = (size_t)ny * w + nx;
-                if (state[j] == 0) {
-                    state[j] = 2;
-                    out.push_back((uint32_t)j);
-                }
+                if ((dx | dy) != 0 && nx >= 0 && ny >= 0 && nx < w && ny < h)
+                    fn((size_t)ny * w + nx);
             }
+    };
+    std::vector<uint32_t> queue, next;
+    auto enqueue_around = [&](size_t i, std::vector<uint32_t> &out) {
+        around(i, [&](size_t j) {
+            if (state[j] == 0) {
+                state[j] = 2;
+                out.push_back((uint32_t)j);
+            }
+        });
     };
     for (size_t i = 0; i < n; i++)
         if (state[i] == 1)
@@ -56,21 +60,14 @@ void gputex_bleed_mode(uint8_t *px, int w, int h, int mode)
     for (int pass = 0; pass < 16 && !queue.empty(); pass++) {
         colour.resize(queue.size() * 3);
         for (size_t q = 0; q < queue.size(); q++) {
-            size_t i = queue[q];
-            int x = (int)(i % (size_t)w), y = (int)(i / (size_t)w);
             unsigned s[3] = {0, 0, 0}, k = 0;
-            for (int dy = -1; dy <= 1; dy++)
-                for (int dx = -1; dx <= 1; dx++) {
-                    int nx = x + dx, ny = y + dy;
-                    if ((dx | dy) == 0 || nx < 0 || ny < 0 || nx >= w || ny >= h)
-                        continue;
-                    size_t j = (size_t)ny * w + nx;
-                    if (state[j] != 1)
-                        continue;
-                    for (int c = 0; c < 3; c++)
-                        s[c] += px[j * 4 + c];
-                    k++;
-                }
+            around(queue[q], [&](size_t j) {
+                if (state[j] != 1)
+                    return;
+                for (int c = 0; c < 3; c++)
+                    s[c] += px[j * 4 + c];
+                k++;
+            });
             for (int c = 0; c < 3; c++)
                 colour[q * 3 + c] = (uint8_t)(s[c] / k);
         }

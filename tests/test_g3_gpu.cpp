@@ -32,11 +32,13 @@
 #include "platform/gpuview.h"
 #include "platform/gputex.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/bleed_ref.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/g3_setup.h"
 #include "tests/support/gpu_window.h"
 #include "tests/support/lang_writers.h"
+#include "tests/support/polyobj_setup.h"
 #include "tests/support/run_log.h"
 
 typedef std::vector<uint8_t> bytes;
@@ -70,43 +72,6 @@ TEST(G3GpuHash, FnvVectorsBelowEightBytesAndTheWordStep)
     EXPECT_EQ(g3_gpu_bitmap_hash(&bm), rows);
 }
 
-// The bleed's rule as passes over the whole picture.
-static void bleed4_reference(bytes &px, int w, int h)
-{
-    size_t n = (size_t)w * h;
-    std::vector<int> done(n);
-    for (size_t i = 0; i < n; i++)
-        done[i] = px[i * 4 + 3] != 0;
-    for (int pass = 0; pass < w + h; pass++) {
-        std::vector<int> now = done;
-        bool any = false;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                size_t i = (size_t)y * w + x;
-                if (done[i])
-                    continue;
-                size_t nb[4] = {(size_t)y * w + (x + w - 1) % w, (size_t)y * w + (x + 1) % w,
-                                (size_t)((y + h - 1) % h) * w + x, (size_t)((y + 1) % h) * w + x};
-                unsigned s[3] = {}, k = 0;
-                for (size_t j : nb)
-                    if (j != i && done[j]) {
-                        for (int c = 0; c < 3; c++)
-                            s[c] += px[j * 4 + c];
-                        k++;
-                    }
-                if (!k)
-                    continue;
-                for (int c = 0; c < 3; c++)
-                    px[i * 4 + c] = (uint8_t)(s[c] / k);
-                now[i] = 1;
-                any = true;
-            }
-        done = now;
-        if (!any)
-            break;
-    }
-}
-
 TEST(G3GpuBleed, DistanceLayersGiveTheResultOfRepeatedPasses)
 {
     const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {2, 7}, {13, 11}, {64, 64}, {33, 5}};
@@ -122,7 +87,7 @@ TEST(G3GpuBleed, DistanceLayersGiveTheResultOfRepeatedPasses)
             }
             bytes ref = px;
             g3_gpu_bleed4(px.data(), w, h);
-            bleed4_reference(ref, w, h);
+            bleed4_by_passes(ref, w, h);
             ASSERT_EQ(px, ref) << w << "x" << h << " share " << share;
         }
 }
@@ -283,16 +248,7 @@ protected:
     }
     bytes read_view()
     {
-        int bpp = View_rgb ? 4 : 1;
-        bytes up((size_t)View_w * View_h * bpp), out(up.size());
-        qglBindFramebuffer(GL_FRAMEBUFFER, View_fbo);
-        qglPixelStorei(GL_PACK_ALIGNMENT, 1);
-        qglReadPixels(0, 0, View_w, View_h, View_rgb ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, up.data());
-        qglBindFramebuffer(GL_FRAMEBUFFER, 0);
-        for (int y = 0; y < View_h; y++)
-            memcpy(&out[(size_t)y * View_w * bpp], &up[(size_t)(View_h - 1 - y) * View_w * bpp],
-                   (size_t)View_w * bpp);
-        return out;
+        return gpu_read_texture(View_tex, View_w, View_h, View_rgb);
     }
 };
 
@@ -778,15 +734,7 @@ protected:
         e.bitmap("check", 64, 64, check);
         e.bitmap("stripe", 64, 64, stripe);
         e.model(egg_jointed_spec("jointed.pof", 4));
-        write_file((root / "D.EGG").string(), e.build());
-        findfile_invalidate(nullptr);
-        piggy_free_all();
-        init_polygon_models();
-        ASSERT_EQ(piggy_load_egg("D.EGG"), 0);
-        ObjBitmaps[0] = 1;
-        ObjBitmaps[1] = 2;
-        ObjBitmapPtrs[0] = 0;
-        ObjBitmapPtrs[1] = 1;
+        ASSERT_EQ(polyobj_load_archive(root, e), 0);
         ASSERT_EQ(load_polygon_model("jointed.pof", 2, 0, nullptr), 0);
     }
     void TearDown() override

@@ -207,6 +207,17 @@ protected:
         }
         return v;
     }
+    static plat_gpu_poly poly(int mode, int texture, int lit, int tint, int dim, int colour)
+    {
+        plat_gpu_poly p{};
+        p.mode = mode;
+        p.texture = texture;
+        p.lit = lit;
+        p.tint = tint;
+        p.dim = dim;
+        p.colour = colour;
+        return p;
+    }
     static plat_gpu_poly flat(int colour)
     {
         plat_gpu_poly p{};
@@ -222,23 +233,7 @@ protected:
     // RGB view, 1 in an 8-bit view).
     bytes read_view()
     {
-        return read_texture(View_tex, View_w, View_h, View_rgb);
-    }
-    bytes read_texture(GLuint tex, int w, int h, int rgb)
-    {
-        GLuint fbo = 0;
-        qglGenFramebuffers(1, &fbo);
-        qglBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        qglFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-        int bpp = rgb ? 4 : 1;
-        bytes up((size_t)w * h * bpp), out(up.size());
-        qglPixelStorei(GL_PACK_ALIGNMENT, 1);
-        qglReadPixels(0, 0, w, h, rgb ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, up.data());
-        qglBindFramebuffer(GL_FRAMEBUFFER, 0);
-        qglDeleteFramebuffers(1, &fbo);
-        for (int y = 0; y < h; y++)
-            memcpy(&out[(size_t)y * w * bpp], &up[(size_t)(h - 1 - y) * w * bpp], (size_t)w * bpp);
-        return out;
+        return gpu_read_texture(View_tex, View_w, View_h, View_rgb);
     }
     static int channel(double v)
     {
@@ -292,14 +287,8 @@ TEST_F(GpuView, RgbViewMatchesTheScenePort)
         const int back = 140;
         if (c.mode == 2)
             draw(rect(0, 0, 8, 8, 1, 1), flat(back));
-        plat_gpu_poly p{};
-        p.mode = c.mode;
-        p.texture = name;
-        p.lit = c.lit;
-        p.tint = c.tint;
-        p.dim = c.dim;
+        plat_gpu_poly p = poly(c.mode, name, c.lit, c.tint, c.dim, c.colour);
         p.heat = c.heat;
-        p.colour = c.colour;
         draw(rect(0, 0, 8, 8, 1, c.l), p);
         plat_gpu_end_view();
         bytes got = read_view();
@@ -426,17 +415,11 @@ TEST_F(GpuView, IndexViewMatchesTheScenePort)
         ASSERT_EQ(plat_gpu_begin_view(8, 8, 8, 8, 0, 0), 1);
         draw(rect(0, 0, 8, 4, 1, 1), flat(top));
         draw(rect(0, 4, 8, 8, 1, 1), flat(bottom));
-        plat_gpu_poly p{};
-        p.mode = c.mode;
-        p.texture = name;
-        p.lit = c.lit;
-        p.tint = c.tint;
-        p.dim = c.dim;
+        plat_gpu_poly p = poly(c.mode, name, c.lit, c.tint, c.dim, c.colour);
         p.dim_fx = c.dim_fx;
         p.fx = c.fx;
         p.fx_row = 14;
         p.transparent = c.transparent;
-        p.colour = c.colour;
         draw(rect(0, 0, 8, 8, 1, c.l), p);
         plat_gpu_end_view();
         bytes got = read_view();
@@ -763,7 +746,7 @@ TEST_F(GpuView, EffectPolygonsCopyTheirBoxOrTheWholeViewAtTheNearPlane)
     fx.texture = name;
     fx.fx = 1;
     auto dest_at = [&](int x, int y) {
-        bytes d = read_texture(Dest_tex, View_w, View_h, 1);
+        bytes d = gpu_read_texture(Dest_tex, View_w, View_h, true);
         return d[((size_t)y * View_w + x) * 4];
     };
     auto view_of = [&](int colour, float z) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bleed_ref.h"
 #include "tests/support/bytes.h"
 #include "tests/support/lang_writers.h"
 #include "tests/support/run_log.h"
@@ -35,63 +36,6 @@ static bytes random_rgba(int w, int h, unsigned seed, int transparent_share)
     return px;
 }
 
-// The bleed as its rule states it: whole passes over every texel.
-static void bleed_reference(bytes &px, int w, int h, int mode)
-{
-    size_t n = (size_t)w * h;
-    std::vector<int> filled(n);
-    size_t sources = 0;
-    bool partial = false;
-    uint64_t sum[3] = {};
-    for (size_t i = 0; i < n; i++) {
-        int a = px[i * 4 + 3];
-        partial |= a > 0 && a < 255;
-        filled[i] = mode == 0 ? a > 0 : a == 255;
-        if (filled[i]) {
-            sources++;
-            for (int c = 0; c < 3; c++)
-                sum[c] += px[i * 4 + c];
-        }
-    }
-    if (sources == n || (mode == 1 && !partial))
-        return;
-    for (int pass = 0; pass < 16; pass++) {
-        std::vector<int> now = filled;
-        bool any = false;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                size_t i = (size_t)y * w + x;
-                if (filled[i])
-                    continue;
-                unsigned s[3] = {}, k = 0;
-                for (int dy = -1; dy <= 1; dy++)
-                    for (int dx = -1; dx <= 1; dx++) {
-                        int nx = x + dx, ny = y + dy;
-                        if ((dx | dy) == 0 || nx < 0 || ny < 0 || nx >= w || ny >= h || !filled[ny * w + nx])
-                            continue;
-                        for (int c = 0; c < 3; c++)
-                            s[c] += px[((size_t)ny * w + nx) * 4 + c];
-                        k++;
-                    }
-                if (!k)
-                    continue;
-                for (int c = 0; c < 3; c++)
-                    px[i * 4 + c] = (uint8_t)(s[c] / k);
-                now[i] = 1;
-                any = true;
-            }
-        filled = now;
-        if (!any)
-            break;
-    }
-    if (!sources)
-        return;
-    for (size_t i = 0; i < n; i++)
-        if (!filled[i])
-            for (int c = 0; c < 3; c++)
-                px[i * 4 + c] = (uint8_t)(sum[c] / sources);
-}
-
 TEST(GputexBleed, BothModesAgreeWithTheWholePassRule)
 {
     struct {
@@ -102,7 +46,7 @@ TEST(GputexBleed, BothModesAgreeWithTheWholePassRule)
         for (unsigned seed = 1; seed <= 4; seed++) {
             bytes px = random_rgba(c.w, c.h, seed * 31 + (unsigned)c.w, c.share), ref = px;
             gputex_bleed_mode(px.data(), c.w, c.h, c.mode);
-            bleed_reference(ref, c.w, c.h, c.mode);
+            bleed8_by_passes(ref, c.w, c.h, c.mode);
             ASSERT_EQ(px, ref) << c.w << "x" << c.h << " mode " << c.mode << " seed " << seed;
             for (size_t i = 3; i < px.size(); i += 4)
                 ASSERT_EQ(px[i], ref[i]);

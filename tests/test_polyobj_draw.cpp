@@ -23,6 +23,7 @@
 #include "tests/support/egg_writer.h"
 #include "tests/support/g3_setup.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/polyobj_setup.h"
 #include "tests/support/run_log.h"
 
 namespace fs = std::filesystem;
@@ -73,15 +74,7 @@ protected:
         e.bitmap("stripe", 64, 64, checker(blue, white, true));
         e.model(egg_jointed_spec("jointed.pof", 4));
         e.model(egg_cube_spec("cube.pof", F1_0, 1));
-        write_file((root / "D.EGG").string(), e.build());
-        findfile_invalidate(nullptr);
-        piggy_free_all();
-        init_polygon_models();
-        ASSERT_EQ(piggy_load_egg("D.EGG"), 0);
-        ObjBitmaps[0] = 1;
-        ObjBitmaps[1] = 2;
-        ObjBitmapPtrs[0] = 0;
-        ObjBitmapPtrs[1] = 1;
+        ASSERT_EQ(polyobj_load_archive(root, e), 0);
         ASSERT_EQ(load_polygon_model("jointed.pof", 2, 0, nullptr), 0);
         ASSERT_EQ(load_polygon_model("cube.pof", 2, 0, nullptr), 1);
         Log.clear();

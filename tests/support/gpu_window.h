@@ -3,12 +3,14 @@
 // the renderer (they fail, not skip, without an OpenGL 3.3 context), the GPU
 // screenshot of a frame at a chosen size, and test-only GL calls.
 #include "platform/gpu.h"
+#include "platform/gpu_gl.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,6 +50,26 @@ inline gpu_picture gpu_shot(const uint8_t *frame, int w, int h, const uint8_t *p
         free(rgb);
     }
     return p;
+}
+
+// The texels of a 2D texture of the renderer, rows from the top (GL rows run
+// bottom-up): 4 bytes each when rgba, else the red channel alone.
+inline std::vector<uint8_t> gpu_read_texture(GLuint tex, int w, int h, bool rgba)
+{
+    GLuint fbo = 0;
+    qglGenFramebuffers(1, &fbo);
+    qglBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    qglFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    size_t bpp = rgba ? 4 : 1, row = (size_t)w * bpp;
+    std::vector<uint8_t> up(row * (size_t)h), out(up.size());
+    qglPixelStorei(GL_PACK_ALIGNMENT, 1);
+    qglReadPixels(0, 0, w, h, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, up.data());
+    qglBindFramebuffer(GL_FRAMEBUFFER, 0);
+    qglDeleteFramebuffers(1, &fbo);
+    for (int y = 0; y < h; y++)
+        std::copy(up.begin() + (ptrdiff_t)(row * (size_t)(h - 1 - y)), up.begin() + (ptrdiff_t)(row * (size_t)(h - y)),
+                  out.begin() + (ptrdiff_t)(row * (size_t)y));
+    return out;
 }
 
 // The frame rectangle of the last present and the frame size it showed.
