@@ -61,11 +61,11 @@ void write_fixture_hd(const std::string &data_dir)
         bool sprite = w != 64 || h != 64;
         index += hd_index_line(name, w, h, sprite && n % 2 == 0);
         uint8_t colour[3] = {(uint8_t)(40 + n * 37 % 160), (uint8_t)(90 + n * 53 % 120), (uint8_t)(30 + n * 71 % 180)};
-        int f = n % 2 ? 2 : 4;
-        if (name == wall) {
+        // Walls at four times their size (the pairs a side merges alike),
+        // sprites and the floor at twice.
+        int f = sprite || name == "floor01" ? 2 : 4;
+        if (name == wall)
             memcpy(colour, FIXTURE_HD_MAGENTA, 3);
-            f = 4;
-        }
         if (name == "grate")
             write_file(town + "/" + name + ".png", png_bytes(100, 100, hd_image(100, 100, colour)));
         else
