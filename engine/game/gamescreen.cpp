@@ -12,6 +12,7 @@
 #include "engine/base/timer.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/piggy.h"
+#include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
@@ -555,6 +556,10 @@ void game_render_frame_mono(void)
         return;
     }
     render_frame(0);
+    // Without the display layer the GPU view shows where the engine's 3D
+    // window lies in the frame.
+    const bitmap *view = &VR_render_sub_buffer[0].cv_bitmap;
+    g3_gpu_view_dest(view->bm_x, view->bm_y, view->bm_w, view->bm_h);
     game_draw_hud_stuff();
     if (Game_double_buffer) {
         bitmap *src = &VR_render_sub_buffer[0].cv_bitmap;
