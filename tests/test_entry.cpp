@@ -211,7 +211,10 @@ static std::string settings_line(const fs::path &user)
 TEST(Entry, LevelRunWritesItsLastFrameAndLogsTheSettings)
 {
     fs::path dir = game_dir("level");
+    // The GPU view's picture is written at the frame's own size.
+    setenv("TARVEN_SHOT_SCALE", "1", 1);
     GameResult r = run_game_in(dir, with_data(dir, {"-level", "gsinn", "-frames", "30", "-screenshot", "s.ppm"}));
+    unsetenv("TARVEN_SHOT_SCALE");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     // The level start names the fixture level's textures and models that
     // the tables lack before it.
