@@ -141,8 +141,11 @@ TEST(G3GpuIndex, LinesOfThreeOrFourFieldsBecomeSortedRecords)
     free(r);
     // Many records grow the array past its first 256.
     std::string many;
-    for (int i = 0; i < 700; i++)
-        many += "t" + std::to_string(1000 - i) + " 8 8\n";
+    for (int i = 0; i < 700; i++) {
+        char line[32];
+        snprintf(line, sizeof line, "t%d 8 8\n", 1000 - i);
+        many += line;
+    }
     EXPECT_EQ(g3_gpu_hd_parse_index(many.data(), many.size(), &r, &n), 700);
     EXPECT_STREQ(r[0].name, "t1000");
     EXPECT_TRUE(std::is_sorted(r, r + n, [](const hd_index_record &a, const hd_index_record &b) {
@@ -602,8 +605,11 @@ TEST_F(G3Gpu, HighDetailLookupsFollowTheIndexOrTheFiles)
     EXPECT_EQ(g3_gpu_hd_index("town")->state, 1);
     EXPECT_EQ(g3_gpu_hd_index("loose")->state, -1);
     // At most 32 sets are cached.
-    for (int i = 0; N_hd_index < G3_HD_SETS; i++)
-        g3_gpu_hd_index(("s" + std::to_string(i)).c_str());
+    for (int i = 0; N_hd_index < G3_HD_SETS; i++) {
+        char set[16];
+        snprintf(set, sizeof set, "s%d", i);
+        g3_gpu_hd_index(set);
+    }
     EXPECT_EQ(g3_gpu_hd_index("onemore"), nullptr);
     EXPECT_EQ(g3_gpu_hd_lookup("onemore", "x", 8, 8, path, &soft), 0);
 }
