@@ -63,21 +63,13 @@ static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
     fs::create_directories(dir / "user");
     write_options_file((dir / "user" / "tarven.cfg").string(),
                        {std::string("UpscaledTextures=") + (upscaled ? "1" : "0")});
-    GameLaunch g;
-    g.cwd = (dir / "cwd").string();
-    g.args = {"-datadir", Fixture_data, "-hddir", Fixture_data + "/hd", "-userdir", (dir / "user").string(),
-              "-level", "GSINN", "-frames", "120"};
-    g.env = {{"TARVEN_GPU_STATS", "1"},
-             {"TARVEN_GPU_HDLOG", "1"},
-             {"TARVEN_SHOT_SIZE", "1280x960"},
-             {"TARVEN_SHOT_PRESENT", "100:gpu.ppm"}};
-    g.out_path = (dir / "out").string();
-    g.err_path = (dir / "err").string();
-    int st = wait_program(start_game(g));
-    GameResult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = read_text(g.out_path);
-    r.err = read_text(g.err_path);
+    GameResult r = run_game_in(dir,
+                               {"-datadir", Fixture_data, "-hddir", Fixture_data + "/hd", "-userdir",
+                                (dir / "user").string(), "-level", "GSINN", "-frames", "120"},
+                               {{"TARVEN_GPU_STATS", "1"},
+                                {"TARVEN_GPU_HDLOG", "1"},
+                                {"TARVEN_SHOT_SIZE", "1280x960"},
+                                {"TARVEN_SHOT_PRESENT", "100:gpu.ppm"}});
     *shot = read_ppm((dir / "cwd" / "gpu.ppm").string());
     return r;
 }

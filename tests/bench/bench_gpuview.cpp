@@ -13,12 +13,7 @@
 #include "platform/gpuview.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
-#include "tests/support/table_writer.h"
 
 namespace {
 
@@ -34,20 +29,6 @@ struct headless {
     }
 } Headless;
 
-std::string fixture_data()
-{
-    static BenchDir folder("gpuview");
-    static bool written;
-    if (!written) {
-        written = true;
-        std::string d = folder.path.string();
-        gr_write_fixture(d);
-        write_fixture_tables(d);
-        egg_write_fixture(d);
-        write_fixture_level(d);
-    }
-    return folder.path.string();
-}
 
 // GL entry points that do nothing (and give 0).
 template <typename F> struct gl_noop;
@@ -84,7 +65,7 @@ void gl_calls_on(const gl_table *saved)
 bool gsinn(void)
 {
     render_state_reset();
-    if (render_load_gsinn(fixture_data()) != 0)
+    if (render_load_gsinn(render_fixture_data()) != 0)
         return false;
     GameTime = 200 * U;
     return true;

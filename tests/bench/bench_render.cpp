@@ -7,31 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/ui/options.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
-#include "tests/support/table_writer.h"
 
 namespace {
 
 const fix U = F1_0;
 
-std::string fixture_data()
-{
-    static BenchDir folder("render");
-    static bool written;
-    if (!written) {
-        written = true;
-        std::string d = folder.path.string();
-        gr_write_fixture(d);
-        write_fixture_tables(d);
-        egg_write_fixture(d);
-        write_fixture_level(d);
-    }
-    return folder.path.string();
-}
 
 void no_tmap(bitmap *, int, g3_point **) {}
 void no_flat(int, fix *) {}
@@ -39,7 +20,7 @@ void no_flat(int, fix *) {}
 void frames(benchmark::State &state, bool spans)
 {
     render_state_reset();
-    if (render_load_gsinn(fixture_data()) != 0) {
+    if (render_load_gsinn(render_fixture_data()) != 0) {
         state.SkipWithError("GSINN did not load");
         return;
     }

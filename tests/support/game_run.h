@@ -123,14 +123,17 @@ inline pid_t start_game(const GameLaunch &g)
     return start_program(TARVEN_GAME_EXE, g);
 }
 
-// Runs the game with the arguments in dir/cwd (so no file of the test's own
-// directory is found by accident), headless, no input; its standard output
-// and error are kept in dir/out and dir/err and returned.
-inline GameResult run_game_in(const std::filesystem::path &dir, const std::vector<std::string> &args)
+// Runs the game with the arguments (and environment variables) in dir/cwd
+// (so no file of the test's own directory is found by accident), headless,
+// no input; its standard output and error are kept in dir/out and dir/err
+// and returned.
+inline GameResult run_game_in(const std::filesystem::path &dir, const std::vector<std::string> &args,
+                              const std::vector<std::pair<std::string, std::string>> &env = {})
 {
     GameLaunch g;
     g.cwd = (dir / "cwd").string();
     g.args = args;
+    g.env = env;
     g.out_path = (dir / "out").string();
     g.err_path = (dir / "err").string();
     int st = wait_program(start_game(g));

@@ -39,7 +39,11 @@
 #include "engine/world/object.h"
 #include "engine/world/walk_standin.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/bench_dir.h"
+#include "tests/support/egg_writer.h"
 #include "tests/support/gr_writers.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/table_writer.h"
 
 // The renderer's state of earlier frames and tests forgotten; the switches
 // at their defaults; the software path.
@@ -183,6 +187,23 @@ inline int render_load_gsinn(const std::string &data_dir)
     Zol_objects_enabled = 1;
     ConsoleObject = &Objects[0];
     return 0;
+}
+
+// A data folder of the program's own (removed at exit) with the fixture's
+// palette, tables, archive and GSINN, written on the first call.
+inline std::string render_fixture_data(void)
+{
+    static BenchDir folder("render");
+    static bool written;
+    if (!written) {
+        written = true;
+        std::string d = folder.path.string();
+        gr_write_fixture(d);
+        write_fixture_tables(d);
+        egg_write_fixture(d);
+        write_fixture_level(d);
+    }
+    return folder.path.string();
 }
 
 // Frees what render_load_gsinn loaded.
