@@ -46,6 +46,8 @@ protected:
         ConsoleObject->size = U;
         ConsoleObject->control_type = CT_FLYING;
         ConsoleObject->movement_type = MT_PHYSICS;
+        // Moved by its velocity alone: no thrust, which wants a drag.
+        ConsoleObject->mtype.phys_info.flags = 0;
         ConsoleObject->lifeleft = IMMORTAL_TIME;
         Zol_objects_enabled = 1;
         Zol_player_walk = 1;

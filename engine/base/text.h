@@ -33,3 +33,9 @@ uint8_t text_unscramble_byte(uint8_t c, text_scramble key);
 text_scramble text_detect_scramble(const uint8_t *data, int32_t len);
 // The transform used by the last load of the scrambled file.
 extern text_scramble Text_scramble_key;
+
+// Engine text n, or "" while the table is not loaded.
+inline const char *engine_text(int n)
+{
+    return n >= 0 && n < N_TEXT_STRINGS && Text_string[n] ? Text_string[n] : "";
+}

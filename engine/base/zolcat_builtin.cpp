@@ -213,6 +213,26 @@ id: port.level.38
 en: segment %d has the vertex number %d twice
 tr: el segmento %d tiene dos veces el número de vértice %d
 
+id: port.world.1
+en: A object of type NONE hit a wall!\n
+tr: ¡Un objeto de tipo NONE ha chocado con una pared!\n
+
+id: port.world.2
+en: Unhandled object type hit wall in collide\n
+tr: Un tipo de objeto sin reglas ha chocado con una pared en collide\n
+
+id: port.world.3
+en: Hey bub, you are trying to destroy an indestructable wall.
+tr: Oye, amigo, intentas destruir una pared indestructible.
+
+id: port.world.4
+en: Error: Illegal type (%i) in object spawning.\n
+tr: Error: tipo no válido (%i) al crear objetos.\n
+
+id: port.world.5
+en: Strong magic prevents you from unlocking this door.
+tr: Una magia poderosa te impide abrir la cerradura de esta puerta.
+
 # Program strings of the role-playing objects
 
 id: port.obj.rises

@@ -33,3 +33,9 @@ int zol_model_is_person(const char *) { return 0; }
 void zol_trig_player_placed(void) {}
 void zol_trig_frame(void) { zol_test_place_player(); }
 int zol_trig_texture_target(int, int16_t *, int16_t *, int *, int *) { return 0; }
+// The role-playing triggers fire on the wall's side.
+void zol_trig_object_hit_wall(object *, int, int) {}
+// The level rules react to the door.
+void zol_trig_door_opened(int, int) {}
+// The warp table answers once it is loaded.
+int zol_warp_lookup(int, int *, int *, int *) { return 0; }

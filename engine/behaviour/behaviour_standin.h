@@ -1,9 +1,10 @@
 #pragma once
 // Stand-in for the behaviour layer (replaced by the lich's phylactery, the
-// named bodies, the creature AI, the role-playing triggers and the warps):
-// the lich's altar line and Edrick's body lines, the AI frame of a creature,
-// the level's triggers and the arrival point, and the textures its triggers
-// and traps set.
+// named bodies, the creature AI, the role-playing triggers, traps and warps
+// and the awareness rules): the lich's altar line and Edrick's body lines,
+// the AI frame of a creature, the level's triggers and the arrival point,
+// the textures its triggers and traps set, and the calls of walls,
+// collisions and stations into the triggers and warps.
 #include <cstdint>
 
 #include "engine/data/tblhooks.h"
@@ -54,3 +55,9 @@ void zol_trig_frame(void);
 // its target segment and side. 0 past the last (the triggers and traps
 // replace it; none yet).
 int zol_trig_texture_target(int n, int16_t *tex1, int16_t *tex2, int *segnum, int *sidenum);
+// The role-playing triggers, traps and warps replace these: an object
+// touching a wall, a door that opened, and the warp of a segment (0: none
+// until the warps are loaded).
+void zol_trig_object_hit_wall(object *obj, int segnum, int side);
+void zol_trig_door_opened(int segnum, int side);
+int zol_warp_lookup(int segnum, int *level, int *segment, int *facing);

@@ -2,6 +2,9 @@
 #include "engine/character/character_standin.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/base/zollog.h"
+#include "engine/creatures/objlog.h"
+#include "engine/world/object.h"
 
 zol_char Zol_char;
 
@@ -24,3 +27,19 @@ int zol_combat_npc_list_add(object *) { return 1; }
 int Zol_fix_npc_list = 1;
 int zol_thief_hidden_from(const object *) { return 0; }
 void zol_thief_level_textures(void) {}
+
+int Zol_xp_stopped_lines;
+
+// The experience layer writes this line.
+void zol_xp_creature_stopped(const object *obj, const char *what)
+{
+    if (Zol_xp_stopped_lines >= ZOL_XP_STOPPED_LINES)
+        return;
+    Zol_xp_stopped_lines++;
+    const char *name = zol_object_name(obj);
+    zollog_event("Creature: stopped %s on obj %d %s, hit points %d, segment %d (not in 1.3)", what,
+                 (int)(obj - Objects), name, f2i(obj->shields), obj->segnum);
+}
+
+// The rest rules know when the player last rested there.
+int zol_char_rest_ready(int) { return 0; }

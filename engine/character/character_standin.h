@@ -2,7 +2,8 @@
 // Stand-in for the character record (replaced by the character module): the
 // record and the gold counter, as far as the game log's character line and
 // the translation's sex choice read them; the experience layer's removal
-// line, the arm view's frame and its drawing.
+// line and its refusal line (at most 100 a run), the arm view's frame and
+// its drawing, the rest rule.
 #include <cstddef>
 #include <cstdint>
 
@@ -99,3 +100,14 @@ extern int Zol_fix_npc_list;
 int zol_thief_hidden_from(const object *creature);
 // Classifies the level's textures for the thief skills; nothing yet.
 void zol_thief_level_textures(void);
+
+// ---- The experience layer's refusal line and the rest rule ----
+// The event-log line of engine damage or an engine explosion refused to a
+// creature, at most ZOL_XP_STOPPED_LINES a run (the experience layer
+// writes it with the creature's shown name).
+constexpr int ZOL_XP_STOPPED_LINES = 100;
+void zol_xp_creature_stopped(const object *obj, const char *what);
+extern int Zol_xp_stopped_lines;
+// 1 when the player may rest in the segment (the rest rules answer; 0
+// until they exist).
+int zol_char_rest_ready(int segnum);

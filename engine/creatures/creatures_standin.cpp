@@ -113,3 +113,11 @@ void zol_gear_tables(const tblfix_io *, tbl_text_reader)
     Zol_gear_loaded = 0;
     Zol_class_gear_loaded = 0;
 }
+
+int zol_collide_two_objects(object *a, object *b)
+{
+    if (!Zol_objects_enabled)
+        return 0;
+    call_tracef("zol_collide_two_objects", "%d %d", (int)(a - Objects), (int)(b - Objects));
+    return 1;
+}

@@ -92,3 +92,10 @@ extern int Zol_gear_loaded;
 extern int Zol_class_gear_loaded;
 // The new gear is not added yet (Zol_gear_loaded 0).
 void zol_gear_tables(const tblfix_io *io, tbl_text_reader reader);
+
+// ---- The layer's object contacts (its pick-ups, pushes and squashed rats
+// replace this) ----
+// 1 when the layer handled the pair, which it does for every pair while
+// Zol_objects_enabled is 1 (nothing happens yet); 0 lets the engine's pair
+// handlers run.
+int zol_collide_two_objects(object *a, object *b);

@@ -31,11 +31,13 @@ constexpr uint16_t SOUND_NONE = 10000;
 
 struct tmap_info {
     char filename[13];
-    uint8_t flags;   // 1 volatile
+    uint8_t flags;   // TMI_VOLATILE
     fix lighting;
     fix damage;
     int32_t eclip_num; // -1 none
 };
+
+constexpr uint8_t TMI_VOLATILE = 1; // lava: weapons explode on it
 
 struct vclip {
     fix play_time;
@@ -70,9 +72,14 @@ struct wclip {
     int16_t frames[MAX_CLIP_FRAMES];
     int16_t open_sound;
     int16_t close_sound;
-    int16_t flags; // 1 explodes, 2 blastable, 4 animates the base texture, 8 hidden
+    int16_t flags; // WCF_*
     char filename[13];
 };
+// wclip flags.
+constexpr int16_t WCF_EXPLODES = 1;
+constexpr int16_t WCF_BLASTABLE = 2;
+constexpr int16_t WCF_TMAP1 = 4; // animates the base texture instead of the overlay
+constexpr int16_t WCF_HIDDEN = 8;
 
 struct jointlist {
     int16_t n_joints;
@@ -215,4 +222,5 @@ struct player_ship {
     int32_t next; // -1 at reset
     fix mass, drag, max_thrust, max_rotthrust;
     fix reverse_thrust, brakes, wiggle; // the start path's defaults
+    int32_t expl_vclip_num = -1; // the ship's explosion clip; no table line sets it
 };

@@ -32,7 +32,7 @@ scenery_row Dressing_info[MAX_DRESSING_TYPES];
 int N_dressing_types;
 player_type Player_type_info[MAX_PLAYER_TYPES];
 int N_player_types;
-player_ship Player_ship;
+player_ship Player_ship = {-1, -1, 0, 0, 0, 0, 0, 0, 0, -1};
 uint8_t ObjType[MAX_OBJTYPE], ObjId[MAX_OBJTYPE];
 int32_t ObjStrength[MAX_OBJTYPE];
 int Num_total_object_types;
@@ -794,7 +794,7 @@ void bm_rpg_reset(void)
     std::memset(Player_type_info, 0, sizeof Player_type_info);
     for (player_type &p : Player_type_info)
         p.text_row = -1;
-    Player_ship.model = Player_ship.next = -1;
+    Player_ship.model = Player_ship.next = Player_ship.expl_vclip_num = -1;
     N_dressing_types = N_misc_types = N_armor_types = N_spell_types = 0;
     std::memset(Dressing_info, 0, sizeof Dressing_info);
     for (scenery_row &s : Dressing_info)

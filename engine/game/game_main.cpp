@@ -36,6 +36,7 @@
 #include "engine/game/player.h"
 #include "engine/game/startup.h"
 #include "engine/gameplay/effects.h"
+#include "engine/gameplay/fireball.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"

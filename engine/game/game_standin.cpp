@@ -81,6 +81,11 @@ int plr_name_is_device(const char *) { return 0; }
 int Endlevel_sequence;
 void do_endlevel_frame(void) { call_trace("do_endlevel_frame"); }
 void render_endlevel_frame(fix) { call_trace("render_endlevel_frame"); }
+void start_endlevel_sequence(void)
+{
+    call_trace("start_endlevel_sequence");
+    Endlevel_sequence = 1;
+}
 void stop_endlevel_sequence(void)
 {
     call_trace("stop_endlevel_sequence");
@@ -108,6 +113,18 @@ void newdemo_set_new_level(int level) { call_tracef("newdemo_set_new_level", "%d
 void newdemo_record_letterbox(void) { call_trace("newdemo_record_letterbox"); }
 void newdemo_record_restore_cockpit(void) { call_trace("newdemo_record_restore_cockpit"); }
 void newdemo_record_rearview(void) { call_trace("newdemo_record_rearview"); }
+void newdemo_record_door_opening(int segnum, int side) { call_tracef("newdemo_record_door_opening", "%d %d", segnum, side); }
+void newdemo_record_effect_blowup(int segnum, int side, const fix_vector *)
+{
+    call_tracef("newdemo_record_effect_blowup", "%d %d", segnum, side);
+}
+void newdemo_record_wall_hit_process(int segnum, int side, fix, int)
+{
+    call_tracef("newdemo_record_wall_hit_process", "%d %d", segnum, side);
+}
+void newdemo_record_wall_set_tmap_num1(int, int, int, int, int) { call_trace("newdemo_record_wall_set_tmap_num1"); }
+void newdemo_record_wall_set_tmap_num2(int, int, int, int, int) { call_trace("newdemo_record_wall_set_tmap_num2"); }
+void newdemo_record_wall_toggle(int segnum, int side) { call_tracef("newdemo_record_wall_toggle", "%d %d", segnum, side); }
 void newdemo_record_restore_rearview(void) { call_trace("newdemo_record_restore_rearview"); }
 void newdemo_record_control_center_destroyed(void) { call_trace("newdemo_record_control_center_destroyed"); }
 void newdemo_stop_recording(void)

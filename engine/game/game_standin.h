@@ -3,9 +3,9 @@
 // the play services, the flying controls, the player file, the exit
 // sequence, titles, briefings, the end of the game, high scores, demos and
 // the soak test): what the frame loop, the game screen, the level
-// sequence, the object step, the engine's menu path and the HUD queue call
-// of them. Most report their call to the call record
-// (engine/base/calltrace.h).
+// sequence, the object step, the engine's menu path, the HUD queue and the
+// world gameplay (the exit's start, the demo events of walls) call of them.
+// Most report their call to the call record (engine/base/calltrace.h).
 #include <cstdint>
 
 #include "engine/base/fix.h"
@@ -62,6 +62,8 @@ extern int Endlevel_sequence; // 0 when none
 void do_endlevel_frame(void);
 // The exit sequence's own drawing of the 3D view.
 void render_endlevel_frame(fix eye_offset);
+// Starts the flight out of the mine (until it exists: Endlevel_sequence 1).
+void start_endlevel_sequence(void);
 void stop_endlevel_sequence(void);
 void load_endlevel_data(int level);
 void do_briefing_screens(int level);
@@ -101,6 +103,14 @@ void newdemo_record_restore_cockpit(void);
 void newdemo_record_rearview(void);
 void newdemo_record_restore_rearview(void);
 void newdemo_record_control_center_destroyed(void);
+// The events of walls and effects.
+struct fix_vector;
+void newdemo_record_door_opening(int segnum, int side);
+void newdemo_record_effect_blowup(int segnum, int side, const fix_vector *point);
+void newdemo_record_wall_hit_process(int segnum, int side, fix damage, int playernum);
+void newdemo_record_wall_set_tmap_num1(int segnum, int side, int csegnum, int cside, int tmap);
+void newdemo_record_wall_set_tmap_num2(int segnum, int side, int csegnum, int cside, int tmap);
+void newdemo_record_wall_toggle(int segnum, int side);
 void newdemo_stop_recording(void);
 void newdemo_stop_playback(void);
 void newdemo_playback_one_frame(void);

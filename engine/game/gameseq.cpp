@@ -32,6 +32,8 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
+#include "engine/gameplay/cntrlcen.h"
+#include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/gameplay_standin.h"

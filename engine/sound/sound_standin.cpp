@@ -100,6 +100,17 @@ int digi_link_sound_to_object(int sound, int16_t objnum, int forever, fix max_vo
     return -1;
 }
 
+int digi_play_sample_once(int sound, fix volume)
+{
+    call_tracef("digi_play_sample_once", "%d %d", sound, volume);
+    return -1;
+}
+
+void digi_kill_sound_linked_to_segment(int segnum, int sidenum, int sound)
+{
+    call_tracef("digi_kill_sound_linked_to_segment", "%d %d %d", segnum, sidenum, sound);
+}
+
 void zolmusic_init(void) { call_trace("zolmusic_init"); }
 void zolmusic_frame(void) { call_trace("zolmusic_frame"); }
 void zolmusic_level_start(int level_index) { call_tracef("zolmusic_level_start", "%d", level_index); }
@@ -128,6 +139,5 @@ void digi_set_max_channels(int n)
     digi_max_channels = n < 1 ? 1 : n > 16 ? 16 : n;
 }
 
-void digi_play_sample_once(int, int) {}
 void digi_play_midi_song(const char *, const char *, const char *, int) {}
 song_info Songs[MAX_SONGS];

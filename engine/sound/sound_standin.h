@@ -2,8 +2,8 @@
 // Stand-in for the sound module (replaced by the sound effects, songs,
 // music and ACM decoder modules): the device words and volumes that the
 // engine configuration file reads and writes, the ACM stream header and
-// decoder the archives call, the mixer's sample rate, and the start-up's
-// sound calls.
+// decoder the archives call, the mixer's sample rate, the start-up's sound
+// calls, and the world gameplay's sounds with the engine's sound numbers.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -82,8 +82,6 @@ void digi_set_midi_volume(int volume);
 // The number of effect channels, limited to 1..16.
 extern int digi_max_channels;
 void digi_set_max_channels(int n);
-// Plays game sound n once (no mixer yet: nothing).
-void digi_play_sample_once(int sound, int volume);
 // With no song: stops the music (nothing yet).
 void digi_play_midi_song(const char *filename, const char *melodic_bank, const char *drum_bank, int loop);
 // The song table.
@@ -92,3 +90,31 @@ struct song_info {
     char filename[24];
 };
 extern song_info Songs[MAX_SONGS];
+
+// ---- What the world gameplay plays besides (replaced by the sound
+// effects module) ----
+
+// A sample that never overlaps itself (also the menus' sliders).
+int digi_play_sample_once(int sound, fix volume);
+// Stops the sound linked to the side of the segment.
+void digi_kill_sound_linked_to_segment(int segnum, int sidenum, int sound);
+
+// Sound numbers of the game's sound table used by the engine's rules.
+constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;
+constexpr int SOUND_ROBOT_HIT_PLAYER = 17;
+constexpr int SOUND_ROBOT_HIT = 20;
+constexpr int SOUND_VOLATILE_WALL_HIT = 21;
+constexpr int SOUND_WEAPON_HIT_DOOR = 27;
+constexpr int SOUND_CONTROL_CENTER_HIT = 30;
+constexpr int SOUND_EXPLODING_WALL = 31; // also the reactor's destruction
+constexpr int SOUND_CONTROL_CENTER_WARNING_SIREN = 32;
+constexpr int SOUND_MINE_BLEW_UP = 33;
+constexpr int SOUND_REFUEL_STATION_GIVING_FUEL = 62;
+constexpr int SOUND_PLAYER_HIT_WALL = 70;
+constexpr int SOUND_PLAYER_GOT_HIT = 71;
+constexpr int SOUND_COUNTDOWN_0_SECS = 100;
+constexpr int SOUND_COUNTDOWN_13_SECS = 113;
+constexpr int SOUND_COUNTDOWN_29_SECS = 114;
+constexpr int SOUND_VOLATILE_WALL_HISS = 151;
+constexpr int SOUND_DOOR_LOCKED = 2501;
+constexpr int SOUND_DOOR_NOTICE = 3104;

@@ -19,6 +19,7 @@
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
+#include "engine/gameplay/fireball.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/vclip.h"

@@ -67,7 +67,9 @@ constexpr uint8_t RT_ITEM = 8;
 constexpr uint8_t OF_EXPLODING = 1;
 constexpr uint8_t OF_SHOULD_BE_DEAD = 2;
 constexpr uint8_t OF_DESTROYED = 4;
+constexpr uint8_t OF_SILENT = 8;
 constexpr uint8_t OF_ATTACHED = 0x10;
+constexpr uint8_t OF_HARMLESS = 0x20;
 constexpr uint8_t OF_ZOL_MARK = 0x40;
 
 // Physics flags.

@@ -9,11 +9,12 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/player.h"
 #include "engine/render/render.h"
-#include "engine/world/object.h"
-#include "engine/world/physics_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
+#include "engine/world/collide.h"
+#include "engine/world/object.h"
+#include "engine/world/physics.h"
 
 int Zol_player_walk = 1;
 uint8_t Zol_player_state;
