@@ -187,7 +187,7 @@ TEST(GameStart, ALevelNameOutsideTheMissionThatCannotBeAppendedEnds)
     // A name of 8 characters without a dot is appended as a further level.
     RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", "NEWLEVEL"}, &log);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has_line(log, "Level load: NEWLEVEL\\.LVL \\(level 3\\)$")) << log;
+    EXPECT_TRUE(has_line(log, "Level load: NEWLEVEL\\.LVL \\(level 4\\)$")) << log;
 }
 
 TEST(GameStart, WithoutADisplayTheWindowErrorGivesSdlsReasonAlone)

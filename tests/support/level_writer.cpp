@@ -302,14 +302,41 @@ int lw_add_wall_pair(lw_level &L, int seg, int side, uint8_t type, uint8_t flags
     int first = (int)L.walls.size();
     lw_wall w;
     w.type = type, w.flags = flags, w.state = state;
-    w.segnum = seg, w.sidenum = side, w.linked_wall = first + 1;
+    w.segnum = seg, w.sidenum = side;
     lw_wall back = w;
-    back.segnum = child, back.sidenum = cside, back.linked_wall = first;
+    back.segnum = child, back.sidenum = cside;
     L.walls.push_back(w);
     L.walls.push_back(back);
     L.segments[(size_t)seg].sides[side].wall_num = (int16_t)first;
     L.segments[(size_t)child].sides[cside].wall_num = (int16_t)(first + 1);
     return first;
+}
+
+void lw_set_wall_pair(lw_level &L, int first_wall, int clip, uint8_t keys, fix hps, int overlay)
+{
+    for (int k = 0; k < 2; k++) {
+        lw_wall &w = L.walls[(size_t)(first_wall + k)];
+        w.clip_num = (int8_t)clip, w.keys = keys, w.hps = hps;
+        if (overlay)
+            L.segments[(size_t)w.segnum].sides[w.sidenum].tmap2 = (uint16_t)overlay;
+    }
+}
+
+int lw_add_trigger(lw_level &L, int seg, int side, int16_t flags, fix value,
+                   const std::vector<std::pair<int, int>> &links)
+{
+    int wall = L.segments[(size_t)seg].sides[side].wall_num;
+    if (wall < 0)
+        wall = lw_add_wall_pair(L, seg, side, WALL_OPEN, 0, 0);
+    lw_trigger t;
+    t.flags = flags, t.value = value;
+    t.num_links = (int16_t)links.size();
+    for (size_t i = 0; i < links.size() && i < 10; i++)
+        t.seg[i] = (int16_t)links[i].first, t.side[i] = (int16_t)links[i].second;
+    L.triggers.push_back(t);
+    int n = (int)L.triggers.size() - 1;
+    L.walls[(size_t)wall].trigger = (int8_t)n;
+    return n;
 }
 
 int lw_add_door(lw_level &L, int seg, int side)
@@ -769,6 +796,66 @@ std::vector<uint8_t> fixture_level_bytes(void)
     return lw_build(lw_fixture_level());
 }
 
+lw_level lw_doors_level(void)
+{
+    const lw_doors_layout &D = LW_DOORS;
+    lw_level L = lw_cube_row(4);
+    L.textures = {"wall01", "door01#0", "grate", "wall02"};
+    L.level_name = "Doors and walls";
+    L.pof_names = {"barrel.pof"};
+    const int DOOR_TEXTURE = 1, GRATE_TEXTURE = 2;
+    const fix F = 65536;
+
+    // Rooms off the corridor.
+    lw_join_cube(L, D.locked_seg, D.locked_side);     // 4
+    lw_join_cube(L, D.blast_seg, D.blast_side);       // 5
+    lw_join_cube(L, D.illusion_seg, D.illusion_side); // 6
+    lw_join_cube(L, D.damage_seg, D.damage_side);     // 7
+
+    // The trigger-opened automatic door.
+    int door = lw_add_door(L, D.door_seg, D.door_side);
+    L.walls[(size_t)door].flags = L.walls[(size_t)door + 1].flags = WALL_DOOR_AUTO;
+    lw_set_wall_pair(L, door, 0, KEY_NONE, 0, DOOR_TEXTURE);
+    lw_add_trigger(L, D.trigger_seg, D.trigger_side, 0x1, 0, {{D.door_seg, D.door_side}});
+
+    // A door that needs the gold key and stays locked.
+    int locked = lw_add_door(L, D.locked_seg, D.locked_side);
+    L.walls[(size_t)locked].flags = L.walls[(size_t)locked + 1].flags = WALL_DOOR_LOCKED;
+    lw_set_wall_pair(L, locked, 0, KEY_GOLD, 0, DOOR_TEXTURE);
+
+    // A blastable wall that explodes (clip 1), the reactor behind it.
+    int blast = lw_add_wall_pair(L, D.blast_seg, D.blast_side, WALL_BLASTABLE, 0, 0);
+    lw_set_wall_pair(L, blast, 1, KEY_NONE, 100 * F, DOOR_TEXTURE);
+    L.segments[(size_t)D.reactor_room].special = 3;
+    lw_add_object(L, OBJ_CNTRLCEN, 0, D.reactor_room, fix_vector{-20 * F, 0, 70 * F}, 5 * F, CT_CNTRLCEN, MT_NONE,
+                  RT_POLYOBJ);
+    lw_control cc;
+    cc.num_links = 1, cc.seg[0] = (int16_t)D.locked_seg, cc.side[0] = (int16_t)D.locked_side;
+    L.control = {cc};
+
+    // An illusion with a grating's look; a rest station behind it.
+    int illusion = lw_add_wall_pair(L, D.illusion_seg, D.illusion_side, WALL_ILLUSION, 0, 0);
+    lw_set_wall_pair(L, illusion, -1, KEY_NONE, 0, GRATE_TEXTURE);
+    L.segments[(size_t)D.rest_room].special = 2;
+
+    // A trigger that takes 10 shield points; a fuel station behind it.
+    lw_add_trigger(L, D.damage_seg, D.damage_side, 0x2, 10 * F, {});
+    L.segments[(size_t)D.fuel_room].special = 1;
+
+    // The player in the first cube, looking along the corridor.
+    int p = lw_add_object(L, OBJ_PLAYER, 0, 0, fix_vector{0, 0, 10 * F}, 3 * F, CT_FLYING, MT_PHYSICS, RT_POLYOBJ);
+    ByteWriter m;
+    m.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0); // velocity, thrust
+    m.i32(F).i32(0).i32(0);                      // mass, drag, brakes
+    m.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0); // rotvel, rotthrust
+    m.i16(0).u16(0);                             // turnroll, flags
+    L.objects[(size_t)p].movement_data = m.b;
+    L.objects[(size_t)p].shields = 100 * F;
+    std::swap(L.objects[0], L.objects[(size_t)p]); // the player is object 0
+    lw_compute_sides(L);
+    return L;
+}
+
 void write_fixture_level(const std::string &data_dir)
 {
     // The town level packed; the mission's second level and its secret
@@ -789,4 +876,5 @@ std::vector<uint8_t> fixture_brain_bytes(void)
             if (c >= 0 && c < n)
                 b[(size_t)(a * 100 + c / 8)] |= (uint8_t)(1 << (c & 7));
     return b;
+    write_file(data_dir + "/DOORS.DOG", pack_bytes(lw_build(lw_doors_level())));
 }

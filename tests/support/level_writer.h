@@ -7,6 +7,7 @@
 // the same level file.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/vecmat.h"
@@ -150,8 +151,17 @@ int lw_join_cube(lw_level &L, int seg, int side);
 void lw_move_vertex(lw_level &L, int vertex, fix_vector delta);
 // The vertex number at corner `corner` (0..3) of a side.
 int lw_side_vertex(const lw_level &L, int seg, int side, int corner);
-// Walls on both faces of a joined side, linked; the first wall's number.
+// Walls on both faces of a joined side (not linked: a linked wall is a
+// second door that opens with the first); the first wall's number, the
+// other face's wall follows it.
 int lw_add_wall_pair(lw_level &L, int seg, int side, uint8_t type, uint8_t flags, uint8_t state);
+// Both faces of a wall pair get these values: hit points, clip, keys and
+// the overlay texture (a level texture number; 0 leaves the overlays).
+void lw_set_wall_pair(lw_level &L, int first_wall, int clip, uint8_t keys, fix hps, int overlay);
+// An engine trigger on a side: the side gets an open wall pair when it has
+// no wall; the trigger acts on the listed (segment, side) links. Its number.
+int lw_add_trigger(lw_level &L, int seg, int side, int16_t flags, fix value,
+                   const std::vector<std::pair<int, int>> &links);
 // A closed door (type door, state closed) on a joined side.
 int lw_add_door(lw_level &L, int seg, int side);
 // A grating: closed walls on both faces of a joined side with the overlay
@@ -181,11 +191,29 @@ std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> 
 // animated lava wall at the far end (the textures of GSINN.BIN); in its
 // last segment the role-playing objects of the town's tables.
 lw_level lw_fixture_level(void);
-// Writes the fixture level into the data folder as the mission's three
-// levels: "GSINN" packed, "CELLAR" and "VAULT" plain; and the town's brain
-// file GSINN.BRN.
+// Writes the fixture level into the data folder as the mission's first
+// three levels: "GSINN" packed, "CELLAR" and "VAULT" plain; the town's
+// brain file GSINN.BRN; and the level "DOORS" (below) packed.
 void write_fixture_level(const std::string &data_dir);
 // The brain file: each segment sees itself and the segments next to it.
 std::vector<uint8_t> fixture_brain_bytes(void);
+
+// The fixture level DOORS: a corridor of four cubes along z (segments 0 to
+// 3); the player in segment 0 facing +z; on side 4 of segment 1 an open
+// wall whose trigger opens the automatic door on side 4 of segment 2; off
+// the corridor a gold-locked door (segment 0 to 4), an exploding blastable
+// wall (3 to 5, the reactor's segment behind it), an illusion (3 to 6, a
+// rest station), a shield-damage trigger (1 to 7, a fuel station). The
+// reactor's destruction opens the locked door. Its tables are DOORS.BIN.
+lw_level lw_doors_level(void);
+struct lw_doors_layout {
+    int trigger_seg = 1, trigger_side = 4;
+    int door_seg = 2, door_side = 4;
+    int locked_seg = 0, locked_side = 0, locked_room = 4;
+    int blast_seg = 3, blast_side = 0, reactor_room = 5;
+    int illusion_seg = 3, illusion_side = 2, rest_room = 6;
+    int damage_seg = 1, damage_side = 2, fuel_room = 7;
+};
+constexpr lw_doors_layout LW_DOORS = {};
 // The unpacked bytes of the fixture level.
 std::vector<uint8_t> fixture_level_bytes(void);

@@ -25,7 +25,7 @@ mission_spec fixture_mission(void)
 {
     mission_spec m;
     m.name = "Hollowdarkmor";
-    m.levels = {Fixture_levels[0], Fixture_levels[1]};
+    m.levels = {Fixture_levels[0], Fixture_levels[1], FIXTURE_DOORS_LEVEL};
     m.secrets = {{FIXTURE_SECRET_LEVEL, FIXTURE_SECRET_FROM}};
     return m;
 }

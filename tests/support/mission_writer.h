@@ -27,6 +27,9 @@ std::string mission_text(const mission_spec &m);
 // from level 2).
 extern const char *const Fixture_levels[2];
 constexpr const char *FIXTURE_SECRET_LEVEL = "VAULT.LVL";
+// The built-in mission's third and last level: the doors and walls of the
+// world gameplay (lw_doors_level).
+constexpr const char *FIXTURE_DOORS_LEVEL = "DOORS.LVL";
 constexpr int FIXTURE_SECRET_FROM = 2;
 // The fixture's working folder (under the fixture folder) with its second
 // mission file.

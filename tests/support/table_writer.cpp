@@ -139,6 +139,18 @@ std::string fixture_gsinn_table_text(void)
     return level_table_text(true);
 }
 
+std::string fixture_doors_table_text(void)
+{
+    std::string t = fixture_level_table_text();
+    const std::string door_clip = "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
+    size_t at = t.find(door_clip);
+    if (at == std::string::npos)
+        return t;
+    t.insert(at + door_clip.size(), "$VCLIP clip_num=2 time=0.5 abm_flag=1 expl01.abm\n"
+                                    "$WCLIP clip_num=1 time=1 abm_flag=1 explodes=1 blastable=1 door01.abm\n");
+    return t;
+}
+
 std::string fixture_player_table_text(void)
 {
     return "; Bodies of the player character\n"
@@ -158,6 +170,8 @@ void write_fixture_tables(const std::string &data_dir)
         write_file(data_dir + "/" + name,
                    table_file_bytes(FIXTURE_EGG, fixture_gsinn_table_text(), FIXTURE_TABLE_ROT,
                                     FIXTURE_TABLE_XOR));
+    write_file(data_dir + "/DOORS.BIN",
+               table_file_bytes(FIXTURE_EGG, fixture_doors_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));

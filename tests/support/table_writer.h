@@ -38,9 +38,12 @@ std::string fixture_level_table_text(void);
 // wall, overlay, glass and effect-colour textures of egg_fixture_texture and
 // the fireball clip 2 ("fire01").
 std::string fixture_gsinn_table_text(void);
+// The tables of the fixture level DOORS (DOORS.BIN): level01's with the
+// small explosion (clip 2) and an exploding blastable wall (wall clip 1).
+std::string fixture_doors_table_text(void);
 std::string fixture_player_table_text(void);
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
-// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), HMC.BIN and the player's empty
+// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, HMC.BIN and the player's empty
 // HMC.EGG into the data folder; the level's archive comes from
 // egg_write_fixture. The level's creatures: a kobold, a regenerating troll
 // kind, a rat and an undead; its scenery a barrel and a crate.

@@ -1,0 +1,107 @@
+// Test-only program: loads a level of a data folder with its tables and
+// runs the engine gameplay (play_step) for a number of fixed steps of 1092
+// units, the player flying forward at 20 units a second for the first
+// steps; -notriggers leaves the sides the player crosses alone. Prints one
+// line a step in the movement log's form:
+//
+//   play-probe <data folder> <level> <steps> <forward steps> [-notriggers]
+//
+//   MOVE n t T pos X Y Z seg S vel X Y Z floor 0 state 00 mode 0 pitch 0 fvec X Z
+//   DOOR n seg S side D state W flags F (for every door wall that changed)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/findfile.h"
+#include "engine/base/zolfile.h"
+#include "engine/creatures/creatures_standin.h"
+#include "engine/data/bmread.h"
+#include "engine/data/gamemine.h"
+#include "engine/data/gamesave.h"
+#include "engine/game/game.h"
+#include "engine/game/player.h"
+#include "engine/gameplay/cntrlcen.h"
+#include "engine/gameplay/fireball.h"
+#include "engine/gameplay/fuelcen.h"
+#include "engine/gameplay/wall.h"
+#include "engine/mem/mem.h"
+#include "engine/world/collide.h"
+#include "engine/world/object.h"
+#include "tests/support/play_setup.h"
+
+constexpr fix STEP = 1092;
+constexpr fix FORWARD_SPEED = 20 * F1_0;
+
+static int Use_triggers = 1;
+
+static double un(fix f)
+{
+    return f / 65536.0;
+}
+
+static void print_doors(uint8_t *last_state, uint8_t *last_flags, int step)
+{
+    for (int w = 0; w < Num_walls; w++)
+        if (Walls[w].type == WALL_DOOR && (Walls[w].state != last_state[w] || Walls[w].flags != last_flags[w])) {
+            std::printf("DOOR %d seg %d side %d state %d flags %02x\n", step, Walls[w].segnum, Walls[w].sidenum,
+                        Walls[w].state, Walls[w].flags);
+            last_state[w] = Walls[w].state;
+            last_flags[w] = Walls[w].flags;
+        }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 5 && !(argc == 6 && !std::strcmp(argv[5], "-notriggers"))) {
+        std::fprintf(stderr, "usage: play-probe <data folder> <level> <steps> <forward steps> [-notriggers]\n");
+        return 2;
+    }
+    Use_triggers = argc == 5;
+    mem_report_leaks = 0;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", argv[1]);
+    Zol_num_dirs = 1;
+    findfile_invalidate(nullptr);
+    int steps = std::atoi(argv[3]), forward = std::atoi(argv[4]);
+
+    zol_load_tables();
+    zol_load_level_data(argv[2]);
+    if (load_level(argv[2]) != 0) {
+        std::fprintf(stderr, "play-probe: cannot load the level %s\n", argv[2]);
+        return 1;
+    }
+    level_translate_textures(0);
+    level_resolve_models(0);
+    collide_init();
+    init_exploding_walls();
+    init_controlcen_for_level();
+    init_all_matcens();
+    ConsoleObject = &Objects[0];
+    Players[Player_num].objnum = 0;
+    Players[Player_num].shields = Players[Player_num].energy = INITIAL_SHIELDS;
+    Zol_objects_enabled = 1;
+    Zol_step_running = 1;
+    if (!Use_triggers)
+        for (int w = 0; w < Num_walls; w++)
+            Walls[w].trigger = -1;
+
+    static uint8_t last_state[MAX_WALLS], last_flags[MAX_WALLS];
+    for (int w = 0; w < Num_walls; w++)
+        last_state[w] = Walls[w].state, last_flags[w] = Walls[w].flags;
+    for (int step = 1; step <= steps; step++) {
+        FrameTime = RealFrameTime = STEP;
+        object *pl = ConsoleObject;
+        if (step <= forward)
+            vm_vec_copy_scale(&pl->mtype.phys_info.velocity, &pl->orientation.fvec, FORWARD_SPEED);
+        else if (step == forward + 1)
+            pl->mtype.phys_info.velocity = fix_vector{0, 0, 0};
+        play_step();
+        const physics_info &pi = pl->mtype.phys_info;
+        std::printf("MOVE %d t %.4f pos %.4f %.4f %.4f seg %d vel %.4f %.4f %.4f floor %.4f state %02x mode %d "
+                    "pitch %d fvec %.4f %.4f\n",
+                    step, un(GameTime), un(pl->pos.x), un(pl->pos.y), un(pl->pos.z), pl->segnum, un(pi.velocity.x),
+                    un(pi.velocity.y), un(pi.velocity.z), 0.0, 0, 0, 0, un(pl->orientation.fvec.x),
+                    un(pl->orientation.fvec.z));
+        print_doors(last_state, last_flags, step);
+    }
+    return 0;
+}
