@@ -9,6 +9,7 @@
 #include "engine/2d/gr.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"

@@ -8,6 +8,7 @@
 
 #include "engine/base/zrand.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"

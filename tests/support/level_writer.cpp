@@ -859,11 +859,12 @@ lw_level lw_doors_level(void)
 void write_fixture_level(const std::string &data_dir)
 {
     // The town level packed; the mission's second level and its secret
-    // level plain.
+    // level plain; the doors level packed.
     write_file(data_dir + "/GSINN.DOG", pack_bytes(fixture_level_bytes()));
     write_file(data_dir + "/CELLAR.LVL", fixture_level_bytes());
     write_file(data_dir + "/VAULT.LVL", fixture_level_bytes());
     write_file(data_dir + "/GSINN.BRN", fixture_brain_bytes());
+    write_file(data_dir + "/DOORS.DOG", pack_bytes(lw_build(lw_doors_level())));
 }
 
 std::vector<uint8_t> fixture_brain_bytes(void)
@@ -876,5 +877,4 @@ std::vector<uint8_t> fixture_brain_bytes(void)
             if (c >= 0 && c < n)
                 b[(size_t)(a * 100 + c / 8)] |= (uint8_t)(1 << (c & 7));
     return b;
-    write_file(data_dir + "/DOORS.DOG", pack_bytes(lw_build(lw_doors_level())));
 }

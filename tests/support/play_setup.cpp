@@ -6,6 +6,7 @@
 
 #include "engine/character/character_standin.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
@@ -19,7 +20,7 @@
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/switch.h"
 #include "engine/gameplay/wall.h"
-#include "engine/render/render_standin.h"
+#include "engine/render/segwalk.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"

@@ -14,7 +14,7 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/data/gamemine.h"
 #include "engine/data/gamesave.h"
