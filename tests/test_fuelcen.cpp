@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/behaviour/behaviour_standin.h"
+#include "engine/character/character_standin.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
@@ -13,6 +15,7 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
+#include "engine/render/segwalk.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/level_writer.h"
@@ -89,6 +92,33 @@ TEST(Stations, ATriggeredMakerWithNoUsesLeftOrRunningIsNotStarted)
     EXPECT_EQ(s.Uses_left, 2);
 }
 
+// Cubes 0..3 in view, the player in 0, a repair centre in 2.
+TEST(Stations, WarpMarkersAndRestFiresInViewOneAtATime)
+{
+    lw_level L = lw_cube_row(4);
+    L.segments[2].special = 2;
+    ASSERT_EQ(play_load(L), 0);
+    play_player(0, play_v(0, 0, 10));
+    for (int i = 0; i < 4; i++)
+        Render_list[i] = (int16_t)i;
+    N_render_segs = 4;
+    Vclip[10].play_time = Vclip[91].play_time = F;
+    Zol_warp_test_segnum = 0;
+    fuelcen_update_all();
+    EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 0) << "the player's segment is not empty";
+    EXPECT_EQ(play_count(OBJ_FIREBALL, 91), 0) << "the rest rules say no";
+    Zol_warp_test_segnum = 1;
+    Zol_rest_ready_answer = 1;
+    fuelcen_update_all();
+    fuelcen_update_all();
+    EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 1);
+    ASSERT_EQ(play_count(OBJ_FIREBALL, 91), 1);
+    int fire = fuelcen_rest_fire(2);
+    ASSERT_GE(fire, 0);
+    EXPECT_EQ(Objects[fire].size, 3 * F);
+    EXPECT_EQ(Segments[1].objects >= 0 && (Objects[Segments[1].objects].flags & OF_ZOL_MARK), true);
+}
+
 TEST(Stations, TheRestFireOfASegmentIsTheMarkedFireball)
 {
     load_stations();
@@ -160,7 +190,8 @@ TEST(Countdown, TakesItsSecondsInRealTimeAtAnyPictureRate)
             for (int i = 0; i < 200 * l.fps && at_white < 0; i++) {
                 int white = run_picture(picture, l.fixed, &bank);
                 real += picture / 65536.0;
-                if (at_end < 0 && play_sound_count(SOUND_MINE_BLEW_UP))
+                // The record is read only near the end: it grows every step.
+                if (at_end < 0 && Fuelcen_seconds_left <= 1 && play_sound_count(SOUND_MINE_BLEW_UP))
                     at_end = real;
                 if (white)
                     at_white = real;

@@ -38,4 +38,11 @@ void zol_trig_object_hit_wall(object *, int, int) {}
 // The level rules react to the door.
 void zol_trig_door_opened(int, int) {}
 // The warp table answers once it is loaded.
-int zol_warp_lookup(int, int *, int *, int *) { return 0; }
+int Zol_warp_test_segnum = -1;
+int zol_warp_lookup(int segnum, int *level, int *segment, int *facing)
+{
+    if (segnum < 0 || segnum != Zol_warp_test_segnum)
+        return 0;
+    *level = *segment = *facing = 0;
+    return 1;
+}

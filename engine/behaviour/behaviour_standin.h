@@ -56,8 +56,10 @@ void zol_trig_frame(void);
 // replace it; none yet).
 int zol_trig_texture_target(int n, int16_t *tex1, int16_t *tex2, int *segnum, int *sidenum);
 // The role-playing triggers, traps and warps replace these: an object
-// touching a wall, a door that opened, and the warp of a segment (0: none
-// until the warps are loaded).
+// touching a wall, a door that opened, and the warp of a segment (none
+// until the warps are loaded but Zol_warp_test_segnum, a test's answer: a
+// warp to level 0, segment 0).
 void zol_trig_object_hit_wall(object *obj, int segnum, int side);
 void zol_trig_door_opened(int segnum, int side);
 int zol_warp_lookup(int segnum, int *level, int *segment, int *facing);
+extern int Zol_warp_test_segnum;

@@ -42,4 +42,5 @@ void zol_xp_creature_stopped(const object *obj, const char *what)
 }
 
 // The rest rules know when the player last rested there.
-int zol_char_rest_ready(int) { return 0; }
+int Zol_rest_ready_answer;
+int zol_char_rest_ready(int) { return Zol_rest_ready_answer; }

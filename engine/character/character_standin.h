@@ -108,6 +108,7 @@ void zol_thief_level_textures(void);
 constexpr int ZOL_XP_STOPPED_LINES = 100;
 void zol_xp_creature_stopped(const object *obj, const char *what);
 extern int Zol_xp_stopped_lines;
-// 1 when the player may rest in the segment (the rest rules answer; 0
-// until they exist).
+// 1 when the player may rest in the segment (the rest rules answer;
+// Zol_rest_ready_answer, a test's answer, until they exist).
 int zol_char_rest_ready(int segnum);
+extern int Zol_rest_ready_answer;

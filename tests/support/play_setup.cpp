@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
@@ -102,6 +103,8 @@ void play_reset(int record_calls)
     Control_center_present = Control_center_been_hit = Control_center_player_been_seen = 0;
     Dead_controlcen_object_num = -1;
     N_render_segs = 0;
+    Zol_warp_test_segnum = -1;
+    Zol_rest_ready_answer = 0;
     Last_volatile_scrape_sound_time = 0;
     Boss_been_hit = Boss_hit_this_frame = 0;
 
