@@ -24,18 +24,10 @@ struct probe_run {
     int door_opened_at = -1; // first step the door of the corridor opens
 };
 
-probe_run run_doors(bool triggers)
+// The MOVE and DOOR lines of a run's output.
+probe_run parse_run(const std::string &out)
 {
-    GameLaunch g;
-    g.args = {TARVEN_FIXTURE_DIR "/data", "DOORS", "600", "400"};
-    if (!triggers)
-        g.args.push_back("-notriggers");
-    std::filesystem::path dir = fresh_temp_dir("tarven-doors");
-    g.out_path = (dir / "out").string();
-    int st = wait_program(start_program(TARVEN_PLAY_PROBE, g), 120);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-    std::istringstream in(read_text(g.out_path));
-    remove_tree(dir.string());
+    std::istringstream in(out);
     probe_run r;
     std::string line;
     while (std::getline(in, line)) {
@@ -50,20 +42,34 @@ probe_run run_doors(bool triggers)
     }
     return r;
 }
-} // namespace
 
-TEST(DoorsLevel, ThePlayerCrossesTheTriggerAndEndsBehindTheDoor)
+probe_run run_doors(bool triggers)
 {
-    probe_run r = run_doors(true);
-    ASSERT_EQ(r.moves.size(), 600u);
-    // The trigger side lies at z = 40 between segments 1 and 2.
+    GameLaunch g;
+    g.args = {TARVEN_FIXTURE_DIR "/data", "DOORS", "600", "400"};
+    if (!triggers)
+        g.args.push_back("-notriggers");
+    std::filesystem::path dir = fresh_temp_dir("tarven-doors");
+    g.out_path = (dir / "out").string();
+    int st = wait_program(start_program(TARVEN_PLAY_PROBE, g), 120);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    std::string out = read_text(g.out_path);
+    remove_tree(dir.string());
+    return parse_run(out);
+}
+
+// The player moves from the trigger's segment into the door's (the side
+// at z = 40 between segments 1 and 2) and later stands in segment 3,
+// behind the door at z = 60. The step of the crossing, or -1.
+int check_through_the_door(const probe_run &r)
+{
     int crossed = -1;
     for (size_t i = 1; i < r.moves.size() && crossed < 0; i++)
         if (r.moves[i - 1].seg == LW_DOORS.trigger_seg && r.moves[i].seg == LW_DOORS.door_seg)
             crossed = r.moves[i].step;
-    ASSERT_GT(crossed, 0);
-    EXPECT_EQ(r.door_opened_at, crossed) << "the trigger opens the door in the step it is crossed";
-    // Later the player stands in segment 3, behind the door at z = 60.
+    EXPECT_GT(crossed, 0);
+    if (r.moves.empty())
+        return crossed;
     const move_line &last = r.moves.back();
     EXPECT_EQ(last.seg, LW_DOORS.door_seg + 1);
     EXPECT_GT(last.z, 63.0);
@@ -72,6 +78,16 @@ TEST(DoorsLevel, ThePlayerCrossesTheTriggerAndEndsBehindTheDoor)
         if (m.seg == LW_DOORS.door_seg + 1 && behind < 0)
             behind = m.step;
     EXPECT_GT(behind, crossed);
+    return crossed;
+}
+} // namespace
+
+TEST(DoorsLevel, ThePlayerCrossesTheTriggerAndEndsBehindTheDoor)
+{
+    probe_run r = run_doors(true);
+    ASSERT_EQ(r.moves.size(), 600u);
+    int crossed = check_through_the_door(r);
+    EXPECT_EQ(r.door_opened_at, crossed) << "the trigger opens the door in the step it is crossed";
 }
 
 TEST(DoorsLevel, WithoutTheTriggerTheClosedDoorKeepsThePlayerOut)
@@ -85,14 +101,17 @@ TEST(DoorsLevel, WithoutTheTriggerTheClosedDoorKeepsThePlayerOut)
 }
 
 // The level in the game itself: the frame loop runs its doors, triggers,
-// reactor and stations for ten seconds of fixed steps and ends normally.
+// reactor and stations for ten seconds of fixed steps and ends normally;
+// the test move flies the player through the trigger and the door once the
+// game has the walking player's test moves and movement log.
 TEST(DoorsLevel, TheGameRunsTheLevelToItsLastFrame)
 {
     std::filesystem::path dir = fresh_temp_dir("tarven-doors-game");
     std::filesystem::create_directories(dir / "cwd");
     GameLaunch g;
     g.cwd = (dir / "cwd").string();
-    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "DOORS", "-fixedfps", "60", "-frames", "600"};
+    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level",      "DOORS",   "-fixedfps", "60",
+              "-frames",  "600",                      "-testmove", "forward:400", "-movelog", "-"};
     g.env = {{"TARVEN_NO_GL", "1"}};
     g.out_path = (dir / "out").string();
     g.err_path = (dir / "err").string();
@@ -105,4 +124,8 @@ TEST(DoorsLevel, TheGameRunsTheLevelToItsLastFrame)
     EXPECT_NE(log.find("] Level loaded: DOORS.LVL in "), std::string::npos) << log;
     EXPECT_NE(log.find("Session end: normal exit"), std::string::npos) << log;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    probe_run r = parse_run(out);
+    if (r.moves.empty())
+        GTEST_SKIP() << "no movement log: the game has no test moves yet";
+    check_through_the_door(r);
 }
