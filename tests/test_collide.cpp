@@ -146,6 +146,33 @@ TEST_F(Collide, ABumpOfEqualMassesSwapsTheirVelocities)
     EXPECT_NEAR(e1, e0, 0.01);
 }
 
+// Force damage: the force each takes over its mass, an eighth for the
+// player (who takes a quarter of the force), a sixteenth for a robot, a
+// thirty-second for a clawing one; a mass of 0 saturates.
+TEST_F(Collide, ForceDamageIsTheReceivedForceOverTheMass)
+{
+    Robot_info[1].attack_type = 1;
+    object *robot = play_object(OBJ_ROBOT, 0, 1, play_v(0, 0, 30), 2 * F, CT_AI, MT_PHYSICS, RT_NONE);
+    object *claw = play_object(OBJ_ROBOT, 1, 1, play_v(5, 0, 30), 2 * F, CT_AI, MT_PHYSICS, RT_NONE);
+    object *clutter = play_object(OBJ_CLUTTER, 0, 1, play_v(-5, 0, 30), 2 * F, CT_NONE, MT_PHYSICS, RT_NONE);
+    robot->mtype.phys_info.mass = claw->mtype.phys_info.mass = 2 * F;
+    clutter->mtype.phys_info.mass = 0;
+    robot->shields = claw->shields = clutter->shields = 10 * F;
+    fix_vector push = play_v(0, 0, 80);
+    bump_this_object(player, robot, &push, 1);
+    EXPECT_EQ(Players[0].shields, 100 * F - 5 * F / 2);
+    EXPECT_EQ(player->mtype.phys_info.velocity.z, 20 * F) << "a quarter of the force, mass 1.0";
+    push = play_v(0, 0, 64);
+    bump_this_object(robot, player, &push, 1);
+    bump_this_object(claw, player, &push, 1);
+    EXPECT_EQ(robot->shields, 8 * F);
+    EXPECT_EQ(claw->shields, 9 * F);
+    bump_this_object(robot, player, &push, 0);
+    EXPECT_EQ(robot->shields, 8 * F) << "a bump without damage";
+    bump_this_object(clutter, player, &push, 1);
+    EXPECT_TRUE(clutter->flags & OF_EXPLODING) << "no mass: the greatest damage";
+}
+
 TEST_F(Collide, APersistentWeaponHurtsARobotOnceInARow)
 {
     object *robot = play_object(OBJ_ROBOT, 0, 1, play_v(0, 0, 30), 2 * F, CT_AI, MT_PHYSICS, RT_NONE);
