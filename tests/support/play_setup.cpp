@@ -23,6 +23,7 @@
 #include "engine/gameplay/wall.h"
 #include "engine/render/segwalk.h"
 #include "engine/ui/hud.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"
