@@ -11,6 +11,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"

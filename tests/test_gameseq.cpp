@@ -12,6 +12,7 @@
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/gamecntl.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"

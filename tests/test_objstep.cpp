@@ -149,7 +149,7 @@ TEST_F(ObjStep, SuspendedRobotsNeitherThinkNorMoveNorExpire)
     EXPECT_FALSE(Objects[robot].flags & OF_SHOULD_BE_DEAD);
     EXPECT_EQ(rec.count("zol_do_ai_frame") + rec.count("zol_creature_physics_sim") + rec.count("zol_creature_remove"),
               0);
-    EXPECT_EQ(rec.of("do_morph_frame"), std::vector<std::string>{std::to_string(morph)});
+    EXPECT_TRUE(Objects[morph].flags & OF_SHOULD_BE_DEAD) << "the morph step runs and removes a morph without a slot";
 }
 
 TEST_F(ObjStep, APlayerCrossingTwoSidesFiresBothTriggersInOrder)

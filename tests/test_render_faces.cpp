@@ -8,6 +8,7 @@
 
 #include "engine/creatures/inventory.h"
 #include "engine/base/error.h"
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/wall.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"

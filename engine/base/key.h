@@ -30,6 +30,23 @@ constexpr int KEY_DOWN = 0xD0;
 constexpr int KEY_LEFT = 0xCB;
 constexpr int KEY_RIGHT = 0xCD;
 constexpr int KEY_PAUSE = 0x61;
+constexpr int KEY_1 = 0x02;
+constexpr int KEY_0 = 0x0B;
+constexpr int KEY_MINUS = 0x0C;
+constexpr int KEY_EQUAL = 0x0D;
+constexpr int KEY_BACKSP = 0x0E;
+constexpr int KEY_LAPOSTRO = 0x29; // the grave accent
+constexpr int KEY_F1 = 0x3B;
+constexpr int KEY_F2 = 0x3C;
+constexpr int KEY_F3 = 0x3D;
+constexpr int KEY_F4 = 0x3E;
+constexpr int KEY_F5 = 0x3F;
+constexpr int KEY_F8 = 0x42;
+constexpr int KEY_F9 = 0x43;
+constexpr int KEY_F11 = 0x57;
+constexpr int KEY_PAD5 = 0x4C;
+constexpr int KEY_SPACEBAR = 0x39;
+constexpr int KEY_PRINT_SCREEN = 0xB7;
 
 extern volatile uint8_t keyd_pressed[256];
 extern volatile fix keyd_time_when_last_pressed;

@@ -233,6 +233,88 @@ id: port.world.5
 en: Strong magic prevents you from unlocking this door.
 tr: Una magia poderosa te impide abrir la cerradura de esta puerta.
 
+# Program strings of the in-game keys and the play services
+
+id: play.megawow
+en: MEGA-WOWIE-ZOWIE!
+tr: ¡MEGA-GUAU-GUAU!
+
+id: play.cheat.ghost
+en: Ghosty mode
+tr: Modo fantasma
+
+id: play.cheat.turbo
+en: Turbo mode
+tr: Modo turbo
+
+id: play.cheat.life
+en: Extra life!
+tr: ¡Vida extra!
+
+id: play.cheat.path
+en: Exit path illuminated!
+tr: ¡Camino de salida iluminado!
+
+id: play.cheat.robots
+en: Robot firing
+tr: Disparo de robots
+
+id: play.wimp.title
+en: Wimp Menu
+tr: Menú de tramposo
+
+id: play.wimp.invuln
+en: Invulnerability
+tr: Invulnerabilidad
+
+id: play.wimp.immaterial
+en: Immaterial
+tr: Inmaterial
+
+id: play.wimp.keys
+en: All keys
+tr: Todas las llaves
+
+id: play.wimp.energy
+en: % Energy
+tr: % Energía
+
+id: play.wimp.shields
+en: % Shields
+tr: % Escudos
+
+id: play.wimp.score
+en: Score:
+tr: Puntuación:
+
+id: play.wimp.laser1
+en: Laser level 1
+tr: Láser de nivel 1
+
+id: play.wimp.laser2
+en: Laser level 2
+tr: Láser de nivel 2
+
+id: play.wimp.laser3
+en: Laser level 3
+tr: Láser de nivel 3
+
+id: play.wimp.laser4
+en: Laser level 4
+tr: Láser de nivel 4
+
+id: play.wimp.missiles
+en: Missiles
+tr: Misiles
+
+id: play.debug.spew.on
+en: Debug Spew: ON
+tr: Salida de depuración: SÍ
+
+id: play.debug.spew.off
+en: Debug Spew: OFF
+tr: Salida de depuración: NO
+
 # Program strings of the role-playing objects
 
 id: port.obj.rises

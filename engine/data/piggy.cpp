@@ -14,6 +14,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
+#include "engine/game/playsvc.h"
 #include "engine/sound/sound_standin.h"
 #include "platform/plat.h"
 #include "engine/game/game_standin.h"

@@ -68,6 +68,12 @@ static void build_texture_list(int model_num, const polymodel *pm, const uint16_
             piggy_bitmap_page_in(texture_list_index[j]);
 }
 
+bitmap **polyobj_texture_list(int model_num)
+{
+    build_texture_list(model_num, &Polygon_models[model_num], nullptr);
+    return texture_list;
+}
+
 void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles,
                         int model_num, int flags, fix light, const fix *glow_values,
                         const uint16_t *alt_textures)

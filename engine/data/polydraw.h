@@ -21,6 +21,9 @@ void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orie
 void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, int model_num, int frame,
                               int draw_hidden, fix light, const fix *glow_values,
                               const uint16_t *alt_textures);
+// The model's textures, paged in (the list is reused by the next drawing).
+struct bitmap;
+bitmap **polyobj_texture_list(int model_num);
 void draw_model_picture(int model_num, const fix_angles *angles);
 // The blended angle triple of one sub-model (the drawing's interpolation).
 fix_angles polyobj_lerp_angles(fix_angles cur, fix_angles target, fix fraction);

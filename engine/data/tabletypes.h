@@ -132,6 +132,7 @@ struct weapon_info {
     fix speed[5];
     fix mass, drag, thrust, lw_ratio, light, lifetime, damage_radius;
     int16_t picture; // GameBitmaps index
+    fix energy_cost; // energy per firing; no table key sets it
 };
 
 // Creature flags of the $MONSTER words (bit n: word n of Monster_flag_names).
@@ -223,4 +224,5 @@ struct player_ship {
     fix mass, drag, max_thrust, max_rotthrust;
     fix reverse_thrust, brakes, wiggle; // the start path's defaults
     int32_t expl_vclip_num = -1; // the ship's explosion clip; no table line sets it
+    fix_vector gun_points[MAX_GUNS]; // in the ship's frame; no table line sets them
 };

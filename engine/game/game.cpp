@@ -19,8 +19,10 @@
 #include "engine/creatures/objinit.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/gamecntl.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/scripted.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/cntrlcen.h"
@@ -284,16 +286,6 @@ void game_step_upkeep(void)
     remove_obsolete_stuck_objects();
 }
 
-// Clamps a palette flash offset into -30..30.
-static void add_flash(int *channel, int amount)
-{
-    *channel += amount;
-    if (*channel > 30)
-        *channel = 30;
-    if (*channel < -30)
-        *channel = -30;
-}
-
 constexpr int PRIMARY_FUSION = 4;
 constexpr int SOUND_FUSION_WARMUP = 11;
 constexpr int SOUND_FUSION_CHARGE = 34;
@@ -317,11 +309,11 @@ static void fusion_charge_step(player *p)
         Auto_fire_fusion_cannon_time = GameTime + FrameTime / 2 + 1;
     }
     int flash = Fusion_charge >> 11;
-    add_flash(&PaletteRedAdd, flash);
+    palette_flash_add(flash, 0, 0);
     if (Fusion_charge < 2 * F1_0)
-        add_flash(&PaletteBlueAdd, flash);
+        palette_flash_add(0, 0, flash);
     else
-        add_flash(&PaletteGreenAdd, flash);
+        palette_flash_add(0, flash, 0);
     if (GameTime > Fusion_next_sound_time) {
         if (Fusion_charge > 2 * F1_0) {
             digi_play_sample(SOUND_FUSION_WARMUP, F1_0);

@@ -30,6 +30,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
+#include "engine/game/gamecntl.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
@@ -38,6 +39,7 @@
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/hostage.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
@@ -235,6 +237,7 @@ void init_game(void)
     shutdown_register(close_game);
     init_objects();
     hostage_init();
+    cheat_load_sequences();
     init_special_effects();
     init_ai_system();
     init_gauge_canvases();

@@ -1,6 +1,5 @@
-// Stand-in for the game flow's other shares; the in-game keys, the play
-// services, the flying controls, the player file, the exit sequence,
-// titles, briefings, the end of the game, high scores, demos and the soak
+// Stand-in for the game flow's other shares; the flying controls, the
+// player file, the exit sequence, titles, briefings, the end of the game, high scores, demos and the soak
 // test replace it.
 #include "engine/game/game_standin.h"
 
@@ -12,48 +11,13 @@
 #include "engine/ui/ui_standin.h"
 #include "engine/world/walk_standin.h"
 
-int Physics_cheat_flag;
-int Cheats_enabled;
-
-void ReadControls(void)
-{
-    call_trace("ReadControls");
-    controls_read_all();
-    for (int key; (key = key_inkey()) != 0;) {
-        if (key == KEY_ESC) {
-            if (!zolfe_escape_key()) {
-                Game_aborted = 1;
-                Function_mode = FMODE_MENU;
-            }
-        } else if (key == (KEY_SHIFTED | KEY_ESC)) {
-            Game_aborted = 1;
-            Function_mode = FMODE_EXIT;
-        }
-    }
-}
-
-void reset_cheat_sequences(void) { call_trace("reset_cheat_sequences"); }
-
-int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
-void diminish_palette_towards_normal(void) { call_trace("diminish_palette_towards_normal"); }
-void reset_palette_add(void)
-{
-    call_trace("reset_palette_add");
-    PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
-}
-void palette_save(void) { call_trace("palette_save"); }
-void palette_restore(void) { call_trace("palette_restore"); }
-void game_disable_cheats(void) { call_trace("game_disable_cheats"); }
-void powerup_grab_cheat_all(void) { call_trace("powerup_grab_cheat_all"); }
-void show_boxed_message(const char *) {}
-void clear_boxed_message(void) {}
-
 void read_flying_controls(object *)
 {
     call_trace("read_flying_controls");
     if (Zol_player_walk)
         zol_read_controls();
 }
+void slew_init(object *) { call_trace("slew_init"); }
 void slew_stop(void) { call_trace("slew_stop"); }
 void slew_reset_orient(void) { call_trace("slew_reset_orient"); }
 int slew_frame(int)
@@ -106,6 +70,11 @@ void newdemo_start_playback(const char *) {}
 void newdemo_record_hud_message(const char *) {}
 void newdemo_record_laser_level(int, int) {}
 void newdemo_record_player_weapon(int, int) {}
+void newdemo_record_morph_frame(morph_data *) { call_trace("newdemo_record_morph_frame"); }
+void newdemo_record_palette_effect(int red, int green, int blue)
+{
+    call_tracef("newdemo_record_palette_effect", "%d %d %d", red, green, blue);
+}
 void newdemo_record_start_frame(int, fix) { call_trace("newdemo_record_start_frame"); }
 void newdemo_record_viewer_object(object *) { call_trace("newdemo_record_viewer_object"); }
 void newdemo_record_render_object(object *) {}
@@ -127,6 +96,16 @@ void newdemo_record_wall_set_tmap_num2(int, int, int, int, int) { call_trace("ne
 void newdemo_record_wall_toggle(int segnum, int side) { call_tracef("newdemo_record_wall_toggle", "%d %d", segnum, side); }
 void newdemo_record_restore_rearview(void) { call_trace("newdemo_record_restore_rearview"); }
 void newdemo_record_control_center_destroyed(void) { call_trace("newdemo_record_control_center_destroyed"); }
+void newdemo_start_recording(void)
+{
+    call_trace("newdemo_start_recording");
+    Newdemo_state = ND_STATE_RECORDING;
+}
+void newdemo_goto_beginning(void) { call_trace("newdemo_goto_beginning"); }
+void newdemo_goto_end(void) { call_trace("newdemo_goto_end"); }
+int newdemo_strip_frames(const char *, int) { return 0; }
+int Newdemo_do_interpolate = 1;
+void state_save_all(int) { call_trace("state_save_all"); }
 void newdemo_stop_recording(void)
 {
     call_trace("newdemo_stop_recording");
@@ -150,8 +129,6 @@ int get_highest_level(void)
     call_trace("get_highest_level");
     return 1;
 }
-void save_screen_shot(int) { call_trace("save_screen_shot"); }
 void state_restore_all(int) { call_trace("state_restore_all"); }
-void do_show_help(void) { call_trace("do_show_help"); }
 void scores_view(int) { call_trace("scores_view"); }
 void credits_show(void) { call_trace("credits_show"); }

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-in for the game flow's other shares (replaced by the in-game keys,
-// the play services, the flying controls, the player file, the exit
-// sequence, titles, briefings, the end of the game, high scores, demos and
+// Stand-in for the game flow's other shares (replaced by the flying
+// controls, the player file, the exit sequence, titles, briefings, the end of the game, high scores, demos and
 // the soak test): what the frame loop, the game screen, the level
 // sequence, the object step, the engine's menu path, the HUD queue and the
 // world gameplay (the exit's start, the demo events of walls) call of them.
@@ -12,35 +11,14 @@
 
 struct object;
 
-// ---- In-game keys ----
-// The one value every engine cheat switch stores when on.
-constexpr int CHEAT_ON_VALUE = 0x5AFE;
-extern int Physics_cheat_flag; // CHEAT_ON_VALUE when on
-extern int Cheats_enabled;
-// Reads the controls and the keys of this step. Until the in-game keys
-// exist: the controls, then the keys typed, of which only Esc (the front
-// end's, else back to the menu) and shift Esc (the program ends) act.
-void ReadControls(void);
-// Progress of the typed cheat sequences back to 0, except the extra-life,
-// exit-path and robot-firing ones.
-void reset_cheat_sequences(void);
-
-// ---- Play services: palette flashes, pause, boxed messages, screenshots ----
-extern int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
-void diminish_palette_towards_normal(void);
-void reset_palette_add(void);
-void palette_save(void);
-void palette_restore(void);
-void game_disable_cheats(void);
-void powerup_grab_cheat_all(void);
-void show_boxed_message(const char *text);
-void clear_boxed_message(void);
-
 // ---- Flying controls and slew ----
 void read_flying_controls(object *obj);
 void slew_stop(void);
 void slew_reset_orient(void);
 int slew_frame(int check_keys);
+
+// Slew mode of the player's object (the flying controls replace it).
+void slew_init(object *obj);
 
 // ---- Player file ----
 // Records the highest level reached in the player file.
@@ -93,6 +71,10 @@ void newdemo_start_playback(const char *name);
 void newdemo_record_hud_message(const char *text);
 void newdemo_record_laser_level(int old_level, int new_level);
 void newdemo_record_player_weapon(int secondary, int slot);
+// A frame of a morphing object, and the palette flash offsets.
+struct morph_data;
+void newdemo_record_morph_frame(morph_data *md);
+void newdemo_record_palette_effect(int red, int green, int blue);
 void newdemo_record_start_frame(int frame_number, fix frame_span);
 // The viewer of a recorded frame, and each object drawn in it.
 void newdemo_record_viewer_object(object *obj);
@@ -112,6 +94,14 @@ void newdemo_record_wall_set_tmap_num1(int segnum, int side, int csegnum, int cs
 void newdemo_record_wall_set_tmap_num2(int segnum, int side, int csegnum, int cside, int tmap);
 void newdemo_record_wall_toggle(int segnum, int side);
 void newdemo_stop_recording(void);
+// Recording on and off, the playback's jumps and its frame strip.
+void newdemo_start_recording(void);
+void newdemo_goto_beginning(void);
+void newdemo_goto_end(void);
+int newdemo_strip_frames(const char *file, int bytes);
+extern int Newdemo_do_interpolate;
+// The engine's saved games (their module replaces it).
+void state_save_all(int between_levels);
 void newdemo_stop_playback(void);
 void newdemo_playback_one_frame(void);
 int newdemo_get_percent_done(void);
@@ -121,19 +111,15 @@ void zol_soak_init(void);
 void zol_soak_frame(void);
 void zol_soak_done(void);
 
-// ---- What the menus use of the player file, the engine's saves, the help
-// screen, the high scores and the credits ----
+// ---- What the menus use of the player file, the engine's saves, the high
+// scores and the credits ----
 // The difficulty the player file keeps.
 extern int Player_default_difficulty;
 // The highest level the player reached in the current mission (the player
 // file replaces it: 1).
 int get_highest_level(void);
-// The next numbered screenshot (the in-game keys replace it; none yet).
-void save_screen_shot(int automap);
 // The engine's saved-game dialogue (nothing yet).
 void state_restore_all(int in_game);
-// The help screen (nothing yet).
-void do_show_help(void);
 // The high-score screen and the credits of the engine path (nothing yet).
 void scores_view(int place);
 void credits_show(void);

@@ -1,4 +1,5 @@
 // The level sequence: games, levels, lives and their ends.
+#include "engine/game/gamecntl.h"
 #include "engine/game/gameseq.h"
 
 #include <cstdio>
@@ -32,11 +33,14 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/laser.h"
+#include "engine/gameplay/morph.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gamefont.h"

@@ -12,6 +12,7 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"

@@ -22,6 +22,7 @@
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/gameplay/wall.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
@@ -511,8 +512,7 @@ int object_create_egg(object *obj)
     }
 }
 
-// Powerup ids and the weapons they stand for.
-constexpr int POW_ENERGY = 1, POW_VULCAN_AMMO = 22, POW_CLOAK = 23, POW_QUAD_FIRE = 12;
+// The vulcan rounds a drop stands for.
 constexpr int VULCAN_AMMO_MAX = 783;
 
 // The weapon drop becomes one energy or vulcan rounds, or nothing, by a coin.

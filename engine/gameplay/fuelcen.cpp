@@ -1,5 +1,6 @@
 // Stations and robot makers of the special segments, and the countdown
 // after the reactor's destruction.
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/fuelcen.h"
 
 #include "engine/base/calltrace.h"
@@ -24,6 +25,7 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/morph.h"
 #include "engine/render/segwalk.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/world/collide.h"

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-in for the engine gameplay modules not built yet (replaced by the
-// weapons, powerups, lasers, morphing, robot AI, bosses and hostages
-// modules): what the object step, the frame loop, the start path, the level
-// sequence, the object drawing, walls, collisions, explosions, stations and
-// the reactor call of them. Each reports its call to the call record
+// robot AI and boss modules): what the object step, the frame loop, the
+// start path, the level sequence, the object drawing, walls, collisions,
+// explosions, stations, the reactor, the weapons and the play services call
+// of them. Each reports its call to the call record
 // (engine/base/calltrace.h).
 #include <cstdint>
 
@@ -14,47 +14,6 @@ struct segment;
 
 // Vclip of the player's appearance at a level start.
 constexpr int VCLIP_PLAYER_APPEARANCE = 61;
-
-// ---- Weapons in flight, powerups and the player's firing ----
-void Laser_do_weapon_sequence(object *obj);
-void do_powerup_frame(object *obj);
-extern int Laser_rapid_fire;
-// The weapon-table rows of the primary and secondary weapon slots.
-extern const uint8_t Primary_weapon_to_weapon_info[5];
-extern const uint8_t Secondary_weapon_to_weapon_info[5];
-// Fires the current primary weapon once; the shots fired. Sets
-// Global_laser_firing_count to 0 except for a dead player.
-int do_laser_firing_player(void);
-// Fires the current secondary weapon once.
-void do_missile_firing(void);
-// A flare from the object.
-void Flare_create(object *obj);
-extern int Global_laser_firing_count, Global_missile_firing_count;
-extern fix Next_missile_fire_time, Next_flare_fire_time;
-extern fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
-// A shot of the weapon type from the position (-1: none made until the
-// laser module exists), and the children of a smart weapon's explosion.
-int Laser_create_new_easy(fix_vector *direction, fix_vector *position, int parent, int weapon_type, int make_sound);
-void create_smart_children(object *obj);
-
-// The powerup records (no table fills them), the pick-up of a powerup (0:
-// not taken until the powerup rules exist) and the weapon test (bit 1: the
-// player owns the weapon).
-struct powerup_info {
-    int32_t clip_id;
-    int32_t hit_sound;
-    fix size;
-    fix light;
-};
-constexpr int MAX_POWERUP_TYPES = 29;
-extern powerup_info Powerup_info[MAX_POWERUP_TYPES];
-int do_powerup(object *powerup);
-int player_has_weapon(int weapon_num, int secondary_flag);
-
-// ---- Morphing ----
-void do_morph_frame(object *obj);
-void init_morphs(void);
-void morph_start(object *obj);
 
 // ---- The engine's robot AI ----
 // The per-object record of the robot AI (184 bytes in the engine's saved
@@ -106,9 +65,28 @@ int player_is_visible_from_object(object *obj, fix_vector *pos, fix field_of_vie
 void init_ai_object(int objnum, int behavior, int hide_segment);
 void create_n_segment_path(object *obj, int path_length, int avoid_seg);
 extern int Robot_firing_enabled;
+// The shared pool of path points (the robot paths module replaces these).
+struct point_seg {
+    int16_t segnum;
+    int16_t pad;
+    fix_vector point;
+};
+constexpr int MAX_POINT_SEGS = 2500;
+extern point_seg Point_segs[MAX_POINT_SEGS];
+extern point_seg *Point_segs_free_ptr;
+// A path of segment centres from start_seg to end_seg into psegs (0, or -1
+// on failure); until the paths module exists every search fails.
+int create_path_points(object *obj, int start_seg, int end_seg, point_seg *psegs, int16_t *num_points,
+                       int max_depth, int random_flag, int safety_flag, int avoid_seg);
 // The last path laid by the exit-path marker (-1 none).
 extern int Last_level_path_created;
 extern int Ugly_robot_cheat;
+// The robot AI's own cheat readers see each key (the robot AI set-up
+// replaces them).
+void kesh_cheat_func_1(int key);
+void kesh_cheat_func_2(int key);
+void kesh_cheat_func_3(int key);
+void kesh_cheat_func_4(int key);
 extern int Ugly_robot_texture;
 
 // ---- Bosses ----
@@ -116,18 +94,6 @@ extern int Boss_been_hit;
 extern int Boss_hit_this_frame;
 void start_boss_death_sequence(object *obj);
 
-// ---- Drawing by render type, and the boss's cloak ----
-// A shot drawn as a sprite (the lasers module replaces it; nothing yet).
-void Laser_render(object *obj);
-// A powerup's clip frame (the powerups module replaces it; nothing yet).
-void draw_powerup(object *obj);
-// A hostage as a rod (the hostages module replaces it; nothing yet).
-void draw_hostage(object *obj);
-// A growing robot (the morphing module replaces it; nothing yet).
-void draw_morph_object(object *obj);
+// ---- The boss's cloak ----
 // The boss's current or last cloak period (the boss module replaces them).
 extern fix Boss_cloak_start_time, Boss_cloak_end_time;
-
-// ---- Hostages ----
-void hostage_init(void);
-void hostage_rescue(int slot);

@@ -1,16 +1,90 @@
 #pragma once
-// The engine's weapon objects as the world asks about them: whether two
-// objects are related (a shot and its firer) so that they do not collide,
-// and the line of sight between two objects; the player's fire times.
-#include "engine/base/fix.h"
+// The engine's weapon objects: making a shot at a gun point with its speed,
+// orientation, sound and muzzle flash; the per-step life of a shot (end of
+// life, stopped shots, homing, speed limit); the choice and keeping of
+// homing targets; the player's primary and secondary firing with its fire
+// rate, energy and rounds; smart missiles that split into homing children;
+// whether two objects are related (a shot and its firer) so that they do
+// not collide; and the line of sight between two objects.
+#include <cstdint>
+
+#include "engine/base/vecmat.h"
 
 struct object;
 
+// Weapon types with rules of their own.
+constexpr int WEAPON_CONCUSSION = 8;
+constexpr int WEAPON_FLARE = 9;
+constexpr int WEAPON_QUAD_LASER = 10;
+constexpr int WEAPON_VULCAN = 11;
+constexpr int WEAPON_SPREADFIRE = 12;
+constexpr int WEAPON_PLASMA = 13;
+constexpr int WEAPON_FUSION = 14;
+constexpr int WEAPON_HOMING = 15;
+constexpr int WEAPON_PROXIMITY = 16;
+constexpr int WEAPON_SMART = 17;
+constexpr int WEAPON_MEGA = 18;
+constexpr int WEAPON_PLAYER_SMART_CHILD = 19;
+constexpr int WEAPON_SPREADFIRE_SHOT = 20;
+constexpr int WEAPON_ROBOT_SMART_CHILD = 29;
+
+// Render types of a weapon row.
+constexpr uint8_t WEAPON_RENDER_LASER = 0;
+constexpr uint8_t WEAPON_RENDER_BLOB = 1;
+constexpr uint8_t WEAPON_RENDER_POLYMODEL = 2;
+constexpr uint8_t WEAPON_RENDER_VCLIP = 3;
+constexpr uint8_t WEAPON_RENDER_NONE = 255;
+
+// The weapon-table rows of the primary and secondary weapon slots.
+extern const uint8_t Primary_weapon_to_weapon_info[5];
+extern const uint8_t Secondary_weapon_to_weapon_info[5];
+
+// Fire times and counts of the player's weapons.
 extern fix Next_laser_fire_time;
 extern fix Last_laser_fired_time;
+extern fix Next_missile_fire_time;
+extern fix Next_flare_fire_time;
+extern int Global_laser_firing_count, Global_missile_firing_count;
+extern int Spreadfire_toggle;
+extern int Missile_gun;
+extern fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
+// The rapid-fire cheat: CHEAT_ON_VALUE while on.
+extern int Laser_rapid_fire;
+// Extra distance a player's shot is moved out of the gun.
+extern fix Laser_offset;
+// The next record of the muzzle ring (read by the lighting).
+extern int Muzzle_queue_index;
 // The player's shot fired this frame, -1 none (the creatures in front of
 // the eye may dodge it).
 extern int Player_fired_laser_this_frame;
+
+// A new shot; its object number or -1.
+int Laser_create_new(fix_vector *direction, fix_vector *position, int segnum, int parent, int weapon_type,
+                     int with_sound);
+// A shot at position when nothing lies between the parent and it.
+int Laser_create_new_easy(fix_vector *direction, fix_vector *position, int parent, int weapon_type, int with_sound);
+// A shot from a gun of the player's ship, spread along the right and up
+// axes and moved back by delay of its flight.
+void Laser_player_fire_spread_delay(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, fix delay,
+                                    int with_sound, int harmless);
+void Laser_player_fire_spread(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, int with_sound,
+                              int harmless);
+void Laser_player_fire(object *obj, int weapon_type, int gun, int with_sound, int harmless);
+
+// Fires the current primary weapon while its fire time allows; the shots
+// fired. Sets Global_laser_firing_count to 0 except for a dead player.
+int do_laser_firing_player(void);
+// One firing of the primary slot's pattern; returns shot_count.
+int do_laser_firing(int objnum, int weapon_slot, int level, int flags, int shot_count);
+// Fires the current secondary weapon once.
+void do_missile_firing(void);
+// A flare from the object.
+void Flare_create(object *obj);
+
+// Each step of a weapon object.
+void Laser_do_weapon_sequence(object *obj);
+// A blob shot's drawing.
+void Laser_render(object *obj);
 
 // 1 when the two objects must not collide: a shot and its parent (number
 // and signature; a proximity bomb only in its first 2.0 s), or two shots
@@ -21,3 +95,18 @@ int laser_are_related(int o1, int o2);
 // trans_mode; 2 sees through transparent walls) hits nothing, 0 when it
 // hits a wall (or anything else, with a debug break).
 int object_to_object_visibility(object *a, object *b, int trans_mode);
+
+// Homing targets: the best object to home on (-1 none).
+int find_homing_object(fix_vector *pos, object *tracker);
+int find_homing_object_complete(fix_vector *pos, object *tracker, int type1, int type2);
+// The goal kept, or a new one searched every fourth frame.
+int track_track_goal(int goal, object *tracker);
+int object_is_trackable(int objnum, object *tracker, fix *dot);
+void homing_missile_turn_towards_velocity(object *obj, fix_vector *norm_vel);
+
+// A homing shot from obj toward goal (-1: a random direction).
+int create_homing_missile(object *obj, int goal, int weapon_type, int with_sound);
+// The six children of a smart missile's explosion.
+void create_smart_children(object *obj);
+// Records a muzzle flash for the lighting.
+void do_muzzle_stuff(int segnum, fix_vector *pos);

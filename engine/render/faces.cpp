@@ -1,6 +1,7 @@
 // The visible sides of a listed segment, split into faces, lit per corner
 // and handed to the texture mapper (or drawn flat); the reticle and the
 // reactor's light pulse.
+#include "engine/game/playsvc.h"
 #include "engine/render/faces.h"
 
 #include "engine/2d/palette.h"

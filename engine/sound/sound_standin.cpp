@@ -141,3 +141,7 @@ void digi_set_max_channels(int n)
 
 void digi_play_midi_song(const char *, const char *, const char *, int) {}
 song_info Songs[MAX_SONGS];
+
+void digi_pause_all(void) { call_trace("digi_pause_all"); }
+void digi_resume_all(void) { call_trace("digi_resume_all"); }
+void digi_reset(void) { call_trace("digi_reset"); }

@@ -118,3 +118,9 @@ constexpr int SOUND_COUNTDOWN_29_SECS = 114;
 constexpr int SOUND_VOLATILE_WALL_HISS = 151;
 constexpr int SOUND_DOOR_LOCKED = 2501;
 constexpr int SOUND_DOOR_NOTICE = 3104;
+
+// ---- What the pause screen and the debug keys call (replaced by the sound
+// effects module) ----
+void digi_pause_all(void);
+void digi_resume_all(void);
+void digi_reset(void);

@@ -1,5 +1,6 @@
 // The engine's control configuration pages, their stored codes and the
 // screen that rebinds them.
+#include "engine/game/playsvc.h"
 #include "engine/ui/kconfig.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // The engine's main menu, its option menus and the detail levels.
+#include "engine/game/playsvc.h"
 #include "engine/ui/menu.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // Message boxes, the file picker, the list box and the directory scan.
+#include "engine/game/playsvc.h"
 #include "engine/ui/msgbox.h"
 
 #include <cctype>
@@ -27,7 +28,6 @@
 
 static const char MB_SRC[] = "engine/main/newmenu";
 
-constexpr int KEY_PRINT_SCREEN = 0xB7;
 constexpr int KEY_PADENTER = 0x9C;
 constexpr int KEY_CTRL_D = KEY_CTRLED | 0x20;
 constexpr int LIST_ROWS = 8;

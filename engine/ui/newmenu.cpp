@@ -1,5 +1,6 @@
 // The menu engine: layout, the frame loop with pointer, callback, keys and
 // scrolling, item drawing, the menu background and the pointer hold.
+#include "engine/game/playsvc.h"
 #include "engine/ui/newmenu.h"
 
 #include <cctype>
@@ -58,13 +59,10 @@ constexpr char GLYPH_SLIDER_TRACK = (char)0x85;
 constexpr char GLYPH_SLIDER_KNOB = (char)0x86;
 
 constexpr int KEY_TAB = 0x0F;
-constexpr int KEY_BACKSP = 0x0E;
-constexpr int KEY_SPACEBAR = 0x39;
 constexpr int KEY_PADENTER = 0x9C;
-constexpr int KEY_PRINT_SCREEN = 0xB7;
 constexpr int KEY_PAD2 = 0x50, KEY_PAD3 = 0x51, KEY_PAD4 = 0x4B, KEY_PAD6 = 0x4D, KEY_PAD8 = 0x48;
 constexpr int KEY_PAD9 = 0x49, KEY_PADMINUS = 0x4A, KEY_PADPLUS = 0x4E;
-constexpr int KEY_MINUS = 0x0C, KEY_EQUAL = 0x0D, KEY_PAGEUP = 0xC9, KEY_PAGEDOWN = 0xD1;
+constexpr int KEY_PAGEUP = 0xC9, KEY_PAGEDOWN = 0xD1;
 
 void nm_item_set(nm_item *item, int type, const char *text, int value, int min_value, int max_value)
 {

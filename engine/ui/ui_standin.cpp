@@ -30,6 +30,7 @@ void close_gauge_canvases(void) { call_trace("close_gauge_canvases"); }
 void render_gauges(void) { call_trace("render_gauges"); }
 void draw_hud(void) { call_trace("draw_hud"); }
 void play_homing_warning(void) { call_trace("play_homing_warning"); }
+void update_laser_weapon_info(void) { call_trace("update_laser_weapon_info"); }
 void add_points_to_score(int points) { call_tracef("add_points_to_score", "%d", points); }
 void add_bonus_points_to_score(int points) { call_tracef("add_bonus_points_to_score", "%d", points); }
 
@@ -63,3 +64,9 @@ void *zol_hdui_save(void)
     return nullptr;
 }
 void zol_hdui_restore(void *) {}
+
+int zol_display_owns_key(int) { return 0; }
+int zol_automap_owns_key(int) { return 0; }
+void zol_automap_key(int key) { call_tracef("zol_automap_key", "%d", key); }
+void zol_cheat_key(int key) { call_tracef("zol_cheat_key", "%d", key); }
+void modex_print_message(int, int, const char *text) { call_tracef("modex_print_message", "%s", text); }

@@ -34,6 +34,9 @@ void close_gauge_canvases(void);
 void render_gauges(void);
 void draw_hud(void);
 void play_homing_warning(void);
+// Refreshes the HUD's laser entry after the laser level or quad lasers
+// changed (the gauges replace it).
+void update_laser_weapon_info(void);
 // Adds points to the score; bonus points of the score screen.
 void add_points_to_score(int points);
 void add_bonus_points_to_score(int points);
@@ -80,3 +83,14 @@ void zol_hdui_blit(bitmap *src, int sx, int sy, int w, int h, canvas *dest, int 
 void zol_hdui_menu_shadow(int x1, int y1, int x2, int y2, int level);
 void *zol_hdui_save(void);
 void zol_hdui_restore(void *saved);
+
+// ---- What the in-game keys and the play services call of the interface
+// (replaced by the display layer and the automap) ----
+// The display layer and the game's map take a key (nothing yet: 0).
+int zol_display_owns_key(int key);
+int zol_automap_owns_key(int key);
+void zol_automap_key(int key);
+// The role-playing cheat reader sees a key.
+void zol_cheat_key(int key);
+// Prints on both pages of the map screen.
+void modex_print_message(int x, int y, const char *text);

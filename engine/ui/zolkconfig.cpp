@@ -1,5 +1,6 @@
 // The game's control menus, the binding screen with its five pages, and
 // the display names of keys, buttons and axes.
+#include "engine/game/playsvc.h"
 #include "engine/ui/zolkconfig.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
 // Contacts of objects with objects and walls, the engine's damage rules and
 // pushes, and the drops of a dead player.
+#include "engine/game/gamecntl.h"
+#include "engine/game/playsvc.h"
 #include "engine/world/collide.h"
 
 #include "engine/base/calltrace.h"
@@ -27,6 +29,8 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/hostage.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/gameplay/wall.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/ui_standin.h"
@@ -56,31 +60,6 @@ constexpr fix MATCEN_DAMAGE_PLAYER = 4 * F1_0;
 constexpr fix MATCEN_DAMAGE_ROBOT = F1_0;
 constexpr int CONTROLCEN_POINTS = 5000;
 constexpr int HOSTAGE_POINTS = 1000;
-constexpr int PALETTE_FLASH_LIMIT = 30;
-
-// Powerup ids of the drops.
-enum {
-    POW_ENERGY = 1,
-    POW_SHIELD_BOOST = 2,
-    POW_LASER = 3,
-    POW_KEY_BLUE = 4,
-    POW_KEY_RED = 5,
-    POW_KEY_GOLD = 6,
-    POW_MISSILE_1 = 10,
-    POW_MISSILE_4 = 11,
-    POW_QUAD_FIRE = 12,
-    POW_VULCAN_WEAPON = 13,
-    POW_SPREADFIRE_WEAPON = 14,
-    POW_PLASMA_WEAPON = 15,
-    POW_FUSION_WEAPON = 16,
-    POW_PROXIMITY_WEAPON = 17,
-    POW_HOMING_AMMO_1 = 18,
-    POW_HOMING_AMMO_4 = 19,
-    POW_SMARTBOMB_WEAPON = 20,
-    POW_MEGA_WEAPON = 21,
-    POW_VULCAN_AMMO = 22,
-    POW_CLOAK = 23,
-};
 
 static void enable_pair(uint8_t a, uint8_t b)
 {
@@ -148,19 +127,6 @@ static const robot_info *robot_type(const object *obj)
         return r;
     }();
     return obj->id < MAX_ROBOT_TYPES ? &Robot_info[obj->id] : &none;
-}
-
-static int clamp_flash(int v)
-{
-    return v < -PALETTE_FLASH_LIMIT ? -PALETTE_FLASH_LIMIT : v > PALETTE_FLASH_LIMIT ? PALETTE_FLASH_LIMIT : v;
-}
-
-// Adds to the palette flash, each channel kept within -30..30.
-static void palette_flash_add(int red, int green, int blue)
-{
-    PaletteRedAdd = clamp_flash(PaletteRedAdd + red);
-    PaletteGreenAdd = clamp_flash(PaletteGreenAdd + green);
-    PaletteBlueAdd = clamp_flash(PaletteBlueAdd + blue);
 }
 
 static void sound_at(int sound, const object *obj, fix_vector *pos, fix volume = F1_0)

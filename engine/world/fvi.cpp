@@ -1,4 +1,5 @@
 // The vector cast through the segment graph and its geometric tests.
+#include "engine/game/gamecntl.h"
 #include "engine/world/fvi.h"
 
 #include <cmath>

@@ -1,5 +1,8 @@
 // The object drawing dispatch by render type, polygon objects with glow,
 // texture override and cloaking, blobs and rods.
+#include "engine/gameplay/hostage.h"
+#include "engine/gameplay/morph.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/world/objdraw.h"
 
 #include <cstring>

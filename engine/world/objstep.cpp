@@ -1,4 +1,8 @@
 // The object step and the player's death sequence.
+#include "engine/game/playsvc.h"
+#include "engine/gameplay/laser.h"
+#include "engine/gameplay/morph.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/world/objstep.h"
 
 #include "engine/base/error.h"
@@ -56,7 +60,6 @@ constexpr fix DEATH_CAMERA_MAX_DIST = 20 * F1_0;
 constexpr fix DEATH_SHIELDS = 1000 * F1_0;
 constexpr int SOUND_SMALL_FIREBALL = 31;
 constexpr int CAMERA_TRIES = 6;
-constexpr int KEY_PAD5 = 0x4C;
 constexpr int KEY_NUMLOCK = 0x45;
 
 static int objnum_of(const object *obj)

@@ -1,5 +1,6 @@
 // The engine physics of objects that fly: weapons, debris, powerups, the
 // engine's robots and the flying player.
+#include "engine/game/gamecntl.h"
 #include "engine/world/physics.h"
 
 #include "engine/base/calltrace.h"

@@ -13,8 +13,10 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/gamecntl.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
@@ -79,9 +81,13 @@ void play_reset(int record_calls)
     }
     Num_wall_anims = 0;
     std::memset(Weapon_info, 0, sizeof Weapon_info);
-    for (weapon_info &w : Weapon_info)
+    for (weapon_info &w : Weapon_info) {
         w.flash_vclip = w.flash_sound = w.robot_hit_vclip = w.robot_hit_sound = w.wall_hit_vclip =
             w.wall_hit_sound = -1;
+        w.render_type = 255; // drawn as nothing, as the table reader leaves a row
+        w.fire_count = 1;
+        w.model_num = w.model_num_inner = -1;
+    }
     N_weapon_types = MAX_WEAPON_TYPES;
     std::memset(Robot_info, 0, sizeof Robot_info);
     for (robot_info &r : Robot_info) {
