@@ -21,8 +21,13 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/hostage.h"
+#include "engine/gameplay/laser.h"
+#include "engine/gameplay/morph.h"
 #include "engine/gameplay/switch.h"
 #include "engine/gameplay/wall.h"
+#include "engine/gameplay/weapon.h"
+#include "engine/render/render.h"
 #include "engine/render/segwalk.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/menu.h"
@@ -56,6 +61,19 @@ void play_reset(int record_calls)
     Physics_cheat_flag = 0;
     PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
     Player_is_dead = 0;
+    // The weapons, morphs and hostages as at a level start.
+    Primary_weapon = Secondary_weapon = 0;
+    Next_laser_fire_time = Last_laser_fired_time = Next_missile_fire_time = Next_flare_fire_time = 0;
+    Global_laser_firing_count = Global_missile_firing_count = 0;
+    Spreadfire_toggle = Missile_gun = 0;
+    Fusion_charge = Auto_fire_fusion_cannon_time = 0;
+    Laser_rapid_fire = 0;
+    Laser_offset = 0;
+    std::memset(Powerup_info, 0, sizeof Powerup_info);
+    std::memset(&Player_ship.gun_points, 0, sizeof Player_ship.gun_points);
+    init_morphs();
+    hostage_init_all();
+    Num_rendered_objects = 0;
     Player_num = 0;
     std::memset(Players, 0, sizeof Players);
     Players[0].shields = Players[0].energy = INITIAL_SHIELDS;
