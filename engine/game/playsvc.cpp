@@ -38,7 +38,6 @@
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "platform/plat.h"
 
 int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 int Redsave, Greensave, Bluesave;
@@ -350,7 +349,7 @@ int save_screen_shot(int automap_flag)
         gr_present();
         fix until = timer_get_fixed_seconds() + SHOT_SHOW_TIME;
         while (timer_get_fixed_seconds() < until)
-            plat_sleep_ms(1);
+            timer_sleep_ms(1);
     } else {
         zol_log("Screenshot: %s could not be written\n", name);
     }
