@@ -2,7 +2,9 @@
 // hostages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -39,6 +41,7 @@
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
+#include "platform/plat.h"
 #include "platform/plat_gpu.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
@@ -392,4 +395,114 @@ TEST_F(Keys, TheDispatchCases)
     key_handler(KEY_DELETE, 0);
     ReadControls();
     EXPECT_EQ(Players[0].missile_ammo[0], 200);
+}
+
+// ---- Screenshots of a game run in this process ----
+
+namespace {
+
+// Runs the fixture level GSINN in a child of the test from the folder,
+// with a player's PrintScreen press pushed into SDL's queue after a few
+// frames. The child exits 0 when the run ended.
+void run_with_print_screen(const std::string &folder)
+{
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            if (chdir(folder.c_str()) != 0)
+                std::_Exit(3);
+            setenv("TARVEN_NO_GL", "1", 1);
+            set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "GSINN", "-frames", "200"});
+            error_init(nullptr);
+            zol_read_datadir_args();
+            zollog_start();
+            zol_opts_load();
+            zol_fix_switches_apply();
+            plat_gpu_bind_settings(&Zol_gpu_renderer, &Zol_shader);
+            plat_bind_vga_aspect(&Zol_fix_lowres_aspect);
+            std::thread presser([] {
+                while (FrameCount < 20)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                for (bool down : {true, false}) {
+                    SDL_Event ev{};
+                    ev.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+                    ev.key.scancode = SDL_SCANCODE_PRINTSCREEN;
+                    ev.key.down = down;
+                    SDL_PushEvent(&ev);
+                }
+            });
+            game_main("GSINN");
+            presser.join();
+            game_shutdown();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::string run_log_of(const std::string &folder)
+{
+    return read_text(find_log(folder + "/logs"));
+}
+
+std::string shell(const std::string &cmd)
+{
+    std::string out;
+    if (FILE *p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Screenshot, PrintScreenDuringPlayWritesTheFileItNames)
+{
+    std::string dir = make_temp_dir("shot");
+    run_with_print_screen(dir);
+    std::string log = run_log_of(dir);
+    // Without the GPU the BMP writer writes nothing: the PCX of the screen.
+    EXPECT_NE(log.find("Screenshot: screen00.pcx written"), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(dir + "/screen00.pcx"));
+    EXPECT_FALSE(fs::exists(dir + "/screen00.bmp"));
+    // Outside truth: Python's struct reads the header, `file` names it.
+    std::string fields = shell("python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); "
+                               "m,v,e,b,x0,y0,x1,y1=struct.unpack('<BBBBHHHH',d[:12]); "
+                               "print(m,v,e,b,x1-x0+1,y1-y0+1,d[-769])\" " + dir + "/screen00.pcx");
+    EXPECT_EQ(fields, "10 5 1 8 640 480 12\n");
+    EXPECT_NE(shell("file -b " + dir + "/screen00.pcx").find("PCX"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(Screenshot, AFailedWriteIsLoggedAndShowsNoSuccess)
+{
+    std::string dir = make_temp_dir("shotfail");
+    fs::create_directories(dir + "/screen00.pcx"); // no file can take this name
+    run_with_print_screen(dir);
+    std::string log = run_log_of(dir);
+    EXPECT_NE(log.find("Screenshot: screen00.pcx could not be written"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pcx written"), std::string::npos) << "no success is reported";
+    EXPECT_TRUE(fs::is_directory(dir + "/screen00.pcx"));
+    fs::remove_all(dir);
+}
+
+TEST(Screenshot, The101stShotIsNumbered00Again)
+{
+    std::string dir = make_temp_dir("shotnum"), keep = fs::current_path().string();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    gr_fake_screen(0);
+    static uint64_t now_us = 0;
+    timer_clock clock = {[] { return now_us; }, [](uint32_t ms) { now_us += ms * 1000ull; }, [] { return 1; }};
+    timer_set_clock(&clock);
+    savenum = 99;
+    EXPECT_EQ(save_screen_shot(0), 1);
+    EXPECT_TRUE(fs::exists("screen99.pcx"));
+    EXPECT_EQ(save_screen_shot(0), 1);
+    EXPECT_TRUE(fs::exists("screen00.pcx")) << "after 99 the numbers start again";
+    EXPECT_EQ(savenum, 1);
+    timer_set_clock(nullptr);
+    ASSERT_EQ(chdir(keep.c_str()), 0);
+    fs::remove_all(dir);
 }
