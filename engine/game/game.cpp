@@ -552,12 +552,7 @@ static void game_left(void)
     if (Function_mode != FMODE_EDITOR)
         gr_palette_fade_out(gr_palette, 32, 0);
     clear_warn_func(game_warning_hook);
-    Game_turbo_mode = 0;
-    Cheats_enabled = 0;
-    do_lunacy_off();
-    Laser_rapid_fire = 0;
-    Ugly_robot_cheat = 0;
-    Physics_cheat_flag = 0;
+    game_disable_cheats();
 }
 
 // A yes/no box of the engine's menu path; 1 when the first answer was chosen.

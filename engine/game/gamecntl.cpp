@@ -446,9 +446,23 @@ static void debug_key(int key)
     }
 }
 
+// - and = with or without shift shrink and grow the window: 1 when taken.
+static int window_key(int key)
+{
+    if ((key & ~KEY_SHIFTED) == KEY_MINUS)
+        shrink_window();
+    else if ((key & ~KEY_SHIFTED) == KEY_EQUAL)
+        grow_window();
+    else
+        return 0;
+    return 1;
+}
+
 // The key table of play.
 static void play_key(int key)
 {
+    if (window_key(key))
+        return;
     if (key & KEY_DEBUGGED) {
         debug_key(key);
         return;
@@ -471,14 +485,6 @@ static void play_key(int key)
             Game_aborted = 1;
             Function_mode = FMODE_MENU;
         }
-        break;
-    case KEY_MINUS:
-    case KEY_SHIFTED | KEY_MINUS:
-        shrink_window();
-        break;
-    case KEY_EQUAL:
-    case KEY_SHIFTED | KEY_EQUAL:
-        grow_window();
         break;
     case KEY_LAPOSTRO:
         if (Zol_display_active)
@@ -542,6 +548,8 @@ static void play_key(int key)
 // One key of demo playback.
 static void playback_key(int key)
 {
+    if (window_key(key))
+        return;
     switch (key) {
     case KEY_ESC:
         Function_mode = FMODE_MENU;
@@ -554,14 +562,6 @@ static void playback_key(int key)
         break;
     case KEY_PAUSE:
         do_game_pause(0);
-        break;
-    case KEY_MINUS:
-    case KEY_SHIFTED | KEY_MINUS:
-        shrink_window();
-        break;
-    case KEY_EQUAL:
-    case KEY_SHIFTED | KEY_EQUAL:
-        grow_window();
         break;
     case KEY_BACKSP:
         _Int3(GAME_SRC, 3584);
