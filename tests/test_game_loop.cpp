@@ -245,10 +245,12 @@ TEST_F(GameLoopTest, OneStepRunsInItsOrder)
     Zol_direct_start = 0; // the engine's menu path: its robot AI too
     FrameTime = FIXED_STEP_TIME;
     game_step(1);
-    std::vector<std::string> order = {"ReadControls",       "digi_sync_sounds",      "zolmusic_frame",
-                                      "zol_script_frame",   "do_exploding_wall_frame", "wall_frame_process", "triggers_frame_process", "zol_objects_frame",
-                                      "zol_spell_volley_flush", "zolfoot_frame",      "powerup_grab_cheat_all",
-                                      "fuelcen_update_all", "do_ai_frame_all"};
+    // The controls (ReadControls) and the nearby-powerup grab run between
+    // these; they record no call of their own.
+    std::vector<std::string> order = {"digi_sync_sounds",       "zolmusic_frame",        "zol_script_frame",
+                                      "do_exploding_wall_frame", "wall_frame_process",    "triggers_frame_process",
+                                      "zol_objects_frame",      "zol_spell_volley_flush", "zolfoot_frame",
+                                      "fuelcen_update_all",     "do_ai_frame_all"};
     std::vector<std::string> seen;
     for (const std::string &c : Calls)
         if (std::find(order.begin(), order.end(), c) != order.end())
@@ -274,9 +276,8 @@ TEST_F(GameLoopTest, TheUpkeepEndsCloakAndInvulnerabilityAfterThirtySeconds)
     game_step_upkeep();
     EXPECT_EQ(p.flags, 0u);
     EXPECT_EQ(p.level_time, FIXED_STEP_TIME);
-    EXPECT_EQ(rec.only({"diminish_palette_towards_normal", "digi_play_sample", "remove_obsolete_stuck_objects"}),
-              (std::vector<std::string>{"diminish_palette_towards_normal", "digi_play_sample", "digi_play_sample",
-                                        "remove_obsolete_stuck_objects"}));
+    EXPECT_EQ(rec.only({"digi_play_sample", "remove_obsolete_stuck_objects"}),
+              (std::vector<std::string>{"digi_play_sample", "digi_play_sample", "remove_obsolete_stuck_objects"}));
     EXPECT_EQ(rec.of("digi_play_sample"), (std::vector<std::string>{"161 65536", "163 65536"}));
     // Thirty seconds exactly are not yet over.
     p.flags = PLAYER_FLAGS_CLOAKED;

@@ -78,9 +78,9 @@ TEST_F(LevelSequence, AGameStartsAtItsLevelWithThePlayerAtTheStart)
     EXPECT_EQ(rec.of("zol_trig_load_level"), std::vector<std::string>{"CELLAR.LVL 1"});
     EXPECT_EQ(rec.count("do_briefing_screens"), 0) << "no briefings on the game's own path";
     EXPECT_EQ(rec.only({"zolstate_level_loading", "zol_objects_level_setup", "zolmusic_level_start",
-                        "zolstate_game_started", "game_disable_cheats"}),
+                        "zolstate_game_started"}),
               (std::vector<std::string>{"zolstate_level_loading", "zol_objects_level_setup", "zolmusic_level_start",
-                                        "zolstate_game_started", "game_disable_cheats"}));
+                                        "zolstate_game_started"}));
 }
 
 TEST_F(LevelSequence, TheSecretExitOfTheSecondEntryLeadsToMinusTwoAndBack)

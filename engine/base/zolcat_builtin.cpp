@@ -235,83 +235,83 @@ tr: Una magia poderosa te impide abrir la cerradura de esta puerta.
 
 # Program strings of the in-game keys and the play services
 
-id: play.megawow
+id: port.play.megawow
 en: MEGA-WOWIE-ZOWIE!
 tr: ¡MEGA-GUAU-GUAU!
 
-id: play.cheat.ghost
+id: port.play.cheat.ghost
 en: Ghosty mode
 tr: Modo fantasma
 
-id: play.cheat.turbo
+id: port.play.cheat.turbo
 en: Turbo mode
 tr: Modo turbo
 
-id: play.cheat.life
+id: port.play.cheat.life
 en: Extra life!
 tr: ¡Vida extra!
 
-id: play.cheat.path
+id: port.play.cheat.path
 en: Exit path illuminated!
 tr: ¡Camino de salida iluminado!
 
-id: play.cheat.robots
+id: port.play.cheat.robots
 en: Robot firing
 tr: Disparo de robots
 
-id: play.wimp.title
+id: port.play.wimp.title
 en: Wimp Menu
 tr: Menú de tramposo
 
-id: play.wimp.invuln
+id: port.play.wimp.invuln
 en: Invulnerability
 tr: Invulnerabilidad
 
-id: play.wimp.immaterial
+id: port.play.wimp.immaterial
 en: Immaterial
 tr: Inmaterial
 
-id: play.wimp.keys
+id: port.play.wimp.keys
 en: All keys
 tr: Todas las llaves
 
-id: play.wimp.energy
-en: % Energy
-tr: % Energía
+id: port.play.wimp.energy
+en: Energy
+tr: Energía
 
-id: play.wimp.shields
-en: % Shields
-tr: % Escudos
+id: port.play.wimp.shields
+en: Shields
+tr: Escudos
 
-id: play.wimp.score
+id: port.play.wimp.score
 en: Score:
 tr: Puntuación:
 
-id: play.wimp.laser1
+id: port.play.wimp.laser1
 en: Laser level 1
 tr: Láser de nivel 1
 
-id: play.wimp.laser2
+id: port.play.wimp.laser2
 en: Laser level 2
 tr: Láser de nivel 2
 
-id: play.wimp.laser3
+id: port.play.wimp.laser3
 en: Laser level 3
 tr: Láser de nivel 3
 
-id: play.wimp.laser4
+id: port.play.wimp.laser4
 en: Laser level 4
 tr: Láser de nivel 4
 
-id: play.wimp.missiles
+id: port.play.wimp.missiles
 en: Missiles
 tr: Misiles
 
-id: play.debug.spew.on
+id: port.play.debug.spew.on
 en: Debug Spew: ON
 tr: Salida de depuración: SÍ
 
-id: play.debug.spew.off
+id: port.play.debug.spew.off
 en: Debug Spew: OFF
 tr: Salida de depuración: NO
 

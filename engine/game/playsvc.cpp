@@ -402,8 +402,13 @@ void do_cheat_menu(void)
     std::snprintf(score_text, sizeof score_text, "%d", p->score);
     nm_item m[12];
     std::memset(m, 0, sizeof m);
+    // "% Energy" and "% Shields": the catalog keeps the words (a "%" before
+    // a letter would read as a conversion).
+    char energy[40], shields[40];
+    std::snprintf(energy, sizeof energy, "%% %s", zol_tr("Energy"));
+    std::snprintf(shields, sizeof shields, "%% %s", zol_tr("Shields"));
     const char *const labels[12] = {zol_tr("Invulnerability"), zol_tr("Immaterial"), zol_tr("All keys"),
-                                    zol_tr("% Energy"),        zol_tr("% Shields"),  zol_tr("Score:"),
+                                    energy,                    shields,              zol_tr("Score:"),
                                     score_text,                zol_tr("Laser level 1"), zol_tr("Laser level 2"),
                                     zol_tr("Laser level 3"),   zol_tr("Laser level 4"), zol_tr("Missiles")};
     char texts[12][40];
