@@ -252,6 +252,13 @@ static void hdindex_seeds()
     seed("hdindex", "long-line", std::string(250, 'x') + " 64 64\n" + "wall01 64 64\n");
 }
 
+// The installed cheat file and a damaged one.
+static void cheatkeys_seeds()
+{
+    seed("cheatkeys", "installed", read_file(TARVEN_SOURCE_DIR "/engine/game/cheatkeys.txt"));
+    seed("cheatkeys", "short", std::string("enable 01 02\nscrambled a7\n"));
+}
+
 static void text_seeds()
 {
     std::vector<std::string> lines;
@@ -387,6 +394,7 @@ int main(int argc, char **argv)
     png_seeds();
     hdindex_seeds();
     text_seeds();
+    cheatkeys_seeds();
     config_seeds();
     mission_seeds();
     controls_seeds();
