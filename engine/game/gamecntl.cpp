@@ -446,13 +446,19 @@ static void debug_key(int key)
     }
 }
 
-// - and = with or without shift shrink and grow the window: 1 when taken.
+// The keys of both play and demo playback: - and = with or without shift
+// shrink and grow the window, F2 the options menu after the frame, F3 the
+// cockpit; 1 when taken.
 static int window_key(int key)
 {
     if ((key & ~KEY_SHIFTED) == KEY_MINUS)
         shrink_window();
     else if ((key & ~KEY_SHIFTED) == KEY_EQUAL)
         grow_window();
+    else if (key == KEY_F2)
+        Config_menu_flag = 1;
+    else if (key == KEY_F3)
+        cockpit_toggle();
     else
         return 0;
     return 1;
@@ -492,12 +498,6 @@ static void play_key(int key)
         break;
     case KEY_F1:
         show_help();
-        break;
-    case KEY_F2:
-        Config_menu_flag = 1;
-        break;
-    case KEY_F3:
-        cockpit_toggle();
         break;
     case KEY_F4:
         palette_save();
@@ -553,12 +553,6 @@ static void playback_key(int key)
     switch (key) {
     case KEY_ESC:
         Function_mode = FMODE_MENU;
-        break;
-    case KEY_F2:
-        Config_menu_flag = 1;
-        break;
-    case KEY_F3:
-        cockpit_toggle();
         break;
     case KEY_PAUSE:
         do_game_pause(0);
