@@ -5,6 +5,8 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objframe.h"
+#include "engine/creatures/objinit.h"
+#include "engine/world/fvi.h"
 #include "engine/world/object.h"
 
 void zol_lich_tables(const char *, int, tbl_line_parser) {}
@@ -46,3 +48,28 @@ int zol_warp_lookup(int segnum, int *level, int *segment, int *facing)
     *level = *segment = *facing = 0;
     return 1;
 }
+
+int zol_invis_weak_vs(const object *) { return 0; }
+
+int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker)
+{
+    if (!improved_ai() || seg < 0)
+        return 0;
+    fvi_query q{};
+    q.p0 = point;
+    q.p1 = &target->pos;
+    q.startseg = seg;
+    q.radius = 0;
+    q.self_objnum = (int16_t)attacker;
+    q.flags = 0;
+    fvi_info hit{};
+    return find_vector_intersection(&q, &hit) == HIT_WALL;
+}
+
+int zol_gate_in_creature(int type, int seg)
+{
+    call_tracef("zol_gate_in_creature", "%d %d", type, seg);
+    return -1;
+}
+
+int zol_dragon_drop_place(const object *, fix_vector *, int *) { return 0; }

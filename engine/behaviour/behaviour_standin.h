@@ -63,3 +63,18 @@ void zol_trig_object_hit_wall(object *obj, int segnum, int side);
 void zol_trig_door_opened(int segnum, int side);
 int zol_warp_lookup(int segnum, int *level, int *segment, int *facing);
 extern int Zol_warp_test_segnum;
+
+// ---- What combat asks of creature behaviour (the awareness, paths and
+// doors, the gate-in and the dragon replace these) ----
+struct fix_vector;
+// The player's weak invisibility still hides him from the creature: never yet.
+int zol_invis_weak_vs(const object *creature);
+// With the improved AI, 1 when a wall lies between the point and the
+// target; until the creature paths exist a plain ray to the target's
+// position decides.
+int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker);
+// Gates a creature of a type into a segment: its object number, -1 none
+// (nothing is gated in yet).
+int zol_gate_in_creature(int type, int seg);
+// Where the dragon's drops land: 0, no dragon yet.
+int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);

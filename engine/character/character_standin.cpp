@@ -4,6 +4,9 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/zollog.h"
 #include "engine/creatures/objlog.h"
+#include "engine/base/zrand.h"
+#include "engine/creatures/attack.h"
+#include "engine/creatures/objrec.h"
 #include "engine/world/object.h"
 
 zol_char Zol_char;
@@ -44,3 +47,61 @@ void zol_xp_creature_stopped(const object *obj, const char *what)
 // The rest rules know when the player last rested there.
 int Zol_rest_ready_answer;
 int zol_char_rest_ready(int) { return Zol_rest_ready_answer; }
+int zol_char_attack_roll(object *target, int weapon)
+{
+    call_tracef("zol_char_attack_roll", "%d %d", target ? (int)(target - Objects) : -1, weapon);
+    int n = zol_rand() % 20 + 1;
+    if (n == 20)
+        return 2;
+    if (n == 1)
+        return -1;
+    int ac;
+    return zol_hit_test_vs(target, ConsoleObject, n + weapon_int(weapon, "to_hit_bonus", 0), 20, &ac,
+                           zol_hit_by_missile());
+}
+
+int zol_char_armor_class(void) { return 10; }
+int zol_char_armor_class_vs(int) { return 10; }
+int zol_char_str_hit_bonus(int, int) { return 0; }
+
+int zol_char_weapon_damage(int weapon, object *)
+{
+    int count = weapon_int(weapon, "#damage_dice", 1), sides = weapon_int(weapon, "damage_dice", 6);
+    if (count <= 0)
+        count = 1;
+    if (sides <= 0)
+        sides = 1;
+    int sum = 0;
+    for (int i = 0; i < count; i++)
+        sum += zol_rand() % sides + 1;
+    return sum + weapon_int(weapon, "damage_bonus", 0);
+}
+
+int zol_char_creature_missile_damage(int, int, int, int sum) { return sum; }
+int zol_char_launcher_magic(int) { return 0; }
+int zol_char_max_hit_points(void) { return Zol_char.valid && Zol_char.max_hp > 0 ? Zol_char.max_hp : 100; }
+void zol_char_award_xp(int points) { call_tracef("zol_char_award_xp", "%d", points); }
+void zol_char_save_cause(int, const char *, const char *) {}
+void zol_char_chill_strength(const char *) { call_trace("zol_char_chill_strength"); }
+void zol_hook_trigger_object(int objnum, int mode) { call_tracef("zol_hook_trigger_object", "%d %d", objnum, mode); }
+
+void zol_xp_roll_clear(void) { call_trace("zol_xp_roll_clear"); }
+void zol_xp_hit_start(int d20) { call_tracef("zol_xp_hit_start", "%d", d20); }
+void zol_xp_hit_mod(int value, const char *reason) { call_tracef("zol_xp_hit_mod", "%d %s", value, reason); }
+void zol_xp_hit_end(int total, int needed, int result)
+{
+    call_tracef("zol_xp_hit_end", "%d %d %d", total, needed, result);
+}
+void zol_xp_dmg_start(int count, int sides, int result)
+{
+    call_tracef("zol_xp_dmg_start", "%dd%d %d", count, sides, result);
+}
+void zol_xp_dmg_mod(int value, const char *reason) { call_tracef("zol_xp_dmg_mod", "%d %s", value, reason); }
+void zol_xp_dmg_end(int damage) { call_tracef("zol_xp_dmg_end", "%d", damage); }
+const char *zol_xp_ability_tag(int) { return "Str"; }
+void zol_xp_roll_say(const object *, const object *) { call_trace("zol_xp_roll_say"); }
+void zol_xp_cause(const char *text) { call_tracef("zol_xp_cause", "%s", text ? text : ""); }
+void zol_xp_creature_death(object *creature, object *, int weapon, int xp)
+{
+    call_tracef("zol_xp_creature_death", "%d %d %d", (int)(creature - Objects), weapon, xp);
+}

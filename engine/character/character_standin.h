@@ -112,3 +112,50 @@ extern int Zol_xp_stopped_lines;
 // Zol_rest_ready_answer, a test's answer, until they exist).
 int zol_char_rest_ready(int segnum);
 extern int Zol_rest_ready_answer;
+// ---- The character's combat rules, experience and roll record (the
+// character module, its combat and its combat log replace these) ----
+// The player's attack roll: 2 natural 20, 1 hit, 0 miss, -1 natural 1. Until
+// the character's combat exists: a d20 against THAC0 20 through the hit test.
+int zol_char_attack_roll(object *target, int weapon);
+// The armour class: 10 without a character; against an attack kind (1 a
+// missile) the same.
+int zol_char_armor_class(void);
+int zol_char_armor_class_vs(int kind);
+// The to-hit bonus of a strength (0 yet).
+int zol_char_str_hit_bonus(int strength, int percentile);
+// The damage in whole points of the player's weapon: the weapon row's dice
+// yet.
+int zol_char_weapon_damage(int weapon, object *target);
+// A creature's missile weapon hitting the player from the dice rolled: the
+// sum yet.
+int zol_char_creature_missile_damage(int weapon, int count, int sides, int sum);
+// The magic bonus of a launcher (0 yet).
+int zol_char_launcher_magic(int weapon);
+// The character's maximum hit points (100 without a character).
+int zol_char_max_hit_points(void);
+// Adds experience (the points are only reported yet).
+void zol_char_award_xp(int points);
+// The cause that the next saving-throw line shows.
+void zol_char_save_cause(int kind, const char *cause, const char *detail);
+// Chill Touch drains a point of strength.
+void zol_char_chill_strength(const char *caster);
+// Runs the object's script in a mode.
+void zol_hook_trigger_object(int objnum, int mode);
+
+// The roll record of one attack and its combat-log line. Each stand-in
+// reports its call with its values, so that tests read the record.
+void zol_xp_roll_clear(void);
+void zol_xp_hit_start(int d20);
+void zol_xp_hit_mod(int value, const char *reason);
+void zol_xp_hit_end(int total, int needed, int result);
+void zol_xp_dmg_start(int count, int sides, int result);
+void zol_xp_dmg_mod(int value, const char *reason);
+void zol_xp_dmg_end(int damage);
+// The short tag of an ability named by an engine text.
+const char *zol_xp_ability_tag(int text);
+void zol_xp_roll_say(const object *attacker, const object *target);
+// The cause that the next creature-death line reports (null clears it).
+void zol_xp_cause(const char *text);
+// A creature's death: experience given (0 none, -1 a fallen body or
+// another killer).
+void zol_xp_creature_death(object *creature, object *attacker, int weapon, int xp);

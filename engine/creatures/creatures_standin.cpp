@@ -7,14 +7,17 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 #include "engine/creatures/objinit.h"
+#include "engine/creatures/objrec.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/game/player.h"
 #include "engine/ui/options.h"
 #include "engine/world/object.h"
 #include "engine/world/walk_standin.h"
+#include "engine/sound/sound_standin.h"
 
 void log_corpse_height(object *, const char *) {}
 int corpse_on_floor(object *) { return 0; }
@@ -31,6 +34,30 @@ void zol_draw_item(object *) {}
 void zol_draw_dressing_vclip(object *) {}
 void zol_draw_missile_vclip(object *obj) { draw_weapon_vclip(obj); }
 
+void sound_at(int sound, int seg, const fix_vector *point, fix volume)
+{
+    if (sound < 0 || sound >= MAX_SOUNDS || seg < 0)
+        return;
+    if (volume > F1_0 / 2)
+        volume = F1_0 / 2;
+    call_tracef("sound_at", "%d %d", sound, volume);
+    digi_link_sound_to_pos(sound, (int16_t)seg, 0, point, 0, volume);
+}
+
+void vclip_at(int seg, const fix_vector *point, fix size, int clip)
+{
+    if (seg < 0 || size <= 0 || clip < 0 || clip >= MAX_VCLIPS || Vclip[clip].num_frames <= 0 ||
+        Vclip[clip].play_time <= 0)
+        return;
+    object_create_explosion(seg, point, size, clip);
+}
+
+void blood(object *obj)
+{
+    if (obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES)
+        vclip_at(obj->segnum, &obj->pos, 5 * F1_0, Monster_ext[obj->id].monster_hit_vclip);
+}
+
 fix model_weapon_reach(object *) { return 0; }
 fix creature_stop_dist(object *) { return 0; }
 void model_reach_reset(void) {}
@@ -40,53 +67,15 @@ void zol_creature_physics_sim(object *obj)
     call_tracef("zol_creature_physics_sim", "%d", (int)(obj - Objects));
 }
 
-int zol_creature_troll(int type)
-{
-    if (type < 0 || type >= N_robot_types || type >= MAX_ROBOT_TYPES)
-        return 0;
-    const char *name = Monster_info[type].name;
-    for (const char *p = name; *p; p++)
-        if (str_ncasecmp(p, "troll", 5) == 0)
-            return 1;
-    return 0;
-}
-
-void zol_damage_creature_direct(object *obj, object *, fix amount)
-{
-    obj->shields -= amount;
-}
-
-void zol_damage_player(object *player, object *, fix)
-{
-    if (player)
-        player->shields = 0;
-}
-
-void zol_player_check_death(object *) {}
-void zol_player_death_frame(void) { call_trace("zol_player_death_frame"); }
-int zol_player_death_wait(void) { return 0; }
-
-fix zol_player_hit_points(void)
-{
-    return Players[Player_num].shields;
-}
-
-int Player_swing_done, Player_death_stage, Zol_player_dead;
-
-void missiles_frame(void) {}
-
-fix zol_missile_light(const object *obj)
-{
-    if (obj->id >= N_weapon_types || obj->id >= MAX_WEAPON_TYPES)
-        return 0;
-    return Weapon_info[obj->id].light;
-}
-void missiles_level_reset(void) {}
-
 void dressing_level_reset(void) {}
 void dressing_floor_fix(void) {}
 void dressing_floor_log(object *, const char *) {}
 void dressing_move_frame(void) {}
+int zol_dressing_unbreakable(const object *) { return 0; }
+void zol_break_dressing(object *piece, object *, int mode)
+{
+    call_tracef("zol_break_dressing", "%d %d", (int)(piece - Objects), mode);
+}
 
 int zol_solid_on(void)
 {
@@ -121,3 +110,9 @@ int zol_collide_two_objects(object *a, object *b)
     call_tracef("zol_collide_two_objects", "%d %d", (int)(a - Objects), (int)(b - Objects));
     return 1;
 }
+int zol_gear_gold(int, const char *) { return 0; }
+int zol_gear_gem(int, int) { return -1; }
+int zol_gear_gem_class(int) { return 0; }
+int zol_gear_displace(object *, object *) { return 0; }
+int zol_gear_mirror(object *, object *, int, int, object *) { return 0; }
+void zol_gear_missile_hit(object *, object *, int) {}

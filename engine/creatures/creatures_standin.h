@@ -28,6 +28,12 @@ void zol_draw_item(object *obj);
 void zol_draw_dressing_vclip(object *obj);
 // A missile shown as a clip: the engine's clip weapon drawing.
 void zol_draw_missile_vclip(object *obj);
+// A sound once at a point (volume capped at 0.5), an explosion of a clip at
+// a point, and the blood clip of a hit creature: reported, the clip made
+// through the explosions' stand-in.
+void sound_at(int sound, int seg, const fix_vector *point, fix volume);
+void vclip_at(int seg, const fix_vector *point, fix size, int clip);
+void blood(object *obj);
 
 // ---- Creature physics (the creature physics replaces these) ----
 // The reach of a creature's weapon and its stop distance; 0 yet.
@@ -38,36 +44,16 @@ void model_reach_reset(void);
 // A creature's move of one step.
 void zol_creature_physics_sim(object *obj);
 
-// ---- Combat (damage to creatures and to the player replaces these) ----
-// 1 for a creature type with a row whose name contains "troll".
-int zol_creature_troll(int type);
-// Direct damage to a creature: its hit points fall by the amount.
-void zol_damage_creature_direct(object *obj, object *attacker, fix amount);
-// Damage to the player: the player's hit points fall to 0.
-void zol_damage_player(object *player, object *attacker, fix damage);
-// The player's death check; nothing yet.
-void zol_player_check_death(object *killer);
-// Once per frame: the character's death (fade, death music, front end).
-void zol_player_death_frame(void);
-// Non-zero while the character is dead and the game waits for a key.
-int zol_player_death_wait(void);
-// The player's hit points (the shields of the player record).
-fix zol_player_hit_points(void);
-extern int Player_swing_done, Player_death_stage, Zol_player_dead;
-
-// ---- Missiles (the missiles replace these) ----
-void missiles_frame(void);
-// The light of a missile: its weapon type's light, 0 beyond the table.
-fix zol_missile_light(const object *obj);
-// Clears the missile side table (level start).
-void missiles_level_reset(void);
-
 // ---- Scenery and its motion (the scenery module replaces these) ----
 void dressing_level_reset(void);
 void dressing_floor_fix(void);
 // The floor line of a scenery object in the object log; nothing yet.
 void dressing_floor_log(object *obj, const char *reason);
 void dressing_move_frame(void);
+// An unbreakable piece of scenery (none yet), and the breaking of a piece
+// (reported; nothing breaks yet).
+int zol_dressing_unbreakable(const object *piece);
+void zol_break_dressing(object *piece, object *breaker, int mode);
 // 1 when the solid scenery bodies are on: improved physics, the walking
 // player and the role-playing objects.
 int zol_solid_on(void);
@@ -99,3 +85,13 @@ void zol_gear_tables(const tblfix_io *io, tbl_text_reader reader);
 // Zol_objects_enabled is 1 (nothing happens yet); 0 lets the engine's pair
 // handlers run.
 int zol_collide_two_objects(object *a, object *b);
+// A killed creature's gold and gem under the new gear, whether its type
+// carries gems: none yet (0, -1, 0).
+int zol_gear_gold(int gold, const char *type_name);
+int zol_gear_gem(int carrier, int value);
+int zol_gear_gem_class(int type);
+// The Cloak of Displacement turns an attack aside; the Mirror Shield sends
+// a missile back; a missile's special-gear effects: never yet.
+int zol_gear_displace(object *target, object *attacker);
+int zol_gear_mirror(object *missile, object *target, int spell, int weapon, object *source);
+void zol_gear_missile_hit(object *target, object *attacker, int weapon);

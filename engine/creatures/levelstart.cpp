@@ -9,6 +9,8 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/hurtplayer.h"
+#include "engine/creatures/missile.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
@@ -32,6 +34,8 @@ monster_ext Setup_ext[MAX_ROBOT_TYPES];
 int Setup_ext_count, Setup_ext_level;
 int Player_armor_class = 10;
 int Player_max_hp;
+int Zol_player_dead;
+int Player_swing_done;
 
 void zol_add_npc(object *obj)
 {

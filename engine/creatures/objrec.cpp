@@ -89,6 +89,11 @@ int player_type_sound(const char *key)
     return tbl_int(Player_type_info[0].text_row, key, -1);
 }
 
+int zol_valid_creature(const object *obj)
+{
+    return obj && obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES;
+}
+
 int zol_monster_pass_through(int id)
 {
     if (id < 0 || id >= N_robot_types || id >= MAX_ROBOT_TYPES)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/data/tabletypes.h"
+#include "engine/world/object.h"
 
 // Built from the creature types' text lines at each level start.
 extern monster_ext Monster_ext[MAX_ROBOT_TYPES];
@@ -30,13 +31,47 @@ constexpr int N_ANIM_STATES_ALL = 19;
 // state s has the frames from its entry to the next one's, less one.
 extern const int16_t Zol_anim_first[N_ANIM_STATES_ALL + 1];
 
-// Bits of the effect word used here.
-constexpr uint32_t FX_DETECT_MAGIC = 1u << 6;
-constexpr uint32_t FX_FLYING = 1u << 11;
-constexpr uint32_t FX_HASTE = 1u << 13;
-constexpr uint32_t FX_REGENERATION = 1u << 24;
-constexpr uint32_t FX_SLEEP = 1u << 26;
-constexpr uint32_t FX_SLOW = 1u << 27;
+// Bits of the effect word: the bit numbers and their masks.
+enum {
+    FXB_BLESS = 1, FXB_CHILL_TOUCH = 3, FXB_DETECT_MAGIC = 6, FXB_PROT_FIRE = 9, FXB_RESIST_FIRE = 10,
+    FXB_FLYING = 11, FXB_HASTE = 13, FXB_HOLD = 14, FXB_INVULNERABILITY = 18, FXB_LEVITATE = 21,
+    FXB_PROT_EVIL = 23, FXB_REGENERATION = 24, FXB_SLEEP = 26, FXB_SLOW = 27, FXB_STONESKIN = 29,
+    FXB_STRENGTH = 30
+};
+constexpr uint32_t FX_BLESS = 1u << FXB_BLESS;
+constexpr uint32_t FX_CHILL_TOUCH = 1u << FXB_CHILL_TOUCH;
+constexpr uint32_t FX_DETECT_MAGIC = 1u << FXB_DETECT_MAGIC;
+constexpr uint32_t FX_PROT_FIRE = 1u << FXB_PROT_FIRE;
+constexpr uint32_t FX_RESIST_FIRE = 1u << FXB_RESIST_FIRE;
+constexpr uint32_t FX_FLYING = 1u << FXB_FLYING;
+constexpr uint32_t FX_HASTE = 1u << FXB_HASTE;
+constexpr uint32_t FX_HOLD = 1u << FXB_HOLD;
+constexpr uint32_t FX_INVULNERABILITY = 1u << FXB_INVULNERABILITY;
+constexpr uint32_t FX_LEVITATE = 1u << FXB_LEVITATE;
+constexpr uint32_t FX_PROT_EVIL = 1u << FXB_PROT_EVIL;
+constexpr uint32_t FX_REGENERATION = 1u << FXB_REGENERATION;
+constexpr uint32_t FX_SLEEP = 1u << FXB_SLEEP;
+constexpr uint32_t FX_SLOW = 1u << FXB_SLOW;
+constexpr uint32_t FX_STONESKIN = 1u << FXB_STONESKIN;
+constexpr uint32_t FX_STRENGTH = 1u << FXB_STRENGTH;
+
+// Creature-type flags of the combat rules (bit n: word n of the type line).
+constexpr uint32_t MONSTER_FIRE_IMMUNE = 1u << 5;
+constexpr uint32_t MONSTER_ELEC_IMMUNE = 1u << 6;
+constexpr uint32_t MONSTER_WEAPON_RESISTANT = 1u << 7;
+constexpr uint32_t MONSTER_EXTRAPLANAR = 1u << 8;
+constexpr uint32_t MONSTER_FIRE_RESISTANT = 1u << 16;
+
+// The role-playing fields of an object under the layer's names: the attacks
+// Stoneskin still absorbs and the fire pool of Protection From Fire.
+inline int16_t &obj_stoneskin_hits(object *obj) { return obj->stoneskin_charges; }
+inline int16_t &obj_fire_absorb(object *obj) { return obj->rp_word2; }
+// The AI states of the engine AI data.
+inline uint8_t &obj_cur_state(object *obj) { return obj->ctype.ai_info.flags[1]; }
+inline uint8_t &obj_goal_state(object *obj) { return obj->ctype.ai_info.flags[2]; }
+inline uint8_t obj_cur_state(const object *obj) { return obj->ctype.ai_info.flags[1]; }
+// A creature object whose type has a row.
+int zol_valid_creature(const object *obj);
 
 // The name of an animation state: its name, or its number for states
 // above 10 (written into buf).

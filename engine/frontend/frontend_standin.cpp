@@ -61,3 +61,5 @@ int zolfe_menu_script_frame(void)
 void zolfe_language_menu(void) { call_trace("zolfe_language_menu"); }
 void zolfe_improvements_menu(void) { call_trace("zolfe_improvements_menu"); }
 void zolfe_graphics_menu(void) { call_trace("zolfe_graphics_menu"); }
+
+int zol_hook_player_death_screen(void) { return 0; }

@@ -34,3 +34,6 @@ int zolfe_menu_script_frame(void);
 void zolfe_language_menu(void);
 void zolfe_improvements_menu(void);
 void zolfe_graphics_menu(void);
+
+// Non-zero when the front end takes the death screen. None yet: 0.
+int zol_hook_player_death_screen(void);

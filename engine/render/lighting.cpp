@@ -8,6 +8,7 @@
 #include "engine/base/error.h"
 #include "engine/base/timer.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/missile.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"

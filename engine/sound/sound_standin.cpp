@@ -145,3 +145,6 @@ song_info Songs[MAX_SONGS];
 void digi_pause_all(void) { call_trace("digi_pause_all"); }
 void digi_resume_all(void) { call_trace("digi_resume_all"); }
 void digi_reset(void) { call_trace("digi_reset"); }
+void zol_miss_sound_creature(object *, int weapon) { call_tracef("zol_miss_sound_creature", "%d", weapon); }
+void zolmusic_stop(void) { call_trace("zolmusic_stop"); }
+void zolmusic_play(int track, int loops, int volume) { call_tracef("zolmusic_play", "%d %d %d", track, loops, volume); }

@@ -124,3 +124,13 @@ constexpr int SOUND_DOOR_NOTICE = 3104;
 void digi_pause_all(void);
 void digi_resume_all(void);
 void digi_reset(void);
+
+// ---- What combat calls of the sounds and music (replaced by the sound
+// effects and the music module) ----
+struct object;
+// A creature's miss sound at a quarter volume (weapon -1: natural attack).
+void zol_miss_sound_creature(object *creature, int weapon);
+// Stops the music track and the ambient loops.
+void zolmusic_stop(void);
+// Queues a music track: loops, volume in percent.
+void zolmusic_play(int track, int loops, int volume);

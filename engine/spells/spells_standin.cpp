@@ -5,6 +5,12 @@
 #include <cstdint>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/strutil.h"
+#include "engine/creatures/objrec.h"
+#include "engine/data/tblrpg.h"
+#include "engine/data/tblstore.h"
+#include "engine/game/game.h"
+#include "engine/world/object.h"
 
 void zol_spell_table_read(void) {}
 
@@ -26,3 +32,88 @@ int zol_spell_hammer_weapon(void) { return -1; }
 void zol_spell_creature_event(object *, int) {}
 void zol_spell_creature_restore(object *) {}
 int zol_npc_row(const char *, zol_npc_stats *) { return 0; }
+
+fix Zol_spell_deal_full;
+int Zol_spell_deal_saved;
+int Zol_spell_volley;
+
+int zol_time_due(fix end, fix span)
+{
+    return (uint32_t)end - (uint32_t)GameTime > (uint32_t)span;
+}
+
+// The timer slot of each effect bit, -1 none.
+static const int8_t Fx_timer_slot[32] = {-1, 0,  1,  2,  -1, 3,  4,  5,  6,  -1, 7,  8,  9,  10, 11, 12,
+                                         13, 13, 14, 15, 16, 17, -1, 19, -1, 20, 21, 22, 23, -1, 24, 25};
+
+int32_t *zol_spell_end_slot(object *obj, int bit)
+{
+    if (!obj || bit < 0 || bit > 31 || Fx_timer_slot[bit] < 0)
+        return nullptr;
+    int s = Fx_timer_slot[bit];
+    // The effect word itself is the role-playing value 20.
+    return &obj->rp_values[s < 20 ? s : s + 1];
+}
+
+int zol_spell_hammer_bonus(const object *, int) { return 0; }
+int zol_spell_unseen(const object *) { return 0; }
+int zol_spell_prot_good_vs(const object *, const object *) { return 0; }
+int zol_spell_creature_ac_vs(const object *, int ac, int) { return ac; }
+int Spell_mirror_answer;
+int zol_spell_mirror_takes(object *, object *) { return Spell_mirror_answer; }
+void zol_spell_armor_hit(object *, fix) {}
+void zol_spell_interrupt(object *, int) { call_trace("zol_spell_interrupt"); }
+int Spell_save_answer;
+int zol_spell_save_from(object *, int, object *) { return Spell_save_answer; }
+int zol_caster_profile(const object *) { return 0; }
+int zol_caster_chill(const object *) { return 0; }
+int zol_spell_touch_counter(int) { return 0; }
+void zol_spell_touch(int spell, object *target, object *)
+{
+    call_tracef("zol_spell_touch", "%d %d", spell, (int)(target - Objects));
+}
+void zol_sleep_player_hurt(object *) {}
+
+int zol_spell_hit(int spell, object *target, object *, int level)
+{
+    call_tracef("zol_spell_hit", "%d %d %d", spell, target ? (int)(target - Objects) : -1, level);
+    return 0;
+}
+
+int zol_spell_hit_level(int spell, object *target, object *, int level)
+{
+    call_tracef("zol_spell_hit_level", "%d %d %d", spell, target ? (int)(target - Objects) : -1, level);
+    return 0;
+}
+
+void zol_spell_area(int spell, const fix_vector *point, int seg, object *, int level)
+{
+    call_tracef("zol_spell_area", "%d %.1f %.1f %.1f %d %d", spell, point->x / 65536.0, point->y / 65536.0,
+                point->z / 65536.0, seg, level);
+}
+
+int zol_spell_is_area(int spell)
+{
+    const item_row *r = item_table_entry(OBJ_SPELL, spell);
+    char v[16];
+    return r && r->text_row >= 0 && bm_tbl_get(r->text_row, "type", v, sizeof v) && str_caseeq(v, "AREA");
+}
+
+int zol_spell_ends_at_range(int) { return 0; }
+
+int zol_spell_bolt_again(int spell, object *target, object *, int, int damage)
+{
+    call_tracef("zol_spell_bolt_again", "%d %d %d", spell, (int)(target - Objects), damage);
+    Zol_spell_deal_saved = Spell_save_answer;
+    return damage / 2;
+}
+
+int zol_spell_peace(int, object *) { return 0; }
+
+int zol_spell_object_level(object *obj, int)
+{
+    if (obj && obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES &&
+        Monster_ext[obj->id].spell_level > 0)
+        return Monster_ext[obj->id].spell_level;
+    return 1;
+}

@@ -53,3 +53,60 @@ struct zol_npc_stats {
 };
 // The NPC table's row of a creature type or model name; none yet.
 int zol_npc_row(const char *name, zol_npc_stats *out);
+
+// ---- What combat asks of the spells (the effect bits and timers, the spell
+// hits, areas and saves, the extra effects and the creature casters replace
+// these) ----
+// Fills the spell missiles' damage (volley, the full damage of a bolt
+// crossing and whether its target saved).
+extern fix Zol_spell_deal_full;
+extern int Zol_spell_deal_saved;
+extern int Zol_spell_volley;
+// 1 when the timer runs out within the span (the wrap-safe form).
+int zol_time_due(fix end, fix span);
+// The end-time slot of an effect bit on an object, null for a bit without
+// one (Armor, Deafness, Protection From Fire, Ulno's, Regeneration,
+// Stoneskin). Until the effect timers exist the slots are the object's
+// role-playing values beside the effect word.
+int32_t *zol_spell_end_slot(object *obj, int bit);
+// The to-hit and damage bonus of a Spiritual Hammer: 0 yet.
+int zol_spell_hammer_bonus(const object *attacker, int weapon);
+// An invisible creature unseen by the player; Protection From Good against
+// the player; a creature's armour class under its effects: none yet.
+int zol_spell_unseen(const object *target);
+int zol_spell_prot_good_vs(const object *target, const object *attacker);
+int zol_spell_creature_ac_vs(const object *target, int ac, int missile);
+// A mirror image takes the blow: Spell_mirror_answer (0; tests set it).
+int zol_spell_mirror_takes(object *target, object *attacker);
+extern int Spell_mirror_answer;
+// The Armor spell's pool wears; a hit interrupts a cast: nothing yet.
+void zol_spell_armor_hit(object *obj, fix damage);
+void zol_spell_interrupt(object *obj, int reason);
+// A saving throw: Spell_save_answer (0, failed; tests set it).
+int zol_spell_save_from(object *target, int kind, object *source);
+extern int Spell_save_answer;
+// A creature caster and its Chill Touch hands: none yet.
+int zol_caster_profile(const object *creature);
+int zol_caster_chill(const object *creature);
+// A touch spell of a creature's hit on the player.
+int zol_spell_touch_counter(int spell);
+void zol_spell_touch(int spell, object *target, object *caster);
+// Damage wakes a sleeping player.
+void zol_sleep_player_hurt(object *player);
+// A spell on a target at a level (reported; no effect yet: 0).
+int zol_spell_hit(int spell, object *target, object *caster, int level);
+int zol_spell_hit_level(int spell, object *target, object *caster, int level);
+// An area spell at a point (reported; no effect yet).
+void zol_spell_area(int spell, const fix_vector *point, int seg, object *caster, int level);
+// 1 when the spell's line has the type AREA.
+int zol_spell_is_area(int spell);
+// A spell missile stops at its range: none yet.
+int zol_spell_ends_at_range(int spell);
+// A Lightning Bolt crossing a target again: half the damage left, after a
+// new save (Spell_save_answer sets Zol_spell_deal_saved).
+int zol_spell_bolt_again(int spell, object *target, object *caster, int level, int damage);
+// The player's spell keeps a creature peaceful: never yet.
+int zol_spell_peace(int spell, object *creature);
+// The casting level of an object for a spell: a creature's spell level, 1
+// otherwise.
+int zol_spell_object_level(object *obj, int spell);
