@@ -333,6 +333,34 @@ id: port.obj.cannot_carry
 en: You cannot carry %s.
 tr: No puedes llevar más: %s.
 
+id: port.combat.you_hit
+en: You hit %s for %d damage.
+tr: Golpeas a %s y le haces %d de daño.
+
+id: port.combat.hit_you
+en: %s hit You for %d damage.
+tr: %s te golpea y te hace %d de daño.
+
+id: port.combat.you_took
+en: You took %d damage.
+tr: Recibes %d de daño.
+
+id: port.combat.falls
+en: %s falls, but it is not dead.
+tr: %s cae, pero no está muerto.
+
+id: port.combat.stoneskin_you
+en: You are protected by StoneSkin Spell.
+tr: Te protege el conjuro Piel de Piedra.
+
+id: port.combat.stoneskin
+en: %s protected by StoneSkin Spell.
+tr: A %s le protege el conjuro Piel de Piedra.
+
+id: port.combat.invulnerable
+en: You are protected by Invulnerability.
+tr: Te protege la Invulnerabilidad.
+
 # Program strings of the program's entry and the scripted runs
 
 id: port.entry.wrote
