@@ -787,6 +787,9 @@ lw_level lw_fixture_level(void)
                                MT_NONE, RT_ITEM);
     L.objects[(size_t)stones].rp_values[8] = 3;
     lw_add_object(L, OBJ_SPELL, 3, 4, fix_vector{0, -9 << 16, 82 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_ITEM);
+    // The archer of the combat kinds.
+    lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, -5 << 16, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
+                  RT_POLYOBJ);
     lw_compute_sides(L);
     return L;
 }

@@ -50,6 +50,22 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'M', 3, "Sling Stones", "stackable stack_limit=20"},
     {'M', 4, "River Pebbles", "stackable stack_limit=0"},
     {'S', 3, "Scroll of Sparks", "cast_with_scroll"},
+    // Combat: a melee weapon, a missile, a burst, a spell with damage
+    // parts, an area spell and the Lightning Bolt.
+    {'W', 2, "Short Sword",
+     "damage_dice=6 #damage_dice=1 to_hit_bonus=1 damage_bonus=1 monster_hit_sound=12 monster_kill_sound=13 "
+     "monster_miss_sound=13 monster_miss_vclip=0 impact_size=2"},
+    {'W', 3, "Crossbow Bolt",
+     "attack_type=projectile damage_dice=8 #damage_dice=1 weapon_vclip=2 blob_size=0.5 speed=40 lifetime=3 "
+     "wall_hit_vclip=0 wall_hit_sound=12 monster_hit_vclip=0 monster_hit_sound=12 monster_miss_sound=13 "
+     "impact_size=1"},
+    {'W', 4, "Shrapnel",
+     "attack_type=projectile damage_dice=4 #damage_dice=1 weapon_vclip=0 lifetime=2 magnitude=100 min_speed=40 "
+     "vclip_range=3"},
+    {'S', 20, "Flame Strike",
+     "type=TARGET damage_dice=6 #damage_dice=1 fire_damage_dice=4 #fire_damage_dice=2 fire_damage_level=1"},
+    {'S', 21, "Fireball", "type=AREA fire_damage_dice=6 #fire_damage_dice=2 weapon_vclip=2 wall_hit_vclip=0"},
+    {'S', 32, "Lightning Bolt", "type=TARGET elec_damage_dice=6 #elec_damage_dice=3 weapon_vclip=2 wall_hit_vclip=0"},
 };
 
 std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
@@ -74,10 +90,11 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
                     name = e.name, words = std::string(" ") + e.words;
             out += t.keyword;
             if (t.letter == 'S')
-                out += " " + std::to_string(r) + " cast_time=9 type=TARGET cast_with_hands";
+                out += " " + std::to_string(r) + " cast_time=9 cast_with_hands" +
+                       (words.find("type=") == std::string::npos ? " type=TARGET" : "");
             out += " name=\"" + name + "\" value=" + std::to_string(100 + r) + " icon=" +
                    std::to_string(r) + words;
-            if (t.letter == 'W')
+            if (t.letter == 'W' && words.find("damage_dice=") == std::string::npos)
                 out += " damage_dice=4 #damage_dice=1 to_hit_bonus=0 damage_bonus=0";
             out += "\n";
         }
@@ -112,13 +129,18 @@ static std::string level_table_text(bool gsinn)
     t += "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
     t += "$PLAYER\n";
     t += guarded_item_lines(Fixture_item_extras);
-    t += "$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid "
-         "kob01.bbm\n";
+    // The combat kinds: a weapon user that carries gold, a troll and a rat
+    // that bite, an undead caster with a touch spell and an archer.
+    t += "$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid moola=40 "
+         "weapon_type=2 attack_type=melee kob01.bbm\n";
     t += "$MONSTER name=\"Cave Troll\" model=kobold.pof max_hit_points=30 regeneration=2 "
          "damage_dice=6 #damage_dice=2\n";
     t += "$MONSTER name=\"Sewer Rat\" model=kobold.pof max_hit_points=2 rat=1 pass_thru=1\n";
-    t += "$MONSTER name=\"Bone Walker\" model=kobold.pof max_hit_points=12 undead attack_type=melee\n";
-    for (int m = 0; m < 4; m++) {
+    t += "$MONSTER name=\"Bone Walker\" model=kobold.pof max_hit_points=12 undead attack_type=melee "
+         "damage_dice=4 #damage_dice=1 spell_level=3 touch_spell=20\n";
+    t += "$MONSTER name=\"Goblin Archer\" model=kobold.pof thac0=18 max_hit_points=6 humanoid "
+         "weapon_type=3 attack_type=projectile\n";
+    for (int m = 0; m < 5; m++) {
         t += "$MONSTER_AI 3";
         for (int i = 0; i < 30; i++)
             t += i < 5 ? " 90" : " 1";
