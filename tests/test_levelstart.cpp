@@ -14,7 +14,9 @@
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
+#include "engine/base/zrand.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
@@ -456,6 +458,60 @@ TEST(TownRun, ObjectLogOfALevelRun)
         EXPECT_EQ(starts("obj "), per_object);
         EXPECT_EQ(starts("testobjpos: obj 1 Kobold at 0.00 0.00 45.00 seg 2 heading 90"), 1);
     }
+    fs::remove_all(dir);
+}
+
+// The player strikes the town's kobold with the sword until it dies: its
+// damage, death, contents and corpse in the object log.
+TEST_F(Town, ThePlayerHitsTheKoboldUntilItDies)
+{
+    ASSERT_EQ(bm_load_level_tables("gsinn", "hmc"), 1);
+    ASSERT_EQ(load_level("GSINN"), 0);
+    zol_objects_level_setup();
+    object *k = &Objects[1];
+    ASSERT_EQ(k->type, OBJ_ROBOT);
+    zol_srand(5);
+    int blows = 0;
+    while (k->shields >= F1_0 && blows < 200) {
+        damage_creature_w(k, ConsoleObject, 0, 2);
+        blows++;
+    }
+    ASSERT_LT(k->shields, F1_0);
+    creature_is_corpse(k);
+    std::vector<std::string> m = lines();
+    auto starts = [&](const std::string &p) {
+        return std::count_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(p, 0) == 0; });
+    };
+    EXPECT_GE(starts("damage: obj 1 Kobold takes "), 1);
+    EXPECT_EQ(starts("obj 1 Kobold: dies"), 1);
+    EXPECT_EQ(starts("drop: obj 1 Kobold leaves type 16 id 1 count 5 (obj "), 1);
+    EXPECT_EQ(starts("obj 1 Kobold: is a corpse"), 1);
+    EXPECT_EQ(Ail[1].is_corpse, 1);
+}
+
+// The death test of a level run: the player dies and the level starts again.
+TEST(TownRun, DeathTestStartsTheLevelAgain)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarven-townrun-death-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
+                                     "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "60", "-frames", "330",
+                                     "-fixedfps", "30"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> m;
+    std::ifstream f(dir / "cwd" / "o.txt");
+    for (std::string l; std::getline(f, l);)
+        m.push_back(l.size() > 17 ? l.substr(17) : "");
+    auto at = [&](const std::string &p) {
+        return std::find_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(p, 0) == 0; });
+    };
+    auto dies = at("player: dies, killed by");
+    auto again = at("player: the level starts again");
+    ASSERT_NE(dies, m.end());
+    ASSERT_NE(again, m.end());
+    EXPECT_LT(dies - m.begin(), again - m.begin());
     fs::remove_all(dir);
 }
 

@@ -772,6 +772,8 @@ lw_level lw_fixture_level(void)
                                MT_NONE, RT_POLYOBJ);
     L.objects[(size_t)barrel].render_data[0] = 2; // barrel.pof
     lw_add_object(L, OBJ_CLUTTER, 0, 4, fix_vector{4 << 16, 0, 95 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_NONE);
+    // The kobold carries five gold coins.
+    L.objects[1].contains_type = OBJ_MISC, L.objects[1].contains_id = 1, L.objects[1].contains_count = 5;
     // The role-playing objects of the town's tables (table_writer.h): a
     // troll, a rat and an undead; gold, three sling stones and a scroll.
     int troll = lw_add_object(L, OBJ_ROBOT, 1, 4, fix_vector{-5 << 16, -5 << 16, 85 << 16}, 5 << 16, CT_AI,
