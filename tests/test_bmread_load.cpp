@@ -99,8 +99,8 @@ TEST_F(Load, FixtureLevelAndPlayerTables)
     EXPECT_STREQ(Spell_info[61].name, "Protection From Good");
     EXPECT_STREQ(Misc_info[83].name, "Potion of Invisibility");
     EXPECT_EQ(Misc_info[2].value, 5000);
-    EXPECT_EQ(N_robot_types, 4);
-    EXPECT_EQ(Num_robot_ais, 4);
+    EXPECT_EQ(N_robot_types, 5);
+    EXPECT_EQ(Num_robot_ais, 5);
     EXPECT_EQ(Robot_info[0].model_num, 0);
     EXPECT_EQ(N_dressing_types, 2);
     EXPECT_EQ(Monster_info[0].ai_number, 3);
@@ -113,7 +113,7 @@ TEST_F(Load, FixtureLevelAndPlayerTables)
     EXPECT_GE(fix, 0);
     ASSERT_FALSE(Log.empty());
     EXPECT_EQ(Log.back(), "Tables of 'level01': 5 textures, 1 vclips, 2 eclips, 1 wall clips, "
-                          "4 monsters, 77 weapons, " +
+                          "5 monsters, 77 weapons, " +
                               std::to_string(Bm_tbl_warnings) + " warnings");
     EXPECT_TRUE(logged("Tables: text unscrambled with rotation 3 and key 0xA7"));
 }

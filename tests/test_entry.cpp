@@ -14,9 +14,11 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/zolfile.h"
+#include "engine/creatures/levelstart.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/mission.h"
 #include "engine/game/k1menu.h"
+#include "engine/game/player.h"
 #include "engine/game/scripted.h"
 #include "engine/game/startup.h"
 #include "engine/world/object.h"
@@ -141,22 +143,26 @@ TEST(FrameDone, DeathTestHitsThePlayerAtItsFrame)
     object *saved = ConsoleObject;
     ConsoleObject = &Objects[0];
     Objects[0].type = OBJ_PLAYER;
-    Objects[0].shields = 100 * 0x10000;
+    fix &hp = Players[Player_num].shields;
+    hp = 100 * 0x10000;
     set_args({"-testdeath", "5", "-frames", "5"});
     zol_frame_done_reset();
     for (int i = 1; i < 5; i++) {
         EXPECT_EQ(zol_frame_done(), 0);
-        EXPECT_EQ(Objects[0].shields, 100 * 0x10000) << i;
+        EXPECT_EQ(hp, 100 * 0x10000) << i;
     }
     EXPECT_EQ(zol_frame_done(), 1);
-    EXPECT_EQ(Objects[0].shields, 0);
+    EXPECT_EQ(hp, 0);
+    EXPECT_EQ(Zol_player_dead, 1);
+    Zol_player_dead = 0;
     // Without a player object at that frame nothing happens.
     Objects[0].type = OBJ_NONE;
-    Objects[0].shields = 100 * 0x10000;
+    hp = 100 * 0x10000;
     EXPECT_EQ(frames_until_done({"-testdeath", "2", "-frames", "3"}, 5), 3);
-    EXPECT_EQ(Objects[0].shields, 100 * 0x10000);
+    EXPECT_EQ(hp, 100 * 0x10000);
     ConsoleObject = nullptr;
     EXPECT_EQ(frames_until_done({"-testdeath", "2", "-frames", "3"}, 5), 3);
+    EXPECT_EQ(hp, 100 * 0x10000);
     ConsoleObject = saved;
     zol_frame_done_reset();
     set_args({});

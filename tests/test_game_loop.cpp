@@ -79,6 +79,7 @@ protected:
         Player_num = 0;
         Players[0] = player{};
         Players[0].objnum = 0;
+        Players[0].shields = 100 * F1_0; // alive: the layer's death check passes
         ConsoleObject->pos = {0, 0, 10 * F1_0};
         Zol_objects_enabled = 1;
         Zol_direct_start = 1;

@@ -171,7 +171,8 @@ TEST_F(Frame, TestKillTakesTheNearestFighter)
     EXPECT_EQ(near->shields, hp);
     run(1.0 / 16, 1.0 / 16);
     EXPECT_EQ(objlog_count("testkill: obj 1 Orc at 0.00 0.00 25.00 seg 1"), 1);
-    EXPECT_EQ(near->shields, hp - 10000 * F1_0);
+    EXPECT_EQ(objlog_count("damage: obj 1 Orc takes 10000 from "), 1);
+    EXPECT_EQ(objlog_count("obj 1 Orc: dies"), 1);
     EXPECT_EQ(far->shields, hp);
     Test_kill_wall = 1;
     Ail[far - Objects].last_wall_time = GameTime + 4 * FrameTime;

@@ -41,6 +41,7 @@ protected:
         Players[0] = player{};
         Players[0].objnum = 0;
         Players[0].energy = 100 * U;
+        Players[0].shields = 100 * U; // alive: the layer's death check passes
         ConsoleObject->id = 0;
         ConsoleObject->pos = {0, 0, 10 * U};
         ConsoleObject->size = U;
