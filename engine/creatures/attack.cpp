@@ -58,11 +58,6 @@ int zol_hit_by_missile(void)
     return Hit_by_missile;
 }
 
-static int objnum(const object *obj)
-{
-    return (int)(obj - Objects);
-}
-
 static void end_slot_zero(object *obj, int bit)
 {
     if (int32_t *slot = zol_spell_end_slot(obj, bit))
@@ -81,7 +76,7 @@ static int creature_weapon_bonus(const object *attacker, int weapon)
 
 int zol_attack_roll(object *target, object *attacker, int weapon, int *roll)
 {
-    int n = (int)(target - Objects);
+    int n = zol_objnum(target);
     if (target->effects & FX_SLEEP) {
         end_slot_zero(target, FXB_SLEEP);
         *roll = 0;
@@ -112,8 +107,8 @@ int zol_attack_roll(object *target, object *attacker, int weapon, int *roll)
             int r = zol_rand() % 20 + 1;
             if (r > Monster_info[attacker->id].str && obj_cur_state(attacker) != AIS_DEAD) {
                 obj_cur_state(attacker) = AIS_FLIN;
-                Ail[objnum(attacker)].next_time = GameTime + FrameTime;
-                zol_obj_log("attack: obj %d %s fumbles and flinches", objnum(attacker), zol_object_name(attacker));
+                Ail[zol_objnum(attacker)].next_time = GameTime + FrameTime;
+                zol_obj_log("attack: obj %d %s fumbles and flinches", zol_objnum(attacker), zol_object_name(attacker));
             }
         }
         return ATTACK_NATURAL_1;
@@ -212,7 +207,7 @@ int zol_hit_test_vs(object *target, object *attacker, int roll, int thac0, int *
                 prot_evil_rule(&roll, attacker);
         }
     }
-    int n = objnum(target);
+    int n = zol_objnum(target);
     zol_obj_log("attack: armor class %d of obj %d %s against %s", ac, n, zol_object_name(target),
                 missile ? "a missile" : "melee");
     if (attacker && (attacker->effects & FX_SLOW))

@@ -36,24 +36,9 @@ constexpr int MISC_GOLD = 1;
 constexpr int VESSA_LEVEL = 33;
 constexpr int VESSA_OBJECT = 36;
 
-static int objnum(const object *obj)
-{
-    return (int)(obj - Objects);
-}
-
-static const char *name_or(const object *obj, const char *none)
-{
-    return obj ? zol_object_name(obj) : none;
-}
-
 static int is_player(const object *obj)
 {
     return obj && obj->type == OBJ_PLAYER;
-}
-
-static double u(fix v)
-{
-    return v / 65536.0;
 }
 
 int zol_creature_troll(int type)
@@ -81,7 +66,7 @@ int zol_creature_frozen(const object *obj)
 
 int zol_creature_is_active(const object *obj)
 {
-    return obj->type == OBJ_ROBOT && Ail[objnum(obj)].act == 2;
+    return obj->type == OBJ_ROBOT && Ail[zol_objnum(obj)].act == 2;
 }
 
 void zol_player_award_xp(int points)
@@ -118,13 +103,13 @@ static void player_kill(object *target, object *player, int weapon)
     zol_xp_creature_death(target, player, weapon, x);
     if (x > 0) {
         zol_player_award_xp(x);
-        zol_obj_log("xp: obj %d %s gives %d experience", objnum(target), zol_object_name(target), x);
+        zol_obj_log("xp: obj %d %s gives %d experience", zol_objnum(target), zol_object_name(target), x);
     }
 }
 
 static void turn_hostile(object *target)
 {
-    creature_ai *ai = &Ail[objnum(target)];
+    creature_ai *ai = &Ail[zol_objnum(target)];
     target->zol_flags = (target->zol_flags & ~(ZF_PEACEFUL | ZF_FLEEING)) | ZF_HOSTILE;
     ai->target = 0;
     if (ai->awareness < 4)
@@ -136,7 +121,7 @@ static void turn_hostile(object *target)
 // The death (or, fallen, the fall) of a creature that ran out of hit points.
 static void creature_dies(object *target, object *attacker, int weapon, int fallen)
 {
-    int n = objnum(target);
+    int n = zol_objnum(target);
     creature_ai *ai = &Ail[n];
     int die_sound = zol_valid_creature(target) ? Monster_info[target->id].die_sound : -1;
     if (die_sound > 0)
@@ -176,7 +161,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
     if (target->type != OBJ_ROBOT || target->shields < F1_0 ||
         (target->flags & (OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED)))
         return 0;
-    int n = objnum(target);
+    int n = zol_objnum(target);
     fix d;
     if (weapon == DAMAGE_DIRECT || (!attacker && weapon < 0)) {
         if (amount <= 0)
@@ -189,7 +174,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
         int roll;
         int r = zol_attack_roll(target, attacker, weapon, &roll);
         if (r <= 0) {
-            zol_obj_log("attack: %s misses obj %d %s (roll %d, result %d)", name_or(attacker, "a missile"), n,
+            zol_obj_log("attack: %s misses obj %d %s (roll %d, result %d)", zol_name_or(attacker, "a missile"), n,
                         zol_object_name(target), roll, r);
             zol_xp_roll_say(attacker, target);
             return 0;
@@ -210,7 +195,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
         zol_spell_armor_hit(target, d);
     }
     zol_obj_log("damage: obj %d %s takes %d from %s, hp %d", n, zol_object_name(target), f2i(d),
-                name_or(attacker, "nothing"), f2i(target->shields));
+                zol_name_or(attacker, "nothing"), f2i(target->shields));
     if (obj_cur_state(target) != AIS_DEAD) {
         obj_cur_state(target) = AIS_FLIN;
         Ail[n].next_time = GameTime + FrameTime;
@@ -230,7 +215,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
         if (is_player(attacker))
             HUD_init_message("%s falls, but it is not dead.", zol_object_display_name(target));
         zollog_event("Creature falls: obj %d %s, attacker %s, segment %d (Zol_fix_revive)", n,
-                     zol_object_name(target), name_or(attacker, "none"), target->segnum);
+                     zol_object_name(target), zol_name_or(attacker, "none"), target->segnum);
         zol_xp_cause(nullptr);
         creature_dies(target, attacker, weapon, 1);
         return d;
@@ -255,7 +240,7 @@ fix zol_damage_creature_direct(object *target, object *attacker, fix amount)
 
 void zol_creature_down_destroy(object *creature, object *attacker, const char *reason)
 {
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     creature->effects &= ~FX_REGENERATION;
     Ail[n].regrown_hp = 0;
     zol_obj_log("obj %d %s: the fallen body is destroyed (%s, Zol_fix_revive)", n, zol_object_name(creature),
@@ -275,7 +260,7 @@ void zol_creature_down_destroy(object *creature, object *attacker, const char *r
 // The regrown hit points lose the damage; cut apart at -maximum.
 static void regrown_loses(object *creature, object *attacker, int damage)
 {
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     creature_ai *ai = &Ail[n];
     int m = Monster_info[creature->id].max_hit_points;
     ai->regrown_hp -= i2f(damage);
@@ -303,7 +288,7 @@ void zol_creature_down_spell(object *creature, object *attacker, int spell, int 
     int cleared = !(creature->effects & FX_REGENERATION);
     creature->effects |= FX_REGENERATION;
     zol_obj_log("spell: spell %d '%s' level %d on the fallen body of obj %d %s: damage %d%s", spell,
-                Spell_info[spell].name, level, objnum(creature), zol_object_name(creature), d,
+                Spell_info[spell].name, level, zol_objnum(creature), zol_object_name(creature), d,
                 cleared ? ", fire or acid" : "");
     zol_creature_down_hit(creature, attacker, d, cleared);
 }
@@ -315,7 +300,7 @@ void zol_creature_down_swing(object *creature, int weapon)
     int d = zol_char_weapon_damage(weapon, creature);
     int cleared = !(creature->effects & FX_REGENERATION);
     creature->effects |= FX_REGENERATION;
-    zol_obj_log("combat: the player hits the fallen body of obj %d %s: damage %d%s", objnum(creature),
+    zol_obj_log("combat: the player hits the fallen body of obj %d %s: damage %d%s", zol_objnum(creature),
                 zol_object_name(creature), d, cleared ? ", fire" : "");
     if (d > 0)
         HUD_init_message("You hit %s for %d damage.", zol_object_display_name(creature), d);
@@ -325,7 +310,7 @@ void zol_creature_down_swing(object *creature, int weapon)
 fix zol_creature_saved_shields(object *obj)
 {
     if (zol_creature_down(obj))
-        return Ail[objnum(obj)].regrown_hp - i2f(Monster_info[obj->id].max_hit_points + 1);
+        return Ail[zol_objnum(obj)].regrown_hp - i2f(Monster_info[obj->id].max_hit_points + 1);
     return obj->shields;
 }
 
@@ -334,8 +319,8 @@ fix zol_creature_saved_shields(object *obj)
 static void log_drop(const object *creature, int type, int id, int count, int made)
 {
     fix_vector p = made >= 0 ? Objects[made].pos : fix_vector{0, 0, 0};
-    zol_obj_log("drop: obj %d %s leaves type %d id %d count %d (obj %d) at %.2f %.2f %.2f", objnum(creature),
-                zol_object_name(creature), type, id, count, made, u(p.x), u(p.y), u(p.z));
+    zol_obj_log("drop: obj %d %s leaves type %d id %d count %d (obj %d) at %.2f %.2f %.2f", zol_objnum(creature),
+                zol_object_name(creature), type, id, count, made, zol_units(p.x), zol_units(p.y), zol_units(p.z));
 }
 
 // Weapons that a creature carries for its own use and never drops.
@@ -374,15 +359,15 @@ static int gold_item(const object *creature, int gold)
 
 static void new_gear_drops(object *creature)
 {
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     const monster_info *mi = &Monster_info[creature->id];
     int g = zol_gear_gold(mi->moola, mi->name);
     int e = zol_gear_gem(zol_gear_gem_class(creature->id), Robot_info[creature->id].score_value);
     if (g > 0) {
         int made = gold_item(creature, g);
         zol_obj_log("drop: obj %d %s leaves %d gold (obj %d) at %.2f %.2f %.2f (new gear)", n,
-                    zol_object_name(creature), g, made, u(creature->pos.x), u(creature->pos.y),
-                    u(creature->pos.z));
+                    zol_object_name(creature), g, made, zol_units(creature->pos.x), zol_units(creature->pos.y),
+                    zol_units(creature->pos.z));
     }
     if (e >= 0 && e < N_misc_types && e < MAX_MISC_TYPES) {
         fix_vector point;
@@ -408,8 +393,8 @@ static void release_drops(object *creature)
         return;
     int g = zol_rand() % (mi->moola / 4) + 1;
     int made = gold_item(creature, g);
-    zol_obj_log("drop: obj %d %s leaves %d gold (obj %d) at %.2f %.2f %.2f", objnum(creature),
-                zol_object_name(creature), g, made, u(creature->pos.x), u(creature->pos.y), u(creature->pos.z));
+    zol_obj_log("drop: obj %d %s leaves %d gold (obj %d) at %.2f %.2f %.2f", zol_objnum(creature),
+                zol_object_name(creature), g, made, zol_units(creature->pos.x), zol_units(creature->pos.y), zol_units(creature->pos.z));
 }
 
 // A corpse sinks by the distance of its frame's feet to the floor.
@@ -426,7 +411,7 @@ static void lower_to_floor(object *creature)
 
 void creature_is_corpse(object *creature)
 {
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     creature_ai *ai = &Ail[n];
     if (!(Zol_fix_corpse_floor && corpse_on_floor(creature)))
         lower_to_floor(creature);
@@ -460,7 +445,7 @@ void creature_is_corpse(object *creature)
 
 void zol_creature_vanish(object *creature)
 {
-    zol_obj_log("obj %d %s: leaves the level (0xA9F58)", objnum(creature), zol_object_name(creature));
+    zol_obj_log("obj %d %s: leaves the level (0xA9F58)", zol_objnum(creature), zol_object_name(creature));
     creature->render_type = RT_NONE;
     creature->control_type = CT_NONE;
     creature->movement_type = MT_NONE;

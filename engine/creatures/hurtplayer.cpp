@@ -37,11 +37,6 @@ constexpr int DEATH_MUSIC = 7;
 
 static int Death_wait_started;
 
-static const char *name_or(const object *obj, const char *none)
-{
-    return obj ? zol_object_name(obj) : none;
-}
-
 fix zol_player_hit_points(void)
 {
     return Players[Player_num].shields;
@@ -111,7 +106,7 @@ static fix apply(object *player, object *attacker, fix d, int weapon, int touch)
     int whole = f2i(d);
     zol_flash_add(4 * whole, -(d / 131072), -(d / 131072));
     const item_row *w = weapon >= 0 ? item_table_entry(OBJ_WEAPON, weapon) : nullptr;
-    zol_obj_log("damage: the player takes %d from %s%s%s, hp %d", whole, name_or(attacker, "nothing"),
+    zol_obj_log("damage: the player takes %d from %s%s%s, hp %d", whole, zol_name_or(attacker, "nothing"),
                 weapon >= 0 ? ", weapon " : "", weapon >= 0 ? (w ? w->name : "?") : "", f2i(hp));
     if (touch && zol_valid_creature(attacker) && Monster_ext[attacker->id].touch_spell >= 0) {
         int spell = Monster_ext[attacker->id].touch_spell;
@@ -149,7 +144,7 @@ static void stoneskin_flash(void)
 
 static fix player_miss(object *player, object *attacker, int weapon, int roll, int r)
 {
-    zol_obj_log("attack: %s misses the player (roll %d, result %d)", name_or(attacker, "a missile"), roll, r);
+    zol_obj_log("attack: %s misses the player (roll %d, result %d)", zol_name_or(attacker, "a missile"), roll, r);
     zol_xp_roll_say(attacker, player);
     if (zol_valid_creature(attacker)) {
         if (weapon < 0)
@@ -284,7 +279,7 @@ void zol_player_dies(object *player, object *killer)
     player->mtype.phys_info.velocity = fix_vector{0, 0, 0};
     Player_death_stage = DEATH_WAIT;
     Player_death_time = GameTime;
-    const char *k = name_or(killer, "nothing");
+    const char *k = zol_name_or(killer, "nothing");
     zol_obj_log("player: dies, killed by %s", k);
     zollog_event("Player dies on level %d, killed by %s", Current_level_num, k);
 }

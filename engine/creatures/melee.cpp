@@ -36,16 +36,6 @@ constexpr fix WEAPON_RADIUS = 2048;
 constexpr int FIRST_STRIKE_FRAME = 8;
 constexpr uint32_t HELD_OR_ASLEEP = FX_HOLD | FX_SLEEP;
 
-static int objnum(const object *obj)
-{
-    return (int)(obj - Objects);
-}
-
-static double u(fix v)
-{
-    return v / 65536.0;
-}
-
 // One log throttle: the object and the game time of the last line.
 struct log_throttle {
     int obj = -1;
@@ -98,7 +88,7 @@ void melee_hit(object *target, object *attacker)
     }
     fix r = damage_player_w(target, attacker, 0, w);
     fix hp = zol_player_hit_points();
-    Ail[objnum(attacker)].act = 2;
+    Ail[zol_objnum(attacker)].act = 2;
     if (r != 0) {
         blood(target);
         int sound;
@@ -151,7 +141,7 @@ int creature_player_in_reach(object *creature, int wide)
         return 0;
     }
     fvi_info hit{};
-    return ray_free(&creature->pos, &player->pos, creature->segnum, objnum(creature), &hit);
+    return ray_free(&creature->pos, &player->pos, creature->segnum, zol_objnum(creature), &hit);
 }
 
 // The weapon point of the frame, looked up about 1.41 units ahead of the
@@ -178,12 +168,12 @@ static void strike_scenery(object *piece, object *creature)
         piece->shields = hp - SCENERY_STRIKE;
         zol_break_dressing(piece, creature, 0);
     }
-    Ail[objnum(creature)].struck = 0;
+    Ail[zol_objnum(creature)].struck = 0;
 }
 
 void creature_swing_test(object *creature)
 {
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     creature_ai *ai = &Ail[n];
     if (!attack_state(creature->anim_state)) {
         ai->struck = 0;
@@ -257,7 +247,7 @@ void creature_swing_test(object *creature)
 // The step-back test: the player is moved away from the creature.
 static void step_back(object *creature)
 {
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     object *player = ConsoleObject;
     if (Test_stepback_obj != n || !player)
         return;
@@ -276,15 +266,15 @@ static void step_back(object *creature)
         return;
     }
     player->pos = to;
-    obj_relink(objnum(player), seg);
+    obj_relink(zol_objnum(player), seg);
     zol_obj_log("test: the player steps back %d from obj %d, distance now %.2f", Test_stepback_dist, n,
-                u(vm_vec_dist(&player->pos, &creature->pos)));
+                zol_units(vm_vec_dist(&player->pos, &creature->pos)));
 }
 
 void weapon_test(object *creature)
 {
     creature_swing_test(creature);
-    int n = objnum(creature);
+    int n = zol_objnum(creature);
     if (creature->type != OBJ_ROBOT || n >= MAX_OBJECTS)
         return;
     creature_ai *ai = &Ail[n];
@@ -316,11 +306,11 @@ void weapon_test(object *creature)
     if (creature_player_in_reach(creature, 1)) {
         ai->struck = 1;
         zol_obj_log("attack: obj %d %s swings at the player, frame %d (committed, distance %.2f, reach %.2f)", n,
-                    zol_object_name(creature), creature->anim_frame, u(d), u(reach));
+                    zol_object_name(creature), creature->anim_frame, zol_units(d), zol_units(reach));
         melee_hit(player, creature);
     } else {
         zol_obj_log("attack: obj %d %s: the committed attack is lost, distance %.2f, reach %.2f", n,
-                    zol_object_name(creature), u(d), u(reach));
+                    zol_object_name(creature), zol_units(d), zol_units(reach));
     }
 }
 

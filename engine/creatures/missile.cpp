@@ -54,16 +54,6 @@ constexpr int SPRAY_FIRST_CLIP = 175;
 constexpr int MAX_BOLT_REPEAT = 32;
 constexpr int MAX_VOLLEY = 0x7FFFFF;
 
-static int objnum(const object *obj)
-{
-    return (int)(obj - Objects);
-}
-
-static double u(fix v)
-{
-    return v / 65536.0;
-}
-
 static int real_object(const object *obj)
 {
     return obj >= Objects && obj < Objects + MAX_OBJECTS;
@@ -84,7 +74,7 @@ static missile_info *record_of(const object *obj)
 {
     if (!real_object(obj))
         return nullptr;
-    missile_info *m = &Missile[objnum(obj)];
+    missile_info *m = &Missile[zol_objnum(obj)];
     if (m->signature == 0 || obj->type != OBJ_WEAPON || obj->signature != m->signature)
         return nullptr;
     return m;
@@ -167,7 +157,7 @@ void zol_missile_set_life(int n, fix life)
 
 fix zol_missile_lifeleft(const object *obj)
 {
-    return obj->type == OBJ_WEAPON && record_of(obj) ? Missile_life[objnum(obj)] : obj->lifeleft;
+    return obj->type == OBJ_WEAPON && record_of(obj) ? Missile_life[zol_objnum(obj)] : obj->lifeleft;
 }
 
 void zol_missile_set_level(int n, int level)
@@ -186,7 +176,7 @@ void zol_missile_set_pass(int n, int passobj)
 
 bolt_info *zol_bolt_record(const object *bolt, int create)
 {
-    int n = objnum(bolt);
+    int n = zol_objnum(bolt);
     for (bolt_info &b : Bolt)
         if (b.in_use && b.objnum == n && b.signature == bolt->signature)
             return &b;
@@ -208,7 +198,7 @@ bolt_info *zol_bolt_record(const object *bolt, int create)
 static bolt_cross *bolt_entry(bolt_info *b, const object *target)
 {
     for (int i = 0; i < b->n_cross; i++)
-        if (b->cross[i].objnum == objnum(target) && b->cross[i].signature == target->signature)
+        if (b->cross[i].objnum == zol_objnum(target) && b->cross[i].signature == target->signature)
             return &b->cross[i];
     return nullptr;
 }
@@ -226,7 +216,7 @@ static void bolt_cross_add(bolt_info *b, const object *target, int damage, int s
     if (b->n_cross >= MAX_BOLT_CROSS)
         return;
     bolt_cross &c = b->cross[b->n_cross++];
-    c.objnum = (int16_t)objnum(target);
+    c.objnum = (int16_t)zol_objnum(target);
     c.signature = target->signature;
     c.leg = b->leg;
     c.saved = (uint8_t)saved;
@@ -352,9 +342,9 @@ int zol_create_missile(const fix_vector *dir, const fix_vector *pos, int seg, in
         sound_at(w->flash_sound, seg, pos, F1_0);
     zol_obj_log("missile: obj %d weapon %d '%s' spell %d from obj %d, render %d size %.2f speed %.1f life %.1f, "
                 "vclip %d light %.1f bounce %d, at %.1f %.1f %.1f",
-                n, weapon, Weapon_item_info[weapon].name, m->spell, m->parent, render, u(size), u(speed),
-                u(Missile_life[n]), clip, u(zol_missile_light(obj)), m->kind == MISSILE_BOUNCE, u(pos->x),
-                u(pos->y), u(pos->z));
+                n, weapon, Weapon_item_info[weapon].name, m->spell, m->parent, render, zol_units(size), zol_units(speed),
+                zol_units(Missile_life[n]), clip, zol_units(zol_missile_light(obj)), m->kind == MISSILE_BOUNCE, zol_units(pos->x),
+                zol_units(pos->y), zol_units(pos->z));
     return n;
 }
 
@@ -430,7 +420,7 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
         }
         if (d <= 0)
             continue;
-        if (attack_wall_between(&hp, missile->segnum, obj, real_object(missile) ? objnum(missile) : -1)) {
+        if (attack_wall_between(&hp, missile->segnum, obj, real_object(missile) ? zol_objnum(missile) : -1)) {
             if (real_object(missile))
                 zol_obj_log("missile: a wall or a closed door is between the missile and obj %d %s", i,
                             zol_object_name(obj));
@@ -457,7 +447,7 @@ void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fi
     missile_info *m = record_of(missile);
     if (!m)
         return;
-    int n = objnum(missile);
+    int n = zol_objnum(missile);
     object *shooter = shooter_of(m);
     int spell = m->spell;
     if (spell == SPELL_KNOCK && side >= 0 && seg >= 0 && seg <= Highest_segment_index) {
@@ -489,8 +479,8 @@ void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fi
         m->hit_parent = 1;
         if (normal) {
             reverse(missile);
-            zol_obj_log("missile: Lightning Bolt obj %d bounces at %.1f %.1f %.1f", n, u(hit_point->x),
-                        u(hit_point->y), u(hit_point->z));
+            zol_obj_log("missile: Lightning Bolt obj %d bounces at %.1f %.1f %.1f", n, zol_units(hit_point->x),
+                        zol_units(hit_point->y), zol_units(hit_point->z));
             bolt_next_leg(missile);
         } else if (missile->render_type == RT_POLYOBJ) {
             vclip_at(missile->segnum, hit_point, 2 * missile->size,
@@ -511,8 +501,8 @@ void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fi
         zol_obj_log("missile: obj %d of spell %d at a wall: vclip %d sound %d", n, spell, clip, sound);
         zol_creature_alert(missile, 2);
     }
-    zol_obj_log("missile: obj %d hits a wall at %.1f %.1f %.1f", n, u(hit_point->x), u(hit_point->y),
-                u(hit_point->z));
+    zol_obj_log("missile: obj %d hits a wall at %.1f %.1f %.1f", n, zol_units(hit_point->x), zol_units(hit_point->y),
+                zol_units(hit_point->z));
     remove_missile(missile);
 }
 
@@ -524,8 +514,8 @@ static void hit_fallen_body(object *missile, missile_info *m, object *target, co
                             object *shooter, bolt_info *bolt)
 {
     int spell = m->spell;
-    zol_obj_log("missile: obj %d of spell %d hits the fallen body of obj %d", objnum(missile), spell,
-                objnum(target));
+    zol_obj_log("missile: obj %d of spell %d hits the fallen body of obj %d", zol_objnum(missile), spell,
+                zol_objnum(target));
     fix impact = weapon_row(missile->id) ? Weapon_info[missile->id].impact_size : 0;
     vclip_at(target->segnum, hit_point, impact, spell_int(spell, "wall_hit_vclip", -1));
     if (bolt && bolt_entry(bolt, target))
@@ -544,7 +534,7 @@ static void hit_fallen_body(object *missile, missile_info *m, object *target, co
 // The Mirror Shield sends the missile back: it becomes the player's.
 static void mirror_turn(object *missile, missile_info *m, object *player, object *shooter)
 {
-    m->parent = objnum(player);
+    m->parent = zol_objnum(player);
     m->parent_sig = player->signature;
     m->hit_parent = 0;
     m->level = (int16_t)(m->spell >= 0 && zol_valid_creature(shooter) ? shooter_level(shooter, m->spell) : 0);
@@ -587,8 +577,8 @@ static int apply_spell(object *missile, missile_info *m, object *target, object 
         int full = Zol_spell_deal_full > 0 ? Zol_spell_deal_full : 0;
         int saved = Zol_spell_deal_full >= 0 && Zol_spell_deal_saved;
         bolt_cross_add(bolt, target, full, saved);
-        zol_obj_log("missile: Lightning Bolt obj %d crosses obj %d %s (leg %d): damage roll %d, %s", objnum(missile),
-                    objnum(target), zol_object_name(target), bolt->leg, full, saved ? "save made" : "no save made");
+        zol_obj_log("missile: Lightning Bolt obj %d crosses obj %d %s (leg %d): damage roll %d, %s", zol_objnum(missile),
+                    zol_objnum(target), zol_object_name(target), bolt->leg, full, saved ? "save made" : "no save made");
     }
     return 1;
 }
@@ -645,7 +635,7 @@ void zol_missile_hit_object(object *missile, object *target, const fix_vector *h
     missile_info *m = record_of(missile);
     if (!m)
         return;
-    int n = objnum(missile);
+    int n = zol_objnum(missile);
     object *shooter = shooter_of(m);
     bolt_info *bolt = nullptr;
     bolt_cross *seen = nullptr;
@@ -669,7 +659,7 @@ void zol_missile_hit_object(object *missile, object *target, const fix_vector *h
         }
         zol_missile_hit_wall(missile, hit_point, nullptr, missile->segnum, -1);
         if (!removed(missile))
-            zol_missile_set_pass(n, objnum(target));
+            zol_missile_set_pass(n, zol_objnum(target));
         return;
     }
     if (m->spell >= 0 && zol_creature_down(target)) {
@@ -698,7 +688,7 @@ void zol_missile_hit_object(object *missile, object *target, const fix_vector *h
     } else if (creature) {
         if (!zol_spell_peace(spell, target) && shooter && shooter->type == OBJ_PLAYER) {
             zol_creature_alert(target, 3);
-            Ail[objnum(target)].act = 2;
+            Ail[zol_objnum(target)].act = 2;
         }
         if (m->spell < 0) {
             Hit_by_missile = 1;
@@ -709,9 +699,9 @@ void zol_missile_hit_object(object *missile, object *target, const fix_vector *h
     zol_xp_cause(nullptr);
     if (!Zol_fix_hit_keep && m->spell < 0 && m->kind == MISSILE_PLAIN && missile->render_type != RT_POLYOBJ &&
         weapon_row(missile->id) && Weapon_info[missile->id].robot_hit_vclip < 0 && creature && r > 0) {
-        zol_missile_set_pass(n, objnum(target));
+        zol_missile_set_pass(n, zol_objnum(target));
         zol_obj_log("missile: obj %d goes on after the hit of obj %d (no monster_hit_vclip, Zol_fix_hit_keep 0)", n,
-                    objnum(target));
+                    zol_objnum(target));
         return;
     }
     if (bolt)
@@ -729,7 +719,7 @@ static void life_ends(object *obj, missile_info *m)
     remove_missile(obj);
     if (spell < 0)
         return;
-    zol_obj_log("missile: obj %d of spell %d ends its life", objnum(obj), spell);
+    zol_obj_log("missile: obj %d of spell %d ends its life", zol_objnum(obj), spell);
     if (zol_spell_ends_at_range(spell))
         zol_spell_area(spell, &obj->pos, obj->segnum, shooter, shooter_level(shooter, spell));
 }
@@ -786,7 +776,7 @@ static int hit_objects(object *obj, missile_info *m, const fix_vector *end)
 
 static void move_missile(object *obj, missile_info *m)
 {
-    int n = objnum(obj);
+    int n = zol_objnum(obj);
     Missile_life[n] -= FrameTime;
     if (Missile_life[n] < 0) {
         life_ends(obj, m);

@@ -34,6 +34,11 @@ void zol_obj_log(const char *format, ...)
     std::fflush(Obj_log);
 }
 
+const char *zol_name_or(const object *obj, const char *none)
+{
+    return obj ? zol_object_name(obj) : none;
+}
+
 const char *zol_object_name(const object *obj)
 {
     int id = obj->id;

@@ -12,6 +12,8 @@ struct object;
 
 // One object-log line: "%9.3f %6d " (game time, frame) and the message;
 // nothing without the log. Messages carry no newline of their own.
+// The table name of an object, or the text for none.
+const char *zol_name_or(const object *obj, const char *none);
 void zol_obj_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // The table name: the creature type's, "player", the item row's, "trap"

@@ -72,6 +72,9 @@ inline uint8_t &obj_goal_state(object *obj) { return obj->ctype.ai_info.flags[2]
 inline uint8_t obj_cur_state(const object *obj) { return obj->ctype.ai_info.flags[1]; }
 // A creature object whose type has a row.
 int zol_valid_creature(const object *obj);
+// The slot number of an object, and a length or time in units for the logs.
+inline int zol_objnum(const object *obj) { return (int)(obj - Objects); }
+inline double zol_units(fix v) { return v / 65536.0; }
 
 // The name of an animation state: its name, or its number for states
 // above 10 (written into buf).

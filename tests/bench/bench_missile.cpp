@@ -18,6 +18,23 @@
 static int Missile_num[100];
 static fix_vector Missile_pos[100];
 
+// A row of n cubes, a clip weapon and the spell table up to the bolt.
+static void mine(int n)
+{
+    if (lw_load(lw_cube_row(n)) != 0)
+        std::abort();
+    init_objects();
+    Object_next_signature = 1;
+    N_robot_types = 1;
+    N_weapon_types = 1;
+    N_spell_types = 33;
+    Weapon_info[0].render_type = 3;
+    Weapon_info[0].weapon_vclip = 1;
+    Zol_objects_enabled = 1;
+    Obj_log = nullptr;
+    missiles_level_reset();
+}
+
 // A row of 100 cubes, every slot in use: 700 creatures and scenery on the
 // cubes' axis, 100 missiles beside them that touch nothing.
 static void fill_level(void)
@@ -26,20 +43,9 @@ static void fill_level(void)
     if (done)
         return;
     done = 1;
-    if (lw_load(lw_cube_row(100)) != 0)
-        std::abort();
-    init_objects();
+    mine(100);
     collide_init();
-    Object_next_signature = 1;
-    N_robot_types = 1;
-    N_weapon_types = 1;
-    N_spell_types = 33;
-    Weapon_info[0].render_type = 3;
-    Weapon_info[0].weapon_vclip = 1;
     Weapon_info[0].lifetime = 100 * F1_0;
-    Zol_objects_enabled = 1;
-    Obj_log = nullptr;
-    missiles_level_reset();
     int m = 0;
     for (int i = 1; i < MAX_OBJECTS; i++) {
         int seg = i % 100;
@@ -99,18 +105,7 @@ BENCHMARK(BM_MissileCullSamePairs);
 // all of them in one frame (its crossings forgotten before each frame).
 static void BM_SixteenBoltsCrossing32(benchmark::State &state)
 {
-    if (lw_load(lw_cube_row(3)) != 0)
-        std::abort();
-    init_objects();
-    Object_next_signature = 1;
-    N_robot_types = 1;
-    N_weapon_types = 1;
-    N_spell_types = 33;
-    Weapon_info[0].render_type = 3;
-    Weapon_info[0].weapon_vclip = 1;
-    Zol_objects_enabled = 1;
-    Obj_log = nullptr;
-    missiles_level_reset();
+    mine(3);
     ConsoleObject->pos = fix_vector{9 << 16, 9 << 16, 55 << 16};
     obj_relink(0, 2);
     int shooter = obj_create(OBJ_ROBOT, 0, 0, &Objects[0].pos, nullptr, F1_0, CT_NONE, MT_NONE, RT_NONE);
