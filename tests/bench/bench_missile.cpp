@@ -108,8 +108,7 @@ static void BM_SixteenBoltsCrossing32(benchmark::State &state)
     mine(3);
     ConsoleObject->pos = fix_vector{9 << 16, 9 << 16, 55 << 16};
     obj_relink(0, 2);
-    int shooter = obj_create(OBJ_ROBOT, 0, 0, &Objects[0].pos, nullptr, F1_0, CT_NONE, MT_NONE, RT_NONE);
-    obj_relink(shooter, 2);
+    int shooter = 0; // the player casts: creatures of one side do not stop a creature's bolt
     for (int c = 0; c < 32; c++) {
         fix_vector pos{0, 0, (20 << 16) + c * (F1_0 / 2)};
         if (obj_create(OBJ_ROBOT, 0, 1, &pos, nullptr, F1_0, CT_NONE, MT_NONE, RT_NONE) < 0)
@@ -133,5 +132,9 @@ static void BM_SixteenBoltsCrossing32(benchmark::State &state)
         }
         missiles_frame();
     }
+    int crossed = 0;
+    for (const bolt_info &b : Bolt)
+        crossed += b.n_cross;
+    state.counters["crossings"] = crossed;
 }
 BENCHMARK(BM_SixteenBoltsCrossing32);
