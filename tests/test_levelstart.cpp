@@ -497,8 +497,8 @@ TEST(TownRun, DeathTestStartsTheLevelAgain)
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "60", "-frames", "330",
-                                     "-fixedfps", "30"});
+                                     "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "20", "-frames", "100",
+                                     "-fixedfps", "10"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> m;
     std::ifstream f(dir / "cwd" / "o.txt");
