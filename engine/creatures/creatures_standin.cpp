@@ -11,6 +11,7 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/gameplay/fireball.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/game/player.h"
@@ -49,7 +50,8 @@ void vclip_at(int seg, const fix_vector *point, fix size, int clip)
     if (seg < 0 || size <= 0 || clip < 0 || clip >= MAX_VCLIPS || Vclip[clip].num_frames <= 0 ||
         Vclip[clip].play_time <= 0)
         return;
-    object_create_explosion(seg, point, size, clip);
+    fix_vector at = *point;
+    object_create_explosion((int16_t)seg, &at, size, clip);
 }
 
 void blood(object *obj)

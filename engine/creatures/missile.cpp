@@ -25,7 +25,6 @@
 #include "engine/data/tblstore.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/wall.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/fvi.h"
