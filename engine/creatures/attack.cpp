@@ -11,6 +11,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/playsvc.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
@@ -24,20 +25,6 @@ int Hit_by_missile;
 
 constexpr int TEXT_STRENGTH = 655;
 constexpr int LEVITATE_MAX_PENALTY = 5;
-constexpr int FLASH_LIMIT = 30;
-
-static int clamp_flash(int v)
-{
-    return v < -FLASH_LIMIT ? -FLASH_LIMIT : v > FLASH_LIMIT ? FLASH_LIMIT : v;
-}
-
-void zol_flash_add(int red, int green, int blue)
-{
-    PaletteRedAdd = clamp_flash(PaletteRedAdd + red);
-    PaletteGreenAdd = clamp_flash(PaletteGreenAdd + green);
-    PaletteBlueAdd = clamp_flash(PaletteBlueAdd + blue);
-}
-
 int zol_player_attack_roll(object *target, int weapon)
 {
     return zol_char_attack_roll(target, weapon);
@@ -222,7 +209,7 @@ int zol_hit_test_vs(object *target, object *attacker, int roll, int thac0, int *
         obj_stoneskin_hits(target)--;
         if (target->type == OBJ_PLAYER) {
             HUD_init_message("You are protected by StoneSkin Spell.");
-            zol_flash_add(0, 0, 16);
+            palette_flash_add(0, 0, 16);
         } else {
             HUD_init_message("%s protected by StoneSkin Spell.", zol_object_display_name(target));
         }

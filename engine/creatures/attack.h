@@ -42,6 +42,3 @@ int zol_player_armor_class(void);
 // 1 while the hold repair is on and the object is held.
 int zol_target_held(const object *obj);
 int zol_hit_by_missile(void);
-
-// Adds to a palette flash offset and clamps all three to -30..30.
-void zol_flash_add(int red, int green, int blue);

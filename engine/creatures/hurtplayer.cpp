@@ -19,6 +19,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
@@ -104,7 +105,7 @@ static fix apply(object *player, object *attacker, fix d, int weapon, int touch)
 {
     fix hp = zol_player_damage(d);
     int whole = f2i(d);
-    zol_flash_add(4 * whole, -(d / 131072), -(d / 131072));
+    palette_flash_add(4 * whole, -(d / 131072), -(d / 131072));
     const item_row *w = weapon >= 0 ? item_table_entry(OBJ_WEAPON, weapon) : nullptr;
     zol_obj_log("damage: the player takes %d from %s%s%s, hp %d", whole, zol_name_or(attacker, "nothing"),
                 weapon >= 0 ? ", weapon " : "", weapon >= 0 ? (w ? w->name : "?") : "", f2i(hp));
@@ -138,7 +139,7 @@ static int invulnerability_passed(const object *attacker, int weapon)
 
 static void stoneskin_flash(void)
 {
-    zol_flash_add(245, 126, 10);
+    palette_flash_add(245, 126, 10);
     HUD_init_message("You are protected by StoneSkin Spell.");
 }
 
@@ -192,7 +193,7 @@ fix damage_player_w(object *player, object *attacker, fix amount, int weapon)
     if (other) {
         if ((player->effects & FX_INVULNERABILITY) && !invulnerability_passed(attacker, weapon)) {
             if (Zol_fix_stoneskin_hit || !(player->effects & FX_STONESKIN)) {
-                zol_flash_add(0, 0, 16);
+                palette_flash_add(0, 0, 16);
                 HUD_init_message("You are protected by Invulnerability.");
                 zol_obj_log("attack: the invulnerability of the player keeps off %s", zol_object_name(attacker));
                 return 0;
