@@ -816,6 +816,7 @@ lw_level lw_doors_level(void)
     lw_join_cube(L, D.blast_seg, D.blast_side);       // 5
     lw_join_cube(L, D.illusion_seg, D.illusion_side); // 6
     lw_join_cube(L, D.damage_seg, D.damage_side);     // 7
+    lw_join_cube(L, D.maker_seg, D.maker_side);       // 8
 
     // The trigger-opened automatic door.
     int door = lw_add_door(L, D.door_seg, D.door_side);
@@ -846,6 +847,22 @@ lw_level lw_doors_level(void)
     // A trigger that takes 10 shield points; a fuel station behind it.
     lw_add_trigger(L, D.damage_seg, D.damage_side, 0x2, 10 * F, {});
     L.segments[(size_t)D.fuel_room].special = 1;
+
+    // A robot maker of kobolds (its station follows the three above), two
+    // powerups and a hostage. The level file has no render type of the
+    // hostage's own: it shows as a powerup does.
+    L.segments[(size_t)D.maker_room].special = 4;
+    L.segments[(size_t)D.maker_room].matcen_num = 0;
+    lw_matcen mc;
+    mc.robot_flags = 1, mc.hit_points = 500 * F, mc.interval = 5 * F;
+    mc.segnum = (int16_t)D.maker_room, mc.fuelcen_num = (int16_t)D.maker_station;
+    L.matcens = {mc};
+    lw_add_object(L, OBJ_POWERUP, D.energy_id, D.maker_room, fix_vector{-24 * F, -5 * F, 46 * F}, 3 * F,
+                  CT_POWERUP, MT_NONE, RT_POWERUP);
+    lw_add_object(L, OBJ_POWERUP, D.vulcan_id, D.maker_room, fix_vector{-16 * F, -5 * F, 46 * F}, 3 * F,
+                  CT_POWERUP, MT_NONE, RT_POWERUP);
+    lw_add_object(L, OBJ_HOSTAGE, 0, D.maker_room, fix_vector{-20 * F, -5 * F, 54 * F}, 3 * F, CT_POWERUP, MT_NONE,
+                  RT_POWERUP);
 
     // The player in the first cube, looking along the corridor.
     int p = lw_add_object(L, OBJ_PLAYER, 0, 0, fix_vector{0, 0, 10 * F}, 3 * F, CT_FLYING, MT_PHYSICS, RT_POLYOBJ);

@@ -203,8 +203,10 @@ std::vector<uint8_t> fixture_brain_bytes(void);
 // wall whose trigger opens the automatic door on side 4 of segment 2; off
 // the corridor a gold-locked door (segment 0 to 4), an exploding blastable
 // wall (3 to 5, the reactor's segment behind it), an illusion (3 to 6, a
-// rest station), a shield-damage trigger (1 to 7, a fuel station). The
-// reactor's destruction opens the locked door. Its tables are DOORS.BIN.
+// rest station), a shield-damage trigger (1 to 7, a fuel station), a room
+// (2 to 8) with a robot maker, an energy and a vulcan powerup and a
+// hostage. The reactor's destruction opens the locked door. Its tables are
+// DOORS.BIN.
 lw_level lw_doors_level(void);
 struct lw_doors_layout {
     int trigger_seg = 1, trigger_side = 4;
@@ -213,6 +215,8 @@ struct lw_doors_layout {
     int blast_seg = 3, blast_side = 0, reactor_room = 5;
     int illusion_seg = 3, illusion_side = 2, rest_room = 6;
     int damage_seg = 1, damage_side = 2, fuel_room = 7;
+    int maker_seg = 2, maker_side = 0, maker_room = 8, maker_station = 3;
+    uint8_t energy_id = 1, vulcan_id = 13; // powerup ids
 };
 constexpr lw_doors_layout LW_DOORS = {};
 // The unpacked bytes of the fixture level.

@@ -86,8 +86,11 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
                 if (g.letter == t.letter && g.row == r)
                     name = g.name;
             for (const item_line_extra &e : extras)
-                if (e.letter == t.letter && e.row == r)
-                    name = e.name, words = std::string(" ") + e.words;
+                if (e.letter == t.letter && e.row == r) {
+                    if (e.name)
+                        name = e.name;
+                    words += std::string(" ") + e.words;
+                }
             out += t.keyword;
             if (t.letter == 'S')
                 out += " " + std::to_string(r) + " cast_time=9 cast_with_hands" +
@@ -102,9 +105,34 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
     return out;
 }
 
+// The engine's weapon rows: shots drawn with clip 0, their flash and hits
+// with the small explosion (clip 2).
+#define SHOT "weapon_vclip=0 flash_vclip=2 wall_hit_vclip=2 robot_hit_vclip=2 "
+const std::vector<item_line_extra> Fixture_weapon_extras = {
+    {'W', 0, nullptr, SHOT "speed=120 130 140 150 160 fire_wait=0.25 lifetime=3 lightcast=0.5"},
+    {'W', 1, nullptr, SHOT "speed=130 fire_wait=0.25 lifetime=3 lightcast=0.5"},
+    {'W', 2, nullptr, SHOT "speed=140 fire_wait=0.25 lifetime=3 lightcast=0.5"},
+    {'W', 3, nullptr, SHOT "speed=150 fire_wait=0.25 lifetime=3 lightcast=0.5"},
+    {'W', 8, nullptr, SHOT "speed=90 fire_wait=0.5 lifetime=8 matter=1 damage_radius=20 impact_size=4"},
+    {'W', 9, nullptr, SHOT "speed=90 fire_wait=0.5 lifetime=10 matter=1 destroyable=0 lightcast=2"},
+    {'W', 10, nullptr, SHOT "speed=150 fire_wait=0.25 lifetime=3 lightcast=0.5"},
+    {'W', 11, nullptr, SHOT "speed=200 fire_wait=0.05 lifetime=2 matter=1 ammo_usage=1 mass=0.1"},
+    {'W', 12, nullptr, SHOT "speed=110 fire_wait=0.3 lifetime=3 fire_count=3 lightcast=0.5"},
+    {'W', 13, nullptr, SHOT "speed=150 fire_wait=0.15 lifetime=3 fire_count=2 lightcast=1"},
+    {'W', 14, nullptr, SHOT "speed=160 fire_wait=0.8 lifetime=3 persistent=1 lightcast=1.5"},
+    {'W', 15, nullptr, SHOT "speed=80 fire_wait=0.5 lifetime=10 matter=1 homing=1 thrust=1 damage_radius=20"},
+    {'W', 16, nullptr, SHOT "speed=0 fire_wait=0.5 lifetime=30 matter=1 drag=0.1 damage_radius=30"},
+    {'W', 17, nullptr, SHOT "speed=60 fire_wait=0.5 lifetime=10 matter=1 damage_radius=30"},
+    {'W', 18, nullptr, SHOT "speed=50 fire_wait=1 lifetime=12 matter=1 homing=1 damage_radius=60 impact_size=10"},
+    {'W', 19, nullptr, SHOT "speed=90 fire_wait=0.1 lifetime=4 homing=1 destroyable=0 lightcast=1"},
+    {'W', 20, nullptr, SHOT "speed=110 fire_wait=0.3 lifetime=3 lightcast=0.5"},
+    {'W', 29, nullptr, SHOT "speed=70 fire_wait=0.1 lifetime=4 homing=1 lightcast=1"},
+};
+#undef SHOT
+
 // The fixture's level tables; the fixture level GSINN's add the textures and
 // the fireball clip that its sides and the renderer's tests use.
-static std::string level_table_text(bool gsinn)
+static std::string level_table_text(bool gsinn, const std::vector<item_line_extra> &items = Fixture_item_extras)
 {
     std::string t;
     t += "; Tables of the fixture level\r\n";
@@ -128,7 +156,7 @@ static std::string level_table_text(bool gsinn)
     t += "$ECLIP clip_num=1 time=2 abm_flag=1 lava.abm\n";
     t += "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
     t += "$PLAYER\n";
-    t += guarded_item_lines(Fixture_item_extras);
+    t += guarded_item_lines(items);
     // The combat kinds: a weapon user that carries gold, a troll and a rat
     // that bite, an undead caster with a touch spell and an archer.
     t += "$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid moola=40 "
@@ -163,12 +191,22 @@ std::string fixture_gsinn_table_text(void)
 
 std::string fixture_doors_table_text(void)
 {
-    std::string t = fixture_level_table_text();
+    // The engine's rows take the place of the town's on the rows both name.
+    std::vector<item_line_extra> items = Fixture_weapon_extras;
+    for (const item_line_extra &e : Fixture_item_extras) {
+        bool engine_row = false;
+        for (const item_line_extra &w : Fixture_weapon_extras)
+            engine_row = engine_row || (w.letter == e.letter && w.row == e.row);
+        if (!engine_row)
+            items.push_back(e);
+    }
+    std::string t = level_table_text(false, items);
     const std::string door_clip = "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
     size_t at = t.find(door_clip);
     if (at == std::string::npos)
         return t;
     t.insert(at + door_clip.size(), "$VCLIP clip_num=2 time=0.5 abm_flag=1 expl01.abm\n"
+                                    "$VCLIP clip_num=62 time=0.75 abm_flag=1 expl01.abm\n"
                                     "$WCLIP clip_num=1 time=1 abm_flag=1 explodes=1 blastable=1 door01.abm\n");
     return t;
 }

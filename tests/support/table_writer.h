@@ -15,18 +15,26 @@ std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::str
 
 // Item lines whose rows carry every name the correction guard expects (the
 // other rows named "Item <letter><row>"): $OBJECT rows 0..127, $ARMOR 0..52,
-// $WEAPON 0..75, $SPELL 0..55 (numbered). A row named in `extras` (one
-// that the guard does not name) takes its name and words from there.
+// $WEAPON 0..75, $SPELL 0..55 (numbered). A row named in `extras` takes
+// its words from there, and its name unless that is null (a row the
+// guard names keeps its name).
 struct item_line_extra {
     char letter;
     int row;
-    const char *name;
+    const char *name; // null: the row keeps its name
     const char *words; // added to the line
 };
 std::string guarded_item_lines(const std::vector<item_line_extra> &extras = {});
 // The fixture's own rows among them: gold (misc 1), stackables (misc 3
 // and 4), a scroll (spell 3).
 extern const std::vector<item_line_extra> Fixture_item_extras;
+// The engine's weapon rows of the DOORS tables: the laser levels 0..3, the
+// concussion missile 8, the flare 9, row 10, the vulcan 11, spreadfire 12,
+// plasma 13, fusion 14, homing 15, proximity 16, smart 17 and mega 18
+// missiles, the player's smart children 19, the spreadfire shots 20 and
+// the robots' smart children 29; shots drawn with clip 0, flashes and hits
+// with clip 2.
+extern const std::vector<item_line_extra> Fixture_weapon_extras;
 
 // The fixture's tables: level "level01" (archive FIXTURE_EGG, the town archive
 // of egg_write_fixture) and the player character table "hmc" (archive HMC.EGG),
@@ -39,7 +47,9 @@ std::string fixture_level_table_text(void);
 // the fireball clip 2 ("fire01").
 std::string fixture_gsinn_table_text(void);
 // The tables of the fixture level DOORS (DOORS.BIN): level01's with the
-// small explosion (clip 2) and an exploding blastable wall (wall clip 1).
+// small explosion (clip 2), the burned-out powerup's clip 62, an exploding
+// blastable wall (wall clip 1) and the engine's weapon rows, which take
+// the place of the town's weapons on the rows both name.
 std::string fixture_doors_table_text(void);
 std::string fixture_player_table_text(void);
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
