@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -395,6 +396,65 @@ TEST_F(Keys, TheDispatchCases)
     key_handler(KEY_DELETE, 0);
     ReadControls();
     EXPECT_EQ(Players[0].missile_ammo[0], 200);
+}
+
+// Esc pressed while the pause waits, pushed into SDL's queue as a player's
+// key press as long as the clock stands: during play it ends the game to
+// the menu; during the death sequence it ends the pause and the death and
+// leaves the menu alone. The clock runs again after each.
+TEST_F(Keys, EscInAPauseDuringPlayAndDuringDeath)
+{
+    EXPECT_EXIT(
+        {
+            SDL_Init(SDL_INIT_EVENTS);
+            key_init();
+            gr_fake_screen(0);
+            std::mutex pushing;
+            volatile bool done = false;
+            std::thread presser([&] {
+                while (!done) {
+                    {
+                        std::lock_guard<std::mutex> hold(pushing);
+                        for (bool down : {true, false})
+                            if (*(volatile int *)&timer_paused > 0) {
+                                SDL_Event ev{};
+                                ev.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+                                ev.key.scancode = SDL_SCANCODE_ESCAPE;
+                                ev.key.down = down;
+                                SDL_PushEvent(&ev);
+                            }
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+            auto settle = [&] {
+                std::lock_guard<std::mutex> hold(pushing);
+                SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+                key_flush();
+            };
+            int fails = 0;
+            Function_mode = FMODE_GAME;
+            press(KEY_PAUSE);
+            ReadControls();
+            settle();
+            fails |= (Function_mode != FMODE_MENU) << 0;
+            fails |= (timer_paused != 0) << 1;
+
+            Function_mode = FMODE_GAME;
+            Player_is_dead = Player_exploded = 1;
+            ConsoleObject->flags |= OF_EXPLODING;
+            ReadControls(); // the first step of the death flushes
+            press(KEY_PAUSE);
+            ReadControls();
+            settle();
+            fails |= (Death_sequence_aborted != 1) << 2;
+            fails |= (Function_mode != FMODE_GAME) << 3;
+            fails |= (timer_paused != 0) << 4;
+            done = true;
+            presser.join();
+            std::_Exit(fails ? 40 + fails : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- Screenshots of a game run in this process ----
