@@ -18,7 +18,6 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"

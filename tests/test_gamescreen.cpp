@@ -14,7 +14,6 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/gameplay/fuelcen.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/mem/mem.h"
 #include "engine/render/segwalk.h"

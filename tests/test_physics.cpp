@@ -8,7 +8,7 @@
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/ai.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
 #include "engine/world/physics.h"

@@ -12,7 +12,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/player.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/laser.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"

@@ -12,11 +12,7 @@
 
 // Bytes of the engine AI data that hold the creature's AI states.
 constexpr int AI_CUR_STATE = 1;
-constexpr int AI_GOAL_STATE = 2;
-
-// Behaviour bytes of the engine AI data.
-constexpr uint8_t AIB_STILL = 0x80, AIB_NORMAL = 0x81, AIB_HIDE = 0x82, AIB_RUN_FROM = 0x83,
-                  AIB_FOLLOW_PATH = 0x84;
+// (AI_GOAL_STATE and the behaviour bytes AIB_* are in engine/world/object.h.)
 
 // Bits of an object's zol_flags.
 constexpr uint32_t ZF_SCRIPT = 0x1FF;

@@ -19,7 +19,7 @@ extern const char *const Anim_state_names[11]; // REST .. FIDGET
 extern const char *const Fx_name[32];         // the effect word's bits
 
 // AI states, AI modes and animation states by number.
-enum { AIS_NONE, AIS_REST, AIS_SRCH, AIS_LOCK, AIS_FLIN, AIS_ATAK, AIS_RECO, AIS_DEAD };
+// (The AI states AIS_* are in engine/world/object.h.)
 enum { AIM_STILL, AIM_WANDER, AIM_FOL_PATH, AIM_CHASE_OB, AIM_RUN_FROM, AIM_HOME, AIM_OPENDOOR };
 enum {
     ANIM_REST, ANIM_STAND, ANIM_WALK, ANIM_SIDLE_R, ANIM_SIDLE_L, ANIM_RUN, ANIM_ATTACK, ANIM_ATTACK2,

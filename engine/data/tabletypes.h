@@ -110,6 +110,11 @@ struct robot_info {
     uint8_t attack_type; // 1 melee
     uint8_t boss_flag;
     int16_t see_sound, attack_sound, claw_sound;
+    // Read by the engine's robot AI; no table word sets them (0).
+    fix top_speed[5];
+    fix orbit_distance[5];
+    uint8_t dodge_rate[5];
+    uint8_t cloak_kind; // 1 always cloaked, 2 except just before firing
     jointlist anim_states[MAX_GUNS + 1][N_ANIM_STATES];
     int32_t always_0xabcd;
 };

@@ -39,7 +39,7 @@
 #include "engine/game/startup.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/hostage.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"

@@ -17,7 +17,6 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/saves/saves_standin.h"

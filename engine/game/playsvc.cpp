@@ -24,7 +24,8 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/aipath.h"
+#include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/data/tblengine.h"
@@ -495,6 +496,8 @@ void powerup_grab_cheat_all(void)
 constexpr int MAX_PATH_MARK_POINTS = 100;
 constexpr int PATH_POOL_LIMIT = 2440;
 constexpr fix PATH_MARK_LIFE = 100 * F1_0;
+
+int Last_level_path_created = -1;
 
 int mark_player_path_to_segment(int segnum)
 {

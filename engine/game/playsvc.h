@@ -51,6 +51,8 @@ void powerup_grab_cheat_all(void);
 // A trail of powerups along a path to the segment, once a level; 1 when
 // laid.
 int mark_player_path_to_segment(int segnum);
+// The level whose exit path was laid last (-1 none).
+extern int Last_level_path_created;
 int create_special_path(void);
 
 void fly_init(object *obj);

@@ -18,7 +18,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/gameplay/wall.h"

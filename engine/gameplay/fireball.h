@@ -17,6 +17,7 @@ constexpr int VCLIP_PLAYER_HIT = 1;
 constexpr int VCLIP_VOLATILE_WALL_HIT = 5;
 constexpr int VCLIP_MORPHING_ROBOT = 10;
 constexpr int VCLIP_POWERUP_DISAPPEARANCE = 62;
+constexpr int VCLIP_PLAYER_APPEARANCE = 61;
 // The id of a delay placeholder.
 constexpr uint8_t FIREBALL_DELAY_ID = 255;
 constexpr int MAX_EXPLODING_WALLS = 10;

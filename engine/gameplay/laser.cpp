@@ -14,7 +14,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/aimove.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/render/lighting.h"
 #include "engine/render/render.h"

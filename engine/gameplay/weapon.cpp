@@ -14,7 +14,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"

@@ -100,6 +100,14 @@ int digi_link_sound_to_object(int sound, int16_t objnum, int forever, fix max_vo
     return -1;
 }
 
+int digi_link_sound_to_object2(int sound, int16_t objnum, int forever, fix max_volume, fix max_distance)
+{
+    call_tracef("digi_link_sound_to_object2", "%d %d %d %d %d", sound, objnum, forever, max_volume, max_distance);
+    return -1;
+}
+
+void digi_kill_sound_linked_to_object(int objnum) { call_tracef("digi_kill_sound_linked_to_object", "%d", objnum); }
+
 int digi_play_sample_once(int sound, fix volume)
 {
     call_tracef("digi_play_sample_once", "%d %d", sound, volume);

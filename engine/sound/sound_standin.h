@@ -63,6 +63,10 @@ int digi_link_sound_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix
                            fix max_volume);
 // A sound following an object.
 int digi_link_sound_to_object(int sound, int16_t objnum, int forever, fix max_volume);
+// The same with its audible distance.
+int digi_link_sound_to_object2(int sound, int16_t objnum, int forever, fix max_volume, fix max_distance);
+// Stops and frees the sounds linked to the object.
+void digi_kill_sound_linked_to_object(int objnum);
 // Music and ambient sound: start, one step, a level's music.
 void zolmusic_init(void);
 void zolmusic_frame(void);

@@ -120,6 +120,25 @@ struct explosion_info {
     int16_t next_attach;
 };
 
+// Behaviours of an AI object (ai_info.behavior).
+constexpr uint8_t AIB_STILL = 0x80, AIB_NORMAL = 0x81, AIB_HIDE = 0x82, AIB_RUN_FROM = 0x83,
+                  AIB_FOLLOW_PATH = 0x84, AIB_STATION = 0x85;
+// The flag bytes of ai_info.flags.
+constexpr int AI_GUN_INDEX = 0;
+constexpr int AI_CURRENT_STATE = 1;
+constexpr int AI_GOAL_STATE = 2;
+constexpr int AI_PATH_DIR = 3;
+constexpr int AI_MODE_DETAIL = 4; // 1 hiding, 0 to the player or a station, 255 n segments
+constexpr int AI_TARGET_SIDE = 5;
+constexpr int AI_CLOAK_STATE = 6;
+constexpr int AI_SKIP_FRAMES = 7;
+constexpr int AI_REMOTE_OWNER = 8;
+
+// Animation states of CURRENT_STATE and GOAL_STATE; the creature layer
+// calls FIRE its attack and ERR_ its death.
+enum { AIS_NONE, AIS_REST, AIS_SRCH, AIS_LOCK, AIS_FLIN, AIS_ATAK, AIS_RECO, AIS_DEAD, AIS_MAX,
+       AIS_FIRE = AIS_ATAK, AIS_ERR = AIS_DEAD };
+
 struct ai_static {
     uint8_t behavior;
     uint8_t flags[11]; // gun index, current state, goal state, path dir, ...

@@ -11,7 +11,7 @@
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
 #include "engine/game/game_standin.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/ai.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/collide.h"
 #include "engine/world/fvi.h"

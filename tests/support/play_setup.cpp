@@ -20,7 +20,7 @@
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/boss.h"
 #include "engine/gameplay/hostage.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/morph.h"
