@@ -13,6 +13,8 @@
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
+#include "engine/game/playsave.h"
+#include "engine/game/state.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"

@@ -1093,6 +1093,50 @@ id: port.menu.action.crouch
 en: Crouch
 tr: Agacharse
 
+id: port.plr.invalid
+en: Invalid player file
+tr: Archivo de jugador no válido
+
+id: port.plr.choose
+en: Choose another
+tr: Elegir otro
+
+id: port.state.save
+en: Save Game
+tr: Guardar partida
+
+id: port.state.restore
+en: Select Game to Restore
+tr: Elige la partida que cargar
+
+id: port.state.none
+en: No saved games were found!
+tr: ¡No se encontraron partidas guardadas!
+
+id: port.state.ask
+en: Restore Game?
+tr: ¿Cargar la partida?
+
+id: port.state.yes
+en: Yes
+tr: Sí
+
+id: port.state.no
+en: No
+tr: No
+
+id: port.state.nomission
+en: Error!\nUnable to load mission\n'%s'\n
+tr: ¡Error!\nNo se pudo cargar la misión\n'%s'\n
+
+id: port.state.multisave
+en: Can't save in a multiplayer game!
+tr: ¡No se puede guardar en una partida multijugador!
+
+id: port.state.multirestore
+en: Can't restore in a multiplayer game!
+tr: ¡No se puede cargar en una partida multijugador!
+
 )ZOLCAT"
 ;
 

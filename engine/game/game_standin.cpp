@@ -1,6 +1,6 @@
 // Stand-in for the game flow's other shares; the flying controls, the
-// player file, the exit sequence, titles, briefings, the end of the game, high scores, demos and the soak
-// test replace it.
+// exit sequence, titles, briefings, the end of the game, high scores, demos
+// and the soak test replace it.
 #include "engine/game/game_standin.h"
 
 #include "engine/base/calltrace.h"
@@ -26,21 +26,6 @@ int slew_frame(int)
     return 0;
 }
 
-void set_highest_level(int level) { call_tracef("set_highest_level", "%d", level); }
-int Default_leveling_on;
-int read_player_file(void)
-{
-    call_trace("read_player_file");
-    return 0;
-}
-int write_player_file(void)
-{
-    call_trace("write_player_file");
-    return 0;
-}
-int new_player_config(void) { return 1; }
-void init_game_list(void) { call_trace("init_game_list"); }
-int plr_name_is_device(const char *) { return 0; }
 
 int Endlevel_sequence;
 void do_endlevel_frame(void) { call_trace("do_endlevel_frame"); }
@@ -105,7 +90,6 @@ void newdemo_goto_beginning(void) { call_trace("newdemo_goto_beginning"); }
 void newdemo_goto_end(void) { call_trace("newdemo_goto_end"); }
 int newdemo_strip_frames(const char *, int) { return 0; }
 int Newdemo_do_interpolate = 1;
-void state_save_all(int) { call_trace("state_save_all"); }
 void newdemo_stop_recording(void)
 {
     call_trace("newdemo_stop_recording");
@@ -123,12 +107,5 @@ void zol_soak_init(void) {}
 void zol_soak_frame(void) {}
 void zol_soak_done(void) {}
 
-int Player_default_difficulty = 1;
-int get_highest_level(void)
-{
-    call_trace("get_highest_level");
-    return 1;
-}
-void state_restore_all(int) { call_trace("state_restore_all"); }
 void scores_view(int) { call_trace("scores_view"); }
 void credits_show(void) { call_trace("credits_show"); }

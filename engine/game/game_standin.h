@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in for the game flow's other shares (replaced by the flying
-// controls, the player file, the exit sequence, titles, briefings, the end of the game, high scores, demos and
+// controls, the exit sequence, titles, briefings, the end of the game, high scores, demos and
 // the soak test): what the frame loop, the game screen, the level
 // sequence, the object step, the engine's menu path, the HUD queue and the
 // world gameplay (the exit's start, the demo events of walls) call of them.
@@ -19,21 +19,6 @@ int slew_frame(int check_keys);
 
 // Slew mode of the player's object (the flying controls replace it).
 void slew_init(object *obj);
-
-// ---- Player file ----
-// Records the highest level reached in the player file.
-void set_highest_level(int level);
-// The auto-leveling choice of the player file.
-extern int Default_leveling_on;
-// 0, or the error of reading the current player's file.
-int read_player_file(void);
-int write_player_file(void);
-// The new player's control set-up: 1, or 0 when cancelled.
-int new_player_config(void);
-// Empties the ten in-memory saved-game names.
-void init_game_list(void);
-// 1 for a reserved device name as the pilot's name.
-int plr_name_is_device(const char *name);
 
 // ---- The level's exit sequence, briefings, the end of the game, scores ----
 extern int Endlevel_sequence; // 0 when none
@@ -100,8 +85,6 @@ void newdemo_goto_beginning(void);
 void newdemo_goto_end(void);
 int newdemo_strip_frames(const char *file, int bytes);
 extern int Newdemo_do_interpolate;
-// The engine's saved games (their module replaces it).
-void state_save_all(int between_levels);
 void newdemo_stop_playback(void);
 void newdemo_playback_one_frame(void);
 int newdemo_get_percent_done(void);
@@ -111,15 +94,7 @@ void zol_soak_init(void);
 void zol_soak_frame(void);
 void zol_soak_done(void);
 
-// ---- What the menus use of the player file, the engine's saves, the high
-// scores and the credits ----
-// The difficulty the player file keeps.
-extern int Player_default_difficulty;
-// The highest level the player reached in the current mission (the player
-// file replaces it: 1).
-int get_highest_level(void);
-// The engine's saved-game dialogue (nothing yet).
-void state_restore_all(int in_game);
+// ---- What the menus use of the high scores and the credits ----
 // The high-score screen and the credits of the engine path (nothing yet).
 void scores_view(int place);
 void credits_show(void);

@@ -30,6 +30,8 @@
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/playsave.h"
+#include "engine/game/state.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"

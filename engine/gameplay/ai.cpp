@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/calltrace.h"
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
 #include "engine/data/polyobj.h"
@@ -795,7 +796,11 @@ void set_player_awareness_all(void)
     }
 }
 
-void do_ai_frame_all(void) { set_player_awareness_all(); }
+void do_ai_frame_all(void)
+{
+    call_trace("do_ai_frame_all");
+    set_player_awareness_all();
+}
 
 // ---- Animation ----
 

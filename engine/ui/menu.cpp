@@ -23,6 +23,8 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/playsave.h"
+#include "engine/game/state.h"
 #include "engine/game/player.h"
 #include "engine/render/segwalk.h"
 #include "engine/sound/sound_standin.h"

@@ -20,6 +20,9 @@
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
+#include "engine/gameplay/ai.h"
+#include "engine/gameplay/aiinit.h"
+#include "engine/gameplay/aipath.h"
 #include "engine/gameplay/boss.h"
 #include "engine/gameplay/hostage.h"
 #include "engine/gameplay/laser.h"
@@ -112,7 +115,18 @@ void play_reset(int record_calls)
         r.model_num = -1;
         r.exp1_vclip_num = r.exp1_sound_num = r.exp2_vclip_num = r.exp2_sound_num = -1;
         r.see_sound = r.attack_sound = r.claw_sound = -1;
+        r.always_0xabcd = 0xABCD;
     }
+    N_robot_types = MAX_ROBOT_TYPES;
+    std::memset(Ai_local_info, 0, sizeof Ai_local_info);
+    std::memset(Ai_cloak_info, 0, sizeof Ai_cloak_info);
+    Overall_agitation = 0;
+    Num_awareness_events = 0;
+    Point_segs_free_ptr = Point_segs;
+    Last_frame_garbage_collected = 0;
+    Boss_dying = Boss_dying_sound_playing = 0;
+    Num_boss_teleport_segs = Num_boss_gate_segs = 0;
+    Lunacy = 0;
     for (int i = 0; i < 256; i++)
         Dead_modelnums[i] = Dying_modelnums[i] = -1;
     Player_ship.expl_vclip_num = -1;

@@ -1,0 +1,31 @@
+// Checked whole-file writes through a temporary file.
+#include "engine/game/safewrite.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+long Safe_write_fail_at = -1;
+
+int safe_write_file(const char *path, const uint8_t *data, size_t size)
+{
+    std::string temp = std::string(path) + ".tmp";
+    FILE *f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return errno ? errno : EIO;
+    int err = 0;
+    size_t want = size;
+    if (Safe_write_fail_at >= 0 && (size_t)Safe_write_fail_at < size)
+        want = (size_t)Safe_write_fail_at;
+    if (std::fwrite(data, 1, want, f) != want)
+        err = errno ? errno : EIO;
+    else if (want != size)
+        err = ENOSPC;
+    if (std::fclose(f) != 0 && !err)
+        err = errno ? errno : EIO;
+    if (!err && std::rename(temp.c_str(), path) != 0)
+        err = errno ? errno : EIO;
+    if (err)
+        std::remove(temp.c_str());
+    return err;
+}

@@ -1,0 +1,1017 @@
+// The engine's saved games: writing, the checked restore and the menus.
+#include "engine/game/state.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/2d/gr.h"
+#include "engine/base/lebytes.h"
+#include "engine/base/strutil.h"
+#include "engine/base/text.h"
+#include "engine/base/zoltr.h"
+#include "engine/data/piggy.h"
+#include "engine/game/game.h"
+#include "engine/game/game_standin.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/mission.h"
+#include "engine/game/playsave.h"
+#include "engine/game/safewrite.h"
+#include "engine/gameplay/aiinit.h"
+#include "engine/gameplay/cntrlcen.h"
+#include "engine/gameplay/fuelcen.h"
+#include "engine/gameplay/laser.h"
+#include "engine/game/gamecntl.h"
+#include "engine/gameplay/wall.h"
+#include "engine/render/render.h"
+#include "engine/ui/hud.h"
+#include "engine/ui/msgbox.h"
+#include "engine/ui/newmenu.h"
+#include "engine/ui/options.h"
+#include "engine/ui/ui_standin.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+
+int state_game_id;
+int state_default_item;
+
+static const char SIGNATURE[4] = {'Q', 'G', 'S', 'S'};
+constexpr int THUMB_SIZE = THUMBNAIL_W * THUMBNAIL_H;
+constexpr int WALL_SIZE = 24, DOOR_SIZE = 16, TRIGGER_SIZE = 54, MATCEN_SIZE = 16, STATION_SIZE = 40;
+
+void state_file_name(char *out, int size, int slot)
+{
+    std::snprintf(out, (size_t)size, "%s.sg%d", Players[Player_num].pilot_name, slot);
+}
+
+void rpad_string(char *buf, int len)
+{
+    int i = (int)strnlen(buf, (size_t)len);
+    for (; i < len; i++)
+        buf[i] = ' ';
+    buf[len] = 0;
+}
+
+// ---- Little-endian output ----
+
+namespace {
+struct out_bytes {
+    std::vector<uint8_t> v;
+    void u8(int x) { v.push_back((uint8_t)x); }
+    void u16(int x)
+    {
+        u8(x);
+        u8(x >> 8);
+    }
+    void i32(int32_t x)
+    {
+        for (int i = 0; i < 4; i++)
+            u8((int)((uint32_t)x >> (8 * i)));
+    }
+    void vec(const fix_vector &p)
+    {
+        i32(p.x);
+        i32(p.y);
+        i32(p.z);
+    }
+    void bytes(const void *p, size_t n) { v.insert(v.end(), (const uint8_t *)p, (const uint8_t *)p + n); }
+    void zeros(size_t n) { v.insert(v.end(), n, 0); }
+};
+} // namespace
+
+void state_object_to_disk(const object *o, uint8_t *out)
+{
+    out_bytes b;
+    b.i32(o->signature);
+    b.u8(o->type);
+    b.u8(o->id);
+    b.u16(o->next);
+    b.u16(o->prev);
+    b.u8(o->control_type);
+    b.u8(o->movement_type);
+    b.u8(o->render_type);
+    b.u8(o->flags);
+    b.u16(o->segnum);
+    b.u16(o->attached_obj);
+    b.vec(o->pos);
+    b.vec(o->orientation.rvec);
+    b.vec(o->orientation.uvec);
+    b.vec(o->orientation.fvec);
+    b.i32(o->size);
+    b.i32(o->shields);
+    b.vec(o->prev_pos);
+    b.u8(o->drop_type);
+    b.u8(o->drop_id);
+    b.u8(o->drop_count);
+    b.u8(o->origin_maker);
+    b.i32(o->lifeleft);
+    size_t start = b.v.size();
+    if (o->movement_type == MT_PHYSICS) {
+        const physics_info &p = o->mtype.phys_info;
+        b.vec(p.velocity);
+        b.vec(p.thrust);
+        b.i32(p.mass);
+        b.i32(p.drag);
+        b.i32(p.brakes);
+        b.vec(p.rotvel);
+        b.vec(p.rotthrust);
+        b.u16(p.turnroll);
+        b.u16(p.flags);
+    } else if (o->movement_type == MT_SPINNING) {
+        b.vec(o->mtype.spin_vel);
+    }
+    b.zeros(64 - (b.v.size() - start));
+    start = b.v.size();
+    switch (o->control_type) {
+    case CT_EXPLOSION:
+    case CT_DEBRIS: {
+        const explosion_info &e = o->ctype.expl_info;
+        b.i32(e.spawn_at);
+        b.i32(e.delete_time);
+        b.u16(e.delete_target);
+        b.u16(e.attach_parent);
+        b.u16(e.prev_attach);
+        b.u16(e.next_attach);
+        break;
+    }
+    case CT_WEAPON: {
+        const laser_info_t &l = o->ctype.laser_info;
+        b.u16(l.parent_type);
+        b.u16(l.parent_objnum);
+        b.i32(l.parent_sig);
+        b.i32(l.fired_time);
+        b.u16(l.last_hit_objnum);
+        b.u16(l.homing_target);
+        b.i32(l.damage_scale);
+        break;
+    }
+    case CT_POWERUP:
+    case CT_LIGHT:
+        b.i32(o->ctype.powerup_count);
+        break;
+    default: {
+        const ai_static &a = o->ctype.ai_info;
+        b.u8(a.behavior);
+        b.bytes(a.flags, 11);
+        for (int16_t w : {a.shelter_segment, a.path_first, a.path_length, a.path_cursor, a.path_start_segment,
+                          a.path_end_segment})
+            b.u16(w);
+        b.i32(a.threat_sig);
+        b.u16(a.threat_objnum);
+        break;
+    }
+    }
+    b.zeros(30 - (b.v.size() - start));
+    start = b.v.size();
+    if (o->render_type == RT_FIREBALL || o->render_type == RT_HOSTAGE || o->render_type == RT_POWERUP ||
+        o->render_type == RT_WEAPON_VCLIP) {
+        b.i32(o->rtype.vclip_info.clip_id);
+        b.i32(o->rtype.vclip_info.frame_left);
+        b.u8(o->rtype.vclip_info.frame_index);
+    } else {
+        const polyobj_info &p = o->rtype.pobj_info;
+        b.i32(p.model_num);
+        for (const fix_angles &a : p.anim_angles) {
+            b.u16(a.p);
+            b.u16(a.b);
+            b.u16(a.h);
+        }
+        b.i32(p.hidden_submodels);
+        b.i32(p.texture_override);
+        b.i32(p.texture_set);
+    }
+    b.zeros(76 - (b.v.size() - start));
+    std::memcpy(out, b.v.data(), STATE_OBJECT_SIZE);
+}
+
+void state_object_from_disk(object *o, const uint8_t *in, int size)
+{
+    std::memset(o, 0, sizeof *o);
+    le_cursor c = le_cursor_at(in, size);
+    o->signature = le_i32(c);
+    o->type = le_u8(c);
+    o->id = le_u8(c);
+    o->next = le_i16(c);
+    o->prev = le_i16(c);
+    o->control_type = le_u8(c);
+    o->movement_type = le_u8(c);
+    o->render_type = le_u8(c);
+    o->flags = le_u8(c);
+    o->segnum = le_i16(c);
+    o->attached_obj = le_i16(c);
+    o->pos = le_vec(c);
+    o->orientation.rvec = le_vec(c);
+    o->orientation.uvec = le_vec(c);
+    o->orientation.fvec = le_vec(c);
+    o->size = le_i32(c);
+    o->shields = le_i32(c);
+    o->prev_pos = le_vec(c);
+    o->drop_type = (int8_t)le_u8(c);
+    o->drop_id = (int8_t)le_u8(c);
+    o->drop_count = (int8_t)le_u8(c);
+    o->origin_maker = (int8_t)le_u8(c);
+    o->lifeleft = le_i32(c);
+    le_cursor m = le_cursor_at(in, size, 94);
+    if (o->movement_type == MT_SPINNING) {
+        o->mtype.spin_vel = le_vec(m);
+    } else {
+        physics_info &p = o->mtype.phys_info;
+        p.velocity = le_vec(m);
+        p.thrust = le_vec(m);
+        p.mass = le_i32(m);
+        p.drag = le_i32(m);
+        p.brakes = le_i32(m);
+        p.rotvel = le_vec(m);
+        p.rotthrust = le_vec(m);
+        p.turnroll = le_i16(m);
+        p.flags = le_u16(m);
+    }
+    le_cursor k = le_cursor_at(in, size, 158);
+    switch (o->control_type) {
+    case CT_EXPLOSION:
+    case CT_DEBRIS: {
+        explosion_info &e = o->ctype.expl_info;
+        e.spawn_at = le_i32(k);
+        e.delete_time = le_i32(k);
+        e.delete_target = le_i16(k);
+        e.attach_parent = le_i16(k);
+        e.prev_attach = le_i16(k);
+        e.next_attach = le_i16(k);
+        break;
+    }
+    case CT_WEAPON: {
+        laser_info_t &l = o->ctype.laser_info;
+        l.parent_type = le_i16(k);
+        l.parent_objnum = le_i16(k);
+        l.parent_sig = le_i32(k);
+        l.fired_time = le_i32(k);
+        l.last_hit_objnum = le_i16(k);
+        l.homing_target = le_i16(k);
+        l.damage_scale = le_i32(k);
+        break;
+    }
+    case CT_POWERUP:
+    case CT_LIGHT:
+        o->ctype.powerup_count = le_i32(k);
+        break;
+    default: {
+        ai_static &a = o->ctype.ai_info;
+        a.behavior = le_u8(k);
+        le_bytes(k, a.flags, 11);
+        for (int16_t *w : {&a.shelter_segment, &a.path_first, &a.path_length, &a.path_cursor, &a.path_start_segment,
+                           &a.path_end_segment})
+            *w = le_i16(k);
+        a.threat_sig = le_i32(k);
+        a.threat_objnum = le_i16(k);
+        break;
+    }
+    }
+    le_cursor r = le_cursor_at(in, size, 188);
+    if (o->render_type == RT_FIREBALL || o->render_type == RT_HOSTAGE || o->render_type == RT_POWERUP ||
+        o->render_type == RT_WEAPON_VCLIP) {
+        o->rtype.vclip_info.clip_id = le_i32(r);
+        o->rtype.vclip_info.frame_left = le_i32(r);
+        o->rtype.vclip_info.frame_index = (int8_t)le_u8(r);
+    } else {
+        polyobj_info &p = o->rtype.pobj_info;
+        p.model_num = le_i32(r);
+        for (fix_angles &a : p.anim_angles)
+            a = fix_angles{le_i16(r), le_i16(r), le_i16(r)};
+        p.hidden_submodels = le_i32(r);
+        p.texture_override = le_i32(r);
+        p.texture_set = size >= STATE_OBJECT_SIZE ? le_i32(r) : -1;
+    }
+}
+
+// ---- Writing ----
+
+// Every object still growing is finished before it is written.
+static void finish_morphs(void)
+{
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object &o = Objects[i];
+        if (o.type == OBJ_NONE || o.render_type != RT_MORPH)
+            continue;
+        // Without a morph record the object is marked to die.
+        o.flags |= OF_SHOULD_BE_DEAD;
+        o.render_type = RT_POLYOBJ;
+        o.control_type = CT_NONE;
+        o.movement_type = MT_NONE;
+    }
+}
+
+static void put_head(out_bytes &b, const char *description, int at_level_end, const uint8_t *thumbnail,
+                     const char *mission, int current, int next, fix game_time, const player *plr, int primary,
+                     int secondary, int difficulty, int cheats, int turbo)
+{
+    b.bytes(SIGNATURE, 4);
+    b.i32(STATE_VERSION);
+    char desc[20] = {};
+    std::memcpy(desc, description, strnlen(description, 19));
+    b.bytes(desc, 20);
+    if (thumbnail)
+        b.bytes(thumbnail, THUMB_SIZE);
+    else
+        b.zeros(THUMB_SIZE);
+    b.i32(at_level_end);
+    char m[9] = {};
+    std::memcpy(m, mission, strnlen(mission, 8));
+    b.bytes(m, 9);
+    b.i32(current);
+    b.i32(next);
+    b.i32(game_time);
+    uint8_t pd[PLAYER_DISK_SIZE];
+    player_to_disk(plr, pd);
+    b.bytes(pd, sizeof pd);
+    b.u8(primary);
+    b.u8(secondary);
+    b.i32(difficulty);
+    b.i32(cheats);
+    b.i32(turbo);
+}
+
+static void put_tail(out_bytes &b)
+{
+    b.i32(state_game_id);
+    b.i32(Laser_rapid_fire);
+    b.i32(Ugly_robot_cheat);
+    b.i32(Ugly_robot_texture);
+    b.i32(Physics_cheat_flag);
+    b.i32(Lunacy);
+}
+
+std::vector<uint8_t> state_bytes(const char *description, int at_level_end, const uint8_t *thumbnail)
+{
+    out_bytes b;
+    put_head(b, description, at_level_end, thumbnail, Current_mission_filename ? Current_mission_filename : "",
+             Current_level_num, Next_level_num, GameTime, &Players[Player_num], Primary_weapon, Secondary_weapon,
+             Difficulty_level, Cheats_enabled, Game_turbo_mode);
+    if (!at_level_end) {
+        finish_morphs();
+        b.i32(Highest_object_index + 1);
+        uint8_t rec[STATE_OBJECT_SIZE];
+        for (int i = 0; i <= Highest_object_index; i++) {
+            state_object_to_disk(&Objects[i], rec);
+            b.bytes(rec, sizeof rec);
+        }
+        b.i32(Num_walls);
+        for (int i = 0; i < Num_walls; i++) {
+            const wall &w = Walls[i];
+            b.i32(w.segnum);
+            b.i32(w.sidenum);
+            b.i32(w.wall_hp);
+            b.i32(w.linked_wall);
+            b.u8(w.type);
+            b.u8(w.flags);
+            b.u8(w.state);
+            b.u8(w.trigger);
+            b.u8(w.clip_num);
+            b.u8(w.keys);
+            b.u16(w.pad);
+        }
+        b.i32(Num_open_doors);
+        for (int i = 0; i < Num_open_doors; i++) {
+            const active_door &d = ActiveDoors[i];
+            b.i32(d.part_count);
+            b.u16(d.front_walls[0]);
+            b.u16(d.front_walls[1]);
+            b.u16(d.back_walls[0]);
+            b.u16(d.back_walls[1]);
+            b.i32(d.time);
+        }
+        b.i32(Num_triggers);
+        for (int i = 0; i < Num_triggers; i++) {
+            const trigger &t = Triggers[i];
+            b.u8(t.type);
+            b.u16(t.flags);
+            b.i32(t.value);
+            b.i32(t.time);
+            b.u8(t.link_index);
+            b.u16(t.link_count);
+            for (int16_t s : t.seg)
+                b.u16(s);
+            for (int16_t s : t.side)
+                b.u16(s);
+        }
+        for (int i = 0; i <= Highest_segment_index; i++)
+            for (const side &s : Segments[i].sides) {
+                b.u16(s.wall_num);
+                b.u16(s.tmap_num);
+                b.u16(s.tmap_num2);
+            }
+        b.i32(Fuelcen_control_center_destroyed);
+        b.i32(Fuelcen_seconds_left);
+        b.i32(Num_robot_centers);
+        for (int i = 0; i < Num_robot_centers; i++) {
+            const robot_center &r = RobotCenters[i];
+            b.i32(r.robot_types_mask);
+            b.i32(r.maker_strength);
+            b.i32(r.interval);
+            b.u16(r.segnum);
+            b.u16(r.fuelcen_num);
+        }
+        b.u16(ControlCenterTriggers.num_links);
+        for (int16_t s : ControlCenterTriggers.seg)
+            b.u16(s);
+        for (int16_t s : ControlCenterTriggers.side)
+            b.u16(s);
+        b.i32(Num_fuelcenters);
+        for (int i = 0; i < Num_fuelcenters; i++) {
+            const station &s = Station[i];
+            b.i32(s.Type);
+            b.i32(s.segnum);
+            b.u8(s.Stage);
+            b.u8(s.Switched_on);
+            b.u8(s.Uses_left);
+            b.u8(0);
+            b.i32(s.Stock);
+            b.i32(s.Stock_limit);
+            b.i32(s.Clock);
+            b.i32(s.Shutoff_time);
+            b.vec(s.Centre_pos);
+        }
+        b.i32(Control_center_been_hit);
+        b.i32(Control_center_player_been_seen);
+        b.i32(Control_center_next_fire_time);
+        b.i32(Control_center_present);
+        b.i32(Dead_controlcen_object_num);
+        size_t at = b.v.size();
+        b.zeros(AI_SAVE_IMAGE_SIZE);
+        ai_save_image(b.v.data() + at);
+        b.bytes(Automap_visited, MAX_SEGMENTS);
+    }
+    put_tail(b);
+    return b.v;
+}
+
+// The thumbnail of the view, drawn without the GPU view; false when no
+// canvas could be made.
+static bool make_thumbnail(uint8_t *out, int at_level_end)
+{
+    canvas *cnv = gr_create_canvas(THUMBNAIL_W, THUMBNAIL_H);
+    if (!cnv)
+        return false;
+    canvas *save = grd_curcanv;
+    gr_set_current_canvas(cnv);
+    if (!at_level_end) {
+        int gpu = Zol_gpu_renderer;
+        Zol_gpu_renderer = 0;
+        render_frame(0);
+        Zol_gpu_renderer = gpu;
+    } else {
+        std::memset(cnv->cv_bitmap.bm_data, 0, THUMB_SIZE);
+    }
+    for (int y = 0; y < THUMBNAIL_H; y++)
+        std::memcpy(out + y * THUMBNAIL_W, cnv->cv_bitmap.bm_data + y * cnv->cv_bitmap.bm_rowsize, THUMBNAIL_W);
+    gr_set_current_canvas(save);
+    gr_free_canvas(cnv);
+    return true;
+}
+
+int state_save_all_sub(const char *path, const char *description, int at_level_end)
+{
+    if (Game_mode & GM_MULTI)
+        return 0;
+    static uint8_t thumb[THUMB_SIZE];
+    bool have_thumb = make_thumbnail(thumb, at_level_end);
+    std::vector<uint8_t> bytes = state_bytes(description, at_level_end, have_thumb ? thumb : nullptr);
+    int err = safe_write_file(path, bytes.data(), bytes.size());
+    start_time();
+    return err == 0;
+}
+
+int state_save_old_game(int slot, const char *description, player *plr, int difficulty, int primary, int secondary,
+                        int next_level)
+{
+    char path[32];
+    state_file_name(path, sizeof path, slot);
+    out_bytes b;
+    put_head(b, description, 1, nullptr, Mission_list[0].filename, plr->level, next_level, 0, plr, primary, secondary,
+             difficulty, 0, 0);
+    put_tail(b);
+    return safe_write_file(path, b.v.data(), b.v.size()) == 0;
+}
+
+// ---- Restoring ----
+
+namespace {
+// The level state of a file, read and checked in full before anything
+// changes.
+struct level_image {
+    int n_objects;
+    std::vector<object> objects;
+    int num_walls;
+    wall walls[MAX_WALLS];
+    int num_doors;
+    active_door doors[MAX_DOORS];
+    int num_triggers;
+    trigger triggers[MAX_TRIGGERS];
+    std::vector<int16_t> sides; // wall, tmap, tmap2 per side
+    int cc_destroyed, seconds_left;
+    int num_centers;
+    robot_center centers[MAX_ROBOT_CENTERS];
+    control_center_triggers cc_triggers;
+    int num_stations;
+    station stations[MAX_NUM_FUELCENS];
+    int cc_hit, cc_seen, cc_present, cc_dead;
+    fix cc_next_fire;
+    const uint8_t *ai_image;
+    const uint8_t *automap;
+};
+
+bool seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
+bool link_ok(int seg, int side) { return seg_ok(seg) && side >= 0 && side < MAX_SIDES_PER_SEGMENT; }
+
+// Reads the level state with objects of object_size bytes; 0 when short,
+// -1 when an object or a wall names what does not exist (the older layout
+// may still fit), -2 when anything else is wrong, 1 when good.
+int read_level(le_cursor &c, int object_size, level_image &L)
+{
+    int n = le_i32(c);
+    if (c.short_read)
+        return 0;
+    if (n < 0 || n > 100000)
+        return -2;
+    L.n_objects = n > MAX_OBJECTS ? MAX_OBJECTS : n;
+    L.objects.assign((size_t)L.n_objects, object{});
+    for (int i = 0; i < n; i++) {
+        const uint8_t *p = le_take(c, object_size);
+        if (!p)
+            return 0;
+        if (i < MAX_OBJECTS) {
+            state_object_from_disk(&L.objects[(size_t)i], p, object_size);
+            const object &o = L.objects[(size_t)i];
+            if (o.type != OBJ_NONE && !seg_ok(o.segnum))
+                return -1;
+        }
+    }
+    L.num_walls = le_i32(c);
+    if (c.short_read)
+        return 0;
+    if (L.num_walls < 0 || L.num_walls > MAX_WALLS)
+        return -1;
+    for (int i = 0; i < L.num_walls; i++) {
+        wall &w = L.walls[i];
+        w.segnum = le_i32(c);
+        w.sidenum = le_i32(c);
+        w.wall_hp = le_i32(c);
+        w.linked_wall = le_i32(c);
+        w.type = le_u8(c);
+        w.flags = le_u8(c);
+        w.state = le_u8(c);
+        w.trigger = (int8_t)le_u8(c);
+        w.clip_num = (int8_t)le_u8(c);
+        w.keys = le_u8(c);
+        w.pad = le_i16(c);
+        if (c.short_read)
+            return 0;
+        if (!seg_ok(w.segnum) || w.sidenum < -1 || w.sidenum >= MAX_SIDES_PER_SEGMENT)
+            return -1;
+    }
+    for (int i = 0; i < L.num_walls; i++)
+        if (L.walls[i].linked_wall < -1 || L.walls[i].linked_wall >= L.num_walls)
+            return -2;
+    L.num_doors = le_i32(c);
+    if (c.short_read)
+        return 0;
+    if (L.num_doors < 0 || L.num_doors > 100000)
+        return -2;
+    for (int i = 0; i < L.num_doors; i++) {
+        active_door d;
+        d.part_count = le_i32(c);
+        for (int16_t &w : d.front_walls)
+            w = le_i16(c);
+        for (int16_t &w : d.back_walls)
+            w = le_i16(c);
+        d.time = le_i32(c);
+        if (c.short_read)
+            return 0;
+        if (i >= MAX_DOORS)
+            continue;
+        if (d.part_count < 0 || d.part_count > 2)
+            return -2;
+        for (int k = 0; k < d.part_count; k++)
+            if (d.front_walls[k] < 0 || d.front_walls[k] >= L.num_walls || d.back_walls[k] < -1 ||
+                d.back_walls[k] >= L.num_walls)
+                return -2;
+        L.doors[i] = d;
+    }
+    if (L.num_doors > MAX_DOORS)
+        L.num_doors = MAX_DOORS;
+    L.num_triggers = le_i32(c);
+    if (c.short_read)
+        return 0;
+    if (L.num_triggers < 0 || L.num_triggers > 100000)
+        return -2;
+    for (int i = 0; i < L.num_triggers; i++) {
+        trigger t{};
+        t.type = le_u8(c);
+        t.flags = le_i16(c);
+        t.value = le_i32(c);
+        t.time = le_i32(c);
+        t.link_index = le_u8(c);
+        t.link_count = le_i16(c);
+        for (int16_t &s : t.seg)
+            s = le_i16(c);
+        for (int16_t &s : t.side)
+            s = le_i16(c);
+        if (c.short_read)
+            return 0;
+        if (i >= MAX_TRIGGERS)
+            continue;
+        if (t.link_count < 0 || t.link_count > MAX_WALLS_PER_LINK)
+            return -2;
+        for (int k = 0; k < t.link_count; k++)
+            if (!link_ok(t.seg[k], t.side[k]))
+                return -2;
+        L.triggers[i] = t;
+    }
+    if (L.num_triggers > MAX_TRIGGERS)
+        L.num_triggers = MAX_TRIGGERS;
+    for (int i = 0; i < L.num_walls; i++)
+        if (L.walls[i].trigger < -1 || L.walls[i].trigger >= L.num_triggers)
+            return -2;
+    L.sides.resize((size_t)(Highest_segment_index + 1) * MAX_SIDES_PER_SEGMENT * 3);
+    for (int16_t &s : L.sides)
+        s = le_i16(c);
+    if (c.short_read)
+        return 0;
+    for (size_t i = 0; i < L.sides.size(); i += 3)
+        if (L.sides[i] < -1 || L.sides[i] >= L.num_walls)
+            return -2;
+    L.cc_destroyed = le_i32(c);
+    L.seconds_left = le_i32(c);
+    L.num_centers = le_i32(c);
+    if (c.short_read)
+        return 0;
+    if (L.num_centers < 0 || L.num_centers > 100000)
+        return -2;
+    for (int i = 0; i < L.num_centers; i++) {
+        robot_center r;
+        r.robot_types_mask = le_i32(c);
+        r.maker_strength = le_i32(c);
+        r.interval = le_i32(c);
+        r.segnum = le_i16(c);
+        r.fuelcen_num = le_i16(c);
+        if (c.short_read)
+            return 0;
+        if (i >= MAX_ROBOT_CENTERS)
+            continue;
+        if (!seg_ok(r.segnum) || r.fuelcen_num < 0 || r.fuelcen_num >= MAX_NUM_FUELCENS)
+            return -2;
+        L.centers[i] = r;
+    }
+    if (L.num_centers > MAX_ROBOT_CENTERS)
+        L.num_centers = MAX_ROBOT_CENTERS;
+    L.cc_triggers.num_links = le_i16(c);
+    for (int16_t &s : L.cc_triggers.seg)
+        s = le_i16(c);
+    for (int16_t &s : L.cc_triggers.side)
+        s = le_i16(c);
+    if (c.short_read)
+        return 0;
+    if (L.cc_triggers.num_links < 0 || L.cc_triggers.num_links > MAX_WALLS_PER_LINK)
+        return -2;
+    for (int k = 0; k < L.cc_triggers.num_links; k++)
+        if (!link_ok(L.cc_triggers.seg[k], L.cc_triggers.side[k]))
+            return -2;
+    L.num_stations = le_i32(c);
+    if (c.short_read)
+        return 0;
+    if (L.num_stations < 0 || L.num_stations > 100000)
+        return -2;
+    for (int i = 0; i < L.num_stations; i++) {
+        station s{};
+        s.Type = le_i32(c);
+        s.segnum = le_i32(c);
+        s.Stage = le_u8(c);
+        s.Switched_on = le_u8(c);
+        s.Uses_left = le_u8(c);
+        le_u8(c);
+        s.Stock = le_i32(c);
+        s.Stock_limit = le_i32(c);
+        s.Clock = le_i32(c);
+        s.Shutoff_time = le_i32(c);
+        s.Centre_pos = le_vec(c);
+        if (c.short_read)
+            return 0;
+        if (i >= MAX_NUM_FUELCENS)
+            continue;
+        if (!seg_ok(s.segnum))
+            return -2;
+        L.stations[i] = s;
+    }
+    if (L.num_stations > MAX_NUM_FUELCENS)
+        L.num_stations = MAX_NUM_FUELCENS;
+    L.cc_hit = le_i32(c);
+    L.cc_seen = le_i32(c);
+    L.cc_next_fire = le_i32(c);
+    L.cc_present = le_i32(c);
+    L.cc_dead = le_i32(c);
+    L.ai_image = le_take(c, AI_SAVE_IMAGE_SIZE);
+    L.automap = le_take(c, MAX_SEGMENTS);
+    if (c.short_read)
+        return 0;
+    if (L.cc_dead < -1 || L.cc_dead >= MAX_OBJECTS)
+        return -2;
+    if (!ai_image_check(L.ai_image, L.objects.data(), L.n_objects))
+        return -2;
+    return 1;
+}
+
+void apply_level(const level_image &L)
+{
+    Do_appearance_effect = 0;
+    for (int i = 0; i <= Highest_segment_index; i++)
+        Segments[i].objects = -1;
+    reset_objects(1);
+    Highest_object_index = L.n_objects - 1;
+    int next_sig = 0;
+    for (int i = 0; i < L.n_objects; i++) {
+        Objects[i] = L.objects[(size_t)i];
+        object &o = Objects[i];
+        if (o.type == OBJ_NONE)
+            continue;
+        int seg = o.segnum;
+        o.segnum = -1;
+        o.next = o.prev = -1;
+        obj_link(i, seg);
+        if (o.signature > next_sig)
+            next_sig = o.signature;
+    }
+    Object_next_signature = next_sig + 1;
+    special_reset_objects();
+
+    Num_walls = L.num_walls;
+    std::memcpy(Walls, L.walls, sizeof(wall) * (size_t)L.num_walls);
+    Num_open_doors = L.num_doors;
+    std::memcpy(ActiveDoors, L.doors, sizeof(active_door) * (size_t)L.num_doors);
+    Num_triggers = L.num_triggers;
+    std::memcpy(Triggers, L.triggers, sizeof(trigger) * (size_t)L.num_triggers);
+    size_t k = 0;
+    for (int i = 0; i <= Highest_segment_index; i++)
+        for (side &s : Segments[i].sides) {
+            s.wall_num = L.sides[k++];
+            s.tmap_num = L.sides[k++];
+            s.tmap_num2 = (uint16_t)L.sides[k++];
+        }
+    Fuelcen_control_center_destroyed = L.cc_destroyed;
+    Fuelcen_seconds_left = L.seconds_left;
+    Num_robot_centers = L.num_centers;
+    std::memcpy(RobotCenters, L.centers, sizeof(robot_center) * (size_t)L.num_centers);
+    ControlCenterTriggers = L.cc_triggers;
+    Num_fuelcenters = L.num_stations;
+    std::memcpy(Station, L.stations, sizeof(station) * (size_t)L.num_stations);
+    Control_center_been_hit = L.cc_hit;
+    Control_center_player_been_seen = L.cc_seen;
+    Control_center_next_fire_time = L.cc_next_fire;
+    Control_center_present = L.cc_present;
+    Dead_controlcen_object_num = L.cc_dead;
+    ai_restore_image(L.ai_image);
+    std::memcpy(Automap_visited, L.automap, MAX_SEGMENTS);
+    Fusion_next_sound_time = Next_laser_fire_time = Next_missile_fire_time = Last_laser_fired_time = GameTime;
+    Auto_fire_fusion_cannon_time = 0;
+}
+
+struct head_image {
+    int version;
+    int at_level_end;
+    char mission[9];
+    int current, next;
+    fix game_time;
+    player plr;
+    int primary, secondary, difficulty, cheats, turbo;
+};
+
+// Head and level state, checked; the cursor stands at the closing values.
+int read_file(const uint8_t *data, int64_t size, head_image &h, level_image &L, le_cursor &tail)
+{
+    le_cursor c = le_cursor_at(data, size);
+    const uint8_t *sig = le_take(c, 4);
+    h.version = le_i32(c);
+    if (!sig || std::memcmp(sig, SIGNATURE, 4) != 0 || h.version <= 5)
+        return 0;
+    le_take(c, 20 + THUMB_SIZE);
+    h.at_level_end = le_i32(c);
+    le_bytes(c, h.mission, 9);
+    h.mission[8] = 0;
+    h.current = le_i32(c);
+    h.next = le_i32(c);
+    h.game_time = le_i32(c);
+    const uint8_t *p = le_take(c, PLAYER_DISK_SIZE);
+    h.primary = le_u8(c);
+    h.secondary = le_u8(c);
+    h.difficulty = le_i32(c);
+    h.cheats = le_i32(c);
+    h.turbo = le_i32(c);
+    if (c.short_read)
+        return 0;
+    player_from_disk(&h.plr, p);
+    if (h.primary >= MAX_PRIMARY_WEAPONS || h.secondary >= MAX_SECONDARY_WEAPONS || h.difficulty < 0 ||
+        h.difficulty > 4)
+        return 0;
+    if (!h.at_level_end) {
+        le_cursor start = c;
+        int r = read_level(c, STATE_OBJECT_SIZE, L);
+        if (r == -1) {
+            c = start;
+            r = read_level(c, STATE_OBJECT_SIZE_OLD, L);
+        }
+        if (r != 1)
+            return 0;
+    }
+    if (h.version != 6) {
+        le_take(c, 24);
+        if (c.short_read)
+            return 0;
+        c.pos -= 24;
+    }
+    tail = c;
+    return 1;
+}
+} // namespace
+
+int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game)
+{
+    static head_image h;
+    static level_image L;
+    le_cursor tail{};
+    if (Game_mode & GM_MULTI)
+        return 0;
+    if (!read_file(data, size, h, L, tail))
+        return 0;
+    if (load_mission_by_name(h.mission) == 0) {
+        nm_messagebox(nullptr, 1, "Ok", "Error!\nUnable to load mission\n'%s'\n", h.mission);
+        return 0;
+    }
+    char pilot[CALLSIGN_LEN + 1];
+    std::memcpy(pilot, Players[Player_num].pilot_name, sizeof pilot);
+    if (!keep_game) {
+        Game_mode = GM_NORMAL;
+        Function_mode = FMODE_GAME;
+        N_players = 1;
+        InitPlayerObject();
+        init_player_stats_game();
+    }
+    if (h.at_level_end) {
+        Players[Player_num] = h.plr;
+        do_briefing_screens(h.next);
+        StartNewLevelSub(h.next, 0);
+        std::memcpy(Players[Player_num].pilot_name, pilot, sizeof pilot);
+        Players[Player_num].level = (int8_t)h.next;
+    } else {
+        StartNewLevelSub(h.current, 0);
+        Players[Player_num] = h.plr;
+        std::memcpy(Players[Player_num].pilot_name, pilot, sizeof pilot);
+    }
+    Current_level_num = h.current;
+    Next_level_num = h.next;
+    GameTime = h.game_time;
+    Primary_weapon = (uint8_t)h.primary;
+    Secondary_weapon = (uint8_t)h.secondary;
+    Difficulty_level = h.difficulty;
+    Cheats_enabled = h.cheats;
+    Game_turbo_mode = h.turbo;
+    if (!h.at_level_end)
+        apply_level(L);
+    state_game_id = 0;
+    if (h.version != 6) {
+        state_game_id = le_i32(tail);
+        Laser_rapid_fire = le_i32(tail);
+        Ugly_robot_cheat = le_i32(tail);
+        Ugly_robot_texture = le_i32(tail);
+        Physics_cheat_flag = le_i32(tail);
+        if (le_i32(tail))
+            do_lunacy_on();
+        else
+            do_lunacy_off();
+    }
+    piggy_load_level_data();
+    return 1;
+}
+
+int state_restore_all_sub(const char *path, int keep_game)
+{
+    if (Game_mode & GM_MULTI)
+        return 0;
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return 0;
+    std::vector<uint8_t> bytes;
+    uint8_t buf[16384];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + got);
+    int bad = std::ferror(f);
+    std::fclose(f);
+    if (bad)
+        return 0;
+    return state_restore_bytes(bytes.data(), (int64_t)bytes.size(), keep_game);
+}
+
+// ---- The menus ----
+
+// The description of a slot with a valid file, or null.
+static bool slot_description(int slot, char *desc)
+{
+    char path[32];
+    state_file_name(path, sizeof path, slot);
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    uint8_t head[28];
+    bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, SIGNATURE, 4) == 0 &&
+              read_i32le(head + 4) > 5;
+    std::fclose(f);
+    if (ok) {
+        std::memcpy(desc, head + 8, 20);
+        desc[19] = 0;
+    }
+    return ok;
+}
+
+int state_get_save_file(char *fname, char *dsc, int)
+{
+    static char desc[N_SAVE_SLOTS_ENGINE][21];
+    nm_item m[N_SAVE_SLOTS_ENGINE];
+    for (int i = 0; i < N_SAVE_SLOTS_ENGINE; i++) {
+        if (!slot_description(i, desc[i]))
+            str_copy(desc[i], sizeof desc[i], engine_text(67));
+        nm_item_set(&m[i], NM_TYPE_INPUT_MENU, desc[i]);
+        m[i].text_len = 19;
+    }
+    int choice = newmenu_do1(nullptr, "Save Game", N_SAVE_SLOTS_ENGINE, m, nullptr, state_default_item);
+    if (choice < 0)
+        return 0;
+    state_file_name(fname, 32, choice);
+    str_copy(dsc, 20, desc[choice]);
+    state_default_item = choice;
+    return choice + 1;
+}
+
+int state_get_restore_file(char *fname, int)
+{
+    static char desc[N_SAVE_SLOTS_ENGINE][21];
+    static char blank[1] = "";
+    nm_item m[N_SAVE_SLOTS_ENGINE + 1];
+    nm_item_set(&m[0], NM_TYPE_TEXT, blank);
+    int valid = 0;
+    for (int i = 0; i < N_SAVE_SLOTS_ENGINE; i++) {
+        bool ok = slot_description(i, desc[i]);
+        if (!ok)
+            str_copy(desc[i], sizeof desc[i], engine_text(67));
+        nm_item_set(&m[i + 1], ok ? NM_TYPE_MENU : NM_TYPE_TEXT, desc[i]);
+        valid += ok;
+    }
+    if (!valid) {
+        nm_messagebox(nullptr, 1, "Ok", "No saved games were found!");
+        return 0;
+    }
+    int choice = newmenu_do3("Select Game to Restore", nullptr, N_SAVE_SLOTS_ENGINE + 1, m, nullptr,
+                             state_default_item + 1, nullptr, 190, -1);
+    if (choice <= 0)
+        return 0;
+    state_file_name(fname, 32, choice - 1);
+    state_default_item = choice - 1;
+    return choice;
+}
+
+int state_save_all(int at_level_end)
+{
+    if (Game_mode & GM_MULTI) {
+        HUD_init_message("%s", zol_tr("Can't save in a multiplayer game!"));
+        return 0;
+    }
+    stop_time();
+    char path[32], desc[21];
+    if (!state_get_save_file(path, desc, 0)) {
+        start_time();
+        return 0;
+    }
+    int r = state_save_all_sub(path, desc, at_level_end);
+    return r;
+}
+
+int state_restore_all(int ask)
+{
+    if (Game_mode & GM_MULTI) {
+        HUD_init_message("%s", zol_tr("Can't restore in a multiplayer game!"));
+        return 0;
+    }
+    if (Newdemo_state == ND_STATE_RECORDING)
+        newdemo_stop_recording();
+    if (Newdemo_state != ND_STATE_NORMAL)
+        return 0;
+    stop_time();
+    char path[32];
+    if (!state_get_restore_file(path, 0)) {
+        start_time();
+        return 0;
+    }
+    if (ask && nm_messagebox(nullptr, 2, "Yes", "No", "Restore Game?") != 0) {
+        start_time();
+        return 0;
+    }
+    start_time();
+    return state_restore_all_sub(path, 0);
+}
