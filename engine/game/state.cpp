@@ -831,6 +831,14 @@ int read_file(const uint8_t *data, int64_t size, head_image &h, level_image &L, 
 }
 } // namespace
 
+int state_check_bytes(const uint8_t *data, int64_t size)
+{
+    static head_image h;
+    static level_image L;
+    le_cursor tail{};
+    return read_file(data, size, h, L, tail);
+}
+
 int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game)
 {
     static head_image h;

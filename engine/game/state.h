@@ -36,6 +36,9 @@ std::vector<uint8_t> state_bytes(const char *description, int at_level_end, cons
 // Restores the level state of a saved game's image, in full or not at all:
 // 1 when restored, 0 when the image is refused (nothing changed).
 int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game);
+// Reads and checks a saved game's image against the live limits without
+// changing anything: 1 when it would be restored.
+int state_check_bytes(const uint8_t *data, int64_t size);
 // Packs and unpacks one object record of the saved game (size 264, or
 // 261 for the older form).
 struct object;

@@ -11,6 +11,10 @@
 
 #include "engine/base/zolcat_builtin.h"
 #include "engine/game/config.h"
+#include "engine/game/playsave.h"
+#include "engine/game/state.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
 #include "engine/ui/kconfig_lines.h"
 #include "tests/fuzz/fuzz_models.h"
 #include "tests/support/bytes.h"
@@ -287,6 +291,31 @@ static void config_seeds()
     seed("config", "odd", "  DigiVolume = 12\nDetailLevel=5,1,2,3,4,5,6\nJoystickMin=1,2\nLastPlayer=A=B\n=x\n");
 }
 
+// A player file as written and the head of a version 5 file.
+static void playerfile_seeds()
+{
+    n_highest_levels = 2;
+    std::snprintf(highest_levels[1].shortname, sizeof highest_levels[1].shortname, "OTHER");
+    highest_levels[1].level_num = 4;
+    std::vector<uint8_t> out((size_t)player_file_bytes(nullptr, 0));
+    player_file_bytes(out.data(), (int)out.size());
+    seed("playerfile", "written", out);
+    std::vector<uint8_t> v5(out.begin(), out.begin() + 20);
+    v5[4] = 5;
+    v5[8] = 7;
+    v5.resize(20 + 1740 + 4 * 35 + 352);
+    seed("playerfile", "version5", v5);
+}
+
+// A saved game of an empty mine of 20 segments in a level, and between levels.
+static void savegame_seeds()
+{
+    Highest_segment_index = 19;
+    Highest_object_index = -1;
+    seed("savegame", "in-level", state_bytes("in level", 0, nullptr));
+    seed("savegame", "between", state_bytes("between", 1, nullptr));
+}
+
 static void mission_seeds()
 {
     seed("mission", "fixture", mission_text(fixture_mission()));
@@ -397,6 +426,8 @@ int main(int argc, char **argv)
     cheatkeys_seeds();
     config_seeds();
     mission_seeds();
+    playerfile_seeds();
+    savegame_seeds();
     controls_seeds();
     tools_seeds();
     brain_seeds();
