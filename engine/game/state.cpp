@@ -476,7 +476,8 @@ int state_save_all_sub(const char *path, const char *description, int at_level_e
     bool have_thumb = make_thumbnail(thumb, at_level_end);
     std::vector<uint8_t> bytes = state_bytes(description, at_level_end, have_thumb ? thumb : nullptr);
     int err = safe_write_file(path, bytes.data(), bytes.size());
-    start_time();
+    if (timer_paused > 0)
+        start_time();
     return err == 0;
 }
 
