@@ -52,6 +52,13 @@ std::vector<std::string> play_calls(const char *name);
 int play_sound_count(int sound);
 fix play_sound_volume(int sound);
 
+// The robot level ROBOTS: a row of eight cubes, the player in the first
+// facing along it; robot type 0 (claws, a station robot) in segment 3 and
+// type 1 (a station robot) in segment 6, both facing the player; a boss of
+// type 2 in segment 7; the robot rows of the three types; the AI set up
+// for the level (init_ai_objects). 0 on success.
+int play_robots_level(void);
+
 // Units as fix.
 inline fix_vector play_v(double x, double y, double z)
 {
