@@ -10,7 +10,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/player.h"
-#include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/aimove.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

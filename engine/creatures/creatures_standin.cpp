@@ -12,7 +12,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/game/player.h"
 #include "engine/ui/options.h"
