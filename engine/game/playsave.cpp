@@ -255,18 +255,9 @@ int read_player_file(void)
            "engine/main/playsave");
     char name[16];
     player_file_name(name, sizeof name);
-    FILE *f = std::fopen(name, "rb");
-    if (!f)
-        return errno ? errno : ENOENT;
     std::vector<uint8_t> bytes;
-    uint8_t buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + got);
-    int read_error = std::ferror(f);
-    std::fclose(f);
-    if (read_error)
-        return EIO;
+    if (int err = read_whole_file(name, bytes))
+        return err;
     int version = 0;
     int r = player_file_parse(bytes.data(), (int64_t)bytes.size(), &version);
     if (r == -1) {

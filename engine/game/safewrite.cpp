@@ -1,4 +1,4 @@
-// Checked whole-file writes through a temporary file.
+// Whole-file reads, and checked whole-file writes through a temporary file.
 #include "engine/game/safewrite.h"
 
 #include <cerrno>
@@ -28,4 +28,19 @@ int safe_write_file(const char *path, const uint8_t *data, size_t size)
     if (err)
         std::remove(temp.c_str());
     return err;
+}
+
+int read_whole_file(const char *path, std::vector<uint8_t> &out)
+{
+    out.clear();
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return errno ? errno : ENOENT;
+    uint8_t buf[16384];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + got);
+    int bad = std::ferror(f);
+    std::fclose(f);
+    return bad ? EIO : 0;
 }

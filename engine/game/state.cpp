@@ -903,17 +903,8 @@ int state_restore_all_sub(const char *path, int keep_game)
 {
     if (Game_mode & GM_MULTI)
         return 0;
-    FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return 0;
     std::vector<uint8_t> bytes;
-    uint8_t buf[16384];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + got);
-    int bad = std::ferror(f);
-    std::fclose(f);
-    if (bad)
+    if (read_whole_file(path, bytes))
         return 0;
     return state_restore_bytes(bytes.data(), (int64_t)bytes.size(), keep_game);
 }
