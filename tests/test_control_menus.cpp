@@ -24,7 +24,7 @@
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/ui/zolkconfig.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/options_writer.h"
 #include "tests/support/run_log.h"

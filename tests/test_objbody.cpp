@@ -10,7 +10,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/ui/options.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/objlayer.h"
 
 class Body : public testing::Test {

@@ -12,7 +12,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
+#include "engine/game/walkctrl.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/objlayer.h"
 

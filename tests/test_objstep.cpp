@@ -19,7 +19,8 @@
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
-#include "engine/world/walk_standin.h"
+#include "engine/game/walkctrl.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/call_record.h"
 #include "tests/support/death.h"
@@ -87,7 +88,9 @@ TEST_F(ObjStep, WithTheObjectLayerOffOnlyThePlayerMoves)
         CallRecord rec;
         fix before = Objects[robot].pos.z;
         object_move_all();
-        EXPECT_EQ(rec.of("zol_player_physics_sim"), std::vector<std::string>{"0"}) << layer;
+        // The walking step ends with the lava rule; the engine physics moves
+        // neither the walking player nor, with the layer off, the robot.
+        EXPECT_EQ(rec.count("zol_lava_frame"), 1) << layer;
         if (layer) {
             EXPECT_EQ(rec.of("zol_creature_physics_sim"), std::vector<std::string>{std::to_string(robot)});
             EXPECT_EQ(rec.of("zol_do_ai_frame"), std::vector<std::string>{std::to_string(robot)});
@@ -95,14 +98,16 @@ TEST_F(ObjStep, WithTheObjectLayerOffOnlyThePlayerMoves)
             EXPECT_EQ(rec.count("zol_creature_physics_sim") + rec.count("do_ai_frame"), 0);
             EXPECT_EQ(Objects[robot].pos.z, before);
         }
-        EXPECT_EQ(rec.only({"zol_objects_frame", "zol_player_physics_sim", "zol_spell_volley_flush"}),
-                  (std::vector<std::string>{"zol_objects_frame", "zol_player_physics_sim", "zol_spell_volley_flush"}));
+        EXPECT_EQ(rec.count("do_physics_sim"), 0) << layer;
+        EXPECT_EQ(rec.only({"zol_objects_frame", "zol_lava_frame", "zol_spell_volley_flush"}),
+                  (std::vector<std::string>{"zol_objects_frame", "zol_lava_frame", "zol_spell_volley_flush"}));
     }
-    EXPECT_NEAR(ConsoleObject->pos.z, 10 * U + 2 * fix_mul(60 * U, 1092), 2);
+    EXPECT_GT(ConsoleObject->pos.z, 10 * U + fix_mul(50 * U, 1092)) << "the walking player moved on both steps";
 }
 
 TEST_F(ObjStep, ALifeThatRunsOutEndsTheStepAndTheObjectGoesNextStep)
 {
+    Zol_player_walk = 0; // the player flies under the engine physics
     int shot = make(OBJ_WEAPON, 30 * U, CT_NONE, MT_PHYSICS, 3);
     Objects[shot].lifeleft = 100;
     Weapon_info[3].damage_radius = 5 * U;
@@ -155,7 +160,9 @@ TEST_F(ObjStep, SuspendedRobotsNeitherThinkNorMoveNorExpire)
 
 TEST_F(ObjStep, APlayerCrossingTwoSidesFiresBothTriggersInOrder)
 {
-    // 40 units along the row in one step: from segment 0 into segment 2.
+    // 40 units along the row in one step: from segment 0 into segment 2
+    // (the player flies under the engine physics).
+    Zol_player_walk = 0;
     ConsoleObject->mtype.phys_info.velocity = {0, 0, fix_div(40 * U, 1092)};
     CallRecord rec;
     object_move_all();

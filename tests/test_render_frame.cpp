@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/data/tblrpg.h"
+#include "engine/game/walkctrl.h"
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
 #include "tests/support/level_writer.h"

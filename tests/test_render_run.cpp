@@ -34,7 +34,9 @@ TEST(RenderRun, FixtureLevelIsDrawnIntoTheGamesFrames)
     std::filesystem::path dir = fresh_temp_dir("tarven-render-run");
     GameLaunch g;
     g.cwd = dir.string();
-    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "GSINN", "-frames", "120"};
+    // The walking player stands on the floor facing the door: he turns a
+    // little so that the walls beside it are in the view.
+    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "GSINN", "-frames", "120", "-testmove", "right:40"};
     g.env = {{"TARVEN_NO_GL", "1"},
              {"TARVEN_SHOT_SCALE", "1"},
              {"TARVEN_SHOT_PRESENT", "100:view.ppm"},

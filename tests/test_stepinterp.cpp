@@ -3,12 +3,13 @@
 // new objects and reused slots, and the true state put back after drawing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/world/object.h"
+#include "engine/game/walkctrl.h"
 #include "engine/world/stepinterp.h"
-#include "engine/world/walk_standin.h"
-#include "tests/support/call_record.h"
+#include "engine/world/walkphys.h"
 
 namespace {
 
@@ -86,23 +87,27 @@ TEST_F(StepInterp, AlphaOfOneOrBeyondChangesNothingAndWritesNoViewLine)
     object *o = put(1, OBJ_ROBOT, 7, {0, 0, 0});
     zol_step_store();
     o->pos = {10 * U, 0, 0};
+    Move_log = std::tmpfile();
+    ASSERT_NE(Move_log, nullptr);
     for (fix a : {F1_0, (fix)0x10001, (fix)-1}) {
-        CallRecord rec;
         Zol_step_alpha = a;
         zol_step_view_begin();
         EXPECT_EQ(o->pos.x, 10 * U) << a;
         EXPECT_EQ(Save_active, 0) << a;
-        EXPECT_EQ(rec.count("zol_move_log_line"), 0) << a;
+        EXPECT_EQ(std::ftell(Move_log), 0) << a;
         zol_step_view_end();
     }
     // A blended frame writes its line: the part and the player's drawn place.
-    CallRecord rec;
     Zol_step_alpha = 0x4000;
     ConsoleObject->pos = {2 * U, 0, 0};
     zol_step_view_begin();
-    ASSERT_EQ(rec.count("zol_move_log_line"), 1);
-    EXPECT_EQ(rec.of("zol_move_log_line")[0],
-              "VIEW part 0.2500 pos 0.5000 0.0000 0.0000 fvec 0.0000 1.0000\n");
+    char line[128] = {};
+    std::rewind(Move_log);
+    ASSERT_NE(std::fgets(line, sizeof line, Move_log), nullptr);
+    EXPECT_STREQ(line, "VIEW part 0.2500 pos 0.5000 0.0000 0.0000 fvec 0.0000 1.0000\n");
+    EXPECT_EQ(std::fgets(line, sizeof line, Move_log), nullptr) << "one line";
+    std::fclose(Move_log);
+    Move_log = nullptr;
 }
 
 TEST_F(StepInterp, ASecondBeginInsideADrawnFrameDoesNothing)

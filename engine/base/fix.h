@@ -29,6 +29,18 @@ inline constexpr fix fix_saturate64(int64_t q)
 
 // Quotient: (a << 16) / b in 64 bits, truncated and saturated. A zero
 // divisor gives FIX_MAX for a >= 0 and FIX_MIN for a < 0.
+// Units in double precision to fix, truncated toward zero and held in the
+// fix range.
+inline constexpr fix fix_from_units(double v)
+{
+    double raw = v * 65536.0;
+    if (raw >= 2147483647.0)
+        return FIX_MAX;
+    if (raw <= -2147483648.0)
+        return FIX_MIN;
+    return (fix)raw;
+}
+
 inline constexpr fix fix_div(fix a, fix b)
 {
     if (b == 0)

@@ -578,6 +578,32 @@ id: port.flow.control.morphing
 en: Morphing
 tr: Transformándose
 
+# Program strings of the walking player
+
+id: port.walk.autorun.on
+en: Auto Run is on.
+tr: Correr siempre: activado.
+
+id: port.walk.autorun.off
+en: Auto Run is off.
+tr: Correr siempre: desactivado.
+
+id: port.walk.immersive.on
+en: Immersive Mode
+tr: Modo inmersivo
+
+id: port.walk.immersive.off
+en: Non-Immersive Mode
+tr: Modo no inmersivo
+
+id: port.walk.levitate.cancelled
+en: Levitate cancelled.
+tr: Levitación cancelada.
+
+id: port.walk.fell
+en: You fell %d feet!
+tr: ¡Has caído %d pies!
+
 )ZOLCAT"
 R"ZOLCAT(# Corrected item names
 

@@ -73,3 +73,4 @@ int zol_gate_in_creature(int type, int seg)
 }
 
 int zol_dragon_drop_place(const object *, fix_vector *, int *) { return 0; }
+void zol_player_use(void) { call_trace("zol_player_use"); }

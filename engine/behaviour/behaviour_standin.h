@@ -78,3 +78,6 @@ int attack_wall_between(const fix_vector *point, int seg, const object *target, 
 int zol_gate_in_creature(int type, int seg);
 // Where the dragon's drops land: 0, no dragon yet.
 int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);
+// The use key: the trigger of the wall the player faces (the use key's
+// module replaces it).
+void zol_player_use(void);

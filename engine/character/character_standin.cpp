@@ -1,6 +1,8 @@
 // Stand-in for the character record; the character module replaces it.
 #include "engine/character/character_standin.h"
 
+#include <cstdarg>
+
 #include "engine/base/calltrace.h"
 #include "engine/base/zollog.h"
 #include "engine/creatures/objlog.h"
@@ -104,4 +106,48 @@ void zol_xp_cause(const char *text) { call_tracef("zol_xp_cause", "%s", text ? t
 void zol_xp_creature_death(object *creature, object *, int weapon, int xp)
 {
     call_tracef("zol_xp_creature_death", "%d %d %d", (int)(creature - Objects), weapon, xp);
+}
+
+int Zol_thief_bits;
+int Zol_jump_skill;
+int Zol_fix_climb_messages = 1, Zol_fix_climb_weapon = 1;
+
+void zol_combat_attack_key(int held)
+{
+    if (held)
+        call_trace("zol_combat_attack_key");
+}
+void zol_combat_frame(void) {}
+int zol_combat_view_state(void) { return 0; }
+int zol_combat_view_model(void) { return -1; }
+int zol_char_hot_key_in_hand(int) { return 0; }
+int zol_char_hot_key_item(int) { return -1; }
+void zol_char_press_hot_key(int k) { call_tracef("zol_char_press_hot_key", "%d", k); }
+void zol_char_set_current(int slot) { call_tracef("zol_char_set_current", "%d", slot); }
+void zol_char_log(const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    call_tracev("zol_char_log", format, ap);
+    va_end(ap);
+}
+void zol_thief_open_locks(void) { call_trace("zol_thief_open_locks"); }
+void zol_thief_search_toggle(void) { call_trace("zol_thief_search_toggle"); }
+void zol_thief_move_silently(void) { call_trace("zol_thief_move_silently"); }
+void zol_thief_climb_key(object *) { call_trace("zol_thief_climb_key"); }
+void zol_thief_climb_thrust(object *, fix forward_time, fix sideways_time)
+{
+    call_tracef("zol_thief_climb_thrust", "%d %d", forward_time, sideways_time);
+}
+
+int Zol_test_ladder_seg = -1, Zol_test_ladder_side = -1;
+
+int zol_thief_ladder_side(object *, int seg)
+{
+    return seg >= 0 && seg == Zol_test_ladder_seg ? Zol_test_ladder_side : -1;
+}
+
+void zol_thief_climb_frame(object *, fix_vector *climb)
+{
+    *climb = fix_vector{0, 0, 0};
 }

@@ -3,9 +3,12 @@
 // record and the gold counter, as far as the game log's character line and
 // the translation's sex choice read them; the experience layer's removal
 // line and its refusal line (at most 100 a run), the arm view's frame and
-// its drawing, the rest rule.
+// its drawing, the rest rule; the combat frame, the hot keys and the thief
+// skills as the walking controls and the walking body call them.
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/base/vecmat.h"
 
 // An item reference: list 0 = inventory position, else a spell list.
 struct zol_item_ref {
@@ -159,3 +162,47 @@ void zol_xp_cause(const char *text);
 // A creature's death: experience given (0 none, -1 a fallen body or
 // another killer).
 void zol_xp_creature_death(object *creature, object *attacker, int weapon, int xp);
+
+// ---- What the walking controls and the walking body use of the combat
+// frame, the hot keys and the thief skills (replaced by the combat frame,
+// the equipment and the thief skills) ----
+// The thief skills' state bits: 0x1 hidden, 0x2 a failed hiding, 0x4 and
+// 0x8 moving silently, 0x10 searching, 0x20 climbing a wall by skill.
+extern int Zol_thief_bits;
+// The character's jump skill (0 until the character module).
+extern int Zol_jump_skill;
+// Repairs of the climbing rules (1 by default; 0 with -origphys).
+extern int Zol_fix_climb_messages, Zol_fix_climb_weapon;
+// The attack key's state this step (a press edge starts an attack; the
+// combat frame replaces this).
+void zol_combat_attack_key(int held);
+// The combat frame of one step.
+void zol_combat_frame(void);
+// The first-person arm view: its state number, and its model (-1 none).
+int zol_combat_view_state(void);
+int zol_combat_view_model(void);
+// The hot keys: whether hot key k holds what is in hand, the inventory
+// index of its item (-1 none), and a press of it.
+int zol_char_hot_key_in_hand(int k);
+int zol_char_hot_key_item(int k);
+void zol_char_press_hot_key(int k);
+// Puts the thing in hand away (-1).
+void zol_char_set_current(int slot);
+// A line of the character log (there is no character log yet).
+void zol_char_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The thief skill keys: pick lock, search on or off, move silently.
+void zol_thief_open_locks(void);
+void zol_thief_search_toggle(void);
+void zol_thief_move_silently(void);
+// The climb key, and the climbing player's move from the forward and
+// sideways times.
+void zol_thief_climb_key(object *obj);
+void zol_thief_climb_thrust(object *obj, fix forward_time, fix sideways_time);
+// The side (0, 2, 4 or 5) of the segment with a ladder the player faces,
+// -1 none. Until the thief skills exist the answer is the test ladder
+// below: its side when seg is its segment, else -1.
+int zol_thief_ladder_side(object *obj, int seg);
+extern int Zol_test_ladder_seg, Zol_test_ladder_side; // -1 none
+// The climbing rules of one step: the vector added to the walking body's
+// acceleration (zero until the thief skills exist).
+void zol_thief_climb_frame(object *obj, fix_vector *climb);

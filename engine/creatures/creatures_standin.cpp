@@ -6,6 +6,7 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
+#include "engine/character/character_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/polydraw.h"
@@ -15,9 +16,10 @@
 #include "engine/gameplay/vclip.h"
 #include "engine/game/player.h"
 #include "engine/ui/options.h"
+#include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
 #include "engine/sound/sound_standin.h"
+#include "engine/world/walkphys.h"
 
 void log_corpse_height(object *, const char *) {}
 int corpse_on_floor(object *) { return 0; }
@@ -117,3 +119,39 @@ int zol_gear_gem_class(int) { return 0; }
 int zol_gear_displace(object *, object *) { return 0; }
 int zol_gear_mirror(object *, object *, int, int, object *) { return 0; }
 void zol_gear_missile_hit(object *, object *, int) {}
+
+constexpr int PUSH_NEVER = 999;
+constexpr int NO_CHARACTER_STRENGTH = 18;
+
+int dressing_pushable(const object *obj)
+{
+    int id = obj->id;
+    if (id < 0 || id >= N_dressing_types || id >= MAX_DRESSING_TYPES)
+        return PUSH_NEVER;
+    int need = Dressing_info[id].pushable;
+    return need > 0 ? need : PUSH_NEVER;
+}
+
+fix zol_dressing_push(object *obj, const fix_vector *move, int strength)
+{
+    call_tracef("zol_dressing_push", "%d %d %d %d %d", (int)(obj - Objects), move->x, move->y, move->z, strength);
+    fix_vector to;
+    vm_vec_add(&to, &obj->pos, move);
+    int seg = find_point_seg(&to, obj->segnum);
+    if (seg < 0)
+        return 0;
+    obj->pos = to;
+    if (seg != obj->segnum)
+        obj_relink((int)(obj - Objects), seg);
+    return F1_0;
+}
+
+int zol_player_push_strength(void)
+{
+    return Zol_char.valid ? Zol_char.str : NO_CHARACTER_STRENGTH;
+}
+
+void zol_lava_frame(object *, int segnum, int side, int on_floor)
+{
+    call_tracef("zol_lava_frame", "%d %d %d", segnum, side, on_floor);
+}

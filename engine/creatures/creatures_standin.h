@@ -95,3 +95,21 @@ int zol_gear_gem_class(int type);
 int zol_gear_displace(object *target, object *attacker);
 int zol_gear_mirror(object *missile, object *target, int spell, int weapon, object *source);
 void zol_gear_missile_hit(object *target, object *attacker, int weapon);
+
+// ---- What the walking body uses of the scenery rules and the lava (the
+// scenery rules and the lava rule replace these) ----
+
+// The strength needed to push a scenery object: its scenery row's
+// pushable value, or 999 (never) when that is 0 or less or the id is out
+// of range.
+int dressing_pushable(const object *obj);
+// Moves a scenery object by the move as far as the scenery rules allow;
+// the part moved (0..1.0). Until those rules exist the object moves the
+// whole way when the new position lies in a segment.
+fix zol_dressing_push(object *obj, const fix_vector *move, int strength);
+// The character's strength, 18 when no character exists.
+int zol_player_push_strength(void);
+// The lava rule after the walking move: the segment and side of the last
+// wall it touched (-1 none) and whether the body stands on the floor.
+void zol_lava_frame(object *obj, int segnum, int side, int on_floor);
+

@@ -17,7 +17,7 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 
 const polymodel *model_loaded(int n)
 {

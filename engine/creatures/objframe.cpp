@@ -25,7 +25,8 @@
 #include "engine/ui/hud.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
+#include "engine/game/walkctrl.h"
+#include "engine/world/walkphys.h"
 
 fix Zol_clock;
 fix Ref_tick_acc;

@@ -127,12 +127,16 @@ void g3_project_point(g3_point *p)
     if ((p->flags & PF_PROJECTED) || (p->codes & CC_BEHIND))
         return;
     fix q;
-    if (!project_coord((int64_t)p->vec.x * Canv_w2, p->vec.z, &q)) {
+    // A point just in front of the eye can project beyond the 32-bit range
+    // once the window centre is added: that is an overflow too.
+    if (!project_coord((int64_t)p->vec.x * Canv_w2, p->vec.z, &q) || (int64_t)Canv_w2 + q > INT32_MAX ||
+        (int64_t)Canv_w2 + q < INT32_MIN) {
         p->flags |= PF_OVERFLOW;
         return;
     }
     p->sx = Canv_w2 + q;
-    if (!project_coord((int64_t)p->vec.y * Canv_h2, p->vec.z, &q)) {
+    if (!project_coord((int64_t)p->vec.y * Canv_h2, p->vec.z, &q) || (int64_t)Canv_h2 - q > INT32_MAX ||
+        (int64_t)Canv_h2 - q < INT32_MIN) {
         p->flags |= PF_OVERFLOW;
         return;
     }

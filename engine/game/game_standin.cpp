@@ -1,6 +1,6 @@
-// Stand-in for the game flow's other shares; the flying controls, the
-// exit sequence, titles, briefings, the end of the game, high scores, demos
-// and the soak test replace it.
+// Stand-in for the game flow's other shares; the exit sequence, titles,
+// briefings, the end of the game, high scores, demos and the soak test
+// replace it.
 #include "engine/game/game_standin.h"
 
 #include "engine/base/calltrace.h"
@@ -9,22 +9,6 @@
 #include "engine/game/game.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_standin.h"
-#include "engine/world/walk_standin.h"
-
-void read_flying_controls(object *)
-{
-    call_trace("read_flying_controls");
-    if (Zol_player_walk)
-        zol_read_controls();
-}
-void slew_init(object *) { call_trace("slew_init"); }
-void slew_stop(void) { call_trace("slew_stop"); }
-void slew_reset_orient(void) { call_trace("slew_reset_orient"); }
-int slew_frame(int)
-{
-    call_trace("slew_frame");
-    return 0;
-}
 
 
 int Endlevel_sequence;

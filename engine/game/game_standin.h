@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the game flow's other shares (replaced by the flying
-// controls, the exit sequence, titles, briefings, the end of the game, high scores, demos and
-// the soak test): what the frame loop, the game screen, the level
+// Stand-in for the game flow's other shares (replaced by the exit sequence,
+// titles, briefings, the end of the game, high scores, demos and the soak
+// test): what the frame loop, the game screen, the level
 // sequence, the object step, the engine's menu path, the HUD queue and the
 // world gameplay (the exit's start, the demo events of walls) call of them.
 // Most report their call to the call record (engine/base/calltrace.h).
@@ -10,15 +10,6 @@
 #include "engine/base/fix.h"
 
 struct object;
-
-// ---- Flying controls and slew ----
-void read_flying_controls(object *obj);
-void slew_stop(void);
-void slew_reset_orient(void);
-int slew_frame(int check_keys);
-
-// Slew mode of the player's object (the flying controls replace it).
-void slew_init(object *obj);
 
 // ---- The level's exit sequence, briefings, the end of the game, scores ----
 extern int Endlevel_sequence; // 0 when none

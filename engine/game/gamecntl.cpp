@@ -22,6 +22,7 @@
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/game/playsvc.h"
+#include "engine/game/slew.h"
 #include "engine/game/state.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/ai.h"

@@ -10,7 +10,7 @@
 #include "engine/g3/g3.h"
 #include "engine/render/lighting.h"
 #include "engine/ui/options.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"
 

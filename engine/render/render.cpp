@@ -35,7 +35,7 @@
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/objdraw.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/playerbody.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"
 

@@ -62,7 +62,6 @@ int zol_spell_creature_ac_vs(const object *, int ac, int) { return ac; }
 int Spell_mirror_answer;
 int zol_spell_mirror_takes(object *, object *) { return Spell_mirror_answer; }
 void zol_spell_armor_hit(object *, fix) {}
-void zol_spell_interrupt(object *, int) { call_trace("zol_spell_interrupt"); }
 int Spell_save_answer;
 int zol_spell_save_from(object *, int, object *) { return Spell_save_answer; }
 int zol_caster_profile(const object *) { return 0; }
@@ -116,4 +115,11 @@ int zol_spell_object_level(object *obj, int)
         Monster_ext[obj->id].spell_level > 0)
         return Monster_ext[obj->id].spell_level;
     return 1;
+}
+
+int zol_hold_blocks_player(void) { return 0; }
+int zol_spell_interrupt(object *, int by_hit)
+{
+    call_tracef("zol_spell_interrupt", "%d", by_hit);
+    return 0;
 }

@@ -79,9 +79,8 @@ int zol_spell_creature_ac_vs(const object *target, int ac, int missile);
 // A mirror image takes the blow: Spell_mirror_answer (0; tests set it).
 int zol_spell_mirror_takes(object *target, object *attacker);
 extern int Spell_mirror_answer;
-// The Armor spell's pool wears; a hit interrupts a cast: nothing yet.
+// The Armor spell's pool wears: nothing yet.
 void zol_spell_armor_hit(object *obj, fix damage);
-void zol_spell_interrupt(object *obj, int reason);
 // A saving throw: Spell_save_answer (0, failed; tests set it).
 int zol_spell_save_from(object *target, int kind, object *source);
 extern int Spell_save_answer;
@@ -110,3 +109,9 @@ int zol_spell_peace(int spell, object *creature);
 // The casting level of an object for a spell: a creature's spell level, 1
 // otherwise.
 int zol_spell_object_level(object *obj, int spell);
+// 1 while the player is held or asleep (the effect rules replace it; never
+// yet).
+int zol_hold_blocks_player(void);
+// Stops the player's cast in progress (by_hit 1: a hit, 0: the jump key);
+// 1 when one was stopped. No casting exists yet: 0.
+int zol_spell_interrupt(object *obj, int by_hit);

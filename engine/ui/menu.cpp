@@ -38,7 +38,7 @@
 #include "engine/ui/options.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/ui/zolkconfig.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 #include "platform/plat.h"
 
 // ---- Detail levels ----

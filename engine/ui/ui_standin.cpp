@@ -70,3 +70,6 @@ int zol_automap_owns_key(int) { return 0; }
 void zol_automap_key(int key) { call_tracef("zol_automap_key", "%d", key); }
 void zol_cheat_key(int key) { call_tracef("zol_cheat_key", "%d", key); }
 void modex_print_message(int, int, const char *text) { call_tracef("modex_print_message", "%s", text); }
+int zol_automap_read_controls(void) { return 0; }
+void zol_display_next_message_color(int) {}
+int zol_display_view_attack(void) { return 0; }

@@ -94,3 +94,13 @@ void zol_automap_key(int key);
 void zol_cheat_key(int key);
 // Prints on both pages of the map screen.
 void modex_print_message(int x, int y, const char *text);
+// ---- What the walking controls read of the game's map and the display
+// layer (replaced by the game's map and the display layer) ----
+
+// Nonzero while the game's map is open (it then reads the controls itself
+// and clears Controls); never yet.
+int zol_automap_read_controls(void);
+// The colour of the message window's next line.
+void zol_display_next_message_color(int n);
+// 1 when the display layer registered an attack click in the 3D view.
+int zol_display_view_attack(void);

@@ -171,16 +171,7 @@ dvec cross(dvec a, dvec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.
 double length(dvec a) { return std::sqrt(dot(a, a)); }
 dvec world(const fix_vector &v) { return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0}; }
 
-// Truncated back to fix, held in its range.
-fix to_fix(double v)
-{
-    double raw = v * 65536.0;
-    if (raw >= 2147483647.0)
-        return FIX_MAX;
-    if (raw <= -2147483648.0)
-        return FIX_MIN;
-    return (fix)raw;
-}
+fix to_fix(double v) { return fix_from_units(v); }
 
 fix_vector to_fix(dvec v)
 {

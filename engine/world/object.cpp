@@ -13,11 +13,12 @@
 #include "engine/data/polyobj.h"
 #include "engine/game/game.h"
 #include "engine/ui/menu.h"
+#include "engine/game/walkctrl.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 
 static const char *const OBJ_SRC = "engine/main/object";
 

@@ -22,6 +22,8 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
+#include "engine/game/slew.h"
+#include "engine/game/walkctrl.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
@@ -38,7 +40,7 @@
 #include "engine/world/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 
 static const char *const OBJ_SRC = "engine/main/object";
 

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "engine/world/walk_standin.h"
+#include "engine/game/walkctrl.h"
+#include "engine/world/walkphys.h"
 
 fix Zol_step_alpha = F1_0;
 

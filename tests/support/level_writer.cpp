@@ -1,6 +1,7 @@
 // Level files for tests and their predicted level report.
 #include "tests/support/level_writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -287,6 +288,63 @@ int lw_join_cube(lw_level &L, int seg, int side)
     return nseg;
 }
 
+static int shared_vertex(lw_level &L, fix_vector p)
+{
+    for (size_t i = 0; i < L.vertices.size(); i++) {
+        const fix_vector &q = L.vertices[i];
+        if (q.x == p.x && q.y == p.y && q.z == p.z)
+            return (int)i;
+    }
+    L.vertices.push_back(p);
+    return (int)L.vertices.size() - 1;
+}
+
+int lw_add_hex(lw_level &L, const fix_vector corners[8])
+{
+    lw_segment s;
+    int seg = (int)L.segments.size();
+    s.segnum = (int16_t)seg;
+    for (int v = 0; v < 8; v++)
+        s.verts[v] = (int16_t)shared_vertex(L, corners[v]);
+    default_sides(s, seg);
+    s.static_light = 0x10000;
+    L.segments.push_back(s);
+    return seg;
+}
+
+int lw_add_box(lw_level &L, fix_vector lo, fix_vector hi)
+{
+    fix_vector c[8];
+    for (int p = 0; p < 2; p++) {
+        fix z = p ? hi.z : lo.z;
+        c[4 * p + 0] = {hi.x, hi.y, z};
+        c[4 * p + 1] = {hi.x, lo.y, z};
+        c[4 * p + 2] = {lo.x, lo.y, z};
+        c[4 * p + 3] = {lo.x, hi.y, z};
+    }
+    return lw_add_hex(L, c);
+}
+
+void lw_join_shared_sides(lw_level &L)
+{
+    auto corners = [&](int seg, int side) {
+        std::vector<int> v;
+        for (int c = 0; c < 4; c++)
+            v.push_back(lw_side_vertex(L, seg, side, c));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    int n = (int)L.segments.size();
+    for (int a = 0; a < n; a++)
+        for (int sa = 0; sa < 6; sa++)
+            for (int b = a + 1; b < n; b++)
+                for (int sb = 0; sb < 6; sb++)
+                    if (corners(a, sa) == corners(b, sb)) {
+                        L.segments[(size_t)a].children[sa] = (int16_t)b;
+                        L.segments[(size_t)b].children[sb] = (int16_t)a;
+                    }
+}
+
 void lw_move_vertex(lw_level &L, int vertex, fix_vector d)
 {
     fix_vector &v = L.vertices[(size_t)vertex];
@@ -436,6 +494,18 @@ static std::vector<uint8_t> poly_bytes(int32_t model, int32_t texture)
     ByteWriter w;
     w.i32(model).i16(3).i16(2).i32(17).i32(1).i32(0x20).i32(texture);
     return w.b;
+}
+
+int lw_add_player(lw_level &L, int seg, fix_vector pos)
+{
+    lw_object player;
+    player.type = 4, player.control = 4, player.movement = 1, player.render = 1;
+    player.segnum = (int16_t)seg, player.pos = player.last_pos = pos;
+    player.size = 0x30000, player.shields = 100 << 16;
+    player.movement_data = phys_bytes(0x10000, 0x8000, 0x42);
+    player.render_data = poly_bytes(0, -1);
+    L.objects.push_back(player);
+    return (int)L.objects.size() - 1;
 }
 
 lw_level lw_test_level(void)

@@ -151,6 +151,16 @@ int lw_join_cube(lw_level &L, int seg, int side);
 void lw_move_vertex(lw_level &L, int vertex, fix_vector delta);
 // The vertex number at corner `corner` (0..3) of a side.
 int lw_side_vertex(const lw_level &L, int seg, int side, int corner);
+// A segment of eight corners in the cube's order (0..3 at its front, 4..7 at
+// its back, each at (+x, +y), (+x, -y), (-x, -y), (-x, +y)); a corner at the
+// place of an existing vertex shares it. Its segment.
+int lw_add_hex(lw_level &L, const fix_vector corners[8]);
+// An upright box between the corners lo and hi; its segment.
+int lw_add_box(lw_level &L, fix_vector lo, fix_vector hi);
+// Joins every two sides of different segments that have the same corners.
+void lw_join_shared_sides(lw_level &L);
+// The player's object standing at pos in seg, facing +z; its index.
+int lw_add_player(lw_level &L, int seg, fix_vector pos);
 // Walls on both faces of a joined side (not linked: a linked wall is a
 // second door that opens with the first); the first wall's number, the
 // other face's wall follows it.

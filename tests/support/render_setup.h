@@ -37,7 +37,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/objdraw.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bench_dir.h"
 #include "tests/support/egg_writer.h"
