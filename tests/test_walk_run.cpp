@@ -30,17 +30,7 @@ GameResult run(const std::string &tag, const std::vector<std::string> &args)
 {
     std::filesystem::path dir = fresh_temp_dir("tarven-walk-" + tag);
     std::filesystem::create_directories(dir / "cwd");
-    GameLaunch g;
-    g.cwd = (dir / "cwd").string();
-    g.args = with_data(args);
-    g.env = {{"TARVEN_NO_GL", "1"}};
-    g.out_path = (dir / "out").string();
-    g.err_path = (dir / "err").string();
-    int st = wait_program(start_game(g));
-    GameResult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = read_text(g.out_path);
-    r.err = read_text(g.err_path);
+    GameResult r = run_game_in(dir, with_data(args), {{"TARVEN_NO_GL", "1"}});
     remove_tree(dir.string());
     return r;
 }

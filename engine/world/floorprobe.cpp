@@ -131,10 +131,11 @@ int listed(const probe &p, int seg)
     return 0;
 }
 
-void face_pass(probe &p, int segnum)
+// Calls f(triangle, normal) for both triangles of every solid side of the
+// segment that are not degenerate, the normals toward its centre.
+template <class F> void solid_triangles(int segnum, F f)
 {
     dv centre = segment_centre(segnum);
-    const segment *sp = &Segments[segnum];
     for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
         if (!side_is_solid(segnum, side))
             continue;
@@ -142,39 +143,48 @@ void face_pass(probe &p, int segnum)
         side_triangles(segnum, side, t);
         for (auto &tr : t) {
             dv n;
-            if (!triangle_normal(tr, centre, &n) || n.y <= FLOOR_MIN_NY)
-                continue;
-            if (inside_xz(tr[0], tr[1], tr[2], p.x, p.z)) {
-                double y = plane_y(tr[0], n, p.x, p.z);
-                if (y >= p.lo && y <= p.hi_face) {
-                    if (!p.face_found || y > p.face_top) {
-                        p.face_found = 1;
-                        p.face_top = y;
-                    }
-                    if (!p.found || y > p.best) {
-                        p.found = 1;
-                        p.best = y;
-                        p.on_edge = 0;
-                        p.steep = p.dir_x = p.dir_z = 0;
-                        p.grad_x = p.grad_z = 0;
-                    }
-                    if (y == p.best && !p.on_edge) {
-                        p.grad_x = -n.x / n.y;
-                        p.grad_z = -n.z / n.y;
-                    }
-                }
-            }
-            if (p.n_tris < PROBE_MAX_TRIS) {
-                double m = p.r + STORE_MARGIN;
-                double x0 = std::fmin(tr[0].x, std::fmin(tr[1].x, tr[2].x));
-                double x1 = std::fmax(tr[0].x, std::fmax(tr[1].x, tr[2].x));
-                double z0 = std::fmin(tr[0].z, std::fmin(tr[1].z, tr[2].z));
-                double z1 = std::fmax(tr[0].z, std::fmax(tr[1].z, tr[2].z));
-                if (p.x >= x0 - m && p.x <= x1 + m && p.z >= z0 - m && p.z <= z1 + m)
-                    p.tris[p.n_tris++] = tri{tr[0], tr[1], tr[2], n};
-            }
+            if (triangle_normal(tr, centre, &n))
+                f(tr, n);
         }
     }
+}
+
+void face_pass(probe &p, int segnum)
+{
+    const segment *sp = &Segments[segnum];
+    solid_triangles(segnum, [&](const dv(&tr)[3], const dv &n) {
+        if (n.y <= FLOOR_MIN_NY)
+            return;
+        if (inside_xz(tr[0], tr[1], tr[2], p.x, p.z)) {
+            double y = plane_y(tr[0], n, p.x, p.z);
+            if (y >= p.lo && y <= p.hi_face) {
+                if (!p.face_found || y > p.face_top) {
+                    p.face_found = 1;
+                    p.face_top = y;
+                }
+                if (!p.found || y > p.best) {
+                    p.found = 1;
+                    p.best = y;
+                    p.on_edge = 0;
+                    p.steep = p.dir_x = p.dir_z = 0;
+                    p.grad_x = p.grad_z = 0;
+                }
+                if (y == p.best && !p.on_edge) {
+                    p.grad_x = -n.x / n.y;
+                    p.grad_z = -n.z / n.y;
+                }
+            }
+        }
+        if (p.n_tris < PROBE_MAX_TRIS) {
+            double m = p.r + STORE_MARGIN;
+            double x0 = std::fmin(tr[0].x, std::fmin(tr[1].x, tr[2].x));
+            double x1 = std::fmax(tr[0].x, std::fmax(tr[1].x, tr[2].x));
+            double z0 = std::fmin(tr[0].z, std::fmin(tr[1].z, tr[2].z));
+            double z1 = std::fmax(tr[0].z, std::fmax(tr[1].z, tr[2].z));
+            if (p.x >= x0 - m && p.x <= x1 + m && p.z >= z0 - m && p.z <= z1 + m)
+                p.tris[p.n_tris++] = tri{tr[0], tr[1], tr[2], n};
+        }
+    });
     // The neighbours the body reaches into.
     for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
         int child = sp->children[side];
@@ -280,20 +290,10 @@ void edge_test(probe &p, const dv &P, const dv &Q)
 
 void edge_pass(probe &p, int segnum)
 {
-    dv centre = segment_centre(segnum);
-    for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
-        if (!side_is_solid(segnum, side))
-            continue;
-        dv t[2][3];
-        side_triangles(segnum, side, t);
-        for (auto &tr : t) {
-            dv n;
-            if (!triangle_normal(tr, centre, &n))
-                continue;
-            for (int e = 0; e < 3; e++)
-                edge_test(p, tr[e], tr[(e + 1) % 3]);
-        }
-    }
+    solid_triangles(segnum, [&](const dv(&tr)[3], const dv &) {
+        for (int e = 0; e < 3; e++)
+            edge_test(p, tr[e], tr[(e + 1) % 3]);
+    });
 }
 
 } // namespace
