@@ -56,7 +56,8 @@ static int magenta_pixels(const ppm &p)
     return n;
 }
 
-// One run of GSINN for 120 frames, its picture of the 100th present.
+// One run of GSINN for 120 frames, its picture of the 100th present. The
+// walking player stands facing the door: he turns toward the stone walls.
 static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
 {
     fs::create_directories(dir / "cwd");
@@ -65,7 +66,8 @@ static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
                        {std::string("UpscaledTextures=") + (upscaled ? "1" : "0")});
     GameResult r = run_game_in(dir,
                                {"-datadir", Fixture_data, "-hddir", Fixture_data + "/hd", "-userdir",
-                                (dir / "user").string(), "-level", "GSINN", "-frames", "120"},
+                                (dir / "user").string(), "-level", "GSINN", "-frames", "120", "-testmove",
+                                "right:40"},
                                {{"TARVEN_GPU_STATS", "1"},
                                 {"TARVEN_GPU_HDLOG", "1"},
                                 {"TARVEN_SHOT_SIZE", "1280x960"},

@@ -27,6 +27,7 @@
 #include "engine/mem/mem.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/play_setup.h"
 
 constexpr fix STEP = 1092;
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     Players[Player_num].objnum = 0;
     Players[Player_num].shields = Players[Player_num].energy = INITIAL_SHIELDS;
     Zol_objects_enabled = 1;
+    Zol_player_walk = 0; // the player flies under the engine physics
     Zol_step_running = 1;
     if (!Use_triggers)
         for (int w = 0; w < Num_walls; w++)
