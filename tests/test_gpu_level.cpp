@@ -58,12 +58,13 @@ static int magenta_pixels(const ppm &p)
 
 // One run of GSINN for 120 frames, its picture of the 100th present. The
 // walking player stands facing the door: he turns toward the stone walls.
+// Views at scale 1 keep the run short on a software driver.
 static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
 {
     fs::create_directories(dir / "cwd");
     fs::create_directories(dir / "user");
     write_options_file((dir / "user" / "tarven.cfg").string(),
-                       {std::string("UpscaledTextures=") + (upscaled ? "1" : "0")});
+                       {std::string("UpscaledTextures=") + (upscaled ? "1" : "0"), "RenderScale=1"});
     GameResult r = run_game_in(dir,
                                {"-datadir", Fixture_data, "-hddir", Fixture_data + "/hd", "-userdir",
                                 (dir / "user").string(), "-level", "GSINN", "-frames", "120", "-testmove",
@@ -98,10 +99,14 @@ TEST(GpuLevel, TheUpscaledWallOfGsinnShowsInTheRgbView)
     ASSERT_EQ(shot.h, 960);
     int upscaled = magenta_pixels(shot);
     EXPECT_GT(upscaled, 1280 * 960 / 50) << "the replacement of " << fixture_hd_wall() << " shows";
+    fs::remove_all(dir);
+}
 
-    // The game's own texture of that wall never gives the colour.
+TEST(GpuLevel, TheGamesOwnTextureOfThatWallNeverGivesTheColour)
+{
+    fs::path dir = fresh_temp_dir("tarven-gpu-level-own");
     ppm own;
-    r = run_gsinn(dir / "own", false, &own);
+    GameResult r = run_gsinn(dir / "own", false, &own);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_EQ(own.w, 1280);
     EXPECT_EQ(magenta_pixels(own), 0);
