@@ -948,6 +948,50 @@ lw_level lw_doors_level(void)
     return L;
 }
 
+// A robot of the level with AI behaviour `behavior`, its station its own
+// segment, facing -z with mass 1.0 and drag 1/8.
+static void robots_level_robot(lw_level &L, uint8_t type, int seg, fix size, uint8_t behavior)
+{
+    const fix F = 65536;
+    int r = lw_add_object(L, OBJ_ROBOT, type, seg, fix_vector{0, 0, (20 * seg + 10) * F}, size, CT_AI, MT_PHYSICS,
+                          RT_POLYOBJ);
+    lw_object &o = L.objects[(size_t)r];
+    o.orient = fix_matrix{{-F, 0, 0}, {0, F, 0}, {0, 0, -F}};
+    o.shields = 20 * F;
+    ByteWriter m;
+    m.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0); // velocity, thrust
+    m.i32(F).i32(F / 8).i32(0);                  // mass, drag, brakes
+    m.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0); // rotvel, rotthrust
+    m.i16(0).u16(0);                             // turnroll, flags
+    o.movement_data = m.b;
+    ByteWriter a;
+    a.u8(behavior);
+    for (int k = 0; k < 11; k++)
+        a.u8(0);
+    a.i16((int16_t)seg).i16(-1).i16(0).i16(0).i16(-1).i16(-1); // station, no path
+    o.control_data = a.b;
+}
+
+lw_level lw_robots_level(void)
+{
+    const lw_robots_layout &R = LW_ROBOTS;
+    const fix F = 65536;
+    lw_level L = lw_cube_row(8);
+    L.textures = {"wall01", "wall02"};
+    L.level_name = "Robots";
+    L.pof_names = {"kobold.pof"};
+    for (int side = 0; side < 4; side++)
+        lw_join_cube(L, R.boss_seg, side); // 8..11
+    int p = lw_add_object(L, OBJ_PLAYER, 0, 0, fix_vector{0, 0, 10 * F}, 3 * F, CT_FLYING, MT_PHYSICS, RT_POLYOBJ);
+    L.objects[(size_t)p].shields = 100 * F;
+    robots_level_robot(L, R.claw_type, R.claw_seg, 3 * F, AIB_STATION);
+    robots_level_robot(L, R.archer_type, R.archer_seg, 3 * F, AIB_STATION);
+    robots_level_robot(L, R.boss_type, R.boss_seg, 4 * F, AIB_STILL);
+    L.objects[0].movement_data = L.objects[1].movement_data;
+    lw_compute_sides(L);
+    return L;
+}
+
 void write_fixture_level(const std::string &data_dir)
 {
     // The town level packed; the mission's second level and its secret
@@ -957,6 +1001,7 @@ void write_fixture_level(const std::string &data_dir)
     write_file(data_dir + "/VAULT.LVL", fixture_level_bytes());
     write_file(data_dir + "/GSINN.BRN", fixture_brain_bytes());
     write_file(data_dir + "/DOORS.DOG", pack_bytes(lw_build(lw_doors_level())));
+    write_file(data_dir + "/ROBOTS.DOG", pack_bytes(lw_build(lw_robots_level())));
 }
 
 std::vector<uint8_t> fixture_brain_bytes(void)

@@ -203,7 +203,7 @@ std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> 
 lw_level lw_fixture_level(void);
 // Writes the fixture level into the data folder as the mission's first
 // three levels: "GSINN" packed, "CELLAR" and "VAULT" plain; the town's
-// brain file GSINN.BRN; and the level "DOORS" (below) packed.
+// brain file GSINN.BRN; and the levels "DOORS" and "ROBOTS" (below) packed.
 void write_fixture_level(const std::string &data_dir);
 // The brain file: each segment sees itself and the segments next to it.
 std::vector<uint8_t> fixture_brain_bytes(void);
@@ -231,3 +231,18 @@ struct lw_doors_layout {
 constexpr lw_doors_layout LW_DOORS = {};
 // The unpacked bytes of the fixture level.
 std::vector<uint8_t> fixture_level_bytes(void);
+
+// The fixture level ROBOTS: a row of eight cubes along z with a room off
+// each side of the last; the player in segment 0 facing +z; two station
+// robots facing him, each with its own segment as station: a clawing
+// kobold (robot type 0) in segment 3 and a goblin archer (type 4, firing
+// weapon 3) in segment 6; a boss (type 5, the "Gate Keeper" row of
+// ROBOTS.BIN) in segment 7, whose teleport and gate lists the rooms join.
+// Its tables are ROBOTS.BIN.
+lw_level lw_robots_level(void);
+struct lw_robots_layout {
+    int claw_seg = 3, archer_seg = 6, boss_seg = 7;
+    uint8_t claw_type = 0, archer_type = 4, boss_type = 5;
+    int segments = 12;
+};
+constexpr lw_robots_layout LW_ROBOTS = {};

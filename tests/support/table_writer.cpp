@@ -211,6 +211,20 @@ std::string fixture_doors_table_text(void)
     return t;
 }
 
+std::string fixture_robots_table_text(void)
+{
+    std::string t = fixture_doors_table_text();
+    size_t ai = t.find("$MONSTER_AI"), dressing = t.find("$DRESSING");
+    if (ai == std::string::npos || dressing == std::string::npos)
+        return t;
+    std::string boss_ai = "$MONSTER_AI 3";
+    for (int i = 0; i < 30; i++)
+        boss_ai += i < 5 ? " 90" : i < 10 ? " 2" : " 1";
+    t.insert(dressing, boss_ai + "\n");
+    t.insert(ai, "$MONSTER name=\"Gate Keeper\" model=kobold.pof max_hit_points=200 bossiness=1 weapon_type=0\n");
+    return t;
+}
+
 std::string fixture_player_table_text(void)
 {
     return "; Bodies of the player character\n"
@@ -232,6 +246,8 @@ void write_fixture_tables(const std::string &data_dir)
                                     FIXTURE_TABLE_XOR));
     write_file(data_dir + "/DOORS.BIN",
                table_file_bytes(FIXTURE_EGG, fixture_doors_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+    write_file(data_dir + "/ROBOTS.BIN",
+               table_file_bytes(FIXTURE_EGG, fixture_robots_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));

@@ -51,9 +51,13 @@ std::string fixture_gsinn_table_text(void);
 // blastable wall (wall clip 1) and the engine's weapon rows, which take
 // the place of the town's weapons on the rows both name.
 std::string fixture_doors_table_text(void);
+// The tables of the fixture level ROBOTS (ROBOTS.BIN): DOORS.BIN's with a
+// sixth robot row, the boss "Gate Keeper" (type 5, firing weapon 0), and
+// its AI row.
+std::string fixture_robots_table_text(void);
 std::string fixture_player_table_text(void);
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
-// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, HMC.BIN and the player's empty
+// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, ROBOTS.BIN, HMC.BIN and the player's empty
 // HMC.EGG into the data folder; the level's archive comes from
 // egg_write_fixture. The level's creatures: a kobold, a regenerating troll
 // kind, a rat and an undead; its scenery a barrel and a crate.
