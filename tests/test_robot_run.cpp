@@ -1,31 +1,48 @@
-// The robot-run program on the robot level: a robot that sees the player
-// changes its mode and its segment in the once-a-second lines.
+// The robot-run program on the fixture level ROBOTS: the boss has its
+// teleport and gate lists, and a robot that sees the player changes its
+// mode and its segment in the once-a-second lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/level_writer.h"
+
+namespace {
+struct robot_line {
+    int type, awareness, seg;
+    std::string mode;
+};
+} // namespace
+
 TEST(RobotRun, ARobotThatSeesThePlayerChangesModeAndSegment)
 {
-    std::string cmd = std::string(TARVEN_ROBOT_RUN) + " " TARVEN_FIXTURE_DIR " ROBOTS 600";
+    std::string cmd = std::string(TARVEN_ROBOT_RUN) + " " TARVEN_FIXTURE_DIR "/data ROBOTS 600";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
-    std::vector<std::string> robot2;
+    std::vector<robot_line> claw;
+    int teleport = -1, gate = -1, bosses = 0;
     char line[256];
-    int boss_lists = 0;
     while (std::fgets(line, sizeof line, p)) {
-        std::string s = line;
-        if (s.rfind("BOSS teleport ", 0) == 0)
-            boss_lists = std::sscanf(line, "BOSS teleport %*d gate %*d") == 0;
-        if (s.find(" obj 2 ") != std::string::npos)
-            robot2.push_back(s);
+        robot_line r;
+        char mode[32];
+        std::sscanf(line, "BOSS teleport %d gate %d", &teleport, &gate);
+        if (std::sscanf(line, "ROBOT t %*f obj %*d type %d mode %31s awareness %d seg %d", &r.type, mode,
+                        &r.awareness, &r.seg) != 4)
+            continue;
+        r.mode = mode;
+        if (r.type == LW_ROBOTS.claw_type)
+            claw.push_back(r);
+        bosses += r.type == LW_ROBOTS.boss_type;
     }
     ASSERT_EQ(pclose(p), 0);
-    EXPECT_TRUE(boss_lists);
-    ASSERT_EQ(robot2.size(), 10u) << "one line a second for 600 steps";
-    EXPECT_NE(robot2.front().find("mode STILL"), std::string::npos) << robot2.front();
-    EXPECT_NE(robot2.front().find("seg 3"), std::string::npos) << robot2.front();
-    EXPECT_NE(robot2.back().find("mode CHASE_OB"), std::string::npos) << robot2.back();
-    EXPECT_EQ(robot2.back().find("seg 3"), std::string::npos) << robot2.back();
+    EXPECT_EQ(bosses, 10);
+    EXPECT_GT(teleport, 0);
+    EXPECT_GT(gate, 0);
+    ASSERT_EQ(claw.size(), 10u) << "one line a second for 600 steps";
+    EXPECT_EQ(claw.front().mode, "STILL");
+    EXPECT_EQ(claw.front().seg, LW_ROBOTS.claw_seg);
+    EXPECT_EQ(claw.back().mode, "CHASE_OB");
+    EXPECT_NE(claw.back().seg, LW_ROBOTS.claw_seg);
 }

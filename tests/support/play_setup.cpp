@@ -1,13 +1,19 @@
 // The gameplay's test set-up and its simulation step.
 #include "tests/support/play_setup.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
+#include "engine/base/findfile.h"
+#include "engine/base/zolfile.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
+#include "engine/data/bmread.h"
+#include "engine/data/gamemine.h"
+#include "engine/data/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
@@ -41,6 +47,7 @@
 #include "engine/world/objstep.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/call_record.h"
 #include "tests/support/level_writer.h"
 
@@ -162,6 +169,30 @@ int play_load(const lw_level &level, int record_calls)
         return -1;
     collide_init();
     ConsoleObject = &Objects[0];
+    return 0;
+}
+
+int play_load_data_level(const char *data_dir, const char *level)
+{
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", data_dir);
+    Zol_num_dirs = 1;
+    findfile_invalidate(nullptr);
+    zol_load_tables();
+    zol_load_level_data(level);
+    if (load_level(level) != 0)
+        return -1;
+    level_translate_textures(0);
+    level_resolve_models(0);
+    collide_init();
+    init_exploding_walls();
+    init_controlcen_for_level();
+    init_all_matcens();
+    ConsoleObject = &Objects[0];
+    Players[Player_num].objnum = 0;
+    Players[Player_num].shields = Players[Player_num].energy = INITIAL_SHIELDS;
+    Zol_objects_enabled = 1;
+    Zol_player_walk = 0; // the player flies under the engine physics
+    Zol_step_running = 1;
     return 0;
 }
 
@@ -293,49 +324,4 @@ fix play_sound_volume(int sound)
     fix volume = -1;
     each_play(sound, [&](fix v) { volume = v; });
     return volume;
-}
-
-static object *robots_level_robot(int id, int seg)
-{
-    object *r = play_object(OBJ_ROBOT, (uint8_t)id, seg, play_v(0, 0, 10 + 20 * seg), 3 * F1_0, CT_AI, MT_PHYSICS,
-                            RT_POLYOBJ);
-    if (!r)
-        return nullptr;
-    r->orientation = fix_matrix{{-F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, -F1_0}};
-    r->mtype.phys_info.mass = F1_0;
-    r->mtype.phys_info.drag = F1_0 / 8;
-    r->shields = Robot_info[id].strength;
-    r->ctype.ai_info.behavior = AIB_STATION;
-    r->ctype.ai_info.shelter_segment = (int16_t)seg;
-    r->ctype.ai_info.path_first = -1;
-    return r;
-}
-
-int play_robots_level(void)
-{
-    if (play_load(lw_cube_row(8), 0) != 0)
-        return -1;
-    for (int t = 0; t < 3; t++) {
-        robot_info &r = Robot_info[t];
-        r.attack_type = t == 0 ? 1 : 0;
-        r.boss_flag = t == 2 ? 1 : 0;
-        r.strength = 20 * F1_0;
-        r.mass = F1_0;
-        r.drag = F1_0 / 8;
-        for (int d = 0; d < 5; d++) {
-            r.field_of_view[d] = 0;
-            r.firing_wait[d] = 2 * F1_0;
-            r.turn_time[d] = F1_0 / 2;
-            r.rapidfire_count[d] = 1;
-            r.top_speed[d] = (t == 0 ? 20 : 10) * F1_0;
-            r.orbit_distance[d] = 10 * F1_0;
-            r.dodge_rate[d] = 1;
-        }
-    }
-    N_robot_types = 3;
-    play_player(0, play_v(0, 0, 10));
-    if (!robots_level_robot(0, 3) || !robots_level_robot(1, 6) || !robots_level_robot(2, 7))
-        return -1;
-    init_ai_objects();
-    return 0;
 }

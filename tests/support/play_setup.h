@@ -52,12 +52,13 @@ std::vector<std::string> play_calls(const char *name);
 int play_sound_count(int sound);
 fix play_sound_volume(int sound);
 
-// The robot level ROBOTS: a row of eight cubes, the player in the first
-// facing along it; robot type 0 (claws, a station robot) in segment 3 and
-// type 1 (a station robot) in segment 6, both facing the player; a boss of
-// type 2 in segment 7; the robot rows of the three types; the AI set up
-// for the level (init_ai_objects). 0 on success.
-int play_robots_level(void);
+// A level of a data folder loaded as the game loads it: the data folder
+// made the only search folder, the tables (the common ones and the
+// level's), the level file, its textures and models, then the walls,
+// reactor and makers set up; object 0 is the console object with full
+// shields, the object layer on and the player flying (not walking).
+// 0 on success.
+int play_load_data_level(const char *data_dir, const char *level);
 
 // Units as fix.
 inline fix_vector play_v(double x, double y, double z)

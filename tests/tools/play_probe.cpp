@@ -59,29 +59,11 @@ int main(int argc, char **argv)
     }
     Use_triggers = argc == 5;
     mem_report_leaks = 0;
-    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", argv[1]);
-    Zol_num_dirs = 1;
-    findfile_invalidate(nullptr);
     int steps = std::atoi(argv[3]), forward = std::atoi(argv[4]);
-
-    zol_load_tables();
-    zol_load_level_data(argv[2]);
-    if (load_level(argv[2]) != 0) {
+    if (play_load_data_level(argv[1], argv[2]) != 0) {
         std::fprintf(stderr, "play-probe: cannot load the level %s\n", argv[2]);
         return 1;
     }
-    level_translate_textures(0);
-    level_resolve_models(0);
-    collide_init();
-    init_exploding_walls();
-    init_controlcen_for_level();
-    init_all_matcens();
-    ConsoleObject = &Objects[0];
-    Players[Player_num].objnum = 0;
-    Players[Player_num].shields = Players[Player_num].energy = INITIAL_SHIELDS;
-    Zol_objects_enabled = 1;
-    Zol_player_walk = 0; // the player flies under the engine physics
-    Zol_step_running = 1;
     if (!Use_triggers)
         for (int w = 0; w < Num_walls; w++)
             Walls[w].trigger = -1;
