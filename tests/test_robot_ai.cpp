@@ -4,6 +4,8 @@
 // reset, bosses' gates and teleports, and the legal-spot rescue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/data/polyobj.h"
@@ -17,6 +19,7 @@
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/aipath.h"
 #include "engine/gameplay/boss.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/level_writer.h"
@@ -155,6 +158,36 @@ TEST_F(RobotAi, BurstsComeAnEighthApartThenTheFullInterval)
     set_next_fire_time(&a, &ri);
     EXPECT_EQ(a.fire_ready_at, 4 * F);
     EXPECT_EQ(a.burst_shots, 0);
+}
+
+TEST_F(RobotAi, TheAimScattersByAboutFourAtDifficultyZeroAndNotAtFour)
+{
+    Weapon_info[0].speed[0] = Weapon_info[0].speed[4] = 100 * F;
+    Robot_firing_enabled = 1;
+    object *r = robot(5);
+    fix_vector gun = r->pos;
+    Believed_player_pos = play_v(0, 0, 10); // 100.0 away along -z
+    for (int difficulty : {0, 4}) {
+        Difficulty_level = difficulty;
+        double widest = 0;
+        for (int shot = 0; shot < 200; shot++) {
+            ai_fire_laser_at_player(r, &gun);
+            for (int i = 0; i <= Highest_object_index; i++)
+                if (Objects[i].type == OBJ_WEAPON) {
+                    const fix_vector &f = Objects[i].mtype.phys_info.velocity;
+                    ASSERT_LT(f.z, 0);
+                    for (fix c : {f.x, f.y})
+                        widest = std::max(widest, std::abs(100.0 * c / f.z));
+                    obj_delete(i);
+                }
+        }
+        if (difficulty == 0) {
+            EXPECT_GT(widest, 3.0);
+            EXPECT_LT(widest, 4.1);
+        } else {
+            EXPECT_EQ(widest, 0.0);
+        }
+    }
 }
 
 TEST_F(RobotAi, LunacyTwiceKeepsTheFirstCopiesAndOffRestores)
