@@ -105,6 +105,28 @@ TEST_F(PlayerFile, OlderVersionsBuiltByPythonAreRead)
     }
 }
 
+TEST_F(PlayerFile, VersionFourGamesBecomeEngineSavesAndTheFileVersionSeven)
+{
+    // Slot 2 holds a game (next level 3, difficulty 1); the other slots are free.
+    ASSERT_EQ(py("import struct\n"
+                 "b=struct.pack(\"<4sHHiii\",b\"RLPQ\",4,16,3,2,1)\n"
+                 "g=b\"OLD GAME\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,3,1)\n"
+                 "b+=bytes(2*174)+g+bytes(7*174)+bytes(4*25)+bytes(350)+bytes([0,4])\n"
+                 "open(\"PILOT.plr\",\"wb\").write(b)\n"),
+              0);
+    ASSERT_EQ(read_player_file(), 0);
+    EXPECT_EQ(py("import struct,os\n"
+                 "b=open(\"PILOT.sg2\",\"rb\").read()\n"
+                 "assert b[:4]==b\"QGSS\" and struct.unpack_from(\"<i\",b,4)[0]==7\n"
+                 "assert b[8:28].rstrip(b\"\\0\")==b\"OLD GAME\"\n"
+                 "assert struct.unpack_from(\"<i\",b,5028)[0]==1, \"between levels\"\n"
+                 "assert struct.unpack_from(\"<i\",b,5045)[0]==3\n"
+                 "assert b[5169:5171]==bytes([2,1]) and struct.unpack_from(\"<i\",b,5171)[0]==1\n"
+                 "assert not [f for f in os.listdir(\".\") if f.startswith(\"PILOT.sg\") and f!=\"PILOT.sg2\"]\n"
+                 "assert struct.unpack_from(\"<H\",open(\"PILOT.plr\",\"rb\").read(),4)[0]==7\n"),
+              0);
+}
+
 TEST_F(PlayerFile, BadFilesAreRefusedAndChangeNothing)
 {
     Player_default_difficulty = 2;
