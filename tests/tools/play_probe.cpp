@@ -12,12 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/creatures/objinit.h"
-#include "engine/data/bmread.h"
-#include "engine/data/gamemine.h"
-#include "engine/data/gamesave.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/cntrlcen.h"
