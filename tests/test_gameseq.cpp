@@ -24,6 +24,7 @@
 #include "tests/support/args_setup.h"
 #include "tests/support/call_record.h"
 #include "tests/support/death.h"
+#include "tests/support/fixture_game.h"
 #include "tests/support/gr_fake.h"
 #include "tests/support/mission_writer.h"
 
@@ -33,12 +34,7 @@ class LevelSequence : public testing::Test {
 protected:
     void SetUp() override
     {
-        Zol_num_dirs = 0;
-        set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-hidden"});
-        zol_read_datadir_args();
-        gr_fake_install();
-        static int once = (texmerge_init(10), init_objects(), 1);
-        (void)once;
+        fixture_game_data();
         // Three levels; the secret exits of levels 1 and 2 lead to -1 and -2.
         Last_level = 3;
         for (int i = 0; i < 3; i++)

@@ -27,6 +27,7 @@
 #include "engine/world/segment.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
+#include "tests/support/fixture_game.h"
 #include "tests/support/gr_fake.h"
 #include "tests/support/mission_writer.h"
 
@@ -35,26 +36,12 @@ class SavedGame : public testing::Test {
 protected:
     void SetUp() override
     {
-        Zol_num_dirs = 0;
-        set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-hidden"});
-        zol_read_datadir_args();
-        gr_fake_install();
-        static int once = (texmerge_init(10), init_objects(), 1);
-        (void)once;
-        Last_level = 2;
-        for (int i = 0; i < 2; i++)
-            std::snprintf(Level_names[i], sizeof Level_names[i], "%s", Fixture_levels[i]);
-        Current_mission_num = 0;
-        Current_mission_filename = Mission_list[0].filename;
-        Zol_direct_start = 1;
-        Cheats_enabled = 0;
-        Difficulty_level = 1;
         ASSERT_TRUE(getcwd(old_dir, sizeof old_dir));
         char tmpl[] = "/tmp/tarven-sg-XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        StartNewGame(1);
+        fixture_game_start();
         std::snprintf(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, "PILOT");
         // A robot with a path, an open door and some AI state to carry.
         for (int i = 0; i <= Highest_object_index; i++)
