@@ -22,7 +22,6 @@
 #include "engine/mem/mem.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
-#include "engine/world/walkphys.h"
 #include "tests/support/play_setup.h"
 
 constexpr fix STEP = 1092;
