@@ -709,10 +709,13 @@ static int load_prefix_in_child(const std::vector<uint8_t> &b, size_t n, std::st
     return status;
 }
 
-TEST(LevelFile, EveryTruncationOfTheFixtureLevelLoadsOrIsDamaged)
+// Every prefix, dealt out over eight tests that ctest runs side by side.
+class LevelFileTruncation : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelFileTruncation, EveryTruncationOfTheFixtureLevelLoadsOrIsDamaged)
 {
     const std::vector<uint8_t> b = fixture_level_bytes();
-    for (size_t n = 20; n <= b.size(); n++) {
+    for (size_t n = 20 + (size_t)GetParam(); n <= b.size(); n += 8) {
         std::string out;
         int status = load_prefix_in_child(b, n, &out);
         SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes: " + out);
@@ -727,3 +730,5 @@ TEST(LevelFile, EveryTruncationOfTheFixtureLevelLoadsOrIsDamaged)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, LevelFileTruncation, ::testing::Range(0, 8));
