@@ -18,6 +18,7 @@
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
 #include "engine/world/object.h"
@@ -168,12 +169,16 @@ TEST_F(GameLoopTest, DemoPlaybackSwitchesToTheVariableMode)
     frame(1500);
     EXPECT_NE(Zol_step_alpha, F1_0);
     EXPECT_NE(step_acc, 0);
+    // A paused playback: the step reads nothing and moves no object.
     Newdemo_state = ND_STATE_PLAYBACK;
+    Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
+    Calls.clear();
     frame(1500);
     EXPECT_EQ(Zol_step_alpha, F1_0);
     EXPECT_EQ(step_acc, 0);
     EXPECT_EQ(Zol_step_running, 0);
-    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "newdemo_playback_one_frame"), 1);
+    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "zolfoot_frame"), 0);
+    Newdemo_state = ND_STATE_NORMAL;
 }
 
 TEST_F(GameLoopTest, ALevelChangeInsideABatchEndsIt)

@@ -46,6 +46,9 @@ constexpr int KEY_F9 = 0x43;
 constexpr int KEY_F11 = 0x57;
 constexpr int KEY_PAD5 = 0x4C;
 constexpr int KEY_SPACEBAR = 0x39;
+constexpr int KEY_R = 0x13;
+constexpr int KEY_I = 0x17;
+constexpr int KEY_K = 0x25;
 constexpr int KEY_PRINT_SCREEN = 0xB7;
 
 extern volatile uint8_t keyd_pressed[256];

@@ -3,6 +3,8 @@
 // replace it.
 #include "engine/game/game_standin.h"
 
+#include <cstdio>
+
 #include "engine/base/calltrace.h"
 #include "engine/base/key.h"
 #include "engine/frontend/frontend_standin.h"
@@ -31,18 +33,10 @@ int show_title_screen(const char *, int) { return 0; }
 void do_end_game(void) { call_trace("do_end_game"); }
 void scores_maybe_add_player(int) { call_trace("scores_maybe_add_player"); }
 
-int Newdemo_state;
-int Newdemo_vcr_state;
-int Newdemo_game_mode;
-int Auto_demo;
-void newdemo_start_playback(const char *) {}
-void newdemo_record_hud_message(const char *) {}
-void newdemo_record_laser_level(int, int) {}
-void newdemo_record_player_weapon(int, int) {}
-void newdemo_record_morph_frame(morph_data *) { call_trace("newdemo_record_morph_frame"); }
-void newdemo_record_palette_effect(int red, int green, int blue)
+char *zol_game_file_path(char *out, size_t size, const char *name)
 {
-    call_tracef("newdemo_record_palette_effect", "%d %d %d", red, green, blue);
+    int n = std::snprintf(out, size, "%s", name);
+    return n >= 0 && (size_t)n < size ? out : nullptr;
 }
 void newdemo_record_start_frame(int, fix) { call_trace("newdemo_record_start_frame"); }
 void newdemo_record_viewer_object(object *) { call_trace("newdemo_record_viewer_object"); }
@@ -93,3 +87,4 @@ void zol_soak_done(void) {}
 
 void scores_view(int) { call_trace("scores_view"); }
 void credits_show(void) { call_trace("credits_show"); }
+

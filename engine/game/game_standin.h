@@ -79,6 +79,12 @@ extern int Newdemo_do_interpolate;
 void newdemo_stop_playback(void);
 void newdemo_playback_one_frame(void);
 int newdemo_get_percent_done(void);
+// ---- Files of the engine's path ----
+// The path of a file the engine keeps in the working directory (demos,
+// high scores), or null when it does not fit (the player file's path
+// helper replaces it).
+#include <cstddef>
+char *zol_game_file_path(char *out, size_t size, const char *name);
 
 // ---- The soak test, driven by the frame hook; off until it exists ----
 void zol_soak_init(void);

@@ -25,6 +25,7 @@
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"

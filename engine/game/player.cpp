@@ -5,8 +5,10 @@
 #include "engine/base/error.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/gameplay/laser.h"
+#include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 

@@ -20,6 +20,7 @@
 #include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/mem/mem.h"
 #include "engine/render/faces.h"

@@ -82,6 +82,11 @@ void digi_sync_sounds(void) { call_trace("digi_sync_sounds"); }
 void digi_stop_all(void) { call_trace("digi_stop_all"); }
 void digi_init_sounds(void) { call_trace("digi_init_sounds"); }
 
+void digi_play_sample_3d(int sound, int angle, int volume, int once)
+{
+    call_tracef("digi_play_sample_3d", "%d %d %d %d", sound, angle, volume, once);
+}
+
 int digi_play_sample(int sound, fix volume)
 {
     call_tracef("digi_play_sample", "%d %d", sound, volume);

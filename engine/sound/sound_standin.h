@@ -57,6 +57,9 @@ void digi_stop_all(void);
 void digi_init_sounds(void);
 // A sound of the table at the volume, not positioned.
 int digi_play_sample(int sound, fix volume);
+// A sound at an angle and volume, looping (once 0) or once (the mixer
+// replaces it; it reports its call).
+void digi_play_sample_3d(int sound, int angle, int volume, int once);
 // A sound at a point of a segment (forever: a linked record whose
 // signature is returned, -1 when none).
 int digi_link_sound_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix_vector *pos, int forever,

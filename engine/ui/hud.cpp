@@ -13,6 +13,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/ui_standin.h"

@@ -8,7 +8,6 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 
-void init_gauges(void) {}
 
 int Zol_display_active;
 int Zol_display_messages;
@@ -25,14 +24,6 @@ int zol_display_last_message(const char *text)
     return std::strncmp(Display_last, text, sizeof Display_last - 1) == 0;
 }
 
-void init_gauge_canvases(void) { call_trace("init_gauge_canvases"); }
-void close_gauge_canvases(void) { call_trace("close_gauge_canvases"); }
-void render_gauges(void) { call_trace("render_gauges"); }
-void draw_hud(void) { call_trace("draw_hud"); }
-void play_homing_warning(void) { call_trace("play_homing_warning"); }
-void update_laser_weapon_info(void) { call_trace("update_laser_weapon_info"); }
-void add_points_to_score(int points) { call_tracef("add_points_to_score", "%d", points); }
-void add_bonus_points_to_score(int points) { call_tracef("add_bonus_points_to_score", "%d", points); }
 
 void do_automap(int) { call_trace("do_automap"); }
 void automap_clear_visited(void) { call_trace("automap_clear_visited"); }
@@ -45,7 +36,6 @@ void zol_display_begin_render(void) { call_trace("zol_display_begin_render"); }
 void zol_display_end_render(void) { call_trace("zol_display_end_render"); }
 void zol_display_frame(void) { call_trace("zol_display_frame"); }
 uint8_t Automap_visited[900];
-void show_reticle(int) { call_trace("show_reticle"); }
 
 int Zol_immersive;
 void zol_display_hide_cursor(void) {}

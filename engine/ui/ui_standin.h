@@ -11,9 +11,6 @@
 struct bitmap;
 struct canvas;
 
-// The engine's gauges: set up at a level start (the HUD replaces this).
-void init_gauges(void);
-
 // The game's display layer and its message window (the display layer
 // replaces these): not active yet.
 extern int Zol_display_active;
@@ -28,18 +25,7 @@ int zol_display_last_message(const char *text);
 // the interface (replaced by the HUD, the gauges, the maps and the game's
 // display layer) ----
 
-// The gauges.
-void init_gauge_canvases(void);
-void close_gauge_canvases(void);
-void render_gauges(void);
-void draw_hud(void);
-void play_homing_warning(void);
-// Refreshes the HUD's laser entry after the laser level or quad lasers
-// changed (the gauges replace it).
-void update_laser_weapon_info(void);
-// Adds points to the score; bonus points of the score screen.
-void add_points_to_score(int points);
-void add_bonus_points_to_score(int points);
+// The gauges and scoring: engine/ui/gauges.h.
 
 // The maps of play.
 void do_automap(int key_code);
@@ -58,9 +44,6 @@ void zol_display_frame(void);
 // The map's record of the segments drawn within the classic depth (the
 // automap replaces it).
 extern uint8_t Automap_visited[900];
-// Draws the aiming reticle into the current canvas (the HUD replaces it;
-// nothing is drawn until then).
-void show_reticle(int force);
 
 // ---- What the menus and the control screens call of the display layer
 // and the pictures ----

@@ -21,6 +21,7 @@
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/aimove.h"

@@ -19,6 +19,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
