@@ -21,6 +21,8 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/ui/hud.h"
+#include "engine/ui/msgbox.h"
+#include "engine/ui/newmenu.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
@@ -579,10 +581,10 @@ static int nd_ask_name(char *name)
         m[n].text = name;
         m[n].text_len = DEMO_NAME_LEN;
         n++;
-        const char *keep = Allowed_chars;
-        Allowed_chars = demoname_allowed_chars;
+        const char *keep = Newmenu_allowed_chars;
+        Newmenu_allowed_chars = demoname_allowed_chars;
         int choice = newmenu_do(nullptr, Newdemo_no_space ? nullptr : Text_string[372], n, m, nullptr);
-        Allowed_chars = keep;
+        Newmenu_allowed_chars = keep;
         if (choice == -1)
             return 0;
         if (!name[0])

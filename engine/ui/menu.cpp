@@ -25,6 +25,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/render/segwalk.h"
 #include "engine/sound/sound_standin.h"
