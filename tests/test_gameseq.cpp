@@ -15,6 +15,8 @@
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
+#include "engine/game/scores.h"
+#include "engine/game/titles.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
@@ -145,13 +147,14 @@ TEST_F(LevelSequence, WithCheatsTheScoreScreenGivesNoBonusAndNoHighestLevel)
     for (int cheats : {0, 1}) {
         Cheats_enabled = cheats;
         CallRecord rec;
+        int score = p.score;
         DoEndLevelScoreGlitz();
         // D = 1: shields x 20, energy x 10; every (no) hostage: 0.
         int total = cheats ? 0 : 50 * 20 + 20 * 10;
-        EXPECT_EQ(rec.of("add_bonus_points_to_score"), std::vector<std::string>{std::to_string(total)}) << cheats;
+        EXPECT_EQ(p.score - score, total) << cheats;
         std::vector<std::string> menu = rec.of("newmenu_do2");
         ASSERT_EQ(menu.size(), 1u);
-        std::string lines = cheats ? "|0|0|0|0||0\n|0" : "|1000|200|0|0|0\n|1200\n|0";
+        std::string lines = (cheats ? "|0|0|0|0||0\n|" : "|1000|200|0|0|0\n|1200\n|") + std::to_string(p.score);
         EXPECT_NE(menu[0].find(lines), std::string::npos) << menu[0];
         rec.clear();
         EXPECT_EQ(AdvanceLevel(0), 0);

@@ -58,6 +58,22 @@ id: port.window.open
 en: Cannot open the window
 tr: No se puede abrir la ventana
 
+id: port.demo.create_failed
+en: Cannot create the demo file
+tr: No se puede crear el archivo de demo
+
+id: port.demo.rename_failed
+en: Cannot rename the demo file
+tr: No se puede renombrar el archivo de demo
+
+id: port.demo.strip_open_failed
+en: Can't open output file
+tr: No se puede abrir el archivo de salida
+
+id: port.demo.strip_bytes
+en: Strip how many bytes
+tr: Cuántos bytes recortar
+
 )ZOLCAT"
 R"ZOLCAT(# Level files
 

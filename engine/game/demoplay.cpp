@@ -27,6 +27,7 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
+#include "engine/mem/mem.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/collide.h"
@@ -808,7 +809,7 @@ int newdemo_read_demo_start(int random)
 
 static void nd_close(void)
 {
-    std::free(Nd_data);
+    mem_free(Nd_data);
     Nd_data = nullptr;
     Nd_size = Nd_pos = 0;
 }
@@ -839,12 +840,11 @@ void newdemo_start_playback(const char *name)
         name = chosen;
         random = 1;
     }
-    char path[600], file[600];
-    zol_game_file_path(path, sizeof path, name);
-    if (!findfile_resolve(path, file, sizeof file))
+    char path[600];
+    if (!zol_game_file_path(path, sizeof path, name))
         return;
     int32_t length = 0;
-    uint8_t *data = zol_read_whole_file(file, &length);
+    uint8_t *data = zol_read_whole_file(path, &length);
     if (!data)
         return;
     Nd_data = data;

@@ -27,11 +27,6 @@ void stop_endlevel_sequence(void)
     Endlevel_sequence = 0;
 }
 void load_endlevel_data(int level) { call_tracef("load_endlevel_data", "%d", level); }
-void do_briefing_screens(int level) { call_tracef("do_briefing_screens", "%d", level); }
-int Skip_briefing_screens;
-int show_title_screen(const char *, int) { return 0; }
-void do_end_game(void) { call_trace("do_end_game"); }
-void scores_maybe_add_player(int) { call_trace("scores_maybe_add_player"); }
 
 char *zol_game_file_path(char *out, size_t size, const char *name)
 {

@@ -20,13 +20,8 @@ void render_endlevel_frame(fix eye_offset);
 void start_endlevel_sequence(void);
 void stop_endlevel_sequence(void);
 void load_endlevel_data(int level);
-void do_briefing_screens(int level);
-// Briefing screens are skipped (-noscreens).
-extern int Skip_briefing_screens;
-// One title picture (the title screens replace it); 0, no key ended it.
-int show_title_screen(const char *name, int keys_allowed);
-void do_end_game(void);
-void scores_maybe_add_player(int abort_flag);
+// Titles, briefings and the ending: engine/game/titles.h; high scores:
+// engine/game/scores.h; credits: engine/game/credits.h.
 
 // ---- Demos ----
 // 0 none, 1 recording, 2 playback, 3 recording paused.

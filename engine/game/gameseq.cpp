@@ -32,6 +32,8 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
+#include "engine/game/scores.h"
+#include "engine/game/titles.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/mission.h"

@@ -25,6 +25,8 @@
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/scores.h"
+#include "engine/game/titles.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"

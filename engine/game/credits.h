@@ -1,0 +1,13 @@
+#pragma once
+// The credits: "credits.tex" (or its scrambled "credits.txb") scrolled up
+// over "stars.pcx" with its own palette and three fonts, fading in at the
+// bottom and out at the top, until it has scrolled off or a key ends it.
+#include <cstdint>
+
+constexpr int NUM_LINES = 20;
+constexpr int CREDITS_LINE_LEN = 80;
+
+// The per-row fade levels (0..31) of the 200 screen rows.
+extern uint8_t fade_values[200];
+
+void credits_show(void);
