@@ -19,6 +19,7 @@
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objinit.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/newdemo.h"

@@ -8,25 +8,13 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/key.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game.h"
+#include "engine/game/newdemo.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_standin.h"
 
 
-int Endlevel_sequence;
-void do_endlevel_frame(void) { call_trace("do_endlevel_frame"); }
-void render_endlevel_frame(fix) { call_trace("render_endlevel_frame"); }
-void start_endlevel_sequence(void)
-{
-    call_trace("start_endlevel_sequence");
-    Endlevel_sequence = 1;
-}
-void stop_endlevel_sequence(void)
-{
-    call_trace("stop_endlevel_sequence");
-    Endlevel_sequence = 0;
-}
-void load_endlevel_data(int level) { call_tracef("load_endlevel_data", "%d", level); }
 
 char *zol_game_file_path(char *out, size_t size, const char *name)
 {

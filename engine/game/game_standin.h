@@ -11,15 +11,7 @@
 
 struct object;
 
-// ---- The level's exit sequence, briefings, the end of the game, scores ----
-extern int Endlevel_sequence; // 0 when none
-void do_endlevel_frame(void);
-// The exit sequence's own drawing of the 3D view.
-void render_endlevel_frame(fix eye_offset);
-// Starts the flight out of the mine (until it exists: Endlevel_sequence 1).
-void start_endlevel_sequence(void);
-void stop_endlevel_sequence(void);
-void load_endlevel_data(int level);
+// ---- The exit sequence: engine/game/endlevel.h ----
 // Titles, briefings and the ending: engine/game/titles.h; high scores:
 // engine/game/scores.h; credits: engine/game/credits.h.
 

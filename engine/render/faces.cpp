@@ -13,6 +13,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"

@@ -19,6 +19,7 @@
 #include "engine/g3/g3.h"
 #include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"

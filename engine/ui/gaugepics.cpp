@@ -13,6 +13,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"

@@ -12,6 +12,7 @@
 #include "engine/character/character_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"
