@@ -136,8 +136,6 @@ static void nd_message(std::initializer_list<int> texts)
 
 // ---------------------------------------------------------------- objects
 
-int nd_model_submodels(int model);
-
 static void nd_read_shortpos(object *obj)
 {
     if (obj->render_type == RT_POLYOBJ || obj->render_type == RT_HOSTAGE || obj->render_type == RT_MORPH ||
@@ -969,6 +967,20 @@ void newdemo_goto_end(void)
     int64_t last_len_at = Nd_size - 4 - trailer;
     nd_seek(last_len_at);
     int last_len = nd_i16();
+    // The last frame first, then the trailer's state over it: the trailer
+    // holds the state after every event of that frame.
+    nd_seek(last_len_at - 1 - last_len + 3);
+    int number = nd_i32();
+    nd_i32();
+    if (nd_bad_read) {
+        newdemo_stop_playback();
+        return;
+    }
+    NewdemoFrameCount = number - 1;
+    Newdemo_vcr_state = ND_STATE_PLAY;
+    newdemo_read_frame_information();
+    int64_t after = Nd_pos;
+    nd_seek(last_len_at + 2);
     nd_u8();
     nd_u8(); // cloak mask: single player only
     nd_i16();
@@ -977,7 +989,6 @@ void newdemo_goto_end(void)
     p->energy = (fix)nd_u8() << 16;
     p->shields = (fix)nd_u8() << 16;
     uint32_t flags = (uint32_t)nd_i32();
-    p->flags = from;
     nd_apply_flags(from, flags);
     int primary = nd_u8(), secondary = nd_u8();
     if (primary < MAX_PRIMARY_WEAPONS && secondary < MAX_SECONDARY_WEAPONS) {
@@ -994,17 +1005,11 @@ void newdemo_goto_end(void)
         update_laser_weapon_info();
     }
     p->score = nd_i32();
-    // The last frame header lies last_len bytes before the end record.
-    nd_seek(last_len_at - 1 - last_len + 3);
-    int number = nd_i32();
-    nd_i32();
     if (nd_bad_read) {
         newdemo_stop_playback();
         return;
     }
-    NewdemoFrameCount = number - 1;
-    Newdemo_vcr_state = ND_STATE_PLAY;
-    newdemo_read_frame_information();
+    nd_seek(after);
     Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
 }
 

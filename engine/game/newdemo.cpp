@@ -566,6 +566,9 @@ static int demo_name_ok(const char *name)
 }
 
 // Asks for the demo's name; 0 when the player cancelled.
+static int nd_ask_name(char *name);
+int (*Newdemo_ask_name)(char *name) = nd_ask_name;
+
 static int nd_ask_name(char *name)
 {
     for (;;) {
@@ -620,7 +623,7 @@ void newdemo_stop_recording(void)
     zol_game_file_path(tmp_path, sizeof tmp_path, DEMO_TEMP_NAME);
     char name[DEMO_NAME_LEN + 1];
     newdemo_next_name(filename, name, sizeof name);
-    if (!nd_ask_name(name)) {
+    if (!Newdemo_ask_name(name)) {
         std::remove(tmp_path);
         return;
     }

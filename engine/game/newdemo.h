@@ -108,6 +108,9 @@ extern int Auto_demo;
 // ---- Recording ----
 void newdemo_start_recording(void);
 void newdemo_stop_recording(void);
+// The name dialogue of the stop: the proposal in name (9 bytes), the
+// chosen name back; 0 when the player cancelled (tests put their own here).
+extern int (*Newdemo_ask_name)(char *name);
 // The header and the level record.
 void newdemo_record_start_demo(void);
 void newdemo_record_start_frame(int frame_count, fix frame_time);
@@ -154,6 +157,8 @@ int nd_pack_object(const object *obj, uint8_t *buf);
 // 9 signed bytes of an orientation element: 127 above 0xFFFF, -127 at
 // -0x10000 or below, else e >> 9.
 int8_t nd_pack_orient_element(fix e);
+// The submodels whose angles a record of the model carries (at most 10).
+int nd_model_submodels(int model);
 
 // ---- Playback ----
 // The level loader of playback (tests put their own here).

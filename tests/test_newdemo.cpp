@@ -1,0 +1,380 @@
+// Demos: a recording made with F5 twice read back by a python3 reader of
+// our own, the sizes of object records, the orientation packing, the empty
+// HUD message, the name proposals, the frame length bound, playback of the
+// recorded score, stepping back, rewinding and the end, a refused old
+// demo, and damaged demos played under the sanitizers.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/key.h"
+#include "engine/data/gamemine.h"
+#include "engine/data/polyobj.h"
+#include "engine/data/tblrpg.h"
+#include "engine/game/game.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/mission.h"
+#include "engine/game/newdemo.h"
+#include "engine/game/player.h"
+#include "engine/ui/gauges.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "tests/support/bytes.h"
+#include "tests/support/call_record.h"
+#include "tests/support/level_writer.h"
+
+namespace {
+
+constexpr fix U = F1_0;
+
+std::string run(const std::string &cmd)
+{
+    std::string out;
+    if (FILE *p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+const char *Given_name = "dive";
+int give_name(char *name)
+{
+    std::snprintf(name, 9, "%s", Given_name);
+    return 1;
+}
+void keep_level(int level) { Current_level_num = level; }
+
+class Demo : public testing::Test {
+protected:
+    std::string dir, old_cwd;
+    std::vector<uint8_t> mine;
+    void SetUp() override
+    {
+        char cwd[1024];
+        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        dir = std::string(TARVEN_BIN_DIR) + "/tests/demo-" + std::to_string(::getpid()) + "-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        mine = lw_build(lw_cube_row(3));
+        ASSERT_EQ(load_mine_data_zol(mine.data(), (int32_t)mine.size(), 20), 0);
+        init_objects();
+        N_polygon_models = 1;
+        Polygon_models[0].n_models = 0;
+        Player_ship.model = 0;
+        Player_num = 0;
+        Players[0] = player{};
+        Players[0].energy = 100 * U;
+        Players[0].shields = 100 * U;
+        Players[0].score = 1234;
+        Players[0].laser_grade = 2;
+        Players[0].gun_ammo[1] = 77;
+        ConsoleObject = Viewer = &Objects[0];
+        ConsoleObject->render_type = RT_POLYOBJ;
+        ConsoleObject->pos = {0, 0, 10 * U};
+        Current_level_num = 1;
+        Last_level = 1;
+        Last_secret_level = 0;
+        Game_mode = GM_NORMAL;
+        FrameCount = 100;
+        FrameTime = 1092;
+        GameTime = 10 * U;
+        Newdemo_ask_name = give_name;
+        Newdemo_load_level = keep_level;
+        Given_name = "dive";
+    }
+    void TearDown() override
+    {
+        if (Newdemo_state == ND_STATE_PLAYBACK)
+            newdemo_stop_playback();
+        Newdemo_state = ND_STATE_NORMAL;
+        N_polygon_models = 0;
+        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    // A powerup at z that moves 1 unit a frame.
+    static int powerup(fix z)
+    {
+        fix_vector pos{0, 0, z};
+        return obj_create(OBJ_POWERUP, 1, z / (20 * U), &pos, nullptr, U, CT_POWERUP, MT_PHYSICS, RT_POWERUP);
+    }
+    // Records n frames; each moves the powerup and adds 10 points.
+    static void record_frames(int n, int obj)
+    {
+        for (int i = 0; i < n; i++) {
+            FrameCount++;
+            Objects[obj].pos.z += U;
+            newdemo_record_start_frame(FrameCount, FrameTime);
+            newdemo_record_viewer_object(ConsoleObject);
+            newdemo_record_render_object(&Objects[obj]);
+            add_points_to_score(10);
+        }
+    }
+    // F5, n frames, F5: the demo "dive.dem".
+    void record(int n)
+    {
+        int obj = powerup(30 * U);
+        ASSERT_GE(obj, 0);
+        newdemo_key(KEY_F5);
+        ASSERT_EQ(Newdemo_state, ND_STATE_RECORDING);
+        record_frames(n, obj);
+        newdemo_key(KEY_F5);
+        ASSERT_EQ(Newdemo_state, ND_STATE_NORMAL);
+    }
+    static void step(int vcr)
+    {
+        Newdemo_vcr_state = vcr;
+        newdemo_playback_one_frame();
+    }
+};
+
+// Our reader written apart: the header, the level record, the frames
+// walked back from the trailer by their length fields.
+const char *Reader = R"(
+import struct,sys
+d=open(sys.argv[1],'rb').read()
+code,ver,gt=d[0],d[1],d[2]
+time,mode,score=struct.unpack_from('<iii',d,3)
+p=15
+prim=struct.unpack_from('<5h',d,p); p+=10
+sec=struct.unpack_from('<5h',d,p); p+=10
+laser=d[p]; p+=1
+n=d[p]; mission=d[p+1:p+1+n]; p+=1+n
+energy,shields=d[p],d[p+1]; p+=2
+flags,=struct.unpack_from('<i',d,p); p+=4
+pw,sw=d[p],d[p+1]; p+=2
+print('header',code,ver,gt,mode,score,prim[1],laser,energy,shields,pw,sw,mission[-1])
+print('level',d[p],d[p+1],d[p+2])
+first=p+3
+size,=struct.unpack_from('<h',d,len(d)-4)
+end=len(d)-4-size-1
+print('trailer',len(d)-end,size,d[end],d[-2],d[-1])
+frames=[]
+at=end
+length,=struct.unpack_from('<h',d,end+1)
+while at>first:
+  at-=length
+  assert d[at]==2, at
+  num,=struct.unpack_from('<i',d,at+3)
+  frames.append(num)
+  length,=struct.unpack_from('<h',d,at+1)
+print('frames',at==first,sorted(frames)==frames[::-1],len(frames),frames[-1],frames[0])
+escore,=struct.unpack_from('<i',d,end+1+2+2+2+4+1+1+4+1+1+20+1)
+print('end score',escore)
+)";
+
+TEST_F(Demo, F5TwiceWritesHeaderLevelFramesAndTrailer)
+{
+    record(5);
+    write_file("reader.py", std::string(Reader));
+    EXPECT_EQ(run("python3 reader.py dive.dem"), "header 1 13 2 0 1234 77 2 100 100 0 0 0\n"
+                                                  "level 28 1 1\n"
+                                                  "trailer 48 43 0 1 0\n"
+                                                  "frames True True 5 1 5\n"
+                                                  "end score 1284\n");
+    EXPECT_FALSE(std::ifstream(DEMO_TEMP_NAME).good()) << "the temporary file is renamed";
+}
+
+TEST_F(Demo, RecordSizesAndPacking)
+{
+    uint8_t buf[ND_MAX_OBJECT_RECORD];
+    object o{};
+    o.type = OBJ_POWERUP;
+    o.render_type = RT_NONE;
+    EXPECT_EQ(nd_pack_object(&o, buf), 2) << "render type 0, not a camera";
+    o.type = OBJ_CAMERA;
+    EXPECT_GT(nd_pack_object(&o, buf), 2);
+    // A boss writes its cloak byte.
+    N_robot_types = 2;
+    Robot_info[1].boss_flag = 1;
+    Robot_info[0].boss_flag = 0;
+    Robot_info[0].model_num = Robot_info[1].model_num = 0;
+    object r{};
+    r.type = OBJ_ROBOT;
+    r.render_type = RT_POLYOBJ;
+    r.segnum = 0;
+    r.id = 0;
+    int plain = nd_pack_object(&r, buf);
+    r.id = 1;
+    EXPECT_EQ(nd_pack_object(&r, buf), plain + 1);
+    Robot_info[1].boss_flag = 0;
+    N_robot_types = 0;
+    struct {
+        fix e;
+        int packed;
+    } cases[] = {{F1_0, 127}, {-F1_0, -127}, {F1_0 / 2, 64}, {0, 0}, {0xFFFF, 127}, {-0xFFFF, -128}};
+    for (auto &c : cases)
+        EXPECT_EQ(nd_pack_orient_element(c.e), c.packed) << c.e;
+}
+
+TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
+{
+    newdemo_key(KEY_F5);
+    newdemo_record_start_frame(FrameCount, FrameTime);
+    int32_t before = Newdemo_num_written;
+    newdemo_record_hud_message("");
+    EXPECT_EQ(Newdemo_num_written - before, 3) << "code, length 1, zero";
+    // Objects stop before the frame reaches 32767 bytes.
+    int obj = powerup(30 * U);
+    for (int i = 0; i < 2000; i++)
+        newdemo_record_render_object(&Objects[obj]);
+    EXPECT_LT(frame_bytes_written, ND_MAX_FRAME_BYTES);
+    newdemo_key(KEY_F5);
+    std::vector<uint8_t> d = read_file("dive.dem");
+    ASSERT_GT(d.size(), 60u);
+    // The HUD message right after the first frame header.
+    size_t at = 0;
+    for (size_t i = 0; i + 15 < d.size(); i++)
+        if (d[i] == ND_EVENT_START_FRAME && d[i + 11] == ND_EVENT_HUD_MESSAGE) {
+            at = i + 11;
+            break;
+        }
+    ASSERT_NE(at, 0u);
+    EXPECT_EQ(d[at + 1], 1);
+    EXPECT_EQ(d[at + 2], 0);
+}
+
+TEST(DemoNames, Proposals)
+{
+    struct {
+        const char *last, *next;
+    } cases[] = {{"", ""}, {"dive", "dive1"}, {"dive9", "dive10"}, {"42", "43"}, {"99999999", "10000000"},
+                 {"run", "run1"}};
+    for (auto &c : cases) {
+        char out[16];
+        newdemo_next_name(c.last, out, sizeof out);
+        EXPECT_STREQ(out, c.next) << c.last;
+    }
+    EXPECT_TRUE(demoname_char_allowed('_'));
+    EXPECT_TRUE(demoname_char_allowed('-'));
+    EXPECT_FALSE(demoname_char_allowed('.'));
+}
+
+TEST_F(Demo, PlaybackShowsTheRecordedScoreAndSteps)
+{
+    record(30);
+    Players[0].score = 0;
+    Players[0].laser_grade = 0;
+    newdemo_start_playback("dive.dem");
+    ASSERT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+    EXPECT_EQ(Players[0].laser_grade, 2);
+    EXPECT_EQ(Players[0].gun_ammo[1], 77);
+    EXPECT_EQ(NewdemoFrameCount, 1) << "the level record and the first frame were read";
+    Newdemo_do_interpolate = 0;
+    for (int i = 0; i < 12; i++)
+        step(ND_STATE_PLAY);
+    int shown = NewdemoFrameCount;
+    fix z = Objects[1].pos.z;
+    // One frame back right after play shows the same frame and pauses; the
+    // next shows the frame before.
+    step(ND_STATE_ONEFRAMEBACKWARD);
+    EXPECT_EQ(Newdemo_vcr_state, ND_STATE_VCR_PAUSED);
+    EXPECT_EQ(NewdemoFrameCount, shown);
+    EXPECT_EQ(Objects[1].pos.z, z);
+    step(ND_STATE_ONEFRAMEBACKWARD);
+    EXPECT_EQ(NewdemoFrameCount, shown - 1);
+    EXPECT_EQ(Objects[1].pos.z, z - U);
+    // The file stands ready to read the frame shown again.
+    step(ND_STATE_ONEFRAMEFORWARD);
+    EXPECT_EQ(NewdemoFrameCount, shown - 1);
+    step(ND_STATE_ONEFRAMEFORWARD);
+    EXPECT_EQ(NewdemoFrameCount, shown);
+    // Rewind within the first 9 frames: the first frame, paused.
+    newdemo_goto_beginning();
+    for (int i = 0; i < 5; i++)
+        step(ND_STATE_ONEFRAMEFORWARD);
+    EXPECT_EQ(NewdemoFrameCount, 6);
+    step(ND_STATE_REWINDING);
+    EXPECT_EQ(Newdemo_vcr_state, ND_STATE_VCR_PAUSED);
+    EXPECT_EQ(NewdemoFrameCount, 1);
+    // Fast forward to the end pauses on the last frame.
+    for (int i = 0; i < 4; i++)
+        step(ND_STATE_FASTFORWARD);
+    EXPECT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+    EXPECT_TRUE(Newdemo_at_eof);
+    EXPECT_EQ(Players[0].score, 1234 + 300) << "the recorded score";
+    // Play at the end stops playback.
+    Newdemo_at_eof = 0;
+    step(ND_STATE_PLAY);
+    EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
+    EXPECT_EQ(Function_mode, FMODE_MENU);
+}
+
+TEST_F(Demo, GotoEndReadsTheTrailer)
+{
+    record(8);
+    Players[0].score = 0;
+    newdemo_start_playback("dive.dem");
+    ASSERT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+    newdemo_goto_end();
+    EXPECT_EQ(Newdemo_vcr_state, ND_STATE_VCR_PAUSED);
+    EXPECT_EQ(Players[0].score, 1234 + 80);
+    EXPECT_EQ(NewdemoFrameCount, 8);
+    newdemo_goto_beginning();
+    EXPECT_EQ(NewdemoFrameCount, 1);
+}
+
+TEST_F(Demo, AnOldVersionPickedAtRandomIsRefusedSilently)
+{
+    record(3);
+    std::vector<uint8_t> d = read_file("dive.dem");
+    d[1] = 12;
+    write_file("dive.dem", d);
+    CallRecord rec;
+    newdemo_start_playback(nullptr);
+    EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
+    EXPECT_EQ(rec.count("nm_messagebox"), 0);
+    newdemo_start_playback("dive.dem");
+    EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
+    EXPECT_EQ(rec.count("nm_messagebox"), 1);
+}
+
+TEST_F(Demo, InterpolationFractionIsClamped)
+{
+    struct {
+        fix t, d, f;
+    } cases[] = {{U / 2, U, U / 2}, {2 * U, U, U}, {-U, U, 0}, {U, 0, U}, {U, -U, U}, {-U, 0, U}};
+    for (auto &c : cases)
+        EXPECT_EQ(nd_interpolation_fraction(c.t, c.d), c.f) << c.t << " " << c.d;
+}
+
+TEST_F(Demo, DamagedDemosNeverCrash)
+{
+    record(12);
+    const std::vector<uint8_t> good = read_file("dive.dem");
+    auto play = [&](const std::vector<uint8_t> &d) {
+        write_file("bad.dem", d);
+        newdemo_start_playback("bad.dem");
+        for (int i = 0; i < 40 && Newdemo_state == ND_STATE_PLAYBACK; i++) {
+            static const int modes[] = {ND_STATE_PLAY, ND_STATE_ONEFRAMEBACKWARD, ND_STATE_FASTFORWARD,
+                                        ND_STATE_REWINDING, ND_STATE_ONEFRAMEFORWARD};
+            step(modes[i % 5]);
+            if (i == 20)
+                newdemo_goto_end();
+        }
+        if (Newdemo_state == ND_STATE_PLAYBACK)
+            newdemo_stop_playback();
+    };
+    for (size_t n = 0; n < good.size(); n += 7)
+        play(std::vector<uint8_t>(good.begin(), good.begin() + (long)n));
+    std::srand(7);
+    for (int k = 0; k < 120; k++) {
+        std::vector<uint8_t> d = good;
+        for (int j = 0; j < 3; j++)
+            d[(size_t)std::rand() % d.size()] ^= (uint8_t)(1 + std::rand() % 255);
+        play(d);
+    }
+    SUCCEED();
+}
+
+} // namespace
