@@ -46,6 +46,8 @@ static void build_fade_values(void)
 }
 
 static char Lines[NUM_LINES][CREDITS_LINE_LEN];
+// The text colour of monochrome fonts (colour fonts bring their own).
+static int Credits_color;
 
 struct credits_fonts {
     font *header, *title, *names;
@@ -57,9 +59,7 @@ static font *credits_font(const char *name)
     return gr_init_font(zol_data_path(name, path, sizeof path));
 }
 
-// The next line of the text (at most 79 characters; a longer one goes on
-// as the next line); 0 at the end.
-static int next_line(const char **p, char *out)
+int credits_next_line(const char **p, char *out)
 {
     if (!**p)
         return 0;
@@ -96,6 +96,7 @@ static void draw_lines(const credits_fonts &f, int start_slot, int y)
             }
             last = ft;
             gr_set_curfont(ft);
+            gr_set_fontcolor(Credits_color, -1);
             char left[CREDITS_LINE_LEN];
             str_copy(left, sizeof left, text);
             char *tab = std::strchr(left, '\t');
@@ -142,6 +143,7 @@ void credits_show(void)
     }
     songs_play_song(4, 0);
     gr_remap_bitmap_good(&stars, pal, -1, -1);
+    Credits_color = gr_find_closest_color(63, 63, 63);
     gr_set_current_canvas(nullptr);
     gr_bitmap(0, 0, &stars);
     gr_palette_fade_in(gr_palette, 32, 0);
@@ -153,7 +155,7 @@ void credits_show(void)
     while (!done) {
         do {
             char *slot = Lines[line_num % NUM_LINES];
-            if (!next_line(&p, slot)) {
+            if (!credits_next_line(&p, slot)) {
                 slot[0] = 0;
                 eof_count++;
             }
@@ -171,7 +173,7 @@ void credits_show(void)
             if (!nm_show_frame())
                 done = 1;
             while (timer_get_fixed_seconds() < last_frame + CREDITS_FRAME)
-                Gr_platform.sleep_ms(1);
+                timer_sleep_ms(1);
             last_frame = timer_get_fixed_seconds();
             for (int key; (key = key_inkey()) != 0;) {
                 if (key == KEY_BACKSP)

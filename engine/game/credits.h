@@ -11,3 +11,7 @@ constexpr int CREDITS_LINE_LEN = 80;
 extern uint8_t fade_values[200];
 
 void credits_show(void);
+// The next line of a credits text into out (80 bytes): at most 79
+// characters, its line feed dropped, a longer line going on as the next
+// one; 0 at the end of the text.
+int credits_next_line(const char **p, char *out);

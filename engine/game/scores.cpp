@@ -328,7 +328,7 @@ void scores_view(int highlight)
             if (!nm_show_frame())
                 break;
             if (highlight < 0)
-                Gr_platform.sleep_ms(5);
+                timer_sleep_ms(5);
             for (int key; (key = key_inkey()) != 0;) {
                 if (key == (KEY_CTRLED | KEY_R) && highlight < 0) {
                     if (nm_messagebox(nullptr, 2, Text_string[33], Text_string[32], "%s", Text_string[438]) == 1) {

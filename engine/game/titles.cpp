@@ -11,6 +11,7 @@
 #include "engine/2d/palette.h"
 #include "engine/2d/pcx.h"
 #include "engine/base/calltrace.h"
+#include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/base/key.h"
 #include "engine/base/mono.h"
@@ -67,15 +68,46 @@ constexpr fix KEY_DELAY_DEFAULT = 1835;
 constexpr fix PAGE_WAIT = 300 * F1_0;
 constexpr fix FLASH_FRAME = 917;
 
+// The largest screen text read.
+constexpr int32_t SCREEN_TEXT_MAX = 16 * 1024 * 1024;
+
 static palette New_pal;
 static char *Briefing_text;
 
 // ---------------------------------------------------------------- texts
 
+// A data file by name through the data folders, else the current folder
+// and the hog; a mem block with a zero after the data.
+static uint8_t *screen_file(const char *name, int32_t *length)
+{
+    uint8_t *data = zol_load_file(name, length);
+    if (data)
+        return data;
+    char path[600];
+    CFILE *f = cfopen(zol_data_path(name, path, sizeof path), "rb");
+    if (!f)
+        return nullptr;
+    int32_t n = cfilelength(f);
+    if (n < 0 || n > SCREEN_TEXT_MAX) {
+        cfclose(f);
+        return nullptr;
+    }
+    data = (uint8_t *)mem_malloc((uint32_t)n + 1, "screen text", __FILE__, __LINE__, 0);
+    int32_t got = cfread(data, 1, (size_t)n, f);
+    cfclose(f);
+    if (got != n) {
+        mem_free(data);
+        return nullptr;
+    }
+    data[n] = 0;
+    *length = n;
+    return data;
+}
+
 char *load_screen_text_or_null(const char *name, int32_t *length)
 {
     int32_t len = 0;
-    uint8_t *data = zol_load_file(name, &len);
+    uint8_t *data = screen_file(name, &len);
     int scrambled = 0;
     if (!data) {
         char txb[64];
@@ -85,7 +117,7 @@ char *load_screen_text_or_null(const char *name, int32_t *length)
             *dot = 0;
         size_t n = std::strlen(txb);
         std::snprintf(txb + n, sizeof txb - n, ".txb");
-        data = zol_load_file(txb, &len);
+        data = screen_file(txb, &len);
         scrambled = 1;
     }
     if (!data)
@@ -181,7 +213,7 @@ int show_title_screen(const char *name, int keys_allowed)
         if (key && !title_special_key(key) && keys_allowed)
             break;
         gr_present();
-        Gr_platform.sleep_ms(1);
+        timer_sleep_ms(1);
     }
     int aborted = gr_palette_fade_out(New_pal, 32, keys_allowed) ? 1 : 0;
     mem_free(title.bm_data);
@@ -352,7 +384,7 @@ static void show_char_delay(char ch)
     for (int i = 0; i < 2 && Bs.delay; i++) {
         briefing_frame_extras();
         briefing_present();
-        Gr_platform.sleep_ms((uint32_t)(((int64_t)Bs.delay * 1000 / 2) >> 16));
+        timer_sleep_ms((uint32_t)(((int64_t)Bs.delay * 1000 / 2) >> 16));
     }
     if (Bs.flashing) {
         gr_set_fontcolor(Bs.erase, -1);
@@ -445,7 +477,7 @@ static int briefing_wait_for_key(void)
             Int3();
         if (key && !title_special_key(key))
             return 0;
-        Gr_platform.sleep_ms((uint32_t)((FLASH_FRAME * 1000) >> 16));
+        timer_sleep_ms((uint32_t)((FLASH_FRAME * 1000) >> 16));
     }
 }
 
@@ -612,6 +644,7 @@ int show_briefing_message(int screen, const char *message, int (*wait)(void))
 
 int show_briefing_screen(int index, int keys_allowed)
 {
+    call_tracef("show_briefing_screen", "%d", index);
     if (Skip_briefing_screens) {
         _mprintf(0, "Skipping briefing screen [%s]\n", Briefing_screens[index].bs_name);
         return 0;

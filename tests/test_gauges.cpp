@@ -1,0 +1,149 @@
+// The engine's gauges: lives for every 50000 points, cheats, the shown
+// points' time, the score hidden by a long HUD message, the homing beep's
+// intervals and the vulcan cannon's rounds.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/2d/font.h"
+#include "engine/2d/palette.h"
+#include "engine/base/text.h"
+#include "engine/game/game.h"
+#include "engine/game/game_standin.h"
+#include "engine/game/gamescreen.h"
+#include "engine/game/player.h"
+#include "engine/ui/gamefont.h"
+#include "engine/ui/gauges.h"
+#include "engine/ui/hud.h"
+#include "engine/ui/ui_standin.h"
+#include "tests/support/bytes.h"
+#include "tests/support/call_record.h"
+#include "tests/support/gr_canvas.h"
+#include "tests/support/gr_writers.h"
+#include "tests/support/run_log.h"
+
+namespace {
+
+class Gauges_ : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Player_num = 0;
+        Players[0] = player{};
+        Players[0].lives = 3;
+        Cheats_enabled = 0;
+        score_display = 0;
+        score_time = 0;
+        Player_is_dead = 0;
+        Players[0].homing_distance = -F1_0;
+    }
+    void TearDown() override { Cheats_enabled = 0; }
+};
+
+TEST_F(Gauges_, EveryMultipleOf50000GivesALife)
+{
+    struct {
+        int start, points, lives, flashes;
+    } cases[] = {{49990, 20, 4, 1}, {49990, 50020, 5, 1}, {100, 200, 3, 0}};
+    for (auto &c : cases) {
+        Players[0].score = c.start;
+        Players[0].lives = 3;
+        CallRecord rec;
+        add_points_to_score(c.points);
+        EXPECT_EQ(Players[0].score, c.start + c.points);
+        EXPECT_EQ(Players[0].lives, c.lives) << c.start << "+" << c.points;
+        EXPECT_EQ(rec.count("powerup_basic"), c.flashes);
+        EXPECT_EQ(rec.of("zol_char_award_xp"), std::vector<std::string>{std::to_string(c.points)});
+    }
+    // The bonus of the score screen: a life without flash.
+    Players[0].score = 49000;
+    CallRecord rec;
+    add_bonus_points_to_score(1000);
+    EXPECT_EQ(Players[0].lives, 4);
+    EXPECT_EQ(rec.count("powerup_basic"), 0);
+}
+
+TEST_F(Gauges_, CheatsShowPointsButNeitherCountNorAward)
+{
+    Cheats_enabled = 1;
+    Players[0].score = 500;
+    CallRecord rec;
+    add_points_to_score(300);
+    EXPECT_EQ(score_display, 300);
+    EXPECT_EQ(Players[0].score, 500);
+    EXPECT_EQ(rec.count("zol_char_award_xp"), 0);
+}
+
+TEST_F(Gauges_, ThreeAdditionsKeepThePointsFourSeconds)
+{
+    for (int i = 0; i < 3; i++)
+        add_points_to_score(10);
+    EXPECT_EQ(score_time, 4 * F1_0);
+    EXPECT_EQ(score_display, 30);
+}
+
+TEST_F(Gauges_, HomingBeepIntervals)
+{
+    struct {
+        fix distance, interval;
+    } cases[] = {{10 * F1_0, 0x1000}, {64 * F1_0, 0x4000}, {129 * F1_0, 0x8000}, {0x800080, 0x8000}};
+    for (auto &c : cases)
+        EXPECT_EQ(homing_beep_interval(c.distance), c.interval) << c.distance;
+    // A lock beeps once its interval has passed since the last beep.
+    Players[0].homing_distance = 10 * F1_0;
+    GameTime = 100 * F1_0;
+    Last_warning_beep_time[0] = Last_warning_beep_time[1] = 0;
+    CallRecord rec;
+    play_homing_warning();
+    GameTime += 0x800;
+    play_homing_warning();
+    GameTime += 0x1000;
+    play_homing_warning();
+    EXPECT_EQ(rec.of("digi_play_sample"), (std::vector<std::string>{"122 65536", "122 65536"}));
+}
+
+TEST(GaugesAmmo, VulcanRounds)
+{
+    EXPECT_EQ(vulcan_rounds(100), 1275);
+    EXPECT_EQ(vulcan_rounds(0), 0);
+}
+
+TEST_F(Gauges_, ALongOldestHudMessageHidesTheScore)
+{
+    std::string path = bin_tmp_path("gauges", "small-" + std::to_string(::getpid()) + ".fnt");
+    write_file(path, gr_font_file(gr_font_make(GR_FONT_MONO)));
+    font *small = gr_init_font(path.c_str());
+    uint8_t fade[34 * 256];
+    gr_palette_make(gr_palette, fade);
+    Gamefonts[4] = small;
+    Zol_display_active = 0;
+    Cockpit_mode = CM_FULL_SCREEN;
+    static const char score_text[] = "Score";
+    const char *keep = Text_string[52];
+    Text_string[52] = score_text;
+    Players[0].score = 1234;
+    FrameTime = 0;
+    auto score_pixels = [&](int length) {
+        HUD_clear_messages();
+        HUD_init_message("%s", std::string((size_t)length, 'x').c_str());
+        TestCanvas c(900, 200);
+        draw_hud();
+        int n = 0;
+        for (int y = 0; y < 12; y++)
+            for (int x = 700; x < 900; x++)
+                n += c.at(x, y) != 0;
+        return n;
+    };
+    EXPECT_GT(score_pixels(38), 0);
+    EXPECT_EQ(score_pixels(39), 0);
+    HUD_clear_messages();
+    Text_string[52] = keep;
+    Gamefonts[4] = nullptr;
+    gr_close_font(small);
+    std::remove(path.c_str());
+    Cockpit_mode = 0;
+}
+
+} // namespace
