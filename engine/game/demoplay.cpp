@@ -12,6 +12,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/mono.h"
 #include "engine/base/strutil.h"
+#include "engine/base/zrand.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
@@ -834,7 +835,7 @@ void newdemo_start_playback(const char *name)
         findfile_list(".", nd_list_demo, &list);
         if (!list.count)
             return;
-        str_copy(chosen, sizeof chosen, list.names[std::rand() % list.count]);
+        str_copy(chosen, sizeof chosen, list.names[zol_rand() % list.count]);
         name = chosen;
         random = 1;
     }

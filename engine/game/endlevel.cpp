@@ -10,6 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
 #include "engine/base/strutil.h"
+#include "engine/base/zrand.h"
 #include "engine/base/text.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
@@ -172,7 +173,7 @@ static void make_stars(void)
         return;
     Stars_made = 1;
     for (fix_vector &s : stars) {
-        s = fix_vector{(std::rand() - 16384) * 2, (std::rand() - 16384) * 2, (std::rand() - 16384) * 2};
+        s = fix_vector{(zol_rand() - 16384) * 2, (zol_rand() - 16384) * 2, (zol_rand() - 16384) * 2};
         if (vm_vec_normalize_quick(&s) == 0)
             s = fix_vector{0, F1_0, 0};
         vm_vec_scale(&s, 1000 * F1_0);
@@ -295,7 +296,7 @@ int endlevel_measure_tunnel(int *transition)
         }
         if (child < 0 || child > Highest_segment_index)
             return -1;
-        int entry = find_connect_side(&Segments[child], &Segments[segnum]);
+        int entry = find_connect_side(&Segments[segnum], &Segments[child]);
         if (entry < 0)
             return -1;
         segnum = child;
@@ -384,7 +385,7 @@ static void do_endlevel_flythrough(int n)
     if (!f->first_time && obj->segnum == old_seg)
         return;
     const segment *pseg = &Segments[obj->segnum];
-    int entry_side = old_seg >= 0 && old_seg != obj->segnum ? find_connect_side(pseg, &Segments[old_seg]) : -1;
+    int entry_side = old_seg >= 0 && old_seg != obj->segnum ? find_connect_side(&Segments[old_seg], pseg) : -1;
     int exit = f->first_time || entry_side < 0 ? find_exit_side(obj) : Side_opposite[entry_side];
     if (pseg->children[exit] == -1)
         exit = find_exit_side(obj);
@@ -504,26 +505,26 @@ static void frame_explosions(void)
         if (explosion_wait1 < 0) {
             fix_vector tpnt;
             vm_vec_scale_add(&tpnt, &plr->pos, &plr->orientation.fvec, -plr->size * 5);
-            vm_vec_scale_add2(&tpnt, &plr->orientation.rvec, (std::rand() - 16383) * 15);
-            vm_vec_scale_add2(&tpnt, &plr->orientation.uvec, (std::rand() - 16383) * 15);
+            vm_vec_scale_add2(&tpnt, &plr->orientation.rvec, (zol_rand() - 16383) * 15);
+            vm_vec_scale_add2(&tpnt, &plr->orientation.uvec, (zol_rand() - 16383) * 15);
             int segnum = find_point_seg(&tpnt, plr->segnum);
             if (segnum != -1) {
                 object_create_explosion(segnum, &tpnt, 20 * F1_0, VCLIP_BIG_EXPLOSION);
-                if (std::rand() < 10000 || ++sound_count == 7) {
+                if (zol_rand() < 10000 || ++sound_count == 7) {
                     sound_at(&tpnt, segnum, F1_0);
                     sound_count = 0;
                 }
             }
-            explosion_wait1 = 8192 + std::rand() / 4;
+            explosion_wait1 = 8192 + zol_rand() / 4;
         }
     }
     if (Endlevel_sequence == EL_FLYTHROUGH || Endlevel_sequence == EL_LOOKBACK) {
         explosion_wait2 -= FrameTime;
         if (explosion_wait2 < 0) {
             fix_vector tpnt;
-            vm_vec_scale_add(&tpnt, &plr->pos, &plr->orientation.rvec, (std::rand() - 16383) * 100);
-            vm_vec_scale_add2(&tpnt, &plr->orientation.uvec, (std::rand() - 16383) * 100);
-            vm_vec_scale_add2(&tpnt, &plr->orientation.fvec, std::rand() * (Endlevel_sequence == EL_FLYTHROUGH ? 200 : 60));
+            vm_vec_scale_add(&tpnt, &plr->pos, &plr->orientation.rvec, (zol_rand() - 16383) * 100);
+            vm_vec_scale_add2(&tpnt, &plr->orientation.uvec, (zol_rand() - 16383) * 100);
+            vm_vec_scale_add2(&tpnt, &plr->orientation.fvec, zol_rand() * (Endlevel_sequence == EL_FLYTHROUGH ? 200 : 60));
             fvi_query fq{};
             fvi_info hit{};
             fq.p0 = &plr->pos;
@@ -534,8 +535,8 @@ static void frame_explosions(void)
             fq.ignore_obj_list = nullptr;
             fq.flags = 0;
             if (find_vector_intersection(&fq, &hit) == HIT_WALL && hit.hit_segnum != -1)
-                object_create_explosion(hit.hit_segnum, &hit.hit_pnt, 3 * F1_0 + std::rand() * 6, VCLIP_SMALL_EXPLOSION);
-            explosion_wait2 = (std::rand() / 8 + 2560) / 2;
+                object_create_explosion(hit.hit_segnum, &hit.hit_pnt, 3 * F1_0 + zol_rand() * 6, VCLIP_SMALL_EXPLOSION);
+            explosion_wait2 = (zol_rand() / 8 + 2560) / 2;
         }
     }
 }

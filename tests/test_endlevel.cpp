@@ -1,0 +1,207 @@
+// The exit sequence's data and tunnel, and the exit terrain: a synthetic
+// exit data file with its IFF pictures, its scrambled form and the first
+// level's file, a flat height map's equal lights, a 2 x 2 map, the exit
+// cell on row 0, a 64 x 16 map drawn inside its grid, a map above 64
+// refused, and tunnels that end in a wall or run in a cycle.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/data/gamemine.h"
+#include "engine/game/endlevel.h"
+#include "engine/game/game.h"
+#include "engine/game/mission.h"
+#include "engine/game/player.h"
+#include "engine/game/terrain.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "tests/support/bytes.h"
+#include "tests/support/death.h"
+#include "tests/support/g3_setup.h"
+#include "tests/support/iff_writer.h"
+#include "tests/support/level_writer.h"
+#include "tests/support/text_writer.h"
+
+namespace {
+
+constexpr fix U = F1_0;
+
+std::vector<uint8_t> iff_picture(int w, int h, std::vector<uint8_t> pixels, bool with_palette)
+{
+    IffImage img;
+    img.w = w;
+    img.h = h;
+    img.pixels = std::move(pixels);
+    if (with_palette)
+        for (int i = 0; i < 256; i++)
+            img.cmap.insert(img.cmap.end(), {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i / 2)});
+    return iff_write(img);
+}
+
+class Exit : public testing::Test {
+protected:
+    std::string dir, old_cwd;
+    g3_test_view view;
+    void SetUp() override
+    {
+        char cwd[1024];
+        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        dir = std::string(TARVEN_BIN_DIR) + "/tests/exit-" + std::to_string(::getpid()) + "-" +
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        std::vector<uint8_t> mine = lw_build(lw_cube_row(5));
+        ASSERT_EQ(load_mine_data_zol(mine.data(), (int32_t)mine.size(), 20), 0);
+        Segments[4].children[4] = -2;
+        init_objects();
+        ConsoleObject = Viewer = &Objects[0];
+        ConsoleObject->prev_pos = {0, 0, 5 * U};
+        ConsoleObject->pos = {0, 0, 10 * U};
+        Last_level = 2;
+        Last_secret_level = 0;
+        std::snprintf(Level_names[0], sizeof Level_names[0], "LEVEL01.LVL");
+        std::snprintf(Level_names[1], sizeof Level_names[1], "LEVEL02.LVL");
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    static void height_map(const char *name, int w, int h, uint8_t fill)
+    {
+        write_file(name, iff_picture(w, h, std::vector<uint8_t>((size_t)(w * h), fill), false));
+    }
+    static std::vector<std::string> end_lines()
+    {
+        return {"; exit data", "ground.bbm", "  heights.bbm  ", "", "3,2", "90 ; degrees", "moon.bbm",
+                "45,10", "200", "0,0"};
+    }
+    static void pictures()
+    {
+        write_file("ground.bbm", iff_picture(8, 8, std::vector<uint8_t>(64, 7), true));
+        write_file("moon.bbm", iff_picture(4, 4, std::vector<uint8_t>(16, 9), true));
+        height_map("heights.bbm", 8, 8, 20);
+    }
+};
+
+TEST_F(Exit, TheExitDataFileAndItsForms)
+{
+    pictures();
+    write_file("LEVEL01.END", text_file_bytes(end_lines()));
+    load_endlevel_data(1);
+    ASSERT_EQ(endlevel_data_loaded, 1);
+    EXPECT_EQ(exit_segnum, 4);
+    EXPECT_EQ(exit_point_bmx, 3);
+    EXPECT_EQ(exit_point_bmy, 2);
+    EXPECT_EQ(satellite_size, 200 * U);
+    EXPECT_EQ(grid_w, 8);
+    // The second level has no file: the first level's is used.
+    endlevel_data_loaded = 0;
+    load_endlevel_data(2);
+    EXPECT_EQ(endlevel_data_loaded, 1);
+    // The scrambled form, read when the plain one is missing.
+    std::remove("LEVEL01.END");
+    std::vector<std::string> lines = end_lines();
+    lines[4] = "5,1";
+    write_file("LEVEL01.TXB", text_scrambled_bytes(lines, 5, 0x21));
+    load_endlevel_data(1);
+    EXPECT_EQ(endlevel_data_loaded, 1);
+    EXPECT_EQ(exit_point_bmx, 5);
+    // Fewer than eight lines, or no file at all: no exit data.
+    write_file("LEVEL01.END", std::string("ground.bbm\nheights.bbm\n"));
+    load_endlevel_data(1);
+    EXPECT_EQ(endlevel_data_loaded, 0);
+    std::remove("LEVEL01.END");
+    std::remove("LEVEL01.TXB");
+    load_endlevel_data(1);
+    EXPECT_EQ(endlevel_data_loaded, 0);
+}
+
+TEST_F(Exit, FlatAndSmallHeightMaps)
+{
+    height_map("flat.bbm", 8, 8, 33);
+    load_terrain("flat.bbm");
+    int interior = terrain_light(1, 1);
+    EXPECT_GT(interior, 0);
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 8; j++) {
+            bool border = i == 0 || j == 0 || i == 7 || j == 7;
+            EXPECT_EQ(terrain_light(i, j), border ? 0 : interior) << i << "," << j;
+            EXPECT_EQ(terrain_height(i, j), 0) << "the lowest point is at 0";
+        }
+    height_map("tiny.bbm", 2, 2, 5);
+    load_terrain("tiny.bbm");
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(light_array[i], 0);
+}
+
+TEST_F(Exit, TheMeshStaysInsideItsGrid)
+{
+    // A map of 64 columns and 16 rows, uneven.
+    std::vector<uint8_t> px(64 * 16);
+    for (size_t i = 0; i < px.size(); i++)
+        px[i] = (uint8_t)(i * 7 % 50);
+    write_file("wide.bbm", iff_picture(64, 16, px, false));
+    load_terrain("wide.bbm");
+    EXPECT_EQ(grid_w, 64);
+    EXPECT_EQ(grid_h, 16);
+    surface_orient = fix_matrix{{U, 0, 0}, {0, U, 0}, {0, 0, U}};
+    terrain_bm = nullptr;
+    struct {
+        fix_vector viewer;
+    } places[] = {{{0, 0, 0}}, {{-5000 * U, 0, -5000 * U}}, {{5000 * U, 0, 5000 * U}}, {{200 * U, 0, 300 * U}}};
+    for (auto &p : places) {
+        view.start(320, 200);
+        ConsoleObject->pos = p.viewer;
+        fix_vector origin{0, -100 * U, 0};
+        render_terrain(&origin, 0, 0);
+        g3_end_frame();
+        EXPECT_EQ(Terrain_cells_drawn, 63 * 15);
+        EXPECT_NE(mine_tiles_drawn, -1) << "an exit cell on row 0 never draws the tunnel";
+    }
+}
+
+TEST_F(Exit, AMapAbove64IsRefused)
+{
+    height_map("big.bbm", 65, 4, 1);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_terrain("big.bbm");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "File big.bbm - IFF error");
+}
+
+TEST_F(Exit, TunnelsEndOutsideInAWallOrInACycle)
+{
+    int transition = -1;
+    EXPECT_EQ(endlevel_measure_tunnel(&transition), 4);
+    EXPECT_EQ(transition, 1) << "a third of the tunnel";
+    Segments[4].children[4] = -1;
+    EXPECT_EQ(endlevel_measure_tunnel(&transition), -1);
+    // Segment 4 leads back into segment 0: the walk runs in a cycle.
+    Segments[4].children[4] = 0;
+    Segments[0].children[5] = 4;
+    EXPECT_EQ(endlevel_measure_tunnel(&transition), -1);
+}
+
+TEST_F(Exit, ChasingAnglesArrivesAxisByAxis)
+{
+    FrameTime = U;
+    fix_angles cur{0, 0, 0}, want{100, 0, 4000};
+    int mask = chase_angles(&cur, &want);
+    EXPECT_EQ(mask & 1, 1);
+    EXPECT_EQ(mask & 2, 2);
+    EXPECT_EQ(mask & 4, 4);
+    cur = {0, 0, 0};
+    want = {0, 0, 12000};
+    EXPECT_EQ(chase_angles(&cur, &want) & 4, 0);
+    EXPECT_EQ(cur.h, U / 16);
+}
+
+} // namespace
