@@ -24,10 +24,12 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/ui/gauges.h"
+#include "engine/ui/hud.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/bytes.h"
 #include "tests/support/call_record.h"
+#include "tests/support/demo_writer.h"
 #include "tests/support/level_writer.h"
 
 namespace {
@@ -337,6 +339,19 @@ TEST_F(Demo, AnOldVersionPickedAtRandomIsRefusedSilently)
     newdemo_start_playback("dive.dem");
     EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
     EXPECT_EQ(rec.count("nm_messagebox"), 1);
+}
+
+TEST_F(Demo, AWrittenDemoPlaysToItsEnd)
+{
+    write_file("made.dem", demo_file(6));
+    newdemo_start_playback("made.dem");
+    ASSERT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+    EXPECT_EQ(Viewer->type, OBJ_CAMERA);
+    for (int i = 0; i < 5; i++)
+        step(ND_STATE_PLAY);
+    EXPECT_TRUE(Newdemo_at_eof);
+    EXPECT_EQ(Players[0].score, 560);
+    EXPECT_STREQ(HUD_messages[(hud_last + 3) % 4], "hi");
 }
 
 TEST_F(Demo, InterpolationFractionIsClamped)

@@ -18,6 +18,7 @@
 #include "engine/ui/kconfig_lines.h"
 #include "tests/fuzz/fuzz_models.h"
 #include "tests/support/bytes.h"
+#include "tests/support/demo_writer.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/fixture_base.h"
 #include "tests/support/gr_writers.h"
@@ -402,6 +403,29 @@ static void brain_seeds(void)
     seed("brain", "empty", std::vector<uint8_t>());
 }
 
+static void demo_seeds(void)
+{
+    seed("demo", "three", demo_file(3));
+    seed("demo", "twelve", demo_file(12));
+    std::vector<uint8_t> cut = demo_file(4);
+    cut.resize(cut.size() / 2);
+    seed("demo", "cut", cut);
+    seed("demo", "old", demo_file(2, 1, 12));
+}
+
+static void scores_seeds(void)
+{
+    ByteWriter w;
+    w.str("QHS").u8(1).fixed_str("Well done", 50);
+    for (int i = 0; i < 10; i++)
+        w.fixed_str("Name", 9).i32(10000 - 1000 * i).u8(1).u8(3).u8(2).i16(50).i16(0).i32(600);
+    seed("scores", "table", w.b);
+    std::vector<uint8_t> full(294, 'A');
+    std::memcpy(full.data(), "QHS\1", 4);
+    seed("scores", "no-zeros", full);
+    seed("scores", "short", std::vector<uint8_t>(w.b.begin(), w.b.end() - 1));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -431,5 +455,7 @@ int main(int argc, char **argv)
     controls_seeds();
     tools_seeds();
     brain_seeds();
+    demo_seeds();
+    scores_seeds();
     return 0;
 }

@@ -1,0 +1,52 @@
+// Fuzz target: a demo file played back over a small mine: started, stepped
+// in every playback state, sent to its end and back to the start.
+#include <cstdint>
+
+#include "engine/data/gamemine.h"
+#include "engine/game/game.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/mission.h"
+#include "engine/game/newdemo.h"
+#include "engine/world/object.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/level_writer.h"
+
+static void keep_level(int level) { Current_level_num = level; }
+
+static void body(const uint8_t *data, size_t size)
+{
+    static std::vector<uint8_t> mine = lw_build(lw_cube_row(2));
+    load_mine_data_zol(mine.data(), (int32_t)mine.size(), 20);
+    init_objects();
+    Current_level_num = 1;
+    Last_level = 2;
+    Last_secret_level = -1;
+    Newdemo_load_level = keep_level;
+    fuzz_write(fuzz_data_path("fuzz.dem"), data, size);
+    newdemo_start_playback(fuzz_data_path("fuzz.dem").c_str());
+    static const int States[] = {ND_STATE_PLAY, ND_STATE_ONEFRAMEBACKWARD, ND_STATE_FASTFORWARD, ND_STATE_REWINDING,
+                                 ND_STATE_ONEFRAMEFORWARD, ND_STATE_PLAY};
+    FrameTime = 0x800;
+    for (int i = 0; i < 24 && Newdemo_state == ND_STATE_PLAYBACK; i++) {
+        Newdemo_vcr_state = States[i % 6];
+        newdemo_playback_one_frame();
+        if (i == 12 && Newdemo_state == ND_STATE_PLAYBACK)
+            newdemo_goto_end();
+        if (i == 16 && Newdemo_state == ND_STATE_PLAYBACK)
+            newdemo_goto_beginning();
+    }
+}
+
+static void reset(void)
+{
+    if (Newdemo_state == ND_STATE_PLAYBACK)
+        newdemo_stop_playback();
+    Newdemo_state = ND_STATE_NORMAL;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz_setup("demo");
+    fuzz_run(data, size, body, reset);
+    return 0;
+}
