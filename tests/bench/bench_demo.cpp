@@ -1,0 +1,134 @@
+// Demos: one interpolated playback frame of 200 objects against a copy of
+// the 800-object array plus a copy of the same frame's bytes (goal: within
+// 3x), and recording a frame of 200 objects against one fwrite of the same
+// bytes (goal: within 2x).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/game/game.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/mission.h"
+#include "engine/game/newdemo.h"
+#include "engine/game/player.h"
+#include "engine/world/object.h"
+#include "tests/support/bench_dir.h"
+#include "tests/support/level_writer.h"
+
+static BenchDir Dir("demo");
+constexpr int N_OBJS = 200;
+
+static int keep_name(char *name)
+{
+    std::snprintf(name, 9, "bench");
+    return 1;
+}
+static void keep_level(int level) { Current_level_num = level; }
+
+static void setup_objects(void)
+{
+    if (lw_load(lw_cube_row(10)) != 0)
+        std::abort();
+    init_objects();
+    ConsoleObject = Viewer = &Objects[0];
+    ConsoleObject->pos = {0, 0, 10 * F1_0};
+    for (int i = 1; i <= N_OBJS; i++) {
+        fix_vector pos{(i % 7 - 3) * F1_0, (i % 5 - 2) * F1_0, (i % 190) * F1_0 + F1_0 / 2};
+        if (obj_create(OBJ_POWERUP, 1, pos.z / (20 * F1_0), &pos, nullptr, F1_0, CT_POWERUP, MT_PHYSICS,
+                       RT_POWERUP) < 0)
+            std::abort();
+    }
+    Current_level_num = 1;
+    Last_level = 1;
+    Last_secret_level = 0;
+    Newdemo_ask_name = keep_name;
+    Newdemo_load_level = keep_level;
+}
+
+static void record_frame(void)
+{
+    FrameCount++;
+    newdemo_record_start_frame(FrameCount, FrameTime);
+    newdemo_record_viewer_object(ConsoleObject);
+    for (int i = 1; i <= N_OBJS; i++)
+        newdemo_record_render_object(&Objects[i]);
+}
+
+// Bytes of one recorded frame of the set-up.
+static int frame_bytes(void)
+{
+    uint8_t buf[ND_MAX_OBJECT_RECORD];
+    int n = ND_FRAME_HEADER_SIZE + 1 + nd_pack_object(ConsoleObject, buf);
+    for (int i = 1; i <= N_OBJS; i++)
+        n += 1 + nd_pack_object(&Objects[i], buf);
+    return n;
+}
+
+static void BM_DemoRecordFrame200(benchmark::State &state)
+{
+    if (chdir(Dir.path.c_str()) != 0)
+        std::abort();
+    std::remove(DEMO_TEMP_NAME);
+    if (symlink("/dev/null", DEMO_TEMP_NAME) != 0)
+        std::abort();
+    setup_objects();
+    newdemo_start_recording();
+    for (auto _ : state)
+        record_frame();
+    newdemo_stop_recording();
+    std::remove(DEMO_TEMP_NAME);
+}
+BENCHMARK(BM_DemoRecordFrame200);
+
+static void BM_DemoFwriteFrame200Baseline(benchmark::State &state)
+{
+    setup_objects();
+    std::vector<uint8_t> bytes((size_t)frame_bytes(), 7);
+    std::FILE *f = std::fopen("/dev/null", "wb");
+    for (auto _ : state)
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+BENCHMARK(BM_DemoFwriteFrame200Baseline);
+
+static void BM_DemoInterpolatedFrame200(benchmark::State &state)
+{
+    if (chdir(Dir.path.c_str()) != 0)
+        std::abort();
+    std::remove(DEMO_TEMP_NAME);
+    setup_objects();
+    newdemo_start_recording();
+    for (int k = 0; k < 40; k++) {
+        for (int i = 1; i <= N_OBJS; i++)
+            Objects[i].pos.x += F1_0 / 8;
+        record_frame();
+    }
+    newdemo_stop_recording();
+    newdemo_start_playback("bench.dem");
+    if (Newdemo_state != ND_STATE_PLAYBACK)
+        std::abort();
+    for (int i = 0; i < 10; i++)
+        newdemo_playback_one_frame();
+    for (auto _ : state)
+        interpolate_frame(F1_0 / 3, F1_0);
+    newdemo_stop_playback();
+}
+BENCHMARK(BM_DemoInterpolatedFrame200);
+
+static void BM_DemoInterpolateBaseline(benchmark::State &state)
+{
+    setup_objects();
+    static object copy[MAX_OBJECTS];
+    std::vector<uint8_t> bytes((size_t)frame_bytes(), 7), read(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy, Objects, sizeof copy);
+        std::memcpy(read.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy);
+        benchmark::DoNotOptimize(read.data());
+    }
+}
+BENCHMARK(BM_DemoInterpolateBaseline);
