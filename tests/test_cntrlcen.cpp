@@ -11,6 +11,7 @@
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
+#include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"

@@ -30,6 +30,7 @@
 #include "engine/gameplay/fuelcen.h"
 #include "engine/mem/mem.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/switch.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/collide.h"
 #include "engine/sound/sound_standin.h"

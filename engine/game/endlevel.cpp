@@ -24,6 +24,7 @@
 #include "engine/game/player.h"
 #include "engine/game/terrain.h"
 #include "engine/game/titles.h"
+#include "engine/gameplay/fireball.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"

@@ -19,6 +19,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
+#include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"

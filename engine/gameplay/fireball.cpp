@@ -24,6 +24,7 @@
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
+#include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"

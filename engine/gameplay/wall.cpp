@@ -15,6 +15,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"

@@ -8,6 +8,7 @@
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/calltrace.h"
 #include "engine/base/text.h"
 #include "engine/character/character_standin.h"
 #include "engine/data/piggy.h"
@@ -69,6 +70,7 @@ static int give_lives_for(int before, int after)
 
 void add_points_to_score(int points)
 {
+    call_tracef("add_points_to_score", "%d", points);
     score_display += points;
     score_time += SCORE_SHOW_STEP;
     if (score_time > SCORE_SHOW_MAX)
