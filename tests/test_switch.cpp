@@ -65,10 +65,16 @@ TEST_F(Triggers_, OnlyThePlayersObjectFiresThem)
 
 TEST_F(Triggers_, DamageComesBeforeTheExitAndTheSecretExitEndsAll)
 {
+    // The exit without exit data finishes the level at once: on the
+    // mission's last level the level sequence ends the game, out of the
+    // trigger.
     load(TRIGGER_EXIT | TRIGGER_SHIELD_DAMAGE, 5 * F);
-    EXPECT_EQ(check_trigger_sub(0, Player_num), 0);
+    Current_level_num = Last_level = 1;
+    endlevel_data_loaded = 0;
+    EXPECT_EQ(game_catch_leave([] { check_trigger_sub(0, Player_num); }), 1);
+    Last_level = 0;
     EXPECT_EQ(Players[0].shields, 95 * F);
-    EXPECT_NE(Endlevel_sequence, 0);
+    EXPECT_EQ(Endlevel_sequence, 0);
 
     // The secret exit on the mission's last level: the level sequence ends
     // the game, out of the trigger.

@@ -227,7 +227,11 @@ static int nd_write(const void *data, size_t n)
     if (!outfile)
         return -1;
     if (Out_len + n > sizeof Out_buf) {
+        // The game clock stands while the file is written, so that writing
+        // time does not count as frame time; the buffer copies cost nothing.
+        stop_time();
         size_t w = std::fwrite(Out_buf, 1, Out_len, outfile);
+        start_time();
         int failed = w != Out_len;
         Out_len = 0;
         if (failed) {
@@ -260,9 +264,7 @@ static void nd_event(const nd_rec &r)
         return;
     if (frame_bytes_written + r.n >= ND_MAX_FRAME_BYTES)
         return;
-    stop_time();
     nd_write(r.b, (size_t)r.n);
-    start_time();
 }
 
 static nd_rec rec_code(int code)
@@ -313,9 +315,7 @@ void newdemo_record_start_demo(void)
     put32(r, (int32_t)p->flags);
     put8(r, Primary_weapon);
     put8(r, Secondary_weapon);
-    stop_time();
     nd_write(r.b, (size_t)r.n);
-    start_time();
     Newdemo_start_frame = FrameCount;
     nd_rec l = rec_code(ND_EVENT_NEW_LEVEL);
     put8(l, Current_level_num);
@@ -348,7 +348,6 @@ void newdemo_record_start_frame(int frame_count, fix frame_time)
         newdemo_stop_recording();
         return;
     }
-    stop_time();
     uint8_t code = ND_EVENT_START_FRAME;
     nd_write(&code, 1);
     uint8_t b[10];
@@ -358,7 +357,6 @@ void newdemo_record_start_frame(int frame_count, fix frame_time)
     write_i32le(b, frame_count - Newdemo_start_frame);
     write_i32le(b + 4, frame_time);
     nd_write(b, 8);
-    start_time();
 }
 
 static void nd_record_object(int code, object *obj)

@@ -267,6 +267,7 @@ static void scores_draw_table(int highlight)
 {
     nm_draw_background(0, 0, 319, 199);
     gr_set_curfont(Gamefonts[3]);
+    gr_set_fontcolor(gr_find_closest_color(63, 63, 63), -1);
     gr_string(GR_STRING_CENTER, 15, Text_string[50]);
     gr_set_curfont(Gamefonts[4]);
     gr_set_fontcolor(gr_find_closest_color(62, 52, 10), -1);

@@ -212,7 +212,6 @@ int show_title_screen(const char *name, int keys_allowed)
         int key = key_inkey();
         if (key && !title_special_key(key) && keys_allowed)
             break;
-        gr_present();
         timer_sleep_ms(1);
     }
     int aborted = gr_palette_fade_out(New_pal, 32, keys_allowed) ? 1 : 0;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/data/polyobj.h"
+#include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
@@ -36,6 +38,9 @@ static void setup_objects(void)
     init_objects();
     ConsoleObject = Viewer = &Objects[0];
     ConsoleObject->pos = {0, 0, 10 * F1_0};
+    N_polygon_models = 1;
+    Polygon_models[0].n_models = 0;
+    Player_ship.model = 0;
     for (int i = 1; i <= N_OBJS; i++) {
         fix_vector pos{(i % 7 - 3) * F1_0, (i % 5 - 2) * F1_0, (i % 190) * F1_0 + F1_0 / 2};
         if (obj_create(OBJ_POWERUP, 1, pos.z / (20 * F1_0), &pos, nullptr, F1_0, CT_POWERUP, MT_PHYSICS,
