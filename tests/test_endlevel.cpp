@@ -8,18 +8,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/data/gamemine.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game.h"
+#include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/game/terrain.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/bytes.h"
+#include "tests/support/scratch.h"
 #include "tests/support/death.h"
 #include "tests/support/g3_setup.h"
 #include "tests/support/iff_writer.h"
@@ -42,18 +45,15 @@ std::vector<uint8_t> iff_picture(int w, int h, std::vector<uint8_t> pixels, bool
     return iff_write(img);
 }
 
+std::vector<int> Seen_states;
+
 class Exit : public testing::Test {
 protected:
-    std::string dir, old_cwd;
+    std::unique_ptr<ScratchCwd> cwd;
     g3_test_view view;
     void SetUp() override
     {
-        char cwd[1024];
-        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        dir = std::string(TARVEN_BIN_DIR) + "/tests/exit-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        cwd = std::make_unique<ScratchCwd>("exit");
         std::vector<uint8_t> mine = lw_build(lw_cube_row(5));
         ASSERT_EQ(load_mine_data_zol(mine.data(), (int32_t)mine.size(), 20), 0);
         Segments[4].children[4] = -2;
@@ -68,8 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        cwd.reset();
     }
     static void height_map(const char *name, int w, int h, uint8_t fill)
     {
@@ -188,6 +187,35 @@ TEST_F(Exit, TunnelsEndOutsideInAWallOrInACycle)
     Segments[4].children[4] = 0;
     Segments[0].children[5] = 4;
     EXPECT_EQ(endlevel_measure_tunnel(&transition), -1);
+}
+
+TEST_F(Exit, TheSequenceFliesOutAndFinishesTheLevel)
+{
+    pictures();
+    write_file("LEVEL01.END", text_file_bytes(end_lines()));
+    load_endlevel_data(1);
+    ASSERT_EQ(endlevel_data_loaded, 1);
+    // The mission's last level: finishing it ends the game, out of the
+    // sequence.
+    Current_level_num = Last_level = 1;
+    Players[0].shields = Players[0].energy = 100 * U;
+    ConsoleObject->type = OBJ_PLAYER;
+    FrameTime = U / 30;
+    int left = game_catch_leave([] {
+        start_endlevel_sequence();
+        for (int i = 0; i < 4000 && Endlevel_sequence; i++) {
+            do_endlevel_frame();
+            static int last = -1;
+            if (Endlevel_sequence != last)
+                Seen_states.push_back(last = Endlevel_sequence);
+        }
+    });
+    EXPECT_EQ(left, 1) << "the game ended after the last level";
+    EXPECT_EQ(Endlevel_sequence, 0);
+    std::vector<int> want = {EL_FLYTHROUGH, EL_LOOKBACK, EL_OUTSIDE, EL_STOPPED};
+    Seen_states.resize(std::min(Seen_states.size(), want.size()));
+    EXPECT_EQ(Seen_states, want);
+    Last_level = 2;
 }
 
 TEST_F(Exit, ChasingAnglesArrivesAxisByAxis)

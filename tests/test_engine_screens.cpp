@@ -140,26 +140,8 @@ TEST(EnginePath, TitlesShowBeforeTheEnginePicture)
     g.err_path = (dir / "err").string();
     int st = wait_program(start_game(g));
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_text(g.out_path) << read_text(g.err_path);
-    // The first title's brightest frame is zqlogo1.pcx; the second's is
-    // logo.pcx (each fades in over 32 frames and out over 32).
-    auto brightest = [&](int from, int to) {
-        std::vector<uint8_t> best;
-        uint64_t most = 0;
-        for (int n = from; n <= to; n++) {
-            fs::path p = dir / ("p" + std::to_string(n) + ".ppm");
-            if (!fs::exists(p))
-                continue;
-            std::vector<uint8_t> b = read_file(p.string());
-            uint64_t sum = 0;
-            for (uint8_t v : b)
-                sum += v;
-            if (sum > most) {
-                most = sum;
-                best = b;
-            }
-        }
-        return best;
-    };
+    // Some frame shows zqlogo1.pcx in full, a later one logo.pcx, and a
+    // later one quendar.pcx (the fades take as many frames as time allows).
     uint8_t pal[768], fade[34 * 256];
     gr_palette_make(pal, fade);
     auto pixel_is = [&](const std::vector<uint8_t> &ppm, int x, int y, int index) {
@@ -172,12 +154,24 @@ TEST(EnginePath, TitlesShowBeforeTheEnginePicture)
                 return false;
         return true;
     };
-    std::vector<uint8_t> first = brightest(1, 64), second = brightest(65, 128);
-    // screen_picture(first, band): colour first + y / band + x / 64.
-    EXPECT_TRUE(pixel_is(first, 0, 0, 10));
-    EXPECT_TRUE(pixel_is(first, 70, 25, 10 + 2 + 1));
-    EXPECT_TRUE(pixel_is(second, 0, 0, 60));
-    EXPECT_TRUE(pixel_is(second, 130, 60, 60 + 2 + 2));
+    // screen_picture(first, band): colour first + y / band + x / 64; the
+    // engine picture: (x / 20 + y / 25 * 16) % 216.
+    int zqlogo = 0, logo = 0, engine = 0;
+    for (int n = 1; n <= 200; n++) {
+        fs::path p = dir / ("p" + std::to_string(n) + ".ppm");
+        if (!fs::exists(p))
+            break;
+        std::vector<uint8_t> b = read_file(p.string());
+        if (!zqlogo && pixel_is(b, 0, 0, 10) && pixel_is(b, 70, 25, 13))
+            zqlogo = n;
+        if (!logo && pixel_is(b, 0, 0, 60) && pixel_is(b, 130, 60, 64))
+            logo = n;
+        if (!engine && pixel_is(b, 25, 60, 33))
+            engine = n;
+    }
+    EXPECT_GT(zqlogo, 0);
+    EXPECT_GT(logo, zqlogo);
+    EXPECT_GT(engine, logo);
     fs::remove_all(dir);
 }
 

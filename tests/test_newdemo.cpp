@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/bytes.h"
+#include "tests/support/scratch.h"
 #include "tests/support/call_record.h"
 #include "tests/support/demo_writer.h"
 #include "tests/support/level_writer.h"
@@ -35,18 +37,6 @@
 namespace {
 
 constexpr fix U = F1_0;
-
-std::string run(const std::string &cmd)
-{
-    std::string out;
-    if (FILE *p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 const char *Given_name = "dive";
 int give_name(char *name)
@@ -58,16 +48,11 @@ void keep_level(int level) { Current_level_num = level; }
 
 class Demo : public testing::Test {
 protected:
-    std::string dir, old_cwd;
+    std::unique_ptr<ScratchCwd> cwd;
     std::vector<uint8_t> mine;
     void SetUp() override
     {
-        char cwd[1024];
-        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        dir = std::string(TARVEN_BIN_DIR) + "/tests/demo-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        cwd = std::make_unique<ScratchCwd>("demo");
         mine = lw_build(lw_cube_row(3));
         ASSERT_EQ(load_mine_data_zol(mine.data(), (int32_t)mine.size(), 20), 0);
         init_objects();
@@ -101,8 +86,7 @@ protected:
             newdemo_stop_playback();
         Newdemo_state = ND_STATE_NORMAL;
         N_polygon_models = 0;
-        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        cwd.reset();
     }
     // A powerup at z that moves 1 unit a frame.
     static int powerup(fix z)
@@ -179,7 +163,7 @@ TEST_F(Demo, F5TwiceWritesHeaderLevelFramesAndTrailer)
 {
     record(5);
     write_file("reader.py", std::string(Reader));
-    EXPECT_EQ(run("python3 reader.py dive.dem"), "header 1 13 2 0 1234 77 2 100 100 0 0 0\n"
+    EXPECT_EQ(command_output("python3 reader.py dive.dem"), "header 1 13 2 0 1234 77 2 100 100 0 0 0\n"
                                                   "level 28 1 1\n"
                                                   "trailer 48 43 0 1 0\n"
                                                   "frames True True 5 1 5\n"

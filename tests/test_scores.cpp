@@ -8,47 +8,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/game/player.h"
 #include "engine/game/scores.h"
 #include "tests/support/bytes.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
-std::string run(const std::string &cmd)
-{
-    std::string out;
-    if (FILE *p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
-
 class Scores_ : public testing::Test {
 protected:
-    std::string dir, old_cwd;
+    std::unique_ptr<ScratchCwd> cwd;
     void SetUp() override
     {
-        char cwd[1024];
-        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        dir = std::string(TARVEN_BIN_DIR) + "/tests/scores-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string mk = "mkdir -p '" + dir + "'";
-        ASSERT_EQ(std::system(mk.c_str()), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        cwd = std::make_unique<ScratchCwd>("scores");
         unsetenv("KORVO");
         Players[0] = player{};
         Player_num = 0;
     }
     void TearDown() override
     {
-        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
-        std::string rm = "rm -rf '" + dir + "'";
-        std::system(rm.c_str());
+        cwd.reset();
         unsetenv("KORVO");
     }
 };
@@ -70,7 +52,7 @@ TEST_F(Scores_, TheWrittenFileReadsBackThroughPythonStruct)
         "  a=a-256 if a>127 else a\n"
         "  print(n.split(b'\\0')[0].decode(),n[8],s,a,b,c,k,h,t)\n";
     write_file("read.py", script);
-    EXPECT_EQ(run("python3 read.py"), "294 QHS 1\n"
+    EXPECT_EQ(command_output("python3 read.py"), "294 QHS 1\n"
                                       "Drumlenk 0 10000 0 0 0 0 0 0\n"
                                       "Eightchr 0 123456 -2 5 3 45 67 3723\n"
                                       "Ilbo 0 1000 0 0 0 0 0 0\n");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "tests/support/bytes.h"
+#include "tests/support/scratch.h"
 #include "tests/support/call_record.h"
 #include "tests/support/gr_fake.h"
 #include "tests/support/gr_writers.h"
@@ -30,16 +32,11 @@ namespace {
 
 class Screens : public testing::Test {
 protected:
-    std::string dir, old_cwd;
+    std::unique_ptr<ScratchCwd> cwd;
     font *small = nullptr;
     void SetUp() override
     {
-        char cwd[1024];
-        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        dir = std::string(TARVEN_BIN_DIR) + "/tests/screens-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        cwd = std::make_unique<ScratchCwd>("screens");
         gr_fake_screen(SM_320x200);
         game_init_render_buffers(SM_320x200, 320, 200, 0, 0, 1);
         Screen_mode = -1;
@@ -65,8 +62,7 @@ protected:
         gamescreen_close();
         Gamefonts[4] = nullptr;
         gr_close_font(small);
-        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        cwd.reset();
     }
 };
 

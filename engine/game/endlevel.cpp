@@ -12,6 +12,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zrand.h"
 #include "engine/base/text.h"
+#include "engine/base/zolfile.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
@@ -151,7 +152,8 @@ static void load_picture(const char *name, bitmap *bm)
         mem_free(bm->bm_data);
     *bm = bitmap{};
     palette pal;
-    int err = iff_read_bitmap(name, bm, BM_LINEAR, &pal);
+    char path[600];
+    int err = iff_read_bitmap(zol_data_path(name, path, sizeof path), bm, BM_LINEAR, &pal);
     if (err != IFF_NO_ERROR)
         Error("File %s - IFF error: %s", name, iff_errormsg(err));
     gr_remap_bitmap_good(bm, pal, -1, -1);

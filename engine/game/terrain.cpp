@@ -6,6 +6,7 @@
 #include "engine/2d/gr.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/zolfile.h"
 #include "engine/g3/g3.h"
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"
@@ -102,7 +103,8 @@ void build_light_table(void)
 void load_terrain(const char *name)
 {
     bitmap bm{};
-    int err = iff_read_bitmap(name, &bm, BM_LINEAR, nullptr);
+    char path[600];
+    int err = iff_read_bitmap(zol_data_path(name, path, sizeof path), &bm, BM_LINEAR, nullptr);
     if (err == IFF_NO_ERROR && (bm.bm_w > TERRAIN_MAX_SIDE || bm.bm_h > TERRAIN_MAX_SIDE || bm.bm_w < 2 ||
                                 bm.bm_h < 2)) {
         mem_free(bm.bm_data);

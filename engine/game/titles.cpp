@@ -486,7 +486,8 @@ static void load_still_picture(const char *name)
     std::snprintf(file, sizeof file, "%s.bbm", name);
     bitmap bm{};
     palette pal;
-    if (iff_read_bitmap(file, &bm, BM_LINEAR, &pal) != IFF_NO_ERROR || !bm.bm_data)
+    char path[600];
+    if (iff_read_bitmap(zol_data_path(file, path, sizeof path), &bm, BM_LINEAR, &pal) != IFF_NO_ERROR || !bm.bm_data)
         return;
     gr_remap_bitmap_good(&bm, pal, -1, -1);
     canvas *keep = grd_curcanv;

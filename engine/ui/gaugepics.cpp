@@ -508,16 +508,8 @@ void sb_show_score_added(void)
         gr_rect(x[page], 165, 301, 165 + h);
         last_score_display[page] = score_display;
     }
-    int level = (int)(((int64_t)score_time * 20) >> 16) + 10;
-    if (level > 31)
-        level = 31;
-    if (level < 10)
-        level = 10;
     char text[20];
-    if (Cheats_enabled)
-        std::snprintf(text, sizeof text, "%s", Text_string[516]);
-    else
-        std::snprintf(text, sizeof text, "%5d", score_display);
+    int level = score_added_text(text, sizeof text);
     int w, th, aw;
     gr_get_string_size(text, &w, &th, &aw);
     x[page] = 299 - w;

@@ -172,18 +172,24 @@ static void hud_show_score_added(void)
         score_display = 0;
         return;
     }
+    char text[20];
+    int level = score_added_text(text, sizeof text);
+    gr_set_fontcolor(green(2 * level), -1);
+    gr_string(grd_curcanv->cv_bitmap.bm_w - text_width(text) - 12, grd_curcanv->cv_font->ft_h + 5, text);
+}
+
+int score_added_text(char *text, size_t size)
+{
     int level = (int)(((int64_t)score_time * 20) >> 16) + 10;
     if (level > 31)
         level = 31;
     if (level < 10)
         level = 10;
-    char text[20];
     if (Cheats_enabled)
-        std::snprintf(text, sizeof text, "%s", Text_string[516]);
+        std::snprintf(text, size, "%s", Text_string[516]);
     else
-        std::snprintf(text, sizeof text, "%5d", score_display);
-    gr_set_fontcolor(green(2 * level), -1);
-    gr_string(grd_curcanv->cv_bitmap.bm_w - text_width(text) - 12, grd_curcanv->cv_font->ft_h + 5, text);
+        std::snprintf(text, size, "%5d", score_display);
+    return level;
 }
 
 static int blink_ok(fix left, fix last)

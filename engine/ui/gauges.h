@@ -8,6 +8,7 @@
 //
 // Every gauge keeps, per screen page, the value it last drew there and is
 // redrawn only when the value changes; -1 makes it draw again.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/base/fix.h"
@@ -65,6 +66,9 @@ void draw_hud(void);
 void render_gauges(void);
 void show_reticle(int big);
 void draw_reticle(int big);
+// The recent points' text (engine text 516 with cheats on) and its green
+// level, 10 to 31, by the time they have left.
+int score_added_text(char *text, size_t size);
 // Rounds of the vulcan cannon for its ammunition count.
 int vulcan_rounds(int ammo);
 
