@@ -11,6 +11,8 @@
 #include "engine/2d/palette.h"
 #include "engine/base/text.h"
 #include "engine/game/game.h"
+#include "engine/game/gamecntl.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"
@@ -50,19 +52,20 @@ TEST_F(Gauges_, EveryMultipleOf50000GivesALife)
     for (auto &c : cases) {
         Players[0].score = c.start;
         Players[0].lives = 3;
+        PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
         CallRecord rec;
         add_points_to_score(c.points);
         EXPECT_EQ(Players[0].score, c.start + c.points);
         EXPECT_EQ(Players[0].lives, c.lives) << c.start << "+" << c.points;
-        EXPECT_EQ(rec.count("powerup_basic"), c.flashes);
+        EXPECT_EQ(PaletteRedAdd, 20 * c.flashes) << "the flash";
         EXPECT_EQ(rec.of("zol_char_award_xp"), std::vector<std::string>{std::to_string(c.points)});
     }
     // The bonus of the score screen: a life without flash.
     Players[0].score = 49000;
-    CallRecord rec;
+    PaletteRedAdd = 0;
     add_bonus_points_to_score(1000);
     EXPECT_EQ(Players[0].lives, 4);
-    EXPECT_EQ(rec.count("powerup_basic"), 0);
+    EXPECT_EQ(PaletteRedAdd, 0);
 }
 
 TEST_F(Gauges_, CheatsShowPointsButNeitherCountNorAward)
@@ -106,8 +109,8 @@ TEST_F(Gauges_, HomingBeepIntervals)
 
 TEST(GaugesAmmo, VulcanRounds)
 {
-    EXPECT_EQ(vulcan_rounds(100), 1275);
-    EXPECT_EQ(vulcan_rounds(0), 0);
+    EXPECT_EQ(vulcan_ammo_rounds(100), 1275);
+    EXPECT_EQ(vulcan_ammo_rounds(0), 0);
 }
 
 TEST_F(Gauges_, ALongOldestHudMessageHidesTheScore)

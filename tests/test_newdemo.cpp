@@ -106,15 +106,15 @@ protected:
             add_points_to_score(10);
         }
     }
-    // F5, n frames, F5: the demo "dive.dem".
+    // Recording started, n frames, stopped (F5 twice): the demo "dive.dem".
     void record(int n)
     {
         int obj = powerup(30 * U);
         ASSERT_GE(obj, 0);
-        newdemo_key(KEY_F5);
+        newdemo_start_recording();
         ASSERT_EQ(Newdemo_state, ND_STATE_RECORDING);
         record_frames(n, obj);
-        newdemo_key(KEY_F5);
+        newdemo_stop_recording();
         ASSERT_EQ(Newdemo_state, ND_STATE_NORMAL);
     }
     static void step(int vcr)
@@ -159,7 +159,7 @@ escore,=struct.unpack_from('<i',d,end+1+2+2+2+4+1+1+4+1+1+20+1)
 print('end score',escore)
 )";
 
-TEST_F(Demo, F5TwiceWritesHeaderLevelFramesAndTrailer)
+TEST_F(Demo, ARecordingHasHeaderLevelFramesAndTrailer)
 {
     record(5);
     write_file("reader.py", std::string(Reader));
@@ -205,7 +205,7 @@ TEST_F(Demo, RecordSizesAndPacking)
 
 TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
 {
-    newdemo_key(KEY_F5);
+    newdemo_start_recording();
     newdemo_record_start_frame(FrameCount, FrameTime);
     int32_t before = Newdemo_num_written;
     newdemo_record_hud_message("");
@@ -215,7 +215,7 @@ TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
     for (int i = 0; i < 2000; i++)
         newdemo_record_render_object(&Objects[obj]);
     EXPECT_LT(frame_bytes_written, ND_MAX_FRAME_BYTES);
-    newdemo_key(KEY_F5);
+    newdemo_stop_recording();
     std::vector<uint8_t> d = read_file("dive.dem");
     ASSERT_GT(d.size(), 60u);
     // The HUD message right after the first frame header.

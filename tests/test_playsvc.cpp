@@ -28,6 +28,7 @@
 #include "engine/game/fixswitch.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/gamescreen.h"

@@ -15,6 +15,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/titles.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/sound_standin.h"

@@ -27,7 +27,10 @@
 #include "engine/game/mission.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/fuelcen.h"
+#include "engine/gameplay/hostage.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/mem/mem.h"
 #include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/switch.h"
@@ -1326,78 +1329,27 @@ void newdemo_strip_frames(const char *outname, int bytes_to_strip)
     newdemo_stop_playback();
 }
 
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- the strip key
 
-int newdemo_key(int key)
+void newdemo_strip_dialog(void)
 {
-    if (key == KEY_F5 && Newdemo_state != ND_STATE_PLAYBACK) {
-        if (Newdemo_state == ND_STATE_NORMAL)
-            newdemo_start_recording();
-        else
-            newdemo_stop_recording();
-        return 1;
-    }
-    if (Newdemo_state != ND_STATE_PLAYBACK)
-        return 0;
-    switch (key) {
-    case KEY_UP:
-        Newdemo_vcr_state = ND_STATE_PLAY;
-        return 1;
-    case KEY_DOWN:
-        Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
-        return 1;
-    case KEY_RIGHT:
-        Newdemo_vcr_state = ND_STATE_ONEFRAMEFORWARD;
-        return 1;
-    case KEY_LEFT:
-        Newdemo_vcr_state = ND_STATE_ONEFRAMEBACKWARD;
-        return 1;
-    case KEY_SHIFTED | KEY_RIGHT:
-        Newdemo_vcr_state = ND_STATE_FASTFORWARD;
-        return 1;
-    case KEY_SHIFTED | KEY_LEFT:
-        Newdemo_vcr_state = ND_STATE_REWINDING;
-        return 1;
-    case KEY_CTRLED | KEY_LEFT:
-        newdemo_goto_beginning();
-        return 1;
-    case KEY_CTRLED | KEY_RIGHT:
-        newdemo_goto_end();
-        return 1;
-    case KEY_PRINT_SCREEN: {
-        int keep = Newdemo_vcr_state;
-        Newdemo_vcr_state = ND_STATE_PRINTSCREEN;
-        game_render_frame_mono();
-        save_screen_shot(0);
-        Newdemo_vcr_state = keep;
-        return 1;
-    }
-    case KEY_DEBUGGED | KEY_I:
-        Newdemo_do_interpolate = !Newdemo_do_interpolate;
-        return 1;
-    case KEY_DEBUGGED | KEY_K: {
-        char name[DEMO_NAME_LEN + 1] = "", count[17] = "";
-        nm_item m[2];
-        std::memset(m, 0, sizeof m);
-        m[0].type = m[1].type = NM_TYPE_INPUT;
-        m[0].text = name;
-        m[0].text_len = DEMO_NAME_LEN;
-        m[1].text = count;
-        m[1].text_len = 16;
-        if (newmenu_do(nullptr, zol_tr("Strip how many bytes"), 2, m, nullptr) == -1)
-            return 1;
-        int bytes = std::atoi(count);
-        if (bytes > 0 && name[0]) {
-            char file[32];
-            std::snprintf(file, sizeof file, "%s.dem", name);
-            for (char *c = file; *c; c++)
-                if (!demoname_char_allowed(*c) && *c != '.')
-                    *c = '_';
-            newdemo_strip_frames(file, bytes);
-        }
-        return 1;
-    }
-    default:
-        return 0;
-    }
+    char name[DEMO_NAME_LEN + 1] = "", count[17] = "";
+    nm_item m[2];
+    std::memset(m, 0, sizeof m);
+    m[0].type = m[1].type = NM_TYPE_INPUT;
+    m[0].text = name;
+    m[0].text_len = DEMO_NAME_LEN;
+    m[1].text = count;
+    m[1].text_len = 16;
+    if (newmenu_do(nullptr, zol_tr("Strip how many bytes"), 2, m, nullptr) == -1)
+        return;
+    int bytes = std::atoi(count);
+    if (bytes <= 0 || !name[0])
+        return;
+    char file[32];
+    for (char *c = name; *c; c++)
+        if (!demoname_char_allowed(*c))
+            *c = '_';
+    std::snprintf(file, sizeof file, "%s.dem", name);
+    newdemo_strip_frames(file, bytes);
 }

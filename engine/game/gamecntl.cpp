@@ -16,7 +16,9 @@
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/game.h"
+#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
@@ -41,6 +43,7 @@
 #include "engine/ui/joydefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/newmenu.h"
+#include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/objstep.h"
 #include "engine/world/object.h"
@@ -585,6 +588,9 @@ static void playback_key(int key)
         break;
     case KEY_DEBUGGED | 0x17:
         Newdemo_do_interpolate = !Newdemo_do_interpolate;
+        break;
+    case KEY_DEBUGGED | KEY_K:
+        newdemo_strip_dialog();
         break;
     default:
         break;

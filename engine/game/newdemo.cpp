@@ -21,6 +21,7 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/morph.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
@@ -368,7 +369,11 @@ static void nd_record_object(int code, object *obj)
 
 void newdemo_record_viewer_object(object *obj) { nd_record_object(ND_EVENT_VIEWER_OBJECT, obj); }
 void newdemo_record_render_object(object *obj) { nd_record_object(ND_EVENT_RENDER_OBJECT, obj); }
-void newdemo_record_morph_frame(object *obj) { nd_record_object(ND_EVENT_MORPH_FRAME, obj); }
+void newdemo_record_morph_frame(morph_data *md)
+{
+    if (md && md->obj)
+        nd_record_object(ND_EVENT_MORPH_FRAME, md->obj);
+}
 
 static void nd_record_ints(int code, std::initializer_list<int32_t> values)
 {

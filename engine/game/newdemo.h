@@ -116,7 +116,9 @@ void newdemo_record_start_demo(void);
 void newdemo_record_start_frame(int frame_count, fix frame_time);
 void newdemo_record_viewer_object(object *obj);
 void newdemo_record_render_object(object *obj);
-void newdemo_record_morph_frame(object *obj);
+// The object of a morph record.
+struct morph_data;
+void newdemo_record_morph_frame(morph_data *md);
 void newdemo_record_sound(int sound);
 void newdemo_record_sound_3d(int sound, int angle, int volume);
 void newdemo_record_sound_3d_once(int sound, int angle, int volume);
@@ -180,8 +182,8 @@ void interpolate_frame(fix t, fix d);
 void newdemo_strip_frames(const char *outname, int bytes_to_strip);
 void newdemo_pop_ctrlcen_triggers(void);
 int newdemo_get_percent_done(void);
-// The demo keys of the frame's key dispatch (F5, and the playback keys
-// while playing); 1 when the key was taken.
-int newdemo_key(int key);
+// Delete+K in playback: asks for a file name and a byte count and writes
+// the shortened copy.
+void newdemo_strip_dialog(void);
 // The fraction t / d for interpolation, clamped to 0..1 (1 when d <= 0).
 fix nd_interpolation_fraction(fix t, fix d);

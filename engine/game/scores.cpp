@@ -22,6 +22,7 @@
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/player.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"

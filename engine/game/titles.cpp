@@ -27,6 +27,7 @@
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/iff/iff.h"

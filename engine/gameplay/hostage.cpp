@@ -8,6 +8,7 @@
 #include "engine/base/text.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"

@@ -11,6 +11,7 @@
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
 #include "engine/render/lighting.h"
 
 morph_data morph_objects[MAX_MORPH_OBJECTS];

@@ -13,12 +13,16 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
+#include "engine/game/gamecntl.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/laser.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/gauges.h"
 
@@ -447,7 +451,7 @@ void draw_weapon_boxes(void)
         if (kind == 0) {
             if (weapon != 1)
                 continue;
-            count = vulcan_rounds(p->gun_ammo[1]);
+            count = vulcan_ammo_rounds(p->gun_ammo[1]);
         } else {
             count = p->missile_ammo[weapon % MAX_SECONDARY_WEAPONS];
         }

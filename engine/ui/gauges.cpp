@@ -13,12 +13,16 @@
 #include "engine/character/character_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
+#include "engine/game/gamecntl.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/gameplay/gameplay_standin.h"
+#include "engine/gameplay/laser.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
@@ -51,7 +55,7 @@ void update_laser_weapon_info(void)
         old_weapon[0][VR_current_page & 1] = -1;
 }
 
-int vulcan_rounds(int ammo) { return (int)(((int64_t)ammo * 0xCC180) >> 16); }
+int vulcan_ammo_rounds(int ammo) { return (int)(((int64_t)ammo * 0xCC180) >> 16); }
 
 static player *me(void) { return &Players[Player_num]; }
 
@@ -86,7 +90,7 @@ void add_points_to_score(int points)
         int lives = me()->score / LIFE_POINTS - before / LIFE_POINTS;
         if (lives > 0)
             me()->lives = (uint8_t)(me()->lives + lives);
-        powerup_basic(20, 20, 20, 0, Text_string[10]);
+        powerup_basic(20, 20, 20, 0, "%s", Text_string[10] ? Text_string[10] : "");
         int sound = Powerup_info[0].hit_sound;
         if (sound >= 0)
             digi_play_sample(sound, F1_0);
@@ -228,7 +232,7 @@ static void hud_full_screen_texts(void)
         else
             std::snprintf(text, sizeof text, "%s %i", Text_string[20], p->laser_grade + 1);
     } else if (primary == 1) {
-        int rounds = vulcan_rounds(p->gun_ammo[1]);
+        int rounds = vulcan_ammo_rounds(p->gun_ammo[1]);
         std::snprintf(text, sizeof text, "%s: %i", Text_string[115], rounds);
         if (Newdemo_state == ND_STATE_RECORDING && rounds != old_ammo_count[0][page]) {
             newdemo_record_primary_ammo(old_ammo_count[0][page], rounds);

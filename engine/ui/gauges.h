@@ -70,7 +70,7 @@ void draw_reticle(int big);
 // level, 10 to 31, by the time they have left.
 int score_added_text(char *text, size_t size);
 // Rounds of the vulcan cannon for its ammunition count.
-int vulcan_rounds(int ammo);
+int vulcan_ammo_rounds(int ammo);
 
 // ---- Cockpit and status-bar pictures (gaugepics.cpp) ----
 void init_gauge_canvases(void);
