@@ -111,6 +111,7 @@ protected:
     {
         int obj = powerup(30 * U);
         ASSERT_GE(obj, 0);
+        Objects[obj].signature = 77; // the player's is 0
         newdemo_start_recording();
         ASSERT_EQ(Newdemo_state, ND_STATE_RECORDING);
         record_frames(n, obj);
@@ -294,6 +295,25 @@ TEST_F(Demo, PlaybackShowsTheRecordedScoreAndSteps)
     step(ND_STATE_PLAY);
     EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
     EXPECT_EQ(Function_mode, FMODE_MENU);
+}
+
+TEST_F(Demo, AFasterPlaybackDrawsBetweenRecordedFrames)
+{
+    record(40);
+    newdemo_start_playback("dive.dem");
+    ASSERT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+    Newdemo_do_interpolate = 1;
+    FrameTime = 1092 / 4; // four drawn frames to each recorded one
+    int between = 0;
+    for (int i = 0; i < 80 && Newdemo_state == ND_STATE_PLAYBACK && !Newdemo_at_eof; i++) {
+        step(ND_STATE_PLAY);
+        for (int n = 1; n <= Highest_object_index; n++)
+            if (Objects[n].type == OBJ_POWERUP && Objects[n].pos.z % U != 0)
+                between++;
+    }
+    EXPECT_EQ(playback_style, 2);
+    EXPECT_GT(between, 10) << "positions blended between two recorded frames";
+    FrameTime = 1092;
 }
 
 TEST_F(Demo, GotoEndReadsTheTrailer)

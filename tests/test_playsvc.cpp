@@ -27,6 +27,8 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/fixswitch.h"
 #include "engine/game/game.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/mission.h"
 #include "engine/game/game_main.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
@@ -385,18 +387,23 @@ TEST_F(Keys, TheDispatchCases)
     Player_exploded = Player_is_dead = 0;
     Death_sequence_aborted = 0;
 
-    // Esc ends the exit sequence at once.
-    Endlevel_sequence = 1;
-    press(KEY_ESC);
-    ReadControls();
-    EXPECT_EQ(Endlevel_sequence, 0);
-
     // Delete A: the megawow.
     key_handler(KEY_DELETE, 1);
     press(0x1E);
     key_handler(KEY_DELETE, 0);
     ReadControls();
     EXPECT_EQ(Players[0].missile_ammo[0], 200);
+
+    // Esc ends the exit sequence at once and finishes the level: on the
+    // mission's last level the game ends, out of the key dispatch.
+    Endlevel_sequence = 1;
+    int keep_level = Current_level_num, keep_last = Last_level;
+    Current_level_num = Last_level = 1;
+    press(KEY_ESC);
+    EXPECT_EQ(game_catch_leave([] { ReadControls(); }), 1);
+    EXPECT_EQ(Endlevel_sequence, 0);
+    Current_level_num = keep_level;
+    Last_level = keep_last;
 }
 
 // Esc pressed while the pause waits, pushed into SDL's queue as a player's

@@ -1074,19 +1074,26 @@ void interpolate_frame(fix t, fix d)
         f = F1_0;
     nd_copy_objects();
     int keep_highest = Highest_object_index;
+    // Where the file and the frame count stand now: the world goes back to
+    // the current frame by returning there, which is where stepping back
+    // twice and reading once would leave it.
+    int64_t keep_pos = Nd_pos;
+    int keep_count = NewdemoFrameCount, keep_eof = Newdemo_at_eof;
+    fix keep_time = nd_recorded_time;
     Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
     if (newdemo_read_frame_information() == -1) {
         newdemo_stop_playback();
         return;
     }
     // Copied objects blend towards the new frame's objects of the same
-    // signature.
+    // signature. A paused read adds the frame's objects after the ones
+    // there: the last object of a signature is the new one.
     std::memset(Nd_sig_slot, 0xFF, sizeof Nd_sig_slot);
     for (int i = 0; i <= Highest_object_index; i++) {
         if (Objects[i].type == OBJ_NONE)
             continue;
         unsigned h = (unsigned)Objects[i].signature & (ND_SIG_SLOTS - 1);
-        while (Nd_sig_slot[h] != -1)
+        while (Nd_sig_slot[h] != -1 && Objects[Nd_sig_slot[h]].signature != Objects[i].signature)
             h = (h + 1) & (ND_SIG_SLOTS - 1);
         Nd_sig_slot[h] = (int16_t)i;
     }
@@ -1115,16 +1122,10 @@ void interpolate_frame(fix t, fix d)
         }
         blend_vec(&old->pos, old->pos, now->pos, f);
     }
-    newdemo_back_frames(1);
-    if (Newdemo_state != ND_STATE_PLAYBACK)
-        return;
-    newdemo_back_frames(1);
-    if (Newdemo_state != ND_STATE_PLAYBACK)
-        return;
-    if (newdemo_read_frame_information() == -1) {
-        newdemo_stop_playback();
-        return;
-    }
+    nd_seek(keep_pos);
+    NewdemoFrameCount = keep_count;
+    Newdemo_at_eof = keep_eof;
+    nd_recorded_time = keep_time;
     Newdemo_vcr_state = ND_STATE_PLAY;
     std::memcpy(Objects, Nd_copy, sizeof(object) * (size_t)Nd_copy_count);
     Highest_object_index = keep_highest;
