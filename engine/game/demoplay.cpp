@@ -32,7 +32,6 @@
 #include "engine/gameplay/hostage.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/mem/mem.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/switch.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/collide.h"

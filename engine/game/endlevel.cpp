@@ -26,7 +26,6 @@
 #include "engine/game/terrain.h"
 #include "engine/game/titles.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"

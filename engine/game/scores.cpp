@@ -24,6 +24,7 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/game/player.h"
+#include "engine/game/safewrite.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
@@ -132,11 +133,9 @@ int scores_write(void)
         pack_entry(data + 54 + i * SCORES_ENTRY_SIZE, &Scores.stats[i]);
     char path[600];
     const char *name = scores_path(path, sizeof path);
-    std::FILE *f = name ? std::fopen(name, "wb") : nullptr;
-    int ok = f && std::fwrite(data, 1, sizeof data, f) == sizeof data;
-    if (f && std::fclose(f) != 0)
-        ok = 0;
-    if (!ok) {
+    // Written beside and renamed over the old file, so a failed write
+    // leaves the table that was there.
+    if (!name || safe_write_file(name, data, sizeof data) != 0) {
         nm_messagebox(Text_string[44], 1, Text_string[34], "%s\n'%s'", Text_string[45], name ? name : SCORES_FILENAME);
         return 1;
     }

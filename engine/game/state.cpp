@@ -13,6 +13,8 @@
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
 #include "engine/game/game_standin.h"
+#include "engine/game/newdemo.h"
+#include "engine/game/titles.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/playsave.h"

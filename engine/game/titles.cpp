@@ -29,6 +29,7 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/game/gameseq.h"
+#include "engine/game/state.h"
 #include "engine/game/mission.h"
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"

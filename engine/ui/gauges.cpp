@@ -20,7 +20,6 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/game/playsvc.h"
-#include "engine/gameplay/gameplay_standin.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/render/render.h"
