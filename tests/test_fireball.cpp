@@ -4,7 +4,6 @@
 
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
+#include "engine/creatures/scenery.h"
+#include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/data/polyobj.h"
 #include "engine/ui/options.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"

@@ -12,7 +12,6 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/timer.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/gamemine.h"

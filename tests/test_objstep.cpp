@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/creaturephys.h"
 #include "engine/creatures/objframe.h"
-#include "engine/creatures/objlog.h"
 #include "engine/creatures/objinit.h"
+#include "engine/creatures/objlog.h"
 #include "engine/data/gamemine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"

@@ -74,3 +74,11 @@ int zol_gate_in_creature(int type, int seg)
 
 int zol_dragon_drop_place(const object *, fix_vector *, int *) { return 0; }
 void zol_player_use(void) { call_trace("zol_player_use"); }
+
+void zol_lich_dressing_broken(object *piece, object *)
+{
+    call_tracef("zol_lich_dressing_broken", "%d", (int)(piece - Objects));
+}
+int opens_doors(const object *) { return 0; }
+int zol_creature_door_unlocked(const object *, int, int) { return 0; }
+int zol_dragon_draw_frame(const object *, int frame) { return frame; }

@@ -81,3 +81,13 @@ int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);
 // The use key: the trigger of the wall the player faces (the use key's
 // module replaces it).
 void zol_player_use(void);
+
+// ---- What the scenery and the creature physics ask of creature
+// behaviour (the lich's phylactery and the AI's door rules replace these) ----
+// A broken piece of scenery that may be the lich's phylactery (nothing yet).
+void zol_lich_dressing_broken(object *piece, object *breaker);
+// The creature may open doors, and this door is not locked to it (never yet).
+int opens_doors(const object *creature);
+int zol_creature_door_unlocked(const object *creature, int segnum, int side);
+// The frame at which the dragon is drawn (its own frame yet).
+int zol_dragon_draw_frame(const object *dragon, int frame);

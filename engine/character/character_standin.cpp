@@ -151,3 +151,4 @@ void zol_thief_climb_frame(object *, fix_vector *climb)
 {
     *climb = fix_vector{0, 0, 0};
 }
+void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", (int)(piece - Objects)); }

@@ -206,3 +206,5 @@ extern int Zol_test_ladder_seg, Zol_test_ladder_side; // -1 none
 // The climbing rules of one step: the vector added to the walking body's
 // acceleration (zero until the thief skills exist).
 void zol_thief_climb_frame(object *obj, fix_vector *climb);
+// The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
+void zol_fire_trap(object *piece);

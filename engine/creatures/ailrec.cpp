@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"

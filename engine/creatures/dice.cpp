@@ -5,7 +5,7 @@
 
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"

@@ -10,6 +10,7 @@
 #include "engine/creatures/attack.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/dice.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objbody.h"

@@ -9,6 +9,7 @@
 #include "engine/creatures/attack.h"
 #include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/dice.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"

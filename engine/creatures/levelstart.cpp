@@ -8,7 +8,10 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/creaturephys.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/drawhelp.h"
+#include "engine/creatures/endseq.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objbody.h"
@@ -16,6 +19,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/scenery.h"
 #include "engine/creatures/sight.h"
 #include "engine/data/gamesave.h"
 #include "engine/data/polyobj.h"
@@ -284,6 +288,7 @@ void zol_objects_level_start(void)
     end_sequence_reset();
     body_caches_reset();
     model_reach_reset();
+    drawhelp_reset();
     // 2. The NPC table's THAC0 and armour class.
     npc_table_stats();
     // 3.

@@ -11,6 +11,7 @@
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/attack.h"
 #include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"

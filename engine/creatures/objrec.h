@@ -33,7 +33,7 @@ extern const int16_t Zol_anim_first[N_ANIM_STATES_ALL + 1];
 
 // Bits of the effect word: the bit numbers and their masks.
 enum {
-    FXB_BLESS = 1, FXB_CHILL_TOUCH = 3, FXB_DETECT_MAGIC = 6, FXB_PROT_FIRE = 9, FXB_RESIST_FIRE = 10,
+    FXB_BLESS = 1, FXB_CHILL_TOUCH = 3, FXB_DETECT_MAGIC = 6, FXB_FEATHER_FALL = 7, FXB_PROT_FIRE = 9, FXB_RESIST_FIRE = 10,
     FXB_FLYING = 11, FXB_HASTE = 13, FXB_HOLD = 14, FXB_INVULNERABILITY = 18, FXB_LEVITATE = 21,
     FXB_PROT_EVIL = 23, FXB_REGENERATION = 24, FXB_SLEEP = 26, FXB_SLOW = 27, FXB_STONESKIN = 29,
     FXB_STRENGTH = 30
@@ -43,6 +43,7 @@ constexpr uint32_t FX_CHILL_TOUCH = 1u << FXB_CHILL_TOUCH;
 constexpr uint32_t FX_DETECT_MAGIC = 1u << FXB_DETECT_MAGIC;
 constexpr uint32_t FX_PROT_FIRE = 1u << FXB_PROT_FIRE;
 constexpr uint32_t FX_RESIST_FIRE = 1u << FXB_RESIST_FIRE;
+constexpr uint32_t FX_FEATHER_FALL = 1u << FXB_FEATHER_FALL;
 constexpr uint32_t FX_FLYING = 1u << FXB_FLYING;
 constexpr uint32_t FX_HASTE = 1u << FXB_HASTE;
 constexpr uint32_t FX_HOLD = 1u << FXB_HOLD;

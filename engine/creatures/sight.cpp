@@ -6,7 +6,6 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"

@@ -15,7 +15,6 @@
 #include "engine/base/zrand.h"
 #include "engine/2d/palette.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objinit.h"
 #include "engine/frontend/frontend_standin.h"

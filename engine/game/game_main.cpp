@@ -22,7 +22,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/behaviour/behaviour_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"

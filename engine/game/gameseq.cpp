@@ -18,7 +18,6 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charlog.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"

@@ -7,7 +7,6 @@
 #include "engine/base/args.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/game/game_standin.h"
 #include "engine/ui/screenshot.h"

@@ -11,7 +11,6 @@
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

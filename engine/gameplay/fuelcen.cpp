@@ -16,7 +16,6 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/data/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

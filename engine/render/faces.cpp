@@ -7,7 +7,6 @@
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"

@@ -7,7 +7,7 @@
 #include "engine/base/args.h"
 #include "engine/base/error.h"
 #include "engine/base/timer.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/missile.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

@@ -14,7 +14,6 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/g3/g3.h"
 #include "engine/g3/g3gpu.h"
@@ -40,6 +39,7 @@
 #include "engine/world/playerbody.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"
+#include "platform/plat_gpu.h"
 
 static const char *const RENDER_SRC = "engine/main/render";
 

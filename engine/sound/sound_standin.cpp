@@ -7,6 +7,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
+#include "engine/world/object.h"
 #include "engine/base/zollog.h"
 #include "engine/mem/mem.h"
 
@@ -161,3 +162,24 @@ void digi_reset(void) { call_trace("digi_reset"); }
 void zol_miss_sound_creature(object *, int weapon) { call_tracef("zol_miss_sound_creature", "%d", weapon); }
 void zolmusic_stop(void) { call_trace("zolmusic_stop"); }
 void zolmusic_play(int track, int loops, int volume) { call_tracef("zolmusic_play", "%d %d %d", track, loops, volume); }
+
+int digi_link_sound_to_pos2(int sound, int16_t segnum, int16_t, const fix_vector *, int forever, fix max_volume,
+                            fix range)
+{
+    call_tracef("digi_link_sound_to_pos2", "%d %d %d %d %d", sound, segnum, forever, max_volume, range);
+    return -1;
+}
+
+int digi_link_sound_to_object2(int sound, int16_t objnum, int forever, fix max_volume, fix range)
+{
+    call_tracef("digi_link_sound_to_object2", "%d %d %d %d %d", sound, objnum, forever, max_volume, range);
+    return -1;
+}
+
+void digi_kill_sound_linked_to_object(int objnum)
+{
+    call_tracef("digi_kill_sound_linked_to_object", "%d", objnum);
+}
+
+void zolfoot_creature(object *creature) { call_tracef("zolfoot_creature", "%d", (int)(creature - Objects)); }
+void zolmovie_end_credits(void) { call_trace("zolmovie_end_credits"); }

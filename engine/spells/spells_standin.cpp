@@ -123,3 +123,5 @@ int zol_spell_interrupt(object *, int by_hit)
     call_tracef("zol_spell_interrupt", "%d", by_hit);
     return 0;
 }
+void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", (int)(obj - Objects)); }
+int zol_spell_images(const object *) { return 0; }

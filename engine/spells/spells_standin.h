@@ -115,3 +115,10 @@ int zol_hold_blocks_player(void);
 // Stops the player's cast in progress (by_hit 1: a hit, 0: the jump key);
 // 1 when one was stopped. No casting exists yet: 0.
 int zol_spell_interrupt(object *obj, int by_hit);
+
+// ---- What the creature physics and drawing ask of spells (the spell
+// effects replace these) ----
+// The burn of lava on a creature or the player (reported only).
+void zol_spell_lava(object *obj);
+// Mirror images a creature has left (none yet).
+int zol_spell_images(const object *obj);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/scenery.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/base/zrand.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/base/zrand.h"
+#include "engine/creatures/drawhelp.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/piggy.h"

@@ -6,7 +6,8 @@
 
 #include "engine/base/args.h"
 #include "engine/base/mono.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/creaturephys.h"
+#include "engine/creatures/scenery.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/game/game.h"

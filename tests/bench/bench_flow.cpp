@@ -4,7 +4,6 @@
 // (16.7 ms): each should cost at most 1/100 of it.
 #include <benchmark/benchmark.h>
 
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"

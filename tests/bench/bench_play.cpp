@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "engine/base/zrand.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/gameplay/fireball.h"

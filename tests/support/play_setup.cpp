@@ -9,7 +9,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/data/gamemine.h"

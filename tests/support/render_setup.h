@@ -11,7 +11,6 @@
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/data/gamemine.h"
