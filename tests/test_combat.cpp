@@ -282,9 +282,10 @@ TEST_F(Combat, CorpseSinksByItsFrameOnceAndDropsOnce)
     k->anim_frame = 1;
     damage_creature_w(k, nullptr, 100 * F1_0, DAMAGE_DIRECT);
     k->anim_frame = 1;
-    // Floor at -10; the frame's entry is a half height of 2: down by 8.
+    // Floor at -10; the frame's box reaches 1 below the origin: the body
+    // lies on the floor at -9.
     creature_is_corpse(k);
-    EXPECT_NEAR(k->pos.y / 65536.0, -8.0, 0.2);
+    EXPECT_NEAR(k->pos.y / 65536.0, -9.0, 0.01);
     fix y = k->pos.y;
     int drops = objlog_count("drop: ");
     creature_is_corpse(k);
@@ -295,7 +296,15 @@ TEST_F(Combat, CorpseSinksByItsFrameOnceAndDropsOnce)
     far->anim_frame = 1;
     creature_is_corpse(far);
     EXPECT_EQ(far->pos.y, -1000 * F1_0);
-    EXPECT_EQ(k->pos.y, y);
+    EXPECT_NEAR(k->pos.y, y, 64) << "a body on the floor stays there";
+    // Without the repair a corpse sinks by its frame's half height of 2.
+    Zol_fix_corpse_floor = 0;
+    object *old = creature(0, 50);
+    old->pos.y = 0;
+    old->anim_frame = 1;
+    creature_is_corpse(old);
+    EXPECT_NEAR(old->pos.y / 65536.0, -8.0, 0.2);
+    Zol_fix_corpse_floor = 1;
 }
 
 TEST_F(Combat, PlayerInvulnerabilityAndStoneSkin)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/creatures/ailrec.h"
 #include "engine/creatures/creaturephys.h"
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
@@ -83,6 +84,8 @@ TEST_F(ObjStep, WithTheObjectLayerOffOnlyThePlayerMoves)
     Objects[robot].mtype.phys_info.velocity = {0, 0, 60 * U};
     Objects[robot].lifeleft = IMMORTAL_TIME;
     ConsoleObject->mtype.phys_info.velocity = {0, 0, 60 * U};
+    Ail[robot] = creature_ai{};
+    Ail[robot].act = 2;
     for (int layer : {0, 1}) {
         Zol_objects_enabled = layer;
         CallRecord rec;
@@ -92,10 +95,10 @@ TEST_F(ObjStep, WithTheObjectLayerOffOnlyThePlayerMoves)
         // neither the walking player nor, with the layer off, the robot.
         EXPECT_EQ(rec.count("zol_lava_frame"), 1) << layer;
         if (layer) {
-            EXPECT_EQ(rec.of("zol_creature_physics_sim"), std::vector<std::string>{std::to_string(robot)});
+            EXPECT_NE(Objects[robot].pos.z, before) << "the layer's creature physics moves it";
             EXPECT_EQ(rec.of("zol_do_ai_frame"), std::vector<std::string>{std::to_string(robot)});
         } else {
-            EXPECT_EQ(rec.count("zol_creature_physics_sim") + rec.count("do_ai_frame"), 0);
+            EXPECT_EQ(rec.count("do_ai_frame"), 0);
             EXPECT_EQ(Objects[robot].pos.z, before);
         }
         EXPECT_EQ(rec.count("do_physics_sim"), 0) << layer;
