@@ -327,8 +327,9 @@ void zol_draw_polygon_object(object *obj, fix light, const fix *glow, const uint
 
 void zol_draw_item(object *obj)
 {
-    if (obj->picture >= 0 && obj->picture < MAX_OBJ_BITMAPS)
-        draw_object_tmap_rod(obj, obj->picture, 1);
+    if (obj->picture >= 0 && obj->picture < MAX_OBJ_BITMAPS && ObjBitmapPtrs[obj->picture] >= 0 &&
+        ObjBitmapPtrs[obj->picture] < MAX_OBJ_BITMAPS)
+        draw_object_tmap_rod(obj, ObjBitmaps[ObjBitmapPtrs[obj->picture]], 1);
 }
 
 void zol_draw_dressing_vclip(object *obj)

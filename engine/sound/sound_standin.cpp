@@ -170,16 +170,5 @@ int digi_link_sound_to_pos2(int sound, int16_t segnum, int16_t, const fix_vector
     return -1;
 }
 
-int digi_link_sound_to_object2(int sound, int16_t objnum, int forever, fix max_volume, fix range)
-{
-    call_tracef("digi_link_sound_to_object2", "%d %d %d %d %d", sound, objnum, forever, max_volume, range);
-    return -1;
-}
-
-void digi_kill_sound_linked_to_object(int objnum)
-{
-    call_tracef("digi_kill_sound_linked_to_object", "%d", objnum);
-}
-
 void zolfoot_creature(object *creature) { call_tracef("zolfoot_creature", "%d", (int)(creature - Objects)); }
 void zolmovie_end_credits(void) { call_trace("zolmovie_end_credits"); }

@@ -144,11 +144,9 @@ void zolmusic_play(int track, int loops, int volume);
 
 // ---- What the creatures and scenery play (replaced by the sound effects,
 // the footsteps and the movie player); reported only ----
-// A sound at a point or on an object with its range in units (volume 0..1.0).
+// A sound at a point with its audible distance (volume 0..1.0).
 int digi_link_sound_to_pos2(int sound, int16_t segnum, int16_t sidenum, const fix_vector *pos, int forever,
                             fix max_volume, fix range);
-int digi_link_sound_to_object2(int sound, int16_t objnum, int forever, fix max_volume, fix range);
-void digi_kill_sound_linked_to_object(int objnum);
 // A fighting creature's footsteps.
 void zolfoot_creature(object *creature);
 // The end credits after the end sequence.
