@@ -795,14 +795,8 @@ void zol_creature_physics_sim(object *obj)
     int hits = ai.wall_hits + ai.floor_hits + ai.ceiling_hits;
     creature_move(obj, rc, h);
     bool wall_hit = ai.wall_hits + ai.floor_hits + ai.ceiling_hits != hits;
-    if (!update_object_seg(obj)) {
-        int s = find_point_seg(&start, obj->segnum);
-        if (s >= 0) {
-            obj->pos = start;
-            if (s != obj->segnum)
-                obj_relink(me, s);
-        }
-    }
+    if (!update_object_seg(obj))
+        zol_obj_place(obj, &start);
     if (ai.act == 2)
         zolfoot_creature(obj);
     if (!(obj->flags & GONE))

@@ -5,11 +5,12 @@
 
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/missile.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
-#include "engine/creatures/missile.h"
+#include "engine/creatures/scenery.h"
 #include "engine/creatures/sight.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyframe.h"
@@ -90,13 +91,7 @@ int corpse_on_floor(object *obj)
     }
     fix_vector to = obj->pos;
     to.y = floor + depth;
-    int seg = find_point_seg(&to, obj->segnum);
-    if (seg < 0)
-        return 0;
-    obj->pos = to;
-    if (seg != obj->segnum)
-        obj_relink((int)(obj - Objects), seg);
-    return 1;
+    return zol_obj_place(obj, &to);
 }
 
 void log_corpse_height(object *obj, const char *reason)
