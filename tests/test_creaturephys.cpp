@@ -20,6 +20,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/walkphys.h"
 #include "tests/support/call_record.h"
 #include "tests/support/objlayer.h"
 

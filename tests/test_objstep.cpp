@@ -91,9 +91,8 @@ TEST_F(ObjStep, WithTheObjectLayerOffOnlyThePlayerMoves)
         CallRecord rec;
         fix before = Objects[robot].pos.z;
         object_move_all();
-        // The walking step ends with the lava rule; the engine physics moves
-        // neither the walking player nor, with the layer off, the robot.
-        EXPECT_EQ(rec.count("zol_lava_frame"), 1) << layer;
+        // The engine physics moves neither the walking player nor, with the
+        // layer off, the robot.
         if (layer) {
             EXPECT_NE(Objects[robot].pos.z, before) << "the layer's creature physics moves it";
             EXPECT_EQ(rec.of("zol_do_ai_frame"), std::vector<std::string>{std::to_string(robot)});
@@ -102,8 +101,8 @@ TEST_F(ObjStep, WithTheObjectLayerOffOnlyThePlayerMoves)
             EXPECT_EQ(Objects[robot].pos.z, before);
         }
         EXPECT_EQ(rec.count("do_physics_sim"), 0) << layer;
-        EXPECT_EQ(rec.only({"zol_objects_frame", "zol_lava_frame", "zol_spell_volley_flush"}),
-                  (std::vector<std::string>{"zol_objects_frame", "zol_lava_frame", "zol_spell_volley_flush"}));
+        EXPECT_EQ(rec.only({"zol_objects_frame", "zol_spell_volley_flush"}),
+                  (std::vector<std::string>{"zol_objects_frame", "zol_spell_volley_flush"}));
     }
     EXPECT_GT(ConsoleObject->pos.z, 10 * U + fix_mul(50 * U, 1092)) << "the walking player moved on both steps";
 }

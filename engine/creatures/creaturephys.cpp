@@ -34,7 +34,6 @@
 #include "engine/world/playerbody.h"
 #include "engine/world/walkphys.h"
 
-int Zol_lava_hit_side = -1;
 
 const int32_t Exp2_frac[16] = {65536, 62757, 60096, 57548, 55108, 52772, 50535, 48392,
                                46340, 44376, 42494, 40693, 38967, 37315, 35733, 34218};
@@ -690,7 +689,9 @@ static bool rat_under_foot(object *obj, fix r, fix h)
     object *pl = ConsoleObject;
     if (!pl || !zol_rat_type(obj->id) || dying(obj))
         return false;
-    fix pr = PLAYER_BODY_RADIUS, up = PLAYER_BODY_HALF_HEIGHT, down = PLAYER_BODY_HALF_HEIGHT;
+    player_body pb;
+    zol_player_body(&pb);
+    fix pr = pb.move_rad, up = pb.half, down = pb.floor_h + pb.floor_rad;
     fix_vector d = {obj->pos.x - pl->pos.x, 0, obj->pos.z - pl->pos.z};
     fix dy = obj->pos.y - pl->pos.y;
     if (vm_vec_mag(&d) >= r + pr || dy >= h + up || dy <= -(h + down))

@@ -11,9 +11,6 @@
 
 struct object;
 
-// Side of the last cast's hit, -1 none.
-extern int Zol_lava_hit_side;
-
 // floor(65536 x 2^(-i/16)), i = 0..15.
 extern const int32_t Exp2_frac[16];
 // 2^(-t / (3/64 s)) in 16.16 for a frame time t.

@@ -314,9 +314,10 @@ static int sweep_body(const object *obj, fix *radius, fix *half_height)
     if (obj->type == OBJ_PLAYER) {
         if (obj != ConsoleObject)
             return 0;
-        fix r = PLAYER_BODY_RADIUS;
-        *radius = Zol_fix_push_body ? r : 2 * r;
-        *half_height = PLAYER_BODY_HALF_HEIGHT;
+        player_body pb;
+        zol_player_body(&pb);
+        *radius = Zol_fix_push_body ? pb.move_rad : 2 * pb.move_rad;
+        *half_height = pb.half;
         return 1;
     }
     if (obj->type == OBJ_ROBOT) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/scenery.h"
 #include "engine/gameplay/wall.h"
 #include "engine/ui/options.h"
 #include "engine/world/fvi.h"

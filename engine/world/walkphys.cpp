@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/scenery.h"
 #include "engine/game/game.h"
 #include "engine/game/walkctrl.h"
 #include "engine/ui/options.h"
