@@ -24,6 +24,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/solid.h"
 #include "tests/support/call_record.h"
 #include "tests/support/objlayer.h"
 #include "tests/support/polymodel_writer.h"
@@ -378,4 +379,41 @@ TEST(DrawHelp, MirrorImagesBesideTheCreature)
         EXPECT_EQ(out.x, (fix)(want[k - 1] * 65536)) << k;
         EXPECT_EQ(out.z, 0);
     }
+}
+
+TEST_F(Scenery, SolidPiecesFallOntoTheFloorAndCarryRiders)
+{
+    // Hanging 5 above the floor: it falls and lands exactly on it; one
+    // hanging by less than 0.5 stays.
+    object *high = piece(0, 0, 30, -4), *low = piece(0, 0, 50, -8.6);
+    fix low_y = low->pos.y;
+    for (object *o : {high, low})
+        Dressing_awake[num(o)] = 1;
+    for (int f = 0; f < 40; f++)
+        dressing_settle_pass();
+    fix floor;
+    ASSERT_TRUE(dressing_floor_below(high, &floor));
+    solid_body body;
+    ASSERT_TRUE(zol_solid_get(high, &body));
+    EXPECT_NEAR(body.bottom, floor / 65536.0, 0.002) << "its bottom on the floor (the casts' precision)";
+    EXPECT_EQ(objlog_count("fall: obj " + std::to_string(num(high)) + " Crate lands at -10.00"), 1);
+    EXPECT_EQ(low->pos.y, low_y);
+    EXPECT_EQ(Dressing_awake[num(high)] | Dressing_awake[num(low)], 0);
+    // Nine pieces on top of a wide one (a box of -6..6): eight ride along.
+    objlayer_model_data &wide = objlayer_model("wide.pof", 6 * F1_0, 4, 6 * F1_0, 6 * F1_0);
+    wide.code = pm_cube_model(6 * F1_0, 0);
+    Polygon_models[wide.slot].model_data = wide.code.data();
+    Polygon_models[wide.slot].data_size = (int32_t)wide.code.size();
+    object *base = piece(0, 0, 70, -4);
+    base->rtype.pobj_info.model_num = wide.slot;
+    std::vector<object *> top;
+    for (int k = 0; k < 9; k++)
+        top.push_back(piece(0, 3.0 * (k % 3 - 1), 70 + 3.0 * (k / 3 - 1), 3));
+    std::vector<fix> z;
+    for (object *o : top)
+        z.push_back(o->pos.z);
+    fix_vector step = objlayer_v(0, 0, 1);
+    EXPECT_GT(dressing_move(base, &step, 5, 0), 0);
+    for (int k = 0; k < 9; k++)
+        EXPECT_EQ(top[k]->pos.z != z[k], k < 8) << k;
 }
