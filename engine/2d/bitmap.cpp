@@ -40,10 +40,14 @@ bitmap *gr_create_sub_bitmap(bitmap *parent, int x, int y, int w, int h)
     return bm;
 }
 
+void (*Gr_free_bitmap_hook)(const bitmap *bm);
+
 void gr_free_bitmap(bitmap *bm)
 {
     if (!bm)
         return;
+    if (Gr_free_bitmap_hook && bm->bm_data)
+        Gr_free_bitmap_hook(bm);
     if (bm->bm_data)
         mem_free(bm->bm_data);
     bm->bm_data = nullptr;

@@ -54,6 +54,9 @@ bitmap *gr_create_bitmap(int w, int h);
 bitmap *gr_create_sub_bitmap(bitmap *parent, int x, int y, int w, int h);
 void gr_init_bitmap(bitmap *bm, int type, int x, int y, int w, int h, int rowsize, uint8_t *data);
 void gr_free_bitmap(bitmap *bm);
+// Called with a bitmap whose pixels gr_free_bitmap is about to free (the
+// interface layer forgets pictures by their pixel address); null none.
+extern void (*Gr_free_bitmap_hook)(const bitmap *bm);
 void gr_free_sub_bitmap(bitmap *bm);
 
 // Remaps a linear, unpadded bitmap from its own 6-bit palette to the game

@@ -27,3 +27,14 @@ int zol_gear_gem_class(int) { return 0; }
 int zol_gear_displace(object *, object *) { return 0; }
 int zol_gear_mirror(object *, object *, int, int, object *) { return 0; }
 void zol_gear_missile_hit(object *, object *, int) {}
+
+int Gear_icon_tint_answer[6][4];
+
+int zol_gear_icon_tint(int index, uint8_t *rgb)
+{
+    if (index < 0 || index > 5)
+        return 0;
+    for (int i = 0; i < 3; i++)
+        rgb[i] = (uint8_t)Gear_icon_tint_answer[index][i + 1];
+    return Gear_icon_tint_answer[index][0];
+}

@@ -37,3 +37,10 @@ int zol_gear_gem_class(int type);
 int zol_gear_displace(object *target, object *attacker);
 int zol_gear_mirror(object *missile, object *target, int spell, int weapon, object *source);
 void zol_gear_missile_hit(object *target, object *attacker, int weapon);
+
+// ---- New gear (the gear tables replace these) ----
+// The source icon (returned) and the 6-bit tint colour of gear class 0..5's
+// icon; 0 for any other class. Gives Gear_icon_tint_answer (icon, red,
+// green, blue), all 0 until the gear tables exist (tests set it).
+int zol_gear_icon_tint(int index, uint8_t *rgb);
+extern int Gear_icon_tint_answer[6][4];

@@ -20,6 +20,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/demo_writer.h"
 #include "tests/support/egg_writer.h"
+#include "tests/support/febgnd_writer.h"
 #include "tests/support/fixture_base.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/hog_writer.h"
@@ -389,6 +390,34 @@ static void tools_seeds()
 
 // Brain files: the smallest accepted size with a few sight bits, one byte
 // short of it, and a longer one.
+// The index length, the index and the data file of the pictures.
+static std::vector<uint8_t> febgnd_input(const std::vector<febgnd_picture> &pics)
+{
+    std::vector<uint8_t> dat;
+    std::vector<uint8_t> jrg = febgnd_index_bytes(pics, &dat);
+    ByteWriter w;
+    w.u32((uint32_t)jrg.size()).bytes(jrg).bytes(dat);
+    return w.b;
+}
+
+static void febgnd_seeds(void)
+{
+    febgnd_picture small;
+    small.width = 5;
+    small.height = 3;
+    for (int i = 0; i < 15; i++)
+        small.pixels.push_back((uint8_t)(i % 4 ? 7 : 9));
+    seed("febgnd", "one", febgnd_input({small}));
+    std::vector<febgnd_picture> sheets(24, small);
+    sheets[23].width = 128;
+    sheets[23].height = 400;
+    sheets[23].pixels.assign(128 * 400, 3);
+    seed("febgnd", "icon-sheet", febgnd_input(sheets));
+    std::vector<uint8_t> cut = febgnd_input({small});
+    cut.resize(cut.size() - 3);
+    seed("febgnd", "cut", cut);
+}
+
 static void brain_seeds(void)
 {
     std::vector<uint8_t> full(80000, 0);
@@ -457,5 +486,6 @@ int main(int argc, char **argv)
     brain_seeds();
     demo_seeds();
     scores_seeds();
+    febgnd_seeds();
     return 0;
 }
