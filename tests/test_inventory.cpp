@@ -17,7 +17,7 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/msgwin.h"
 #include "engine/world/object.h"
 #include "tests/support/call_record.h"
 #include "tests/support/objlayer.h"
@@ -185,7 +185,7 @@ TEST_F(Inventory, PickUps)
     }
     EXPECT_EQ(Zol_gold, 30);
     EXPECT_TRUE(Objects[gold].flags & OF_SHOULD_BE_DEAD);
-    EXPECT_TRUE(zol_display_last_message("You pick up 25 gold."));
+    EXPECT_STREQ(Msg_last, "You pick up 25 gold.");
     pick_up_item(p, &Objects[gold]);
     EXPECT_EQ(Zol_gold, 30) << "once";
 
@@ -202,7 +202,7 @@ TEST_F(Inventory, PickUps)
     GameTime = 10 * F1_0;
     int shown = Zol_display_messages;
     pick_up_item(p, &Objects[pebbles]);
-    EXPECT_TRUE(zol_display_last_message("You cannot carry Pebble."));
+    EXPECT_STREQ(Msg_last, "You cannot carry Pebble.");
     EXPECT_EQ(Zol_display_messages, shown + 1);
     GameTime += F1_0;
     pick_up_item(p, &Objects[pebbles]);

@@ -10,7 +10,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/msgwin.h"
 #include "engine/world/object.h"
 #include "engine/game/walkctrl.h"
 #include "tests/support/args_setup.h"
@@ -146,7 +146,7 @@ TEST_F(Frame, FallenTrollRisesWhenWholeAndFree)
     EXPECT_EQ(t->effects, FX_REGENERATION);
     EXPECT_EQ(Ail[1].awareness, 4);
     EXPECT_EQ(Ail[1].regrown_hp, 0);
-    EXPECT_TRUE(zol_display_last_message("Cave Troll gets up again."));
+    EXPECT_STREQ(Msg_last, "Cave Troll gets up again.");
     EXPECT_EQ(objlog_count("obj 1 Cave Troll: anim REST frame 0 cur REST goal SRCH mode STILL act 0 awr 4 morale 0 "
                            "hp 30 (revive)"),
               1);

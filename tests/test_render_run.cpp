@@ -36,7 +36,8 @@ TEST(RenderRun, FixtureLevelIsDrawnIntoTheGamesFrames)
     g.cwd = dir.string();
     // The walking player stands on the floor facing the door: he turns a
     // little so that the walls beside it are in the view.
-    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "GSINN", "-frames", "120", "-testmove", "right:40"};
+    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "GSINN", "-frames", "120", "-testmove", "right:40",
+              "-fullview"};
     g.env = {{"TARVEN_NO_GL", "1"},
              {"TARVEN_SHOT_SCALE", "1"},
              {"TARVEN_SHOT_PRESENT", "100:view.ppm"},

@@ -1179,6 +1179,40 @@ id: port.state.multirestore
 en: Can't restore in a multiplayer game!
 tr: ¡No se puede cargar en una partida multijugador!
 
+# Program strings of the display layer
+
+id: port.display.dead
+en: DEAD
+tr: MUERTO
+
+id: port.display.many
+en: Many
+tr: Muchos
+
+id: port.display.level
+en: Lvl %d
+tr: Niv %d
+
+id: port.display.level_short
+en: L-%d
+tr: N-%d
+
+id: port.display.exp
+en: %d Exp
+tr: %d Exp
+
+id: port.display.class_level
+en: Lvl %d %s
+tr: Niv %d %s
+
+id: port.display.find_traps
+en: Find Traps
+tr: Hallar trampas
+
+id: port.display.none
+en: none
+tr: ninguno
+
 )ZOLCAT"
 ;
 

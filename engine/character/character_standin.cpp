@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 
+#include <cstdio>
+
 #include "engine/base/calltrace.h"
 #include "engine/base/zollog.h"
 #include "engine/creatures/objlog.h"
@@ -10,6 +12,7 @@
 #include "engine/creatures/attack.h"
 #include "engine/creatures/objrec.h"
 #include "engine/world/object.h"
+#include "engine/spells/spells_standin.h"
 
 zol_char Zol_char;
 
@@ -120,9 +123,6 @@ void zol_combat_attack_key(int held)
 void zol_combat_frame(void) {}
 int zol_combat_view_state(void) { return 0; }
 int zol_combat_view_model(void) { return -1; }
-int zol_char_hot_key_in_hand(int) { return 0; }
-int zol_char_hot_key_item(int) { return -1; }
-void zol_char_press_hot_key(int k) { call_tracef("zol_char_press_hot_key", "%d", k); }
 void zol_char_set_current(int slot) { call_tracef("zol_char_set_current", "%d", slot); }
 void zol_char_log(const char *format, ...)
 {
@@ -152,3 +152,107 @@ void zol_thief_climb_frame(object *, fix_vector *climb)
     *climb = fix_vector{0, 0, 0};
 }
 void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", (int)(piece - Objects)); }
+
+// ---- The display layer's questions (the character module replaces these) ----
+
+uint8_t Char_unusable_answer[149];
+static int Last_hot_key = -1;
+
+int zol_char_hit_points(void) { return Zol_char.valid ? Zol_char.hp : 100; }
+int zol_char_next_level(void) { return Zol_char.xp1; }
+void zol_xp_next_level_text(char *out, int size) { std::snprintf(out, (size_t)size, "%d", (int)Zol_char.xp1); }
+int zol_char_save_number(int category) { return 10 + category; }
+const char *zol_char_save_name(int category, int short_form)
+{
+    static const char *const Long[5] = {"Paralyze", "Rod", "Petrify", "Breath", "Spell"};
+    static const char *const Short[5] = {"Par", "Rod", "Pet", "Bre", "Spl"};
+    return category >= 0 && category < 5 ? (short_form ? Short : Long)[category] : "";
+}
+int zol_char_item_usable(int entry) { return entry < 0 || entry >= 149 || !Char_unusable_answer[entry]; }
+
+int zol_char_hot_key_spell(int k)
+{
+    if (!Zol_char.valid || k < 0 || k > 9 || Zol_char.hot_key[k].list == 0 || Zol_char.hot_key[k].index < 0)
+        return -1;
+    int c = Zol_char.hot_key[k].list - 1, s = Zol_char.hot_key[k].index;
+    return c < 2 && s < Zol_spell_book_n[c] ? Zol_spell_book[c][s] : -1;
+}
+
+int zol_char_hot_key_item(int k)
+{
+    if (!Zol_char.valid || k < 0 || k > 9 || Zol_char.hot_key[k].list != 0 || Zol_char.hot_key[k].index < 0)
+        return -1;
+    return Zol_char.hot_key[k].index;
+}
+
+int zol_char_hot_key_in_hand(int k)
+{
+    return Zol_char.valid && k >= 0 && k <= 9 && Zol_char.hot_key[k].index >= 0 && Zol_char.hot_key[k].list == Zol_char.hand.list &&
+           Zol_char.hot_key[k].index == Zol_char.hand.index;
+}
+
+void zol_char_set_hot_key(int k, int entry)
+{
+    call_tracef("zol_char_set_hot_key", "%d %d", k, entry);
+    if (k >= 0 && k <= 9)
+        Zol_char.hot_key[k] = zol_item_ref{0, (int8_t)entry};
+}
+
+int zol_char_set_hot_key_spell(int k, int spell)
+{
+    call_tracef("zol_char_set_hot_key_spell", "%d %d", k, spell);
+    for (int c = 0; c < 2; c++)
+        for (int s = 0; s < Zol_spell_book_n[c]; s++)
+            if (Zol_spell_book[c][s] == spell && k >= 0 && k <= 9) {
+                Zol_char.hot_key[k] = zol_item_ref{(uint8_t)(c + 1), (int8_t)s};
+                return 1;
+            }
+    return 0;
+}
+
+void zol_char_press_hot_key(int k)
+{
+    call_tracef("zol_char_press_hot_key", "%d", k);
+    if (k < 0 || k > 9 || Zol_char.hot_key[k].index < 0)
+        return;
+    Zol_char.hand = Zol_char.hot_key[k];
+    Last_hot_key = k;
+}
+
+int zol_char_last_hot_key(void) { return Last_hot_key; }
+void zol_char_forget_hot_key(void) { Last_hot_key = -1; }
+int zol_char_arm_spell(int spell) { call_tracef("zol_char_arm_spell", "%d", spell); return 1; }
+void zol_char_use(int entry) { call_tracef("zol_char_use", "%d", entry); }
+void zol_char_use_current(void) { call_trace("zol_char_use_current"); }
+
+int zol_char_equip(int entry, int slot)
+{
+    call_tracef("zol_char_equip", "%d %d", entry, slot);
+    if (slot < 0 || slot > 11)
+        return 0;
+    Zol_char.worn[slot] = zol_item_ref{0, (int8_t)entry};
+    return 1;
+}
+
+void zol_char_equip_auto(int entry) { call_tracef("zol_char_equip_auto", "%d", entry); }
+
+void zol_char_unequip(int slot)
+{
+    call_tracef("zol_char_unequip", "%d", slot);
+    if (slot >= 0 && slot <= 11)
+        Zol_char.worn[slot].index = -1;
+}
+
+int zol_char_put_on_doll(int entry) { call_tracef("zol_char_put_on_doll", "%d", entry); return 1; }
+void zol_char_drop(int entry) { call_tracef("zol_char_drop", "%d", entry); }
+
+int zol_char_slot_of(int entry)
+{
+    for (int s = 0; s < 12; s++)
+        if (Zol_char.worn[s].list == 0 && Zol_char.worn[s].index == entry && entry >= 0)
+            return s;
+    return -1;
+}
+
+void zol_char_rest(void) { call_trace("zol_char_rest"); }
+int zol_combat_target_hint(void) { return 0; }

@@ -181,11 +181,8 @@ void zol_combat_frame(void);
 // The first-person arm view: its state number, and its model (-1 none).
 int zol_combat_view_state(void);
 int zol_combat_view_model(void);
-// The hot keys: whether hot key k holds what is in hand, the inventory
-// index of its item (-1 none), and a press of it.
-int zol_char_hot_key_in_hand(int k);
-int zol_char_hot_key_item(int k);
-void zol_char_press_hot_key(int k);
+// The hot keys (whether hot key k holds what is in hand, the inventory
+// index of its item, a press of it) are among the display layer's below.
 // Puts the thing in hand away (-1).
 void zol_char_set_current(int slot);
 // A line of the character log (there is no character log yet).
@@ -208,3 +205,35 @@ extern int Zol_test_ladder_seg, Zol_test_ladder_side; // -1 none
 void zol_thief_climb_frame(object *obj, fix_vector *climb);
 // The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
 void zol_fire_trap(object *piece);
+
+// ---- What the display layer asks of the character (the character module,
+// its equipment, hot keys, experience and combat replace these). Until
+// then they read and write the record's hot keys and worn slots directly;
+// the item actions only report to the call record ----
+int zol_char_hit_points(void);
+int zol_char_next_level(void);
+void zol_xp_next_level_text(char *out, int size);
+int zol_char_save_number(int category);
+const char *zol_char_save_name(int category, int short_form);
+int zol_char_item_usable(int entry);
+int zol_char_hot_key_spell(int k);
+int zol_char_hot_key_item(int k);
+int zol_char_hot_key_in_hand(int k);
+void zol_char_set_hot_key(int k, int entry);
+int zol_char_set_hot_key_spell(int k, int spell);
+void zol_char_press_hot_key(int k);
+int zol_char_last_hot_key(void);
+void zol_char_forget_hot_key(void);
+int zol_char_arm_spell(int spell);
+void zol_char_use(int entry);
+void zol_char_use_current(void);
+int zol_char_equip(int entry, int slot);
+void zol_char_equip_auto(int entry);
+void zol_char_unequip(int slot);
+int zol_char_put_on_doll(int entry);
+void zol_char_drop(int entry);
+int zol_char_slot_of(int entry);
+void zol_char_rest(void);
+int zol_combat_target_hint(void);
+// Entries the character cannot use (tests set them; none by default).
+extern uint8_t Char_unusable_answer[149];

@@ -11,6 +11,8 @@
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
 #include "engine/ui/actions.h"
+#include "engine/ui/automap.h"
+#include "engine/ui/display.h"
 #include "engine/ui/menu.h"
 #include "engine/world/fvi_body.h"
 
@@ -85,6 +87,12 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_climb_key", &Zol_fix_climb_key, 1, "-origui", {}},
     {"Zol_fix_mouse_float", &Zol_fix_mouse_float, 1, "-origui", {}},
     {"Zol_fix_sensitivity_menu", &Zol_fix_sensitivity_menu, 1, "-origui", {}},
+    // The display layer: the button hold image, the view's aspect, the
+    // message scroll bar's direction and the map's reveal key.
+    {"Zol_fix_button_hold", &Zol_fix_button_hold, 1, "-origui", {}},
+    {"Zol_fix_view_aspect", &Zol_fix_view_aspect, 1, "-origui", {}},
+    {"Zol_fix_msg_scroll", &Zol_fix_msg_scroll, 1, "-origui", {}},
+    {"Zol_fix_automap_reveal", &Zol_fix_automap_reveal, 1, "-origui", {}},
     // The body tests of the vector cast.
     {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
     {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},

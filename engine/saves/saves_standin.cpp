@@ -29,3 +29,9 @@ int Script_has_say_answer = -1;
 int zol_script_has_say(int) { return Script_has_say_answer; }
 void zol_script_guard_key_setup(int, int) {}
 void zol_script_test_flags(void) {}
+
+int zol_dlg_is_open(void) { return 0; }
+int zol_dlg_is_waiting(void) { return 0; }
+int zol_desc_open_entry(int entry) { call_tracef("zol_desc_open_entry", "%d", entry); return 1; }
+int zol_desc_open_spell(int spell) { call_tracef("zol_desc_open_spell", "%d", spell); return 1; }
+int zol_desc_open_text(const char *text) { call_tracef("zol_desc_open_text", "%s", text); return 1; }

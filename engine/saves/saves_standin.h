@@ -40,3 +40,12 @@ extern int Script_has_say_answer;
 // Level-start set-ups of the script module; nothing yet.
 void zol_script_guard_key_setup(int visited, int restore);
 void zol_script_test_flags(void);
+
+// ---- What the display layer asks of the dialogue and description
+// windows (the dialogue window and the descriptions replace these): none
+// is open yet; opening a description only reports to the call record ----
+int zol_dlg_is_open(void);
+int zol_dlg_is_waiting(void);
+int zol_desc_open_entry(int entry);
+int zol_desc_open_spell(int spell);
+int zol_desc_open_text(const char *text);

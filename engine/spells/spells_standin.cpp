@@ -3,6 +3,7 @@
 #include "engine/spells/spells_standin.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
@@ -125,3 +126,21 @@ int zol_spell_interrupt(object *, int by_hit)
 }
 void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", (int)(obj - Objects)); }
 int zol_spell_images(const object *) { return 0; }
+
+int Zol_spell_current = -1;
+int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
+int Zol_spell_book_n[2];
+int32_t Zol_spell_slots_left[2][9];
+int32_t Zol_spell_slots_max[2][9];
+uint8_t Spell_unusable_answer[256];
+
+int zol_spell_icon(int spell) { return spell >= 0 && spell < 100 ? 100 + spell : 0; }
+int zol_spell_level(int spell) { return 1 + spell / 10; }
+const char *zol_spell_name(int spell)
+{
+    static char name[32];
+    std::snprintf(name, sizeof name, "Spell %d", spell);
+    return name;
+}
+int zol_spell_usable(int spell) { return spell < 0 || spell > 255 || !Spell_unusable_answer[spell]; }
+int zol_spell_hammer_held(void) { return 0; }

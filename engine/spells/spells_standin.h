@@ -3,6 +3,8 @@
 // bits and the hold and sleep effects): the table hook, and what the
 // renderer asks of the sleep view, the confusion turn, the held view's
 // desaturation and the Spiritual Hammer.
+#include <cstdint>
+
 #include "engine/base/vecmat.h"
 
 struct object;
@@ -122,3 +124,25 @@ int zol_spell_interrupt(object *obj, int by_hit);
 void zol_spell_lava(object *obj);
 // Mirror images a creature has left (none yet).
 int zol_spell_images(const object *obj);
+
+// ---- The character's spells as the display layer shows them (the spell
+// tables and the character's spell list replace these) ----
+constexpr int ZOL_SPELL_BOOK_MAX = 127;
+// The spell in the hand, -1 none.
+extern int Zol_spell_current;
+// The mage (0) and cleric (1) spell lists and their counts.
+extern int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
+extern int Zol_spell_book_n[2];
+// Slots left and maximum by spell level 1..9, mage then cleric.
+extern int32_t Zol_spell_slots_left[2][9];
+extern int32_t Zol_spell_slots_max[2][9];
+// The spell's icon (0 none), level, name and whether the character may
+// cast it. Until the tables exist: icon 100 + spell, level 1 + spell / 10,
+// "Spell %d", castable unless Spell_unusable_answer is set for it.
+int zol_spell_icon(int spell);
+int zol_spell_level(int spell);
+const char *zol_spell_name(int spell);
+int zol_spell_usable(int spell);
+extern uint8_t Spell_unusable_answer[256];
+// Whether the Spiritual Hammer is held: never yet.
+int zol_spell_hammer_held(void);

@@ -32,6 +32,8 @@
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"
+#include "engine/ui/febgnd.h"
+#include "engine/ui/hdui.h"
 #include "engine/ui/ui_standin.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"

@@ -24,6 +24,8 @@
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/options.h"
+#include "engine/ui/febgnd.h"
+#include "engine/ui/hdui.h"
 #include "engine/ui/ui_standin.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
