@@ -22,7 +22,7 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/options.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/menu_script.h"

@@ -29,7 +29,7 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/menu.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "platform/plat_joy.h"
 #include "tests/support/args_setup.h"

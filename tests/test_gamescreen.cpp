@@ -18,7 +18,7 @@
 #include "engine/ui/gamefont.h"
 #include "engine/mem/mem.h"
 #include "engine/render/segwalk.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/world/object.h"
 #include "tests/support/bytes.h"
 #include "tests/support/call_record.h"

@@ -12,7 +12,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/walkctrl.h"
 #include "engine/ui/options.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/automap.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
 #include "tests/support/run_log.h"

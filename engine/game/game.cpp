@@ -44,6 +44,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/msgbox.h"
+#include "engine/ui/automap.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"

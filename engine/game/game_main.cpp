@@ -50,6 +50,7 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/msgbox.h"
+#include "engine/ui/display.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"

@@ -26,6 +26,7 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/display.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

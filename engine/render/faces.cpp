@@ -22,6 +22,7 @@
 #include "engine/render/segwalk.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
+#include "engine/ui/automap.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"

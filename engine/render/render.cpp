@@ -33,7 +33,7 @@
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/options.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/objdraw.h"
 #include "engine/world/playerbody.h"

@@ -11,7 +11,7 @@
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "platform/plat_joy.h"
 

@@ -16,7 +16,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 
 control_state Controls;

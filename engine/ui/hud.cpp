@@ -16,7 +16,8 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
+#include "engine/ui/msgwin.h"
 #include "engine/world/objstep.h"
 
 char HUD_messages[HUD_MESSAGE_SLOTS][155];

@@ -11,7 +11,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "platform/plat_joy.h"
 
 int Kc_crouch_read;

@@ -40,7 +40,7 @@
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/options.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"
 #include "platform/plat.h"

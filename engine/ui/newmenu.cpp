@@ -34,7 +34,8 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/dispinput.h"
+#include "engine/ui/display.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 

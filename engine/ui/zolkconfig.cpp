@@ -26,7 +26,7 @@
 #include "engine/ui/options.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/display.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
 
