@@ -25,7 +25,7 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"
 #include "engine/mem/mem.h"
-#include "engine/render/gpuview_standin.h"
+#include "engine/g3/g3gpu.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/dispinput.h"
