@@ -187,15 +187,22 @@ void zol_display_blit(bitmap *bm, int sx, int sy, int w, int h, int x, int y, in
         h = dst->bm_h - y;
     if (w <= 0 || h <= 0)
         return;
-    for (int j = 0; j < h; j++) {
-        const uint8_t *s = bm->bm_data + (size_t)(sy + j) * bm->bm_rowsize + sx;
-        uint8_t *d = dst->bm_data + (size_t)(y + j) * dst->bm_rowsize + x;
-        if (masked) {
+    if (!masked && w == bm->bm_rowsize && w == dst->bm_rowsize) {
+        // Whole rows of both: one copy.
+        std::memcpy(dst->bm_data + (size_t)y * dst->bm_rowsize, bm->bm_data + (size_t)sy * bm->bm_rowsize,
+                    (size_t)w * (size_t)h);
+    } else {
+        for (int j = 0; j < h; j++) {
+            const uint8_t *s = bm->bm_data + (size_t)(sy + j) * bm->bm_rowsize + sx;
+            uint8_t *d = dst->bm_data + (size_t)(y + j) * dst->bm_rowsize + x;
+            if (!masked) {
+                std::memcpy(d, s, (size_t)w);
+                continue;
+            }
             for (int i = 0; i < w; i++)
                 if (s[i] != 255)
                     d[i] = s[i];
-        } else
-            std::memcpy(d, s, (size_t)w);
+        }
     }
     if (!masked)
         zol_hdui_blit(bm, osx, osy, ow, oh, grd_curcanv, ox, oy, ow, oh);
@@ -643,6 +650,21 @@ static void draw_buttons(void)
     }
 }
 
+void zol_display_view_copy(const bitmap *src, bitmap *scr, int x, int y, int w, int h, int rep)
+{
+    if (w <= 0 || !src->bm_data)
+        return;
+    for (int i = 0; i < h; i++) {
+        const uint8_t *from = src->bm_data + (size_t)i * src->bm_rowsize;
+        for (int k = 0; k < rep; k++) {
+            int row = y + i * rep + k;
+            if (row >= scr->bm_h)
+                return;
+            std::memcpy(scr->bm_data + (size_t)row * scr->bm_rowsize + x, from, (size_t)w);
+        }
+    }
+}
+
 void zol_display_frame(void)
 {
     zol_lang_sync();
@@ -675,18 +697,7 @@ void zol_display_frame(void)
     View_dest[2] = w;
     View_dest[3] = dh;
     View_dest_set = 1;
-    if (w > 0 && src->bm_data) {
-        int rep = Zol_hires ? 2 : 1;
-        for (int i = 0; i < h; i++) {
-            const uint8_t *from = src->bm_data + (size_t)i * src->bm_rowsize;
-            for (int k = 0; k < rep; k++) {
-                int y = View.y + i * rep + k;
-                if (y >= scr->bm_h)
-                    break;
-                std::memcpy(scr->bm_data + (size_t)y * scr->bm_rowsize + View.x, from, (size_t)w);
-            }
-        }
-    }
+    zol_display_view_copy(src, scr, View.x, View.y, w, h, Zol_hires ? 2 : 1);
 
     if (m == 0) {
         draw_main_panel();

@@ -52,6 +52,9 @@ void zol_display_select_mode(int mode);
 void zol_display_init_cockpit(void);
 void zol_display_set_immersive(int on);
 void zol_display_frame(void);
+// Copies w x h of the rendered view to (x, y) of the screen, each row rep
+// times, stopping at the screen's last row.
+void zol_display_view_copy(const bitmap *src, bitmap *scr, int x, int y, int w, int h, int rep);
 void zol_display_begin_render(void);
 void zol_display_end_render(void);
 void zol_display_view_again(void);
