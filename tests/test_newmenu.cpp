@@ -1,6 +1,8 @@
 // The menu engine, the message box, the file picker and the list box, run on
 // a hidden window and driven by SDL events in the platform's queue.
 #include <gtest/gtest.h>
+
+#include "engine/base/mouse.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -204,6 +206,7 @@ static void compare_picture(const std::vector<uint8_t> &ppm, const std::string &
 
 TEST_F(Menus, LongListScrollsInABoxOfAtMost320AndReportsItsLayout)
 {
+    mouse_set_pos(0, 0); // the hand pointer's place in the picture
     std::vector<std::string> texts;
     for (int i = 0; i < 30; i++)
         texts.push_back("Menu line number " + std::to_string(i) + " with a long tail of words that goes on and on");
@@ -368,6 +371,7 @@ TEST_F(Menus, TwoMenusInARowLeaveTheRelativeMouseModeAsItWas)
 
 TEST_F(Menus, MessageBoxComposesItsTranslatedTextAndMatchesItsPicture)
 {
+    mouse_set_pos(0, 0); // the hand pointer's place in the picture
     std::vector<uint8_t> shot;
     keep(3, &shot);
     tap(4, K_DOWN);
