@@ -23,38 +23,9 @@ fix_vector v3(double x, double y, double z)
     return fix_vector{(fix)(x * U), (fix)(y * U), (fix)(z * U)};
 }
 
-// A block of nx x ny x nz cubes of 20 units, every neighbour joined; its
-// x and y centred on 0, z from 0. Segment (a, b, c) is a + nx (b + ny c).
 lw_level grid(int nx, int ny, int nz)
 {
-    lw_level L;
-    L.textures = {"rock01"};
-    auto vid = [&](int i, int j, int k) { return (int16_t)(i + (nx + 1) * (j + (ny + 1) * k)); };
-    for (int k = 0; k <= nz; k++)
-        for (int j = 0; j <= ny; j++)
-            for (int i = 0; i <= nx; i++)
-                L.vertices.push_back(v3(i * 20.0 - nx * 10.0, j * 20.0 - ny * 10.0, k * 20.0));
-    auto sid = [&](int a, int b, int c) -> int16_t {
-        if (a < 0 || b < 0 || c < 0 || a >= nx || b >= ny || c >= nz)
-            return -1;
-        return (int16_t)(a + nx * (b + ny * c));
-    };
-    static const int xy[4][2] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
-    for (int c = 0; c < nz; c++)
-        for (int b = 0; b < ny; b++)
-            for (int a = 0; a < nx; a++) {
-                lw_segment s;
-                s.segnum = sid(a, b, c);
-                for (int p = 0; p < 2; p++)
-                    for (int q = 0; q < 4; q++)
-                        s.verts[4 * p + q] = vid(a + xy[q][0], b + xy[q][1], c + p);
-                const int16_t ch[6] = {sid(a - 1, b, c), sid(a, b + 1, c), sid(a + 1, b, c),
-                                       sid(a, b - 1, c), sid(a, b, c + 1), sid(a, b, c - 1)};
-                for (int k = 0; k < 6; k++)
-                    s.children[k] = ch[k];
-                L.segments.push_back(s);
-            }
-    return L;
+    return lw_cube_block(nx, ny, nz);
 }
 
 class Walk : public testing::Test {

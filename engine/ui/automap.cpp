@@ -339,6 +339,16 @@ void draw_all_edges(void)
     }
 }
 
+void automap_draw_view(void)
+{
+    render_start_frame();
+    g3_start_frame();
+    fix_vector eye;
+    vm_vec_scale_add(&eye, &view_target, &ViewMatrix.fvec, -ViewDist);
+    g3_set_view_matrix(&eye, &ViewMatrix, 0x9000);
+    draw_all_edges();
+}
+
 // ---- The engine's full-screen map ----
 
 static canvas *Map_pages[2];
@@ -440,12 +450,7 @@ static void draw_automap(void)
     Current_page = !Current_page;
     gr_set_current_canvas(Map_drawing[Current_page]);
     gr_clear_canvas(0);
-    render_start_frame();
-    g3_start_frame();
-    fix_vector eye;
-    vm_vec_scale_add(&eye, &view_target, &ViewMatrix.fvec, -ViewDist);
-    g3_set_view_matrix(&eye, &ViewMatrix, 0x9000);
-    draw_all_edges();
+    automap_draw_view();
     if (ConsoleObject)
         draw_player(ConsoleObject);
     for (int i = 0; i <= Highest_object_index; i++) {

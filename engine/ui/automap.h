@@ -46,6 +46,9 @@ void automap_apply_limit(void);
 // Max_edges from the level's vertices.
 void automap_set_max_edges(void);
 void draw_all_edges(void);
+// Starts a 3D frame in the current canvas with the eye ViewDist behind
+// view_target along ViewMatrix and draws the edges in it.
+void automap_draw_view(void);
 void do_automap(int key_code);
 void modex_print_message(int x, int y, const char *text);
 

@@ -644,26 +644,12 @@ static uint8_t Hint_map[256];
 static uint8_t Hint_pal[768];
 static int Hint_built;
 
-static uint8_t nearest(const uint8_t *pal, int limit, int r, int g, int b)
-{
-    int best = 0, best_d = 1 << 30;
-    for (int e = 0; e < limit; e++) {
-        int dr = pal[e * 3] - r, dg = pal[e * 3 + 1] - g, db = pal[e * 3 + 2] - b;
-        int d = dr * dr + dg * dg + db * db;
-        if (d < best_d) {
-            best_d = d;
-            best = e;
-        }
-    }
-    return (uint8_t)best;
-}
-
 static const uint8_t *hint_map(void)
 {
     if (!Hint_built || std::memcmp(Hint_pal, gr_palette, sizeof Hint_pal)) {
         std::memcpy(Hint_pal, gr_palette, sizeof Hint_pal);
         for (int e = 0; e < 256; e++)
-            Hint_map[e] = nearest(gr_palette, 255, gr_palette[e * 3], gr_palette[e * 3 + 1] * 62 / 100,
+            Hint_map[e] = zol_palette_nearest(gr_palette, 255, gr_palette[e * 3], gr_palette[e * 3 + 1] * 62 / 100,
                                   gr_palette[e * 3 + 2] * 48 / 100);
         Hint_built = 1;
     }
@@ -779,7 +765,7 @@ void zol_display_draw_pointer(canvas *cv, int x, int y)
         std::memcpy(Hand_game_pal, gr_palette, sizeof Hand_game_pal);
         for (int s = 0; s < 2; s++)
             for (int e = 0; e < 256; e++)
-                Hand_map[s][e] = nearest(gr_palette, 255, Hand_pal[s][e * 3], Hand_pal[s][e * 3 + 1],
+                Hand_map[s][e] = zol_palette_nearest(gr_palette, 255, Hand_pal[s][e * 3], Hand_pal[s][e * 3 + 1],
                                          Hand_pal[s][e * 3 + 2]);
         Hand_map_ok = 1;
     }

@@ -165,11 +165,10 @@ static long dat_length(void)
     return len;
 }
 
-// The palette entry among 0..253 nearest to (r, g, b), the first on a tie.
-static uint8_t nearest_entry(const uint8_t *pal, int r, int g, int b)
+uint8_t zol_palette_nearest(const uint8_t *pal, int count, int r, int g, int b)
 {
     int best = 0, best_d = 1 << 30;
-    for (int e = 0; e < 254; e++) {
+    for (int e = 0; e < count; e++) {
         int dr = pal[e * 3] - r, dg = pal[e * 3 + 1] - g, db = pal[e * 3 + 2] - b;
         int d = dr * dr + dg * dg + db * db;
         if (d < best_d) {
@@ -232,7 +231,7 @@ static bitmap *extend_icon_sheet(bitmap *bm, int n)
                     tg = rgb[1] * t / 63;
                     tb = rgb[2] * t / 63;
                 }
-                map[e] = nearest_entry(pal, tr, tg, tb);
+                map[e] = zol_palette_nearest(pal, 254, tr, tg, tb);
             }
             map[255] = 255;
             copy_cell(nb, s, nb, d, c, map);

@@ -35,6 +35,10 @@ bitmap *zol_febgnd_load(int n, uint8_t *palette);
 // Picture n without its palette, or null.
 bitmap *zol_febgnd_decode(int n);
 
+// The entry among 0 .. count - 1 of a 6-bit palette nearest to (r, g, b)
+// (least squared distance, the first on a tie).
+uint8_t zol_palette_nearest(const uint8_t *pal, int count, int r, int g, int b);
+
 // Unpacks an LZSS stream into out (out_size bytes, which the caller has
 // cleared); bytes the stream does not reach stay as they are. Returns the
 // number of bytes written.

@@ -144,12 +144,7 @@ void zol_automap_frame(canvas *cv, int x, int y, int w, int h)
     canvas *sub = gr_create_sub_canvas(cv, x, y, w, h);
     gr_set_current_canvas(sub);
     gr_clear_canvas(255);
-    render_start_frame();
-    g3_start_frame();
-    fix_vector eye;
-    vm_vec_scale_add(&eye, &view_target, &ViewMatrix.fvec, -ViewDist);
-    g3_set_view_matrix(&eye, &ViewMatrix, 0x9000);
-    draw_all_edges();
+    automap_draw_view();
     const uint8_t *rgb = player_rgb[(Player_num + 1) % 8];
     gr_setcolor(gr_find_closest_color(rgb[0] * 2, rgb[1] * 2, rgb[2] * 2));
     fix s = pl->size, t = s * 2 / 3;

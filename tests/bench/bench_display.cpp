@@ -128,46 +128,13 @@ BENCHMARK(BM_DisplayFixedFrameMemcpy)->Unit(benchmark::kMicrosecond);
 // A block of 10 x 10 x 9 cubes sharing their corners (900 segments, 1210
 // vertices), every segment seen: the map's per-frame rebuild when it
 // follows the player (edge list, depths and the limit).
-lw_level block_level(void)
-{
-    const int NX = 10, NY = 10, NZ = 9;
-    lw_level L;
-    L.textures = {"rock01"};
-    auto vi = [&](int x, int y, int z) { return (int16_t)((z * (NY + 1) + y) * (NX + 1) + x); };
-    for (int z = 0; z <= NZ; z++)
-        for (int y = 0; y <= NY; y++)
-            for (int x = 0; x <= NX; x++)
-                L.vertices.push_back(fix_vector{x * 20 * F1_0, y * 20 * F1_0, z * 20 * F1_0});
-    static const int xy[4][2] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
-    auto seg_of = [&](int x, int y, int z) -> int16_t {
-        if (x < 0 || y < 0 || z < 0 || x >= NX || y >= NY || z >= NZ)
-            return -1;
-        return (int16_t)((z * NY + y) * NX + x);
-    };
-    for (int z = 0; z < NZ; z++)
-        for (int y = 0; y < NY; y++)
-            for (int x = 0; x < NX; x++) {
-                lw_segment s;
-                s.segnum = seg_of(x, y, z);
-                for (int p = 0; p < 2; p++)
-                    for (int c = 0; c < 4; c++)
-                        s.verts[4 * p + c] = vi(x + xy[c][0], y + xy[c][1], z + p);
-                const int16_t kids[6] = {seg_of(x - 1, y, z), seg_of(x, y + 1, z), seg_of(x + 1, y, z),
-                                         seg_of(x, y - 1, z), seg_of(x, y, z + 1), seg_of(x, y, z - 1)};
-                for (int k = 0; k < 6; k++)
-                    s.children[k] = kids[k];
-                s.static_light = 0x10000;
-                L.segments.push_back(s);
-            }
-    lw_compute_sides(L);
-    return L;
-}
-
 void BM_MapRebuild900(benchmark::State &state)
 {
     static bool loaded;
     if (!loaded) {
-        if (lw_load(block_level()) != 0) {
+        lw_level L = lw_cube_block(10, 10, 9);
+        lw_compute_sides(L);
+        if (lw_load(L) != 0) {
             state.SkipWithError("level did not load");
             return;
         }

@@ -141,6 +141,10 @@ fix_vector lw_cube_vertex(int plane, int corner);
 
 // The mine builder.
 
+// A block of nx x ny x nz cubes of 20 units, every neighbour joined; its
+// x and y centred on 0, z from 0. Segment (a, b, c) is a + nx (b + ny c).
+lw_level lw_cube_block(int nx, int ny, int nz);
+
 // A cube of the given half size around centre, its corners in the order of
 // the cube row (slots 0..3 at the low z, 4..7 at the high z); its segment.
 int lw_add_cube(lw_level &L, fix_vector centre, fix half_size);
