@@ -42,6 +42,7 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/options.h"
+#include "engine/ui/display.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"

@@ -11,7 +11,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/wall.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/msgwin.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
@@ -154,7 +154,7 @@ TEST_F(Doors, LockedDoorsAndTheUseKey)
         EXPECT_EQ(play_sound_count(SOUND_DOOR_LOCKED), 1);
         EXPECT_EQ(Zol_display_messages, c.message ? 1 : 0);
         if (c.message)
-            EXPECT_TRUE(zol_display_last_message(c.message)) << c.message;
+            EXPECT_STREQ(Msg_last, c.message) << c.message;
         EXPECT_EQ(front().state, c.result == WHP_DOOR ? WALL_DOOR_OPENING : WALL_DOOR_CLOSED);
         EXPECT_TRUE(front().flags & WALL_DOOR_LOCKED) << "the lock stays";
     }
@@ -209,7 +209,7 @@ TEST_F(Doors, KeysAndLocksStopThePlayersHitsWithAMessageWhenMovingIn)
     object *p = play_player(0, play_v(0, 0, 15));
     p->mtype.phys_info.velocity = play_v(0, 0, 10);
     EXPECT_EQ(wall_hit_process(&Segments[0], 4, F, 0, p), WHP_NO_KEY);
-    EXPECT_TRUE(zol_display_last_message("YELLOW ACCESS DENIED"));
+    EXPECT_STREQ(Msg_last, "YELLOW ACCESS DENIED");
     EXPECT_EQ(Zol_display_messages, 1);
     p->mtype.phys_info.velocity = play_v(0, 0, -10);
     Text_string[15] = "NO ENTRY"; // else a repeat, which the HUD would not show again

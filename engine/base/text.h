@@ -39,3 +39,9 @@ inline const char *engine_text(int n)
 {
     return n >= 0 && n < N_TEXT_STRINGS && Text_string[n] ? Text_string[n] : "";
 }
+// Engine text n, or the fallback when it is missing or empty.
+inline const char *engine_text_or(int n, const char *fallback)
+{
+    const char *t = engine_text(n);
+    return *t ? t : fallback;
+}

@@ -36,6 +36,8 @@
 #include "engine/ui/screenshot.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/newmenu.h"
+#include "engine/ui/automap.h"
+#include "engine/ui/display.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"

@@ -20,7 +20,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/msgwin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

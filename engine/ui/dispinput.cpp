@@ -116,10 +116,6 @@ static void message0(const char *text)
     zol_display_add_message(text);
 }
 
-static const char *text_or(int n, const char *fallback)
-{
-    return n < N_TEXT_STRINGS && Text_string[n] && Text_string[n][0] ? Text_string[n] : fallback;
-}
 
 static void let_go(void)
 {
@@ -157,9 +153,9 @@ static void screen_actions(void)
         object *pl = ConsoleObject;
         if (Zol_char.race != 0 || (Zol_char.flags & 1) || (pl && (pl->effects & (1u << 15)))) {
             Zol_player_state ^= 0x08;
-            message0(Text_string[Zol_player_state & 0x08 ? 820 : 821]);
+            message0(engine_text(Zol_player_state & 0x08 ? 820 : 821));
         } else
-            message0(Text_string[819]);
+            message0(engine_text(819));
     }
     if (zol_display_action_pressed(ZOL_ACT_IMMERSIVE)) {
         Zol_immersive = !Zol_immersive;
@@ -168,10 +164,10 @@ static void screen_actions(void)
         if (Zol_immersive) {
             int dx, dy;
             mouse_get_delta(&dx, &dy);
-            message0(text_or(817, "Immersive mode is on."));
+            message0(engine_text_or(817, "Immersive mode is on."));
         } else {
             view_centre();
-            message0(text_or(818, "Immersive mode is off."));
+            message0(engine_text_or(818, "Immersive mode is off."));
         }
     }
 }

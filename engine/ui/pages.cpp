@@ -110,10 +110,6 @@ static const char *entry_name(int e)
     return e >= 0 && e < Zol_n_inventory ? Zol_inventory[e].name : "";
 }
 
-static const char *engine_text(int n)
-{
-    return n >= 0 && n < N_TEXT_STRINGS && Text_string[n] && Text_string[n][0] ? Text_string[n] : nullptr;
-}
 
 void zol_pages_upkeep(int x, int y)
 {
@@ -179,7 +175,7 @@ void zol_pages_upkeep(int x, int y)
             if (w.list == 0 && w.index >= 0 && w.index < n)
                 line = entry_name(w.index);
             else
-                line = engine_text(Worn_caption[s]);
+                line = engine_text_or(Worn_caption[s], nullptr);
         }
     }
     if (line && *line) {
@@ -217,12 +213,12 @@ void zol_pages_right_panel(void)
     zol_display_hp_text(x, y(216, 108), w, h, zol_char_hit_points(), zol_char_max_hit_points());
     char text[80];
     int yellow = zol_display_rgb(63, 63, 0);
-    const char *ac = engine_text(675);
+    const char *ac = engine_text_or(675, nullptr);
     std::snprintf(text, sizeof text, "%s %d", ac ? ac : "AC:", zol_char_armor_class());
     zol_display_text_centre(x, y(238, 119), w, h, text, yellow);
     std::snprintf(text, sizeof text, zol_tr_fmt("%d Exp"), zol_char_next_level());
     zol_display_text_centre(x, y(260, 130), w, h, text, yellow);
-    const char *gold = engine_text(674);
+    const char *gold = engine_text_or(674, nullptr);
     std::snprintf(text, sizeof text, "%s %d", gold ? gold : "Gold:", Zol_gold);
     zol_display_text_centre(x, y(282, 141), w, h, text, zol_display_rgb(63, 48, 32));
     if (Zol_hires)
@@ -334,11 +330,6 @@ void zol_pages_inventory(void)
                        my);
 }
 
-static const char *text_or(int n, const char *fallback)
-{
-    const char *t = engine_text(n);
-    return t ? t : fallback;
-}
 
 void zol_pages_statistics(void)
 {
@@ -354,15 +345,15 @@ void zol_pages_statistics(void)
     int lx = v(20, 11), lw = v(108, 60), lh = v(13, 7);
     char text[80];
     int a = Zol_char.alignment;
-    zol_display_text_left(lx, v(131, 63), lw, lh, text_or(a >= 0 && a <= 5 ? 636 + a : 639, ""), grey);
+    zol_display_text_left(lx, v(131, 63), lw, lh, engine_text_or(a >= 0 && a <= 5 ? 636 + a : 639, ""), grey);
     const char *race;
     if (Zol_char.race == 0 && (Zol_char.flags & 1)) {
-        str_copy(text, sizeof text, text_or(917, "Half-elf"));
+        str_copy(text, sizeof text, engine_text_or(917, "Half-elf"));
         if (text[0] >= 'a' && text[0] <= 'z')
             text[0] = (char)(text[0] - 'a' + 'A');
         race = text;
     } else
-        race = text_or(Zol_char.race >= 0 && Zol_char.race <= 4 ? 649 + Zol_char.race : 654, "Human");
+        race = engine_text_or(Zol_char.race >= 0 && Zol_char.race <= 4 ? 649 + Zol_char.race : 654, "Human");
     zol_display_text_left(lx, v(147, 72), lw, lh, race, grey);
     static const int Class_text[4] = {642, 643, 644, 647};
     static const char *const Class_name[4] = {"Cleric", "Mage", "Fighter", "Thief"};
@@ -372,14 +363,14 @@ void zol_pages_statistics(void)
         if (c < 0 || c > 3)
             continue;
         std::snprintf(text, sizeof text, hi ? zol_tr_fmt("Lvl %d %s") : " %d %s", levels[i] + 1,
-                      text_or(Class_text[c], Class_name[c]));
+                      engine_text_or(Class_text[c], Class_name[c]));
         zol_display_text_left(lx, v(163, 81) + i * v(16, 9), lw, lh, text, gold);
     }
     static const char *const Ability[6] = {"STR:", "DEX:", "CON:", "INT:", "WIS:", "CHA:"};
     const int values[6] = {Zol_char.str, Zol_char.dex, Zol_char.con, Zol_char.intel, Zol_char.wis, Zol_char.cha};
     for (int i = 0; i < 6; i++) {
         int x = i < 3 ? v(20, 11) : v(87, 43), y = hi ? 200 + 16 * (i % 3) : 101 + 8 * (i % 3);
-        zol_display_text_left(x, y, v(26, 19), lh, text_or(655 + i, Ability[i]), grey);
+        zol_display_text_left(x, y, v(26, 19), lh, engine_text_or(655 + i, Ability[i]), grey);
         std::snprintf(text, sizeof text, "%d", values[i]);
         zol_display_text_left(x + v(27, 19), y, v(14, 9), lh, text, zol_display_rgb(63, 63, 63));
     }
@@ -388,7 +379,7 @@ void zol_pages_statistics(void)
     const bool english = Zol_language == 0;
     for (int l = 0; l < 5; l++) {
         int y = v(62 + 20 * l, 30 + 11 * l), rh = v(20, 11);
-        const char *name = text_or(678 + l, Skill[l]);
+        const char *name = engine_text_or(678 + l, Skill[l]);
         if (!hi && english && l == 3)
             name = zol_tr("Find Traps");
         char value[16];
@@ -408,13 +399,13 @@ void zol_pages_statistics(void)
         else
             zol_display_text_pair(j % 2 ? 156 : 102, 91 + 12 * (j / 2), 50, 12, zol_char_save_name(j, 1), text, gold);
     }
-    zol_display_text_centre(v(44, 19), v(283, 139), v(96, 56), v(21, 10), text_or(765, "Mage Spells"), gold);
-    zol_display_text_centre(v(230, 108), v(283, 139), v(96, 56), v(21, 10), text_or(766, "Cleric Spells"), gold);
+    zol_display_text_centre(v(44, 19), v(283, 139), v(96, 56), v(21, 10), engine_text_or(765, "Mage Spells"), gold);
+    zol_display_text_centre(v(230, 108), v(283, 139), v(96, 56), v(21, 10), engine_text_or(766, "Cleric Spells"), gold);
     for (int L = 1; L <= 4; L++) {
         int y = v(305 + 20 * (L - 1), 150 + 11 * (L - 1)), rh = v(20, 11);
         for (int c = 0; c < 2; c++) {
             int label_x = c ? v(228, 108) : v(42, 19), value_x = c ? v(328, 165) : v(142, 76);
-            std::snprintf(text, sizeof text, "%s %d", text_or(767, "Level"), L);
+            std::snprintf(text, sizeof text, "%s %d", engine_text_or(767, "Level"), L);
             char value[16];
             if (has_class(c ? 0 : 1)) {
                 zol_display_text_left(label_x, y, v(99, 56), rh, text, Zol_spell_slots_max[c][L - 1] > 0 ? gold : dim);
