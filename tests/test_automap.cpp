@@ -190,3 +190,19 @@ TEST(Automap, GameMapTakesTheControlsAfterAClick)
     ConsoleObject = nullptr;
     ds::stop();
 }
+
+TEST(Automap, EngineMapDrawsOnMapPcxAndLeavesOnEscape)
+{
+    ASSERT_EQ(ds::start(1), 1);
+    lw_level L = lw_cube_row(3);
+    load_row(L);
+    zol_display_close(); // the engine's own path
+    menu_script::push_key(1, true);
+    menu_script::push_key(1, false);
+    do_automap(0);
+    EXPECT_GT(Num_edges, 0);
+    EXPECT_EQ(SegmentLimit, Max_segments_away);
+    EXPECT_GE(ViewDist, 0x640000);
+    ConsoleObject = nullptr;
+    ds::stop();
+}

@@ -22,7 +22,10 @@ class Hdui : public GpuWindow {
   protected:
     void start(std::vector<std::string> extra)
     {
-        std::vector<std::string> args = {"-datadir", std::string(TARVEN_FIXTURE_DIR) + "/data", "-hidden"};
+        // The fixture's interface pictures lie in a high-detail folder of
+        // their own, so that the level runs of other tests draw without them.
+        std::vector<std::string> args = {"-datadir", std::string(TARVEN_FIXTURE_DIR) + "/data", "-hidden", "-hddir",
+                                         std::string(TARVEN_FIXTURE_DIR) + "/hdui"};
         args.insert(args.end(), extra.begin(), extra.end());
         Zol_num_dirs = 0;
         set_args(args);

@@ -167,6 +167,8 @@ TEST_F(Doors, ADoorsNoticeIsShownOncePerDoorway)
 {
     load(WALL_DOOR, WALL_DOOR_AUTO | WALL_DOOR_NOTICE);
     back().flags = front().flags;
+    const char *notice = Text_string[949];
+    Text_string[949] = "A notice"; // the window counts only texts that are not empty
     EXPECT_EQ(zol_wall_use_door(&Segments[0], 4, ConsoleObject, 0), WHP_DOOR);
     EXPECT_EQ(play_sound_count(SOUND_DOOR_NOTICE), 1);
     EXPECT_EQ(Zol_display_messages, 1);
@@ -176,6 +178,7 @@ TEST_F(Doors, ADoorsNoticeIsShownOncePerDoorway)
     EXPECT_EQ(zol_wall_use_door(&Segments[1], 5, ConsoleObject, 0), WHP_DOOR);
     EXPECT_EQ(play_sound_count(SOUND_DOOR_NOTICE), 1);
     EXPECT_EQ(Zol_display_messages, 1);
+    Text_string[949] = notice;
 }
 
 TEST_F(Doors, ClosingOnRequest)

@@ -490,7 +490,7 @@ void do_automap(int key_code)
     stop_time();
     create_name_canv();
     automap_set_max_edges();
-    gr_set_mode(22);
+    gr_set_mode(6); // 320 x 400; both pages lie in its one frame
     gr_palette_clear();
     for (int i = 0; i < 2; i++) {
         Map_pages[i] = gr_create_sub_canvas(&grd_curscreen->sc_canvas, 0, 0, 320, 400);

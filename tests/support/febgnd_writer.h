@@ -26,7 +26,9 @@ std::vector<uint8_t> febgnd_index_bytes(const std::vector<febgnd_picture> &pictu
 // The fixture's pictures (icon sheets, panels, button sheets, menu
 // backgrounds, portraits, pointers), HRISBTN.PCH and MAP.PCX.
 void write_fixture_febgnd(const std::string &data_dir);
-// The fixture's high-resolution interface pictures under <hd dir>/ui.
+// The fixture's high-resolution interface pictures under <hd dir>/ui (a
+// high-detail folder of their own: drawn over every frame, they would slow
+// each level run of the tests).
 void write_fixture_hdui(const std::string &hd_dir);
 // The picture numbers the fixture holds, with their sizes.
 int fixture_febgnd_count(void);
