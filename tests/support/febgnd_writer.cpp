@@ -158,7 +158,7 @@ pic icon_sheet(int cell, int rows)
         }
         if (i == 0)
             continue;
-        p.disc(x + cell / 2, y + cell / 2, cell / 2 - 2, rgb(1 + i % 5, (i / 5) % 6, (i / 30) % 3));
+        p.disc(x + cell / 2, y + cell / 2, cell / 2 - 2, rgb(1 + i % 5, (i / 5) % 6, (i / 30) % 2));
         p.rect(x + cell / 2 - 1, y + cell / 2 - 1, 2, 2, grey(37));
     }
     return p;
@@ -219,7 +219,7 @@ pic button_sheet(int w, int h)
     pic p(w, h, 0);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            p.px[(size_t)y * w + x] = rgb((x / 20) % 6, (y / 10) % 6, ((x + y) / 7) % 3);
+            p.px[(size_t)y * w + x] = rgb((x / 20) % 6, (y / 10) % 6, ((x + y) / 7) % 2);
     return p;
 }
 
