@@ -26,11 +26,11 @@
 #include "engine/game/gamecntl.h"
 #include "engine/gameplay/wall.h"
 #include "engine/render/render.h"
+#include "engine/ui/automap.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/options.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
