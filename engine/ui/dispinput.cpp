@@ -24,7 +24,7 @@
 #include "engine/ui/msgwin.h"
 #include "engine/ui/pages.h"
 #include "engine/world/object.h"
-#include "engine/world/walk_standin.h"
+#include "engine/world/walkphys.h"
 #include "platform/plat_input.h"
 
 int View_attack;
