@@ -12,7 +12,6 @@
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

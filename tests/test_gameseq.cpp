@@ -20,7 +20,6 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/args_setup.h"

@@ -10,7 +10,6 @@
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/ui/menu.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

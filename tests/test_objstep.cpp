@@ -17,7 +17,6 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"
 #include "engine/ui/menu.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
 #include "engine/game/walkctrl.h"

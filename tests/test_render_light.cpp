@@ -11,7 +11,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/ui/options.h"
 #include "engine/ui/menu.h"
-#include "engine/ui/ui_standin.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
 

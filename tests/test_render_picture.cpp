@@ -12,7 +12,6 @@
 
 #include "engine/2d/rle.h"
 #include "engine/ui/options.h"
-#include "engine/ui/ui_standin.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/render_setup.h"

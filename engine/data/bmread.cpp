@@ -26,7 +26,6 @@
 #include "engine/data/tblstore.h"
 #include "engine/mem/mem.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/ui_standin.h"
 
 int linenum;
 int In_player_text;

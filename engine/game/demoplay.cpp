@@ -40,7 +40,6 @@
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 

@@ -46,7 +46,6 @@
 #include "engine/ui/msgbox.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/objstep.h"
 #include "engine/world/object.h"

@@ -12,7 +12,6 @@
 #include "engine/game/game.h"
 #include "engine/game/newdemo.h"
 #include "engine/ui/controls.h"
-#include "engine/ui/ui_standin.h"
 
 char *zol_game_file_path(char *out, size_t size, const char *name)
 {

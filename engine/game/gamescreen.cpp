@@ -27,7 +27,6 @@
 #include "engine/ui/hud.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/display.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

@@ -59,7 +59,6 @@
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/automap.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"

@@ -9,7 +9,6 @@
 #include "engine/game/gameseq.h"
 #include "engine/gameplay/laser.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 
 static const char *const SEQ_SRC = "engine/main/gameseq";

@@ -10,7 +10,6 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/ui/controls.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 

@@ -24,7 +24,6 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -20,7 +20,6 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/objdraw.h"
 #include "engine/world/object.h"
 

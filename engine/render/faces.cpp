@@ -24,7 +24,6 @@
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 

@@ -40,7 +40,6 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/physics.h"

@@ -14,7 +14,6 @@
 #include "engine/game/game.h"
 #include "engine/ui/menu.h"
 #include "engine/game/walkctrl.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"

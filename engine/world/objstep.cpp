@@ -34,7 +34,6 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -8,7 +8,6 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/ui/menu.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
 #include "engine/world/stepinterp.h"

@@ -20,7 +20,6 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/ui_standin.h"
 #include "engine/ui/zolkconfig.h"
 #include "platform/plat_joy.h"
 #include "tests/support/bench_dir.h"
