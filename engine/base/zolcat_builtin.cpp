@@ -387,6 +387,18 @@ id: port.entry.cannot_write
 en: Cannot write %s\n
 tr: No se puede escribir %s\n
 
+id: port.script.wrote
+en: Wrote %s (menu frame %d)\n
+tr: Escrito %s (fotograma de menú %d)\n
+
+id: port.script.open
+en: Cannot open the script %s\n
+tr: No se puede abrir el guion %s\n
+
+id: port.script.unknown
+en: Script: unknown command '%s'\n
+tr: Guion: orden desconocida '%s'\n
+
 id: port.entry.pcx
 en: Couldn't load pcx file '%s', PCX load error: %s\n
 tr: No se pudo cargar el archivo pcx '%s', error de carga PCX: %s\n

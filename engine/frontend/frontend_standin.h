@@ -2,18 +2,21 @@
 // Stand-in for the front end (replaced by its mode loop, title, menus and
 // death screen): what the start path and the frame loop call of it.
 
-// Prepares a game started without the front end (-level).
+// Prepares a game started without the front end (-level): reads the
+// -fescript file; one with lines also drives the game frames.
 void zolfe_direct_start(void);
 // The title: until the front end exists a title frame in the game's
 // palette and fonts, frame after frame, until the end-of-frame hook ends
-// the run, the player quits or presses Escape.
+// the run, the player quits, presses Escape or the -fescript script quits
+// (the script is read here, as at the front end's first entry).
 void zolfe_title(void);
 // The front end's mode loop: the level to play, 0 to quit. None yet: 0.
 int zolfe_run(void);
 // After the frame loop ended: the death menu or the next front-end
 // screen; 0 to quit. None yet: 0.
 int zolfe_game_ended(void);
-// Non-zero when the game must return to the front end. None yet: 0.
+// Non-zero when the game must return to the front end: until the front end
+// exists, when a script driving the game frames quit.
 int zolfe_game_frame(void);
 // Non-zero when a test load was asked for and done. None yet: 0.
 int zolfe_test_load_pending(void);
@@ -24,12 +27,9 @@ int zolfe_graphics_key(void);
 int zolfe_save_key(void);
 int zolfe_load_key(void);
 
-// What the menus use of the front end (its scripted input and option menus
-// replace these).
+// What the menus use of the front end (its option menus replace these).
 // With -feoriginput the menus leave the pointer to the front end.
 extern int Zol_fe_original_input;
-// One frame of a scripted input run: 1 (no script runs yet).
-int zolfe_menu_script_frame(void);
 // The Language, Improvements and Graphics menus (nothing yet).
 void zolfe_language_menu(void);
 void zolfe_improvements_menu(void);

@@ -20,6 +20,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/bmread.h"
 #include "engine/data/texmerge.h"
+#include "engine/frontend/script.h"
 #include "engine/g3/g3.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
@@ -216,6 +217,8 @@ int k1menu_main(void)
     zol_window_switches();
     zol_open_window(320, 200, 3);
     k1_start_input();
+    // The -fescript file drives the menus from here on.
+    script_load();
     div0_init();
 
     if (FindArg("-nosound")) {

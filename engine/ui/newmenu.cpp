@@ -25,6 +25,7 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/script.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/endlevel.h"

@@ -259,6 +259,17 @@ static void hdindex_seeds()
 }
 
 // The installed cheat file and a damaged one.
+static void fescript_seeds()
+{
+    seed("fescript", "tour",
+         std::string("# every command\nmove 10 20\nclick 5 6\nrclick 1 2\npress 3 4\nrelease\nkey ctrl-s\nkey ESC\n"
+                     "key ?\ntext Ab\t\xc3\xa9\xe2\x82\xac!\nhold up 3\nhold left -1\ngamekeys\nwait 3\nwait 0\n"
+                     "padbutton a 1\npadbutton nope 1\npadaxis lx -32768\nwheel -2\nrel 3 -4\nwinmove 1.5 2.5\n"
+                     "winclick 3 4\nmapstate\nviewstate\npresentstate\nmousestate\nshot a.ppm\nshot\nunknown 1 2\n"
+                     "quit\n"));
+    seed("fescript", "long", "wait 99999999999999999999 -99999999999999999999\r\n" + std::string(450, 't') + "\n");
+}
+
 static void cheatkeys_seeds()
 {
     seed("cheatkeys", "installed", read_file(TARVEN_SOURCE_DIR "/engine/game/cheatkeys.txt"));
@@ -477,6 +488,7 @@ int main(int argc, char **argv)
     hdindex_seeds();
     text_seeds();
     cheatkeys_seeds();
+    fescript_seeds();
     config_seeds();
     mission_seeds();
     playerfile_seeds();
