@@ -237,7 +237,10 @@ TEST_F(Fescript, AWindowClickIsReleasedInTheNextFrame)
 
 struct TempDir {
     std::filesystem::path dir;
-    explicit TempDir(const std::string &tag) : dir(fresh_temp_dir(tag)) { std::filesystem::create_directories(dir / "cwd"); }
+    explicit TempDir(const std::string &tag) : dir(fresh_temp_dir(tag))
+    {
+        std::filesystem::create_directories(dir / "cwd");
+    }
     ~TempDir() { remove_tree(dir.string()); }
 };
 

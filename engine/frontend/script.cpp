@@ -206,24 +206,28 @@ static void cmd_wait(const script_args &a)
     Script_wait = a.x > 0 ? a.x - 1 : 0;
 }
 
-static void cmd_move(const script_args &a)
+// The scripted mouse position at the command's X and Y.
+static void move_to(const script_args &a)
 {
     Fe_mx = a.x;
     Fe_my = a.y;
+}
+
+static void cmd_move(const script_args &a)
+{
+    move_to(a);
     Script_moved = 1;
 }
 
 static void cmd_click(const script_args &a)
 {
-    Fe_mx = a.x;
-    Fe_my = a.y;
+    move_to(a);
     Script_btn = 1;
 }
 
 static void cmd_press(const script_args &a)
 {
-    Fe_mx = a.x;
-    Fe_my = a.y;
+    move_to(a);
     Script_btn = 2;
 }
 
@@ -234,8 +238,7 @@ static void cmd_release(const script_args &)
 
 static void cmd_rclick(const script_args &a)
 {
-    Fe_mx = a.x;
-    Fe_my = a.y;
+    move_to(a);
     Script_rbtn = 1;
 }
 
