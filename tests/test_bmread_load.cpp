@@ -9,7 +9,7 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/data/piggy.h"
@@ -193,6 +193,33 @@ TEST_F(Load, RawTablesSkipTheCorrections)
     EXPECT_EQ(Zol_gear_loaded, 0);
     EXPECT_STREQ(Misc_info[83].name, "Potion of Agility");
     EXPECT_EQ(Misc_info[2].value, 102);
+}
+
+// The new gear on the fixture's release-shaped GEAR tables, with
+// -rawtables, and on the fixture level's own tables (a level loaded
+// again keeps its tables, so each case loads another one).
+TEST_F(Load, NewGearOnlyOnTheReleaseTables)
+{
+    struct {
+        std::vector<std::string> args;
+        const char *level;
+        const char *line;
+        int loaded, weapons;
+    } cases[] = {
+        {{"-rawtables"}, "gear", "Table fixup of 1.3 not applied (-rawtables)", 0, 90},
+        {{}, "level01", "New gear: not this table (the generic wands)", 0, 77},
+        {{}, "gear", "New gear: armor 53 to 61, misc 128 to 130, wands 63 to 67, the Frost Brand 68", 1, 97},
+    };
+    for (const auto &c : cases) {
+        table_set_args(c.args);
+        Class_gear_arg = -1;
+        Log.clear();
+        ASSERT_EQ(bm_load_level_tables(c.level, "hmc"), 1) << c.level;
+        EXPECT_TRUE(logged(c.line)) << c.line;
+        EXPECT_EQ(Zol_gear_loaded, c.loaded) << c.level;
+        EXPECT_EQ(N_weapon_types, c.weapons) << c.level;
+    }
+    Class_gear_arg = -1;
 }
 
 TEST_F(Load, AddedSpellsDoNotReplaceTheTables)

@@ -10,7 +10,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/febgnd.h"
 #include "tests/support/args_setup.h"
@@ -76,12 +76,10 @@ class Febgnd : public ::testing::Test {
     {
         Dir = make_temp_dir("febgnd");
         use_dir(Dir);
-        std::memset(Gear_icon_tint_answer, 0, sizeof Gear_icon_tint_answer);
     }
     void TearDown() override
     {
         N_febgnd = 0;
-        std::memset(Gear_icon_tint_answer, 0, sizeof Gear_icon_tint_answer);
         remove_tree(Dir);
     }
 };
@@ -211,13 +209,8 @@ TEST_F(Febgnd, IconSheetExtension)
     pics[22] = plain(256, 800, 3);
     pics[23] = plain(128, 400, 4);
     pics[24] = plain(256, 800, 5);
-    pics[24].pixels[0] = 6; // icon 0's first pixel: the tint source below
     febgnd_write(Dir, pics);
-    // Gear class 2 tints icon 0 green, class 4 names icon 0 or less.
-    Gear_icon_tint_answer[2][0] = 1;
-    Gear_icon_tint_answer[2][2] = 63;
-    Gear_icon_tint_answer[4][0] = 0;
-    Gear_icon_tint_answer[4][1] = 63;
+    // The gear icons 204..209 are tinted copies of icons 11, 12 and 20.
 
     struct row {
         int n, w, h;
@@ -232,10 +225,9 @@ TEST_F(Febgnd, IconSheetExtension)
         // Icon 201: the second built-in icon, cell column 1 of row 25.
         for (int y = 0; y < c; y++)
             EXPECT_EQ(std::memcmp(bm->bm_data + (size_t)(25 * c + y) * r.w + c, icon + y * c, (size_t)c), 0);
-        // Icon 206 (class 2) is icon 1 through the tint map; 208 (class 4) stays transparent.
-        const uint8_t *t = bm->bm_data + (size_t)(25 * c) * r.w + 6 * c;
-        EXPECT_NE(t[0], 255) << r.n;
-        EXPECT_EQ(bm->bm_data[(size_t)(26 * c) * r.w + 0], 255) << r.n;
+        // Icons 204..209 are drawn through the tint map, 210 stays transparent.
+        for (int d = 204; d <= 210; d++)
+            EXPECT_EQ(bm->bm_data[(size_t)(d / 8 * c) * r.w + d % 8 * c] != 255, d < 210) << r.n << " " << d;
         EXPECT_EQ(bm->bm_data[(size_t)(r.h - 1) * r.w + r.w - 1], 255) << r.n;
         gr_free_bitmap(bm);
     }
@@ -259,7 +251,6 @@ TEST_F(Febgnd, IconSheetOfAnotherSizeOrWithoutPalette)
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->bm_h, 799) << "another size stays as loaded";
     gr_free_bitmap(odd);
-    Gear_icon_tint_answer[0][0] = 1;
     bitmap *bm = zol_febgnd_decode(23);
     ASSERT_NE(bm, nullptr);
     EXPECT_EQ(bm->bm_h, 416) << "one added row without the palette";

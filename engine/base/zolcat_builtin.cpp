@@ -377,6 +377,236 @@ id: port.combat.invulnerable
 en: You are protected by Invulnerability.
 tr: Te protege la Invulnerabilidad.
 
+# Program strings of the new gear
+
+id: port.gear.rod.empty
+en: The Rod of Spellbreaking has no power left. A rest will renew it.
+tr: A la Vara de Rompehechizos no le queda poder. Un descanso la renovará.
+
+id: port.gear.rod.charged
+en: The Rod of Spellbreaking is charged again.
+tr: La Vara de Rompehechizos vuelve a estar cargada.
+
+id: port.gear.cloak.fools
+en: Your Cloak of Displacement fools %s: the blow misses.
+tr: Tu Capa de desplazamiento engaña a %s: el golpe falla.
+
+id: port.gear.cloak.attack
+en: the attack
+tr: el ataque
+
+id: port.gear.cloak.ready
+en: Your Cloak of Displacement shimmers again.
+tr: Tu Capa de desplazamiento vuelve a centellear.
+
+id: port.gear.poisoned
+en: %s is poisoned.
+tr: %s está envenenado.
+
+id: port.gear.pearl.dull
+en: The Pearl of Power is dull. It glows again in the next level or after a rest.
+tr: La Perla de poder está apagada. Volverá a brillar en el siguiente nivel o tras un descanso.
+
+id: port.gear.pearl.glows
+en: The Pearl of Power glows: a spent spell of level %d comes back to you.
+tr: La Perla de poder brilla: recuperas un conjuro gastado de nivel %d.
+
+id: port.gear.pearl.none
+en: You have no spent spell of level %d for the pearl to bring back.
+tr: No tienes ningún conjuro gastado de nivel %d que la perla pueda devolverte.
+
+id: tbl.gear.w63
+en: Wand of Sleep
+tr: Varita de sueño
+gender: f
+plural: Varitas de sueño
+
+id: tbl.gear.w64
+en: Wand of Slow
+tr: Varita de lentitud
+gender: f
+plural: Varitas de lentitud
+
+id: tbl.gear.w65
+en: Wand of Hold Undead
+tr: Varita de inmovilizar muertos vivientes
+gender: f
+plural: Varitas de inmovilizar muertos vivientes
+
+id: tbl.gear.w66
+en: Rod of Minute Meteors
+tr: Vara de meteoros diminutos
+gender: f
+plural: Varas de meteoros diminutos
+
+id: tbl.gear.w67
+en: Rod of Dispel Magic
+tr: Vara de disipar magia
+gender: f
+plural: Varas de disipar magia
+
+id: tbl.gear.w68
+en: Frost Brand
+tr: Marca de escarcha
+gender: f
+plural: Marcas de escarcha
+
+id: tbl.gear.w76
+en: Assassin's Dagger +3
+tr: Daga del asesino +3
+gender: f
+plural: Dagas del asesino +3
+
+id: tbl.gear.w89
+en: Dagger of Venom +2
+tr: Daga de veneno +2
+gender: f
+plural: Dagas de veneno +2
+
+id: tbl.gear.w90
+en: Rod of Spellbreaking
+tr: Vara de Rompehechizos
+gender: f
+plural: Varas de Rompehechizos
+
+id: tbl.gear.w91
+en: Arrows +3
+tr: Flechas +3
+gender: f
+plural: Flechas +3
+
+id: tbl.gear.w92
+en: Fire Arrows
+tr: Flechas de fuego
+gender: f
+plural: Flechas de fuego
+
+id: tbl.gear.w93
+en: Acid Arrows
+tr: Flechas de ácido
+gender: f
+plural: Flechas de ácido
+
+id: tbl.gear.w94
+en: Dispelling Arrows
+tr: Flechas disipadoras
+gender: f
+plural: Flechas disipadoras
+
+id: tbl.gear.w95
+en: Venom Arrows
+tr: Flechas venenosas
+gender: f
+plural: Flechas venenosas
+
+id: tbl.gear.a53
+en: Mirror Shield
+tr: Escudo espejo
+gender: m
+plural: Escudos espejo
+
+id: tbl.gear.a54
+en: Boots of Free Action
+tr: Botas de acción libre
+gender: f
+plural: Botas de acción libre
+
+id: tbl.gear.a55
+en: Gloves of the Archer
+tr: Guantes del arquero
+gender: m
+plural: Guantes del arquero
+
+id: tbl.gear.a56
+en: Cloak of Fire Resistance
+tr: Capa de resistencia al fuego
+gender: f
+plural: Capas de resistencia al fuego
+
+id: tbl.gear.a57
+en: Belt of Dwarvenkind
+tr: Cinturón de los enanos
+gender: m
+plural: Cinturones de los enanos
+
+id: tbl.gear.a58
+en: Ring of Regeneration
+tr: Anillo de regeneración
+gender: m
+plural: Anillos de regeneración
+
+id: tbl.gear.a59
+en: Plate Mail of Fire Resistance
+tr: Armadura de placas de resistencia al fuego
+gender: f
+plural: Armaduras de placas de resistencia al fuego
+
+id: tbl.gear.a60
+en: Cloak of Displacement
+tr: Capa de desplazamiento
+gender: f
+plural: Capas de desplazamiento
+
+id: tbl.gear.a61
+en: Sash of the Magi
+tr: Fajín de los magos
+gender: m
+plural: Fajines de los magos
+
+id: tbl.gear.a62
+en: Boots of Elvenkind
+tr: Botas élficas
+gender: f
+plural: Botas élficas
+
+id: tbl.gear.a63
+en: Bracers of Archery
+tr: Brazales de arquería
+gender: m
+plural: Brazales de arquería
+
+id: tbl.gear.m128
+en: Bloodstone
+tr: Heliotropo
+gender: m
+plural: Heliotropos
+
+id: tbl.gear.m129
+en: Pearl
+tr: Perla
+gender: f
+plural: Perlas
+
+id: tbl.gear.m130
+en: Star Sapphire
+tr: Zafiro estrellado
+gender: m
+plural: Zafiros estrellados
+
+id: tbl.gear.m131
+en: Pearl of Power I
+tr: Perla de poder I
+gender: f
+plural: Perlas de poder I
+
+id: tbl.gear.m132
+en: Pearl of Power II
+tr: Perla de poder II
+gender: f
+plural: Perlas de poder II
+
+id: tbl.gear.m133
+en: Pearl of Power III
+tr: Perla de poder III
+gender: f
+plural: Perlas de poder III
+
+id: tbl.gear.m134
+en: Short Bow of Lightning +3
+tr: Arco corto del rayo +3
+gender: m
+plural: Arcos cortos del rayo +3
+
 # Program strings of the program's entry and the scripted runs
 
 id: port.entry.wrote

@@ -7,7 +7,7 @@
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/attack.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/dice.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/levelstart.h"

@@ -10,7 +10,7 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/attack.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"

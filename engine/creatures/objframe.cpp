@@ -11,6 +11,7 @@
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/endseq.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/missile.h"
@@ -258,6 +259,9 @@ void zol_objects_frame(void)
         rising_pass();
     awareness_events_frame();
     zol_dragon_frame();
+    // The gear's per-frame rules (until the character's frame runs them).
+    zol_gear_poison_frame();
+    zol_gear_displace_frame();
     if (Test_kill > 0 && FrameCount > 0 && FrameCount % Test_kill == 0)
         test_kill();
     if (Obj_log && Obj_log_pos > 0 && FrameCount % Obj_log_pos == 0)

@@ -14,7 +14,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/behaviour/behaviour_standin.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"

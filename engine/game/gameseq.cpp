@@ -18,6 +18,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charlog.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
@@ -189,6 +190,7 @@ void StartNewLevelSub(int level, int)
     automap_clear_visited();
     init_player_stats_level();
     zol_char_level_start();
+    zol_gear_pearl_recharge("level start");
     Viewer = &Objects[local_player()->objnum];
     gameseq_remove_unused_players();
     Game_suspended = 0;

@@ -35,3 +35,11 @@ int zol_dlg_is_waiting(void) { return 0; }
 int zol_desc_open_entry(int entry) { call_tracef("zol_desc_open_entry", "%d", entry); return 1; }
 int zol_desc_open_spell(int spell) { call_tracef("zol_desc_open_spell", "%d", spell); return 1; }
 int zol_desc_open_text(const char *text) { call_tracef("zol_desc_open_text", "%s", text); return 1; }
+
+uint8_t Script_gflags[257];
+int zol_script_gflag(int n) { return n >= 1 && n <= 256 ? Script_gflags[n] : 0; }
+void zol_script_set_gflag(int n, int value)
+{
+    if (n >= 1 && n <= 256)
+        Script_gflags[n] = (uint8_t)(value & 1);
+}

@@ -39,6 +39,11 @@ int zol_script_has_say(int script);
 extern int Script_has_say_answer;
 // Level-start set-ups of the script module; nothing yet.
 void zol_script_guard_key_setup(int visited, int restore);
+// Global script flag n (1..256; saved with the game by the script module,
+// which replaces these; here a plain table that tests set).
+int zol_script_gflag(int n);
+void zol_script_set_gflag(int n, int value);
+extern uint8_t Script_gflags[257];
 void zol_script_test_flags(void);
 
 // ---- What the display layer asks of the dialogue and description

@@ -144,3 +144,4 @@ const char *zol_spell_name(int spell)
 }
 int zol_spell_usable(int spell) { return spell < 0 || spell > 255 || !Spell_unusable_answer[spell]; }
 int zol_spell_hammer_held(void) { return 0; }
+void zol_spell_dispel(object *obj) { call_tracef("zol_spell_dispel", "%d", obj ? (int)(obj - Objects) : -1); }

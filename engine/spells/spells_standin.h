@@ -99,6 +99,9 @@ int zol_spell_hit(int spell, object *target, object *caster, int level);
 int zol_spell_hit_level(int spell, object *target, object *caster, int level);
 // An area spell at a point (reported; no effect yet).
 void zol_spell_area(int spell, const fix_vector *point, int seg, object *caster, int level);
+// Dispels all effects of an object but Regeneration and the special
+// spells (the effect rules replace it; reported only).
+void zol_spell_dispel(object *obj);
 // 1 when the spell's line has the type AREA.
 int zol_spell_is_area(int spell);
 // A spell missile stops at its range: none yet.

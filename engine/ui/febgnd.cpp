@@ -10,7 +10,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zolsub.h"
-#include "engine/creatures/creatures_standin.h"
+#include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/hdui.h"
 

@@ -68,7 +68,7 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'S', 32, "Lightning Bolt", "type=TARGET elec_damage_dice=6 #elec_damage_dice=3 weapon_vclip=2 wall_hit_vclip=0"},
 };
 
-std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
+static std::string item_lines(const std::vector<item_line_extra> &extras, int weapon_rows)
 {
     struct table {
         char letter;
@@ -76,7 +76,7 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
         int rows;
     };
     const table tables[4] = {
-        {'M', "$OBJECT", 128}, {'A', "$ARMOR", 53}, {'W', "$WEAPON", 76}, {'S', "$SPELL", 56}};
+        {'M', "$OBJECT", 128}, {'A', "$ARMOR", 53}, {'W', "$WEAPON", weapon_rows}, {'S', "$SPELL", 56}};
     std::string out;
     for (const table &t : tables) {
         for (int r = 0; r < t.rows; r++) {
@@ -103,6 +103,41 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
         }
     }
     return out;
+}
+
+std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
+{
+    return item_lines(extras, 76);
+}
+
+// The rows that the new gear's checks and prices name.
+static const std::vector<item_line_extra> Release_item_names = {
+    {'W', 7, "Arrow", "arrow"},
+    {'W', 31, "Bolt", ""},
+    {'W', 44, "Dagger +2", "damage_dice=4 #damage_dice=1 to_hit_bonus=2 damage_bonus=2 fighter_use mage_use thief_use"},
+    {'W', 47, "Bolt +1", ""},
+    {'W', 48, "Bolt +2", ""},
+    {'W', 63, "Wand of Genericness", "all_use enemy_spell=5"},
+    {'W', 64, "Wand of Genericness", "all_use"},
+    {'W', 65, "Wand of Genericness", "all_use"},
+    {'W', 66, "Rod of Genericness", "all_use"},
+    {'W', 67, "Rod of Genericness", "all_use"},
+    {'W', 68, "Rod of Genericness", "all_use"},
+    {'W', 74, "Arrows +1", "arrow"},
+    {'W', 75, "Arrows +2", "arrow"},
+    {'W', 76, "Temp", ""},
+    {'A', 28, "Amulet of Protection +1", ""},
+    {'A', 29, "Amulet of Protection +2", ""},
+    {'A', 30, "Amulet of Protection +3", ""},
+    {'A', 31, "Amulet of Protection +4", ""},
+    {'A', 32, "Amulet of Protection +5", ""},
+};
+
+std::string release_item_lines(const std::vector<item_line_extra> &extras, int weapon_rows)
+{
+    std::vector<item_line_extra> all = Release_item_names;
+    all.insert(all.end(), extras.begin(), extras.end());
+    return item_lines(all, weapon_rows);
 }
 
 // The engine's weapon rows: shots drawn with clip 0, their flash and hits
@@ -225,6 +260,15 @@ std::string fixture_robots_table_text(void)
     return t;
 }
 
+std::string fixture_gear_table_text(void)
+{
+    std::string t = level_table_text(false);
+    size_t first = t.find("$OBJECT"), end = t.find("$MONSTER ");
+    if (first == std::string::npos || end == std::string::npos)
+        return t;
+    return t.substr(0, first) + release_item_lines(Fixture_item_extras) + t.substr(end);
+}
+
 std::string fixture_player_table_text(void)
 {
     return "; Bodies of the player character\n"
@@ -248,6 +292,8 @@ void write_fixture_tables(const std::string &data_dir)
                table_file_bytes(FIXTURE_EGG, fixture_doors_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/ROBOTS.BIN",
                table_file_bytes(FIXTURE_EGG, fixture_robots_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+    write_file(data_dir + "/GEAR.BIN",
+               table_file_bytes(FIXTURE_EGG, fixture_gear_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));

@@ -25,6 +25,11 @@ struct item_line_extra {
     const char *words; // added to the line
 };
 std::string guarded_item_lines(const std::vector<item_line_extra> &extras = {});
+// The same lines shaped as the release's for the new gear: weapon rows
+// 0..weapon_rows - 1 (89 in the release) and the names that the gear's
+// checks and prices expect (weapons 7, 31, 44, 47, 48, 63 to 68, 74 to 76,
+// armour 28 to 32); `extras` as above, after those names.
+std::string release_item_lines(const std::vector<item_line_extra> &extras = {}, int weapon_rows = 89);
 // The fixture's own rows among them: gold (misc 1), stackables (misc 3
 // and 4), a scroll (spell 3).
 extern const std::vector<item_line_extra> Fixture_item_extras;
@@ -55,9 +60,12 @@ std::string fixture_doors_table_text(void);
 // sixth robot row, the boss "Gate Keeper" (type 5, firing weapon 0), and
 // its AI row.
 std::string fixture_robots_table_text(void);
+// The tables of the fixture's GEAR.BIN: level01's with release-shaped item
+// lines, which the new gear changes.
+std::string fixture_gear_table_text(void);
 std::string fixture_player_table_text(void);
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
-// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, ROBOTS.BIN, HMC.BIN and the player's empty
+// levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, ROBOTS.BIN, GEAR.BIN, HMC.BIN and the player's empty
 // HMC.EGG into the data folder; the level's archive comes from
 // egg_write_fixture. The level's creatures: a kobold, a regenerating troll
 // kind, a rat and an undead; its scenery a barrel and a crate.
