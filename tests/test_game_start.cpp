@@ -168,6 +168,8 @@ TEST(GameStart, ALevelOfTheMissionRunsItsFramesAndLogsItsStart)
     EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] Level loaded: GSINN\\.LVL in [0-9]+\\.[0-9]{2} s, 5 segments, " +
                                   std::to_string(lw_fixture_level().objects.size()) + " objects$"))
         << log;
+    // The fixture's own item tables are not the release's: no new gear.
+    EXPECT_TRUE(has_line(log, "^\\[ *[0-9.]+\\] New gear: not this table \\(the generic wands\\)$")) << log;
     EXPECT_TRUE(has_line(log, "Session end: normal exit")) << log;
 
     // A listed level is found without case and extension.

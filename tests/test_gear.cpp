@@ -343,6 +343,13 @@ TEST_F(GearRules, PoisonRestartsWithoutANewSave)
     zol_gear_poison_hit(kobold, player, 89);
     EXPECT_EQ(Poison[k].seconds, 0);
     EXPECT_EQ(objlog_count("new gear: obj " + std::to_string(k) + " Kobold saves against the poison"), 1);
+    // A level start ends every poison: the next level's objects take the
+    // same numbers and signatures.
+    Spell_save_answer = 0;
+    zol_gear_poison_hit(kobold, player, 89);
+    EXPECT_EQ(Poison[k].seconds, 15);
+    zol_gear_level_start();
+    EXPECT_EQ(Poison[k].seconds, 0);
 }
 
 TEST_F(GearRules, PearlOnceALevelOrRest)

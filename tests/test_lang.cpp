@@ -317,16 +317,18 @@ TEST_F(LangTest, BuiltInCatalogHoldsTheItemNamesAndSoundProgramStrings)
 {
     int stored = parse(std::string(Zol_builtin_catalog, Zol_builtin_catalog_size));
     EXPECT_EQ(stored, zol_lang_table_used()) << "no key twice";
-    int names = 0, programs = 0, ids = 0;
+    int names = 0, gear = 0, programs = 0, ids = 0;
     const char *p = Zol_builtin_catalog;
     while ((p = std::strstr(p, "\nid: ")) != nullptr) {
         p += 5;
         ids++;
         names += std::strncmp(p, "tbl.fix.", 8) == 0;
+        gear += std::strncmp(p, "tbl.gear.", 9) == 0;
         programs += std::strncmp(p, "port.", 5) == 0;
     }
     EXPECT_EQ(names, 57);
-    EXPECT_EQ(names + programs, ids) << "only item names and program strings";
+    EXPECT_EQ(gear, 32) << "the names of the new gear";
+    EXPECT_EQ(names + gear + programs, ids) << "only item names and program strings";
     EXPECT_EQ(stored, ids) << "every entry is stored (conversions match)";
 
     const catalog_entry *e = tbl("Club +1");
@@ -334,6 +336,9 @@ TEST_F(LangTest, BuiltInCatalogHoldsTheItemNamesAndSoundProgramStrings)
     EXPECT_STREQ(e->tr, "Garrote +1");
     EXPECT_EQ(e->gender, ZOL_GENDER_MASC);
     EXPECT_STREQ(e->plural, "Garrotes +1");
+    e = tbl("Cloak of Displacement");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->gender, ZOL_GENDER_FEM);
     e = port("The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir.");
     ASSERT_NE(e, nullptr);
     EXPECT_NE(std::strstr(e->tr, "est\xE1n en %s/data.\n\n"), nullptr) << e->tr;

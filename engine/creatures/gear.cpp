@@ -540,16 +540,22 @@ int zol_gear_icon_tint(int index, uint8_t *rgb)
     return Gear_icon_tints[index][0];
 }
 
+// The row of a creature type, null beyond the table.
+static const monster_info *type_row(int type)
+{
+    return type >= 0 && type < N_robot_types && type < MAX_ROBOT_TYPES ? &Monster_info[type] : nullptr;
+}
+
 int zol_gear_fire_creature(int type)
 {
-    if (type < 0 || type >= N_robot_types || type >= MAX_ROBOT_TYPES)
+    const monster_info *mi = type_row(type);
+    if (!mi)
         return 0;
-    const monster_info &mi = Monster_info[type];
-    if (mi.flags & (MONSTER_FIRE_IMMUNE | MONSTER_FIRE_RESISTANT))
+    if (mi->flags & (MONSTER_FIRE_IMMUNE | MONSTER_FIRE_RESISTANT))
         return 1;
-    if (mi.text_row < 0)
+    if (mi->text_row < 0)
         return 0;
-    int w = tbl_int(mi.text_row, "weapon_type", 0);
+    int w = tbl_int(mi->text_row, "weapon_type", 0);
     return w == -37 || w == -17 || w == -16 || w == -4;
 }
 
@@ -678,7 +684,8 @@ void zol_gear_poison_hit(object *target, object *attacker, int weapon)
     if (n < 0 || n >= 800)
         return;
     const char *what = weapon == 89 && Zol_gear_loaded ? "the Dagger of Venom" : "the Venom Arrows";
-    if (target->id >= N_robot_types || (Monster_info[target->id].flags & (MONSTER_UNDEAD | MONSTER_EXTRAPLANAR))) {
+    const monster_info *mi = type_row(target->id);
+    if (!mi || (mi->flags & (MONSTER_UNDEAD | MONSTER_EXTRAPLANAR))) {
         zol_obj_log("new gear: obj %d %s is immune to the poison of %s", n, zol_object_name(target), what);
         return;
     }
@@ -797,12 +804,12 @@ int zol_gear_gem(int carrier, int value)
 
 int zol_gear_gem_class(int type)
 {
-    if (type < 0 || type >= N_robot_types || type >= MAX_ROBOT_TYPES)
+    const monster_info *mi = type_row(type);
+    if (!mi)
         return 0;
-    const monster_info &mi = Monster_info[type];
-    if (mi.flags & (MONSTER_UNDEAD | MONSTER_HUMANOID))
+    if (mi->flags & (MONSTER_UNDEAD | MONSTER_HUMANOID))
         return 1;
-    int row = mi.text_row;
+    int row = mi->text_row;
     if (row < 0)
         return 0;
     if (bm_tbl_has_flag(row, "door_opening") || bm_tbl_has_flag(row, "person") || tbl_int(row, "spell_level", 0) > 0)
@@ -901,3 +908,9 @@ void zol_gear_pearl_recharge(const char *reason)
 }
 
 void zol_gear_pearl_keep(void) { Pearl_keep = 1; }
+
+void zol_gear_level_start(void)
+{
+    std::memset(Poison, 0, sizeof Poison);
+    zol_gear_pearl_recharge("level start");
+}

@@ -125,3 +125,8 @@ void zol_gear_script_give(int script, int kind, int id);
 int zol_gear_pearl_use(int misc);
 void zol_gear_pearl_recharge(const char *reason);
 void zol_gear_pearl_keep(void);
+
+// A level starts: no creature of the level is poisoned (the new level's
+// objects take the numbers and signatures of the old one's), and the
+// pearls recharge.
+void zol_gear_level_start(void);
