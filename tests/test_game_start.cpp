@@ -15,6 +15,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/game_run.h"
 #include "tests/support/level_writer.h"
+#include "tests/support/mission_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -189,7 +190,8 @@ TEST(GameStart, ALevelNameOutsideTheMissionThatCannotBeAppendedEnds)
     // A name of 8 characters without a dot is appended as a further level.
     RunResult r = run_in_folder({"-datadir", Fixture_data, "-level", "NEWLEVEL"}, &log);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has_line(log, "Level load: NEWLEVEL\\.LVL \\(level 4\\)$")) << log;
+    const std::string after_last = std::to_string(FIXTURE_MISSION_LEVELS + 1);
+    EXPECT_TRUE(has_line(log, "Level load: NEWLEVEL\\.LVL \\(level " + after_last + "\\)$")) << log;
 }
 
 TEST(GameStart, WithoutADisplayTheWindowErrorGivesSdlsReasonAlone)

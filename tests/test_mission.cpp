@@ -205,9 +205,11 @@ TEST(FixtureMissions, TheBuiltInMissionAndTheSecondInTheWorkingFolder)
     findfile_invalidate(nullptr);
     int n = build_mission_list(0);
     ASSERT_EQ(n, 2);
-    EXPECT_EQ(Last_level, 3);
+    EXPECT_EQ(Last_level, FIXTURE_MISSION_LEVELS);
     EXPECT_STREQ(Level_names[0], Fixture_levels[0]);
     EXPECT_STREQ(Level_names[2], FIXTURE_DOORS_LEVEL);
+    for (int i = 0; i < FIXTURE_MISSION_LEVELS; i++)
+        EXPECT_STREQ(Level_names[i], Fixture_mission_levels[i].file);
     EXPECT_EQ(Last_secret_level, -1);
     EXPECT_STREQ(Secret_level_names[0], FIXTURE_SECRET_LEVEL);
     EXPECT_EQ(Secret_level_table[0], FIXTURE_SECRET_FROM);

@@ -875,16 +875,21 @@ lw_level lw_fixture_level(void)
                                MT_NONE, RT_POLYOBJ);
     L.objects[(size_t)barrel].render_data[0] = 2; // barrel.pof
     lw_add_object(L, OBJ_CLUTTER, 0, 4, fix_vector{4 << 16, 0, 95 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_NONE);
-    // The kobold carries five gold coins.
+    // The kobold carries five gold coins. The creatures stand on the floor
+    // (y -10): their model (kobold.pof) is a cube of half size 1.
+    const fix STAND = -9 << 16;
+    // The kobold further down the hall, in sight of the renderer's picture.
+    L.objects[1].segnum = 2;
+    L.objects[1].pos = L.objects[1].last_pos = fix_vector{-4 << 16, STAND, 46 << 16};
     L.objects[1].contains_type = OBJ_MISC, L.objects[1].contains_id = 1, L.objects[1].contains_count = 5;
     // The role-playing objects of the town's tables (table_writer.h): a
     // troll, a rat and an undead; gold, three sling stones and a scroll.
-    int troll = lw_add_object(L, OBJ_ROBOT, 1, 4, fix_vector{-5 << 16, -5 << 16, 85 << 16}, 5 << 16, CT_AI,
+    int troll = lw_add_object(L, OBJ_ROBOT, 1, 4, fix_vector{-5 << 16, STAND, 85 << 16}, 5 << 16, CT_AI,
                               MT_PHYSICS, RT_POLYOBJ);
     L.objects[(size_t)troll].shields = 30 << 16;
-    lw_add_object(L, OBJ_ROBOT, 2, 4, fix_vector{5 << 16, -8 << 16, 85 << 16}, 1 << 16, CT_AI, MT_PHYSICS,
+    lw_add_object(L, OBJ_ROBOT, 2, 4, fix_vector{5 << 16, STAND, 85 << 16}, 1 << 16, CT_AI, MT_PHYSICS,
                   RT_POLYOBJ);
-    lw_add_object(L, OBJ_ROBOT, 3, 4, fix_vector{0, -5 << 16, 90 << 16}, 4 << 16, CT_AI, MT_PHYSICS, RT_POLYOBJ);
+    lw_add_object(L, OBJ_ROBOT, 3, 4, fix_vector{0, STAND, 90 << 16}, 4 << 16, CT_AI, MT_PHYSICS, RT_POLYOBJ);
     int gold = lw_add_object(L, OBJ_MISC, 1, 4, fix_vector{6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE,
                              MT_NONE, RT_ITEM);
     L.objects[(size_t)gold].shields = 25 << 16;
@@ -893,7 +898,7 @@ lw_level lw_fixture_level(void)
     L.objects[(size_t)stones].rp_values[8] = 3;
     lw_add_object(L, OBJ_SPELL, 3, 4, fix_vector{0, -9 << 16, 82 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_ITEM);
     // The archer of the combat kinds.
-    lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, -5 << 16, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
+    lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, STAND, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
                   RT_POLYOBJ);
     lw_compute_sides(L);
     return L;

@@ -2,9 +2,80 @@
 
 #include <filesystem>
 
+#include "engine/world/object.h"
 #include "tests/support/bytes.h"
+#include "tests/support/egg_writer.h"
+#include "tests/support/table_writer.h"
+#include "tests/support/walk_levels.h"
 
 const char *const Fixture_levels[2] = {"GSINN.LVL", "CELLAR.LVL"};
+
+constexpr fix U = F1_0;
+
+lw_level fixture_small_level(void)
+{
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({0, 0}, 20 * U, &segs);
+    L.level_name = "Small level";
+    lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
+    lw_compute_sides(L);
+    return L;
+}
+
+lw_level fixture_sword_level(void)
+{
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({0, 0, 0}, 30 * U, &segs);
+    L.level_name = "The sword";
+    L.pof_names = {"barrel.pof"};
+    lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
+    walk_add_crate(L, segs[1][0], -6 * U, 0, 30 * U);
+    walk_add_crate(L, segs[1][0], 6 * U, 0, 30 * U);
+    int sword = lw_add_object(L, OBJ_DRESSING, 2, segs[2][0], fix_vector{0, 5 * U, 50 * U}, 2 * U, CT_NONE,
+                              MT_SPINNING, RT_POLYOBJ);
+    ByteWriter spin;
+    spin.i32(0).i32(0x2000).i32(0);
+    L.objects[(size_t)sword].movement_data = spin.b;
+    lw_compute_sides(L);
+    return L;
+}
+
+std::string fixture_sword_tables(void)
+{
+    return fixture_level_table_text() +
+           "$DRESSING name=\"Sword\" pof=barrel.pof size=1 cant_break explode_sound=12 barrel01.bbm\n";
+}
+
+#define SMALL(n) {"L" #n ".LVL", fixture_small_level, nullptr}
+const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
+    {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
+    {"CELLAR.LVL", nullptr, nullptr},
+    {FIXTURE_DOORS_LEVEL, nullptr, nullptr},
+    SMALL(04), SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09), SMALL(10),
+    SMALL(11), SMALL(12), SMALL(13), SMALL(14), SMALL(15), SMALL(16), SMALL(17),
+    SMALL(18), SMALL(19), SMALL(20), SMALL(21), SMALL(22), SMALL(23), SMALL(24),
+    SMALL(25), SMALL(26), SMALL(27), SMALL(28), SMALL(29), SMALL(30), SMALL(31),
+    SMALL(32),
+    {"SWORD.LVL", fixture_sword_level, fixture_sword_tables},
+};
+#undef SMALL
+
+void write_fixture_mission_levels(const std::string &data_dir)
+{
+    const std::vector<uint8_t> tables =
+        table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR);
+    const std::vector<uint8_t> small = lw_build(fixture_small_level());
+    for (const fixture_level_slot &slot : Fixture_mission_levels) {
+        if (!slot.build)
+            continue;
+        std::string name = slot.file;
+        name = name.substr(0, name.find('.'));
+        write_file(data_dir + "/" + slot.file, slot.build == fixture_small_level ? small : lw_build(slot.build()));
+        write_file(data_dir + "/" + name + ".BIN",
+                   slot.tables ? table_file_bytes(FIXTURE_EGG, slot.tables(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR)
+                               : tables);
+    }
+}
 
 std::string mission_text(const mission_spec &m)
 {
@@ -25,7 +96,8 @@ mission_spec fixture_mission(void)
 {
     mission_spec m;
     m.name = "Hollowdarkmor";
-    m.levels = {Fixture_levels[0], Fixture_levels[1], FIXTURE_DOORS_LEVEL};
+    for (const fixture_level_slot &slot : Fixture_mission_levels)
+        m.levels.push_back(slot.file);
     m.secrets = {{FIXTURE_SECRET_LEVEL, FIXTURE_SECRET_FROM}};
     return m;
 }

@@ -136,6 +136,24 @@ lw_level walk_level_ladder(void)
     return L;
 }
 
+lw_level walk_level_scenery(void)
+{
+    const walk_scenery_layout &S = WALK_SCENERY;
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({S.high, S.high, 0, 0, S.ledge_floor}, 60 * U, &segs);
+    L.pof_names = {"barrel.pof"};
+    L.segments[(size_t)segs[(size_t)S.water][0]].sides[3].pad = 1;
+    L.segments[(size_t)segs[(size_t)S.lava][0]].sides[3].pad = 3;
+    stand_player(L, segs[0][0], S.high, 10 * U);
+    // A barrel in the player's way; beside it two stacked, the upper one
+    // placed sunk into the lower one's top (the first settle puts it onto it).
+    walk_add_crate(L, segs[1][0], 0, S.high, S.barrel_z);
+    walk_add_crate(L, segs[1][0], S.stack_x, S.high, S.barrel_z);
+    walk_add_crate(L, segs[1][0], S.stack_x, S.high + 2 * U, S.barrel_z);
+    lw_compute_sides(L);
+    return L;
+}
+
 void write_walk_levels(const std::string &data_dir)
 {
     struct level {
@@ -144,7 +162,8 @@ void write_walk_levels(const std::string &data_dir)
     };
     static const level levels[] = {{"STAIRS", walk_level_stairs}, {"LEDGE", walk_level_ledge},
                                    {"SLOPE", walk_level_slope},   {"WATER", walk_level_water},
-                                   {"CRATES", walk_level_crates}, {"LADDER", walk_level_ladder}};
+                                   {"CRATES", walk_level_crates}, {"LADDER", walk_level_ladder},
+                                   {"SCENERY", walk_level_scenery}};
     std::vector<uint8_t> table = table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
                                                   FIXTURE_TABLE_XOR);
     for (const level &l : levels) {

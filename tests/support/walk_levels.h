@@ -12,6 +12,10 @@
 //   CRATES  a room of 3 x 3 columns with scenery crates (barrel.pof)
 //   LADDER  a shaft 60 high with a landing 40 up; the test ladder is side 4
 //           of its segments (Zol_test_ladder_seg)
+//   SCENERY a ledge 30 high of two columns, the player on it; a barrel
+//           in his way 6 units before the edge (z 40) and beside it two
+//           barrels stacked; below the drop of 30 a water column, a lava
+//           column and a ledge 4 high (walk_scenery_layout)
 #include <string>
 #include <vector>
 
@@ -26,6 +30,16 @@ lw_level walk_level_slope(void);
 lw_level walk_level_water(void);
 lw_level walk_level_crates(void);
 lw_level walk_level_ladder(void);
+lw_level walk_level_scenery(void);
+struct walk_scenery_layout {
+    fix high = 30 * 0x10000;        // the floor of the first two columns
+    fix edge_z = 40 * 0x10000;      // where it drops
+    fix barrel_z = 34 * 0x10000;    // the barrels (objects 1, then 2 and 3 stacked)
+    fix stack_x = -6 * 0x10000;
+    int water = 2, lava = 3, ledge = 4; // columns below the drop
+    fix ledge_floor = 4 * 0x10000;
+};
+constexpr walk_scenery_layout WALK_SCENERY = {};
 
 // A corridor of columns with these floor heights under a ceiling;
 // the boxes split at every floor height; segs[i] lists column i's boxes
@@ -35,5 +49,5 @@ lw_level walk_corridor(const std::vector<fix> &floors, fix ceiling, std::vector<
 // A scenery crate (type 18, barrel.pof) standing on the floor at x, z.
 int walk_add_crate(lw_level &L, int seg, fix x, fix floor, fix z);
 
-// Writes the six levels (plain "<NAME>.LVL") with their tables.
+// Writes the seven levels (plain "<NAME>.LVL") with their tables.
 void write_walk_levels(const std::string &data_dir);
