@@ -2,14 +2,18 @@
 #include "engine/character/character_standin.h"
 
 #include <cstdarg>
-
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/calltrace.h"
 #include "engine/base/zollog.h"
 #include "engine/creatures/objlog.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/attack.h"
+#include "engine/creatures/hurtcreature.h"
+#include "engine/creatures/scenery.h"
+#include "engine/game/startup.h"
 #include "engine/creatures/objrec.h"
 #include "engine/world/object.h"
 #include "engine/spells/spells_standin.h"
@@ -25,6 +29,40 @@ int zol_combat_view_frame(void) { return 0; }
 
 void zol_combat_player_attack(void) { call_trace("zol_combat_player_attack"); }
 void zol_char_level_start(void) { call_trace("zol_char_level_start"); }
+
+int Char_frame;
+
+void zol_char_frame(void)
+{
+    Char_frame++;
+    const char *list = zol_arg_value("-chartest");
+    while (list && *list) {
+        size_t n = std::strcspn(list, ",");
+        char item[80];
+        std::snprintf(item, sizeof item, "%.*s", (int)(n < 79 ? n : 79), list);
+        list += n + (list[n] == ',');
+        char *colon = std::strchr(item, ':');
+        if (!colon || std::atoi(item) != Char_frame)
+            continue;
+        char *argument = std::strchr(colon + 1, '=');
+        if (argument)
+            *argument++ = 0;
+        zol_char_test_command(colon + 1, argument);
+    }
+}
+
+void zol_char_test_command(const char *command, const char *argument)
+{
+    int a = argument ? std::atoi(argument) : 0;
+    zol_char_log("script: %s %s", command, argument ? argument : "");
+    if (std::strcmp(command, "kill") != 0 || a < 0 || a > Highest_object_index)
+        return;
+    object *obj = &Objects[a];
+    if (obj->type == OBJ_DRESSING && a != 0)
+        zol_break_dressing(obj, ConsoleObject, 0);
+    else if (obj->type == OBJ_ROBOT)
+        zol_damage_creature_direct(obj, ConsoleObject, 10000 * F1_0);
+}
 void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }
 // The weapon view draws the arm and weapon model here.
 void zol_combat_draw_view(void) { call_trace("zol_combat_draw_view"); }

@@ -86,6 +86,14 @@ static_assert(offsetof(zol_char, level1) == 48 && offsetof(zol_char, flags) == 9
 void zol_combat_player_attack(void);
 // The character's set-up at a level start (the character module replaces it).
 void zol_char_level_start(void);
+// The character's per-frame upkeep, called by the display layer's frame (the
+// character frame replaces it): only the -chartest list yet, walked whether
+// or not a character exists. Char_frame counts its calls.
+extern int Char_frame;
+void zol_char_frame(void);
+// One command of the -chartest list (the character test interpreter
+// replaces it): only "kill" yet.
+void zol_char_test_command(const char *command, const char *argument);
 // The thief skills' set-up for the loaded level (the thief skills replace it).
 void zol_thief_level_loaded(void);
 
