@@ -399,6 +399,15 @@ TEST_F(Scenery, SolidPiecesFallOntoTheFloorAndCarryRiders)
     EXPECT_EQ(objlog_count("fall: obj " + std::to_string(num(high)) + " Crate lands at -10.00"), 1);
     EXPECT_EQ(low->pos.y, low_y);
     EXPECT_EQ(Dressing_awake[num(high)] | Dressing_awake[num(low)], 0);
+    // A piece sunk 0.5 into the top of one that falls before it in the same
+    // pass: it meets that top where the fall took it, 0.52 lower, and rests.
+    object *under = piece(0, 0, 90, -5), *over = piece(0, 0, 90, -3.5);
+    Dressing_awake[num(under)] = Dressing_awake[num(over)] = 1;
+    fix over_y = over->pos.y;
+    dressing_settle_pass();
+    EXPECT_LT(under->pos.y, -5 * F1_0);
+    EXPECT_EQ(over->pos.y, over_y);
+    EXPECT_EQ(objlog_count("fall: obj " + std::to_string(num(over)) + " Crate is put onto the top"), 0);
     // Nine pieces on top of a wide one (a box of -6..6): eight ride along.
     objlayer_model_data &wide = objlayer_model("wide.pof", 6 * F1_0, 4, 6 * F1_0, 6 * F1_0);
     wide.code = pm_cube_model(6 * F1_0, 0);

@@ -199,14 +199,33 @@ static int lift(object *obj, fix dy)
     return zol_obj_place(obj, &to);
 }
 
+// The solid bodies of the scenery, built once a settle pass: a piece's
+// search for its support reads them, and a piece that moves builds its own
+// again, so that the pieces after it see where it went.
+static solid_body Settle_body[MAX_OBJECTS];
+static uint8_t Settle_solid[MAX_OBJECTS];
+
+static void settle_body_update(int k)
+{
+    Settle_solid[k] = Objects[k].type == OBJ_DRESSING && zol_solid_get(&Objects[k], &Settle_body[k]);
+}
+
+// Moves a settling piece vertically and builds its body again.
+static int settle_lift(int i, fix dy)
+{
+    int ok = lift(&Objects[i], dy);
+    settle_body_update(i);
+    return ok;
+}
+
 static void settle_one(int i)
 {
     object *obj = &Objects[i];
-    solid_body me;
-    if (!zol_solid_get(obj, &me)) {
+    if (!Settle_solid[i]) {
         rest(i);
         return;
     }
+    const solid_body &me = Settle_body[i];
     bool found = false, on_top = false;
     double support = 0;
     fix floor;
@@ -215,9 +234,9 @@ static void settle_one(int i)
         found = true;
     }
     for (int k = 0; k <= Highest_object_index; k++) {
-        solid_body b;
-        if (k == i || Objects[k].type != OBJ_DRESSING || !zol_solid_get(&Objects[k], &b))
+        if (k == i || !Settle_solid[k])
             continue;
+        const solid_body &b = Settle_body[k];
         if (b.top > me.bottom + 3.0 || b.bottom >= me.bottom)
             continue;
         if (!zol_solid_inside(&b, me.cx, me.cz, 0) && !zol_solid_inside(&me, b.cx, b.cz, 0))
@@ -240,15 +259,15 @@ static void settle_one(int i)
         if (-step >= g) {
             zol_obj_log("fall: obj %d %s lands at %.2f", i, zol_object_name(obj), support);
             rest(i);
-            lift(obj, -g);
-        } else if (!lift(obj, step))
+            settle_lift(i, -g);
+        } else if (!settle_lift(i, step))
             rest(i);
         return;
     }
     if (on_top && gap > -3.0 && gap < -0.05) {
         zol_obj_log("fall: obj %d %s is put onto the top at %.2f, up %.2f", i, zol_object_name(obj), support, -gap);
         rest(i);
-        lift(obj, (fix)(-gap * 65536));
+        settle_lift(i, (fix)(-gap * 65536));
         return;
     }
     rest(i);
@@ -256,6 +275,13 @@ static void settle_one(int i)
 
 void dressing_settle_pass(void)
 {
+    int any = 0;
+    for (int i = 0; i <= Highest_object_index && !any; i++)
+        any = Dressing_awake[i];
+    if (!any)
+        return;
+    for (int k = 0; k <= Highest_object_index; k++)
+        settle_body_update(k);
     for (int i = 0; i <= Highest_object_index; i++)
         if (Dressing_awake[i])
             settle_one(i);
