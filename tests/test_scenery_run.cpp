@@ -1,7 +1,8 @@
 // Scenery and the end sequence in runs of the game program on the fixture:
 // the sword of level 33 broken through -chartest prints the end sequence's
-// lines; walking into the barrels of the scenery room writes the push,
-// stop and fall lines of the object log in both forms of the motion; the
+// lines; walking into the barrels of the scenery room (the forward key held
+// by an input script) writes the push, stop and fall lines of the object
+// log in both forms of the motion; the
 // town's creatures stand on the floor in a screenshot equal to a
 // checked-in picture (TARVEN_REGEN=1 ./test_scenery_run rewrites it).
 #include <gtest/gtest.h>
@@ -86,25 +87,29 @@ TEST(SceneryRun, WalkingIntoTheBarrelsWritesPushStopAndFallLines)
     struct row {
         const char *name;
         std::vector<std::string> args;
+        int walk_frames; // the forward key held by the input script
         std::vector<std::string> lines; // beginnings of object log messages
     } Rows[] = {
         // Solid scenery: the player moves the barrel over the edge, where it
         // falls 30 units onto the water's floor; the stacked barrel was put
         // onto its support at the first settle; the player falls after it.
         {"solid",
-         {"-testmove", "forward:300"},
+         {},
+         300,
          {"fall: obj 3 Barrel is put onto the top at 32.00, up 1.00", "push: the player moves obj 1 Barrel by ",
           "floor (move end): obj 1 Barrel ", "fall: obj 1 Barrel lands at 0.00", "fall: the player fell "}},
         // Without the improved physics the walk pushes the barrel by
         // velocity; it slides out and stops short of the edge.
         {"free",
-         {"-improved", "01", "-testmove", "forward:85"},
+         {"-improved", "01"},
+         85,
          {"push: obj 0 player (strength 18) pushes obj 1 Barrel (pushable 1)", "push: obj 1 Barrel stops at "}},
     };
     for (const row &w : Rows) {
         SCOPED_TRACE(w.name);
         Scratch s(std::string("scenery-room-") + w.name);
-        std::vector<std::string> args = {"-level", "SCENERY", "-frames", "400"};
+        write_file(s.path("walk.txt"), "hold up " + std::to_string(w.walk_frames) + "\nwait 400\nquit\n");
+        std::vector<std::string> args = {"-level", "SCENERY", "-fescript", s.path("walk.txt")};
         args.insert(args.end(), w.args.begin(), w.args.end());
         GameResult r = run(s, args);
         ASSERT_EQ(r.status, 0) << r.err;
