@@ -24,6 +24,7 @@
 #include "engine/game/mission.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
+#include "engine/gameplay/boss.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
@@ -314,6 +315,55 @@ TEST_F(Demo, AFasterPlaybackDrawsBetweenRecordedFrames)
     EXPECT_EQ(playback_style, 2);
     EXPECT_GT(between, 10) << "positions blended between two recorded frames";
     FrameTime = 1092;
+}
+
+// A robot read back is cloaked by its type's cloak kind; a boss by the
+// byte recorded while its cloak ran.
+TEST_F(Demo, PlaybackKeepsTheCloakOfRobotsAndTheBoss)
+{
+    struct {
+        uint8_t boss, cloak_kind;
+        fix cloak_start, cloak_end; // the boss's cloak times while recording
+        uint8_t cloaked;
+    } cases[] = {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {0, 2, 0, 0, 1},
+                 {1, 0, 9 * U, 12 * U, 1}, {1, 1, 2 * U, 5 * U, 0}, {1, 0, 10 * U, 12 * U, 0}};
+    N_robot_types = 1;
+    Robot_info[0].model_num = 0;
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "boss " << (int)c.boss << " kind " << (int)c.cloak_kind);
+        init_objects();
+        ConsoleObject = Viewer = &Objects[0];
+        ConsoleObject->render_type = RT_POLYOBJ;
+        Robot_info[0].boss_flag = c.boss;
+        Robot_info[0].cloak_kind = c.cloak_kind;
+        Boss_cloak_start_time = c.cloak_start;
+        Boss_cloak_end_time = c.cloak_end;
+        fix_vector pos{0, 0, 30 * U};
+        int obj = obj_create(OBJ_ROBOT, 0, 1, &pos, nullptr, U, CT_AI, MT_PHYSICS, RT_POLYOBJ);
+        ASSERT_GE(obj, 0);
+        newdemo_start_recording();
+        for (int i = 0; i < 3; i++) {
+            FrameCount++;
+            newdemo_record_start_frame(FrameCount, FrameTime);
+            newdemo_record_viewer_object(ConsoleObject);
+            newdemo_record_render_object(&Objects[obj]);
+        }
+        newdemo_stop_recording();
+        // Playback reads the type's kind and the boss's times as they are now.
+        Boss_cloak_start_time = Boss_cloak_end_time = 0;
+        newdemo_start_playback("dive.dem");
+        ASSERT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+        int robots = 0;
+        for (int n = 0; n <= Highest_object_index; n++)
+            if (Objects[n].type == OBJ_ROBOT) {
+                robots++;
+                EXPECT_EQ(Objects[n].ctype.ai_info.flags[AI_CLOAK_STATE], c.cloaked);
+            }
+        EXPECT_EQ(robots, 1);
+        newdemo_stop_playback();
+    }
+    Robot_info[0] = robot_info{};
+    N_robot_types = 0;
 }
 
 TEST_F(Demo, GotoEndReadsTheTrailer)

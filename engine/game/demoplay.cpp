@@ -191,6 +191,7 @@ static int nd_read_object(object *obj)
         obj->movement_type = MT_PHYSICS;
         obj->rtype.pobj_info.model_num = Robot_info[obj->id].model_num;
         obj->size = model_radius(obj->rtype.pobj_info.model_num);
+        obj->ctype.ai_info.flags[AI_CLOAK_STATE] = Robot_info[obj->id].cloak_kind != 0;
         break;
     case OBJ_HOSTAGE:
         obj->control_type = CT_POWERUP;
@@ -222,7 +223,7 @@ static int nd_read_object(object *obj)
     else
         obj->lifeleft = (fix)nd_u8() << 12;
     if (obj->type == OBJ_ROBOT && Robot_info[obj->id].boss_flag)
-        nd_u8(); // the boss's cloak: drawn from the boss's own times
+        obj->ctype.ai_info.flags[AI_CLOAK_STATE] = nd_u8() != 0;
     if (obj->movement_type == MT_PHYSICS) {
         obj->mtype.phys_info.velocity = nd_vec();
         obj->mtype.phys_info.thrust = nd_vec();

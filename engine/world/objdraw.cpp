@@ -45,7 +45,6 @@ fix cloak_timer = 0;
 
 constexpr fix GLOW_AT_REST = 0x3333; // 0.2
 constexpr int TINT_MAGIC = 64;
-constexpr int CLOAK_STATE = 6;       // the AI flag byte of a cloaked creature
 constexpr int MAX_OVERRIDE_TEXTURES = 10;
 constexpr int PLAIN_DRAWING = 34;    // Gr_scanline_darkening_level off
 
@@ -227,7 +226,7 @@ void draw_polygon_object(object *obj)
     } else if (obj->type == OBJ_PLAYER && obj->id < MAX_PLAYERS && (Players[obj->id].flags & PLAYER_FLAGS_CLOAKED)) {
         fix start = Players[obj->id].cloak_start;
         draw_cloaked_object(obj, light, &glow, start, start + 30 * F1_0, nullptr);
-    } else if (obj->type == OBJ_ROBOT && obj->ctype.ai_info.flags[CLOAK_STATE]) {
+    } else if (obj->type == OBJ_ROBOT && obj->ctype.ai_info.flags[AI_CLOAK_STATE]) {
         if (obj->id < MAX_ROBOT_TYPES && Robot_info[obj->id].boss_flag)
             draw_cloaked_object(obj, light, &glow, Boss_cloak_start_time, Boss_cloak_end_time, nullptr);
         else
