@@ -1,6 +1,7 @@
 // The engine's gauges: lives for every 50000 points, cheats, the shown
 // points' time, the score hidden by a long HUD message, the homing beep's
-// intervals and the vulcan cannon's rounds.
+// intervals, the vulcan cannon's rounds, and the gauge pictures of the
+// fixture's archive.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include "engine/2d/font.h"
 #include "engine/2d/palette.h"
 #include "engine/base/text.h"
+#include "engine/base/zolfile.h"
+#include "engine/data/piggy.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsvc.h"
@@ -20,7 +23,9 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
+#include "tests/support/egg_writer.h"
 #include "tests/support/call_record.h"
 #include "tests/support/gr_canvas.h"
 #include "tests/support/gr_writers.h"
@@ -147,6 +152,51 @@ TEST_F(Gauges_, ALongOldestHudMessageHidesTheScore)
     gr_close_font(small);
     std::remove(path.c_str());
     Cockpit_mode = 0;
+}
+
+// The gauges find their pictures by name in the fixture's archive, draw the
+// energy bars from them, and look again once the archives change.
+TEST(GaugePictures, FoundInTheFixtureArchiveAndDrawn)
+{
+    Zol_num_dirs = 0;
+    set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-hidden"});
+    zol_read_datadir_args();
+    piggy_free_all();
+    ASSERT_GE(piggy_load_egg(FIXTURE_EGG), 0);
+    init_gauge_canvases();
+    gauges_check_pictures();
+    for (int i = 0; i < MAX_GAUGE_BMS; i++) {
+        int w, h;
+        egg_fixture_gauge(i, &w, &h);
+        bitmap *bm = gauge_bitmap(i);
+        ASSERT_NE(bm, nullptr) << "gauge " << i;
+        EXPECT_EQ(bm->bm_w, w) << i;
+        EXPECT_EQ(bm->bm_h, h) << i;
+    }
+    // Full energy: both bars as their pictures, the clear corners left.
+    {
+        TestCanvas c(320, 200, 7);
+        draw_energy_bar(100);
+        int w, h;
+        std::vector<uint8_t> left = egg_fixture_gauge(GAUGE_ENERGY_LEFT, &w, &h);
+        std::vector<uint8_t> right = egg_fixture_gauge(GAUGE_ENERGY_RIGHT, &w, &h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint8_t l = left[(size_t)(y * w + x)], r = right[(size_t)(y * w + x)];
+                ASSERT_EQ(c.at(70 + x, 131 + y), l == 255 ? 7 : l) << x << "," << y;
+                ASSERT_EQ(c.at(190 + x, 131 + y), r == 255 ? 7 : r) << x << "," << y;
+            }
+        // Empty: nothing but the cleared bars.
+        TestCanvas e(320, 200, 7);
+        draw_energy_bar(0);
+        EXPECT_EQ(e.at(70 + 20, 131 + 4), 0);
+        EXPECT_EQ(e.at(190 + 20, 131 + 4), 0);
+    }
+    piggy_free_all();
+    gauges_check_pictures();
+    EXPECT_EQ(gauge_bitmap(GAUGE_ENERGY_LEFT), nullptr) << "the freed archive's pictures are not kept";
+    close_gauge_canvases();
+    Zol_num_dirs = 0;
 }
 
 } // namespace

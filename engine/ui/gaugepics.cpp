@@ -76,13 +76,23 @@ static const gauge_box gauge_boxes[4] = {
     {169, 153, 223, 196, nullptr, 0},
 };
 
+// The archives' generation the table was found in.
+static int Gauges_generation = -1;
+
 void gauges_find_pictures(void)
 {
+    Gauges_generation = Piggy_generation;
     for (int i = 0; i < MAX_GAUGE_BMS; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "gauge%02d", i);
         Gauges[i] = (uint16_t)piggy_find_bitmap(name);
     }
+}
+
+void gauges_check_pictures(void)
+{
+    if (Gauges_generation != Piggy_generation)
+        gauges_find_pictures();
 }
 
 void init_gauge_canvases(void)

@@ -277,6 +277,7 @@ static void hud_show_lives(void)
 
 void draw_hud(void)
 {
+    gauges_check_pictures();
     gr_set_curfont(Gamefonts[4]);
     int h = grd_curcanv->cv_bitmap.bm_h;
     if (Rear_view) {
@@ -312,6 +313,7 @@ void draw_hud(void)
 
 void render_gauges(void)
 {
+    gauges_check_pictures();
     if (Cockpit_mode != CM_FULL_COCKPIT && Cockpit_mode != CM_STATUS_BAR)
         return;
     player *p = me();
@@ -424,6 +426,7 @@ void draw_reticle(int big)
 
 void show_reticle(int big)
 {
+    gauges_check_pictures();
     if (Gauges[RETICLE_CROSS])
         draw_reticle(big);
 }

@@ -75,8 +75,10 @@ int vulcan_ammo_rounds(int ammo);
 // ---- Cockpit and status-bar pictures (gaugepics.cpp) ----
 void init_gauge_canvases(void);
 void close_gauge_canvases(void);
-// The gauge picture table from the archives.
+// The gauge picture table from the archives; the check finds it again
+// once a level's archives replaced the bitmaps it was found in.
 void gauges_find_pictures(void);
+void gauges_check_pictures(void);
 void draw_energy_bar(int energy);
 void draw_numerical_display(int shields, int energy);
 void sb_draw_energy_bar(int energy);

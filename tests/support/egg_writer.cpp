@@ -1,6 +1,8 @@
 // Writers of EGG archives and polygon-model records for tests and the fixture.
 #include "tests/support/egg_writer.h"
 
+#include <cstdio>
+
 #include "engine/2d/gr.h"
 
 #include "tests/support/bytes.h"
@@ -339,6 +341,55 @@ void egg_add_fixture_render_bitmaps(EggWriter &egg)
     }
 }
 
+// Sizes of the cockpit and HUD gauge pictures by entry (a range of entries
+// shares one): shields, invulnerability frames, energy bars, numbers, keys,
+// status-bar keys and energy, lives, ships, reticle parts, homing lights,
+// the small reticle, the HUD keys and the rest.
+static void gauge_size(int entry, int *w, int *h)
+{
+    static const struct {
+        int last, w, h;
+    } sizes[] = {{9, 28, 28},  {20, 28, 28}, {22, 64, 8}, {23, 19, 22}, {29, 8, 8},  {35, 8, 8},
+                 {36, 16, 41}, {37, 8, 8},   {45, 24, 16}, {47, 9, 5},  {50, 31, 5}, {55, 25, 6},
+                 {57, 8, 8},   {59, 5, 3},   {62, 17, 3},  {67, 13, 4}, {70, 8, 8},  {79, 8, 8}};
+    for (const auto &s : sizes)
+        if (entry <= s.last) {
+            *w = s.w;
+            *h = s.h;
+            return;
+        }
+    *w = *h = 8;
+}
+
+std::vector<uint8_t> egg_fixture_gauge(int entry, int *w, int *h)
+{
+    gauge_size(entry, w, h);
+    // A frame and a fill told apart by the entry; the corners are clear.
+    static const uint8_t colours[] = {30, 60, 84, 110, 120, 172, 210};
+    uint8_t frame = colours[entry % 7], fill = colours[(entry / 7 + 3) % 7];
+    if (fill == frame)
+        fill = colours[(entry + 1) % 7];
+    std::vector<uint8_t> px((size_t)(*w * *h));
+    for (int y = 0; y < *h; y++)
+        for (int x = 0; x < *w; x++) {
+            bool corner = (x == 0 || x == *w - 1) && (y == 0 || y == *h - 1);
+            bool edge = x == 0 || y == 0 || x == *w - 1 || y == *h - 1;
+            px[(size_t)(y * *w + x)] = corner ? 255 : edge ? frame : ((x + y) % 4 == 0 ? frame : fill);
+        }
+    return px;
+}
+
+void egg_add_fixture_gauges(EggWriter &egg)
+{
+    for (int i = 0; i < 80; i++) {
+        int w, h;
+        std::vector<uint8_t> px = egg_fixture_gauge(i, &w, &h);
+        char name[16];
+        std::snprintf(name, sizeof name, "gauge%02d", i);
+        egg.bitmap(name, w, h, px, false, BM_FLAG_TRANSPARENT);
+    }
+}
+
 EggWriter egg_fixture_archive(void)
 {
     EggWriter egg;
@@ -379,6 +430,7 @@ EggWriter egg_fixture_archive(void)
     for (size_t i = 0; i < thud.size(); i++)
         thud[i] = (uint8_t)(128 + (i % 16) * 4);
     egg_add_fixture_render_bitmaps(egg);
+    egg_add_fixture_gauges(egg);
     egg.sound("crash", crash);
     egg.sound("thud", thud);
     egg.model(egg_cube_spec("kobold.pof", F1_0, 0));

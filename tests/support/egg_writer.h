@@ -95,6 +95,12 @@ std::vector<uint8_t> egg_fixture_texture(const std::string &name);
 std::vector<uint8_t> egg_fixture_fire_frame(int frame);
 void egg_add_fixture_render_bitmaps(EggWriter &egg);
 
+// The 80 cockpit and HUD gauge pictures "gauge00".."gauge79" (transparent
+// colour 255 in their corners), one by entry with its size, and all of
+// them added to an archive.
+std::vector<uint8_t> egg_fixture_gauge(int entry, int *w, int *h);
+void egg_add_fixture_gauges(EggWriter &egg);
+
 // The fixture's archive "TOWN.egg": bitmaps (plain, RLE, animation frames),
 // raw sounds and models, in the data folder.
 EggWriter egg_fixture_archive(void);
