@@ -57,28 +57,37 @@ static int Nd_stopping;
 
 // ---------------------------------------------------------------- records
 
-// One event built in memory before it is written.
-struct nd_rec {
-    uint8_t b[ND_MAX_OBJECT_RECORD + 16];
+// Stores of one event at a cursor: straight into the output buffer for
+// the records of every frame, into a small buffer of its own for the rest.
+struct nd_put {
+    uint8_t *b;
     int n;
 };
-static void put8(nd_rec &r, int v) { r.b[r.n++] = (uint8_t)v; }
-static void put16(nd_rec &r, int v)
+static inline void put8(nd_put &r, int v) { r.b[r.n++] = (uint8_t)v; }
+static inline void put16(nd_put &r, int v)
 {
     write_u16le(r.b + r.n, (uint32_t)v);
     r.n += 2;
 }
-static void put32(nd_rec &r, int32_t v)
+static inline void put32(nd_put &r, int32_t v)
 {
     write_i32le(r.b + r.n, v);
     r.n += 4;
 }
-static void putvec(nd_rec &r, const fix_vector &v)
+static inline void putvec(nd_put &r, const fix_vector &v)
 {
     put32(r, v.x);
     put32(r, v.y);
     put32(r, v.z);
 }
+
+// An event of its code, built in its own buffer.
+struct nd_rec : nd_put {
+    uint8_t buf[ND_MAX_HUD_STRING + 16];
+    explicit nd_rec(int code) : nd_put{buf, 0} { put8(*this, code); }
+    nd_rec(const nd_rec &) = delete;
+    nd_rec &operator=(const nd_rec &) = delete;
+};
 
 int8_t nd_pack_orient_element(fix e)
 {
@@ -89,12 +98,14 @@ int8_t nd_pack_orient_element(fix e)
     return (int8_t)(e >> 9);
 }
 
-static int is_type(uint8_t t, std::initializer_list<uint8_t> list)
+// 1 when t is one of the types (or render types) of the mask, bit t each.
+static inline int is_type(uint8_t t, uint32_t mask) { return t < 32 && ((mask >> t) & 1); }
+static constexpr uint32_t bits(std::initializer_list<uint8_t> list)
 {
-    for (uint8_t x : list)
-        if (x == t)
-            return 1;
-    return 0;
+    uint32_t m = 0;
+    for (uint8_t t : list)
+        m |= 1u << t;
+    return m;
 }
 
 // The model whose submodel angles a record carries.
@@ -120,9 +131,9 @@ int nd_model_submodels(int model)
     return n < 0 ? 0 : n > MAX_SUBMODELS_ANIM ? MAX_SUBMODELS_ANIM : n;
 }
 
-static void nd_pack_shortpos(nd_rec &r, const object *obj)
+static void nd_pack_shortpos(nd_put &r, const object *obj)
 {
-    if (is_type(obj->render_type, {RT_POLYOBJ, RT_HOSTAGE, RT_MORPH}) || obj->type == OBJ_CAMERA) {
+    if (is_type(obj->render_type, bits({RT_POLYOBJ, RT_HOSTAGE, RT_MORPH})) || obj->type == OBJ_CAMERA) {
         const fix_matrix &m = obj->orientation;
         const fix e[9] = {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y, m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z};
         for (fix x : e)
@@ -141,7 +152,7 @@ static void nd_pack_shortpos(nd_rec &r, const object *obj)
     put16(r, v.z >> 12);
 }
 
-static void nd_pack_object_rec(nd_rec &r, const object *obj)
+static void nd_pack_object_rec(nd_put &r, const object *obj)
 {
     put8(r, obj->render_type);
     put8(r, obj->type);
@@ -151,7 +162,7 @@ static void nd_pack_object_rec(nd_rec &r, const object *obj)
     put8(r, obj->flags);
     put16(r, obj->signature);
     nd_pack_shortpos(r, obj);
-    if (!is_type(obj->type, {OBJ_ROBOT, OBJ_HOSTAGE, OBJ_PLAYER, OBJ_POWERUP, OBJ_CLUTTER})) {
+    if (!is_type(obj->type, bits({OBJ_ROBOT, OBJ_HOSTAGE, OBJ_PLAYER, OBJ_POWERUP, OBJ_CLUTTER}))) {
         put8(r, obj->control_type);
         put8(r, obj->movement_type);
         put32(r, obj->size);
@@ -189,7 +200,7 @@ static void nd_pack_object_rec(nd_rec &r, const object *obj)
         break;
     case RT_POLYOBJ:
     case RT_MORPH: {
-        if (!is_type(obj->type, {OBJ_ROBOT, OBJ_PLAYER, OBJ_CLUTTER})) {
+        if (!is_type(obj->type, bits({OBJ_ROBOT, OBJ_PLAYER, OBJ_CLUTTER}))) {
             put32(r, obj->rtype.pobj_info.model_num);
             put32(r, obj->rtype.pobj_info.hidden_submodels);
         }
@@ -212,47 +223,63 @@ static void nd_pack_object_rec(nd_rec &r, const object *obj)
 
 int nd_pack_object(const object *obj, uint8_t *buf)
 {
-    nd_rec r;
-    r.n = 0;
+    nd_put r{buf, 0};
     nd_pack_object_rec(r, obj);
-    std::memcpy(buf, r.b, (size_t)r.n);
     return r.n;
 }
 
 // ---------------------------------------------------------------- writing
 
-// Writes n bytes (buffered); a failed write stops the recording.
-static int nd_write(const void *data, size_t n)
+// Writes the buffer out; 0 after a failed write, which stops the
+// recording.
+static int nd_flush(void)
 {
-    if (!outfile)
-        return -1;
-    if (Out_len + n > sizeof Out_buf) {
-        // The game clock stands while the file is written, so that writing
-        // time does not count as frame time; the buffer copies cost nothing.
-        stop_time();
-        size_t w = std::fwrite(Out_buf, 1, Out_len, outfile);
-        start_time();
-        int failed = w != Out_len;
-        Out_len = 0;
-        if (failed) {
-            if (!Nd_stopping) {
-                Newdemo_no_space = 2;
-                newdemo_stop_recording();
-            }
-            return -1;
+    // The game clock stands while the file is written, so that writing
+    // time does not count as frame time; the buffer stores cost nothing.
+    stop_time();
+    size_t w = std::fwrite(Out_buf, 1, Out_len, outfile);
+    start_time();
+    int failed = w != Out_len;
+    Out_len = 0;
+    if (failed) {
+        if (!Nd_stopping) {
+            Newdemo_no_space = 2;
+            newdemo_stop_recording();
         }
+        return 0;
     }
-    if (n > sizeof Out_buf) {
-        if (std::fwrite(data, 1, n, outfile) != n)
-            return -1;
-    } else {
-        std::memcpy(Out_buf + Out_len, data, n);
-        Out_len += n;
-    }
+    return 1;
+}
+
+// Room for n bytes at the end of the buffer, flushing it first when it is
+// too full; null without a file or after a failed write.
+static uint8_t *nd_room(size_t n)
+{
+    if (!outfile || n > sizeof Out_buf)
+        return nullptr;
+    if (Out_len + n > sizeof Out_buf && !nd_flush())
+        return nullptr;
+    return Out_buf + Out_len;
+}
+
+// Counts n bytes stored at nd_room as written.
+static void nd_commit(size_t n)
+{
+    Out_len += n;
     frame_bytes_written = (uint16_t)(frame_bytes_written + n);
     Newdemo_num_written += (int32_t)n;
     if (Newdemo_num_written > Newdemo_size && !Newdemo_no_space)
         Newdemo_no_space = 1;
+}
+
+// Writes n bytes (buffered); -1 after a failure.
+static int nd_write(const void *data, size_t n)
+{
+    uint8_t *p = nd_room(n);
+    if (!p)
+        return -1;
+    std::memcpy(p, data, n);
+    nd_commit(n);
     return (int)n;
 }
 
@@ -267,15 +294,7 @@ static void nd_event(const nd_rec &r)
     nd_write(r.b, (size_t)r.n);
 }
 
-static nd_rec rec_code(int code)
-{
-    nd_rec r;
-    r.n = 0;
-    put8(r, code);
-    return r;
-}
-
-static void nd_put_string(nd_rec &r, const char *s, int max_with_zero)
+static void nd_put_string(nd_put &r, const char *s, int max_with_zero)
 {
     int len = (int)std::strlen(s);
     if (len > max_with_zero - 1)
@@ -290,7 +309,7 @@ static int nd_round_units(fix v) { return (v + 0x8000) >> 16; }
 
 // The player block of the header and the trailer (single player only; the
 // engine's path plays no network game).
-static void nd_put_players(nd_rec &r)
+static void nd_put_players(nd_put &r)
 {
     put32(r, Players[Player_num].score);
 }
@@ -298,7 +317,7 @@ static void nd_put_players(nd_rec &r)
 void newdemo_record_start_demo(void)
 {
     player *p = &Players[Player_num];
-    nd_rec r = rec_code(ND_EVENT_START_DEMO);
+    nd_rec r(ND_EVENT_START_DEMO);
     put8(r, DEMO_VERSION);
     put8(r, DEMO_GAME_TYPE);
     put32(r, GameTime);
@@ -317,7 +336,7 @@ void newdemo_record_start_demo(void)
     put8(r, Secondary_weapon);
     nd_write(r.b, (size_t)r.n);
     Newdemo_start_frame = FrameCount;
-    nd_rec l = rec_code(ND_EVENT_NEW_LEVEL);
+    nd_rec l(ND_EVENT_NEW_LEVEL);
     put8(l, Current_level_num);
     put8(l, Current_level_num);
     nd_event(l);
@@ -348,22 +367,30 @@ void newdemo_record_start_frame(int frame_count, fix frame_time)
         newdemo_stop_recording();
         return;
     }
-    uint8_t code = ND_EVENT_START_FRAME;
-    nd_write(&code, 1);
-    uint8_t b[10];
-    write_u16le(b, (uint32_t)(frame_bytes_written - 1));
-    nd_write(b, 2);
-    frame_bytes_written = 3;
-    write_i32le(b, frame_count - Newdemo_start_frame);
-    write_i32le(b + 4, frame_time);
-    nd_write(b, 8);
+    uint8_t b[ND_FRAME_HEADER_SIZE];
+    b[0] = ND_EVENT_START_FRAME;
+    write_u16le(b + 1, frame_bytes_written);
+    write_i32le(b + 3, frame_count - Newdemo_start_frame);
+    write_i32le(b + 7, frame_time);
+    if (nd_write(b, sizeof b) < 0)
+        return;
+    frame_bytes_written = ND_FRAME_HEADER_SIZE;
 }
 
+// An object record is packed in place at the end of the output buffer and
+// counted only when it leaves the frame under its length bound.
 static void nd_record_object(int code, object *obj)
 {
-    nd_rec r = rec_code(code);
+    if (Newdemo_state != ND_STATE_RECORDING)
+        return;
+    uint8_t *p = nd_room(1 + ND_MAX_OBJECT_RECORD);
+    if (!p)
+        return;
+    nd_put r{p, 0};
+    put8(r, code);
     nd_pack_object_rec(r, obj);
-    nd_event(r);
+    if (frame_bytes_written + r.n < ND_MAX_FRAME_BYTES)
+        nd_commit((size_t)r.n);
 }
 
 void newdemo_record_viewer_object(object *obj) { nd_record_object(ND_EVENT_VIEWER_OBJECT, obj); }
@@ -376,7 +403,7 @@ void newdemo_record_morph_frame(morph_data *md)
 
 static void nd_record_ints(int code, std::initializer_list<int32_t> values)
 {
-    nd_rec r = rec_code(code);
+    nd_rec r(code);
     for (int32_t v : values)
         put32(r, v);
     nd_event(r);
@@ -384,7 +411,7 @@ static void nd_record_ints(int code, std::initializer_list<int32_t> values)
 
 static void nd_record_bytes(int code, std::initializer_list<int> values)
 {
-    nd_rec r = rec_code(code);
+    nd_rec r(code);
     for (int v : values)
         put8(r, v);
     nd_event(r);
@@ -392,7 +419,7 @@ static void nd_record_bytes(int code, std::initializer_list<int> values)
 
 static void nd_record_shorts(int code, std::initializer_list<int> values)
 {
-    nd_rec r = rec_code(code);
+    nd_rec r(code);
     for (int v : values)
         put16(r, v);
     nd_event(r);
@@ -412,7 +439,7 @@ void newdemo_record_wall_toggle(int segnum, int side) { nd_record_ints(ND_EVENT_
 
 void newdemo_record_hud_message(const char *text)
 {
-    nd_rec r = rec_code(ND_EVENT_HUD_MESSAGE);
+    nd_rec r(ND_EVENT_HUD_MESSAGE);
     nd_put_string(r, text, ND_MAX_HUD_STRING);
     nd_event(r);
 }
@@ -450,7 +477,7 @@ void newdemo_record_player_weapon(int secondary, int weapon)
 
 void newdemo_record_effect_blowup(int segnum, int side, const fix_vector *point)
 {
-    nd_rec r = rec_code(ND_EVENT_EFFECT_BLOWUP);
+    nd_rec r(ND_EVENT_EFFECT_BLOWUP);
     put16(r, segnum);
     put8(r, side);
     putvec(r, *point);
@@ -458,14 +485,14 @@ void newdemo_record_effect_blowup(int segnum, int side, const fix_vector *point)
 }
 
 void newdemo_record_homing_distance(fix distance) { nd_record_shorts(ND_EVENT_HOMING_DISTANCE, {distance >> 16}); }
-void newdemo_record_letterbox(void) { nd_event(rec_code(ND_EVENT_LETTERBOX)); }
-void newdemo_record_restore_cockpit(void) { nd_event(rec_code(ND_EVENT_RESTORE_COCKPIT)); }
-void newdemo_record_rearview(void) { nd_event(rec_code(ND_EVENT_REARVIEW)); }
-void newdemo_record_restore_rearview(void) { nd_event(rec_code(ND_EVENT_RESTORE_REARVIEW)); }
+void newdemo_record_letterbox(void) { nd_event(nd_rec(ND_EVENT_LETTERBOX)); }
+void newdemo_record_restore_cockpit(void) { nd_event(nd_rec(ND_EVENT_RESTORE_COCKPIT)); }
+void newdemo_record_rearview(void) { nd_event(nd_rec(ND_EVENT_REARVIEW)); }
+void newdemo_record_restore_rearview(void) { nd_event(nd_rec(ND_EVENT_RESTORE_REARVIEW)); }
 
 static void nd_record_tmap(int code, int segnum, int side, int csegnum, int cside, int tmap)
 {
-    nd_rec r = rec_code(code);
+    nd_rec r(code);
     put16(r, segnum);
     put8(r, side);
     put16(r, csegnum);
@@ -499,7 +526,7 @@ void newdemo_record_secondary_ammo(int old_ammo, int ammo)
 
 void newdemo_record_door_opening(int segnum, int side)
 {
-    nd_rec r = rec_code(ND_EVENT_DOOR_OPENING);
+    nd_rec r(ND_EVENT_DOOR_OPENING);
     put16(r, segnum);
     put8(r, side);
     nd_event(r);
@@ -513,7 +540,7 @@ void newdemo_record_laser_level(int old_level, int level) { nd_record_bytes(ND_E
 static void nd_write_trailer(void)
 {
     player *p = &Players[Player_num];
-    nd_rec r = rec_code(ND_EVENT_EOF);
+    nd_rec r(ND_EVENT_EOF);
     frame_bytes_written = (uint16_t)(frame_bytes_written + 1);
     put16(r, frame_bytes_written - 1);
     int start = r.n;
