@@ -205,6 +205,27 @@ TEST_F(Demo, RecordSizesAndPacking)
         EXPECT_EQ(nd_pack_orient_element(c.e), c.packed) << c.e;
 }
 
+// Positions are stored from the first vertex of the object's segment,
+// whatever its number.
+TEST_F(Demo, PositionsAreStoredFromTheSegmentsFirstVertex)
+{
+    std::vector<uint8_t> row = lw_build(lw_cube_row(8));
+    ASSERT_EQ(load_mine_data_zol(row.data(), (int32_t)row.size(), 20), 0);
+    for (int seg : {0, 4, 5, 7}) {
+        object o{};
+        o.type = OBJ_POWERUP;
+        o.render_type = RT_POWERUP;
+        o.segnum = (int16_t)seg;
+        const fix_vector &first = Vertices[Segments[seg].vertex_nums[0]];
+        o.pos = {first.x + 3 * U, first.y + 2 * U, first.z + 5 * U};
+        uint8_t buf[ND_MAX_OBJECT_RECORD];
+        ASSERT_GT(nd_pack_object(&o, buf), 12);
+        EXPECT_EQ((int16_t)(buf[6] | buf[7] << 8), 3 * 64) << seg;
+        EXPECT_EQ((int16_t)(buf[8] | buf[9] << 8), 2 * 64) << seg;
+        EXPECT_EQ((int16_t)(buf[10] | buf[11] << 8), 5 * 64) << seg;
+    }
+}
+
 TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
 {
     newdemo_start_recording();

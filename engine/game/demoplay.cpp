@@ -156,7 +156,7 @@ static void nd_read_shortpos(object *obj)
         nd_bad_read = 255;
         return;
     }
-    const fix_vector &v = Vertices[Segments[segnum].vertex_nums[0] & (MAX_VERTICES - 1)];
+    const fix_vector v = nd_segment_base(segnum);
     obj->pos = {(fix)((int32_t)x << 10) + v.x, (fix)((int32_t)y << 10) + v.y, (fix)((int32_t)z << 10) + v.z};
     obj->segnum = (int16_t)segnum;
     int vx = nd_i16(), vy = nd_i16(), vz = nd_i16();

@@ -123,6 +123,14 @@ static int nd_record_model(const object *obj)
     }
 }
 
+fix_vector nd_segment_base(int segnum)
+{
+    if (segnum < 0 || segnum >= MAX_SEGMENTS)
+        return fix_vector{0, 0, 0};
+    int v = Segments[segnum].vertex_nums[0];
+    return v >= 0 && v < MAX_VERTICES ? Vertices[v] : fix_vector{0, 0, 0};
+}
+
 int nd_model_submodels(int model)
 {
     if (model < 0 || model >= MAX_POLYGON_MODELS)
@@ -131,94 +139,122 @@ int nd_model_submodels(int model)
     return n < 0 ? 0 : n > MAX_SUBMODELS_ANIM ? MAX_SUBMODELS_ANIM : n;
 }
 
-static void nd_pack_shortpos(nd_put &r, const object *obj)
+// Stores at a cursor kept in a local of the packing code: byte stores may
+// alias anything in memory, so a cursor held in memory would be read again
+// after every byte.
+[[gnu::always_inline]] static inline void st8(uint8_t *&p, int v) { *p++ = (uint8_t)v; }
+[[gnu::always_inline]] static inline void st16(uint8_t *&p, int v)
+{
+    write_u16le(p, (uint32_t)v);
+    p += 2;
+}
+[[gnu::always_inline]] static inline void st32(uint8_t *&p, int32_t v)
+{
+    write_i32le(p, v);
+    p += 4;
+}
+[[gnu::always_inline]] static inline void stvec(uint8_t *&p, const fix_vector &v)
+{
+    st32(p, v.x);
+    st32(p, v.y);
+    st32(p, v.z);
+}
+
+static uint8_t *nd_pack_shortpos(uint8_t *p, const object *obj)
 {
     if (is_type(obj->render_type, bits({RT_POLYOBJ, RT_HOSTAGE, RT_MORPH})) || obj->type == OBJ_CAMERA) {
         const fix_matrix &m = obj->orientation;
         const fix e[9] = {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y, m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z};
         for (fix x : e)
-            put8(r, nd_pack_orient_element(x));
+            st8(p, nd_pack_orient_element(x));
     }
-    fix_vector base{0, 0, 0};
-    if (obj->segnum >= 0 && obj->segnum < MAX_SEGMENTS)
-        base = Vertices[Segments[obj->segnum].vertex_nums[0] & (MAX_VERTICES - 1)];
-    put16(r, (obj->pos.x - base.x) >> 10);
-    put16(r, (obj->pos.y - base.y) >> 10);
-    put16(r, (obj->pos.z - base.z) >> 10);
-    put16(r, obj->segnum);
+    const fix_vector base = nd_segment_base(obj->segnum);
+    st16(p, (obj->pos.x - base.x) >> 10);
+    st16(p, (obj->pos.y - base.y) >> 10);
+    st16(p, (obj->pos.z - base.z) >> 10);
+    st16(p, obj->segnum);
     const fix_vector &v = obj->mtype.phys_info.velocity;
-    put16(r, v.x >> 12);
-    put16(r, v.y >> 12);
-    put16(r, v.z >> 12);
+    st16(p, v.x >> 12);
+    st16(p, v.y >> 12);
+    st16(p, v.z >> 12);
+    return p;
 }
 
-static void nd_pack_object_rec(nd_put &r, const object *obj)
+static uint8_t *nd_pack_object_fields(uint8_t *p, const object *obj)
 {
-    put8(r, obj->render_type);
-    put8(r, obj->type);
+    st8(p, obj->render_type);
+    st8(p, obj->type);
     if (obj->render_type == RT_NONE && obj->type != OBJ_CAMERA)
-        return;
-    put8(r, obj->id);
-    put8(r, obj->flags);
-    put16(r, obj->signature);
-    nd_pack_shortpos(r, obj);
+        return p;
+    st8(p, obj->id);
+    st8(p, obj->flags);
+    st16(p, obj->signature);
+    p = nd_pack_shortpos(p, obj);
     if (!is_type(obj->type, bits({OBJ_ROBOT, OBJ_HOSTAGE, OBJ_PLAYER, OBJ_POWERUP, OBJ_CLUTTER}))) {
-        put8(r, obj->control_type);
-        put8(r, obj->movement_type);
-        put32(r, obj->size);
+        st8(p, obj->control_type);
+        st8(p, obj->movement_type);
+        st32(p, obj->size);
     } else if (obj->type == OBJ_POWERUP) {
-        put8(r, obj->movement_type);
+        st8(p, obj->movement_type);
     }
-    putvec(r, obj->prev_pos);
+    stvec(p, obj->prev_pos);
     if (obj->type == OBJ_WEAPON && obj->render_type == RT_WEAPON_VCLIP)
-        put32(r, obj->lifeleft);
+        st32(p, obj->lifeleft);
     else
-        put8(r, (obj->lifeleft >> 12) > 255 ? 255 : (uint8_t)(obj->lifeleft >> 12));
+        st8(p, (obj->lifeleft >> 12) > 255 ? 255 : (uint8_t)(obj->lifeleft >> 12));
     if (obj->type == OBJ_ROBOT && obj->id < MAX_ROBOT_TYPES && Robot_info[obj->id].boss_flag)
-        put8(r, GameTime > Boss_cloak_start_time && GameTime < Boss_cloak_end_time);
+        st8(p, GameTime > Boss_cloak_start_time && GameTime < Boss_cloak_end_time);
     if (obj->movement_type == MT_PHYSICS) {
-        putvec(r, obj->mtype.phys_info.velocity);
-        putvec(r, obj->mtype.phys_info.thrust);
+        stvec(p, obj->mtype.phys_info.velocity);
+        stvec(p, obj->mtype.phys_info.thrust);
     } else if (obj->movement_type == MT_SPINNING) {
-        putvec(r, obj->mtype.spin_vel);
+        stvec(p, obj->mtype.spin_vel);
     }
     if (obj->control_type == CT_EXPLOSION) {
-        put32(r, obj->ctype.expl_info.spawn_at);
-        put32(r, obj->ctype.expl_info.delete_time);
-        put16(r, obj->ctype.expl_info.delete_target);
+        st32(p, obj->ctype.expl_info.spawn_at);
+        st32(p, obj->ctype.expl_info.delete_time);
+        st16(p, obj->ctype.expl_info.delete_target);
     } else if (obj->control_type == CT_LIGHT) {
-        put32(r, obj->ctype.light_intensity);
+        st32(p, obj->ctype.light_intensity);
     }
     switch (obj->render_type) {
     case RT_FIREBALL:
     case RT_HOSTAGE:
     case RT_POWERUP:
     case RT_WEAPON_VCLIP:
-        put32(r, obj->rtype.vclip_info.clip_id);
-        put32(r, obj->rtype.vclip_info.frame_left);
-        put8(r, obj->rtype.vclip_info.frame_index);
+        st32(p, obj->rtype.vclip_info.clip_id);
+        st32(p, obj->rtype.vclip_info.frame_left);
+        st8(p, obj->rtype.vclip_info.frame_index);
         break;
     case RT_POLYOBJ:
     case RT_MORPH: {
         if (!is_type(obj->type, bits({OBJ_ROBOT, OBJ_PLAYER, OBJ_CLUTTER}))) {
-            put32(r, obj->rtype.pobj_info.model_num);
-            put32(r, obj->rtype.pobj_info.hidden_submodels);
+            st32(p, obj->rtype.pobj_info.model_num);
+            st32(p, obj->rtype.pobj_info.hidden_submodels);
         }
         if (obj->type != OBJ_PLAYER && obj->type != OBJ_DEBRIS) {
             int n = nd_model_submodels(nd_record_model(obj));
             for (int i = 0; i < n; i++) {
                 const fix_angles &a = obj->rtype.pobj_info.anim_angles[i];
-                put16(r, a.p);
-                put16(r, a.b);
-                put16(r, a.h);
+                st16(p, a.p);
+                st16(p, a.b);
+                st16(p, a.h);
             }
         }
-        put32(r, obj->rtype.pobj_info.texture_override);
+        st32(p, obj->rtype.pobj_info.texture_override);
         break;
     }
     default:
         break;
     }
+    return p;
+}
+
+// The record of obj at out's cursor.
+static void nd_pack_object_rec(nd_put &out, const object *obj)
+{
+    uint8_t *start = out.b + out.n;
+    out.n += (int)(nd_pack_object_fields(start, obj) - start);
 }
 
 int nd_pack_object(const object *obj, uint8_t *buf)

@@ -161,6 +161,9 @@ int nd_pack_object(const object *obj, uint8_t *buf);
 int8_t nd_pack_orient_element(fix e);
 // The submodels whose angles a record of the model carries (at most 10).
 int nd_model_submodels(int model);
+// The first vertex of the segment, positions are stored from (0, 0, 0 for a
+// segment or vertex number outside the tables).
+fix_vector nd_segment_base(int segnum);
 
 // ---- Playback ----
 // The level loader of playback (tests put their own here).
