@@ -264,6 +264,8 @@ int k1menu_main(void)
     texmerge_init(10);
     set_screen_mode(0);
     init_game();
+    // The ship the game's own start path flies when the tables give none.
+    game_default_ship();
     set_detail_level_parameters(Detail_level);
 
     Players[Player_num].pilot_name[0] = 0;
