@@ -3,7 +3,9 @@
 #include "engine/gameplay/switch.h"
 #include "tests/support/bytes.h"
 #include "tests/support/egg_writer.h"
+#include "tests/support/screen_writers.h"
 #include "tests/support/table_writer.h"
+#include "tests/support/text_writer.h"
 
 lw_level lw_exit_level(void)
 {
@@ -24,4 +26,5 @@ void write_fixture_exit_level(const std::string &data_dir)
     write_file(data_dir + "/" + FIXTURE_EXIT_LEVEL, lw_build(lw_exit_level()));
     write_file(data_dir + "/EXITS.BIN",
                table_file_bytes(FIXTURE_EGG, fixture_doors_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+    write_file(data_dir + "/EXITS.END", text_file_bytes(screen_exit_lines()));
 }
