@@ -83,6 +83,22 @@ void plat_crash_test(int kind);
 // "overflow"), or 0 when the word names none.
 int plat_crash_kind_from_name(const char *name);
 
+// ---- The soak test's crash hook ----
+
+// While a hook is set, SIGSEGV, SIGFPE, SIGILL and SIGABRT reach it on the
+// alternate signal stack instead of the crash report, numbered 11, 8, 4 and
+// 22 whatever the system numbers them. The hook runs in the signal context:
+// it may only use the raw writes below and plat_exit_now. Null gives the
+// signals back to the crash report.
+void plat_crash_set_hook(void (*hook)(int sig));
+// A file for raw writes, created or emptied: its descriptor, or -1.
+int plat_raw_create(const char *path);
+// Writes all bytes, without stdio (async-signal-safe); 0 when a write fails.
+int plat_raw_write(int fd, const void *data, size_t len);
+void plat_raw_close(int fd);
+// Ends the process at once with the code: no exit handlers, no flush.
+[[noreturn]] void plat_exit_now(int code);
+
 // ---- Window and event pump ----
 
 void plat_set_start_windowed(int flag);

@@ -332,6 +332,54 @@ void plat_crash_install(int quiet)
         sigaction(sig, &sa, nullptr);
 }
 
+static void (*volatile Crash_hook)(int sig);
+
+static void crash_on_hook_signal(int sig, siginfo_t *, void *)
+{
+    int number = sig == SIGSEGV ? 11 : sig == SIGFPE ? 8 : sig == SIGILL ? 4 : 22;
+    if (void (*hook)(int) = Crash_hook)
+        hook(number);
+    _exit(number + 100);
+}
+
+void plat_crash_set_hook(void (*hook)(int sig))
+{
+    static const int Hook_signals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT};
+    plat_crash_thread_init();
+    Crash_hook = hook;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = hook ? crash_on_hook_signal : crash_on_signal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : Hook_signals)
+        if (hook || Crash_installed)
+            sigaction(sig, &sa, nullptr);
+        else
+            signal(sig, SIG_DFL);
+}
+
+int plat_raw_create(const char *path)
+{
+    return path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+}
+
+int plat_raw_write(int fd, const void *data, size_t len)
+{
+    return fd >= 0 && plat_write_all(fd, data, len);
+}
+
+void plat_raw_close(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+void plat_exit_now(int code)
+{
+    _exit(code);
+}
+
 int plat_stack_trace(void **out, int n)
 {
     if (!out || n <= 0)

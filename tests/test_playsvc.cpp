@@ -43,7 +43,7 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/options.h"
 #include "engine/ui/display.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/cheats.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
 #include "platform/plat.h"
@@ -346,7 +346,13 @@ TEST_F(Keys, CheatsNeedTheEnablingSequenceAndAreInertWithTheDisplayLayer)
     type_sequence(CHEAT_SHIELDS);
     ReadControls();
     EXPECT_EQ(p->shields, 5 * F);
-    EXPECT_EQ(play_calls("zol_cheat_key").size(), (size_t)Cheat_lengths[CHEAT_SHIELDS]);
+    // The role-playing layer's reader sees the keys instead: "quov".
+    Cheats_enabled = 0;
+    zol_cheat_reset();
+    for (int code : {0x10, 0x16, 0x18, 0x2F})
+        press(code);
+    ReadControls();
+    EXPECT_EQ(Cheats_enabled, 1);
 }
 
 TEST_F(Keys, TheDispatchCases)

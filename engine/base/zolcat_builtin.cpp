@@ -331,6 +331,24 @@ id: port.play.debug.spew.off
 en: Debug Spew: OFF
 tr: Salida de depuración: NO
 
+# Program strings of the cheat keys
+
+id: port.cheat.sword
+en: The sword of win!
+tr: ¡La espada de la victoria!
+
+id: port.cheat.ready
+en: Ready or not, here we go!
+tr: ¡Preparado o no, allá vamos!
+
+id: port.cheat.lord
+en: The Lord of Hollowdarkmor awaits you in the deep.
+tr: El Señor de Hollowdarkmor te espera en las profundidades.
+
+id: port.cheat.sick
+en: They were sick anyway....
+tr: De todos modos ya estaban enfermos....
+
 # Program strings of the role-playing objects
 
 id: port.obj.rises

@@ -4,6 +4,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/base/strutil.h"
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/world/fvi.h"
@@ -82,3 +83,18 @@ void zol_lich_dressing_broken(object *piece, object *)
 int opens_doors(const object *) { return 0; }
 int zol_creature_door_unlocked(const object *, int, int) { return 0; }
 int zol_dragon_draw_frame(const object *, int frame) { return frame; }
+
+void zol_creature_wake(object *creature, int hostile)
+{
+    call_tracef("zol_creature_wake", "%d %d", creature ? (int)(creature - Objects) : -1, hostile);
+}
+
+const char *Objects_check_answer;
+
+int zol_objects_check(char *buffer, int size)
+{
+    if (!Objects_check_answer || !buffer || size <= 0)
+        return 0;
+    str_copy(buffer, (size_t)size, Objects_check_answer);
+    return 1;
+}

@@ -91,3 +91,12 @@ int opens_doors(const object *creature);
 int zol_creature_door_unlocked(const object *creature, int segnum, int side);
 // The frame at which the dragon is drawn (its own frame yet).
 int zol_dragon_draw_frame(const object *dragon, int frame);
+
+// ---- What the soak test asks of creature behaviour (the creature AI and
+// its consistency report replace these) ----
+// Wakes a creature, aware and with the given hostility (reported only).
+void zol_creature_wake(object *creature, int hostile);
+// The creatures' consistency report into the buffer: nonzero when it found
+// a problem. Objects_check_answer's text (null: none; tests set it) yet.
+int zol_objects_check(char *buffer, int size);
+extern const char *Objects_check_answer;

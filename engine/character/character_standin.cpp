@@ -15,6 +15,7 @@
 #include "engine/creatures/scenery.h"
 #include "engine/game/startup.h"
 #include "engine/creatures/objrec.h"
+#include "engine/data/tblstore.h"
 #include "engine/world/object.h"
 #include "engine/spells/spells_standin.h"
 
@@ -294,3 +295,25 @@ int zol_char_slot_of(int entry)
 
 void zol_char_rest(void) { call_trace("zol_char_rest"); }
 int zol_combat_target_hint(void) { return 0; }
+
+int Zol_auto_choice;
+
+void zol_char_heal(int points)
+{
+    call_tracef("zol_char_heal", "%d", points);
+    if (Zol_char.valid && points > 0)
+        Zol_char.hp = (int16_t)(Zol_char.hp + points < Zol_char.max_hp ? Zol_char.hp + points : Zol_char.max_hp);
+}
+
+void zol_combat_turn_undead(int level) { call_tracef("zol_combat_turn_undead", "%d", level); }
+void zol_char_take(int kind, int id, int count) { call_tracef("zol_char_take", "%d %d %d", kind, id, count); }
+
+int zol_item_get(int kind, int id, item_facts *out)
+{
+    const item_row *row = item_table_entry(kind, id);
+    if (!row || !out)
+        return 0;
+    out->stackable = row->text_row >= 0 && bm_tbl_has_flag(row->text_row, "stackable");
+    out->uses = row->text_row >= 0 ? tbl_int(row->text_row, "uses", 1) : 1;
+    return 1;
+}

@@ -245,3 +245,22 @@ void zol_char_rest(void);
 int zol_combat_target_hint(void);
 // Entries the character cannot use (tests set them; none by default).
 extern uint8_t Char_unusable_answer[149];
+
+// ---- What the soak test and the cheat keys ask of the character (the
+// character module, its item facts and the turning of undead replace
+// these) ----
+// The choice a dialogue takes by itself (0 none).
+extern int Zol_auto_choice;
+// Heals up to the maximum: the record's hit points yet.
+void zol_char_heal(int points);
+// A turn-undead attempt at a level (reported only).
+void zol_combat_turn_undead(int level);
+// Removes up to count such items from the inventory (reported only).
+void zol_char_take(int kind, int id, int count);
+// The facts of an item: nonzero when found. Until the item facts exist the
+// row's "stackable" word and its "uses" count (1 by default).
+struct item_facts {
+    int stackable;
+    int uses;
+};
+int zol_item_get(int kind, int id, item_facts *out);

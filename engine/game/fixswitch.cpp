@@ -12,6 +12,7 @@
 #include "engine/render/faces.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
+#include "engine/ui/cheats.h"
 #include "engine/ui/display.h"
 #include "engine/ui/menu.h"
 #include "engine/world/fvi_body.h"
@@ -93,6 +94,8 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_view_aspect", &Zol_fix_view_aspect, 1, "-origui", {}},
     {"Zol_fix_msg_scroll", &Zol_fix_msg_scroll, 1, "-origui", {}},
     {"Zol_fix_automap_reveal", &Zol_fix_automap_reveal, 1, "-origui", {}},
+    // The cheat keys' reset after a completed word.
+    {"Zol_fix_cheat_index", &Zol_fix_cheat_index, 1, "-origui", {}},
     // The body tests of the vector cast.
     {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
     {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},

@@ -1,6 +1,5 @@
 // Stand-in for the game flow's other shares; the exit sequence, titles,
-// briefings, the end of the game, high scores, demos and the soak test
-// replace it.
+// briefings, the end of the game, high scores and demos replace it.
 #include "engine/game/game_standin.h"
 
 #include <cstdio>
@@ -18,7 +17,3 @@ char *zol_game_file_path(char *out, size_t size, const char *name)
     int n = std::snprintf(out, size, "%s", name);
     return n >= 0 && (size_t)n < size ? out : nullptr;
 }
-
-void zol_soak_init(void) {}
-void zol_soak_frame(void) {}
-void zol_soak_done(void) {}

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-in for the game flow's other shares (replaced by the exit sequence,
-// titles, briefings, the end of the game, high scores, demos and the soak
-// test): what the frame loop, the game screen, the level
-// sequence, the object step, the engine's menu path, the HUD queue and the
-// world gameplay (the exit's start, the demo events of walls) call of them.
+// titles, briefings, the end of the game, high scores and demos): what the
+// frame loop, the game screen, the level sequence, the object step, the
+// engine's menu path, the HUD queue and the world gameplay (the exit's
+// start, the demo events of walls) call of them.
 // Most report their call to the call record (engine/base/calltrace.h).
 #include <cstdint>
 
@@ -21,9 +21,4 @@ struct object;
 // helper replaces it).
 #include <cstddef>
 char *zol_game_file_path(char *out, size_t size, const char *name);
-
-// ---- The soak test, driven by the frame hook; off until it exists ----
-void zol_soak_init(void);
-void zol_soak_frame(void);
-void zol_soak_done(void);
 

@@ -47,7 +47,7 @@
 #include "engine/ui/dispinput.h"
 #include "engine/ui/display.h"
 #include "engine/ui/gauges.h"
-#include "engine/ui/ui_standin.h"
+#include "engine/ui/cheats.h"
 #include "engine/world/objstep.h"
 #include "engine/world/object.h"
 

@@ -8,7 +8,7 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/creatures/hurtplayer.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/soak.h"
 #include "engine/ui/screenshot.h"
 #include "engine/world/object.h"
 

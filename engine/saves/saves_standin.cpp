@@ -43,3 +43,5 @@ void zol_script_set_gflag(int n, int value)
     if (n >= 1 && n <= 256)
         Script_gflags[n] = (uint8_t)(value & 1);
 }
+
+void zol_script_run_id(int id) { call_tracef("zol_script_run_id", "%d", id); }

@@ -54,3 +54,9 @@ int zol_dlg_is_waiting(void);
 int zol_desc_open_entry(int entry);
 int zol_desc_open_spell(int spell);
 int zol_desc_open_text(const char *text);
+
+// ---- What the cheat keys ask of the scripts (the script interpreter
+// replaces it) ----
+// Runs level script number id on a temporary object unless a script waits
+// (reported only).
+void zol_script_run_id(int id);

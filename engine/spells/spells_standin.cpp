@@ -145,3 +145,15 @@ const char *zol_spell_name(int spell)
 int zol_spell_usable(int spell) { return spell < 0 || spell > 255 || !Spell_unusable_answer[spell]; }
 int zol_spell_hammer_held(void) { return 0; }
 void zol_spell_dispel(object *obj) { call_tracef("zol_spell_dispel", "%d", obj ? (int)(obj - Objects) : -1); }
+
+void zol_spell_cast_on(int spell, object *target, object *caster)
+{
+    call_tracef("zol_spell_cast_on", "%d %d %d", spell, target ? (int)(target - Objects) : -1,
+                caster ? (int)(caster - Objects) : -1);
+}
+int zol_spell_learn(int spell)
+{
+    call_tracef("zol_spell_learn", "%d", spell);
+    return 1;
+}
+void zol_spell_select(int spell) { call_tracef("zol_spell_select", "%d", spell); }

@@ -149,3 +149,12 @@ int zol_spell_usable(int spell);
 extern uint8_t Spell_unusable_answer[256];
 // Whether the Spiritual Hammer is held: never yet.
 int zol_spell_hammer_held(void);
+
+// ---- What the soak test and the cheat keys ask of the spells (the casting
+// and the character's spell list replace these; each is reported only) ----
+// Casts a spell on an object with the caster's level.
+void zol_spell_cast_on(int spell, object *target, object *caster);
+// Learns a spell: 2 known already, 1 not learnable (1 yet).
+int zol_spell_learn(int spell);
+// Takes a known spell into the hand.
+void zol_spell_select(int spell);

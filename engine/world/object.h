@@ -222,6 +222,7 @@ struct object {
     int32_t file_texture_override; // index into Level_tmap_names, negative none
     int16_t picture;
     int32_t record_length;         // bytes of its level-file record
+    int32_t retex_index;           // level texture of a model the cheat keys retextured
 };
 
 extern object Objects[MAX_OBJECTS];
