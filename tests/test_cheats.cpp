@@ -12,10 +12,12 @@
 #include "engine/character/character_standin.h"
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
+#include "engine/game/fixswitch.h"
 #include "engine/game/gamecntl.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/cheats.h"
 #include "engine/world/object.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/call_record.h"
 
 // Scan codes of the PC keyboard's letters (set 1).
@@ -102,6 +104,12 @@ TEST_F(Cheats, TypedWordsCompleteOnlyAsTyped)
 
 TEST_F(Cheats, TheFixSwitchIsReadAtTheFirstKey)
 {
+    set_args({"-origui"});
+    zol_fix_switches_apply();
+    EXPECT_EQ(Zol_fix_cheat_index, 0) << "-origui clears it";
+    set_args({});
+    zol_fix_switches_apply();
+    EXPECT_EQ(Zol_fix_cheat_index, 1);
     type("x");
     Zol_fix_cheat_index = 0;
     type("bramwickbramwick");

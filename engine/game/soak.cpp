@@ -50,7 +50,10 @@ static struct {
 } Held[MAX_HELD];
 static int N_held;
 static int Next_action, Next_dialogue;
-static int Member[MAX_OBJECTS]; // segment lists each object was met in
+// Segment lists each object was met in, with MET_ODD_SEGMENT added when
+// one of them is not the object's segment.
+static int Member[MAX_OBJECTS];
+constexpr int MET_ODD_SEGMENT = 0x10000;
 static char Crash_text[512];    // the crash line is built here, in the handler
 
 static const int Move_acts[9] = {11, 12, 2, 3, 5, 6, 20, 14, 15};
@@ -224,31 +227,46 @@ void zol_soak_init(void)
 
 // ---- The consistency pass ----
 
+// The findings of an object met in a segment's list as the n-th of the walk
+// (kept out of the walk); 1 when the walk ends there.
+static int __attribute__((noinline, cold)) list_problems(int s, int o, int prev, int n)
+{
+    if (n > MAX_OBJECTS) {
+        zol_soak_fail("segment %d: the object list has a loop", s);
+        return 1;
+    }
+    const object *obj = &Objects[o];
+    if (obj->type == OBJ_NONE)
+        zol_soak_fail("segment %d: free object %d in its list", s, o);
+    if (obj->segnum != s) {
+        zol_soak_fail("segment %d: object %d (type %d) has segnum %d", s, o, obj->type, obj->segnum);
+        Member[o] |= MET_ODD_SEGMENT;
+    }
+    if (obj->prev != prev)
+        zol_soak_fail("segment %d: object %d prev %d, not %d", s, o, obj->prev, prev);
+    if ((Member[o] & (MET_ODD_SEGMENT - 1)) == 2)
+        zol_soak_fail("object %d is in two segment lists", o);
+    return 0;
+}
+
+// Each list is walked with a budget of 800 objects: a longer walk meets an
+// object twice, which sends it to the findings above.
 static void check_segment_lists(int high_seg)
 {
     for (int s = 0; s <= high_seg; s++) {
-        int prev = -1, budget = MAX_OBJECTS;
-        for (int o = Segments[s].objects; o != -1;) {
-            if (o < 0 || o >= MAX_OBJECTS) {
-                zol_soak_fail("segment %d: object number %d in its list", s, o);
-                break;
-            }
-            if (budget-- == 0) {
-                zol_soak_fail("segment %d: the object list has a loop", s);
-                break;
-            }
+        int prev = -1, n = 0, o = Segments[s].objects;
+        while ((unsigned)o < MAX_OBJECTS) {
             const object *obj = &Objects[o];
-            if (obj->type == OBJ_NONE)
-                zol_soak_fail("segment %d: free object %d in its list", s, o);
-            if (obj->segnum != s)
-                zol_soak_fail("segment %d: object %d (type %d) has segnum %d", s, o, obj->type, obj->segnum);
-            if (obj->prev != prev)
-                zol_soak_fail("segment %d: object %d prev %d, not %d", s, o, obj->prev, prev);
-            if (++Member[o] == 2)
-                zol_soak_fail("object %d is in two segment lists", o);
+            int met = ++Member[o] & (MET_ODD_SEGMENT - 1);
+            n++;
+            int odd = ((obj->segnum ^ s) | (obj->prev ^ prev) | (met - 1)) != 0;
+            if (__builtin_expect(odd | (obj->type == OBJ_NONE), 0) && list_problems(s, o, prev, n))
+                break;
             prev = o;
             o = obj->next;
         }
+        if (__builtin_expect(o != -1 && (unsigned)o >= MAX_OBJECTS, 0))
+            zol_soak_fail("segment %d: object number %d in its list", s, o);
     }
 }
 
@@ -261,26 +279,43 @@ static void check_outside(int i, const object *obj)
                   obj->segnum);
 }
 
+// The findings of a used slot (kept out of the walk).
+static void __attribute__((noinline, cold)) slot_problems(int i, int high_seg)
+{
+    const object *obj = &Objects[i];
+    if (obj->segnum < 0 || obj->segnum > high_seg) {
+        zol_soak_fail("object %d (type %d id %d) is in segment %d", i, obj->type, obj->id, obj->segnum);
+        return;
+    }
+    if (!Member[i])
+        zol_soak_fail("object %d (type %d id %d) is not in the list of segment %d", i, obj->type, obj->id,
+                      obj->segnum);
+    if (obj->type == OBJ_ROBOT && obj->id >= N_robot_types)
+        zol_soak_fail("object %d: robot id %d", i, obj->id);
+    if (obj->type == OBJ_WEAPON && obj->id >= N_weapon_types)
+        zol_soak_fail("object %d: weapon id %d", i, obj->id);
+}
+
 static void check_objects(int high_obj, int high_seg)
 {
     int counted = 0;
+    int phase = (16 - (Frame & 15)) & 15; // slots whose number plus the frame is a multiple of 16
+    int robots = N_robot_types, weapons = N_weapon_types;
     for (int i = 0; i <= high_obj; i++) {
         const object *obj = &Objects[i];
-        if (obj->type == OBJ_NONE)
+        int type = obj->type;
+        if (type == OBJ_NONE)
             continue;
         counted++;
-        if (obj->segnum < 0 || obj->segnum > high_seg) {
-            zol_soak_fail("object %d (type %d id %d) is in segment %d", i, obj->type, obj->id, obj->segnum);
-            continue;
+        // Met once, in its own segment's list: its segment is in range.
+        int bad = (Member[i] != 1) | ((type == OBJ_ROBOT) & (obj->id >= robots)) |
+                  ((type == OBJ_WEAPON) & (obj->id >= weapons));
+        if (__builtin_expect(bad, 0)) {
+            slot_problems(i, high_seg);
+            if (obj->segnum < 0 || obj->segnum > high_seg)
+                continue;
         }
-        if (!Member[i])
-            zol_soak_fail("object %d (type %d id %d) is not in the list of segment %d", i, obj->type, obj->id,
-                          obj->segnum);
-        if (obj->type == OBJ_ROBOT && obj->id >= N_robot_types)
-            zol_soak_fail("object %d: robot id %d", i, obj->id);
-        if (obj->type == OBJ_WEAPON && obj->id >= N_weapon_types)
-            zol_soak_fail("object %d: weapon id %d", i, obj->id);
-        if ((obj->type == OBJ_ROBOT || obj->type == OBJ_PLAYER) && (Frame + i) % 16 == 0)
+        if ((i & 15) == phase && (type == OBJ_ROBOT || type == OBJ_PLAYER))
             check_outside(i, obj);
     }
     if (counted != num_objects)

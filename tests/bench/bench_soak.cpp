@@ -1,0 +1,82 @@
+// The soak test's consistency pass runs after every frame: one pass over a
+// level of 900 segments and 800 objects against a plain walk of the same
+// segment lists and object slots. Goal: within twice the plain walk. A
+// third figure gives the pass with two thirds of the objects creatures,
+// whose positions are tested against their segments every 16th frame (a
+// sixteenth of them in each pass).
+#include <benchmark/benchmark.h>
+
+#include "engine/data/tblrpg.h"
+#include "engine/game/player.h"
+#include "engine/game/soak.h"
+#include "engine/world/gameseg.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "tests/support/level_writer.h"
+
+// The 10 x 10 x 9 block with 800 objects spread over its segments: the
+// player and items, or the player, creatures and items.
+static bool soak_world(bool creatures)
+{
+    static int loaded = -1;
+    if (loaded >= 0) {
+        for (int i = 1; i < MAX_OBJECTS; i++)
+            Objects[i].type = creatures && i % 3 ? OBJ_ROBOT : OBJ_MISC;
+        return loaded;
+    }
+    lw_level L = lw_cube_block(10, 10, 9);
+    lw_compute_sides(L);
+    loaded = lw_load(L) == 0;
+    if (!loaded)
+        return false;
+    for (int s = 0; s <= Highest_segment_index; s++)
+        Segments[s].objects = -1;
+    N_robot_types = N_robot_types > 0 ? N_robot_types : 1;
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        object &o = Objects[i];
+        o = object{};
+        o.segnum = -1;
+        o.type = i == 0 ? OBJ_PLAYER : creatures && i % 3 ? OBJ_ROBOT : OBJ_MISC;
+        int seg = (i * 7) % (Highest_segment_index + 1);
+        compute_segment_center(&o.pos, &Segments[seg]);
+        obj_link(i, seg);
+    }
+    Highest_object_index = MAX_OBJECTS - 1;
+    num_objects = MAX_OBJECTS;
+    Players[Player_num].objnum = 0;
+    ConsoleObject = &Objects[0];
+    return true;
+}
+
+static void BM_SoakCheck(benchmark::State &state)
+{
+    if (!soak_world(state.range(0))) {
+        state.SkipWithError("level did not load");
+        return;
+    }
+    int problems = 0;
+    for (auto _ : state)
+        problems += zol_soak_check();
+    if (problems)
+        state.SkipWithError("the world has problems");
+}
+BENCHMARK(BM_SoakCheck)->ArgName("creatures")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same lists and slots walked without a check.
+static void BM_PlainWalk(benchmark::State &state)
+{
+    if (!soak_world(false)) {
+        state.SkipWithError("level did not load");
+        return;
+    }
+    for (auto _ : state) {
+        int sum = 0;
+        for (int s = 0; s <= Highest_segment_index; s++)
+            for (int o = Segments[s].objects; o != -1; o = Objects[o].next)
+                sum += Objects[o].segnum;
+        for (int i = 0; i <= Highest_object_index; i++)
+            sum += Objects[i].type != OBJ_NONE;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMicrosecond);
