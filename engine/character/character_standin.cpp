@@ -70,6 +70,7 @@ void zol_combat_draw_view(void) { call_trace("zol_combat_draw_view"); }
 
 int zol_char_curse_hidden(int, int) { return 0; }
 int zol_char_pickup_allowed(void) { return 1; }
+void zol_combat_npc_list_clear(void) { call_trace("zol_combat_npc_list_clear"); }
 int zol_combat_npc_list_add(object *) { return 1; }
 int Zol_fix_npc_list = 1;
 int zol_thief_hidden_from(const object *) { return 0; }

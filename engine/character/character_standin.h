@@ -103,6 +103,9 @@ void zol_thief_level_loaded(void);
 int zol_char_curse_hidden(int kind, int id);
 // Picking up is allowed (the character refuses within 5 s of a drop).
 int zol_char_pickup_allowed(void);
+// Empties the turnable-creature list at a level start (the character's
+// combat replaces it; nothing yet).
+void zol_combat_npc_list_clear(void);
 // Adds a creature to the turnable-creature list: always taken yet.
 int zol_combat_npc_list_add(object *creature);
 // The list refuses no creature once full (1 by default).

@@ -27,6 +27,13 @@ static int in_setup_pass(void)
     return Level_setup_pass && !ail_keep_bits;
 }
 
+int creature_type_morale(int id)
+{
+    int d = Difficulty_level < 0 ? 0 : Difficulty_level > 4 ? 4 : Difficulty_level;
+    const monster_info *mi = &Monster_info[id];
+    return (mi->morale_lo[d] + mi->morale_hi[d]) / 2;
+}
+
 void init_creature_ai(object *obj)
 {
     int n = (int)(obj - Objects);
@@ -47,11 +54,8 @@ void init_creature_ai(object *obj)
     ai->awareness = 0;
     ai->alert_time = ALERT_TIME;
 
-    int d = Difficulty_level < 0 ? 0 : Difficulty_level > 4 ? 4 : Difficulty_level;
-    if (obj->id < MAX_ROBOT_TYPES) {
-        const monster_info *mi = &Monster_info[obj->id];
-        ai->morale = (mi->morale_lo[d] + mi->morale_hi[d]) / 2;
-    }
+    if (obj->id < MAX_ROBOT_TYPES)
+        ai->morale = creature_type_morale(obj->id);
     ai->contact_time = ai->next_time = ai->corpse_time = GameTime;
     physics_info &ph = obj->mtype.phys_info;
     ph.velocity = ph.thrust = ph.rotvel = fix_vector{0, 0, 0};

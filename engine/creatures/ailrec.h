@@ -94,6 +94,9 @@ extern creature_ai Ail[MAX_OBJECTS];
 // 1 while a creature is gated in: its hostility and awareness are kept.
 extern int ail_keep_bits;
 
+// The mean of a creature type's two morale values at the difficulty level
+// (a type id below MAX_ROBOT_TYPES).
+int creature_type_morale(int id);
 // A fresh AI record for a creature object (also when a creature is put
 // back on its feet).
 void init_creature_ai(object *obj);

@@ -32,7 +32,18 @@ int zol_spell_insert(int) { return Spell_insert_answer; }
 int zol_spell_hammer_weapon(void) { return -1; }
 void zol_spell_creature_event(object *, int) {}
 void zol_spell_creature_restore(object *) {}
-int zol_npc_row(const char *, zol_npc_stats *) { return 0; }
+zol_npc_stats Npc_row_answer;
+char Npc_row_answer_name[40];
+
+int zol_npc_row(const char *name, zol_npc_stats *out)
+{
+    if (!name || !Npc_row_answer_name[0] || !str_caseeq(name, Npc_row_answer_name))
+        return 0;
+    *out = Npc_row_answer;
+    return 1;
+}
+
+void zol_spell_armor_pool_set(object *, fix) {}
 
 fix Zol_spell_deal_full;
 int Zol_spell_deal_saved;

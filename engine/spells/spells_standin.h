@@ -47,14 +47,22 @@ void zol_spell_creature_event(object *creature, int bits);
 // Resets a creature caster's record on a restored level; nothing yet.
 void zol_spell_creature_restore(object *creature);
 
-// A row of the NPC table: THAC0, armour class and the mage and cleric
-// values.
+// A row of the NPC table: THAC0, armour class, the mage and cleric levels
+// and the mage and cleric values.
 struct zol_npc_stats {
     int thac0, armor_class;
+    int mage_level, cleric_level;
     int mage[2], cleric[2];
 };
-// The NPC table's row of a creature type or model name; none yet.
+// The NPC table's row of a creature type or model name: Npc_row_answer for
+// the name in Npc_row_answer_name (compared without regard to case), none
+// for any other (no table is read yet; tests set them).
 int zol_npc_row(const char *name, zol_npc_stats *out);
+extern zol_npc_stats Npc_row_answer;
+extern char Npc_row_answer_name[40];
+// Sets the pool of an object's Armor spell (the effect timers replace it;
+// nothing is kept yet).
+void zol_spell_armor_pool_set(object *obj, fix pool);
 
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace

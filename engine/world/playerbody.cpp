@@ -5,7 +5,6 @@
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objrec.h"
 #include "engine/world/object.h"

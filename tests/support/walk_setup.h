@@ -9,7 +9,6 @@
 
 #include "engine/base/fix.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/creatures_standin.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"

@@ -1,0 +1,40 @@
+#pragma once
+// Small levels that hold the objects the per-level repairs and the
+// non-player-character set-up address, at the object numbers the repairs
+// name, with the tables their creature, item and scenery ids refer to.
+// Each is one cube of 20 units (segment 0) with the player in it; the
+// slots between the named objects hold plain misc items (id 0, no script).
+#include <string>
+
+#include "tests/support/level_writer.h"
+
+// Creature types of fix_levels_tables, in their order.
+enum {
+    FIXL_KOBOLD, FIXL_FLAYER, FIXL_DROW, FIXL_GUILD, FIXL_INNKEEP, FIXL_GUARD, FIXL_N_TYPES
+};
+// Scenery type 0 ("Stone", a model); weapon rows 0..89, armour rows
+// 0..39, misc rows 0..126, spell rows 0..57.
+std::string fix_levels_tables(void);
+// The model the stone and the creatures use (add it with objlayer_model
+// before reading the tables).
+constexpr const char *FIXL_MODEL = "stone.pof";
+
+// Script level 0, the inn: innkeepers with the scripts 1 to 8 at objects 1,
+// 2, 16, 17, 27, 28, 30, 32 (hostile, aware, attacking), and a guild
+// member without a script at object 3.
+lw_level lw_fix_inn(void);
+// Script level 2: object 6 an armour item (id 0), object 19 the kobold
+// (a misc item when kobold is false), object 69 a weapon item of id 55.
+lw_level lw_fix_kobold(bool kobold);
+// Script level 9: the lava stones 26 and 27 (scenery; 27 drawn as a sprite
+// when both_models is false) and object 53 a weapon item of id 13.
+lw_level lw_fix_lava(bool both_models);
+// Script level 21: the cube holds the Flame Tongue's place
+// (-172.5, -60, 435); object 42 scenery, 43 a guard (peaceful).
+lw_level lw_fix_flame_tongue(void);
+// Script level 22: object 128 the mind flayer with nothing in it, 129 a
+// misc item of id 126 beside it (in another segment when apart is true).
+lw_level lw_fix_illithid(bool apart);
+// Script level 27: the cube holds the Dagger of Venom's place
+// (-90, 0, 347.5); object 13 scenery, 83 the drow, 84 a guard.
+lw_level lw_fix_drow(void);
