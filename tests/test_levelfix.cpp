@@ -50,13 +50,16 @@ protected:
         objlayer_end();
     }
     // Loads the level as level number script + 1 and runs its level start
-    // (fresh, or entered again through its stored state).
-    void start(const lw_level &L, int script, int stored = 0)
+    // (fresh, entered again through its stored state, or restored).
+    void start(const lw_level &L, int script, int stored = 0, int restore = 0)
     {
         objlayer_mine_level(L);
         Current_level_num = script + 1;
         Zol_level_has_state[script] = (uint8_t)stored;
-        zol_objects_level_setup();
+        if (restore)
+            zol_objects_level_setup_restore();
+        else
+            zol_objects_level_setup();
     }
     static int removed(int n) { return (Objects[n].flags & OF_SHOULD_BE_DEAD) != 0; }
     static int count_weapons(int id)
@@ -198,13 +201,7 @@ TEST_F(LevelFix, GearPlacedOncePerGame)
         zol_script_set_gflag(240, 0);
         Zol_new_gear = c.new_gear;
         Zol_gear_loaded = c.loaded;
-        objlayer_mine_level(lw_fix_flame_tongue());
-        Current_level_num = 22;
-        Zol_level_has_state[21] = (uint8_t)c.stored;
-        if (c.restore)
-            zol_objects_level_setup_restore();
-        else
-            zol_objects_level_setup();
+        start(lw_fix_flame_tongue(), 21, c.stored, c.restore);
         EXPECT_EQ(count_weapons(71), c.placed) << c.new_gear << c.loaded << c.stored << c.restore;
         EXPECT_EQ(zol_script_gflag(240), c.placed);
     }

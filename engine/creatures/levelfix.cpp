@@ -60,6 +60,13 @@ static void make_peaceful(object *obj)
     fix_log(zol_objnum(obj), "peaceful");
 }
 
+// Creature n, when there is one, becomes peaceful.
+static void peaceful_at(int n)
+{
+    if (object *obj = fix_object(n, OBJ_ROBOT))
+        make_peaceful(obj);
+}
+
 static void remove_object(object *obj)
 {
     zol_creature_remove(obj, "a level fix (0xACCDB)");
@@ -304,8 +311,7 @@ static void level_29(void)
             obj->drop_count = 1;
             fix_log(90, "contains weapon 0x3A");
         }
-    if (object *obj = fix_object(82, OBJ_ROBOT))
-        make_peaceful(obj);
+    peaceful_at(82);
     if (object *obj = fix_object(2, OBJ_DRESSING)) {
         set_script(obj, 294);
         spin(obj, 1);
@@ -375,12 +381,10 @@ void level_fixes_objects(int stored)
                 still(obj);
         break;
     case 5:
-        if ((obj = fix_object(48, OBJ_ROBOT)))
-            make_peaceful(obj);
+        peaceful_at(48);
         break;
     case 7:
-        if ((obj = fix_object(93, OBJ_ROBOT)))
-            make_peaceful(obj);
+        peaceful_at(93);
         if ((obj = fix_object(1, OBJ_ROBOT))) {
             set_script(obj, 71);
             make_peaceful(obj);
@@ -392,12 +396,10 @@ void level_fixes_objects(int stored)
             remove_object(obj);
         break;
     case 11:
-        if ((obj = fix_object(1, OBJ_ROBOT)))
-            make_peaceful(obj);
+        peaceful_at(1);
         break;
     case 12:
-        if ((obj = fix_object(74, OBJ_ROBOT)))
-            make_peaceful(obj);
+        peaceful_at(74);
         break;
     case 13:
         for (int n : {91, 73, 1, 2, 34, 60})
