@@ -2,11 +2,15 @@
 // hold the objects they address, and the new gear's places.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
+#include "engine/2d/palette.h"
+#include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
+#include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/gear.h"
@@ -15,6 +19,9 @@
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
+#include "engine/data/bmread.h"
+#include "engine/data/gamesave.h"
+#include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
@@ -23,7 +30,17 @@
 #include "engine/ui/options.h"
 #include "engine/world/object.h"
 #include "tests/support/fix_levels.h"
+#include "tests/support/gr_writers.h"
 #include "tests/support/objlayer.h"
+
+// Weapon objects of the id in the level, not flagged to be removed.
+static int LevelFix_weapons(int id)
+{
+    int k = 0;
+    for (int i = 0; i <= Highest_object_index; i++)
+        k += Objects[i].type == OBJ_WEAPON && Objects[i].id == id && !(Objects[i].flags & OF_SHOULD_BE_DEAD);
+    return k;
+}
 
 class LevelFix : public testing::Test {
 protected:
@@ -62,13 +79,7 @@ protected:
             zol_objects_level_setup();
     }
     static int removed(int n) { return (Objects[n].flags & OF_SHOULD_BE_DEAD) != 0; }
-    static int count_weapons(int id)
-    {
-        int k = 0;
-        for (int i = 0; i <= Highest_object_index; i++)
-            k += Objects[i].type == OBJ_WEAPON && Objects[i].id == id && !removed(i);
-        return k;
-    }
+    static int count_weapons(int id) { return LevelFix_weapons(id); }
 };
 
 TEST_F(LevelFix, KoboldLevelAndAWrongObjectType)
@@ -238,4 +249,67 @@ TEST_F(LevelFix, InnPeopleAndTheGuild)
         EXPECT_EQ(is_hostile(&Objects[3]), !flag);
         EXPECT_EQ(Monster_info[FIXL_INNKEEP].max_hit_points, 200);
     }
+}
+
+// The same levels in the fixture data set, loaded with their tables
+// through the archives as the game loads them.
+class FixtureLevels : public testing::Test {
+protected:
+    char saved_dir[sizeof Zol_dirs[0]];
+    int saved_n;
+    void SetUp() override
+    {
+        saved_n = Zol_num_dirs;
+        std::memcpy(saved_dir, Zol_dirs[0], sizeof saved_dir);
+        Zol_num_dirs = 1;
+        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
+        findfile_invalidate(nullptr);
+        gr_palette_make(gr_palette, gr_fade_table);
+        Script_has_say_answer = -1;
+    }
+    void TearDown() override
+    {
+        bm_forget_loaded();
+        piggy_free_all();
+        Zol_num_dirs = saved_n;
+        std::memcpy(Zol_dirs[0], saved_dir, sizeof saved_dir);
+        findfile_invalidate(nullptr);
+        for (int f : {240, 251})
+            zol_script_set_gflag(f, 0);
+        Zol_gear_loaded = 0;
+        Zol_script_level = 0;
+        Current_level_num = 1;
+    }
+};
+
+TEST_F(FixtureLevels, EachLevelGetsItsRepairs)
+{
+    Zol_new_gear = 1;
+    for (const fix_level_file &f : Fix_level_files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(bm_load_level_tables(f.name, "hmc"), 1);
+        ASSERT_EQ(load_level(f.name), 0);
+        Zol_gear_loaded = 1; // the gear tables refuse these tables
+        Current_level_num = f.script_level + 1;
+        zol_objects_level_setup();
+        switch (f.script_level) {
+        case 0:
+            EXPECT_EQ(Objects[32].shields, 200 * F1_0);
+            EXPECT_TRUE(is_hostile(&Objects[3])) << "the guild member without quest flag 67";
+            EXPECT_FALSE(is_hostile(&Objects[1]));
+            break;
+        case 2: EXPECT_EQ(Monster_ext[FIXL_KOBOLD].weapon_type, 18); break;
+        case 9: EXPECT_EQ(Objects[26].movement_type, MT_SPINNING); break;
+        case 21: EXPECT_EQ(LevelFix_weapons(71), 1); break;
+        case 22: EXPECT_EQ(Objects[128].drop_count, 1); break;
+        case 27:
+            EXPECT_EQ(Objects[83].shields, 100 * F1_0);
+            EXPECT_EQ(LevelFix_weapons(89), 1);
+            break;
+        }
+        bm_forget_loaded();
+        piggy_free_all();
+    }
+    EXPECT_EQ(zol_script_gflag(240), 1);
+    EXPECT_EQ(zol_script_gflag(251), 1);
 }

@@ -256,7 +256,7 @@ protected:
 TEST_F(LevelStart, CensusAndObjectsByType)
 {
     for (int i = 1; i <= Highest_object_index; i++)
-        Objects[i].zol_flags = 0x55;
+        Objects[i].zol_flags = 0x05; // a script of this level
     zol_objects_level_setup();
     char census[200];
     std::snprintf(census, sizeof census,
@@ -301,21 +301,21 @@ TEST_F(LevelStart, CensusAndObjectsByType)
     }
     EXPECT_EQ(Objects[0].anim_state, ANIM_STAND);
     EXPECT_EQ(Objects[0].anim_set, 1);
-    EXPECT_EQ(Objects[1].zol_flags & ZF_SCRIPT, 0x55u) << "creatures keep theirs";
+    EXPECT_EQ(Objects[1].zol_flags & ZF_SCRIPT, 0x05u) << "creatures keep theirs";
     EXPECT_EQ(Setup_ext_level, 1);
     EXPECT_EQ(Setup_ext_count, 1);
 
     // Entered again through a saved state: the flags stay; the types are
     // those of the fresh start.
     for (int i = 1; i <= Highest_object_index; i++)
-        Objects[i].zol_flags = 0x66;
+        Objects[i].zol_flags = 0x06;
     Monster_ext[0].regeneration = 9;
     Setup_ext[0].regeneration = 4;
     zol_objects_level_setup_restore();
     EXPECT_EQ(Level_setup_restore, 0);
     for (int i = 1; i <= Highest_object_index; i++)
         if (Objects[i].type != OBJ_NONE)
-            EXPECT_EQ(Objects[i].zol_flags & ZF_SCRIPT, 0x66u) << i;
+            EXPECT_EQ(Objects[i].zol_flags & ZF_SCRIPT, 0x06u) << i;
     EXPECT_EQ(Monster_ext[0].regeneration, 4);
     EXPECT_EQ(objlog_count("creature setup (0xAC7B2): the restored level keeps the types of the level file"), 1);
 
@@ -412,8 +412,10 @@ TEST_F(Town, CensusOfTheTownLevel)
     auto has = [&](const std::string &prefix) {
         return std::count_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
     };
-    EXPECT_EQ(has("obj 8 Cave Troll: hp 30 hostile 0 behavior 0x81 attack 0 weapon -1 spell_level 0"), 2);
-    EXPECT_EQ(has("obj 10 Bone Walker: hp 10 hostile 0 behavior 0x81 attack 1 "), 2);
+    // The town is the first level, the inn: its creatures have the inn's
+    // rows, and those without a weapon attack as casters.
+    EXPECT_EQ(has("obj 8 Cave Troll: hp 200 hostile 1 behavior 0x81 attack 0 weapon 33 spell_level 0"), 2);
+    EXPECT_EQ(has("obj 10 Bone Walker: hp 200 hostile 1 behavior 0x81 attack 0 weapon 33 spell_level 3"), 2);
     EXPECT_EQ(has("obj 11 Gold Coins: item type 16 id 1 seg 4"), 2);
     EXPECT_EQ(has("obj 12 Sling Stones: item type 16 id 3 seg 4 pos -6.00 -9.00 98.00 render 0 size 2.00 life "), 2);
     EXPECT_EQ(Monster_ext[1].regeneration, 2);
@@ -470,6 +472,7 @@ TEST_F(Town, ThePlayerHitsTheKoboldUntilItDies)
     zol_objects_level_setup();
     object *k = &Objects[1];
     ASSERT_EQ(k->type, OBJ_ROBOT);
+    k->shields = 8 * F1_0; // its row's, not the inn's 200
     zol_srand(5);
     int blows = 0;
     while (k->shields >= F1_0 && blows < 200) {

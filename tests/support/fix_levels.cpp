@@ -1,9 +1,13 @@
 #include "tests/support/fix_levels.h"
 
+#include "tests/support/bytes.h"
+#include "tests/support/egg_writer.h"
+#include "tests/support/table_writer.h"
+
 #include "engine/creatures/ailrec.h"
 #include "engine/world/object.h"
 
-std::string fix_levels_tables(void)
+std::string fix_levels_tables(const std::string &creature_model, const std::string &scenery_model)
 {
     std::string t;
     for (int i = 0; i < 90; i++)
@@ -14,10 +18,10 @@ std::string fix_levels_tables(void)
         t += "$OBJECT name=Misc" + std::to_string(i) + "\n";
     for (int i = 0; i < 58; i++)
         t += "$SPELL name=Spell" + std::to_string(i) + "\n";
-    std::string m = std::string(" model=") + FIXL_MODEL + "\n";
+    std::string m = " model=" + creature_model + "\n";
     t += "$MONSTER name=kobold" + m + "$MONSTER name=flayer" + m + "$MONSTER name=drow5 max_hit_points=30" + m +
          "$MONSTER name=shmfb1" + m + "$MONSTER name=innkeep" + m + "$MONSTER name=guard" + m;
-    t += std::string("$DRESSING name=Stone pof=") + FIXL_MODEL + "\n";
+    t += "$DRESSING name=Stone pof=" + scenery_model + "\n";
     return t;
 }
 
@@ -129,4 +133,17 @@ lw_level lw_fix_drow(void)
     put(L, 83, OBJ_ROBOT, FIXL_DROW, at(c, 8, -6));
     put(L, 84, OBJ_ROBOT, FIXL_GUARD, at(c, 8, 6));
     return L;
+}
+
+void write_fix_levels(const std::string &data_dir)
+{
+    const lw_level levels[] = {lw_fix_inn(),         lw_fix_kobold(true),     lw_fix_lava(true),
+                               lw_fix_flame_tongue(), lw_fix_illithid(false), lw_fix_drow()};
+    std::string tables = fix_levels_tables("kobold.pof", "barrel.pof");
+    for (size_t k = 0; k < sizeof levels / sizeof levels[0]; k++) {
+        std::string name = Fix_level_files[k].name;
+        write_file(data_dir + "/" + name + ".LVL", lw_build(levels[k]));
+        write_file(data_dir + "/" + name + ".BIN",
+                   table_file_bytes(FIXTURE_EGG, tables, FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+    }
 }

@@ -12,12 +12,14 @@
 enum {
     FIXL_KOBOLD, FIXL_FLAYER, FIXL_DROW, FIXL_GUILD, FIXL_INNKEEP, FIXL_GUARD, FIXL_N_TYPES
 };
-// Scenery type 0 ("Stone", a model); weapon rows 0..89, armour rows
-// 0..39, misc rows 0..126, spell rows 0..57.
-std::string fix_levels_tables(void);
-// The model the stone and the creatures use (add it with objlayer_model
-// before reading the tables).
+// The model the stone and the creatures use in tests (add it with
+// objlayer_model before reading the tables).
 constexpr const char *FIXL_MODEL = "stone.pof";
+// Scenery type 0 ("Stone", a model); weapon rows 0..89, armour rows
+// 0..39, misc rows 0..126, spell rows 0..57; the creatures drawn with
+// creature_model, the stone with scenery_model.
+std::string fix_levels_tables(const std::string &creature_model = FIXL_MODEL,
+                              const std::string &scenery_model = FIXL_MODEL);
 
 // Script level 0, the inn: innkeepers with the scripts 1 to 8 at objects 1,
 // 2, 16, 17, 27, 28, 30, 32 (hostile, aware, attacking), and a guild
@@ -38,3 +40,15 @@ lw_level lw_fix_illithid(bool apart);
 // Script level 27: the cube holds the Dagger of Venom's place
 // (-90, 0, 347.5); object 13 scenery, 83 the drow, 84 a guard.
 lw_level lw_fix_drow(void);
+
+// The levels above in the fixture data set, each a plain level file with
+// its tables (scrambled, on the fixture's town archive and its models): the
+// level's name and its script level. The kobold, lava and illithid levels
+// are their first variants.
+struct fix_level_file {
+    const char *name;
+    int script_level;
+};
+constexpr fix_level_file Fix_level_files[] = {{"FIXINN", 0},   {"FIXKOB", 2},   {"FIXLAVA", 9},
+                                              {"FIXFLAME", 21}, {"FIXILLI", 22}, {"FIXDROW", 27}};
+void write_fix_levels(const std::string &data_dir);
