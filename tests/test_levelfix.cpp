@@ -8,9 +8,7 @@
 #include <string>
 
 #include "engine/2d/palette.h"
-#include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/gear.h"
@@ -30,6 +28,7 @@
 #include "engine/ui/options.h"
 #include "engine/world/object.h"
 #include "tests/support/fix_levels.h"
+#include "tests/support/fixture_dir.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/objlayer.h"
 
@@ -255,15 +254,9 @@ TEST_F(LevelFix, InnPeopleAndTheGuild)
 // through the archives as the game loads them.
 class FixtureLevels : public testing::Test {
 protected:
-    char saved_dir[sizeof Zol_dirs[0]];
-    int saved_n;
+    fixture_data_dir data_dir;
     void SetUp() override
     {
-        saved_n = Zol_num_dirs;
-        std::memcpy(saved_dir, Zol_dirs[0], sizeof saved_dir);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
-        findfile_invalidate(nullptr);
         gr_palette_make(gr_palette, gr_fade_table);
         Script_has_say_answer = -1;
     }
@@ -271,9 +264,6 @@ protected:
     {
         bm_forget_loaded();
         piggy_free_all();
-        Zol_num_dirs = saved_n;
-        std::memcpy(Zol_dirs[0], saved_dir, sizeof saved_dir);
-        findfile_invalidate(nullptr);
         for (int f : {240, 251})
             zol_script_set_gflag(f, 0);
         Zol_gear_loaded = 0;

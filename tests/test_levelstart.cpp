@@ -31,6 +31,7 @@
 #include "engine/game/fixswitch.h"
 #include "engine/world/object.h"
 #include "tests/support/args_setup.h"
+#include "tests/support/fixture_dir.h"
 #include "tests/support/game_run.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/level_writer.h"
@@ -345,16 +346,10 @@ TEST_F(LevelStart, NothingWithoutTheLayerOrTheLog)
 // loaded through the archives as the game loads them.
 class Town : public testing::Test {
 protected:
-    char saved_dir[sizeof Zol_dirs[0]];
-    int saved_n;
+    fixture_data_dir data_dir;
     std::string log_path;
     void SetUp() override
     {
-        saved_n = Zol_num_dirs;
-        std::memcpy(saved_dir, Zol_dirs[0], sizeof saved_dir);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
-        findfile_invalidate(nullptr);
         gr_palette_make(gr_palette, gr_fade_table);
         log_path = (std::filesystem::temp_directory_path() / ("tarven-town-" + std::to_string(::getpid()))).string();
         Obj_log = std::fopen(log_path.c_str(), "w");
@@ -366,9 +361,6 @@ protected:
         bm_forget_loaded();
         piggy_free_all();
         std::remove(log_path.c_str());
-        Zol_num_dirs = saved_n;
-        std::memcpy(Zol_dirs[0], saved_dir, sizeof saved_dir);
-        findfile_invalidate(nullptr);
         set_args({});
         zol_fix_switches_apply();
     }
