@@ -2,10 +2,15 @@
 // hold the objects they address, and the new gear's places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
+#include <unistd.h>
 
 #include "engine/2d/palette.h"
 #include "engine/base/strutil.h"
@@ -29,6 +34,7 @@
 #include "engine/world/object.h"
 #include "tests/support/fix_levels.h"
 #include "tests/support/fixture_dir.h"
+#include "tests/support/game_run.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/objlayer.h"
 
@@ -302,4 +308,29 @@ TEST_F(FixtureLevels, EachLevelGetsItsRepairs)
     }
     EXPECT_EQ(zol_script_gflag(240), 1);
     EXPECT_EQ(zol_script_gflag(251), 1);
+}
+
+// The drow level in its place in the fixture mission: the game program's
+// level start repairs it as level 28.
+TEST(FixtureLevelRun, TheDrowLevelIsRepairedInItsPlace)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarven-fixrun-" + std::to_string(::getpid()));
+    struct remover {
+        fs::path p;
+        ~remover() { fs::remove_all(p); }
+    } guard{dir};
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cwd");
+    GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
+                                     "-level", "FIXDROW", "-objlog", "o.txt", "-frames", "3"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> m;
+    std::ifstream f(dir / "cwd" / "o.txt");
+    for (std::string l; std::getline(f, l);)
+        m.push_back(l.size() > 17 ? l.substr(17) : "");
+    for (const char *line : {"level fix (0xACCDB), level 27: obj 83 shields 100",
+                             "level fix (0xACCDB), level 27: obj 84 removed",
+                             "level fix (0xACCDB), level 27: obj 13 script 273"})
+        EXPECT_EQ(std::count(m.begin(), m.end(), std::string(line)), 1) << line;
 }

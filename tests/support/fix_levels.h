@@ -44,7 +44,9 @@ lw_level lw_fix_drow(void);
 // The levels above in the fixture data set, each a plain level file with
 // its tables (scrambled, on the fixture's town archive and its models): the
 // level's name and its script level. The kobold, lava and illithid levels
-// are their first variants.
+// are their first variants. The fixture mission has the lava, Flame Tongue,
+// illithid and drow levels in the places of their script levels (10, 22,
+// 23, 28); the inn's and the kobold's places hold the town and DOORS.
 struct fix_level_file {
     const char *name;
     int script_level;

@@ -51,11 +51,15 @@ const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
     {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
     {"CELLAR.LVL", nullptr, nullptr},
     {FIXTURE_DOORS_LEVEL, nullptr, nullptr},
-    SMALL(04), SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09), SMALL(10),
+    SMALL(04), SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09),
+    {"FIXLAVA.LVL", nullptr, nullptr}, // the repaired levels: written by write_fix_levels
     SMALL(11), SMALL(12), SMALL(13), SMALL(14), SMALL(15), SMALL(16), SMALL(17),
-    SMALL(18), SMALL(19), SMALL(20), SMALL(21), SMALL(22), SMALL(23), SMALL(24),
-    SMALL(25), SMALL(26), SMALL(27), SMALL(28), SMALL(29), SMALL(30), SMALL(31),
-    SMALL(32),
+    SMALL(18), SMALL(19), SMALL(20), SMALL(21),
+    {"FIXFLAME.LVL", nullptr, nullptr},
+    {"FIXILLI.LVL", nullptr, nullptr},
+    SMALL(24), SMALL(25), SMALL(26), SMALL(27),
+    {"FIXDROW.LVL", nullptr, nullptr},
+    SMALL(29), SMALL(30), SMALL(31), SMALL(32),
     {"SWORD.LVL", fixture_sword_level, fixture_sword_tables},
 };
 #undef SMALL
