@@ -55,16 +55,17 @@ TEST(SceneryRun, BreakingTheSwordOfLevel33PrintsTheEndSequence)
 {
     Scratch s("scenery-sword");
     const std::string kill = "10:kill=" + std::to_string(FIXTURE_SWORD_OBJECT);
-    GameResult r = run(s, {"-level", FIXTURE_SWORD_NAME, "-frames", "300", "-chartest", kill});
+    GameResult r = run(s, {"-level", FIXTURE_SWORD_NAME, "-frames", "900", "-chartest", kill});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string log = read_text(s.path("obj.log"));
     EXPECT_EQ(count_of(log, "level SWORD.LVL (number " + std::to_string(FIXTURE_SWORD_LEVEL) + ")"), 1) << log;
-    // The sword spins at 0x2000: steps of 0x41 until it passes 0x2666.
-    int steps = 0, spin = 0x2000;
+    // Level 33's repair spins its object 3 at 0x147: steps of 0x41 until
+    // the sword passes 0x2666.
+    int steps = 0, spin = 0x147;
     for (; spin <= 0x2666; spin += 0x41)
         steps++;
     char line[160];
-    std::string want = "end sequence: start (0xA6786), sword in seg 2, light obj 4, spin 0x2000\n";
+    std::string want = "end sequence: start (0xA6786), sword in seg 2, light obj 4, spin 0x147\n";
     std::snprintf(line, sizeof line, "end sequence: %d steps, light %.1f, spin 0x%x\n", steps, 3.0 * steps, spin);
     want += line;
     want += "end sequence: sound 12 on the sword\n";

@@ -63,7 +63,8 @@ lw_level fixture_small_level(void);
 // Level 33: a room of three columns along +z, the player in the first;
 // objects 1 and 2 barrels, object 3 the sword (scenery row "Sword",
 // which cannot break) spinning at 0x2000 about y, 5 units above the floor
-// in the last column.
+// in the last column. The level start's repairs of level 33 spin it at
+// 0x147, make objects 2 and 3 untouchable and their rows unbreakable.
 lw_level fixture_sword_level(void);
 std::string fixture_sword_tables(void);
 
