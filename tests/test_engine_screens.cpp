@@ -33,13 +33,12 @@ enum { K_ESC = 0x01, K_ENTER = 0x1C, K_DOWN = 0xD0 };
 
 const std::string Fixture_root = TARVEN_FIXTURE_DIR;
 
-fs::path game_dir(const std::string &tag)
-{
-    fs::path dir = fresh_temp_dir("tarven-engine-" + tag);
-    fs::create_directories(dir / "cwd");
-    fs::copy(Fixture_root + "/user", dir / "user", fs::copy_options::recursive);
-    return dir;
-}
+struct EngineDir : GameDir {
+    explicit EngineDir(const std::string &tag) : GameDir("tarven-engine-" + tag)
+    {
+        fs::copy(Fixture_root + "/user", dir / "user", fs::copy_options::recursive);
+    }
+};
 
 std::vector<std::string> with_data(const fs::path &dir, std::vector<std::string> args)
 {
@@ -128,7 +127,8 @@ TEST_F(EngineScreens, TheMainMenuOpensTheHighScoresAndTheCredits)
 
 TEST(EnginePath, TitlesShowBeforeTheEnginePicture)
 {
-    fs::path dir = game_dir("k1titles");
+    EngineDir scratch("k1titles");
+    const fs::path &dir = scratch.dir;
     std::string shots;
     for (int n = 1; n <= 200; n++)
         shots += std::to_string(n) + ":" + (dir / ("p" + std::to_string(n) + ".ppm")).string() + ";";
@@ -172,7 +172,6 @@ TEST(EnginePath, TitlesShowBeforeTheEnginePicture)
     EXPECT_GT(zqlogo, 0);
     EXPECT_GT(logo, zqlogo);
     EXPECT_GT(engine, logo);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -170,7 +170,8 @@ TEST(FrameDone, DeathTestHitsThePlayerAtItsFrame)
 
 TEST(FrameDone, ScreenshotOnlyWithAFrameLimit)
 {
-    fs::path dir = fresh_temp_dir("tarven-framedone");
+    GameDir scratch("tarven-framedone");
+    const fs::path &dir = scratch.dir;
     std::string shot = (dir / "s.ppm").string();
     screen s{};
     std::vector<uint8_t> pixels(32 * 20, 0);
@@ -184,20 +185,18 @@ TEST(FrameDone, ScreenshotOnlyWithAFrameLimit)
     grd_curscreen = saved;
     zol_frame_done_reset();
     set_args({});
-    fs::remove_all(dir);
 }
 
 // ---- The game program ----
 
 // A scratch folder with an empty working folder and a copy of the
 // fixture's user folder (the game writes its logs there).
-static fs::path game_dir(const std::string &tag)
-{
-    fs::path dir = fresh_temp_dir("tarven-entry-" + tag);
-    fs::create_directories(dir / "cwd");
-    fs::copy(Fixture_root + "/user", dir / "user", fs::copy_options::recursive);
-    return dir;
-}
+struct EntryDir : GameDir {
+    explicit EntryDir(const std::string &tag) : GameDir("tarven-entry-" + tag)
+    {
+        fs::copy(Fixture_root + "/user", dir / "user", fs::copy_options::recursive);
+    }
+};
 
 static std::vector<std::string> with_data(const fs::path &dir, std::vector<std::string> args)
 {
@@ -216,7 +215,8 @@ static std::string settings_line(const fs::path &user)
 
 TEST(Entry, LevelRunWritesItsLastFrameAndLogsTheSettings)
 {
-    fs::path dir = game_dir("level");
+    EntryDir scratch("level");
+    const fs::path &dir = scratch.dir;
     // The GPU view's picture is written at the frame's own size.
     setenv("TARVEN_SHOT_SCALE", "1", 1);
     GameResult r = run_game_in(dir, with_data(dir, {"-level", "gsinn", "-frames", "30", "-screenshot", "s.ppm"}));
@@ -235,22 +235,22 @@ TEST(Entry, LevelRunWritesItsLastFrameAndLogsTheSettings)
     EXPECT_NE(line.find(" ImprovedPhysics=1 "), std::string::npos) << line;
     EXPECT_NE(line.find(" RenderScale=6 "), std::string::npos) << line;
     EXPECT_NE(line.find(" KillXpMessage=1 Language=en"), std::string::npos) << line;
-    fs::remove_all(dir);
 }
 
 TEST(Entry, ScreenshotThatCannotBeWrittenIsReported)
 {
-    fs::path dir = game_dir("noshot");
+    EntryDir scratch("noshot");
+    const fs::path &dir = scratch.dir;
     GameResult r = run_game_in(dir, with_data(dir, {"-frames", "2", "-screenshot", "no/such/s.ppm"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Cannot write no/such/s.ppm\n");
-    fs::remove_all(dir);
 }
 
 TEST(Entry, DefaultCfgOfTheInstallFolderUnderTarvenCfg)
 {
     // An installation: the program with its data folder beside it.
-    fs::path dir = game_dir("install");
+    EntryDir scratch("install");
+    const fs::path &dir = scratch.dir;
     fs::path install = dir / "install";
     fs::create_directories(install);
     std::error_code ec;
@@ -269,12 +269,12 @@ TEST(Entry, DefaultCfgOfTheInstallFolderUnderTarvenCfg)
     std::string line = settings_line(dir / "user");
     EXPECT_NE(line.find(" RenderScale=6 "), std::string::npos) << line;
     EXPECT_NE(line.find(" Shader=0 "), std::string::npos) << line;
-    fs::remove_all(dir);
 }
 
 TEST(Entry, ToolModesAndTheirFallThrough)
 {
-    fs::path dir = game_dir("modes");
+    EntryDir scratch("modes");
+    const fs::path &dir = scratch.dir;
     GameResult alone = run_game_in(dir, with_data(dir, {"-checklevel", "gsinn"}));
     EXPECT_EQ(alone.status, 0) << alone.out;
     EXPECT_NE(alone.out.find("# Highest_segment_index "), std::string::npos) << alone.out;
@@ -295,12 +295,12 @@ TEST(Entry, ToolModesAndTheirFallThrough)
     }
     EXPECT_FALSE(fs::exists(dir / "cwd" / "out.wav"));
     EXPECT_EQ(run_game_in(dir, with_data(dir, {"-checklevel", "nosuchlevel"})).status, 1);
-    fs::remove_all(dir);
 }
 
 TEST(Entry, EngineHelpBeforeAnyWindow)
 {
-    fs::path dir = game_dir("help");
+    EntryDir scratch("help");
+    const fs::path &dir = scratch.dir;
     std::string expected = "\nQUENDAR   v1.3\nEngine text 11\nEngine text 512\nEngine text 153\n"
                            "  -SimulEyes     Enables StereoGraphics SimulEyes VR stereo display\n"
                            "  -Iglasses      Engine text 574\n"
@@ -330,12 +330,12 @@ TEST(Entry, EngineHelpBeforeAnyWindow)
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << help << read_text(g.err_path);
         EXPECT_EQ(read_text(g.out_path), expected) << help;
     }
-    fs::remove_all(dir);
 }
 
 TEST(Entry, EnginePathShowsTheTitlePictureAndEndsAtNorun)
 {
-    fs::path dir = game_dir("k1");
+    EntryDir scratch("k1");
+    const fs::path &dir = scratch.dir;
     std::string shots;
     for (int n = 1; n <= 80; n++)
         shots += std::to_string(n) + ":" + (dir / ("p" + std::to_string(n) + ".ppm")).string() + ";";
@@ -382,12 +382,12 @@ TEST(Entry, EnginePathShowsTheTitlePictureAndEndsAtNorun)
         }
     // -norun returns before the configuration file is written.
     EXPECT_FALSE(fs::exists(dir / "cwd" / "quendar.cfg"));
-    fs::remove_all(dir);
 }
 
 TEST(Entry, EnginePathRunsItsMenuLoopToTheEnd)
 {
-    fs::path dir = game_dir("k1loop");
+    EntryDir scratch("k1loop");
+    const fs::path &dir = scratch.dir;
     // The main menu waits for the player; a quit (SDL turns SIGTERM into
     // one) once it shows ends the menu and the loop.
     GameLaunch g;
@@ -413,5 +413,4 @@ TEST(Entry, EnginePathRunsItsMenuLoopToTheEnd)
     EXPECT_NE(gp.out.find("Error: \nCouldn't initialize the Notebook Gameport.\nMake sure the NG driver is loaded.\n"),
               std::string::npos)
         << gp.out;
-    fs::remove_all(dir);
 }

@@ -235,16 +235,7 @@ TEST_F(Fescript, AWindowClickIsReleasedInTheNextFrame)
 
 // ---- The game program driven by a script ----
 
-struct TempDir {
-    std::filesystem::path dir;
-    explicit TempDir(const std::string &tag) : dir(fresh_temp_dir(tag))
-    {
-        std::filesystem::create_directories(dir / "cwd");
-    }
-    ~TempDir() { remove_tree(dir.string()); }
-};
-
-GameResult run_script(const TempDir &t, const std::string &script, std::vector<std::string> args)
+GameResult run_script(const GameDir &t, const std::string &script, std::vector<std::string> args)
 {
     std::ofstream(t.dir / "cwd" / "s.txt") << script;
     args.insert(args.begin(), {"-datadir", TARVEN_FIXTURE_DIR "/data", "-fescript", "s.txt"});
@@ -272,7 +263,7 @@ bool move_ends(const std::string &log, double first[3], double last[3])
 
 TEST(FescriptGame, AHeldKeyWalksTheShotIsWrittenAndQuitEndsTheRun)
 {
-    TempDir t("tarven-fescript-walk");
+    GameDir t("tarven-fescript-walk");
     GameResult r = run_script(t, "hold up 40\nwait 50\nshot a.ppm\nquit\n",
                               {"-level", "GSINN", "-fixedfps", "60", "-movelog", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -288,7 +279,7 @@ TEST(FescriptGame, AHeldKeyWalksTheShotIsWrittenAndQuitEndsTheRun)
 
 TEST(FescriptGame, AScriptedQuitEndsTheTitle)
 {
-    TempDir t("tarven-fescript-title");
+    GameDir t("tarven-fescript-title");
     GameResult r = run_script(t, "wait 3\nquit\n", {});
     EXPECT_EQ(r.status, 0) << r.err;
 }

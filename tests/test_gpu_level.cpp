@@ -79,7 +79,8 @@ static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
 
 TEST(GpuLevel, TheUpscaledWallOfGsinnShowsInTheRgbView)
 {
-    fs::path dir = fresh_temp_dir("tarven-gpu-level");
+    GameDir scratch("tarven-gpu-level");
+    const fs::path &dir = scratch.dir;
     ppm shot;
     GameResult r = run_gsinn(dir / "hd", true, &shot);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -99,19 +100,18 @@ TEST(GpuLevel, TheUpscaledWallOfGsinnShowsInTheRgbView)
     ASSERT_EQ(shot.h, 960);
     int upscaled = magenta_pixels(shot);
     EXPECT_GT(upscaled, 1280 * 960 / 50) << "the replacement of " << fixture_hd_wall() << " shows";
-    fs::remove_all(dir);
 }
 
 TEST(GpuLevel, TheGamesOwnTextureOfThatWallNeverGivesTheColour)
 {
-    fs::path dir = fresh_temp_dir("tarven-gpu-level-own");
+    GameDir scratch("tarven-gpu-level-own");
+    const fs::path &dir = scratch.dir;
     ppm own;
     GameResult r = run_gsinn(dir / "own", false, &own);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_EQ(own.w, 1280);
     EXPECT_EQ(magenta_pixels(own), 0);
     EXPECT_EQ(r.out.find("GPU hd: preload of level"), std::string::npos) << r.out;
-    fs::remove_all(dir);
 }
 
 // ---- GSINN in an 8-bit view ----

@@ -315,13 +315,8 @@ TEST_F(FixtureLevels, EachLevelGetsItsRepairs)
 TEST(FixtureLevelRun, TheDrowLevelIsRepairedInItsPlace)
 {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tarven-fixrun-" + std::to_string(::getpid()));
-    struct remover {
-        fs::path p;
-        ~remover() { fs::remove_all(p); }
-    } guard{dir};
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cwd");
+    GameDir scratch("tarven-fixrun");
+    const fs::path &dir = scratch.dir;
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
                                      "-level", "FIXDROW", "-objlog", "o.txt", "-frames", "3"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;

@@ -287,8 +287,9 @@ TEST_F(LevelStart, CensusAndObjectsByType)
         } else if (o.type == OBJ_ARMOR || o.type == OBJ_MISC) {
             EXPECT_EQ(o.render_type, RT_NONE) << i;
         }
-        if (o.type == OBJ_WEAPON && o.id == 0)
+        if (o.type == OBJ_WEAPON && o.id == 0) {
             EXPECT_EQ(o.render_type, RT_POLYOBJ) << "a weapon model is left alone";
+        }
         if (o.type == OBJ_WEAPON && o.id == 1) {
             EXPECT_EQ(o.render_type, RT_ITEM);
             EXPECT_EQ(o.picture, Weapon_item_info[1].picture);
@@ -297,8 +298,9 @@ TEST_F(LevelStart, CensusAndObjectsByType)
             EXPECT_EQ(o.shields, F1_0);
             EXPECT_EQ(o.rtype.pobj_info.model_num, 1);
         }
-        if (o.type != OBJ_ROBOT)
+        if (o.type != OBJ_ROBOT) {
             EXPECT_EQ(o.zol_flags, 0u) << "a first visit clears the flags of object " << i;
+        }
     }
     EXPECT_EQ(Objects[0].anim_state, ANIM_STAND);
     EXPECT_EQ(Objects[0].anim_set, 1);
@@ -314,9 +316,11 @@ TEST_F(LevelStart, CensusAndObjectsByType)
     Setup_ext[0].regeneration = 4;
     zol_objects_level_setup_restore();
     EXPECT_EQ(Level_setup_restore, 0);
-    for (int i = 1; i <= Highest_object_index; i++)
-        if (Objects[i].type != OBJ_NONE)
+    for (int i = 1; i <= Highest_object_index; i++) {
+        if (Objects[i].type != OBJ_NONE) {
             EXPECT_EQ(Objects[i].zol_flags & ZF_SCRIPT, 0x06u) << i;
+        }
+    }
     EXPECT_EQ(Monster_ext[0].regeneration, 4);
     EXPECT_EQ(objlog_count("creature setup (0xAC7B2): the restored level keeps the types of the level file"), 1);
 

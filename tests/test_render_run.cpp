@@ -31,7 +31,8 @@ uint32_t rgb_of(const uint8_t *pal, int c)
 
 TEST(RenderRun, FixtureLevelIsDrawnIntoTheGamesFrames)
 {
-    std::filesystem::path dir = fresh_temp_dir("tarven-render-run");
+    GameDir scratch("tarven-render-run");
+    const std::filesystem::path &dir = scratch.dir;
     GameLaunch g;
     g.cwd = dir.string();
     // The walking player stands on the floor facing the door: he turns a
@@ -92,7 +93,6 @@ TEST(RenderRun, FixtureLevelIsDrawnIntoTheGamesFrames)
         walls_seen += seen;
     }
     EXPECT_GE(walls_seen, 2);
-    remove_tree(dir.string());
 }
 
 } // namespace

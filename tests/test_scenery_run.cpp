@@ -22,21 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder with the game's working folder, removed however the
-// test ends.
-struct Scratch {
-    fs::path dir;
-    explicit Scratch(const std::string &tag) : dir(fresh_temp_dir(tag))
-    {
-        fs::create_directories(dir / "cwd");
-    }
-    ~Scratch() { remove_tree(dir.string()); }
-    std::string path(const char *name) const { return (dir / name).string(); }
-};
-
 // A headless software run at a fixed 60 frames a second (the game time of
 // a frame does not depend on the machine), with the object log.
-GameResult run(const Scratch &s, std::vector<std::string> args)
+GameResult run(const GameDir &s, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-fixedfps",
                                "60", "-objlog", s.path("obj.log")});
@@ -53,7 +41,7 @@ int count_of(const std::string &text, const std::string &what)
 
 TEST(SceneryRun, BreakingTheSwordOfLevel33PrintsTheEndSequence)
 {
-    Scratch s("scenery-sword");
+    GameDir s("scenery-sword");
     const std::string kill = "10:kill=" + std::to_string(FIXTURE_SWORD_OBJECT);
     GameResult r = run(s, {"-level", FIXTURE_SWORD_NAME, "-frames", "900", "-chartest", kill});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -77,7 +65,7 @@ TEST(SceneryRun, BreakingTheSwordOfLevel33PrintsTheEndSequence)
 
 TEST(SceneryRun, WithoutTheKillTheSwordKeepsSpinning)
 {
-    Scratch s("scenery-still");
+    GameDir s("scenery-still");
     GameResult r = run(s, {"-level", FIXTURE_SWORD_NAME, "-frames", "30"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("end sequence"), std::string::npos) << r.out;
@@ -108,7 +96,7 @@ TEST(SceneryRun, WalkingIntoTheBarrelsWritesPushStopAndFallLines)
     };
     for (const row &w : Rows) {
         SCOPED_TRACE(w.name);
-        Scratch s(std::string("scenery-room-") + w.name);
+        GameDir s(std::string("scenery-room-") + w.name);
         write_file(s.path("walk.txt"), "hold up " + std::to_string(w.walk_frames) + "\nwait 400\nquit\n");
         std::vector<std::string> args = {"-level", "SCENERY", "-fescript", s.path("walk.txt")};
         args.insert(args.end(), w.args.begin(), w.args.end());
@@ -126,7 +114,7 @@ TEST(SceneryRun, WalkingIntoTheBarrelsWritesPushStopAndFallLines)
 
 TEST(SceneryRun, TheTownsCreaturesStandOnTheFloor)
 {
-    Scratch s("scenery-town");
+    GameDir s("scenery-town");
     // In the far room of the town, looking across it at three of its
     // creatures.
     GameResult r = run(s, {"-level", "GSINN", "-frames", "60", "-fullview", "-nohdui", "-testpos", "8,3,81.5,-35,25",

@@ -357,12 +357,8 @@ static GameResult run_soak(const fs::path &dir, const std::string &log, int fram
 
 TEST(SoakGame, TheSameSeedGivesTheSameLog)
 {
-    fs::path dir = fresh_temp_dir("tarven-soak");
-    struct Remove {
-        fs::path p;
-        ~Remove() { remove_tree(p.string()); }
-    } remove{dir};
-    fs::create_directories(dir / "cwd");
+    GameDir scratch("tarven-soak");
+    const fs::path &dir = scratch.dir;
     const int frames = 400;
     GameResult a = run_soak(dir, "a.txt", frames);
     GameResult b = run_soak(dir, "b.txt", frames);

@@ -123,6 +123,20 @@ inline pid_t start_game(const GameLaunch &g)
     return start_program(TARVEN_GAME_EXE, g);
 }
 
+// A scratch folder "<temp>/<tag>-<pid>" for a game run, with the game's
+// working folder "cwd", removed however the test ends.
+struct GameDir {
+    std::filesystem::path dir;
+    explicit GameDir(const std::string &tag) : dir(fresh_temp_dir(tag))
+    {
+        std::filesystem::create_directories(dir / "cwd");
+    }
+    ~GameDir() { remove_tree(dir.string()); }
+    GameDir(const GameDir &) = delete;
+    GameDir &operator=(const GameDir &) = delete;
+    std::string path(const char *name) const { return (dir / name).string(); }
+};
+
 // Runs the game with the arguments (and environment variables) in dir/cwd
 // (so no file of the test's own directory is found by accident), headless,
 // no input; its standard output and error are kept in dir/out and dir/err
