@@ -17,7 +17,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/vclip.h"
 #include "engine/sound/sound_standin.h"

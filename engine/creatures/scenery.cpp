@@ -14,7 +14,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/gameseq.h"
+#include "engine/world/gamestate.h"
 #include "engine/ui/options.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -9,7 +9,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/render/faces.h"
 #include "engine/data/piggy.h"
 #include "engine/texmap/tmapfx.h"

@@ -39,7 +39,6 @@
 #include "engine/world/objstep.h"
 #include "engine/world/segment.h"
 
-int Endlevel_sequence;
 int endlevel_data_loaded;
 int transition_segnum;
 int exit_modelnum = -1, destroyed_exit_modelnum = -1;

@@ -57,10 +57,6 @@
 
 static const char *const GAME_SRC = "engine/main/game";
 
-fix GameTime;
-fix FrameTime;
-fix RealFrameTime;
-int32_t FrameCount;
 fix last_timer_value;
 int timer_paused;
 int Game_max_fps = 60;
@@ -69,18 +65,12 @@ fix render_frametime = -1;
 int fixed_init;
 int Game_turbo_mode;
 int Debug_pause;
-fix Min_trackable_dot;
 int Zol_fixed_step = 1;
-int Zol_step_running;
 fix step_acc;
 fix picture_time;
 
-int Function_mode = FMODE_MENU;
-int Game_mode;
 int Zol_direct_start;
-int Auto_leveling_on;
 int Game_aborted;
-int Game_suspended;
 int Automap_flag;
 int Config_menu_flag;
 

@@ -51,8 +51,6 @@
 #include "engine/world/objstep.h"
 #include "engine/world/object.h"
 
-int Physics_cheat_flag;
-int Cheats_enabled;
 int Toggle_var;
 int Debug_spew;
 

@@ -68,7 +68,6 @@
 
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
-int Current_level_num;
 int Next_level_num;
 int Do_appearance_effect;
 fix time_out_value;

@@ -9,11 +9,11 @@
 // Last_secret_level its secret levels, 0 is no level. Every level load
 // writes "Level load: ..." and "Level loaded: ..." to the run log.
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 
 struct object;
 struct nm_item;
 
-extern int Current_level_num;
 extern int Next_level_num;
 extern int Do_appearance_effect;
 // End time of the score and game-over boxes.

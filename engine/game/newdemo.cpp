@@ -38,7 +38,6 @@ int demoname_char_allowed(int c)
     return 0;
 }
 
-int Newdemo_state;
 int Newdemo_vcr_state;
 int Newdemo_game_mode;
 int Newdemo_start_frame = -1;

@@ -13,14 +13,6 @@
 
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
-player Players[MAX_PLAYERS];
-int Player_num;
-int N_players = 1;
-int NumNetPlayerPositions;
-player_init_pos Player_init[MAX_PLAYERS];
-int Player_is_dead;
-uint8_t Primary_weapon, Secondary_weapon;
-int Difficulty_level;
 
 static player *local_player(void)
 {

@@ -43,29 +43,15 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 int Redsave, Greensave, Bluesave;
 int savenum;
 int test_sound_num;
 int Max_obj_count_tobe;
 
 constexpr const char *GAME_SRC = "engine/main/game";
-constexpr int FLASH_LIMIT = 30;
 static const int Sound_nums[22] = {10, 11, 20, 21, 30, 31, 32, 33, 40, 41, 50, 51, 60, 61, 62, 70, 80, 81, 82, 83, 90, 91};
 
 // ------------------------------------------------------------ palette
-
-int palette_flash_clamp(int value)
-{
-    return value > FLASH_LIMIT ? FLASH_LIMIT : value < -FLASH_LIMIT ? -FLASH_LIMIT : value;
-}
-
-void palette_flash_add(int red, int green, int blue)
-{
-    PaletteRedAdd = palette_flash_clamp(PaletteRedAdd + red);
-    PaletteGreenAdd = palette_flash_clamp(PaletteGreenAdd + green);
-    PaletteBlueAdd = palette_flash_clamp(PaletteBlueAdd + blue);
-}
 
 void reset_palette_add(void)
 {

@@ -8,19 +8,16 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 
 struct object;
 
-extern int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 extern int Redsave, Greensave, Bluesave;
 // The next screenshot's number (0..99, then 100 meaning 0 again).
 extern int savenum;
 extern int test_sound_num;
 extern int Max_obj_count_tobe;
 
-// A flash offset moved by amount and clamped to -30..30.
-int palette_flash_clamp(int value);
-void palette_flash_add(int red, int green, int blue);
 void reset_palette_add(void);
 void palette_save(void);
 void palette_restore(void);

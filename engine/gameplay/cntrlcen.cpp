@@ -1,15 +1,13 @@
 // The engine's reactor.
 #include "engine/gameplay/cntrlcen.h"
 
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
 #include "engine/base/zrand.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aimove.h"

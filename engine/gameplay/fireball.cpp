@@ -4,7 +4,6 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/game.h"
 
 #include "engine/base/error.h"
 #include "engine/base/timer.h"
@@ -15,7 +14,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"

@@ -1,11 +1,9 @@
 // Stations and robot makers of the special segments, and the countdown
 // after the reactor's destruction.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/fuelcen.h"
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 
@@ -21,7 +19,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aipath.h"

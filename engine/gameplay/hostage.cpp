@@ -1,5 +1,4 @@
 // Hostage slots, their drawing and their rescue.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/hostage.h"
 
 #include <cstring>
@@ -8,8 +7,7 @@
 #include "engine/base/text.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"
 #include "engine/world/objdraw.h"

@@ -1,6 +1,5 @@
 // Shots, homing and firing; relations of shots and the line of sight
 // between objects.
-#include "engine/game/gamecntl.h"
 #include "engine/gameplay/laser.h"
 
 #include "engine/base/error.h"
@@ -10,9 +9,8 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/weapon.h"

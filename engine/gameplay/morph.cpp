@@ -9,7 +9,7 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/render/lighting.h"

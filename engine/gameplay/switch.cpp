@@ -2,7 +2,6 @@
 #include "engine/gameplay/switch.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 
 #include "engine/2d/palette.h"
@@ -10,8 +9,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/gameseg.h"

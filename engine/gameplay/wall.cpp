@@ -3,8 +3,6 @@
 #include "engine/gameplay/wall.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
@@ -16,7 +14,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"

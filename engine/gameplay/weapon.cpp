@@ -1,5 +1,4 @@
 // Weapon slots, pick-ups and powerups of the engine's game.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/weapon.h"
 
 #include <cstdarg>
@@ -10,10 +9,9 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"

@@ -1,7 +1,6 @@
 // The visible sides of a listed segment, split into faces, lit per corner
 // and handed to the texture mapper (or drawn flat); the reticle and the
 // reactor's light pulse.
-#include "engine/game/playsvc.h"
 #include "engine/render/faces.h"
 
 #include "engine/2d/palette.h"
@@ -11,8 +10,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
-#include "engine/game/game.h"
-#include "engine/game/endlevel.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/game_standin.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"

@@ -12,7 +12,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/game_standin.h"
 #include "engine/render/render.h"
 #include "engine/render/segwalk.h"

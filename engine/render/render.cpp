@@ -17,7 +17,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/g3/g3.h"
 #include "engine/g3/g3gpu.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"

@@ -10,7 +10,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 void zol_spell_table_read(void) {}

@@ -1,12 +1,9 @@
 // Contacts of objects with objects and walls, the engine's damage rules and
 // pushes, and the drops of a dead player.
-#include "engine/game/gamecntl.h"
-#include "engine/game/playsvc.h"
 #include "engine/world/collide.h"
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/game.h"
 
 #include <cstring>
 
@@ -23,10 +20,9 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/endlevel.h"
 #include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fireball.h"

@@ -1,5 +1,4 @@
 // The vector cast through the segment graph and its geometric tests.
-#include "engine/game/gamecntl.h"
 #include "engine/world/fvi.h"
 
 #include <cmath>
@@ -14,9 +13,8 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
-#include "engine/game/game.h"
 #include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/collide.h"

@@ -11,7 +11,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/ui/menu.h"
 #include "engine/game/walkctrl.h"
 #include "engine/world/collide.h"

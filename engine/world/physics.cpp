@@ -1,10 +1,9 @@
 // The engine physics of objects that fly: weapons, debris, powerups, the
 // engine's robots and the flying player.
-#include "engine/game/gamecntl.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/physics.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/game/game.h"
 
 #include <cstdlib>
 

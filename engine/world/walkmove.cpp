@@ -10,7 +10,7 @@
 #include "engine/creatures/scenery.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/walkctrl.h"
 #include "engine/ui/options.h"
 #include "engine/world/floorprobe.h"

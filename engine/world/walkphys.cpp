@@ -6,7 +6,7 @@
 
 #include "engine/character/character_standin.h"
 #include "engine/creatures/scenery.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/walkctrl.h"
 #include "engine/ui/options.h"
 #include "engine/world/floorprobe.h"
