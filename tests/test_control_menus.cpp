@@ -21,7 +21,7 @@
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"
@@ -50,6 +50,7 @@ protected:
     {
         begin();
         zol_kconfig_reset();
+        zol_kconfig_bind_settings();
         Config_control_type = 0;
         dir = fs::path(bin_tmp_path("control_menus", "run-" + std::to_string(::getpid())));
         fs::remove_all(dir);

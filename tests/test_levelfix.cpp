@@ -30,7 +30,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "tests/support/fix_levels.h"
 #include "tests/support/fixture_dir.h"

@@ -14,7 +14,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/fixswitch.h"
 #include "engine/render/faces.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/collide.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"

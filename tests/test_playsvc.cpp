@@ -41,8 +41,9 @@
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/ui/gamefont.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/display.h"
+#include "engine/ui/kconfig_lines.h"
 #include "engine/ui/cheats.h"
 #include "engine/world/object.h"
 #include "engine/world/objstep.h"
@@ -491,6 +492,7 @@ void run_with_print_screen(const std::string &folder)
             error_init(nullptr);
             zol_read_datadir_args();
             zollog_start();
+            zol_kconfig_bind_settings();
             zol_opts_load();
             zol_fix_switches_apply();
             plat_gpu_bind_settings(&Zol_gpu_renderer, &Zol_shader);

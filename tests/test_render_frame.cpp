@@ -11,7 +11,7 @@
 
 #include "engine/data/tblrpg.h"
 #include "engine/game/walkctrl.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/automap.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"

@@ -9,7 +9,7 @@
 
 #include "engine/base/timer.h"
 #include "engine/data/tblrpg.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/menu.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"

@@ -24,7 +24,7 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 
 int Zol_gear_loaded;

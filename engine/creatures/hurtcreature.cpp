@@ -24,7 +24,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 

@@ -8,7 +8,7 @@
 #include "engine/base/args.h"
 #include "engine/game/startup.h"
 #include "engine/base/shutdown.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/collide.h"
 #include "engine/world/object.h"
 

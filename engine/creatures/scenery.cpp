@@ -15,7 +15,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/playerbody.h"

@@ -30,7 +30,7 @@
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 

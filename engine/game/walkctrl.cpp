@@ -25,7 +25,7 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/msgwin.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
 #include "engine/world/playerbody.h"

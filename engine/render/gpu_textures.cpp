@@ -14,7 +14,7 @@
 #include "engine/data/texmerge.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/wall.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/segment.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"

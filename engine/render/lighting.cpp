@@ -16,7 +16,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/render/render.h"
 #include "engine/render/segwalk.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 
 static const char *const LIGHTING_SRC = "engine/main/lighting";
 

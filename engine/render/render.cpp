@@ -32,7 +32,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/display.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/objdraw.h"

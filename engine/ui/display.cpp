@@ -34,7 +34,7 @@
 #include "engine/ui/hdui.h"
 #include "engine/ui/msgwin.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/pages.h"
 #include "platform/plat.h"
 

@@ -39,7 +39,7 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"

@@ -23,7 +23,7 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
 #include "engine/ui/display.h"

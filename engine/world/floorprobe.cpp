@@ -6,7 +6,7 @@
 
 #include "engine/creatures/scenery.h"
 #include "engine/gameplay/wall.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
 #include "engine/world/playerbody.h"

@@ -15,7 +15,7 @@
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

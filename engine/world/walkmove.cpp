@@ -12,7 +12,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/world/gamestate.h"
 #include "engine/game/walkctrl.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -8,7 +8,7 @@
 #include "engine/creatures/scenery.h"
 #include "engine/world/gamestate.h"
 #include "engine/game/walkctrl.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -17,7 +17,7 @@
 #include "engine/game/player.h"
 #include "engine/game/walkctrl.h"
 #include "engine/ui/display.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/collide.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
