@@ -12,7 +12,7 @@
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
 #include "engine/ui/gauges.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/level_writer.h"

@@ -18,7 +18,7 @@
 #include "engine/game/playsvc.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/death.h"

@@ -22,7 +22,7 @@
 #include "engine/game/scripted.h"
 #include "engine/game/startup.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/game_run.h"

@@ -15,7 +15,7 @@
 #include "engine/game/fixswitch.h"
 #include "engine/render/faces.h"
 #include "engine/base/settings.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/bytes.h"
 #include "tests/support/game_run.h"

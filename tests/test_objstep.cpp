@@ -18,7 +18,7 @@
 #include "engine/game/player.h"
 #include "engine/ui/menu.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/game/walkctrl.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/args_setup.h"

@@ -46,7 +46,7 @@
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/cheats.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 #include "tests/support/args_setup.h"

@@ -12,7 +12,7 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/wall.h"
 #include "engine/ui/msgwin.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/level_writer.h"

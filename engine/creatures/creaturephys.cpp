@@ -25,7 +25,7 @@
 #include "engine/gameplay/wall.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -26,7 +26,7 @@
 #include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
 static constexpr fix CORPSE_MIN_DEPTH = F1_0 / 4;

@@ -11,7 +11,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 
 int End_seq_step;
 fix End_seq_acc;

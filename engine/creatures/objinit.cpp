@@ -9,7 +9,7 @@
 #include "engine/game/startup.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/settings.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 
 int Zol_objects_enabled = 1;

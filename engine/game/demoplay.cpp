@@ -34,7 +34,7 @@
 #include "engine/mem/mem.h"
 #include "engine/gameplay/switch.h"
 #include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"

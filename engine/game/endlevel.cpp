@@ -35,8 +35,8 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/objdraw.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objdraw.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
 int endlevel_data_loaded;

@@ -51,7 +51,7 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/display.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "platform/plat.h"
 

@@ -48,7 +48,7 @@
 #include "engine/ui/display.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/cheats.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/object.h"
 
 int Toggle_var;

@@ -62,7 +62,7 @@
 #include "engine/ui/automap.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 #include "platform/plat.h"
 

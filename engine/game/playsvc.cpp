@@ -39,7 +39,7 @@
 #include "engine/ui/automap.h"
 #include "engine/ui/display.h"
 #include "engine/ui/gauges.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 

@@ -18,10 +18,10 @@
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/laser.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
 static const char *const AI_FILE = "engine/main/ai";

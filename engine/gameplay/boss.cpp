@@ -21,7 +21,7 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
 static const char *const AI_FILE = "engine/main/ai";

@@ -14,7 +14,7 @@
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
 static const char *const CNTRLCEN_SRC = "engine/main/cntrlcen";

@@ -23,7 +23,7 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/physics.h"

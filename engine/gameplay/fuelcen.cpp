@@ -27,7 +27,7 @@
 #include "engine/gameplay/morph.h"
 #include "engine/render/segwalk.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

@@ -10,7 +10,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
 hostage_data Hostages[MAX_HOSTAGES];

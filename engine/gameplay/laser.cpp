@@ -19,7 +19,7 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 

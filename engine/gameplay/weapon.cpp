@@ -18,7 +18,7 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/gauges.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
 powerup_info Powerup_info[MAX_POWERUP_TYPES];

@@ -35,7 +35,7 @@
 #include "engine/base/settings.h"
 #include "engine/ui/display.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/playerbody.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"

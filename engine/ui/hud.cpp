@@ -18,7 +18,7 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 
 char HUD_messages[HUD_MESSAGE_SLOTS][155];
 int hud_first;

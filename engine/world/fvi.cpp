@@ -17,7 +17,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -14,7 +14,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/ui/menu.h"
 #include "engine/game/walkctrl.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkphys.h"

@@ -12,7 +12,7 @@
 #include "engine/game/game_standin.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -17,7 +17,7 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"

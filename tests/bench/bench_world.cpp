@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/ui/menu.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -18,7 +18,7 @@
 #include "engine/game/walkctrl.h"
 #include "engine/ui/display.h"
 #include "engine/base/settings.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

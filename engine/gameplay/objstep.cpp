@@ -2,7 +2,7 @@
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 
 #include "engine/base/error.h"
 #include "engine/base/key.h"
@@ -32,7 +32,7 @@
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -1,6 +1,6 @@
 // Contacts of objects with objects and walls, the engine's damage rules and
 // pushes, and the drops of a dead player.
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objinit.h"

@@ -3,7 +3,7 @@
 #include "engine/gameplay/hostage.h"
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 
 #include <cstring>
 
