@@ -13,7 +13,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/game/playsvc.h"
 #include "engine/gameplay/fireball.h"

@@ -12,7 +12,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/render/segwalk.h"
 #include "engine/ui/actions.h"

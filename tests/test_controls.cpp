@@ -20,7 +20,6 @@
 #include "engine/data/polydraw.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/render/segwalk.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"

@@ -15,7 +15,6 @@
 #include "engine/2d/gr.h"
 #include "engine/base/zolfile.h"
 #include "engine/creatures/levelstart.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/mission.h"
 #include "engine/game/k1menu.h"
 #include "engine/game/player.h"

@@ -16,7 +16,6 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"

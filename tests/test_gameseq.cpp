@@ -11,7 +11,6 @@
 #include "engine/data/gamesave.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"

@@ -31,7 +31,6 @@
 #include "engine/game/mission.h"
 #include "engine/game/game_main.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"

@@ -8,7 +8,6 @@
 #include "engine/base/text.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/wall.h"
 #include "engine/ui/msgwin.h"

@@ -9,7 +9,6 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"

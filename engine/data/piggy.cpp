@@ -17,7 +17,6 @@
 #include "engine/game/playsvc.h"
 #include "engine/sound/sound_standin.h"
 #include "platform/plat.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/data/polyobj.h"

@@ -17,7 +17,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"

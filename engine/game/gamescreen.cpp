@@ -15,7 +15,6 @@
 #include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"

@@ -30,7 +30,6 @@
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
 #include "engine/game/scores.h"

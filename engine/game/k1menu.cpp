@@ -25,7 +25,6 @@
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/scores.h"
 #include "engine/game/titles.h"
 #include "engine/game/newdemo.h"

@@ -4,7 +4,6 @@
 
 #include "engine/base/error.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/gameplay/laser.h"

@@ -20,7 +20,6 @@
 #include "engine/base/zrand.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"

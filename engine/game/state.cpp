@@ -12,7 +12,6 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/titles.h"
 #include "engine/game/gameseq.h"

@@ -9,7 +9,6 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/text.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aipath.h"

@@ -6,7 +6,6 @@
 #include "engine/base/mono.h"
 #include "engine/base/zrand.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/ai.h"

@@ -20,7 +20,6 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/cntrlcen.h"

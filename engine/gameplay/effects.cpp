@@ -7,7 +7,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/data/tblengine.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/game_standin.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/world/segment.h"
 

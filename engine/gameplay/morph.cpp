@@ -10,7 +10,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/render/lighting.h"
 

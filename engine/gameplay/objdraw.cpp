@@ -19,7 +19,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"

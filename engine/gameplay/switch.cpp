@@ -8,7 +8,6 @@
 #include "engine/base/error.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"

@@ -12,7 +12,6 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"

@@ -9,7 +9,6 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"

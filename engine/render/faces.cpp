@@ -11,7 +11,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/game_standin.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
 #include "engine/render/infra.h"

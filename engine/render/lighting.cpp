@@ -13,7 +13,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/game_standin.h"
 #include "engine/render/render.h"
 #include "engine/render/segwalk.h"
 #include "engine/base/settings.h"

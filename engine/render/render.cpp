@@ -19,7 +19,6 @@
 #include "engine/g3/g3gpu.h"
 #include "engine/world/gamestate.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/mem/mem.h"

@@ -13,7 +13,6 @@
 #include "engine/base/timer.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"

@@ -15,7 +15,6 @@
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"

@@ -12,7 +12,6 @@
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"

@@ -9,7 +9,6 @@
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"

@@ -21,7 +21,6 @@
 #include "engine/game/gamescreen.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
 

@@ -19,7 +19,6 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"

@@ -29,7 +29,6 @@
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"

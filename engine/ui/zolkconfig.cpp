@@ -18,7 +18,6 @@
 #include "engine/base/zoltr.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"

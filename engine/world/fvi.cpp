@@ -13,7 +13,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
-#include "engine/game/game_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"

@@ -9,7 +9,6 @@
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
-#include "engine/game/game_standin.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/collide.h"

@@ -18,7 +18,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"

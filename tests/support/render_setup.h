@@ -22,7 +22,6 @@
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fuelcen.h"
