@@ -18,7 +18,7 @@
 #include "engine/ui/joydefs.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/ui/newmenu.h"
 #include "engine/base/settings.h"
 #include "engine/ui/display.h"

@@ -27,7 +27,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "platform/plat_joy.h"

@@ -9,7 +9,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/gamemine.h"
 #include "engine/game/game.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

@@ -16,7 +16,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/world/object.h"
 #include "engine/gameplay/objstep.h"
 #include "engine/game/walkctrl.h"

@@ -10,7 +10,7 @@
 #include "engine/base/timer.h"
 #include "engine/data/tblrpg.h"
 #include "engine/base/settings.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
 

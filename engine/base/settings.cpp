@@ -47,6 +47,16 @@ int Zol_improved_infravision = 1;
 int Zol_kill_xp_message = 1;
 int Zol_rulebook_items = 0;
 
+int Detail_level = 4;
+uint8_t Object_complexity = 2;
+uint8_t Object_detail = 2;
+uint8_t Wall_detail = 2;
+uint8_t Wall_render_depth = 2;
+uint8_t Debris_amount = 2;
+uint8_t SoundChannels = 2;
+int Max_debris_objects = 15;
+int Max_objects_onscreen_detailed = 15;
+
 static opts_control_lines Opts_controls;
 
 void zol_opts_set_control_lines(const opts_control_lines *lines)

@@ -6,6 +6,7 @@
 // language and the control lines. Command-line options override settings
 // for one run; a save writes back the file's value for a setting that an
 // option changed and no menu touched since.
+#include <cstdint>
 #include <cstdio>
 
 struct opt_entry {
@@ -28,6 +29,24 @@ extern int Zol_render_scale, Zol_upscaled_textures, Zol_upscaled_movies, Zol_imp
 extern int Zol_anisotropic, Zol_ambient_occlusion, Zol_shader, Zol_improved_infravision;
 extern int Zol_kill_xp_message;
 extern int Zol_rulebook_items; // "RulebookItems": the item rules of engine/data/itemfix.h
+
+// The detail level (the engine config file quendar.cfg holds it, the
+// detail menu and its presets set it; engine/game/menu.h).
+constexpr int NUM_DETAIL_LEVELS = 6; // 0..4 presets, 5 custom
+
+extern int Detail_level;
+// The custom choices (0..4), indexes of the preset tables.
+extern uint8_t Object_complexity;
+extern uint8_t Object_detail;
+extern uint8_t Wall_detail;
+extern uint8_t Wall_render_depth;
+extern uint8_t Debris_amount;
+extern uint8_t SoundChannels;
+
+// The debris cap of the detail level, and how many objects are drawn in
+// full detail.
+extern int Max_debris_objects;
+extern int Max_objects_onscreen_detailed;
 
 // The value a command-line option replaced (File_) and the value it gave
 // (Arg_); -1 while no option changed the setting.

@@ -27,7 +27,7 @@
 #include "engine/ui/hud.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/game/walkctrl.h"
+#include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
 fix Zol_clock;

@@ -41,7 +41,7 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/controls.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/gauges.h"

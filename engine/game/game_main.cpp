@@ -48,7 +48,7 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/joydefs.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/display.h"
 #include "engine/gameplay/collide.h"

@@ -37,7 +37,7 @@
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "platform/plat.h"
 
 int Emberon_verbose;

@@ -11,7 +11,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/walkctrl.h"
+#include "engine/world/walkinput.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/hud.h"

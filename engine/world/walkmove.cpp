@@ -11,7 +11,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/walkctrl.h"
+#include "engine/world/walkinput.h"
 #include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"

@@ -7,7 +7,7 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/scenery.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/walkctrl.h"
+#include "engine/world/walkinput.h"
 #include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/gameseg.h"

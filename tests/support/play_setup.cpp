@@ -39,7 +39,7 @@
 #include "engine/render/render.h"
 #include "engine/render/segwalk.h"
 #include "engine/ui/hud.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
 #include "engine/gameplay/collide.h"
