@@ -49,7 +49,6 @@ protected:
     {
         begin();
         zol_kconfig_reset();
-        zol_kconfig_bind_settings();
         Config_control_type = 0;
         dir = fs::path(bin_tmp_path("control_menus", "run-" + std::to_string(::getpid())));
         fs::remove_all(dir);

@@ -46,7 +46,6 @@ protected:
         Zol_opts_remember_all = OPTS_REMEMBER_ALL_OVERRIDES;
         set_args({});
         zol_kconfig_reset();
-        zol_kconfig_bind_settings();
     }
     void TearDown() override
     {

@@ -42,7 +42,6 @@
 #include "engine/ui/gamefont.h"
 #include "engine/base/settings.h"
 #include "engine/ui/display.h"
-#include "engine/ui/kconfig_lines.h"
 #include "engine/ui/cheats.h"
 #include "engine/world/object.h"
 #include "engine/gameplay/objstep.h"
@@ -491,7 +490,6 @@ void run_with_print_screen(const std::string &folder)
             error_init(nullptr);
             zol_read_datadir_args();
             zollog_start();
-            zol_kconfig_bind_settings();
             zol_opts_load();
             zol_fix_switches_apply();
             plat_gpu_bind_settings(&Zol_gpu_renderer, &Zol_shader);

@@ -23,7 +23,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -201,7 +201,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
     }
     if (is_player(attacker)) {
         if (!Zol_damage_quiet)
-            HUD_init_message("You hit %s for %d damage.", zol_object_display_name(target), f2i(d));
+            zol_msg("You hit %s for %d damage.", zol_object_display_name(target), f2i(d));
         if (zol_valid_creature(target))
             turn_hostile(target);
     }
@@ -212,7 +212,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
     }
     if (falls_instead(target)) {
         if (is_player(attacker))
-            HUD_init_message("%s falls, but it is not dead.", zol_object_display_name(target));
+            zol_msg("%s falls, but it is not dead.", zol_object_display_name(target));
         zollog_event("Creature falls: obj %d %s, attacker %s, segment %d (Zol_fix_revive)", n,
                      zol_object_name(target), zol_name_or(attacker, "none"), target->segnum);
         zol_xp_cause(nullptr);
@@ -302,7 +302,7 @@ void zol_creature_down_swing(object *creature, int weapon)
     zol_obj_log("combat: the player hits the fallen body of obj %d %s: damage %d%s", zol_objnum(creature),
                 zol_object_name(creature), d, cleared ? ", fire" : "");
     if (d > 0)
-        HUD_init_message("You hit %s for %d damage.", zol_object_display_name(creature), d);
+        zol_msg("You hit %s for %d damage.", zol_object_display_name(creature), d);
     zol_creature_down_hit(creature, ConsoleObject, d, cleared);
 }
 

@@ -15,11 +15,11 @@
 #include "engine/game/fixswitch.h"
 #include "engine/game/game_main.h"
 #include "engine/game/k1menu.h"
+#include "engine/game/starthooks.h"
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/base/settings.h"
-#include "engine/ui/kconfig_lines.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     main_window_icon();
     // The settings before any other subsystem starts; the renderer and the
     // platform keep pointers to theirs, so a menu's change needs no call.
-    zol_kconfig_bind_settings();
+    game_set_hooks();
     zol_opts_load();
     zol_opts_log();
     // The repair switches before any table, model or level is loaded.

@@ -8,7 +8,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
@@ -93,5 +93,5 @@ void hostage_rescue(int slot)
     Players[Player_num].hostages_carried++;
     if (Newdemo_state != ND_STATE_PLAYBACK)
         digi_play_sample(SOUND_HOSTAGE_RESCUED, F1_0);
-    HUD_k1_message("%s", engine_text(TXT_HOSTAGE_RESCUED));
+    zol_msg_engine("%s", engine_text(TXT_HOSTAGE_RESCUED));
 }

@@ -30,7 +30,7 @@
 #include "engine/gameplay/switch.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -278,7 +278,7 @@ void start_player_death_sequence(object *player)
         return;
     reset_rear_view();
     if (!(Game_mode & GM_MULTI))
-        HUD_clear_messages();
+        zol_msg_clear();
     Death_sequence_aborted = 0;
     Player_is_dead = 1;
     Killed_in_frame = FrameCount;
@@ -315,9 +315,9 @@ static void hostages_lost_message(void)
     if (!text)
         return;
     if (zol_lang_same_conversions("%d", text))
-        HUD_init_message(text, n);
+        zol_msg(text, n);
     else
-        HUD_init_message("%s", text);
+        zol_msg("%s", text);
 }
 
 void dead_player_frame(void)

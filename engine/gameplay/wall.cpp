@@ -16,7 +16,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/ui/msgwin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -514,7 +514,7 @@ int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *
     for (const auto &k : keys)
         if (w->keys == k.key && !(Players[playernum].flags & k.flag)) {
             if (show_message)
-                HUD_k1_message("%s %s", engine_text(k.text), engine_text(TXT_ACCESS_DENIED));
+                zol_msg_engine("%s %s", engine_text(k.text), engine_text(TXT_ACCESS_DENIED));
             return WHP_NO_KEY;
         }
 
@@ -528,7 +528,7 @@ int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *
         return WHP_DOOR;
     }
     if (show_message)
-        HUD_init_message("%s", engine_text(TXT_CANT_OPEN_DOOR));
+        zol_msg("%s", engine_text(TXT_CANT_OPEN_DOOR));
     return WHP_NO_KEY;
 }
 

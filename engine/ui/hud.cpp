@@ -8,6 +8,7 @@
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
@@ -104,16 +105,27 @@ void HUD_init_message(const char *format, ...)
     va_end(ap);
 }
 
-void HUD_k1_message(const char *format, ...)
+static void hud_vadd_engine(const char *format, va_list ap)
 {
     if (Zol_display_active)
         return;
     char text[150];
+    std::vsnprintf(text, sizeof text, zol_tr_fmt(format), ap);
+    HUD_init_message("%s", text);
+}
+
+void HUD_k1_message(const char *format, ...)
+{
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(text, sizeof text, zol_tr_fmt(format), ap);
+    hud_vadd_engine(format, ap);
     va_end(ap);
-    HUD_init_message("%s", text);
+}
+
+void HUD_bind_sink(void)
+{
+    static const msg_sink sink = {hud_vadd, hud_vadd_engine, HUD_clear_messages};
+    zol_msg_set_sink(&sink);
 }
 
 void HUD_render_message_frame(void)

@@ -14,7 +14,7 @@
 #include "engine/world/walkinput.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
@@ -318,7 +318,7 @@ void zol_player_jump(object *obj)
 {
     if (obj->effects & EFFECT_LEVITATE) {
         obj->effects &= ~EFFECT_LEVITATE;
-        HUD_init_message("%s", zol_tr("Levitate cancelled."));
+        zol_msg("%s", zol_tr("Levitate cancelled."));
         return;
     }
     if ((Zol_player_state & WALK_JUMPING) || (obj->effects & EFFECT_FLYING))
@@ -375,7 +375,7 @@ void zol_player_fall_check(object *obj)
                 digi_kill_sound_linked_to_object(objnum);
                 if ((Zol_fix_fall_sound || feet < FALL_SOUND_FEET) && sound >= 0)
                     digi_link_sound_to_object2(sound, (int16_t)objnum, 0, F1_0, FALL_SOUND_REACH);
-                HUD_init_message(zol_tr_fmt("You fell %d feet!"), feet);
+                zol_msg(zol_tr_fmt("You fell %d feet!"), feet);
                 zol_damage_player(obj, nullptr, i2f(damage));
             }
         }

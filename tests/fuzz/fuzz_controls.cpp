@@ -36,7 +36,6 @@ static void body(const uint8_t *data, size_t size)
     std::string in = fuzz_data_path("tarven.cfg");
     fuzz_write(in, data, size);
     zol_kconfig_reset();
-    zol_kconfig_bind_settings();
     zol_opts_read_file(in.c_str());
     bindings first = current();
     std::string out = fuzz_data_path("written.cfg");

@@ -1,0 +1,5 @@
+#pragma once
+// The hooks through which the lower folders reach the higher ones, set
+// once at start (main, before the settings load; the test programs at
+// their start): the settings' control lines, the player's message sink.
+void game_set_hooks(void);
