@@ -10,6 +10,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 #include "engine/2d/ibitblt.h"
 
 struct segment;
@@ -53,7 +54,6 @@ extern int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio;
 extern int Screen_mode;
 extern int Cockpit_mode;
 extern int old_cockpit_mode;
-extern int Rear_view;
 extern int Game_window_w, Game_window_h;
 extern int max_window_h;
 // GameBitmaps index of the cockpit picture of modes 0 to 2 (-1 none).
@@ -96,6 +96,10 @@ void check_rear_view(void);
 void reset_rear_view(void);
 
 void game_render_frame(void);
+// The view of one picture into the current canvas: the exit sequence's,
+// the sleep view, or the world's (recorded into a demo being recorded);
+// then the frame count rises, outside the step batch.
+void game_render_view(fix eye_offset);
 void game_render_frame_mono(void);
 void game_draw_hud_stuff(void);
 void draw_window_label(void);

@@ -12,6 +12,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
+#include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/titles.h"
 #include "engine/game/gameseq.h"
@@ -457,7 +458,7 @@ static bool make_thumbnail(uint8_t *out, int at_level_end)
     if (!at_level_end) {
         int gpu = Zol_gpu_renderer;
         Zol_gpu_renderer = 0;
-        render_frame(0);
+        game_render_view(0);
         Zol_gpu_renderer = gpu;
     } else {
         std::memset(cnv->cv_bitmap.bm_data, 0, THUMB_SIZE);

@@ -19,8 +19,7 @@
 #include "engine/render/segwalk.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/automap.h"
-#include "engine/ui/gauges.h"
+#include "engine/world/segment.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 
@@ -311,6 +310,13 @@ void outline_seg_side(segment *seg, int side, int edge, int vert)
 
 // ---- Reticle and flash ----
 
+static void (*Reticle_picture)(int big);
+
+void render_set_reticle_picture(void (*draw)(int big))
+{
+    Reticle_picture = draw;
+}
+
 void free_reticle_canvas(void)
 {
     if (!reticle_canvas)
@@ -348,7 +354,8 @@ void draw_3d_reticle(fix eye_offset)
     canvas *saved = grd_curcanv;
     gr_set_current_canvas(reticle_canvas);
     gr_clear_canvas(TRANSPARENCY_COLOR);
-    show_reticle(1);
+    if (Reticle_picture)
+        Reticle_picture(1);
     gr_set_current_canvas(saved);
 
     int interp = Interpolation_method;

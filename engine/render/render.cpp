@@ -18,9 +18,6 @@
 #include "engine/g3/g3.h"
 #include "engine/g3/g3gpu.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/gamescreen.h"
 #include "engine/mem/mem.h"
 #include "engine/render/faces.h"
 #include "engine/render/gpu_textures.h"
@@ -32,7 +29,6 @@
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/base/settings.h"
-#include "engine/ui/display.h"
 #include "engine/world/gameseg.h"
 #include "engine/gameplay/objdraw.h"
 #include "engine/world/playerbody.h"
@@ -443,29 +439,8 @@ static void set_view(void)
     g3_set_view_matrix(&Viewer_eye, &m, Render_zoom);
 }
 
-static void end_frame_count(void)
-{
-    if (!Zol_step_running)
-        FrameCount++;
-}
-
 void render_frame(fix eye_offset)
 {
-    if (Endlevel_sequence) {
-        render_endlevel_frame(eye_offset);
-        end_frame_count();
-        return;
-    }
-    if (zol_sleep_view_on()) {
-        zol_sleep_view_draw();
-        end_frame_count();
-        return;
-    }
-    if (Newdemo_state == ND_STATE_RECORDING && eye_offset >= 0) {
-        newdemo_record_start_frame(FrameCount, FrameTime);
-        newdemo_record_viewer_object(Viewer);
-    }
-
     g3_start_frame();
     effect_pulse();
 
@@ -557,5 +532,4 @@ void render_frame(fix eye_offset)
         render_level_preload();
 
     g3_end_frame();
-    end_frame_count();
 }

@@ -35,10 +35,14 @@ extern int64_t Rstats_frames, Rstats_segs, Rstats_us;
 extern int Rstats_segs_max, Rstats_depth_max;
 extern int64_t Rstats_us_max;
 
-// One view from Viewer into the current canvas; eye_offset moves the eye
-// along the viewer's right vector (0 in play, the two eyes of a stereo
-// view otherwise, positive for the second).
+// One view of the world from Viewer into the current canvas; eye_offset
+// moves the eye along the viewer's right vector (0 in play, the two eyes
+// of a stereo view otherwise, positive for the second). The game screen
+// chooses the picture and counts the frame (game_render_view).
 void render_frame(fix eye_offset);
+// The 2D reticle picture that the head-turned view maps into the 3D view
+// (the game screen's gauges hand it in at start; none draws nothing).
+void render_set_reticle_picture(void (*draw)(int big));
 // Walks, lights and draws the world from a start segment with the view set.
 void render_mine(int start_segnum, fix eye_offset);
 // Draws one object once per frame, then the explosions attached to it.

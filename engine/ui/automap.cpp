@@ -33,7 +33,6 @@
 #include "engine/world/segment.h"
 #include "platform/plat.h"
 
-uint8_t Automap_visited[900];
 automap_edge Edges[MAX_EDGES];
 int Max_edges = MAX_EDGES, Num_edges, Highest_edge_index = -1;
 int SegmentLimit = 1, Max_segments_away = 1;

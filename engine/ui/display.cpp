@@ -38,8 +38,6 @@
 #include "engine/ui/pages.h"
 #include "platform/plat.h"
 
-int Zol_display_active;
-int Zol_hires = 1;
 int Zol_interface_mode;
 int Zol_immersive;
 int Zol_player_portrait;

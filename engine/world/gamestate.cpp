@@ -13,6 +13,10 @@ int Game_mode;
 int Auto_leveling_on;
 int Game_suspended;
 
+int Zol_display_active;
+int Zol_hires = 1;
+int Rear_view;
+
 player Players[MAX_PLAYERS];
 int Player_num;
 int N_players = 1;

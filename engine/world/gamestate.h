@@ -45,6 +45,15 @@ extern int Game_mode;
 extern int Auto_leveling_on;
 extern int Game_suspended;
 
+// ---- The screen (run by the game screen and the display layer) ----
+
+// 1 while the game's display layer draws the screen around the view.
+extern int Zol_display_active;
+// The display layer's high resolution (the view drawn at twice the scale).
+extern int Zol_hires;
+// The view looks backwards.
+extern int Rear_view;
+
 // ---- The player records (set up by engine/game/player.h) ----
 
 constexpr int MAX_PLAYERS = 8;
