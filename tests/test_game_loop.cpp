@@ -14,7 +14,7 @@
 #include "engine/base/timer.h"
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"

@@ -23,7 +23,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/bmread.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/base/key.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"

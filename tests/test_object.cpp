@@ -7,7 +7,7 @@
 
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/menu.h"
 #include "engine/gameplay/collide.h"

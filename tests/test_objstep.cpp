@@ -11,7 +11,7 @@
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"

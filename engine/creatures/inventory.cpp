@@ -337,18 +337,6 @@ int zol_magic_look(const object *obj)
     }
 }
 
-void zol_set_tint(int tint)
-{
-    Tmap_tint = tint;
-    G3_gpu_tint = tint;
-    Tmap_tint_fix = Zol_fix_magic_tint;
-}
-
-int zol_get_tint(void)
-{
-    return Tmap_tint;
-}
-
 int zol_object_tint_begin(const object *obj)
 {
     int previous = zol_get_tint();

@@ -22,7 +22,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenery.h"
 #include "engine/creatures/sight.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"

@@ -22,7 +22,7 @@ int Obj_log_frames;
 int Obj_log_pos;
 int Test_kill, Test_kill_wall;
 
-int Zol_fix_corpse_eclip = 1, Zol_fix_corpse_floor = 1, Zol_fix_creature_feet = 1, Zol_fix_magic_tint = 1;
+int Zol_fix_corpse_eclip = 1, Zol_fix_corpse_floor = 1, Zol_fix_creature_feet = 1;
 int Zol_fix_water_splash = 1, Zol_fix_brain = 1, Zol_fix_ai_ticks = 1, Zol_fix_monster_speed = 1;
 int Zol_fix_revive = 1, Zol_fix_scenery_restore = 1, Zol_fix_partial_stack = 1, Zol_fix_plot_count = 1;
 int Zol_fix_ai_init = 1, Zol_fix_kobold_weapon = 1, Zol_fix_illithid_scroll = 1, Zol_fix_drow5_shields = 1;

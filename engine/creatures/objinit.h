@@ -21,7 +21,7 @@ extern int Obj_log_pos;          // "-objlogpos N": the position log every N fra
 extern int Test_kill, Test_kill_wall; // "-testkill N,W"
 
 // The repair switches of the layer.
-extern int Zol_fix_corpse_eclip, Zol_fix_corpse_floor, Zol_fix_creature_feet, Zol_fix_magic_tint;
+extern int Zol_fix_corpse_eclip, Zol_fix_corpse_floor, Zol_fix_creature_feet;
 extern int Zol_fix_water_splash, Zol_fix_brain, Zol_fix_ai_ticks, Zol_fix_monster_speed, Zol_fix_revive;
 extern int Zol_fix_scenery_restore, Zol_fix_partial_stack, Zol_fix_plot_count, Zol_fix_ai_init;
 extern int Zol_fix_kobold_weapon, Zol_fix_illithid_scroll, Zol_fix_drow5_shields, Zol_fix_vorn_texture;

@@ -19,6 +19,11 @@ extern int Do_appearance_effect;
 // End time of the score and game-over boxes.
 extern fix time_out_value;
 
+// The level start's paging: the texture caches flushed, then the merged
+// textures of every drawn side built under the boxed loading message.
+void piggy_load_level_data(void);
+void paging_touch_all(void);
+
 void StartNewGame(int level);
 void ResumeSavedGame(int level);
 void StartNewLevel(int level);

@@ -11,7 +11,7 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
-#include "engine/data/checklevel.h"
+#include "engine/world/checklevel.h"
 #include "engine/game/fixswitch.h"
 #include "engine/game/game_main.h"
 #include "engine/game/k1menu.h"

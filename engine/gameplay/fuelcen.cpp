@@ -14,7 +14,7 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

@@ -28,7 +28,6 @@ static const char *const RENDER_SRC = "engine/main/render";
 int Zol_fix_dim_glass = 1;
 int Zol_fix_glass_windows = 1;
 int Zol_fix_solid_effects = 1;
-int Zol_fix_wall_effects = 1;
 
 fix Face_reflectivity = 0x8000;
 int Detriangulation_on = 1;

@@ -8,7 +8,7 @@
 
 #include "engine/base/strutil.h"
 #include "engine/behaviour/behaviour_standin.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"

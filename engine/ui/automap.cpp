@@ -20,7 +20,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsvc.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/wall.h"

@@ -9,7 +9,7 @@
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/sight.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"

@@ -8,6 +8,7 @@
 #include "engine/base/error.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/objinit.h"
+#include "engine/data/robot.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
@@ -603,4 +604,13 @@ int check_duplicate_objects(void)
 void list_seg_objects(int segnum)
 {
     walk_seg_list(segnum, [](int) { return true; });
+}
+
+fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num)
+{
+    ASSERT(obj->render_type == RT_POLYOBJ || obj->render_type == RT_MORPH,
+           "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__);
+    // The gun-point sub-models stay within the ten animated ones.
+    return calc_gun_point_parts(gun_point, obj->id, &obj->pos, &obj->orientation,
+                                obj->rtype.pobj_info.anim_angles, MAX_SUBMODELS_ANIM, gun_num);
 }

@@ -299,3 +299,6 @@ void remove_incorrect_objects(void);
 void remove_all_objects_but(int segnum, int objnum);
 int check_duplicate_objects(void);
 void list_seg_objects(int segnum);
+
+// The world position of gun gun_num of the object (a robot drawn as a model).
+fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num);

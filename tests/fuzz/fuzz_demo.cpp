@@ -2,7 +2,7 @@
 // in every playback state, sent to its end and back to the start.
 #include <cstdint>
 
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"

@@ -1,5 +1,5 @@
 // The mine block of a level file and the level's texture translation.
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 
 #include <cctype>
 #include <cstdarg>

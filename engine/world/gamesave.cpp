@@ -1,5 +1,5 @@
 // The level file: header, game block, model translation and level report.
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 
 #include <cctype>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblrpg.h"
 #include "engine/gameplay/fuelcen.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
