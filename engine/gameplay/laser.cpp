@@ -14,7 +14,7 @@
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/render/lighting.h"
-#include "engine/render/render.h"
+#include "engine/render/render.h" // reads the last frame's drawn objects
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -30,7 +30,7 @@
 #include "engine/texmap/tmapfx.h"
 #include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
-#include "engine/gameplay/objdraw.h"
+#include "engine/gameplay/objdraw.h" // the object drawing switch: the drawers of lasers, fireballs, morphing
 #include "engine/world/playerbody.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"
