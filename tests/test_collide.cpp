@@ -8,6 +8,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"

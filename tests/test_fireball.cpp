@@ -4,6 +4,7 @@
 
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

@@ -20,6 +20,7 @@
 #include "engine/data/tbledit.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
+#include "engine/spells/spellquery.h"
 #include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"

@@ -6,6 +6,7 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/charcombat.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/attack.h"
 #include "engine/creatures/gear.h"

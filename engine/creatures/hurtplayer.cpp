@@ -19,6 +19,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
+#include "engine/spells/spellquery.h"
 #include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"

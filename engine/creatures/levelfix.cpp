@@ -16,6 +16,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/spellquery.h"
 #include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"

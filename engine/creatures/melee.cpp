@@ -13,6 +13,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenery.h"
+#include "engine/creatures/sight.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"

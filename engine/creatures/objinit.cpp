@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/base/args.h"
-#include "engine/game/startup.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/settings.h"
 #include "engine/gameplay/collide.h"

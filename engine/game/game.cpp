@@ -17,6 +17,7 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objinit.h"
+#include "engine/frontend/feentry.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/gamecntl.h"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/base/calltrace.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/kconfig_lines.h"
+#include "engine/world/object.h"
 
 static int egg_sound_info_of(const uint8_t *data, int32_t length, egg_sound_info *out)
 {
@@ -39,6 +41,11 @@ static void egg_sample_rate(int rate)
     digi_sample_rate = rate;
 }
 
+static int object_number(const void *obj)
+{
+    return (int)((const object *)obj - Objects);
+}
+
 static void gear_skipped(void)
 {
     Zol_gear_loaded = 0;
@@ -55,4 +62,5 @@ void game_set_hooks(void)
     zol_kconfig_bind_settings();
     HUD_bind_sink();
     render_set_reticle_picture(show_reticle);
+    Call_trace_objnum = object_number;
 }

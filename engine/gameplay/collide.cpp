@@ -3,6 +3,7 @@
 #include "engine/gameplay/collide.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 
 #include <cstring>

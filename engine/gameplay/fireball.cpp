@@ -3,6 +3,7 @@
 #include "engine/gameplay/fireball.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 
 #include "engine/base/error.h"

@@ -2,6 +2,7 @@
 #include "engine/gameplay/switch.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/creatures/objframe.h"
 #include "engine/game/gameseq.h"
 
 #include "engine/2d/palette.h"
@@ -113,5 +114,6 @@ void triggers_frame_process(void)
     for (int i = 0; i < Num_triggers && i < MAX_TRIGGERS; i++)
         if (Triggers[i].time >= 0)
             Triggers[i].time -= FrameTime;
+    zol_test_place_player();
     zol_trig_frame();
 }

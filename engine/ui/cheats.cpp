@@ -6,6 +6,7 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/itemfacts.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/sight.h"

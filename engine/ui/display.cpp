@@ -20,6 +20,7 @@
 #include "engine/base/zolsub.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/chartest.h"
 #include "engine/creatures/inventory.h"
 #include "engine/g3/g3.h"
 #include "engine/game/gamescreen.h"

@@ -9,6 +9,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/world/gamemine.h"
