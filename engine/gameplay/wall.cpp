@@ -24,13 +24,6 @@
 
 static const char *const WALL_SRC = "engine/main/wall";
 
-wall Walls[MAX_WALLS];
-int Num_walls;
-active_door ActiveDoors[MAX_DOORS];
-int Num_open_doors;
-trigger Triggers[MAX_TRIGGERS];
-int Num_triggers;
-control_center_triggers ControlCenterTriggers;
 stuck_object Stuck_objects[MAX_STUCK_OBJECTS];
 int Num_stuck_objects;
 
@@ -40,84 +33,7 @@ constexpr int TXT_CANT_OPEN_DOOR = 132, TXT_DOOR_NOTICE = 949;
 // The one door a multiplayer game opens though it is locked.
 constexpr int BOSS_DOOR_LEVEL = 7, BOSS_DOOR_SEGMENT = 595, BOSS_DOOR_SIDE = 5;
 
-void reset_walls(void)
-{
-    if (Num_walls < 0) {
-        _mprintf(0, "Illegal Num_walls\n");
-        return;
-    }
-    for (int i = Num_walls; i < MAX_WALLS; i++) {
-        Walls[i].type = WALL_NORMAL;
-        Walls[i].flags = 0;
-        Walls[i].wall_hp = 0;
-        Walls[i].trigger = -1;
-        Walls[i].clip_num = -1;
-    }
-}
-
-// The flags of the bitmap of game texture t, or 0 outside the tables.
-static uint8_t texture_bitmap_flags(int t)
-{
-    if (t < 0 || t >= MAX_TEXTURES)
-        return 0;
-    int bm = Textures[t];
-    if (bm < 0 || bm >= MAX_BITMAP_FILES)
-        return 0;
-    return GameBitmaps[bm].bm_flags;
-}
-
-int check_transparency(segment *seg, int side)
-{
-    const struct side *s = &seg->sides[side];
-    if ((s->tmap_num2 & 0x3FFF) == 0)
-        return (texture_bitmap_flags(s->tmap_num) & BM_FLAG_TRANSPARENT) ? 1 : 0;
-    return (texture_bitmap_flags(s->tmap_num2 & 0x3FFF) & BM_FLAG_SUPER_TRANSPARENT) ? 1 : 0;
-}
-
-int wall_is_doorway(segment *seg, int side)
-{
-    ASSERT(seg - Segments >= 0 && seg - Segments <= Highest_segment_index,
-           "seg-Segments>=0 && seg-Segments<=Highest_segment_index", WALL_SRC);
-    ASSERT(side >= 0 && side < 6, "side>=0 && side<6", WALL_SRC);
-    int wn = seg->sides[side].wall_num;
-    if (wn < 0 || wn >= MAX_WALLS)
-        return WID_FLY_FLAG | WID_RENDPAST_FLAG;
-    const wall *w = &Walls[wn];
-    if (w->type == WALL_OPEN)
-        return WID_FLY_FLAG | WID_RENDPAST_FLAG;
-    if (w->type == WALL_ILLUSION) {
-        if (w->flags & WALL_ILLUSION_OFF)
-            return WID_FLY_FLAG | WID_RENDPAST_FLAG;
-        return WID_FLY_FLAG | WID_RENDER_FLAG | (check_transparency(seg, side) ? WID_RENDPAST_FLAG : 0);
-    }
-    if (w->type == WALL_BLASTABLE && (w->flags & WALL_BLASTED))
-        return WID_FLY_FLAG | WID_RENDER_FLAG | WID_RENDPAST_FLAG;
-    if (w->flags & WALL_DOOR_OPENED)
-        return WID_FLY_FLAG | WID_RENDER_FLAG | WID_RENDPAST_FLAG;
-    if (w->type == WALL_DOOR && w->state == WALL_DOOR_OPENING)
-        return WID_RENDER_FLAG | WID_RENDPAST_FLAG;
-    return WID_RENDER_FLAG | (check_transparency(seg, side) ? WID_RENDPAST_FLAG : 0);
-}
-
-int WALL_IS_DOORWAY(segment *seg, int side)
-{
-    int child = seg->children[side];
-    if (child == SEG_NONE)
-        return WID_WALL;
-    if (child == SEG_OUTSIDE)
-        return WID_EXTERNAL;
-    if (seg->sides[side].wall_num == -1)
-        return WID_NO_WALL;
-    return wall_is_doorway(seg, side);
-}
-
 // ------------------------------------------------------------- records
-
-int wall_anim_valid(int clip_num)
-{
-    return clip_num >= 0 && clip_num < MAX_WALL_ANIMS && WallAnims[clip_num].num_frames > 0 &&
-           WallAnims[clip_num].num_frames <= MAX_CLIP_FRAMES;
-}
 
 // The time one frame of the animation shows; a clip shorter than its frame
 // count would give 0, taken as 1.

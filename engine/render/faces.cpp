@@ -11,8 +11,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
 #include "engine/world/gamestate.h"
-#include "engine/gameplay/fuelcen.h"
-#include "engine/gameplay/wall.h"
 #include "engine/render/infra.h"
 #include "engine/render/lighting.h"
 #include "engine/render/render.h"
@@ -22,6 +20,7 @@
 #include "engine/world/segment.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/walls.h"
 
 static const char *const RENDER_SRC = "engine/main/render";
 

@@ -13,9 +13,9 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
 #include "engine/world/gamestate.h"
-#include "engine/gameplay/wall.h"
 #include "engine/base/settings.h"
 #include "engine/world/segment.h"
+#include "engine/world/walls.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 

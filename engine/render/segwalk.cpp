@@ -9,10 +9,10 @@
 #include "engine/base/error.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
-#include "engine/gameplay/wall.h"
 #include "engine/render/faces.h"
 #include "engine/render/render.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/walls.h"
 
 static const char *const RENDER_SRC = "engine/main/render";
 

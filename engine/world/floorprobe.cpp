@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "engine/creatures/scenery.h"
-#include "engine/gameplay/wall.h"
 #include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
@@ -13,6 +12,7 @@
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
 #include "engine/world/walkphys.h"
+#include "engine/world/walls.h"
 
 zol_cap_support Zol_cap_sup;
 int Zol_stand_obj = -1;

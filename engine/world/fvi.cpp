@@ -15,11 +15,11 @@
 #include "engine/data/texmerge.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/laser.h"
-#include "engine/gameplay/wall.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/walls.h"
 
 static const char *const FVI_SRC = "engine/main/fvi";
 

@@ -10,11 +10,10 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
-#include "engine/gameplay/fuelcen.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/data/robot.h"
-#include "engine/gameplay/wall.h"
+#include "engine/world/walls.h"
 
 mine_fileinfo_t mine_fileinfo;
 char Level_tmap_names[MAX_LEVEL_TEXTURES][LEVEL_NAME_BYTES];

@@ -9,15 +9,14 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblrpg.h"
-#include "engine/gameplay/fuelcen.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
-#include "engine/gameplay/wall.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
+#include "engine/world/walls.h"
 
 game_fileinfo_t game_fileinfo;
 char Gamesave_current_filename[128];
