@@ -10,6 +10,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblhooks.h"
 #include "engine/data/texmerge.h"
+#include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
@@ -63,4 +64,5 @@ void game_set_hooks(void)
     HUD_bind_sink();
     render_set_reticle_picture(show_reticle);
     Call_trace_objnum = object_number;
+    collide_bind_contacts();
 }

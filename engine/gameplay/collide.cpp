@@ -22,6 +22,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/newdemo.h"
+#include "engine/gameplay/laser.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/effects.h"
@@ -43,7 +44,6 @@
 
 static const char *const COLLIDE_SRC = "engine/main/collide";
 
-uint8_t CollisionResult[N_OBJECT_TYPES][N_OBJECT_TYPES];
 fix Last_volatile_scrape_sound_time;
 
 // Bonks: the speed into a wall above which a player is hurt, the scale of
@@ -63,33 +63,16 @@ constexpr fix MATCEN_DAMAGE_ROBOT = F1_0;
 constexpr int CONTROLCEN_POINTS = 5000;
 constexpr int HOSTAGE_POINTS = 1000;
 
-static void enable_pair(uint8_t a, uint8_t b)
+static void ai_retries(int objnum, int retries)
 {
-    CollisionResult[a][b] = 1;
-    CollisionResult[b][a] = 1;
+    Ai_local_info[objnum].retry_tally = (uint8_t)retries;
 }
 
-void collide_init(void)
+void collide_bind_contacts(void)
 {
-    std::memset(CollisionResult, 0, sizeof CollisionResult);
-    static const uint8_t pairs[][2] = {
-        {OBJ_WALL, OBJ_ROBOT},       {OBJ_WALL, OBJ_PLAYER},       {OBJ_WALL, OBJ_WEAPON},
-        {OBJ_WALL, OBJ_POWERUP},     {OBJ_ROBOT, OBJ_ROBOT},       {OBJ_ROBOT, OBJ_PLAYER},
-        {OBJ_ROBOT, OBJ_WEAPON},     {OBJ_ROBOT, OBJ_CNTRLCEN},    {OBJ_HOSTAGE, OBJ_PLAYER},
-        {OBJ_HOSTAGE, OBJ_WEAPON},   {OBJ_PLAYER, OBJ_PLAYER},     {OBJ_PLAYER, OBJ_WEAPON},
-        {OBJ_PLAYER, OBJ_POWERUP},   {OBJ_PLAYER, OBJ_CNTRLCEN},   {OBJ_PLAYER, OBJ_CLUTTER},
-        {OBJ_WEAPON, OBJ_WEAPON},    {OBJ_WEAPON, OBJ_DEBRIS},     {OBJ_WEAPON, OBJ_CNTRLCEN},
-        {OBJ_WEAPON, OBJ_CLUTTER},
-    };
-    for (const auto &p : pairs)
-        enable_pair(p[0], p[1]);
-}
-
-int collision_result(int type_a, int type_b)
-{
-    if (type_a < 0 || type_a >= N_OBJECT_TYPES || type_b < 0 || type_b >= N_OBJECT_TYPES)
-        return 0;
-    return CollisionResult[type_a][type_b];
+    static const contact_hooks hooks = {collide_two_objects, collide_object_with_wall, scrape_object_on_wall,
+                                        add_stuck_object,    laser_are_related,        ai_retries};
+    contact_set_hooks(&hooks);
 }
 
 // ------------------------------------------------------------- helpers

@@ -7,25 +7,25 @@
 // triggers. Also the damage functions of the engine's object kinds, the
 // momentum exchange of two physics objects and a dead player's drops.
 //
-// The pair table lists which kinds collide (the vector cast reads it: an
-// object is tested only for a pair in the table, and a mover whose type
-// does not collide with walls meets them with radius 0).
+// The pair table of the kinds that collide is the world's
+// (engine/world/contact.h); the physics reaches these handlers through the
+// contact hooks that collide_bind_contacts hands in at start.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/contact.h"
 #include "engine/world/object.h"
 
 struct segment;
 
-// [type of A][type of B]: 1 when the two kinds collide.
-extern uint8_t CollisionResult[N_OBJECT_TYPES][N_OBJECT_TYPES];
 // Game time of the last hiss of a volatile wall.
 extern fix Last_volatile_scrape_sound_time;
 
-// Clears the table and sets the colliding pairs, both orders.
-void collide_init(void);
-// The table's entry; 0 for a type outside it.
-int collision_result(int type_a, int type_b);
+
+// Hands the world's physics and vector cast this layer's contacts (the
+// handlers below, the weapons stuck in walls, the relations of shots and
+// the AI's retry count).
+void collide_bind_contacts(void);
 
 // A moving object a touched b at point.
 void collide_two_objects(object *a, object *b, fix_vector *point);

@@ -13,9 +13,8 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
+#include "engine/world/contact.h"
 #include "engine/world/gamestate.h"
-#include "engine/gameplay/laser.h"
-#include "engine/gameplay/collide.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -528,7 +527,7 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
             if ((obj->flags & OF_ZOL_MARK) &&
                 !(obj->type == OBJ_ROBOT && (obj->id >= N_robot_types || zol_monster_pass_through(obj->id))))
                 continue;
-            if (objnum == thisobjnum || obj_in_list(objnum, ignore_obj_list) || laser_are_related(objnum, thisobjnum))
+            if (objnum == thisobjnum || obj_in_list(objnum, ignore_obj_list) || Contacts.related(objnum, thisobjnum))
                 continue;
             if (thisobj && !collision_result(thisobj->type, obj->type) && !collision_result(obj->type, thisobj->type))
                 continue;

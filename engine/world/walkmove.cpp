@@ -10,6 +10,7 @@
 #include "engine/creatures/scenery.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
+#include "engine/world/contact.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/walkinput.h"
 #include "engine/base/settings.h"
@@ -17,7 +18,6 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/gameplay/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
@@ -515,8 +515,8 @@ int wall_hit(mover &m, const fix_vector &move, const fix_vector &cast_end, const
     const fix_vector &n = hit.hit_normal;
     if (hit.hit_side_segnum >= 0 && hit.hit_sidenum >= 0) {
         fix_vector p = hit.hit_pnt;
-        collide_object_with_wall(m.obj, std::abs(vm_vec_dot(&move, &n)), (int16_t)hit.hit_side_segnum,
-                                 (int16_t)hit.hit_sidenum, &p);
+        Contacts.object_with_wall(m.obj, std::abs(vm_vec_dot(&move, &n)), (int16_t)hit.hit_side_segnum,
+                                  (int16_t)hit.hit_sidenum, &p);
     }
     if (m.obj->flags & OF_SHOULD_BE_DEAD)
         return 0;
@@ -553,7 +553,7 @@ int object_hit(mover &m, fvi_info &hit)
     if (o < 0 || o > Highest_object_index)
         return 0;
     object *other = &Objects[o];
-    collide_two_objects(m.obj, other, &hit.hit_pnt);
+    Contacts.two_objects(m.obj, other, &hit.hit_pnt);
     if (m.obj->flags & OF_SHOULD_BE_DEAD)
         return 0;
     if (other->type == OBJ_ROBOT || other->type == OBJ_PLAYER || other->type == OBJ_CNTRLCEN)

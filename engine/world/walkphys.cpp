@@ -12,7 +12,6 @@
 #include "engine/world/floorprobe.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/gameplay/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkstep.h"
