@@ -16,6 +16,7 @@
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/object.h"
+#include "engine/world/solid.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/level_writer.h"
 

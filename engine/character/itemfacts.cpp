@@ -2,6 +2,7 @@
 #include "engine/character/itemfacts.h"
 
 #include "engine/creatures/objrec.h"
+#include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 
 int zol_item_get(int kind, int id, item_facts *out)

@@ -12,6 +12,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/object.h"
 
 creature_ai Ail[MAX_OBJECTS];
 int ail_keep_bits;

@@ -8,10 +8,15 @@
 #include "engine/base/args.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/settings.h"
+#include "engine/creatures/creaturephys.h"
+#include "engine/creatures/hurtplayer.h"
+#include "engine/creatures/objbody.h"
+#include "engine/creatures/objlog.h"
+#include "engine/creatures/scenery.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
+#include "engine/world/rphooks.h"
 
-int Zol_objects_enabled = 1;
 int Orig_obj;
 int Setup_log;
 int Zol_creatures_attack = 1;
@@ -87,6 +92,14 @@ int zol_objects_init(void)
     if (Zol_objects_enabled)
         set_collision_pairs();
     return 0;
+}
+
+void zol_objects_bind_world(void)
+{
+    static const rpobj_hooks hooks = {zol_get_body_size, zol_get_body_cylinder, model_points_box,
+                                      dressing_pushable, zol_player_push_strength, zol_dressing_push,
+                                      zol_lava_frame,    zol_obj_log,              zol_damage_player};
+    rpobj_set_hooks(&hooks);
 }
 
 int improved_ai(void)

@@ -6,9 +6,9 @@
 // clears them from the command line before anything loads).
 #include <cstdio>
 
-// The layer runs (creatures, items, scenery, missiles, its step and its
-// level set-up); "-noobjects" clears it.
-extern int Zol_objects_enabled;
+// Zol_objects_enabled, the switch of the layer, is the shared game state's.
+#include "engine/world/gamestate.h"
+
 // The improved creature AI and speeds are off ("-origobj", "-noimprovedai",
 // "-noimprovedpaths").
 extern int Orig_obj;
@@ -41,6 +41,9 @@ extern int Zol_fix_caster_melee, Zol_fix_caster_cast, Zol_fix_caster_idle;
 int zol_objects_init(void);
 // Closes the object log (at the program's close and in tests).
 void zol_objects_close_log(void);
+// Hands the world the layer's bodies, pushes, lava, log and the player's
+// hurt (engine/world/rphooks.h); once at start.
+void zol_objects_bind_world(void);
 
 // The improved AI: the ImprovedAI setting while Orig_obj is 0.
 int improved_ai(void);

@@ -64,11 +64,6 @@ int zol_obj_place(object *obj, const fix_vector *point)
     return 1;
 }
 
-int zol_solid_on(void)
-{
-    return Zol_improved_physics && Zol_player_walk && Zol_objects_enabled ? 1 : 0;
-}
-
 int dressing_pushable(const object *obj)
 {
     if (obj->id >= N_dressing_types || obj->id >= MAX_DRESSING_TYPES)

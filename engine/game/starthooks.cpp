@@ -65,4 +65,5 @@ void game_set_hooks(void)
     render_set_reticle_picture(show_reticle);
     Call_trace_objnum = object_number;
     collide_bind_contacts();
+    zol_objects_bind_world();
 }

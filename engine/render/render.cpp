@@ -46,8 +46,6 @@ int Num_rendered_objects;
 int Render_orig_visible = 1;
 int Render_gpu_view, Render_gpu_rgb;
 int Clear_window = 2, Clear_window_color = -1;
-int Use_player_head_angles;
-fix_angles Player_head_angles;
 
 int Rstats_on = -1;
 int64_t Rstats_frames, Rstats_segs, Rstats_us, Rstats_us_max;

@@ -24,10 +24,6 @@ extern int Render_gpu_view, Render_gpu_rgb;
 // Clearing: 1 the whole canvas, 2 the windows of the terminal entries;
 // the colour -1 is the palette colour closest to black.
 extern int Clear_window, Clear_window_color;
-// The head turn added to the player's view (the rear view, Rear_view, is
-// the game screen's).
-extern int Use_player_head_angles;
-extern fix_angles Player_head_angles;
 
 // Rendering statistics (TARVEN_RENDER_STATS=1): -1 until the variable is read.
 extern int Rstats_on;

@@ -26,6 +26,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 uint16_t Gauges[MAX_GAUGE_BMS];

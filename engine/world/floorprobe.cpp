@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/creatures/scenery.h"
 #include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"

@@ -7,8 +7,6 @@
 
 #include "engine/2d/rle.h"
 #include "engine/base/error.h"
-#include "engine/creatures/objinit.h"
-#include "engine/creatures/objrec.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"

@@ -12,10 +12,13 @@ int Function_mode = FMODE_MENU;
 int Game_mode;
 int Auto_leveling_on;
 int Game_suspended;
+int Zol_objects_enabled = 1;
 
 int Zol_display_active;
 int Zol_hires = 1;
 int Rear_view;
+int Use_player_head_angles;
+fix_angles Player_head_angles;
 
 player Players[MAX_PLAYERS];
 int Player_num;

@@ -44,6 +44,9 @@ extern int Game_mode;
 // The player's ship levels itself (0 on the game's own path).
 extern int Auto_leveling_on;
 extern int Game_suspended;
+// The role-playing object layer runs (creatures, items, scenery, missiles,
+// its step and its level set-up); "-noobjects" clears it.
+extern int Zol_objects_enabled;
 
 // ---- The screen (run by the game screen and the display layer) ----
 
@@ -53,6 +56,9 @@ extern int Zol_display_active;
 extern int Zol_hires;
 // The view looks backwards.
 extern int Rear_view;
+// The head turn added to the player's view (the walking body's look).
+extern int Use_player_head_angles;
+extern fix_angles Player_head_angles;
 
 // ---- The player records (set up by engine/game/player.h) ----
 

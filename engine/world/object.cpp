@@ -7,7 +7,6 @@
 
 #include "engine/base/error.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/objinit.h"
 #include "engine/data/robot.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
@@ -604,6 +603,11 @@ int check_duplicate_objects(void)
 void list_seg_objects(int segnum)
 {
     walk_seg_list(segnum, [](int) { return true; });
+}
+
+const polymodel *obj_model(const object *obj)
+{
+    return obj->render_type == RT_POLYOBJ ? model_loaded(obj->rtype.pobj_info.model_num) : nullptr;
 }
 
 fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num)

@@ -6,12 +6,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/mono.h"
-#include "engine/creatures/creaturephys.h"
-#include "engine/creatures/scenery.h"
-#include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/contact.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/rphooks.h"
 #include "engine/world/walkinput.h"
 #include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
@@ -213,8 +211,8 @@ int push_scenery(mover &m)
     int o = zol_solid_sweep(&obj->pos, &probe, w->body.move_rad, w->stand, w->body.half, &fraction, &n, &kind);
     if (o < 0 || kind != SOLID_SIDE || o == Zol_stand_obj)
         return 0;
-    int needed = dressing_pushable(&Objects[o]);
-    int strength = zol_player_push_strength();
+    int needed = Rpobj.pushable(&Objects[o]);
+    int strength = Rpobj.push_strength();
     fix facing = vm_vec_dot(&w->dir, &n);
     if (needed >= strength || facing > PUSH_FACING)
         return 0;
@@ -230,7 +228,7 @@ int push_scenery(mover &m)
         fix s = fix_mul(speed, -facing);
         fix_vector push;
         vm_vec_copy_scale(&push, &n, -fix_mul(FrameTime, s));
-        fix k = zol_dressing_push(&Objects[o], &push, strength);
+        fix k = Rpobj.push(&Objects[o], &push, strength);
         fix into = vm_vec_dot(&m.pi->velocity, &n) + fix_mul(k, s);
         vm_vec_scale_add2(&m.pi->velocity, &n, -into);
     }
@@ -688,7 +686,7 @@ void walk_move(object *obj, const walk_step *w)
     Body_frame++;
     body_log(obj);
     zol_move_log(obj);
-    zol_lava_frame(obj, m.lava_seg, Zol_lava_hit_side, Zol_floor_dist < F1_0);
+    Rpobj.lava_frame(obj, m.lava_seg, Zol_lava_hit_side, Zol_floor_dist < F1_0);
 }
 
 void zol_walk_move_reset(void)

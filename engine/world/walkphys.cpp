@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/character/character_standin.h"
-#include "engine/creatures/scenery.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/solid.h"
 #include "engine/world/walkinput.h"
 #include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"

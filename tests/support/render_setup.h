@@ -35,6 +35,7 @@
 #include "engine/texmap/tmapfx.h"
 #include "engine/world/gameseg.h"
 #include "engine/gameplay/objdraw.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/args_setup.h"
