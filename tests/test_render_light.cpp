@@ -11,6 +11,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/base/settings.h"
 #include "engine/game/menu.h"
+#include "engine/gameplay/laser.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
 

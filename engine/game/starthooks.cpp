@@ -63,6 +63,7 @@ void game_set_hooks(void)
     zol_kconfig_bind_settings();
     HUD_bind_sink();
     render_set_reticle_picture(show_reticle);
+    render_bind_object_drawing();
     Call_trace_objnum = object_number;
     collide_bind_contacts();
     zol_objects_bind_world();

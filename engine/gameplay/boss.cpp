@@ -16,7 +16,7 @@
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"
-#include "engine/render/segwalk.h" // reads the last frame's segment walk
+#include "engine/world/lastframe.h" // reads the last frame's segment walk
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

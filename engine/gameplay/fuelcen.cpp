@@ -24,7 +24,7 @@
 #include "engine/gameplay/aipath.h"
 #include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/morph.h"
-#include "engine/render/segwalk.h" // reads the last frame's drawn segments
+#include "engine/world/lastframe.h" // reads the last frame's drawn segments
 #include "engine/sound/sound_standin.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"

@@ -13,8 +13,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/render/lighting.h"
-#include "engine/render/render.h" // reads the last frame's drawn objects
+#include "engine/world/lastframe.h" // reads the last frame's drawn objects
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -88,6 +87,7 @@ int Missile_gun;
 fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
 int Laser_rapid_fire;
 fix Laser_offset;
+muzzle_info Muzzle_data[MUZZLE_QUEUE_MAX];
 int Muzzle_queue_index;
 
 constexpr const char *LASER_SRC = "engine/main/laser";

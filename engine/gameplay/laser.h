@@ -52,7 +52,15 @@ extern fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
 extern int Laser_rapid_fire;
 // Extra distance a player's shot is moved out of the gun.
 extern fix Laser_offset;
-// The next record of the muzzle ring (read by the lighting).
+// The ring of muzzle flashes the lighting reads, and its next record; a
+// flash with create_time 0 is free.
+constexpr int MUZZLE_QUEUE_MAX = 8;
+struct muzzle_info {
+    fix create_time;
+    int16_t segnum;
+    fix_vector pos;
+};
+extern muzzle_info Muzzle_data[MUZZLE_QUEUE_MAX];
 extern int Muzzle_queue_index;
 // The player's shot fired this frame, -1 none (the creatures in front of
 // the eye may dodge it).

@@ -10,6 +10,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/gamestate.h"
 #include "engine/render/infra.h"
 #include "engine/render/lighting.h"

@@ -41,9 +41,6 @@ static const char *const RENDER_SRC = "engine/main/render";
 fix_vector Viewer_eye;
 fix Render_zoom = 0x9000;
 uint8_t object_rendered[MAX_OBJECTS];
-int16_t Ordered_rendered_object_list[MAX_RENDERED_OBJECTS];
-int Num_rendered_objects;
-int Render_orig_visible = 1;
 int Render_gpu_view, Render_gpu_rgb;
 int Clear_window = 2, Clear_window_color = -1;
 
@@ -530,4 +527,10 @@ void render_frame(fix eye_offset)
         render_level_preload();
 
     g3_end_frame();
+}
+
+void render_bind_object_drawing(void)
+{
+    static const objdraw_view_hooks hooks = {compute_object_light, zol_infra_object_heat};
+    objdraw_set_view_hooks(&hooks);
 }

@@ -8,18 +8,14 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/lastframe.h"
 #include "engine/world/object.h"
-
-constexpr int MAX_RENDERED_OBJECTS = 50;
 
 extern fix_vector Viewer_eye;
 extern fix Render_zoom;
 extern uint8_t object_rendered[MAX_OBJECTS];
-// Robots and players drawn this frame within the classic depth, in
-// drawing order (the homing code reads them).
-extern int16_t Ordered_rendered_object_list[MAX_RENDERED_OBJECTS];
-extern int Num_rendered_objects;
-extern int Render_orig_visible;
+// The drawn robots and players are the last frame's
+// (engine/world/lastframe.h).
 extern int Render_gpu_view, Render_gpu_rgb;
 // Clearing: 1 the whole canvas, 2 the windows of the terminal entries;
 // the colour -1 is the palette colour closest to black.
@@ -39,6 +35,9 @@ void render_frame(fix eye_offset);
 // The 2D reticle picture that the head-turned view maps into the 3D view
 // (the game screen's gauges hand it in at start; none draws nothing).
 void render_set_reticle_picture(void (*draw)(int big));
+// Hands the object drawing the objects' light and heat classes; once at
+// start.
+void render_bind_object_drawing(void);
 // Walks, lights and draws the world from a start segment with the view set.
 void render_mine(int start_segnum, fix eye_offset);
 // Draws one object once per frame, then the explosions attached to it.

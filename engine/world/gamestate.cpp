@@ -17,6 +17,7 @@ int Zol_objects_enabled = 1;
 int Zol_display_active;
 int Zol_hires = 1;
 int Rear_view;
+int Zol_infra_heat;
 int Use_player_head_angles;
 fix_angles Player_head_angles;
 

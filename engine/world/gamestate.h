@@ -56,6 +56,8 @@ extern int Zol_display_active;
 extern int Zol_hires;
 // The view looks backwards.
 extern int Rear_view;
+// The view being drawn is the heat view (infravision).
+extern int Zol_infra_heat;
 // The head turn added to the player's view (the walking body's look).
 extern int Use_player_head_angles;
 extern fix_angles Player_head_angles;

@@ -13,6 +13,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
+#include "engine/gameplay/laser.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/gamesave.h"
 #include "engine/data/piggy.h"
