@@ -33,3 +33,9 @@ void zol_msg_clear(void)
     if (Sink.clear)
         Sink.clear();
 }
+
+void zol_msg_window(const char *text)
+{
+    if (Sink.window)
+        Sink.window(text);
+}

@@ -12,9 +12,12 @@ struct msg_sink {
     void (*post_engine)(const char *format, va_list ap);
     // Empties the queue of messages shown.
     void (*clear)(void);
+    // A line straight into the display's message window.
+    void (*window)(const char *text);
 };
 void zol_msg_set_sink(const msg_sink *sink);
 
 void zol_msg(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void zol_msg_engine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void zol_msg_clear(void);
+void zol_msg_window(const char *text);

@@ -17,9 +17,8 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/frontend/frontend_standin.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
 #include "engine/spells/spellquery.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
@@ -339,9 +338,9 @@ int zol_player_death_frame(void)
     if (Player_death_stage == DEATH_RESTART && since >= DEATH_RESTART_TIME) {
         Player_death_stage = DEATH_NONE;
         Zol_player_dead = 0;
-        init_player_stats_new_ship();
+        Game_flow.new_ship_stats();
         zol_player_damage(-zol_player_max_hit_points());
-        StartNewLevelSub(Current_level_num, 0);
+        Game_flow.start_new_level_sub(Current_level_num, 0);
         gr_palette_load(gr_palette);
         zol_obj_log("player: the level starts again, hp %d", f2i(zol_player_hit_points()));
         return 1;

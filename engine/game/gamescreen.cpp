@@ -48,7 +48,6 @@ int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6, VR_eye_offset_cha
 int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio = -561739;
 
 int Screen_mode = -1;
-int Cockpit_mode;
 int old_cockpit_mode;
 int Game_window_w, Game_window_h;
 int max_window_h;

@@ -20,12 +20,8 @@ constexpr int SCREEN_MENU = 0;
 constexpr int SCREEN_GAME = 1;
 constexpr int SCREEN_EDITOR = 2;
 
-// Cockpit_mode.
-constexpr int CM_FULL_COCKPIT = 0;
-constexpr int CM_REAR_VIEW = 1;
-constexpr int CM_STATUS_BAR = 2;
-constexpr int CM_FULL_SCREEN = 3;
-constexpr int CM_LETTERBOX = 4;
+// The cockpit modes (Cockpit_mode, CM_*) are screen switches of the game
+// state.
 constexpr int N_COCKPIT_BITMAPS = 3; // full cockpit, rear view, status bar
 
 // Graphics modes of play.
@@ -52,7 +48,6 @@ extern int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio;
 
 // 0 menu, 1 game, 2 editor, -1 forces a reset.
 extern int Screen_mode;
-extern int Cockpit_mode;
 extern int old_cockpit_mode;
 extern int Game_window_w, Game_window_h;
 extern int max_window_h;

@@ -10,10 +10,19 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblhooks.h"
 #include "engine/data/texmerge.h"
+#include "engine/game/endlevel.h"
+#include "engine/game/game.h"
+#include "engine/game/gamescreen.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/newdemo.h"
+#include "engine/game/player.h"
+#include "engine/game/slew.h"
+#include "engine/game/walkctrl.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
@@ -52,6 +61,42 @@ static void gear_skipped(void)
     Zol_gear_loaded = 0;
 }
 
+// The demo's records, the level sequence, the cockpit, the controls and
+// the gauges as the world and the play folders reach them.
+static void bind_play_hooks(void)
+{
+    Demo_rec = demo_recorder{
+        .render_object = newdemo_record_render_object,
+        .morph_frame = newdemo_record_morph_frame,
+        .wall_hit_process = newdemo_record_wall_hit_process,
+        .wall_toggle = newdemo_record_wall_toggle,
+        .door_opening = newdemo_record_door_opening,
+        .wall_set_tmap_num1 = newdemo_record_wall_set_tmap_num1,
+        .wall_set_tmap_num2 = newdemo_record_wall_set_tmap_num2,
+        .effect_blowup = newdemo_record_effect_blowup,
+        .player_weapon = newdemo_record_player_weapon,
+        .laser_level = newdemo_record_laser_level,
+        .letterbox = newdemo_record_letterbox,
+        .restore_cockpit = newdemo_record_restore_cockpit,
+    };
+    Game_flow = game_flow_hooks{
+        .player_dead = DoPlayerDead,
+        .player_finished_level = PlayerFinishedLevel,
+        .start_endlevel = start_endlevel_sequence,
+        .start_new_level_sub = StartNewLevelSub,
+        .new_ship_stats = init_player_stats_new_ship,
+        .select_cockpit = select_cockpit,
+        .reset_cockpit = reset_cockpit,
+        .reset_rear_view = reset_rear_view,
+        .flush_inputs = game_flush_inputs,
+        .flying_controls = read_flying_controls,
+        .slew_frame = slew_frame,
+        .slew_stop = slew_stop,
+        .slew_reset_orient = slew_reset_orient,
+    };
+    Gauge_hooks = gauge_hooks{.add_points = add_points_to_score, .laser_weapon_changed = update_laser_weapon_info};
+}
+
 void game_set_hooks(void)
 {
     static const tbl_hooks tables = {zol_gear_tables, gear_skipped, zol_lich_tables, zol_caster_ai,
@@ -67,4 +112,5 @@ void game_set_hooks(void)
     Call_trace_objnum = object_number;
     collide_bind_contacts();
     zol_objects_bind_world();
+    bind_play_hooks();
 }

@@ -21,8 +21,8 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/newdemo.h"
 #include "engine/gameplay/laser.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/effects.h"
@@ -36,7 +36,6 @@
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/gauges.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/physics.h"
@@ -197,7 +196,7 @@ void apply_damage_to_controlcen(object *controlcen, fix damage, int16_t who)
     if (controlcen->shields < 0 && !(controlcen->flags & (OF_EXPLODING | OF_DESTROYED))) {
         do_controlcen_destroyed_stuff(controlcen);
         if (!(Game_mode & GM_MULTI))
-            add_points_to_score(CONTROLCEN_POINTS);
+            Gauge_hooks.add_points(CONTROLCEN_POINTS);
         sound_at_obj(SOUND_EXPLODING_WALL, controlcen);
         explode_object(controlcen, 0);
     }
@@ -228,7 +227,7 @@ void apply_force_damage(object *obj, fix force, object *other)
         int killer = other->type == OBJ_WEAPON ? other->ctype.laser_info.parent_objnum : objnum_of(other);
         int died = apply_damage_to_robot(obj, ri->attack_type == 1 ? q / 32 : q / 16, killer);
         if (died && other->type == OBJ_WEAPON && other->ctype.laser_info.parent_sig == ConsoleObject->signature)
-            add_points_to_score(ri->score_value);
+            Gauge_hooks.add_points(ri->score_value);
         break;
     }
     case OBJ_PLAYER:
@@ -510,7 +509,7 @@ int check_effect_blowup(segment *seg, int side, fix_vector *point)
         return 0;
 
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_effect_blowup(segnum, side, point);
+        Demo_rec.effect_blowup(segnum, side, point);
     object_create_explosion((int16_t)segnum, point, e->dest_size, e->dest_vclip);
     if (e->dest_vclip >= 0 && e->dest_vclip < MAX_VCLIPS && Vclip[e->dest_vclip].sound_num != -1)
         digi_link_sound_to_pos(Vclip[e->dest_vclip].sound_num, (int16_t)segnum, 0, point, 0, F1_0);
@@ -618,7 +617,7 @@ void collide_robot_and_weapon(object *robot, object *weapon, fix_vector *point)
             fix damage = fix_mul(weapon->shields, li->damage_scale);
             if (apply_damage_to_robot(robot, damage, li->parent_objnum)) {
                 if (li->parent_sig == ConsoleObject->signature)
-                    add_points_to_score(ri->score_value);
+                    Gauge_hooks.add_points(ri->score_value);
             } else {
                 bump_two_objects(robot, weapon, 0);
             }
@@ -677,7 +676,7 @@ void collide_hostage_and_player(object *hostage, object *player)
 {
     if (player != ConsoleObject)
         return;
-    add_points_to_score(HOSTAGE_POINTS);
+    Gauge_hooks.add_points(HOSTAGE_POINTS);
     hostage_rescue(hostage->id);
     hostage->flags |= OF_SHOULD_BE_DEAD;
 }

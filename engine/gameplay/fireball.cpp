@@ -14,6 +14,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/ai.h"
@@ -22,7 +23,6 @@
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/gauges.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -88,7 +88,7 @@ static void blast_object(object *obj, object *source, fix damage, fix_vector *fo
         if (obj->shields >= 0 && apply_damage_to_robot(obj, damage, parent) && source &&
             parent == Players[Player_num].objnum)
             if (const robot_info *ri = robot_type_of(obj->id))
-                add_points_to_score(ri->score_value);
+                Gauge_hooks.add_points(ri->score_value);
         break;
     }
     case OBJ_CNTRLCEN:

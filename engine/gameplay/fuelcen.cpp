@@ -4,8 +4,6 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/gameseq.h"
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
@@ -14,6 +12,7 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
@@ -326,11 +325,11 @@ void fuelcen_countdown_frame(station *s)
     if (flash > 64) {
         if (grd_curcanv)
             gr_clear_canvas(gr_find_closest_color(62, 62, 62));
-        reset_cockpit();
+        Game_flow.reset_cockpit();
         PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
         s->Clock = -1;
         s->Stock_limit = Fuelcen_max_amount;
-        DoPlayerDead();
+        Game_flow.player_dead();
     }
 }
 

@@ -10,8 +10,8 @@
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 #include "engine/gameplay/objdraw.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
-#include "engine/game/newdemo.h"
 
 morph_data morph_objects[MAX_MORPH_OBJECTS];
 
@@ -267,5 +267,5 @@ void draw_morph_object(object *obj)
     draw_model(pm, 0, angles, light, md, textures, 0);
     g3_done_instance();
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_morph_frame(md);
+        Demo_rec.morph_frame(md);
 }

@@ -19,7 +19,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
-#include "engine/game/newdemo.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/aimove.h"
@@ -315,7 +315,7 @@ void render_object(object *obj)
         Error("Unknown render_type <%d>", obj->render_type);
     }
     if (obj->render_type != RT_NONE && Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_render_object(obj);
+        Demo_rec.render_object(obj);
     Max_linear_depth = mld;
     G3_gpu_heat = 0;
 }

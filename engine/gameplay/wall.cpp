@@ -12,12 +12,11 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/newdemo.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/base/msgsink.h"
-#include "engine/ui/msgwin.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
@@ -128,12 +127,12 @@ void wall_set_tmap_num(segment *seg, int side, segment *csegp, int cside, int an
     if (wa->flags & WCF_TMAP1) {
         seg->sides[side].tmap_num = csegp->sides[cside].tmap_num = tmap;
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_wall_set_tmap_num1((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
+            Demo_rec.wall_set_tmap_num1((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
     } else {
         ASSERT(tmap != 0 && seg->sides[side].tmap_num2 != 0, "tmap!=0 && seg->sides[side].tmap_num2!=0", WALL_SRC);
         seg->sides[side].tmap_num2 = csegp->sides[cside].tmap_num2 = (uint16_t)tmap;
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_wall_set_tmap_num2((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
+            Demo_rec.wall_set_tmap_num2((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
     }
 }
 
@@ -183,7 +182,7 @@ void wall_open_door(segment *seg, int side)
     d->front_walls[0] = (int16_t)wn;
     d->back_walls[0] = (int16_t)dw.back_wall;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_door_opening((int)(seg - Segments), side);
+        Demo_rec.door_opening((int)(seg - Segments), side);
 
     d->part_count = 1;
     d->front_walls[1] = d->back_walls[1] = -1;
@@ -405,7 +404,7 @@ int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *
     if (wn == -1)
         return WHP_NOT_SPECIAL;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_wall_hit_process((int)(seg - Segments), side, damage, playernum);
+        Demo_rec.wall_hit_process((int)(seg - Segments), side, damage, playernum);
     wall *w = &Walls[wn];
     if (w->type == WALL_BLASTABLE) {
         wall_damage(seg, side, damage);
@@ -458,7 +457,7 @@ void wall_toggle(segment *seg, int side)
         return;
     }
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_wall_toggle((int)(seg - Segments), side);
+        Demo_rec.wall_toggle((int)(seg - Segments), side);
     wall *w = &Walls[wn];
     if (w->type == WALL_BLASTABLE)
         wall_destroy(seg, side);
@@ -564,11 +563,11 @@ int zol_wall_use_door(segment *seg, int side, object *, int can_unlock)
     if (w->flags & WALL_DOOR_LOCKED) {
         play_side_sound(SOUND_DOOR_LOCKED, seg, side);
         if (!can_unlock) {
-            zol_display_add_message(engine_text(TXT_CANT_OPEN_DOOR));
+            zol_msg_window(engine_text(TXT_CANT_OPEN_DOOR));
             return WHP_NO_KEY;
         }
         if (w->keys == KEY_BLUE || w->keys == KEY_RED) {
-            zol_display_add_message(zol_tr("Strong magic prevents you from unlocking this door."));
+            zol_msg_window(zol_tr("Strong magic prevents you from unlocking this door."));
             return WHP_NO_KEY;
         }
     }
@@ -583,7 +582,7 @@ int zol_wall_use_door(segment *seg, int side, object *, int can_unlock)
                 Segments[child].sides[cside].surface_kind |= SIDE_DOOR_NOTICE_SHOWN;
         }
         digi_play_sample(SOUND_DOOR_NOTICE, F1_0);
-        zol_display_add_message(engine_text(TXT_DOOR_NOTICE));
+        zol_msg_window(engine_text(TXT_DOOR_NOTICE));
     }
     if (child >= 0)
         wall_open_door(seg, side);

@@ -9,14 +9,13 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/newdemo.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/base/msgsink.h"
-#include "engine/ui/gauges.h"
 #include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
@@ -114,7 +113,7 @@ static void take_slot(int slot, int secondary, int rearm_wait, int same_once)
 void select_weapon(int slot, int secondary, int show_message, int rearm_wait)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_player_weapon(secondary, slot);
+        Demo_rec.player_weapon(secondary, slot);
     take_slot(slot, secondary, rearm_wait, 1);
     if (show_message)
         zol_msg_engine("%s %s", slot_name(slot, secondary), engine_text(TXT_SELECTED));
@@ -137,7 +136,7 @@ void do_weapon_select(int slot, int secondary)
         return;
     }
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_player_weapon(secondary, slot);
+        Demo_rec.player_weapon(secondary, slot);
     take_slot(slot, secondary, 1, secondary);
     zol_msg_engine("%s %s", slot_name(slot, secondary), engine_text(TXT_SELECTED));
 }
@@ -194,7 +193,7 @@ void powerup_basic(int red, int green, int blue, int score, const char *format, 
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     zol_msg_engine("%s", text);
-    add_points_to_score(score);
+    Gauge_hooks.add_points(score);
 }
 
 int pick_up_primary(int slot)
@@ -303,7 +302,7 @@ static int surplus(void)
 static void laser_level_changed(int old_level, int new_level)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_laser_level(old_level, new_level);
+        Demo_rec.laser_level(old_level, new_level);
 }
 
 int do_powerup(object *powerup)
@@ -335,7 +334,7 @@ int do_powerup(object *powerup)
             p->laser_grade++;
             powerup_basic(10, 0, 10, 0, "%s %s %d", engine_text(TXT_LASER), engine_text(TXT_BOOSTED_TO),
                           p->laser_grade + 1);
-            update_laser_weapon_info();
+            Gauge_hooks.laser_weapon_changed();
             used = 1;
         }
         break;
@@ -366,7 +365,7 @@ int do_powerup(object *powerup)
         } else {
             p->flags |= PLAYER_FLAGS_QUAD_LASERS;
             powerup_basic(15, 15, 7, 0, "%s!", engine_text(TXT_QUAD_LASERS));
-            update_laser_weapon_info();
+            Gauge_hooks.laser_weapon_changed();
             used = 1;
         }
         break;
@@ -454,7 +453,7 @@ void do_megawow_powerup(int count)
     p->flags |= PLAYER_FLAGS_QUAD_LASERS;
     laser_level_changed(p->laser_grade, MAX_LASER_LEVEL);
     p->laser_grade = MAX_LASER_LEVEL;
-    update_laser_weapon_info();
+    Gauge_hooks.laser_weapon_changed();
 }
 
 void do_powerup_frame(object *obj)

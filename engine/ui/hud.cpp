@@ -124,7 +124,7 @@ void HUD_k1_message(const char *format, ...)
 
 void HUD_bind_sink(void)
 {
-    static const msg_sink sink = {hud_vadd, hud_vadd_engine, HUD_clear_messages};
+    static const msg_sink sink = {hud_vadd, hud_vadd_engine, HUD_clear_messages, zol_display_add_message};
     zol_msg_set_sink(&sink);
 }
 

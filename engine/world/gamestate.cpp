@@ -16,6 +16,7 @@ int Zol_objects_enabled = 1;
 
 int Zol_display_active;
 int Zol_hires = 1;
+int Cockpit_mode;
 int Rear_view;
 int Zol_infra_heat;
 int Use_player_head_angles;

@@ -54,6 +54,13 @@ extern int Zol_objects_enabled;
 extern int Zol_display_active;
 // The display layer's high resolution (the view drawn at twice the scale).
 extern int Zol_hires;
+// The cockpit mode of the game screen.
+constexpr int CM_FULL_COCKPIT = 0;
+constexpr int CM_REAR_VIEW = 1;
+constexpr int CM_STATUS_BAR = 2;
+constexpr int CM_FULL_SCREEN = 3;
+constexpr int CM_LETTERBOX = 4;
+extern int Cockpit_mode;
 // The view looks backwards.
 extern int Rear_view;
 // The view being drawn is the heat view (infravision).
