@@ -63,7 +63,6 @@ int Game_max_fps = 60;
 fix fixed_frametime;
 fix render_frametime = -1;
 int fixed_init;
-int Game_turbo_mode;
 int Debug_pause;
 int Zol_fixed_step = 1;
 fix step_acc;

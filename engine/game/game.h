@@ -31,7 +31,6 @@ extern int Game_max_fps;
 extern fix fixed_frametime;
 extern fix render_frametime; // negative until read
 extern int fixed_init;
-extern int Game_turbo_mode;
 extern int Debug_pause;
 // Repair switch: the fixed step is used (0 with -origphys).
 extern int Zol_fixed_step;

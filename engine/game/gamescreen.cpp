@@ -33,25 +33,13 @@
 
 static const char *const GAME_SRC = "engine/main/game";
 
-canvas *VR_offscreen_buffer;
-canvas VR_render_buffer[2];
-canvas VR_render_sub_buffer[2];
-canvas VR_screen_pages[2];
-uint8_t VR_current_page;
-int VR_screen_mode;
-int VR_render_width, VR_render_height;
-int VR_render_mode;
-uint8_t VR_use_paging;
-int VR_compatible_menus;
 int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
     VR_show_hud = 1, Game_simuleyes_flag;
 int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio = -561739;
 
 int Screen_mode = -1;
 int old_cockpit_mode;
-int Game_window_w, Game_window_h;
 int max_window_h;
-int cockpit_bitmap[N_COCKPIT_BITMAPS] = {-1, -1, -1};
 ibitblt_run *Game_cockpit_copy_code;
 int last_drawn_cockpit[2] = {-1, -1};
 int force_cockpit_redraw;

@@ -36,10 +36,6 @@ void clear_boxed_message(void);
 // and shows no message). 1 when a file was written.
 int save_screen_shot(int automap_flag);
 
-int allowed_to_fire_laser(void);
-int allowed_to_fire_missile(void);
-int allowed_to_fire_flare(void);
-
 void do_cheat_menu(void);
 void game_disable_cheats(void);
 // The player touches the powerups near him.

@@ -10,18 +10,22 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblhooks.h"
 #include "engine/data/texmerge.h"
+#include "engine/frontend/script.h"
+#include "engine/game/config.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
+#include "engine/game/playsvc.h"
 #include "engine/game/slew.h"
 #include "engine/game/walkctrl.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/ui/uihooks.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/ui/gauges.h"
@@ -78,6 +82,14 @@ static void bind_play_hooks(void)
         .laser_level = newdemo_record_laser_level,
         .letterbox = newdemo_record_letterbox,
         .restore_cockpit = newdemo_record_restore_cockpit,
+        .hud_message = newdemo_record_hud_message,
+        .player_score = newdemo_record_player_score,
+        .player_energy = newdemo_record_player_energy,
+        .player_shields = newdemo_record_player_shields,
+        .player_flags = newdemo_record_player_flags,
+        .primary_ammo = newdemo_record_primary_ammo,
+        .secondary_ammo = newdemo_record_secondary_ammo,
+        .homing_distance = newdemo_record_homing_distance,
     };
     Game_flow = game_flow_hooks{
         .player_dead = DoPlayerDead,
@@ -97,6 +109,23 @@ static void bind_play_hooks(void)
     Gauge_hooks = gauge_hooks{.add_points = add_points_to_score, .laser_weapon_changed = update_laser_weapon_info};
 }
 
+// The game clock, the screen, screenshots, the config file and the
+// script's menu frames as the interface reaches them.
+static void bind_ui_hooks(void)
+{
+    Ui_game = ui_game_hooks{
+        .stop_time = stop_time,
+        .start_time = start_time,
+        .set_screen_mode = set_screen_mode,
+        .current_game_screen = get_current_game_screen,
+        .copy_background_rect = copy_background_rect,
+        .init_render_sub_buffers = game_init_render_sub_buffers,
+        .screenshot = save_screen_shot,
+        .write_config = WriteConfigFile,
+        .menu_script_frame = zolfe_menu_script_frame,
+    };
+}
+
 void game_set_hooks(void)
 {
     static const tbl_hooks tables = {zol_gear_tables, gear_skipped, zol_lich_tables, zol_caster_ai,
@@ -113,4 +142,5 @@ void game_set_hooks(void)
     collide_bind_contacts();
     zol_objects_bind_world();
     bind_play_hooks();
+    bind_ui_hooks();
 }

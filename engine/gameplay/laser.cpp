@@ -797,3 +797,31 @@ void create_smart_children(object *obj)
         create_homing_missile(obj, goal, type, i == 0);
     }
 }
+
+// ------------------------------------------------------------ fire gates
+
+constexpr fix STALE_LASER_TIME = 0x20000;
+constexpr fix STALE_MISSILE_TIME = 0x50000;
+constexpr fix FLARE_WAIT = 0x4000;
+
+int allowed_to_fire_laser(void)
+{
+    if (Player_is_dead) {
+        Global_missile_firing_count = 0;
+        return 0;
+    }
+    return Next_laser_fire_time <= GameTime || Next_laser_fire_time - GameTime >= STALE_LASER_TIME;
+}
+
+int allowed_to_fire_missile(void)
+{
+    return Next_missile_fire_time <= GameTime || Next_missile_fire_time - GameTime >= STALE_MISSILE_TIME;
+}
+
+int allowed_to_fire_flare(void)
+{
+    if (Next_flare_fire_time > GameTime && Next_flare_fire_time - GameTime < F1_0)
+        return 0;
+    Next_flare_fire_time = GameTime + FLARE_WAIT;
+    return 1;
+}

@@ -45,6 +45,11 @@ extern fix Last_laser_fired_time;
 extern fix Next_missile_fire_time;
 extern fix Next_flare_fire_time;
 extern int Global_laser_firing_count, Global_missile_firing_count;
+// The fire gates: the weapon may fire now (a fire time far ahead is stale,
+// left from another level); the flare's gate takes the flare when open.
+int allowed_to_fire_laser(void);
+int allowed_to_fire_missile(void);
+int allowed_to_fire_flare(void);
 extern int Spreadfire_toggle;
 extern int Missile_gun;
 extern fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;

@@ -20,6 +20,8 @@
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsvc.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gamesave.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
@@ -486,7 +488,7 @@ void do_automap(int key_code)
     if (!ConsoleObject)
         return;
     int stopped = 1;
-    stop_time();
+    Ui_game.stop_time();
     create_name_canv();
     automap_set_max_edges();
     gr_set_mode(6); // 320 x 400; both pages lie in its one frame
@@ -554,7 +556,7 @@ void do_automap(int key_code)
                 Players[Player_num].flags = f;
                 automap_apply_limit();
             } else if (key == 0xB7)
-                save_screen_shot(1);
+                Ui_game.screenshot(1);
             else if (key == 0x0E)
                 Int3();
             else if (key == 0x821) {
@@ -604,7 +606,7 @@ void do_automap(int key_code)
     }
     gr_free_canvas(Name_canv);
     Name_canv = nullptr;
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     if (stopped)
-        start_time();
+        Ui_game.start_time();
 }

@@ -37,6 +37,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/base/settings.h"
 #include "engine/ui/pages.h"
+#include "engine/ui/uihooks.h"
 #include "platform/plat.h"
 
 int Zol_interface_mode;
@@ -474,7 +475,7 @@ void zol_display_select_mode(int m)
 void zol_display_init_cockpit(void)
 {
     View = zol_display_view_of(Zol_interface_mode, Zol_hires);
-    game_init_render_sub_buffers(0, 0, View.w, View.h);
+    Ui_game.init_render_sub_buffers(0, 0, View.w, View.h);
     Game_window_w = View.w;
     Game_window_h = View.h;
     if (Zol_hires)

@@ -23,6 +23,7 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/gauges.h"
+#include "engine/world/gamehooks.h"
 
 int weapon_box_states[2];
 fix weapon_box_fade_values[2];
@@ -467,9 +468,9 @@ void draw_weapon_boxes(void)
             continue;
         if (Newdemo_state == ND_STATE_RECORDING) {
             if (kind)
-                newdemo_record_secondary_ammo(old_ammo_count[kind][page], count);
+                Demo_rec.secondary_ammo(old_ammo_count[kind][page], count);
             else
-                newdemo_record_primary_ammo(old_ammo_count[kind][page], count);
+                Demo_rec.primary_ammo(old_ammo_count[kind][page], count);
         }
         draw_ammo_count(kind + (sb ? 2 : 0), kind, count);
         old_ammo_count[kind][page] = count;

@@ -19,6 +19,8 @@
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
 #include "engine/gameplay/objstep.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
 
 char HUD_messages[HUD_MESSAGE_SLOTS][155];
 int hud_first;
@@ -57,9 +59,9 @@ static void hud_erase_band_message(void)
     if (Cockpit_mode != CM_STATUS_BAR || Last_msg_ycrd == -1 || hud_view_top() <= HUD_ERASE_MIN_TOP)
         return;
     canvas *old = grd_curcanv;
-    gr_set_current_canvas(get_current_game_screen());
+    gr_set_current_canvas(Ui_game.current_game_screen());
     int right = grd_curscreen ? grd_curscreen->sc_w - 1 : grd_curcanv->cv_bitmap.bm_w - 1;
-    copy_background_rect(0, Last_msg_ycrd, right, Last_msg_ycrd + Last_msg_height - 1);
+    Ui_game.copy_background_rect(0, Last_msg_ycrd, right, Last_msg_ycrd + Last_msg_height - 1);
     gr_set_current_canvas(old);
     Displayed_background_message[0] = 0;
     Last_msg_ycrd = -1;
@@ -92,7 +94,7 @@ static void hud_vadd(const char *format, va_list ap)
     zol_display_add_message(text);
     hud_last = next;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_hud_message(text);
+        Demo_rec.hud_message(text);
     HUD_nmessages++;
     HUD_message_timer = HUD_MESSAGE_TIME;
 }
@@ -154,7 +156,7 @@ void HUD_render_message_frame(void)
                 y = 0;
             hud_erase_band_message();
             canvas *old = grd_curcanv;
-            gr_set_current_canvas(get_current_game_screen());
+            gr_set_current_canvas(Ui_game.current_game_screen());
             // The screen page is a canvas of its own: the font goes on it too.
             hud_small_font();
             gr_set_fontcolor(color, -1);

@@ -1,8 +1,9 @@
 #pragma once
 // What the world and the play folders ask of the layers above them, handed
-// in at start (game_set_hooks): the demo's records of what happens in play,
-// the level sequence and the game screen's cockpit, the controls of the
-// player's object, and the score and weapon gauges.
+// in at start (game_set_hooks): the demo's records of what happens in play
+// (and of the interface's gauges), the level sequence and the game screen's
+// cockpit, the controls of the player's object, and the score and weapon
+// gauges.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -24,6 +25,15 @@ struct demo_recorder {
     void (*laser_level)(int old_level, int level);
     void (*letterbox)(void);
     void (*restore_cockpit)(void);
+    // The HUD's and the gauges' records.
+    void (*hud_message)(const char *text);
+    void (*player_score)(int points);
+    void (*player_energy)(int old_energy, int energy);
+    void (*player_shields)(int old_shields, int shields);
+    void (*player_flags)(uint32_t old_flags, uint32_t flags);
+    void (*primary_ammo)(int old_ammo, int ammo);
+    void (*secondary_ammo)(int old_ammo, int ammo);
+    void (*homing_distance)(fix distance);
 };
 extern demo_recorder Demo_rec;
 

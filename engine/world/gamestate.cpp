@@ -4,6 +4,7 @@
 fix GameTime;
 fix FrameTime;
 fix RealFrameTime;
+int Game_turbo_mode;
 int32_t FrameCount;
 fix Min_trackable_dot;
 int Zol_step_running;

@@ -32,6 +32,8 @@ extern fix GameTime;
 extern fix FrameTime;
 extern fix RealFrameTime;
 extern int32_t FrameCount;
+// The turbo switch: every step's time counts twice.
+extern int Game_turbo_mode;
 // The dot product under which a homing weapon loses its target (set for
 // the frame rate).
 extern fix Min_trackable_dot;
