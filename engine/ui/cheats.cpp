@@ -12,12 +12,11 @@
 #include "engine/creatures/sight.h"
 #include "engine/world/gamemine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/gamecntl.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 int Zol_fix_cheat_index = 1;

@@ -11,8 +11,6 @@
 #include "engine/base/mono.h"
 #include "engine/base/mouse.h"
 #include "engine/base/timer.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"

@@ -1,6 +1,5 @@
 // The engine's control configuration pages, their stored codes and the
 // screen that rebinds them.
-#include "engine/game/playsvc.h"
 #include "engine/ui/kconfig.h"
 
 #include <cstdio>
@@ -17,14 +16,12 @@
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/endlevel.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/uihooks.h"
 #include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 
 uint8_t Config_control_type;
 uint8_t Config_joystick_sensitivity = 8;

@@ -1,5 +1,4 @@
 // Message boxes, the file picker, the list box and the directory scan.
-#include "engine/game/playsvc.h"
 #include "engine/ui/msgbox.h"
 
 #include <cctype>
@@ -17,13 +16,12 @@
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/frontend_standin.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/player.h"
 #include "engine/mem/mem.h"
+#include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/uihooks.h"
+#include "engine/world/gamestate.h"
 #include "platform/plat.h"
 
 static const char MB_SRC[] = "engine/main/newmenu";

@@ -1,6 +1,5 @@
 // The menu engine: layout, the frame loop with pointer, callback, keys and
 // scrolling, item drawing, the menu background and the pointer hold.
-#include "engine/game/playsvc.h"
 #include "engine/ui/newmenu.h"
 
 #include <cctype>
@@ -25,10 +24,6 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/frontend_standin.h"
-#include "engine/frontend/script.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/endlevel.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"

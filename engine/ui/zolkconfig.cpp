@@ -1,6 +1,5 @@
 // The game's control menus, the binding screen with its five pages, and
 // the display names of keys, buttons and axes.
-#include "engine/game/playsvc.h"
 #include "engine/ui/uihooks.h"
 #include "engine/ui/zolkconfig.h"
 
@@ -17,8 +16,6 @@
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"
