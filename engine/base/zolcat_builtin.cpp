@@ -74,6 +74,18 @@ id: port.demo.strip_bytes
 en: Strip how many bytes
 tr: Cuántos bytes recortar
 
+id: port.demo.damaged
+en: The demo file %s is damaged: %s
+tr: El archivo de demo %s está dañado: %s
+
+id: port.demo.frame_number
+en: a frame has the negative number %d
+tr: un fotograma tiene el número negativo %d
+
+id: port.demo.score
+en: a score event of %d points takes the score %d out of range
+tr: un evento de puntuación de %d puntos saca la puntuación %d de su rango
+
 )ZOLCAT"
 R"ZOLCAT(# Level files
 
@@ -853,6 +865,7 @@ tr: Recorrido
 id: port.flow.control.morphing
 en: Morphing
 tr: Transformándose
+tr: el tamaño del satélite %lld no está entre 0 y 32767
 
 # Program strings of the walking player
 
