@@ -865,6 +865,17 @@ tr: Recorrido
 id: port.flow.control.morphing
 en: Morphing
 tr: Transformándose
+
+id: port.flow.exit.damaged
+en: The exit data file %s is damaged: %s
+tr: El archivo de datos de salida %s está dañado: %s
+
+id: port.flow.exit.point
+en: the exit point %lld,%lld lies outside the %d x %d height map
+tr: el punto de salida %lld,%lld queda fuera del mapa de alturas de %d x %d
+
+id: port.flow.exit.satellite
+en: the satellite size %lld is not between 0 and 32767
 tr: el tamaño del satélite %lld no está entre 0 y 32767
 
 # Program strings of the walking player
