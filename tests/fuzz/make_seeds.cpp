@@ -496,6 +496,19 @@ static void terrain_seeds(void)
     }
 }
 
+// The fixture's briefing and credits texts, and a briefing that uses every
+// command.
+static void screen_text_seeds(void)
+{
+    seed("briefing", "fixture", text_file_bytes(screen_briefing_lines()));
+    seed("briefing", "commands",
+         text_file_bytes({"$S 1", "$C 2", "$T 40", "Name\tValue", "$F", "$R 0", "$N door", "Door\\", "way", "$O anim",
+                          "$B moon", "A line long enough to run past the right edge of the box and wrap onto the next",
+                          "$P", "; a comment", "$C 1", "Page two", "$S 5", "Level one", "$S 10", "Six", "$S"}));
+    seed("credits", "fixture", screen_credits_text());
+    seed("credits", "wide", "$" + std::string(120, 'H') + "\n!\n!\n*" + std::string(90, 'T') + "\tright\n\t\n\n");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -531,5 +544,6 @@ int main(int argc, char **argv)
     febgnd_seeds();
     exitdata_seeds();
     terrain_seeds();
+    screen_text_seeds();
     return 0;
 }
