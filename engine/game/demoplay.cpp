@@ -147,11 +147,35 @@ static void nd_message(std::initializer_list<int> texts)
 // A value the recorder cannot have written: the sentence naming the file
 // and its fault goes to the log and into the playback's message box, in
 // place of the release's message of a failed read.
+// Breaks the text at spaces into lines of at most `width` characters (a
+// word longer than that keeps its own line).
+static void nd_wrap(char *text, int width)
+{
+    int col = 0;
+    char *space = nullptr;
+    for (char *c = text; *c; c++) {
+        if (*c == '\n') {
+            col = 0;
+            space = nullptr;
+            continue;
+        }
+        if (*c == ' ')
+            space = c;
+        if (++col > width && space) {
+            *space = '\n';
+            col = (int)(c - space);
+            space = nullptr;
+        }
+    }
+}
+
 static void nd_damaged(const char *fault)
 {
     char text[400];
     std::snprintf(text, sizeof text, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name, fault);
     zol_log("Demo: %s\n", text);
+    // The message box does not break its lines: about 40 characters fit.
+    nd_wrap(text, 40);
     nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
     Nd_reported = 1;
 }
