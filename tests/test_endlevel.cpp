@@ -152,8 +152,8 @@ TEST_F(Exit, AnglesOfAnySizeAreTheirRemainderOfATurn)
     free_endlevel_data();
 }
 
-// An exit point off the height map or a satellite size that is no fix
-// number: the program ends with the file's name and the fault.
+// An exit point off the height map or a satellite size whose height is no
+// fix number: the program ends with the file's name and the fault.
 TEST_F(Exit, DamagedExitDataEndsTheProgramByName)
 {
     pictures();
@@ -164,9 +164,10 @@ TEST_F(Exit, DamagedExitDataEndsTheProgramByName)
         {4, "99999,-99999", "the exit point 99999,-99999 lies outside the 8 x 8 height map"},
         {4, "8,0", "the exit point 8,0 lies outside the 8 x 8 height map"},
         {4, "-1", "the exit point -1,0 lies outside the 8 x 8 height map"},
-        {8, "40000", "the satellite size 40000 is not between 0 and 32767"},
-        {8, "-1", "the satellite size -1 is not between 0 and 32767"},
-        {8, "99999999999999999999", "the satellite size 9223372036854775807 is not between 0 and 32767"},
+        {8, "40000", "the satellite size 40000 is not between 0 and 14563"},
+        {8, "-1", "the satellite size -1 is not between 0 and 14563"},
+        {8, "14564", "the satellite size 14564 is not between 0 and 14563"},
+        {8, "99999999999999999999", "the satellite size 9223372036854775807 is not between 0 and 14563"},
     };
     for (auto &c : cases) {
         std::vector<std::string> lines = end_lines();
@@ -184,11 +185,11 @@ TEST_F(Exit, DamagedExitDataEndsTheProgramByName)
     // The edges of the map and of the size are still exit data.
     std::vector<std::string> lines = end_lines();
     lines[4] = "7,7";
-    lines[8] = "32767";
+    lines[8] = "14563";
     write_file("LEVEL01.END", text_file_bytes(lines));
     load_endlevel_data(1);
     EXPECT_EQ(endlevel_data_loaded, 1);
-    EXPECT_EQ(satellite_size, 32767 * U);
+    EXPECT_EQ(satellite_size, 14563 * U);
     free_endlevel_data();
     EXPECT_EQ(endlevel_data_loaded, 0);
     EXPECT_EQ(height_array, nullptr);

@@ -875,8 +875,8 @@ en: the exit point %lld,%lld lies outside the %d x %d height map
 tr: el punto de salida %lld,%lld queda fuera del mapa de alturas de %d x %d
 
 id: port.flow.exit.satellite
-en: the satellite size %lld is not between 0 and 32767
-tr: el tamaño del satélite %lld no está entre 0 y 32767
+en: the satellite size %lld is not between 0 and %d
+tr: el tamaño del satélite %lld no está entre 0 y %d
 
 # Program strings of the walking player
 

@@ -60,6 +60,9 @@ constexpr fix FLY_SPEED = 50 * F1_0;
 constexpr fix FLY_ACCEL = 5 * F1_0;
 constexpr fix MAX_RATE = 16384;
 constexpr fix EXIT_PITCH = -2560;
+// The satellite's height, 9/4 of its size, is a fix number.
+constexpr fix SATELLITE_HEIGHT = 9 * F1_0 / 4;
+constexpr int SATELLITE_SIZE_MAX = 0x7FFFFFFF / SATELLITE_HEIGHT;
 
 struct flythrough_data {
     object *obj;
@@ -273,7 +276,7 @@ void load_endlevel_data(int level)
     terrain_bm = &terrain_bitmap;
     load_terrain(lines[1]);
     // The exit is a point of the height map; the satellite's size is whole
-    // units of a fix.
+    // units whose 9/4 is a fix.
     long long col, row;
     exit_pair(lines[2], &col, &row);
     if (col < 0 || col >= grid_w || row < 0 || row >= grid_h)
@@ -285,8 +288,9 @@ void load_endlevel_data(int level)
     load_picture(lines[4], &satellite_bitmap);
     fix_vector satellite_dir = direction_of(lines[5]);
     long long size = exit_number(lines[6], nullptr);
-    if (size < 0 || size > 0x7FFF)
-        exit_data_damaged(file, zol_tr_fmt("the satellite size %lld is not between 0 and 32767"), size);
+    if (size < 0 || size > SATELLITE_SIZE_MAX)
+        exit_data_damaged(file, zol_tr_fmt("the satellite size %lld is not between 0 and %d"), size,
+                          SATELLITE_SIZE_MAX);
     satellite_size = (fix)size * F1_0;
     fix_vector station_dir = direction_of(lines[7]);
 
@@ -319,7 +323,7 @@ void load_endlevel_data(int level)
     vm_vec_scale_add(&satellite_pos, &mine_exit_point, &tv, 1024 * F1_0);
     fix_matrix sm;
     vm_vector_2_matrix(&sm, &tv, &surface_orient.uvec, nullptr);
-    vm_vec_copy_scale(&satellite_upvec, &sm.uvec, fix_mul(satellite_size, 9 * F1_0 / 4));
+    vm_vec_copy_scale(&satellite_upvec, &sm.uvec, fix_mul(satellite_size, SATELLITE_HEIGHT));
 
     make_stars();
     exit_modelnum = model_named("exit01.pof");

@@ -9,8 +9,8 @@
 //
 // Headings and directions of the exit data are degrees of any size (whole
 // turns drop out); an exit point outside the height map or a satellite
-// size outside 0..32767 ends the program with "The exit data file %s is
-// damaged: %s".
+// size outside 0..14563 (its height, 9/4 of the size, must be a fix) ends
+// the program with "The exit data file %s is damaged: %s".
 //
 // The tunnel walk is bounded: it stops after Highest_segment_index + 1
 // steps or at a segment seen before, and the level then ends without the
