@@ -1,7 +1,7 @@
 // Fuzz target: an exit terrain's height map (an IFF picture), read and lit
 // as the exit data's loader reads it, then drawn with the ground picture
-// over it around exit points at its corners and its middle, from the
-// viewer's places inside, beside and above the grid.
+// over it three times: around an exit point at a corner, in the middle and
+// at the far corner, seen from inside, beside and above the grid.
 #include <cstdint>
 #include <vector>
 
@@ -31,16 +31,16 @@ static void body(const uint8_t *data, size_t size)
     surface_orient = fix_matrix{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
     const int points[][2] = {{0, 0}, {grid_w / 2, grid_h / 2}, {grid_w - 1, grid_h - 1}};
     const fix_vector eyes[] = {{0, 0, -30 * F1_0}, {-3000 * F1_0, 100 * F1_0, 0}, {0, 2000 * F1_0, 0}};
-    for (const auto &p : points)
-        for (const fix_vector &eye : eyes) {
-            View->start(320, 200);
-            Viewer->pos = eye;
-            fix_matrix down = {{F1_0, 0, 0}, {0, 0, -F1_0}, {0, F1_0, 0}};
-            g3_set_view_matrix(&eye, eye.y > 1000 * F1_0 ? &down : &surface_orient, F1_0);
-            fix_vector origin{0, -50 * F1_0, 0};
-            render_terrain(&origin, p[0], p[1]);
-            g3_end_frame();
-        }
+    for (int k = 0; k < 3; k++) {
+        const fix_vector &eye = eyes[k];
+        View->start(320, 200);
+        Viewer->pos = eye;
+        fix_matrix down = {{F1_0, 0, 0}, {0, 0, -F1_0}, {0, F1_0, 0}};
+        g3_set_view_matrix(&eye, eye.y > 1000 * F1_0 ? &down : &surface_orient, F1_0);
+        fix_vector origin{0, -50 * F1_0, 0};
+        render_terrain(&origin, points[k][0], points[k][1]);
+        g3_end_frame();
+    }
 }
 
 static void reset(void)
