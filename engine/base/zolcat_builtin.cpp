@@ -74,6 +74,18 @@ id: port.demo.strip_bytes
 en: Strip how many bytes
 tr: Cuántos bytes recortar
 
+id: port.demo.damaged
+en: The demo file %s is damaged: %s
+tr: El archivo de demo %s está dañado: %s
+
+id: port.demo.frame_number
+en: a frame has the negative number %d
+tr: un fotograma tiene el número negativo %d
+
+id: port.demo.score
+en: a score event of %d points takes the score %d out of range
+tr: un evento de puntuación de %d puntos saca la puntuación %d de su rango
+
 )ZOLCAT"
 R"ZOLCAT(# Level files
 
@@ -853,6 +865,18 @@ tr: Recorrido
 id: port.flow.control.morphing
 en: Morphing
 tr: Transformándose
+
+id: port.flow.exit.damaged
+en: The exit data file %s is damaged: %s
+tr: El archivo de datos de salida %s está dañado: %s
+
+id: port.flow.exit.point
+en: the exit point %lld,%lld lies outside the %d x %d height map
+tr: el punto de salida %lld,%lld queda fuera del mapa de alturas de %d x %d
+
+id: port.flow.exit.satellite
+en: the satellite size %lld is not between 0 and %d
+tr: el tamaño del satélite %lld no está entre 0 y %d
 
 # Program strings of the walking player
 

@@ -1,6 +1,8 @@
 // Demo playback: the demo file is read whole into memory and walked with a
 // checked cursor, so every length, segment, side, object and model number
-// is tested against the buffer or its table before use.
+// is tested against the buffer or its table before use. The sums of the
+// recorded frame times are kept in 64 bits: a file's times, however many
+// and however large, never overflow them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +55,13 @@ void (*Newdemo_load_level)(int level) = LoadLevel;
 static uint8_t *Nd_data;
 static int64_t Nd_size, Nd_pos;
 static uint8_t nd_bad_read;
-static fix nd_recorded_time, nd_recorded_total, nd_playback_total;
-static fix base_interpol_time, d_recorded;
+static fix nd_recorded_time;
+static int64_t nd_recorded_total, nd_playback_total;
+static int64_t base_interpol_time, d_recorded;
+// The demo's name as it was opened, for the damage message; set once the
+// message was given for the current failure.
+static char Nd_name[64];
+static int Nd_reported;
 static uint8_t Newdemo_cntrlcen_destroyed;
 static int Newdemo_old_cockpit;
 static char nd_save_callsign[CALLSIGN_LEN + 1];
@@ -135,6 +142,62 @@ static void nd_message(std::initializer_list<int> texts)
     for (int t : texts)
         n += std::snprintf(text + n, sizeof text - (size_t)n, "%s%s", n ? " " : "", Text_string[t] ? Text_string[t] : "");
     nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+}
+
+// A value the recorder cannot have written: the sentence naming the file
+// and its fault goes to the log and into the playback's message box, in
+// place of the release's message of a failed read.
+// Breaks the text at spaces into lines of at most `width` characters (a
+// word longer than that keeps its own line).
+static void nd_wrap(char *text, int width)
+{
+    int col = 0;
+    char *space = nullptr;
+    for (char *c = text; *c; c++) {
+        if (*c == '\n') {
+            col = 0;
+            space = nullptr;
+            continue;
+        }
+        if (*c == ' ')
+            space = c;
+        if (++col > width && space) {
+            *space = '\n';
+            col = (int)(c - space);
+            space = nullptr;
+        }
+    }
+}
+
+static void nd_damaged(const char *fault)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name, fault);
+    zol_log("Demo: %s\n", text);
+    // The message box does not break its lines: about 40 characters fit.
+    nd_wrap(text, 40);
+    nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+    Nd_reported = 1;
+}
+
+// A failed read inside a frame: the release's message unless the fault was
+// told already.
+static void nd_read_failed(void)
+{
+    if (!Nd_reported)
+        nd_message({371, 370});
+}
+
+// A frame number the recorder wrote: FrameCount minus its value at the
+// start, never negative. 0 (and the message) for another.
+static int nd_frame_number_ok(int32_t number)
+{
+    if (number >= 0)
+        return 1;
+    char fault[128];
+    std::snprintf(fault, sizeof fault, zol_tr_fmt("a frame has the negative number %d"), number);
+    nd_damaged(fault);
+    return 0;
 }
 
 // ---------------------------------------------------------------- objects
@@ -667,10 +730,20 @@ static int nd_event(int code)
     }
     case ND_EVENT_PLAYER_SCORE: {
         int points = nd_i32();
+        int64_t score = p->score;
         if (forward())
-            p->score += points;
+            score += points;
         else if (backward())
-            p->score -= points;
+            score -= points;
+        if (score < INT32_MIN || score > INT32_MAX) {
+            // The recorded game's score never left its range.
+            char fault[128];
+            std::snprintf(fault, sizeof fault, zol_tr_fmt("a score event of %d points takes the score %d out of range"),
+                          points, p->score);
+            nd_damaged(fault);
+            return 0;
+        }
+        p->score = (int32_t)score;
         break;
     }
     case ND_EVENT_PRIMARY_AMMO:
@@ -723,7 +796,7 @@ int newdemo_read_frame_information(void)
         int64_t at = Nd_pos;
         const uint8_t *c = nd_take(1);
         if (!c) {
-            nd_message({371, 370});
+            nd_read_failed();
             return -1;
         }
         if (*c == ND_EVENT_START_FRAME) {
@@ -733,6 +806,8 @@ int newdemo_read_frame_information(void)
                 nd_message({371, 370});
                 return -1;
             }
+            if (!nd_frame_number_ok(number))
+                return -1;
             NewdemoFrameCount = number - 1;
             if (Newdemo_vcr_state == ND_STATE_PLAY)
                 nd_recorded_total += nd_recorded_time;
@@ -740,13 +815,16 @@ int newdemo_read_frame_information(void)
         }
         if (*c == ND_EVENT_EOF) {
             Nd_pos = at;
-            NewdemoFrameCount++;
+            // Every read of the end counts a frame; the count stops at its
+            // largest value.
+            if (NewdemoFrameCount < INT32_MAX)
+                NewdemoFrameCount++;
             Newdemo_at_eof = 1;
             return -1;
         }
         if (!nd_event(*c)) {
             nd_bad_read = 255;
-            nd_message({371, 370});
+            nd_read_failed();
             return -1;
         }
     }
@@ -853,6 +931,8 @@ void newdemo_start_playback(const char *name)
     Nd_size = length;
     Nd_pos = 0;
     nd_bad_read = 0;
+    Nd_reported = 0;
+    str_copy(Nd_name, sizeof Nd_name, name);
     str_copy(nd_save_callsign, sizeof nd_save_callsign, Players[Player_num].pilot_name);
     Viewer = ConsoleObject = &Objects[0];
     if (newdemo_read_demo_start(random)) {
@@ -976,7 +1056,7 @@ void newdemo_goto_end(void)
     nd_seek(last_len_at - 1 - last_len + 3);
     int number = nd_i32();
     nd_i32();
-    if (nd_bad_read) {
+    if (nd_bad_read || !nd_frame_number_ok(number)) {
         newdemo_stop_playback();
         return;
     }
@@ -1019,14 +1099,20 @@ void newdemo_goto_end(void)
 
 // ---------------------------------------------------------------- interpolation
 
-fix nd_interpolation_fraction(fix t, fix d)
+fix nd_interpolation_fraction(int64_t t, int64_t d)
 {
     if (d <= 0)
         return F1_0;
     if (t <= 0)
         return 0;
-    int64_t f = ((int64_t)t << 16) / d;
-    return f > F1_0 ? F1_0 : (fix)f;
+    if (t >= d)
+        return F1_0;
+    // t < d: both scaled down alike until t << 16 fits.
+    while (d > INT32_MAX) {
+        t >>= 1;
+        d >>= 1;
+    }
+    return (fix)((t << 16) / d);
 }
 
 static void nd_copy_objects(void)
@@ -1066,7 +1152,7 @@ static void blend_vec(fix_vector *out, const fix_vector &a, const fix_vector &b,
     out->z = a.z + (fix)(((int64_t)f * (b.z - a.z)) >> 16);
 }
 
-void interpolate_frame(fix t, fix d)
+void interpolate_frame(int64_t t, int64_t d)
 {
     fix f = nd_interpolation_fraction(t, d);
     if (t < 0 && d == 0)
@@ -1168,6 +1254,13 @@ static void nd_interpolate_play(void)
 
 // ---------------------------------------------------------------- one step
 
+// t x 0x13333 >> 16 without overflow for any sum of frame times: the
+// whole units and the fraction multiplied apart.
+static int64_t nd_time_x_1_2(int64_t t)
+{
+    return (t >> 16) * 0x13333 + (((t & 0xFFFF) * 0x13333) >> 16);
+}
+
 void newdemo_playback_one_frame(void)
 {
     for (int i = 0; i < MAX_PLAYERS; i++)
@@ -1247,7 +1340,7 @@ void newdemo_playback_one_frame(void)
         nd_playback_total += FrameTime;
         if (playback_style == 0 && NewdemoFrameCount > 10) {
             // 1.2 x the playback total, in 64 bits.
-            if (((int64_t)nd_playback_total * 0x13333 >> 16) < nd_recorded_total) {
+            if (nd_time_x_1_2(nd_playback_total) < nd_recorded_total) {
                 playback_style = 2;
                 base_interpol_time = nd_recorded_total;
                 d_recorded = nd_recorded_time;

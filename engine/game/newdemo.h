@@ -13,7 +13,9 @@
 // recorder drops an event that would make a frame reach 32767 bytes. The
 // reader checks every length, segment, side, object and model number
 // against its buffer or table before use and stops playback on a
-// violation.
+// violation. Values no recording holds (a negative frame number, a score
+// event that takes the score out of its range) stop it with "The demo file
+// %s is damaged: %s", shown and logged ("Demo: ...").
 #include <cstddef>
 #include <cstdint>
 
@@ -181,7 +183,8 @@ int newdemo_read_frame_information(void);
 void newdemo_goto_beginning(void);
 void newdemo_goto_end(void);
 void newdemo_back_frames(int frames);
-void interpolate_frame(fix t, fix d);
+// t and d are sums of frame times (64 bits, as playback keeps them).
+void interpolate_frame(int64_t t, int64_t d);
 void newdemo_strip_frames(const char *outname, int bytes_to_strip);
 void newdemo_pop_ctrlcen_triggers(void);
 int newdemo_get_percent_done(void);
@@ -189,4 +192,4 @@ int newdemo_get_percent_done(void);
 // the shortened copy.
 void newdemo_strip_dialog(void);
 // The fraction t / d for interpolation, clamped to 0..1 (1 when d <= 0).
-fix nd_interpolation_fraction(fix t, fix d);
+fix nd_interpolation_fraction(int64_t t, int64_t d);

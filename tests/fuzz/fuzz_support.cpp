@@ -60,6 +60,26 @@ static void trace_log(const char *line)
     std::fprintf(stderr, "log: %s", line);
 }
 
+static std::string End_prefix;
+
+static void ends_log(const char *line)
+{
+    if (Trace)
+        trace_log(line);
+    if (std::strncmp(line, End_prefix.c_str(), End_prefix.size()) != 0)
+        return;
+    std::string end(line + End_prefix.size());
+    while (!end.empty() && end.back() == '\n')
+        end.pop_back();
+    Ends.push_back(end);
+}
+
+void fuzz_ends_from_log(const char *prefix)
+{
+    End_prefix = prefix;
+    Zol_log_sink = ends_log;
+}
+
 static void make_dir(const std::string &path)
 {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)

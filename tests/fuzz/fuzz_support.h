@@ -31,3 +31,7 @@ int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void)
 // the error hook sees them ("Error: ..."; "exit" for the archive layer's).
 // The replay driver checks a regression's expected end with it.
 std::vector<std::string> fuzz_take_ends(void);
+// Makes the loader log's lines that begin with `prefix` designed ends too
+// (the rest of the line, without its newline): for a reader that reports a
+// damaged file in a message box and its log line, not through Error.
+void fuzz_ends_from_log(const char *prefix);

@@ -30,6 +30,7 @@
 #include "tests/support/mission_writer.h"
 #include "tests/support/packer.h"
 #include "tests/support/polymodel_writer.h"
+#include "tests/support/screen_writers.h"
 #include "tests/support/pom_writer.h"
 #include "tests/support/table_writer.h"
 #include "tests/support/text_writer.h"
@@ -466,6 +467,48 @@ static void scores_seeds(void)
     seed("scores", "short", std::vector<uint8_t>(w.b.begin(), w.b.end() - 1));
 }
 
+// The fixture's exit data, one with comments, blanks and negative angles
+// around its lines, and one a line short.
+static void exitdata_seeds(void)
+{
+    seed("exitdata", "fixture", text_file_bytes(screen_exit_lines()));
+    seed("exitdata", "commented", std::string("; exit\n\n ground.bbm ; the ground\n\theights.bbm \r\n\n0,0\n-90\n"
+                                              "moon.bbm\n-45,-10\n0\n359,89\n"));
+    std::vector<std::string> cut = screen_exit_lines();
+    cut.pop_back();
+    seed("exitdata", "short", text_file_bytes(cut));
+}
+
+// Height maps: the fixture's size, the smallest, the largest and one a
+// column too wide.
+static void terrain_seeds(void)
+{
+    const struct {
+        const char *name;
+        int w, h;
+    } maps[] = {{"fixture", 12, 10}, {"smallest", 2, 2}, {"largest", 64, 64}, {"too-wide", 65, 3}};
+    for (const auto &m : maps) {
+        IffImage img;
+        img.w = m.w;
+        img.h = m.h;
+        img.pixels = pattern(m.w, m.h);
+        seed("terrain", m.name, iff_write(img));
+    }
+}
+
+// The fixture's briefing and credits texts, and a briefing that uses every
+// command.
+static void screen_text_seeds(void)
+{
+    seed("briefing", "fixture", text_file_bytes(screen_briefing_lines()));
+    seed("briefing", "commands",
+         text_file_bytes({"$S 1", "$C 2", "$T 40", "Name\tValue", "$F", "$R 0", "$N door", "Door\\", "way", "$O anim",
+                          "$B moon", "A line long enough to run past the right edge of the box and wrap onto the next",
+                          "$P", "; a comment", "$C 1", "Page two", "$S 5", "Level one", "$S 10", "Six", "$S"}));
+    seed("credits", "fixture", screen_credits_text());
+    seed("credits", "wide", "$" + std::string(120, 'H') + "\n!\n!\n*" + std::string(90, 'T') + "\tright\n\t\n\n");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -499,5 +542,8 @@ int main(int argc, char **argv)
     demo_seeds();
     scores_seeds();
     febgnd_seeds();
+    exitdata_seeds();
+    terrain_seeds();
+    screen_text_seeds();
     return 0;
 }
