@@ -582,7 +582,8 @@ static int menu_path_goes_on(void)
         newdemo_stop_playback();
         Function_mode = FMODE_MENU;
     }
-    if (Newdemo_state != ND_STATE_PLAYBACK && Function_mode != FMODE_EDITOR) {
+    // A game that is already over (a refused restore) has nothing to abort.
+    if (Newdemo_state != ND_STATE_PLAYBACK && Function_mode != FMODE_EDITOR && Game_mode != GM_GAME_OVER) {
         if (!menu_path_confirms(103)) {
             Function_mode = FMODE_GAME;
             return 1;
