@@ -156,7 +156,7 @@ static void nd_note_failure(const char *why)
 {
     std::snprintf(Newdemo_failure, sizeof Newdemo_failure, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name,
                   why);
-    zol_log("%s; it is skipped\n", Newdemo_failure);
+    zol_log("%s\n", Newdemo_failure);
     for (int i = 0; i < Nd_failed_count; i++)
         if (str_caseeq(Nd_failed[i], Nd_name))
             return;
@@ -170,12 +170,6 @@ static int nd_has_failed(const char *name)
         if (str_caseeq(Nd_failed[i], name))
             return 1;
     return 0;
-}
-
-void newdemo_forget_failures(void)
-{
-    Nd_failed_count = 0;
-    Newdemo_failure[0] = 0;
 }
 
 // ---------------------------------------------------------------- objects

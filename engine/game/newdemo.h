@@ -176,8 +176,6 @@ void newdemo_start_playback(const char *name);
 // The sentence of the last demo that failed to play ("The demo file X is
 // damaged: ..."), empty when none did.
 extern char Newdemo_failure[200];
-// Forgets the failed demos (tests).
-void newdemo_forget_failures(void);
 // Closes the demo and puts back the player's name and cockpit; Game_mode
 // 128, Function_mode 1. The frame loop leaves when it sees the state gone.
 void newdemo_stop_playback(void);

@@ -503,6 +503,7 @@ static int levels_in_mission(int current, int next, int at_level_end, int *bad)
     }
     return 1;
 }
+
 const char *state_old_game_fault(const player *plr, int difficulty, int primary, int secondary, int next_level)
 {
     static char why[STATE_ERROR_LEN];
@@ -887,7 +888,6 @@ int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_seg
     }
     return 1;
 }
-
 } // namespace
 
 char State_error[STATE_ERROR_LEN];
