@@ -292,7 +292,7 @@ int read_player_file(void)
                 zol_log("%s\n", sentence);
                 if (!State_error[0]) {
                     str_copy(State_error, sizeof State_error, sentence);
-                    nm_wrap_lines(sentence, STATE_BOX_COLUMNS);
+                    nm_wrap_lines(sentence, MESSAGEBOX_COLUMNS);
                     invalid_file_box(sentence);
                 }
                 continue;

@@ -897,7 +897,7 @@ static void show_sentence(const char *sentence)
 {
     char text[STATE_ERROR_LEN];
     str_copy(text, sizeof text, sentence);
-    nm_wrap_lines(text, STATE_BOX_COLUMNS);
+    nm_wrap_lines(text, MESSAGEBOX_COLUMNS);
     nm_messagebox(nullptr, 1, "Ok", "%s", text);
 }
 

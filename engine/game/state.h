@@ -47,8 +47,6 @@ std::vector<uint8_t> state_bytes(const char *description, int at_level_end, cons
 // refused (State_error then says why, as the message box does).
 int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game, const char *name);
 constexpr int STATE_ERROR_LEN = 300;
-// The widest line of such a sentence in its message box, in characters.
-constexpr int STATE_BOX_COLUMNS = 40;
 // The sentence of the last refused restore or conversion, empty after one
 // that was not refused.
 extern char State_error[STATE_ERROR_LEN];

@@ -178,7 +178,7 @@ void do_new_game_menu(void)
             if (Mission_error[0]) {
                 char text[MISSION_ERROR_LEN];
                 str_copy(text, sizeof text, Mission_error);
-                nm_wrap_lines(text, 40);
+                nm_wrap_lines(text, MESSAGEBOX_COLUMNS);
                 nm_messagebox(nullptr, 1, text_of(34), "%s", text);
             } else {
                 nm_messagebox(nullptr, 1, text_of(34), "Error in Mission file");
