@@ -1455,6 +1455,78 @@ id: port.state.nomission
 en: Error!\nUnable to load mission\n'%s'\n
 tr: ¡Error!\nNo se pudo cargar la misión\n'%s'\n
 
+id: port.mission.damaged
+en: The mission file %s is damaged: %s
+tr: El archivo de misión %s está dañado: %s
+
+id: port.mission.levels_twice
+en: it has a second "num_levels" block
+tr: tiene un segundo bloque "num_levels"
+
+id: port.mission.secrets_twice
+en: it has a second "num_secrets" block
+tr: tiene un segundo bloque "num_secrets"
+
+id: port.state.damaged
+en: The saved game %s is damaged: %s
+tr: La partida guardada %s está dañada: %s
+
+id: port.state.not_save
+en: it is not a saved game of version 6 or later
+tr: no es una partida guardada de la versión 6 o posterior
+
+id: port.state.short_head
+en: it ends inside its head
+tr: termina dentro de su cabecera
+
+id: port.state.ranges
+en: its weapons or its difficulty are out of range
+tr: sus armas o su dificultad están fuera de rango
+
+id: port.state.level
+en: it names the level %d, which its mission does not have
+tr: nombra el nivel %d, que su misión no tiene
+
+id: port.state.short_end
+en: it ends before its closing values
+tr: termina antes de sus valores finales
+
+id: port.state.unfit
+en: its level state does not fit the level %s
+tr: su estado del nivel no corresponde al nivel %s
+
+id: port.state.unfit_menu
+en: its level state does not fit the level %s, and the game is back at the menu
+tr: su estado del nivel no corresponde al nivel %s, y el juego vuelve al menú
+
+id: port.plr.old_game
+en: The player file %s is damaged: its saved game %d (%.25s) is not converted because %s
+tr: El archivo de jugador %s está dañado: su partida guardada %d (%.25s) no se convierte porque %s
+
+id: port.demo.damaged
+en: The demo file %s is damaged: %s
+tr: El archivo de demostración %s está dañado: %s
+
+id: port.demo.not_demo
+en: it does not begin as a demo of this game
+tr: no empieza como una demostración de este juego
+
+id: port.demo.unreadable
+en: it cannot be read
+tr: no se puede leer
+
+id: port.demo.no_frame
+en: it ends before its first frame
+tr: termina antes de su primer fotograma
+
+id: port.demo.stops
+en: it cannot be played past byte %d of %d
+tr: no se puede reproducir más allá del byte %d de %d
+
+id: port.entry.autodemo_damaged
+en: %s, and no other demo can be played for autodemo mode
+tr: %s, y no se puede reproducir ninguna otra demostración en el modo autodemo
+
 id: port.state.multisave
 en: Can't save in a multiplayer game!
 tr: ¡No se puede guardar en una partida multijugador!

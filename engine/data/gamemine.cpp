@@ -8,8 +8,10 @@
 
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
+#include "engine/mem/mem.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -354,4 +356,27 @@ int level_translate_textures(int verbose)
                         missing, NumTextures);
     }
     return missing;
+}
+
+int level_segment_count(const char *name)
+{
+    char filename[128];
+    std::snprintf(filename, sizeof filename, std::strchr(name, '.') ? "%s" : "%s.LVL", name);
+    int32_t size = 0;
+    uint8_t *data = zol_load_file(filename, &size);
+    if (!data)
+        return -1;
+    int count = -1;
+    if (size >= 20 && std::memcmp(data, "LVLP", 4) == 0) {
+        int32_t offset = read_i32le(data + 8);
+        if (offset >= 0 && offset <= size - MINE_FILEINFO_SIZE) {
+            mine_fileinfo_t fi;
+            read_mine_fileinfo(data + offset, &fi);
+            if (fi.fileinfo_signature == MINE_FILEINFO_SIGNATURE && fi.fileinfo_version == MINE_VERSION &&
+                fi.segment_howmany >= 0 && fi.segment_howmany <= MAX_SEGMENTS)
+                count = fi.segment_howmany;
+        }
+    }
+    mem_free(data);
+    return count;
 }

@@ -134,6 +134,16 @@ static void nd_seek(int64_t pos)
 static int seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
 static int side_ok(int s) { return s >= 0 && s < MAX_SIDES_PER_SEGMENT; }
 
+// The demo being played, and the demos a random pick passes over because
+// they failed to play in this run.
+static char Nd_name[32];
+static int Nd_failing;
+static char Nd_failed[64][32];
+static int Nd_failed_count;
+char Newdemo_failure[200];
+
+// A failure of the demo being played: a message box, or under -autodemo
+// (no one there to answer it) a line of the log.
 static void nd_message(std::initializer_list<int> texts)
 {
     char text[512];
@@ -141,7 +151,32 @@ static void nd_message(std::initializer_list<int> texts)
     text[0] = 0;
     for (int t : texts)
         n += std::snprintf(text + n, sizeof text - (size_t)n, "%s%s", n ? " " : "", Text_string[t] ? Text_string[t] : "");
-    nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+    Nd_failing = 1;
+    if (Auto_demo)
+        zol_log("Demo %s: %s\n", Nd_name, text);
+    else
+        nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+}
+
+// The demo being played failed: it is left out of the random picks.
+static void nd_note_failure(const char *why)
+{
+    std::snprintf(Newdemo_failure, sizeof Newdemo_failure, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name,
+                  why);
+    zol_log("%s\n", Newdemo_failure);
+    for (int i = 0; i < Nd_failed_count; i++)
+        if (str_caseeq(Nd_failed[i], Nd_name))
+            return;
+    if (Nd_failed_count < 64)
+        str_copy(Nd_failed[Nd_failed_count++], sizeof Nd_failed[0], Nd_name);
+}
+
+static int nd_has_failed(const char *name)
+{
+    for (int i = 0; i < Nd_failed_count; i++)
+        if (str_caseeq(Nd_failed[i], name))
+            return 1;
+    return 0;
 }
 
 // A value the recorder cannot have written: the sentence naming the file
@@ -850,13 +885,19 @@ int newdemo_read_demo_start(int random)
         char text[512];
         std::snprintf(text, sizeof text, "%s %s\n%s\n%s", Text_string[362], Text_string[365], Text_string[367],
                       Text_string[368]);
-        nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+        if (Auto_demo)
+            zol_log("Demo %s: %s\n", Nd_name, text);
+        else
+            nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
         return 1;
     }
     GameTime = nd_i32();
     Newdemo_game_mode = nd_i32();
     if (Newdemo_game_mode & GM_MULTI) {
-        nm_messagebox(nullptr, 1, "Ok", "can't playback net game\nwith this version of code\n");
+        if (Auto_demo)
+            zol_log("Demo %s: a net game\n", Nd_name);
+        else
+            nm_messagebox(nullptr, 1, "Ok", "can't playback net game\nwith this version of code\n");
         return 1;
     }
     nd_recorded_total = nd_playback_total = 0;
@@ -907,26 +948,19 @@ static void nd_list_demo(const char *name, void *ctx)
         str_copy(l->names[l->count++], sizeof l->names[0], name);
 }
 
-void newdemo_start_playback(const char *name)
+// Opens and starts one demo: 1 when it plays, 0 when it does not, -1 when
+// it cannot be read.
+static int nd_start(const char *name, int random)
 {
-    int random = 0;
-    char chosen[32];
-    if (!name) {
-        nd_demo_list list{};
-        findfile_list(".", nd_list_demo, &list);
-        if (!list.count)
-            return;
-        str_copy(chosen, sizeof chosen, list.names[zol_rand() % list.count]);
-        name = chosen;
-        random = 1;
-    }
     char path[600];
     if (!zol_game_file_path(path, sizeof path, name))
-        return;
+        return -1;
     int32_t length = 0;
     uint8_t *data = zol_read_whole_file(path, &length);
     if (!data)
-        return;
+        return -1;
+    str_copy(Nd_name, sizeof Nd_name, name);
+    Nd_failing = 0;
     Nd_data = data;
     Nd_size = length;
     Nd_pos = 0;
@@ -937,7 +971,9 @@ void newdemo_start_playback(const char *name)
     Viewer = ConsoleObject = &Objects[0];
     if (newdemo_read_demo_start(random)) {
         nd_close();
-        return;
+        if (random)
+            nd_note_failure(zol_tr("it does not begin as a demo of this game"));
+        return 0;
     }
     Game_mode = GM_NORMAL;
     Newdemo_state = ND_STATE_PLAYBACK;
@@ -952,10 +988,47 @@ void newdemo_start_playback(const char *name)
     newdemo_playback_one_frame();
     if (Newdemo_state == ND_STATE_PLAYBACK)
         newdemo_playback_one_frame();
+    return Newdemo_state == ND_STATE_PLAYBACK;
+}
+
+void newdemo_start_playback(const char *name)
+{
+    if (name) {
+        nd_start(name, 0);
+        return;
+    }
+    // A random demo of the folder; one that fails is passed over for the
+    // others, in this pick and the later ones.
+    nd_demo_list list{};
+    findfile_list(".", nd_list_demo, &list);
+    for (;;) {
+        int ok[64], n = 0;
+        for (int i = 0; i < list.count; i++)
+            if (!nd_has_failed(list.names[i]))
+                ok[n++] = i;
+        if (!n)
+            return;
+        char chosen[32];
+        str_copy(chosen, sizeof chosen, list.names[ok[zol_rand() % n]]);
+        int r = nd_start(chosen, 1);
+        if (r == 1)
+            return;
+        if (!nd_has_failed(chosen)) {
+            str_copy(Nd_name, sizeof Nd_name, chosen);
+            nd_note_failure(r < 0 ? zol_tr("it cannot be read") : zol_tr("it ends before its first frame"));
+        }
+    }
 }
 
 void newdemo_stop_playback(void)
 {
+    if (Nd_failing || nd_bad_read) {
+        char why[80];
+        std::snprintf(why, sizeof why, zol_tr_fmt("it cannot be played past byte %d of %d"), (int)Nd_pos,
+                      (int)Nd_size);
+        nd_note_failure(why);
+        Nd_failing = 0;
+    }
     nd_close();
     Newdemo_state = ND_STATE_NORMAL;
     str_copy(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, nd_save_callsign);

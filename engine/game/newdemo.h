@@ -170,8 +170,14 @@ fix_vector nd_segment_base(int segnum);
 // ---- Playback ----
 // The level loader of playback (tests put their own here).
 extern void (*Newdemo_load_level)(int level);
-// name or null (a random "*.DEM" of the current directory).
+// name or null (a random "*.DEM" of the current directory). A demo that
+// fails to play (at its start or later) is passed over by the random picks
+// of the run from then on; under -autodemo its failure is a line of the log
+// instead of a message box.
 void newdemo_start_playback(const char *name);
+// The sentence of the last demo that failed to play ("The demo file X is
+// damaged: ..."), empty when none did.
+extern char Newdemo_failure[200];
 // Closes the demo and puts back the player's name and cockpit; Game_mode
 // 128, Function_mode 1. The frame loop leaves when it sees the state gone.
 void newdemo_stop_playback(void);

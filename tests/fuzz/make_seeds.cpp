@@ -11,6 +11,8 @@
 
 #include "engine/base/zolcat_builtin.h"
 #include "engine/game/config.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/player.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
 #include "engine/world/object.h"
@@ -21,6 +23,7 @@
 #include "tests/support/demo_writer.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/febgnd_writer.h"
+#include "tests/support/fixture_game.h"
 #include "tests/support/fixture_base.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/hog_writer.h"
@@ -321,6 +324,38 @@ static void playerfile_seeds()
     seed("playerfile", "version5", v5);
 }
 
+// A version 4 player file: two old games between levels, the first going
+// on at level 2, the second at level 99 (past the mission).
+static std::vector<uint8_t> old_player_file(void)
+{
+    ByteWriter w;
+    w.str("RLPQ").u16(4).u16(16).i32(3).i32(1).i32(1);
+    for (int slot = 0; slot < N_SAVE_SLOTS; slot++) {
+        int next = slot == 0 ? 2 : slot == 3 ? 99 : 0;
+        if (!next) {
+            w.zeros(174);
+            continue;
+        }
+        player p{};
+        p.level = 1;
+        p.lives = 3;
+        uint8_t disk[PLAYER_DISK_SIZE];
+        player_to_disk(&p, disk);
+        w.fixed_str(slot == 0 ? "GOOD GAME" : "PAST THE END", 26).bytes(disk, sizeof disk);
+        w.i32(1).i32(0).i32(0).i32(0).i32(320).i32(200).i32(next).i32(1);
+    }
+    w.zeros(4 * 25 + 350).u8(0).u8(8);
+    return w.b;
+}
+
+static void playerfile_apply_seeds()
+{
+    std::vector<uint8_t> out((size_t)player_file_bytes(nullptr, 0));
+    player_file_bytes(out.data(), (int)out.size());
+    seed("playerfile_apply", "written", out);
+    seed("playerfile_apply", "version4-games", old_player_file());
+}
+
 // A saved game of an empty mine of 20 segments in a level, and between levels.
 static void savegame_seeds()
 {
@@ -328,6 +363,16 @@ static void savegame_seeds()
     Highest_object_index = -1;
     seed("savegame", "in-level", state_bytes("in level", 0, nullptr));
     seed("savegame", "between", state_bytes("between", 1, nullptr));
+}
+
+// Saved games of the fixture's first level, in the level and between it
+// and the second.
+static void savegame_restore_seeds()
+{
+    fixture_game_start();
+    seed("savegame_restore", "in-level", state_bytes("in level", 0, nullptr));
+    Next_level_num = 2;
+    seed("savegame_restore", "between", state_bytes("between", 1, nullptr));
 }
 
 static void mission_seeds()
@@ -535,6 +580,7 @@ int main(int argc, char **argv)
     config_seeds();
     mission_seeds();
     playerfile_seeds();
+    playerfile_apply_seeds();
     savegame_seeds();
     controls_seeds();
     tools_seeds();
@@ -545,5 +591,7 @@ int main(int argc, char **argv)
     exitdata_seeds();
     terrain_seeds();
     screen_text_seeds();
+    // Last: it starts a game on the fixture's data set.
+    savegame_restore_seeds();
     return 0;
 }
