@@ -1503,10 +1503,6 @@ id: port.plr.old_game
 en: The player file %s is damaged: its saved game %d (%.25s) is not converted because %s
 tr: El archivo de jugador %s está dañado: su partida guardada %d (%.25s) no se convierte porque %s
 
-id: port.demo.damaged
-en: The demo file %s is damaged: %s
-tr: El archivo de demostración %s está dañado: %s
-
 id: port.demo.not_demo
 en: it does not begin as a demo of this game
 tr: no empieza como una demostración de este juego

@@ -134,9 +134,8 @@ static void nd_seek(int64_t pos)
 static int seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
 static int side_ok(int s) { return s >= 0 && s < MAX_SIDES_PER_SEGMENT; }
 
-// The demo being played, and the demos a random pick passes over because
-// they failed to play in this run.
-static char Nd_name[32];
+// The demos a random pick passes over because they failed to play in this
+// run; the demo being played failed.
 static int Nd_failing;
 static char Nd_failed[64][32];
 static int Nd_failed_count;
@@ -180,39 +179,20 @@ static int nd_has_failed(const char *name)
 }
 
 // A value the recorder cannot have written: the sentence naming the file
-// and its fault goes to the log and into the playback's message box, in
-// place of the release's message of a failed read.
-// Breaks the text at spaces into lines of at most `width` characters (a
-// word longer than that keeps its own line).
-static void nd_wrap(char *text, int width)
-{
-    int col = 0;
-    char *space = nullptr;
-    for (char *c = text; *c; c++) {
-        if (*c == '\n') {
-            col = 0;
-            space = nullptr;
-            continue;
-        }
-        if (*c == ' ')
-            space = c;
-        if (++col > width && space) {
-            *space = '\n';
-            col = (int)(c - space);
-            space = nullptr;
-        }
-    }
-}
-
+// and its fault goes to the log and into the playback's message box (only
+// the log under -autodemo), in place of the release's message of a failed
+// read.
 static void nd_damaged(const char *fault)
 {
     char text[400];
     std::snprintf(text, sizeof text, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name, fault);
     zol_log("Demo: %s\n", text);
-    // The message box does not break its lines: about 40 characters fit.
-    nd_wrap(text, 40);
-    nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+    Nd_failing = 1;
     Nd_reported = 1;
+    if (Auto_demo)
+        return;
+    nm_wrap_lines(text, MESSAGEBOX_COLUMNS);
+    nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
 }
 
 // A failed read inside a frame: the release's message unless the fault was
@@ -966,7 +946,6 @@ static int nd_start(const char *name, int random)
     Nd_pos = 0;
     nd_bad_read = 0;
     Nd_reported = 0;
-    str_copy(Nd_name, sizeof Nd_name, name);
     str_copy(nd_save_callsign, sizeof nd_save_callsign, Players[Player_num].pilot_name);
     Viewer = ConsoleObject = &Objects[0];
     if (newdemo_read_demo_start(random)) {
