@@ -30,6 +30,10 @@ id: port.palette.open
 en: Can't open palette file <%s>
 tr: No se puede abrir el archivo de paleta <%s>
 
+id: port.palette.size
+en: The palette file %s is damaged: it has %d bytes, not %d
+tr: El archivo de paleta %s está dañado: tiene %d bytes, no %d
+
 id: port.font.open
 en: Can't open font file %s
 tr: No se puede abrir el archivo de fuente %s

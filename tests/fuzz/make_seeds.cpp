@@ -148,6 +148,15 @@ static void pom_seeds()
     seed("pom", "cube", pom_file_bytes(p));
 }
 
+static void palette_seeds()
+{
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    seed("palette", "fixture", gr_palette_file(pal, fade));
+    std::vector<uint8_t> random = gr_palette_random(7);
+    seed("palette", "random", gr_palette_file(random.data(), fade));
+}
+
 static void level_seeds()
 {
     seed("level", "fixture", fixture_level_bytes());
@@ -499,5 +508,6 @@ int main(int argc, char **argv)
     demo_seeds();
     scores_seeds();
     febgnd_seeds();
+    palette_seeds();
     return 0;
 }
