@@ -170,7 +170,7 @@ static void close_new_fds(void)
             close(fd);
 }
 
-int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+static int run_body(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void), int check_blocks)
 {
     if (Fd_before.empty())
         note_open_fds();
@@ -191,14 +191,25 @@ int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void)
     }
     int leaked_fd = lowest_free_fd() != fd_mark;
     if (normal) {
-        if (mem_free_from(mark) != 0)
+        if (check_blocks && mem_free_from(mark) != 0)
             fuzz_fail("tracked blocks of the run were never freed");
         if (leaked_fd)
             fuzz_fail("files of the run were left open");
     } else {
-        mem_free_from(mark);
+        if (check_blocks)
+            mem_free_from(mark);
         if (leaked_fd)
             close_new_fds();
     }
     return normal;
+}
+
+int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+{
+    return run_body(data, size, body, reset, 1);
+}
+
+int fuzz_run_keeping(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+{
+    return run_body(data, size, body, reset, 0);
 }

@@ -26,6 +26,12 @@ typedef void (*fuzz_fn)(const uint8_t *data, size_t size);
 // Tracked blocks or files still open after a body that ended normally and
 // its reset are a leak: the run aborts. Returns 1 after a normal end.
 int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void));
+// fuzz_run for a body that rightly keeps what it made (a level started
+// stays loaded, the tables build their indexes as they are asked, a saved
+// picture waits for its restore): the tracked blocks stay after either
+// end, since the modules still point at them; only a designed end's files
+// are closed.
+int fuzz_run_keeping(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void));
 
 // The designed ends of the runs since the last call, by their reports as
 // the error hook sees them ("Error: ..."; "exit" for the archive layer's).
