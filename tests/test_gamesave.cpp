@@ -726,7 +726,7 @@ TEST(LevelStart, RefusesMakersAndDoorsThatTheTablesOrTheStartCannotTake)
     WallAnims[0] = saved;
 }
 
-TEST(LevelStart, ALevelWithoutAPlayerStartIsDamaged)
+TEST(LevelStart, ALevelWithoutAPlayerStartOrWithAnotherObjectFirstIsDamaged)
 {
     lw_level L = lw_test_level();
     L.objects.erase(L.objects.begin());
@@ -750,6 +750,19 @@ TEST(LevelStart, ALevelWithoutAPlayerStartIsDamaged)
     ASSERT_EQ(load_all(b), 0);
     EXPECT_EQ(level_player_starts(), 1);
     level_prepare_objects();
+    // The player's object is object 0, which the game never deletes.
+    L = lw_test_level();
+    std::swap(L.objects[0], L.objects[2]);
+    b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            level_prepare_objects();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1),
+        lit_re("Error: The level file is damaged: the first player start is object 2, not object 0"));
 }
 
 TEST(LevelStart, SubModelFlagsKeepOnlyTheSubModelsOfTheModel)

@@ -249,6 +249,10 @@ id: port.level.no.start
 en: the level has no player start
 tr: el nivel no tiene punto de partida del jugador
 
+id: port.level.start.first
+en: the first player start is object %d, not object 0
+tr: el primer punto de partida del jugador es el objeto %d, no el objeto 0
+
 id: port.level.join.self
 en: segment %d, side %d joins the segment itself
 tr: el segmento %d, lado %d, se une al propio segmento

@@ -708,6 +708,13 @@ void level_prepare_objects(void)
 {
     if (level_player_starts() == 0)
         level_damaged("%s", zol_tr("the level has no player start"));
+    // The player's object is object 0, which the game never deletes.
+    if (Objects[0].type != OBJ_PLAYER && Objects[0].type != OBJ_GHOST) {
+        int first = 1;
+        while (Objects[first].type != OBJ_PLAYER && Objects[first].type != OBJ_GHOST)
+            first++;
+        level_damaged(zol_tr_fmt("the first player start is object %d, not object 0"), first);
+    }
     for (int i = 0; i <= Highest_object_index; i++) {
         object *obj = &Objects[i];
         if (obj->type == OBJ_NONE)

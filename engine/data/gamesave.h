@@ -61,7 +61,8 @@ void level_check_for_play(void);
 int level_player_starts(void);
 // Once the level's tables are loaded, before the level start sets up its
 // objects: ends the program with the damaged-file message when the level
-// has no player start; takes from every object what only the running game
+// has no player start or object 0 is not one; takes from every object what
+// only the running game
 // sets: the flags exploding, to be deleted, destroyed and attached with the
 // attachment links they guard, a morph (the model is drawn whole), the
 // brakes of a moving object and the sticking of a bouncing one; an object
