@@ -437,8 +437,10 @@ TEST_F(Textures, WallClipShowsItsFirstFrameOnAMissingBase)
     ASSERT_EQ(load_mine(b), 0);
     ASSERT_EQ(load_game_data_zol(b.data(), (int32_t)b.size(), read_i32le(&b[12])), 0);
     Num_wall_anims = 2;
+    const wclip saved[2] = {WallAnims[0], WallAnims[1]};
     WallAnims[0].flags = 0;
     WallAnims[0].frames[0] = 5;
+    WallAnims[0].num_frames = 0;
     WallAnims[1].flags = 4;
     WallAnims[1].frames[0] = 7;
     set_game_textures({"x"});
@@ -447,6 +449,16 @@ TEST_F(Textures, WallClipShowsItsFirstFrameOnAMissingBase)
     EXPECT_EQ(Segments[0].flat_sides & 1, 0);
     EXPECT_EQ(Segments[0].sides[1].tmap_num, 0);
     EXPECT_EQ(Segments[0].flat_sides & 2, 2);
+    EXPECT_EQ(Segments[0].sides[1].tmap_num2, 0) << "a clip without frames gives none";
+    // A clip of the overlay on a side without one: it animates from its
+    // first frame (opening such a door stopped at an assertion).
+    WallAnims[0].num_frames = 3;
+    level_translate_textures(0);
+    EXPECT_EQ(Segments[0].sides[1].tmap_num2, 5);
+    EXPECT_EQ(Segments[0].no_overlay_sides & 2, 0);
+    EXPECT_EQ(Segments[0].flat_sides & 2, 2) << "the base stays flat";
+    WallAnims[0] = saved[0];
+    WallAnims[1] = saved[1];
 }
 
 TEST_F(Textures, EmptyGameTableSaysSo)
