@@ -175,6 +175,9 @@ static void level_seeds()
             o.pos = o.last_pos = fix_vector{o.pos.x / 2, -7 << 16, 16 << 16};
         }
     seed("levelstart", "in-view", lw_build(in_view));
+    lw_level opening = lw_fixture_level(); // its door opens as the level starts
+    opening.walls[0].state = opening.walls[1].state = 1;
+    seed("levelstart", "door-opening", lw_build(opening));
     seed("levelstart", "doors", lw_build(lw_doors_level()));
     lw_level robots = lw_robots_level();
     for (lw_object &o : robots.objects)
