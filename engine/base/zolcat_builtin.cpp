@@ -30,6 +30,10 @@ id: port.palette.open
 en: Can't open palette file <%s>
 tr: No se puede abrir el archivo de paleta <%s>
 
+id: port.palette.size
+en: The palette file %s is damaged: it has %d bytes, not %d
+tr: El archivo de paleta %s está dañado: tiene %d bytes, no %d
+
 id: port.font.open
 en: Can't open font file %s
 tr: No se puede abrir el archivo de fuente %s
@@ -240,6 +244,66 @@ tr: Tipo de estación %d no válido en fuelcen\n
 id: port.level.38
 en: segment %d has the vertex number %d twice
 tr: el segmento %d tiene dos veces el número de vértice %d
+
+id: port.level.header.cut
+en: the file ends after %d bytes, inside its header of %d
+tr: el archivo termina tras %d bytes, dentro de su cabecera de %d
+
+id: port.level.mine.signature
+en: the mine block at offset %d has the signature 0x%04X, not 0x%04X
+tr: el bloque de la mina en la posición %d tiene la firma 0x%04X, no 0x%04X
+
+id: port.level.game.signature
+en: the game block at offset %d has the signature 0x%04X, not 0x%04X
+tr: el bloque del juego en la posición %d tiene la firma 0x%04X, no 0x%04X
+
+id: port.level.no.start
+en: the level has no player start
+tr: el nivel no tiene punto de partida del jugador
+
+id: port.level.start.first
+en: the first player start is object %d, not object 0
+tr: el primer punto de partida del jugador es el objeto %d, no el objeto 0
+
+id: port.level.join.self
+en: segment %d, side %d joins the segment itself
+tr: el segmento %d, lado %d, se une al propio segmento
+
+id: port.level.join.back
+en: segment %d, side %d joins segment %d, which does not join it back on the same corners
+tr: el segmento %d, lado %d, se une al segmento %d, que no se une a él por las mismas esquinas
+
+id: port.level.stations
+en: segment %d is a station beyond the %d a level can have
+tr: el segmento %d es una estación más allá de las %d que puede tener un nivel
+
+id: port.level.makers
+en: segment %d is a robot maker beyond the %d a level can have
+tr: el segmento %d es un generador de robots más allá de los %d que puede tener un nivel
+
+id: port.level.maker.segment
+en: the robot-maker segment %d has no robot maker
+tr: el segmento generador de robots %d no tiene generador de robots
+
+id: port.level.maker.station
+en: robot maker %d is not in a robot-maker segment
+tr: el generador de robots %d no está en un segmento generador de robots
+
+id: port.level.wall.side
+en: segment %d, side %d has the wall %d, which is on segment %d, side %d
+tr: el segmento %d, lado %d, tiene la pared %d, que está en el segmento %d, lado %d
+
+id: port.level.wall.door.open
+en: wall %d is a door on segment %d, side %d, which joins no segment
+tr: la pared %d es una puerta en el segmento %d, lado %d, que no se une a ningún segmento
+
+id: port.level.door.wall
+en: door %d opens the wall %d, which is not a door
+tr: la puerta %d abre la pared %d, que no es una puerta
+
+id: port.level.wall.clip
+en: wall %d is a door with the wall clip %d (%d clips)
+tr: la pared %d es una puerta con la animación de pared %d (%d animaciones)
 
 id: port.world.1
 en: A object of type NONE hit a wall!\n

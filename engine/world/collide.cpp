@@ -426,6 +426,22 @@ void collide_weapon_and_wall(object *weapon, fix, int16_t segnum, int16_t side, 
         sound_at_obj(SOUND_WEAPON_HIT_BLASTABLE, weapon);
 }
 
+int collide_wall_rules(int type)
+{
+    switch (type) {
+    case OBJ_ROBOT:
+    case OBJ_PLAYER:
+    case OBJ_WEAPON:
+    case OBJ_DEBRIS:
+    case OBJ_FIREBALL:
+    case OBJ_HOSTAGE:
+    case OBJ_CAMERA:
+    case OBJ_POWERUP:
+    case OBJ_GHOST: return 1;
+    default: return 0;
+    }
+}
+
 void collide_object_with_wall(object *obj, fix hitspeed, int16_t segnum, int16_t side, fix_vector *point)
 {
     switch (obj->type) {

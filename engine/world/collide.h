@@ -32,6 +32,8 @@ void collide_two_objects(object *a, object *b, fix_vector *point);
 // obj hit the side with the speed into the wall. An object of no type, or
 // of a type without wall rules, ends the program.
 void collide_object_with_wall(object *obj, fix hitspeed, int16_t segnum, int16_t side, fix_vector *point);
+// 1 when objects of the type have wall rules (may move with physics).
+int collide_wall_rules(int type);
 // obj slides along the side.
 void scrape_object_on_wall(object *obj, int16_t segnum, int16_t side, fix_vector *point);
 // 1 when the point destroyed the side's destroyable overlay.

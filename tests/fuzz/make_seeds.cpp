@@ -152,6 +152,15 @@ static void pom_seeds()
     seed("pom", "cube", pom_file_bytes(p));
 }
 
+static void palette_seeds()
+{
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    seed("palette", "fixture", gr_palette_file(pal, fade));
+    std::vector<uint8_t> random = gr_palette_random(7);
+    seed("palette", "random", gr_palette_file(random.data(), fade));
+}
+
 static void level_seeds()
 {
     seed("level", "fixture", fixture_level_bytes());
@@ -159,6 +168,26 @@ static void level_seeds()
     lw_level row = lw_cube_row(2);
     row.game_version = 40;
     seed("level", "cube-row-40", lw_build(row));
+    // The level start: levels whose creatures and models the town's tables
+    // know; in one the scenery and a creature stand in the first view.
+    seed("levelstart", "fixture", fixture_level_bytes());
+    seed("levelstart", "test-level", lw_build(lw_test_level()));
+    lw_level in_view = lw_fixture_level();
+    for (lw_object &o : in_view.objects)
+        if (o.type == OBJ_DRESSING || o.type == OBJ_ROBOT) {
+            o.segnum = 0;
+            o.pos = o.last_pos = fix_vector{o.pos.x / 2, -7 << 16, 16 << 16};
+        }
+    seed("levelstart", "in-view", lw_build(in_view));
+    lw_level opening = lw_fixture_level(); // its door opens as the level starts
+    opening.walls[0].state = opening.walls[1].state = 1;
+    seed("levelstart", "door-opening", lw_build(opening));
+    seed("levelstart", "doors", lw_build(lw_doors_level()));
+    lw_level robots = lw_robots_level();
+    for (lw_object &o : robots.objects)
+        if (o.type == OBJ_ROBOT)
+            o.id = (uint8_t)(o.id % 5); // the town has five creature types
+    seed("levelstart", "robots", lw_build(robots));
 }
 
 static void font_seeds()
@@ -588,6 +617,7 @@ int main(int argc, char **argv)
     demo_seeds();
     scores_seeds();
     febgnd_seeds();
+    palette_seeds();
     exitdata_seeds();
     terrain_seeds();
     screen_text_seeds();
