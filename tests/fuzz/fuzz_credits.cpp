@@ -1,6 +1,8 @@
 // Fuzz target: the credits text, as "credits.tex" and as its scrambled
 // "credits.txb", scrolled over the fixture's stars with its fonts until it
-// has scrolled off or Escape ends it after 30 seconds of the clock.
+// has scrolled off or Escape ends it after 4 seconds of the clock: its
+// first lines are read and drawn by then, and a longer scroll runs the same
+// code again while it slows the target to a few inputs a second.
 #include <cstdint>
 
 #include "engine/game/credits.h"
@@ -9,7 +11,7 @@
 
 static void scroll(void)
 {
-    screen_fuzz_keys(0, 30000);
+    screen_fuzz_keys(0, 4000);
     credits_show();
 }
 
