@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,7 +216,9 @@ void plat_input_mouse_motion(int dx, int dy, int x, int y)
 
 void plat_input_mouse_wheel(int steps)
 {
-    Wheel_steps += steps;
+    // Steps not yet read saturate instead of wrapping.
+    int64_t sum = (int64_t)Wheel_steps + steps;
+    Wheel_steps = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : (int)sum;
 }
 
 int plat_mouse_wheel(void)

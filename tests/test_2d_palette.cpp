@@ -65,18 +65,20 @@ TEST_F(Palettes, BadTableFilesStop)
             gr_use_palette_table(tmp_path("nothere.256").c_str());
         },
         testing::ExitedWithCode(1), lit_re("Can't open palette file <" + tmp_path("nothere.256") + ">"));
+    // A file of another size is damaged, named without its folder.
     EXPECT_EXIT(
         {
             join_stdout_to_stderr();
             gr_use_palette_table(tmp_path("short.256").c_str());
         },
-        testing::ExitedWithCode(1), "Assertion failed: fsize == 9472, file engine/2d/palette");
+        testing::ExitedWithCode(1),
+        lit_re("Error: The palette file short.256 is damaged: it has 9471 bytes, not 9472"));
     EXPECT_EXIT(
         {
             join_stdout_to_stderr();
             gr_use_palette_table(tmp_path("long.256").c_str());
         },
-        testing::ExitedWithCode(1), "fsize == 9472");
+        testing::ExitedWithCode(1), lit_re("Error: The palette file long.256 is damaged: it has 9473 bytes, not 9472"));
 }
 
 TEST_F(Palettes, LoadAddsGammaClampedAndPresents)

@@ -2,7 +2,8 @@
 // exit data file with its IFF pictures, its scrambled form and the first
 // level's file, a flat height map's equal lights, a 2 x 2 map, the exit
 // cell on row 0, a 64 x 16 map drawn inside its grid, a map above 64
-// refused, and tunnels that end in a wall or run in a cycle.
+// refused, angles of any size, a damaged exit data file refused by name,
+// and tunnels that end in a wall or run in a cycle.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -118,6 +119,80 @@ TEST_F(Exit, TheExitDataFileAndItsForms)
     std::remove("LEVEL01.TXB");
     load_endlevel_data(1);
     EXPECT_EQ(endlevel_data_loaded, 0);
+}
+
+// Headings and directions are degrees of any size: whole turns drop out,
+// so each line reads as its remainder of 360 (and the products of 65536
+// never overflow).
+TEST_F(Exit, AnglesOfAnySizeAreTheirRemainderOfATurn)
+{
+    pictures();
+    struct {
+        int line;
+        const char *big, *small;
+    } cases[] = {{5, "90000", "0"},         {5, "-1000000000000", "-280"}, {7, "45000,30", "0,30"},
+                 {7, "20,-99999999999", "20,-279"}, {9, "36370,3610", "10,10"}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.big);
+        fix_vector big_station, small_station, big_satellite, small_satellite;
+        for (int pass = 0; pass < 2; pass++) {
+            std::vector<std::string> lines = end_lines();
+            lines[(size_t)c.line] = pass ? c.small : c.big;
+            write_file("LEVEL01.END", text_file_bytes(lines));
+            load_endlevel_data(1);
+            ASSERT_EQ(endlevel_data_loaded, 1);
+            (pass ? small_station : big_station) = station_pos;
+            (pass ? small_satellite : big_satellite) = satellite_pos;
+        }
+        EXPECT_EQ(big_station.x, small_station.x);
+        EXPECT_EQ(big_station.z, small_station.z);
+        EXPECT_EQ(big_satellite.x, small_satellite.x);
+        EXPECT_EQ(big_satellite.y, small_satellite.y);
+    }
+    free_endlevel_data();
+}
+
+// An exit point off the height map or a satellite size whose height is no
+// fix number: the program ends with the file's name and the fault.
+TEST_F(Exit, DamagedExitDataEndsTheProgramByName)
+{
+    pictures();
+    struct {
+        int line;
+        const char *value, *message;
+    } cases[] = {
+        {4, "99999,-99999", "the exit point 99999,-99999 lies outside the 8 x 8 height map"},
+        {4, "8,0", "the exit point 8,0 lies outside the 8 x 8 height map"},
+        {4, "-1", "the exit point -1,0 lies outside the 8 x 8 height map"},
+        {8, "40000", "the satellite size 40000 is not between 0 and 14563"},
+        {8, "-1", "the satellite size -1 is not between 0 and 14563"},
+        {8, "14564", "the satellite size 14564 is not between 0 and 14563"},
+        {8, "99999999999999999999", "the satellite size 9223372036854775807 is not between 0 and 14563"},
+    };
+    for (auto &c : cases) {
+        std::vector<std::string> lines = end_lines();
+        lines[(size_t)c.line] = c.value;
+        write_file("LEVEL01.END", text_file_bytes(lines));
+        EXPECT_EXIT(
+            {
+                join_stdout_to_stderr();
+                load_endlevel_data(1);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), std::string("The exit data file LEVEL01.END is damaged: ") + c.message)
+            << c.value;
+    }
+    // The edges of the map and of the size are still exit data.
+    std::vector<std::string> lines = end_lines();
+    lines[4] = "7,7";
+    lines[8] = "14563";
+    write_file("LEVEL01.END", text_file_bytes(lines));
+    load_endlevel_data(1);
+    EXPECT_EQ(endlevel_data_loaded, 1);
+    EXPECT_EQ(satellite_size, 14563 * U);
+    free_endlevel_data();
+    EXPECT_EQ(endlevel_data_loaded, 0);
+    EXPECT_EQ(height_array, nullptr);
 }
 
 TEST_F(Exit, FlatAndSmallHeightMaps)

@@ -4,7 +4,10 @@
 // pressed twice records a demo and a walk into the exit trigger runs the
 // exit sequence into the next level, and the recorded demo played back
 // from the menu. Each screen's screenshot is compared with its checked-in
-// picture (TARVEN_REGEN=1 rewrites them).
+// picture (TARVEN_REGEN=1 rewrites them). The exit level started on
+// damaged exit data ends by its name, or starts when only its angles are
+// large; a damaged demo chosen from the menu is named in the run log and
+// the menu goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,12 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/lebytes.h"
 #include "tests/support/bytes.h"
+#include "tests/support/demo_writer.h"
 #include "tests/support/exit_level.h"
 #include "tests/support/game_run.h"
 #include "tests/support/mission_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/run_log.h"
+#include "tests/support/screen_writers.h"
+#include "tests/support/text_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +136,77 @@ TEST(EnginePathRun, MenuScreensALevelWithItsDemoAndTheExitIntoTheNextLevel)
     EXPECT_NE(log.find("] Level load: " + std::string(FIXTURE_EXIT_LEVEL) + " (level 1)\n", next), std::string::npos)
         << "the demo's level";
     EXPECT_NE(log.find("Session end: normal exit"), std::string::npos);
+}
+
+// The exit level's data with one line changed, the level started at once:
+// an exit point off the height map or a satellite too large ends the
+// start with the file's name and fault; headings and directions of any
+// size are read as their part of a turn and the level runs.
+TEST(EnginePathRun, DamagedExitDataEndsTheLevelStartByName)
+{
+    struct {
+        int line;
+        const char *value, *message; // "" the level runs
+    } cases[] = {
+        {3, "99999,-99999", "the exit point 99999,-99999 lies outside the 12 x 10 height map"},
+        {7, "40000", "the satellite size 40000 is not between 0 and 14563"},
+        {4, "90000", ""},
+        {6, "45000,30", ""},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        PathRun run;
+        std::vector<std::string> lines = screen_exit_lines();
+        lines[(size_t)c.line] = c.value;
+        write_file((run.dir / "mission" / "EXITS.END").string(), text_file_bytes(lines));
+        GameResult r = run_game_in(run.dir,
+                                   {"-datadir", (run.dir / "mission").string(), "-datadir", Fixture_root + "/data",
+                                    "-userdir", (run.dir / "user").string(), "-level", "EXITS", "-frames", "5",
+                                    "-hidden"},
+                                   {{"TARVEN_NO_GL", "1"}});
+        if (*c.message) {
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_NE(r.out.find(std::string("Error: The exit data file EXITS.END is damaged: ") + c.message),
+                      std::string::npos)
+                << r.out << r.err;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+        }
+    }
+}
+
+// A demo whose first frame has a negative number, chosen from the menu:
+// playback stops with the file's name and fault in its message box and the
+// run log, and the menu's Quit then ends the game normally.
+TEST(EnginePathRun, ADamagedDemoFromTheMenuIsNamedAndTheMenuGoesOn)
+{
+    PathRun run;
+    std::vector<uint8_t> demo = demo_file(6);
+    write_i32le(&demo[49 + 3], -7); // the first frame header's number
+    write_file((run.dir / "cwd" / "bad.dem").string(), demo);
+    std::vector<std::string> s = {"gamekeys", "wait 3", "text hero", "key enter", "wait 5", "key enter", "wait 10"};
+    for (int i = 0; i < 5; i++)
+        s.push_back("key down");
+    s.insert(s.end(), {"key enter", "wait 5", "key enter", "wait 60", "key esc", "wait 10"});
+    for (int i = 0; i < 3; i++)
+        s.push_back("key down");
+    s.push_back("key enter");
+    std::string text;
+    for (const std::string &line : s)
+        text += line + "\n";
+    std::ofstream(run.dir / "cwd" / "s.txt") << text;
+    GameResult r = run_game_in(run.dir,
+                               {"-datadir", (run.dir / "mission").string(), "-datadir", Fixture_root + "/data",
+                                "-userdir", (run.dir / "user").string(), "-k1menu", "-fescript", "s.txt", "-hidden",
+                                "-noscreens", "-notitles", "-fixedfps", "30"},
+                               {{"TARVEN_NO_GL", "1"}});
+    std::string log = read_text(find_log((run.dir / "user" / "logs").string()));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(log.find("] Demo: The demo file bad.dem is damaged: a frame has the negative number -7\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Session end: normal exit"), std::string::npos) << log;
 }
 
 } // namespace

@@ -194,6 +194,62 @@ TEST(GameStart, ALevelNameOutsideTheMissionThatCannotBeAppendedEnds)
     EXPECT_TRUE(has_line(log, "Level load: NEWLEVEL\\.LVL \\(level " + after_last + "\\)$")) << log;
 }
 
+// A level file of a data folder of its own takes the place of the
+// mission's CELLAR, whose tables the fixture's folder holds: damaged ones
+// end the game with their reason, one with what only the running game sets
+// plays.
+TEST(GameStart, DamagedLevelsEndWithTheirReasonAndFileStateOfTheRunningGameIsDropped)
+{
+    // Its creatures and scenery in the first view.
+    lw_level view = lw_fixture_level();
+    for (lw_object &o : view.objects)
+        if (o.type == 18 || o.type == 2) {
+            o.segnum = 0;
+            o.pos = o.last_pos = fix_vector{o.pos.x / 2, -7 << 16, 16 << 16};
+        }
+    lw_level running = view;
+    running.objects[1].flags = 0x11; // attached and exploding
+    for (lw_object &o : running.objects)
+        if (o.type == 18)
+            o.render_data[17] = 1; // sub-model 8 of a one-part model
+    lw_level no_start = lw_fixture_level();
+    no_start.objects.erase(no_start.objects.begin());
+    lw_level apart = lw_fixture_level();
+    apart.segments[0].children[0] = 3;
+    std::vector<uint8_t> cut = lw_build(view);
+    cut.resize(10);
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        const char *error; // null: the level plays
+    } cases[] = {
+        {"cut in its header", cut, "the file ends after 10 bytes, inside its header of 20"},
+        {"no player start", lw_build(no_start), "the level has no player start"},
+        {"segments that do not meet",
+         lw_build(apart), "segment 0, side 0 joins segment 3, which does not join it back on the same corners"},
+        {"state of the running game", lw_build(running), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir d("tarven-badlevel");
+        write_file(d.path("data/CELLAR.LVL"), c.bytes);
+        RunResult r = run_game_in(d.dir, {"-datadir", d.path("data"), "-datadir", Fixture_data, "-level", "CELLAR",
+                                          "-frames", "30"},
+                                  {{"TARVEN_NO_GL", "1"}});
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Assertion"), std::string::npos) << r.out;
+        if (c.error) {
+            EXPECT_EQ(r.status, 1) << r.out << r.err;
+            EXPECT_NE(r.out.find(std::string("\nError: The level file is damaged: ") + c.error + "\n"),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+        }
+    }
+}
+
 TEST(GameStart, WithoutADisplayTheWindowErrorGivesSdlsReasonAlone)
 {
     std::string log;

@@ -125,6 +125,26 @@ static const MineRefusal Mine_refusals[] = {
      "Segment 0, side 5 has the wall number -2"},
     {"station type", [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[1].special = 5; },
      "Invalid station type 5 in fuelcen\n"},
+    // The walk through the mine goes from a side to its neighbour's side.
+    {"child is the segment itself",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[2].children[1] = 2; },
+     "The level file is damaged: segment 2, side 1 joins the segment itself"},
+    {"child that does not join back",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[0].children[0] = 3; },
+     "The level file is damaged: segment 0, side 0 joins segment 3, which does not join it back on the same "
+     "corners"},
+    {"child that joins back on two sides",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) { L.segments[1].children[0] = 0; },
+     "The level file is damaged: segment 0, side 4 joins segment 1, which does not join it back on the same "
+     "corners"},
+    {"child that joins back on other corners",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) {
+         L.segments[1].children[5] = -1;
+         L.segments[1].children[4] = 0;
+         L.segments[2].children[5] = -1;
+     },
+     "The level file is damaged: segment 0, side 4 joins segment 1, which does not join it back on the same "
+     "corners"},
 };
 
 TEST(MineBlock, RefusesDamagedData)
@@ -260,9 +280,11 @@ protected:
 
 TEST_F(LevelFile, HeaderCases)
 {
-    write_file((dir / "SHORT.LVL").string(), std::string("LVLP0123456789abcde"));
-    EXPECT_EQ(load_level("short"), 1);
-    EXPECT_STREQ(Gamesave_current_filename, "short.LVL");
+    write_file((dir / "TINY.LVL").string(), std::string("LVL"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_level("tiny"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "The file tiny.LVL is not a level (no LVLP signature)\n");
+    EXPECT_STREQ(Gamesave_current_filename, "tiny.LVL");
 
     std::vector<uint8_t> b = lw_build(lw_cube_row(2));
     write_file((dir / "two.lv2").string(), b);
@@ -291,6 +313,60 @@ TEST_F(LevelFile, HeaderCases)
             std::exit(0);
         },
         testing::ExitedWithCode(1), lit_re("Assertion failed: strlen(filename_passed) < 120"));
+}
+
+// A file that says it is a level, cut in its header or without a block's
+// signature where the header puts the block, is damaged (before anything of
+// it is taken).
+TEST_F(LevelFile, CutHeaderAndMissingBlockSignaturesAreDamage)
+{
+    lw_layout lay;
+    const std::vector<uint8_t> plain = lw_build(lw_cube_row(2), &lay);
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    } cases[] = {
+        {"cut to 10 bytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 10),
+         "the file ends after 10 bytes, inside its header of 20"},
+        {"cut to 19 bytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 19),
+         "the file ends after 19 bytes, inside its header of 20"},
+        {"mine signature", [&] {
+             std::vector<uint8_t> b = plain;
+             b[lay.mine_info] = 0x85;
+             return b;
+         }(),
+         "the mine block at offset 20 has the signature 0x2885, not 0x2884"},
+        {"game signature", [&] {
+             std::vector<uint8_t> b = plain;
+             b[lay.game_info + 1] = 0;
+             return b;
+         }(),
+         "the game block at offset " + std::to_string(lay.game_info) + " has the signature 0x0005, not 0x6705"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file((dir / "BAD.LVL").string(), c.bytes);
+        EXPECT_EXIT(
+            {
+                join_stdout_to_stderr();
+                load_level("bad");
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: " + c.message));
+    }
+    // A game block's signature is not looked for outside the file: the block
+    // reader refuses the record.
+    std::vector<uint8_t> b = plain;
+    patch_u32(b, 12, (int32_t)b.size() - 10);
+    write_file((dir / "BAD.LVL").string(), b);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_level("bad");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: game fileinfo (offset"));
 }
 
 // Texture translation.
@@ -361,8 +437,10 @@ TEST_F(Textures, WallClipShowsItsFirstFrameOnAMissingBase)
     ASSERT_EQ(load_mine(b), 0);
     ASSERT_EQ(load_game_data_zol(b.data(), (int32_t)b.size(), read_i32le(&b[12])), 0);
     Num_wall_anims = 2;
+    const wclip saved[2] = {WallAnims[0], WallAnims[1]};
     WallAnims[0].flags = 0;
     WallAnims[0].frames[0] = 5;
+    WallAnims[0].num_frames = 0;
     WallAnims[1].flags = 4;
     WallAnims[1].frames[0] = 7;
     set_game_textures({"x"});
@@ -371,6 +449,16 @@ TEST_F(Textures, WallClipShowsItsFirstFrameOnAMissingBase)
     EXPECT_EQ(Segments[0].flat_sides & 1, 0);
     EXPECT_EQ(Segments[0].sides[1].tmap_num, 0);
     EXPECT_EQ(Segments[0].flat_sides & 2, 2);
+    EXPECT_EQ(Segments[0].sides[1].tmap_num2, 0) << "a clip without frames gives none";
+    // A clip of the overlay on a side without one: it animates from its
+    // first frame (opening such a door stopped at an assertion).
+    WallAnims[0].num_frames = 3;
+    level_translate_textures(0);
+    EXPECT_EQ(Segments[0].sides[1].tmap_num2, 5);
+    EXPECT_EQ(Segments[0].no_overlay_sides & 2, 0);
+    EXPECT_EQ(Segments[0].flat_sides & 2, 2) << "the base stays flat";
+    WallAnims[0] = saved[0];
+    WallAnims[1] = saved[1];
 }
 
 TEST_F(Textures, EmptyGameTableSaysSo)
@@ -393,7 +481,7 @@ TEST_F(Textures, EmptyGameTableSaysSo)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(MineBlock, MoreRobotMakersThanTheirTableEndsTheProgram)
+TEST(MineBlock, MoreRobotMakersOrStationsThanALevelCanHaveAreDamage)
 {
     lw_level L = lw_cube_row(21);
     for (lw_segment &s : L.segments)
@@ -405,7 +493,8 @@ TEST(MineBlock, MoreRobotMakersThanTheirTableEndsTheProgram)
             load_mine(b);
             std::exit(0);
         },
-        testing::ExitedWithCode(1), lit_re("Assertion failed: Num_robot_centers < MAX_ROBOT_CENTERS"));
+        testing::ExitedWithCode(1),
+        lit_re("Error: The level file is damaged: segment 20 is a robot maker beyond the 20 a level can have"));
     L.segments.resize(20);
     L.segments[19].children[4] = -1;
     L.vertices.resize(84);
@@ -414,7 +503,7 @@ TEST(MineBlock, MoreRobotMakersThanTheirTableEndsTheProgram)
     EXPECT_EQ(Num_robot_centers, 20);
     EXPECT_EQ(Segments[19].matcen_num, 19);
 
-    // With the stations full too, the station count is the one asserted.
+    // With the stations full too, the station count is the one refused.
     L = lw_cube_row(51);
     for (int i = 0; i < 51; i++)
         L.segments[i].special = i < 30 ? 1 : 4;
@@ -425,5 +514,6 @@ TEST(MineBlock, MoreRobotMakersThanTheirTableEndsTheProgram)
             load_mine(b);
             std::exit(0);
         },
-        testing::ExitedWithCode(1), lit_re("Assertion failed: Num_fuelcenters < MAX_NUM_FUELCENS"));
+        testing::ExitedWithCode(1),
+        lit_re("Error: The level file is damaged: segment 50 is a station beyond the 50 a level can have"));
 }

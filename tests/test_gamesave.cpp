@@ -151,6 +151,18 @@ static const GameRefusal Game_refusals[] = {
          L.segments[2].sides[3].wall_num = 3;
          return std::string("Segment 2, side 3 has the wall number 3 (3 walls)");
      }},
+    {"side with the wall of another side",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) {
+         L.walls[1].sidenum = 4;
+         return std::string("The level file is damaged: segment 1, side 5 has the wall 1, which is on segment 1, "
+                            "side 4");
+     }},
+    {"door into no segment",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) {
+         L.walls[2].type = WALL_DOOR;
+         return std::string("The level file is damaged: wall 2 is a door on segment 3, side 0, which joins no "
+                            "segment");
+     }},
     {"too many doors",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
          patch_u32(b, lay.game_info + LW_GAME_DOOR_COUNT, 201);
@@ -175,6 +187,11 @@ static const GameRefusal Game_refusals[] = {
      [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) {
          L.doors[0].back[0] = 3;
          return std::string("The level file is damaged: door 0 has the wall number 3 (3 walls)");
+     }},
+    {"door of a wall that is not a door",
+     [](lw_level &L, std::vector<uint8_t> &, const lw_layout &) {
+         L.doors[0].front[0] = 2;
+         return std::string("The level file is damaged: door 0 opens the wall 2, which is not a door");
      }},
     {"too many triggers",
      [](lw_level &, std::vector<uint8_t> &b, const lw_layout &lay) {
@@ -628,6 +645,164 @@ TEST(LevelModels, CreatureTypesAreCheckedAgainstTheTables)
         },
         testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: object 1 is a creature of type 0 (0 types)"));
     N_robot_types = saved;
+}
+
+// What the level start takes of the loaded objects.
+
+TEST(LevelStart, FlagsOfTheRunningGameAreClearedAndTheFilesOwnKept)
+{
+    lw_level L = lw_test_level();
+    L.objects[0].flags = OF_EXPLODING | OF_SILENT;
+    L.objects[1].flags = 0xFF;
+    L.objects[3].flags = OF_ATTACHED | OF_HARMLESS;
+    L.objects[4].flags = OF_SHOULD_BE_DEAD | OF_DESTROYED | OF_ZOL_MARK;
+    // An explosion of the file riding on the creature, by its links.
+    lw_object blast;
+    blast.type = OBJ_FIREBALL, blast.control = CT_EXPLOSION, blast.segnum = 2, blast.flags = OF_ATTACHED;
+    blast.pos = {0, 0, 50 << 16};
+    blast.control_data = {0, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF};
+    L.objects.insert(L.objects.begin() + 5, blast);
+    std::vector<uint8_t> b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    EXPECT_EQ(Objects[1].flags, 0xFF) << "the load keeps the file's byte for the level report";
+    level_prepare_objects();
+    EXPECT_EQ(Objects[0].flags, OF_SILENT);
+    EXPECT_EQ(Objects[1].flags, OF_SILENT | OF_HARMLESS | OF_ZOL_MARK | 0x80);
+    EXPECT_EQ(Objects[3].flags, OF_HARMLESS);
+    EXPECT_EQ(Objects[4].flags, OF_ZOL_MARK);
+    const object &e = Objects[5];
+    ASSERT_EQ(e.type, OBJ_FIREBALL);
+    EXPECT_EQ(e.flags, 0);
+    EXPECT_EQ(e.ctype.expl_info.attach_parent, -1);
+    EXPECT_EQ(e.ctype.expl_info.prev_attach, -1);
+    EXPECT_EQ(e.ctype.expl_info.next_attach, -1);
+    for (int i = 0; i <= Highest_object_index; i++)
+        EXPECT_EQ(Objects[i].attached_obj, -1) << i;
+}
+
+// What the loader takes but the level start cannot: robot makers whose
+// segments and records do not meet, doors without a clip to open with.
+TEST(LevelStart, RefusesMakersAndDoorsThatTheTablesOrTheStartCannotTake)
+{
+    const struct {
+        const char *what;
+        void (*damage)(lw_level &L);
+        const char *message; // null: the level starts
+    } cases[] = {
+        {"the test level", [](lw_level &) {}, nullptr},
+        {"robot-maker segment without its record", [](lw_level &L) { L.matcens.clear(); },
+         "the robot-maker segment 4 has no robot maker"},
+        {"record without its robot-maker segment", [](lw_level &L) { L.segments[4].special = 0; },
+         "robot maker 0 is not in a robot-maker segment"},
+        {"door without a clip", [](lw_level &L) { L.walls[1].clip_num = -1; },
+         "wall 1 is a door with the wall clip -1 (1 clips)"},
+        {"door with a clip past the table", [](lw_level &L) { L.walls[0].clip_num = 1; },
+         "wall 0 is a door with the wall clip 1 (1 clips)"},
+        {"illusion without a clip", [](lw_level &L) { L.walls[2].clip_num = 5; }, nullptr},
+    };
+    const int saved_count = Num_wall_anims;
+    const wclip saved = WallAnims[0];
+    Num_wall_anims = 1;
+    WallAnims[0].num_frames = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw_level L = lw_test_level();
+        c.damage(L);
+        std::vector<uint8_t> b = lw_build(L);
+        ASSERT_EQ(load_all(b), 0);
+        if (!c.message) {
+            level_check_for_play();
+            continue;
+        }
+        EXPECT_EXIT(
+            {
+                join_stdout_to_stderr();
+                level_check_for_play();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), lit_re(std::string("Error: The level file is damaged: ") + c.message));
+    }
+    Num_wall_anims = saved_count;
+    WallAnims[0] = saved;
+}
+
+TEST(LevelStart, ALevelWithoutAPlayerStartOrWithAnotherObjectFirstIsDamaged)
+{
+    lw_level L = lw_test_level();
+    L.objects.erase(L.objects.begin());
+    std::vector<uint8_t> b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    EXPECT_EQ(level_player_starts(), 0);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            level_prepare_objects();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: the level has no player start"));
+    // A ghost is a start the level start takes; a cooperative start is not.
+    L.objects[0].type = OBJ_COOP;
+    b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    EXPECT_EQ(level_player_starts(), 0);
+    L.objects[0].type = OBJ_GHOST;
+    b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    EXPECT_EQ(level_player_starts(), 1);
+    level_prepare_objects();
+    // The player's object is object 0, which the game never deletes.
+    L = lw_test_level();
+    std::swap(L.objects[0], L.objects[2]);
+    b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            level_prepare_objects();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1),
+        lit_re("Error: The level file is damaged: the first player start is object 2, not object 0"));
+}
+
+TEST(LevelStart, SubModelFlagsKeepOnlyTheSubModelsOfTheModel)
+{
+    lw_level L = lw_test_level();
+    std::vector<uint8_t> b = lw_build(L);
+    ASSERT_EQ(load_all(b), 0);
+    const int saved_count = N_polygon_models;
+    int saved_sub[3];
+    for (int m = 0; m < 3; m++)
+        saved_sub[m] = Polygon_models[m].n_models;
+    N_polygon_models = 3;
+    Polygon_models[0].n_models = 0;
+    Polygon_models[1].n_models = 3;
+    Polygon_models[2].n_models = 32;
+    const struct {
+        int model;
+        int32_t flags, kept;
+    } cases[] = {
+        {1, 0x2F, 0x07},             // bits past the third sub-model
+        {1, (int32_t)0x80000001, 1}, // the sign bit too
+        {2, -1, -1},                 // a model of 32 sub-models keeps all
+        {0, 0x3, 0},                 // a model without sub-models keeps none
+        {7, 0x1, 0},                 // a number past the models
+        {-1, 0x1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        Objects[1].rtype.pobj_info.model_num = c.model;
+        Objects[1].rtype.pobj_info.hidden_submodels = c.flags;
+        level_fit_submodel_flags();
+        EXPECT_EQ(Objects[1].rtype.pobj_info.hidden_submodels, c.kept);
+    }
+    // Objects drawn otherwise keep what they have.
+    Objects[2].rtype.pobj_info.hidden_submodels = 0x70;
+    level_fit_submodel_flags();
+    EXPECT_EQ(Objects[2].rtype.pobj_info.hidden_submodels, 0x70);
+    N_polygon_models = saved_count;
+    for (int m = 0; m < 3; m++)
+        Polygon_models[m].n_models = saved_sub[m];
 }
 
 TEST(LevelReport, NameWithAWindowsPathAndTwoLoadsAlike)

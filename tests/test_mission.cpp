@@ -1,6 +1,6 @@
 // Missions: the built-in mission from the data folder, the scan of the
-// working directory with its name rules, the parser's limits, the archive
-// of a mission, and the fixture's two missions.
+// working directory with its name rules, the parser's limits, damaged
+// missions, the archive of a mission, and the fixture's two missions.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -138,6 +138,37 @@ TEST_F(Missions, AMissionWithoutLevelsCannotBeLoaded)
     findfile_invalidate(nullptr);
     EXPECT_EQ(load_mission(0), 0);
     EXPECT_EQ(Current_mission_num, -1);
+}
+
+TEST_F(Missions, ASecondLevelOrSecretBlockIsADamagedMission)
+{
+    builtin("name = Built in\nnum_levels = 1\nA.LVL\n");
+    std::string thirty;
+    for (int i = 0; i < 30; i++)
+        thirty += "L" + std::to_string(i) + ".LVL\n";
+    struct row {
+        const char *what;
+        std::string text;
+        const char *fault;
+    } rows[] = {
+        // Together the two blocks would fill more than the 40 names.
+        {"two level blocks", "name = Twice\nnum_levels = 30\n" + thirty + "num_levels = 30\n" + thirty,
+         "it has a second \"num_levels\" block"},
+        {"two secret blocks",
+         "name = Secrets\nnum_levels = 1\nA.LVL\nnum_secrets = 5\nS0,1\nS1,1\nS2,1\nS3,1\nS4,1\n"
+         "num_secrets = 1\nT0,1\n",
+         "it has a second \"num_secrets\" block"},
+    };
+    for (const row &r : rows) {
+        mission("damaged.msn", r.text);
+        ASSERT_EQ(build_mission_list(0), 2) << r.what;
+        EXPECT_EQ(load_mission(1), 0) << r.what;
+        EXPECT_EQ(Current_mission_num, -1) << r.what;
+        EXPECT_EQ(std::string(Mission_error), std::string("The mission file damaged.msn is damaged: ") + r.fault)
+            << r.what;
+        EXPECT_EQ(load_mission(0), 1) << "the built-in mission loads again";
+        EXPECT_STREQ(Mission_error, "");
+    }
 }
 
 TEST_F(Missions, TheScanListsMissionFilesByTheirNameRules)

@@ -2,7 +2,8 @@
 // our own, the sizes of object records, the orientation packing, the empty
 // HUD message, the name proposals, the frame length bound, playback of the
 // recorded score, stepping back, rewinding and the end, a refused old
-// demo, and damaged demos played under the sanitizers.
+// demo, damaged demos played under the sanitizers, and the values no
+// recording holds (refused by name) or whose sums outgrow 32 bits.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "engine/base/key.h"
+#include "engine/base/lebytes.h"
+#include "engine/base/zolfile.h"
 #include "engine/world/gamemine.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
@@ -34,6 +37,7 @@
 #include "tests/support/call_record.h"
 #include "tests/support/demo_writer.h"
 #include "tests/support/level_writer.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -465,6 +469,91 @@ TEST_F(Demo, DamagedDemosNeverCrash)
         play(d);
     }
     SUCCEED();
+}
+
+// The written demo's layout: a 46-byte header, the 3-byte level record,
+// frames of one size, the end record and trailer.
+constexpr size_t DEMO_FIRST_FRAME = 49;
+size_t demo_frame_at(int frame)
+{
+    size_t step = demo_file(2).size() - demo_file(1).size();
+    return DEMO_FIRST_FRAME + (size_t)(frame - 1) * step;
+}
+
+// A frame number below 0 and a score event past the score's range are in
+// no recording: playback stops with the file's name and its fault, at the
+// start, in play or at the jump to the end. The frame count read at the
+// end stops at its largest value.
+TEST_F(Demo, ValuesNoRecordingHoldsStopPlaybackByName)
+{
+    struct {
+        const char *what;
+        void (*patch)(std::vector<uint8_t> &d);
+        int goto_end;
+        const char *message; // "" plays on
+    } cases[] = {
+        {"frame 5 numbered -5", [](std::vector<uint8_t> &d) { write_i32le(&d[demo_frame_at(5) + 3], -5); }, 0,
+         "a frame has the negative number -5"},
+        {"the last frame numbered INT32_MIN",
+         [](std::vector<uint8_t> &d) { write_i32le(&d[demo_frame_at(12) + 3], INT32_MIN); }, 1,
+         "a frame has the negative number -2147483648"},
+        {"a score 5 below the largest",
+         [](std::vector<uint8_t> &d) { write_i32le(&d[11], INT32_MAX - 5); }, 0,
+         "a score event of 10 points takes the score 2147483642 out of range"},
+        {"the last frame numbered INT32_MAX",
+         [](std::vector<uint8_t> &d) { write_i32le(&d[demo_frame_at(12) + 3], INT32_MAX); }, 1, ""},
+    };
+    auto keep_sink = Zol_log_sink;
+    Zol_log_sink = test_log_sink;
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Test_log.clear();
+        std::vector<uint8_t> d = demo_file(12);
+        c.patch(d);
+        write_file("bad.dem", d);
+        Newdemo_do_interpolate = 0;
+        newdemo_start_playback("bad.dem");
+        if (c.goto_end && Newdemo_state == ND_STATE_PLAYBACK)
+            newdemo_goto_end();
+        for (int i = 0; i < 20 && Newdemo_state == ND_STATE_PLAYBACK; i++) {
+            step(ND_STATE_PLAY);
+            if (c.goto_end && !*c.message)
+                EXPECT_GE(NewdemoFrameCount, INT32_MAX - 1);
+        }
+        EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
+        if (*c.message)
+            EXPECT_TRUE(test_logged(std::string("Demo: The demo file bad.dem is damaged: ") + c.message))
+                << (Test_log.empty() ? "" : Test_log.back());
+        else
+            EXPECT_FALSE(test_logged_prefix("Demo: "));
+    }
+    Zol_log_sink = keep_sink;
+    Newdemo_do_interpolate = 1;
+}
+
+// Frame times as large or as small as the field holds: their sums, the
+// switch to interpolation and the fraction between frames stay exact in
+// 64 bits, with and without interpolation.
+TEST_F(Demo, FrameTimesOfAnySizeKeepTheirSums)
+{
+    for (int32_t t : {INT32_MAX, INT32_MIN, 0x40000000})
+        for (int interpolate : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "time " << t << " interpolate " << interpolate);
+            std::vector<uint8_t> d = demo_file(12);
+            for (int f = 1; f <= 12; f++)
+                write_i32le(&d[demo_frame_at(f) + 7], t);
+            write_file("times.dem", d);
+            Newdemo_do_interpolate = interpolate;
+            newdemo_start_playback("times.dem");
+            ASSERT_EQ(Newdemo_state, ND_STATE_PLAYBACK);
+            for (int i = 0; i < 40 && Newdemo_state == ND_STATE_PLAYBACK; i++)
+                step(ND_STATE_PLAY);
+            if (Newdemo_state == ND_STATE_PLAYBACK)
+                newdemo_stop_playback();
+        }
+    Newdemo_do_interpolate = 1;
+    EXPECT_EQ(nd_interpolation_fraction((int64_t)3 << 50, (int64_t)4 << 50), 3 * U / 4);
+    EXPECT_EQ(nd_interpolation_fraction((int64_t)1 << 61, (int64_t)1 << 62), U / 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/base/mouse.h"
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -383,6 +384,27 @@ TEST_F(Menus, MessageBoxComposesItsTranslatedTextAndMatchesItsPicture)
     begin();
     tap(2, K_ENTER);
     EXPECT_EQ(nm_messagebox(nullptr, 1, "Ok", "%s", huge.c_str()), 0);
+}
+
+TEST(MessageBoxLines, ALongSentenceIsBrokenAtSpacesIntoLinesThatFit)
+{
+    struct row {
+        const char *text;
+        int columns;
+        const char *lines;
+    } rows[] = {
+        {"The saved game hero.sg0 is damaged: it names the level 0", 20,
+         "The saved game\nhero.sg0 is damaged:\nit names the level 0"},
+        {"kept\nlines stay as they are", 40, "kept\nlines stay as they are"},
+        {"a wordlongerthanitsline stays whole", 8, "a\nwordlongerthanitsline\nstays\nwhole"},
+        {"", 10, ""},
+    };
+    for (const row &r : rows) {
+        char text[100];
+        std::snprintf(text, sizeof text, "%s", r.text);
+        nm_wrap_lines(text, r.columns);
+        EXPECT_STREQ(text, r.lines) << r.text;
+    }
 }
 
 TEST(MenusDeath, MoreThanFiveChoicesStopTheProgram)

@@ -276,6 +276,13 @@ TEST_F(PlatInput, WheelFractionsAddUpToWholeSteps)
     plat_input_mouse_wheel(3);
     EXPECT_EQ(plat_mouse_wheel(), 1);
     EXPECT_EQ(plat_mouse_wheel(), 0);
+    // Steps not yet read stop at the int range.
+    plat_input_mouse_wheel(INT32_MAX);
+    plat_input_mouse_wheel(INT32_MAX);
+    EXPECT_EQ(plat_mouse_wheel(), INT32_MAX);
+    plat_input_mouse_wheel(INT32_MIN);
+    plat_input_mouse_wheel(-1);
+    EXPECT_EQ(plat_mouse_wheel(), INT32_MIN);
 }
 
 TEST_F(PlatInput, MouseButtonsAreNumberedLeftRightMiddle)

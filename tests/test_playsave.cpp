@@ -1,7 +1,8 @@
 // The engine's player file in a scratch working directory: version 7
 // written and checked by python3's struct, versions 4 to 7 built by
-// python3 and read, refusals that change nothing, device names, the highest
-// level, and a failed write that keeps the old file.
+// python3 and read (old games outside the mission not converted), refusals
+// that change nothing, device names, the highest level, and a failed write
+// that keeps the old file.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,16 +10,43 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/findfile.h"
+#include "engine/base/zolfile.h"
 #include "engine/game/game.h"
 #include "engine/game/mission.h"
 #include "engine/game/playsave.h"
 #include "engine/game/safewrite.h"
+#include "engine/game/state.h"
 #include "engine/ui/kconfig.h"
 #include "tests/support/bytes.h"
 
 namespace {
+// A data folder of its own (under the working folder) with the built-in
+// mission's file, the only data folder while it lives.
+struct mission_data_dir {
+    explicit mission_data_dir(const std::string &text)
+    {
+        mkdir("data", 0700);
+        write_file("data/ZOL.MSN", text);
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd))
+            std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s/data", cwd);
+        Zol_num_dirs = 1;
+        findfile_invalidate(nullptr);
+        Current_mission_num = -1;
+    }
+    ~mission_data_dir()
+    {
+        Zol_num_dirs = 0;
+        Last_level = 0;
+        Current_mission_num = -1;
+        findfile_invalidate(nullptr);
+    }
+};
+
 class PlayerFile : public testing::Test {
 protected:
     void SetUp() override
@@ -107,14 +135,20 @@ TEST_F(PlayerFile, OlderVersionsBuiltByPythonAreRead)
 
 TEST_F(PlayerFile, VersionFourGamesBecomeEngineSavesAndTheFileVersionSeven)
 {
-    // Slot 2 holds a game (next level 3, difficulty 1); the other slots are free.
+    // The built-in mission has three levels.
+    mission_data_dir data("name = M\nnum_levels = 3\nA.LVL\nB.LVL\nC.LVL\n");
+    // Slot 2 holds a game (next level 3, difficulty 1), slot 5 one going on
+    // at level 4, past the mission's end; the other slots are free.
     ASSERT_EQ(py("import struct\n"
                  "b=struct.pack(\"<4sHHiii\",b\"RLPQ\",4,16,3,2,1)\n"
                  "g=b\"OLD GAME\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,3,1)\n"
-                 "b+=bytes(2*174)+g+bytes(7*174)+bytes(4*25)+bytes(350)+bytes([0,4])\n"
+                 "p=b\"PAST\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,4,1)\n"
+                 "b+=bytes(2*174)+g+bytes(2*174)+p+bytes(4*174)+bytes(4*25)+bytes(350)+bytes([0,4])\n"
                  "open(\"PILOT.plr\",\"wb\").write(b)\n"),
               0);
     ASSERT_EQ(read_player_file(), 0);
+    EXPECT_STREQ(State_error, "The player file PILOT.plr is damaged: its saved game 5 (PAST) is not converted because "
+                              "it names the level 4, which its mission does not have");
     EXPECT_EQ(py("import struct,os\n"
                  "b=open(\"PILOT.sg2\",\"rb\").read()\n"
                  "assert b[:4]==b\"QGSS\" and struct.unpack_from(\"<i\",b,4)[0]==7\n"

@@ -1,6 +1,7 @@
 // The engine's screens: credits that end by themselves with their line
-// rules, the briefing table and which rows a level shows, and a briefing
-// message using every command drawn into a picture, plain and scrambled.
+// rules, the briefing table and which rows a level shows, a briefing
+// message using every command drawn into a picture, plain and scrambled,
+// and command numbers beyond their range.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -194,6 +195,30 @@ TEST_F(Screens, EveryBriefingCommandDrawsThePicture)
     // A message without "$S" ends at the text's zero.
     write_file("open.tex", std::string("$S 2\nno end"));
     draw_message("open.tex");
+}
+
+// Numbers of any size in the commands: a tab stop beyond the box stands at
+// its edge, an animation named with a '#' and a frame number steps its own
+// frames, a message number beyond the int range is the largest.
+TEST_F(Screens, CommandNumbersBeyondTheirRangeStayInTheBox)
+{
+    struct {
+        std::vector<std::string> big, same;
+    } cases[] = {
+        {{"$S 2", "$T 99999999999999", "\tX", "$S"}, {"$S 2", "$T 257", "\tX", "$S"}},
+        {{"$S 2", "$T -99999999999999", "\tX", "$S"}, {"$S 2", "\tX", "$S"}},
+        {{"$S 2", "$N door#2147483647", "Typed", "$S"}, {"$S 2", "$N door", "Typed", "$S"}},
+        {{"$S 2", "$O anim#2147483647", "Typed", "$S"}, {"$S 2", "$O anim", "Typed", "$S"}},
+        {{"$S 99999999999", "$S 2", "Two", "$S"}, {"$S 2", "Two", "$S"}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.big[1]);
+        write_file("big.tex", text_file_bytes(c.big));
+        write_file("same.tex", text_file_bytes(c.same));
+        EXPECT_EQ(draw_message("big.tex"), draw_message("same.tex"));
+    }
+    EXPECT_EQ(screen_number(" 99999999999"), INT32_MAX);
+    EXPECT_EQ(screen_number("-99999999999"), INT32_MIN);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The engine's saved games on the fixture's first level: python3's struct
 // checks the layout, a save restored and saved again is equal byte for
-// byte, and damaged files are refused with the game unchanged.
+// byte, damaged files and saves of levels outside the mission or of
+// another level are refused with the game unchanged, and a save restores
+// over any level or none.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -149,12 +151,71 @@ TEST_F(SavedGame, DamagedFilesAreRefusedWithTheGameUnchanged)
         std::vector<uint8_t> b = good;
         put(b, c.at, c.value, c.width);
         EXPECT_EQ(state_check_bytes(b.data(), (int64_t)b.size()), 0) << c.what;
-        EXPECT_EQ(state_restore_bytes(b.data(), (int64_t)b.size(), 0), 0) << c.what;
+        EXPECT_EQ(state_restore_bytes(b.data(), (int64_t)b.size(), 0, "PILOT.sg9"), 0) << c.what;
         EXPECT_EQ(now(), good) << c.what;
     }
     write_file("PILOT.sg2", std::vector<uint8_t>(good.begin(), good.end() - 30));
     EXPECT_EQ(state_restore_all_sub("PILOT.sg2", 0), 0) << "a truncated file";
     EXPECT_EQ(now(), good);
+}
+
+TEST_F(SavedGame, ItsLevelsAreCheckedAgainstTheMissionAndTheLevelBeforeAnythingChanges)
+{
+    // The restore loads the fixture's mission: 33 levels and one secret
+    // level; the save is of level 1.
+    std::vector<uint8_t> good = now();
+    Next_level_num = 2;
+    std::vector<uint8_t> between = state_bytes("between", 1, nullptr);
+    Next_level_num = 0;
+    auto with_levels = [](std::vector<uint8_t> b, int32_t current, int32_t next) {
+        for (int i = 0; i < 4; i++) {
+            b[5041 + (size_t)i] = (uint8_t)(current >> (8 * i));
+            b[5045 + (size_t)i] = (uint8_t)(next >> (8 * i));
+        }
+        return b;
+    };
+    struct row {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        const char *fault;
+    } rows[] = {
+        {"level 0", with_levels(good, 0, 0), "it names the level 0, which its mission does not have"},
+        {"past the last level", with_levels(good, 34, 0), "it names the level 34, which its mission does not have"},
+        {"past the secret levels", with_levels(good, -2, 0), "it names the level -2, which its mission does not have"},
+        {"a next level past the mission", with_levels(good, 1, 40),
+         "it names the level 40, which its mission does not have"},
+        {"between levels, going on past the mission", with_levels(between, 1, 99),
+         "it names the level 99, which its mission does not have"},
+        {"a state of level 1 named level 3", with_levels(good, 3, 0),
+         "its level state does not fit the level DOORS.LVL"},
+    };
+    for (const row &r : rows) {
+        EXPECT_EQ(state_restore_bytes(r.bytes.data(), (int64_t)r.bytes.size(), 0, "PILOT.sg5"), 0) << r.what;
+        EXPECT_EQ(std::string(State_error), std::string("The saved game PILOT.sg5 is damaged: ") + r.fault) << r.what;
+        EXPECT_EQ(Current_level_num, 1) << r.what;
+        EXPECT_EQ(now(), good) << r.what;
+    }
+}
+
+TEST_F(SavedGame, ItRestoresOverAnotherLevelOrNoneAndBetweenLevelsStartsTheNextOne)
+{
+    std::vector<uint8_t> good = now();
+    StartNewGame(2);
+    ASSERT_NE(Highest_segment_index + 1, 0);
+    ASSERT_EQ(state_restore_bytes(good.data(), (int64_t)good.size(), 0, "PILOT.sg6"), 1) << State_error;
+    EXPECT_EQ(Current_level_num, 1);
+    EXPECT_EQ(now(), good);
+    // As at the menu of a fresh start: no level in memory.
+    Highest_segment_index = -1;
+    Highest_object_index = -1;
+    ASSERT_EQ(state_restore_bytes(good.data(), (int64_t)good.size(), 0, "PILOT.sg6"), 1) << State_error;
+    EXPECT_EQ(now(), good);
+    Next_level_num = 2;
+    std::vector<uint8_t> between = state_bytes("between", 1, nullptr);
+    ASSERT_EQ(state_restore_bytes(between.data(), (int64_t)between.size(), 0, "PILOT.sg7"), 1) << State_error;
+    EXPECT_EQ(Current_level_num, 2) << "the level played is the next one";
+    EXPECT_EQ(Players[Player_num].level, 2);
+    EXPECT_STREQ(Players[Player_num].pilot_name, "PILOT");
 }
 
 TEST_F(SavedGame, AFailedWriteKeepsTheOldSlot)

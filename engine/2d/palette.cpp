@@ -10,8 +10,6 @@
 #include "engine/base/zrand.h"
 #include "engine/base/zoltr.h"
 
-static const char *const PALETTE_SRC = "engine/2d/palette.cpp";
-
 palette gr_palette;
 uint8_t gr_fade_table[GR_FADE_LEVELS * 256];
 palette gr_current_pal;
@@ -41,9 +39,15 @@ void gr_use_palette_table(const char *filename)
     if (!fp)
         Error(zol_tr_fmt("Can't open palette file <%s>"), filename);
     int32_t fsize = cfilelength(fp);
-    if (fsize != GR_PALETTE_FILE_SIZE)
+    if (fsize != GR_PALETTE_FILE_SIZE) {
         cfclose(fp);
-    ASSERT(fsize == GR_PALETTE_FILE_SIZE, "fsize == 9472", PALETTE_SRC);
+        const char *name = filename;
+        for (const char *c = filename; *c; c++)
+            if (*c == '/' || *c == '\\')
+                name = c + 1;
+        Error(zol_tr_fmt("The palette file %s is damaged: it has %d bytes, not %d"), name, fsize,
+              GR_PALETTE_FILE_SIZE);
+    }
     cfread(gr_palette, 1, sizeof gr_palette, fp);
     cfread(gr_fade_table, 1, sizeof gr_fade_table, fp);
     cfclose(fp);

@@ -79,11 +79,13 @@ fix_vector *vm_vec_scale2(fix_vector *v, fix n, fix d)
     return v;
 }
 
-// Exact length of (x, y, z): 0 when the sum of squares reaches the sign bit.
+// Exact length of (x, y, z): 0 when the sum of squares reaches the sign bit,
+// the largest fix when the length is beyond it (far corners of a mine).
 static fix mag3(fix x, fix y, fix z)
 {
     uint64_t s = prod(x, x) + prod(y, y) + prod(z, z);
-    return (fix)quad_sqrt((uint32_t)s, (int32_t)(uint32_t)(s >> 32));
+    uint32_t m = quad_sqrt((uint32_t)s, (int32_t)(uint32_t)(s >> 32));
+    return m > (uint32_t)FIX_MAX ? FIX_MAX : (fix)m;
 }
 
 static fix mag3_quick(fix x, fix y, fix z)

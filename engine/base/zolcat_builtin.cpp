@@ -30,6 +30,10 @@ id: port.palette.open
 en: Can't open palette file <%s>
 tr: No se puede abrir el archivo de paleta <%s>
 
+id: port.palette.size
+en: The palette file %s is damaged: it has %d bytes, not %d
+tr: El archivo de paleta %s está dañado: tiene %d bytes, no %d
+
 id: port.font.open
 en: Can't open font file %s
 tr: No se puede abrir el archivo de fuente %s
@@ -73,6 +77,18 @@ tr: No se puede abrir el archivo de salida
 id: port.demo.strip_bytes
 en: Strip how many bytes
 tr: Cuántos bytes recortar
+
+id: port.demo.damaged
+en: The demo file %s is damaged: %s
+tr: El archivo de demo %s está dañado: %s
+
+id: port.demo.frame_number
+en: a frame has the negative number %d
+tr: un fotograma tiene el número negativo %d
+
+id: port.demo.score
+en: a score event of %d points takes the score %d out of range
+tr: un evento de puntuación de %d puntos saca la puntuación %d de su rango
 
 )ZOLCAT"
 R"ZOLCAT(# Level files
@@ -228,6 +244,66 @@ tr: Tipo de estación %d no válido en fuelcen\n
 id: port.level.38
 en: segment %d has the vertex number %d twice
 tr: el segmento %d tiene dos veces el número de vértice %d
+
+id: port.level.header.cut
+en: the file ends after %d bytes, inside its header of %d
+tr: el archivo termina tras %d bytes, dentro de su cabecera de %d
+
+id: port.level.mine.signature
+en: the mine block at offset %d has the signature 0x%04X, not 0x%04X
+tr: el bloque de la mina en la posición %d tiene la firma 0x%04X, no 0x%04X
+
+id: port.level.game.signature
+en: the game block at offset %d has the signature 0x%04X, not 0x%04X
+tr: el bloque del juego en la posición %d tiene la firma 0x%04X, no 0x%04X
+
+id: port.level.no.start
+en: the level has no player start
+tr: el nivel no tiene punto de partida del jugador
+
+id: port.level.start.first
+en: the first player start is object %d, not object 0
+tr: el primer punto de partida del jugador es el objeto %d, no el objeto 0
+
+id: port.level.join.self
+en: segment %d, side %d joins the segment itself
+tr: el segmento %d, lado %d, se une al propio segmento
+
+id: port.level.join.back
+en: segment %d, side %d joins segment %d, which does not join it back on the same corners
+tr: el segmento %d, lado %d, se une al segmento %d, que no se une a él por las mismas esquinas
+
+id: port.level.stations
+en: segment %d is a station beyond the %d a level can have
+tr: el segmento %d es una estación más allá de las %d que puede tener un nivel
+
+id: port.level.makers
+en: segment %d is a robot maker beyond the %d a level can have
+tr: el segmento %d es un generador de robots más allá de los %d que puede tener un nivel
+
+id: port.level.maker.segment
+en: the robot-maker segment %d has no robot maker
+tr: el segmento generador de robots %d no tiene generador de robots
+
+id: port.level.maker.station
+en: robot maker %d is not in a robot-maker segment
+tr: el generador de robots %d no está en un segmento generador de robots
+
+id: port.level.wall.side
+en: segment %d, side %d has the wall %d, which is on segment %d, side %d
+tr: el segmento %d, lado %d, tiene la pared %d, que está en el segmento %d, lado %d
+
+id: port.level.wall.door.open
+en: wall %d is a door on segment %d, side %d, which joins no segment
+tr: la pared %d es una puerta en el segmento %d, lado %d, que no se une a ningún segmento
+
+id: port.level.door.wall
+en: door %d opens the wall %d, which is not a door
+tr: la puerta %d abre la pared %d, que no es una puerta
+
+id: port.level.wall.clip
+en: wall %d is a door with the wall clip %d (%d clips)
+tr: la pared %d es una puerta con la animación de pared %d (%d animaciones)
 
 id: port.world.1
 en: A object of type NONE hit a wall!\n
@@ -854,6 +930,18 @@ id: port.flow.control.morphing
 en: Morphing
 tr: Transformándose
 
+id: port.flow.exit.damaged
+en: The exit data file %s is damaged: %s
+tr: El archivo de datos de salida %s está dañado: %s
+
+id: port.flow.exit.point
+en: the exit point %lld,%lld lies outside the %d x %d height map
+tr: el punto de salida %lld,%lld queda fuera del mapa de alturas de %d x %d
+
+id: port.flow.exit.satellite
+en: the satellite size %lld is not between 0 and %d
+tr: el tamaño del satélite %lld no está entre 0 y %d
+
 # Program strings of the walking player
 
 id: port.walk.autorun.on
@@ -1430,6 +1518,74 @@ tr: No
 id: port.state.nomission
 en: Error!\nUnable to load mission\n'%s'\n
 tr: ¡Error!\nNo se pudo cargar la misión\n'%s'\n
+
+id: port.mission.damaged
+en: The mission file %s is damaged: %s
+tr: El archivo de misión %s está dañado: %s
+
+id: port.mission.levels_twice
+en: it has a second "num_levels" block
+tr: tiene un segundo bloque "num_levels"
+
+id: port.mission.secrets_twice
+en: it has a second "num_secrets" block
+tr: tiene un segundo bloque "num_secrets"
+
+id: port.state.damaged
+en: The saved game %s is damaged: %s
+tr: La partida guardada %s está dañada: %s
+
+id: port.state.not_save
+en: it is not a saved game of version 6 or later
+tr: no es una partida guardada de la versión 6 o posterior
+
+id: port.state.short_head
+en: it ends inside its head
+tr: termina dentro de su cabecera
+
+id: port.state.ranges
+en: its weapons or its difficulty are out of range
+tr: sus armas o su dificultad están fuera de rango
+
+id: port.state.level
+en: it names the level %d, which its mission does not have
+tr: nombra el nivel %d, que su misión no tiene
+
+id: port.state.short_end
+en: it ends before its closing values
+tr: termina antes de sus valores finales
+
+id: port.state.unfit
+en: its level state does not fit the level %s
+tr: su estado del nivel no corresponde al nivel %s
+
+id: port.state.unfit_menu
+en: its level state does not fit the level %s, and the game is back at the menu
+tr: su estado del nivel no corresponde al nivel %s, y el juego vuelve al menú
+
+id: port.plr.old_game
+en: The player file %s is damaged: its saved game %d (%.25s) is not converted because %s
+tr: El archivo de jugador %s está dañado: su partida guardada %d (%.25s) no se convierte porque %s
+
+id: port.demo.not_demo
+en: it does not begin as a demo of this game
+tr: no empieza como una demostración de este juego
+
+id: port.demo.unreadable
+en: it cannot be read
+tr: no se puede leer
+
+id: port.demo.no_frame
+en: it ends before its first frame
+tr: termina antes de su primer fotograma
+
+id: port.demo.stops
+en: it cannot be played past byte %d of %d
+tr: no se puede reproducir más allá del byte %d de %d
+
+id: port.entry.autodemo_damaged
+en: %s, and no other demo can be played for autodemo mode
+tr: %s, y no se puede reproducir ninguna otra demostración en el modo autodemo
 
 id: port.state.multisave
 en: Can't save in a multiplayer game!

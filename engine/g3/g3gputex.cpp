@@ -579,6 +579,9 @@ int g3_gpu_hd_lookup(const char *set, const char *name, int w, int h, char *path
             return 0;
         fclose(f);
     } else {
+        // An index without records lists no picture (and has no table to search).
+        if (x->count <= 0 || !x->records)
+            return 0;
         hd_index_record key{};
         hd_fold(key.name, sizeof key.name, name);
         const hd_index_record *r =

@@ -1,6 +1,8 @@
 // Demo playback: the demo file is read whole into memory and walked with a
 // checked cursor, so every length, segment, side, object and model number
-// is tested against the buffer or its table before use.
+// is tested against the buffer or its table before use. The sums of the
+// recorded frame times are kept in 64 bits: a file's times, however many
+// and however large, never overflow them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,8 +54,13 @@ void (*Newdemo_load_level)(int level) = LoadLevel;
 static uint8_t *Nd_data;
 static int64_t Nd_size, Nd_pos;
 static uint8_t nd_bad_read;
-static fix nd_recorded_time, nd_recorded_total, nd_playback_total;
-static fix base_interpol_time, d_recorded;
+static fix nd_recorded_time;
+static int64_t nd_recorded_total, nd_playback_total;
+static int64_t base_interpol_time, d_recorded;
+// The demo's name as it was opened, for the damage message; set once the
+// message was given for the current failure.
+static char Nd_name[64];
+static int Nd_reported;
 static uint8_t Newdemo_cntrlcen_destroyed;
 static int Newdemo_old_cockpit;
 static char nd_save_callsign[CALLSIGN_LEN + 1];
@@ -126,6 +133,15 @@ static void nd_seek(int64_t pos)
 static int seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
 static int side_ok(int s) { return s >= 0 && s < MAX_SIDES_PER_SEGMENT; }
 
+// The demos a random pick passes over because they failed to play in this
+// run; the demo being played failed.
+static int Nd_failing;
+static char Nd_failed[64][32];
+static int Nd_failed_count;
+char Newdemo_failure[200];
+
+// A failure of the demo being played: a message box, or under -autodemo
+// (no one there to answer it) a line of the log.
 static void nd_message(std::initializer_list<int> texts)
 {
     char text[512];
@@ -133,7 +149,69 @@ static void nd_message(std::initializer_list<int> texts)
     text[0] = 0;
     for (int t : texts)
         n += std::snprintf(text + n, sizeof text - (size_t)n, "%s%s", n ? " " : "", Text_string[t] ? Text_string[t] : "");
+    Nd_failing = 1;
+    if (Auto_demo)
+        zol_log("Demo %s: %s\n", Nd_name, text);
+    else
+        nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+}
+
+// The demo being played failed: it is left out of the random picks.
+static void nd_note_failure(const char *why)
+{
+    std::snprintf(Newdemo_failure, sizeof Newdemo_failure, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name,
+                  why);
+    zol_log("%s\n", Newdemo_failure);
+    for (int i = 0; i < Nd_failed_count; i++)
+        if (str_caseeq(Nd_failed[i], Nd_name))
+            return;
+    if (Nd_failed_count < 64)
+        str_copy(Nd_failed[Nd_failed_count++], sizeof Nd_failed[0], Nd_name);
+}
+
+static int nd_has_failed(const char *name)
+{
+    for (int i = 0; i < Nd_failed_count; i++)
+        if (str_caseeq(Nd_failed[i], name))
+            return 1;
+    return 0;
+}
+
+// A value the recorder cannot have written: the sentence naming the file
+// and its fault goes to the log and into the playback's message box (only
+// the log under -autodemo), in place of the release's message of a failed
+// read.
+static void nd_damaged(const char *fault)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name, fault);
+    zol_log("Demo: %s\n", text);
+    Nd_failing = 1;
+    Nd_reported = 1;
+    if (Auto_demo)
+        return;
+    nm_wrap_lines(text, MESSAGEBOX_COLUMNS);
     nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+}
+
+// A failed read inside a frame: the release's message unless the fault was
+// told already.
+static void nd_read_failed(void)
+{
+    if (!Nd_reported)
+        nd_message({371, 370});
+}
+
+// A frame number the recorder wrote: FrameCount minus its value at the
+// start, never negative. 0 (and the message) for another.
+static int nd_frame_number_ok(int32_t number)
+{
+    if (number >= 0)
+        return 1;
+    char fault[128];
+    std::snprintf(fault, sizeof fault, zol_tr_fmt("a frame has the negative number %d"), number);
+    nd_damaged(fault);
+    return 0;
 }
 
 // ---------------------------------------------------------------- objects
@@ -666,10 +744,20 @@ static int nd_event(int code)
     }
     case ND_EVENT_PLAYER_SCORE: {
         int points = nd_i32();
+        int64_t score = p->score;
         if (forward())
-            p->score += points;
+            score += points;
         else if (backward())
-            p->score -= points;
+            score -= points;
+        if (score < INT32_MIN || score > INT32_MAX) {
+            // The recorded game's score never left its range.
+            char fault[128];
+            std::snprintf(fault, sizeof fault, zol_tr_fmt("a score event of %d points takes the score %d out of range"),
+                          points, p->score);
+            nd_damaged(fault);
+            return 0;
+        }
+        p->score = (int32_t)score;
         break;
     }
     case ND_EVENT_PRIMARY_AMMO:
@@ -722,7 +810,7 @@ int newdemo_read_frame_information(void)
         int64_t at = Nd_pos;
         const uint8_t *c = nd_take(1);
         if (!c) {
-            nd_message({371, 370});
+            nd_read_failed();
             return -1;
         }
         if (*c == ND_EVENT_START_FRAME) {
@@ -732,6 +820,8 @@ int newdemo_read_frame_information(void)
                 nd_message({371, 370});
                 return -1;
             }
+            if (!nd_frame_number_ok(number))
+                return -1;
             NewdemoFrameCount = number - 1;
             if (Newdemo_vcr_state == ND_STATE_PLAY)
                 nd_recorded_total += nd_recorded_time;
@@ -739,13 +829,16 @@ int newdemo_read_frame_information(void)
         }
         if (*c == ND_EVENT_EOF) {
             Nd_pos = at;
-            NewdemoFrameCount++;
+            // Every read of the end counts a frame; the count stops at its
+            // largest value.
+            if (NewdemoFrameCount < INT32_MAX)
+                NewdemoFrameCount++;
             Newdemo_at_eof = 1;
             return -1;
         }
         if (!nd_event(*c)) {
             nd_bad_read = 255;
-            nd_message({371, 370});
+            nd_read_failed();
             return -1;
         }
     }
@@ -771,13 +864,19 @@ int newdemo_read_demo_start(int random)
         char text[512];
         std::snprintf(text, sizeof text, "%s %s\n%s\n%s", Text_string[362], Text_string[365], Text_string[367],
                       Text_string[368]);
-        nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
+        if (Auto_demo)
+            zol_log("Demo %s: %s\n", Nd_name, text);
+        else
+            nm_messagebox(nullptr, 1, Text_string[361], "%s", text);
         return 1;
     }
     GameTime = nd_i32();
     Newdemo_game_mode = nd_i32();
     if (Newdemo_game_mode & GM_MULTI) {
-        nm_messagebox(nullptr, 1, "Ok", "can't playback net game\nwith this version of code\n");
+        if (Auto_demo)
+            zol_log("Demo %s: a net game\n", Nd_name);
+        else
+            nm_messagebox(nullptr, 1, "Ok", "can't playback net game\nwith this version of code\n");
         return 1;
     }
     nd_recorded_total = nd_playback_total = 0;
@@ -828,35 +927,31 @@ static void nd_list_demo(const char *name, void *ctx)
         str_copy(l->names[l->count++], sizeof l->names[0], name);
 }
 
-void newdemo_start_playback(const char *name)
+// Opens and starts one demo: 1 when it plays, 0 when it does not, -1 when
+// it cannot be read.
+static int nd_start(const char *name, int random)
 {
-    int random = 0;
-    char chosen[32];
-    if (!name) {
-        nd_demo_list list{};
-        findfile_list(".", nd_list_demo, &list);
-        if (!list.count)
-            return;
-        str_copy(chosen, sizeof chosen, list.names[zol_rand() % list.count]);
-        name = chosen;
-        random = 1;
-    }
     char path[600];
     if (!zol_game_file_path(path, sizeof path, name))
-        return;
+        return -1;
     int32_t length = 0;
     uint8_t *data = zol_read_whole_file(path, &length);
     if (!data)
-        return;
+        return -1;
+    str_copy(Nd_name, sizeof Nd_name, name);
+    Nd_failing = 0;
     Nd_data = data;
     Nd_size = length;
     Nd_pos = 0;
     nd_bad_read = 0;
+    Nd_reported = 0;
     str_copy(nd_save_callsign, sizeof nd_save_callsign, Players[Player_num].pilot_name);
     Viewer = ConsoleObject = &Objects[0];
     if (newdemo_read_demo_start(random)) {
         nd_close();
-        return;
+        if (random)
+            nd_note_failure(zol_tr("it does not begin as a demo of this game"));
+        return 0;
     }
     Game_mode = GM_NORMAL;
     Newdemo_state = ND_STATE_PLAYBACK;
@@ -871,10 +966,47 @@ void newdemo_start_playback(const char *name)
     newdemo_playback_one_frame();
     if (Newdemo_state == ND_STATE_PLAYBACK)
         newdemo_playback_one_frame();
+    return Newdemo_state == ND_STATE_PLAYBACK;
+}
+
+void newdemo_start_playback(const char *name)
+{
+    if (name) {
+        nd_start(name, 0);
+        return;
+    }
+    // A random demo of the folder; one that fails is passed over for the
+    // others, in this pick and the later ones.
+    nd_demo_list list{};
+    findfile_list(".", nd_list_demo, &list);
+    for (;;) {
+        int ok[64], n = 0;
+        for (int i = 0; i < list.count; i++)
+            if (!nd_has_failed(list.names[i]))
+                ok[n++] = i;
+        if (!n)
+            return;
+        char chosen[32];
+        str_copy(chosen, sizeof chosen, list.names[ok[zol_rand() % n]]);
+        int r = nd_start(chosen, 1);
+        if (r == 1)
+            return;
+        if (!nd_has_failed(chosen)) {
+            str_copy(Nd_name, sizeof Nd_name, chosen);
+            nd_note_failure(r < 0 ? zol_tr("it cannot be read") : zol_tr("it ends before its first frame"));
+        }
+    }
 }
 
 void newdemo_stop_playback(void)
 {
+    if (Nd_failing || nd_bad_read) {
+        char why[80];
+        std::snprintf(why, sizeof why, zol_tr_fmt("it cannot be played past byte %d of %d"), (int)Nd_pos,
+                      (int)Nd_size);
+        nd_note_failure(why);
+        Nd_failing = 0;
+    }
     nd_close();
     Newdemo_state = ND_STATE_NORMAL;
     str_copy(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, nd_save_callsign);
@@ -975,7 +1107,7 @@ void newdemo_goto_end(void)
     nd_seek(last_len_at - 1 - last_len + 3);
     int number = nd_i32();
     nd_i32();
-    if (nd_bad_read) {
+    if (nd_bad_read || !nd_frame_number_ok(number)) {
         newdemo_stop_playback();
         return;
     }
@@ -1018,14 +1150,20 @@ void newdemo_goto_end(void)
 
 // ---------------------------------------------------------------- interpolation
 
-fix nd_interpolation_fraction(fix t, fix d)
+fix nd_interpolation_fraction(int64_t t, int64_t d)
 {
     if (d <= 0)
         return F1_0;
     if (t <= 0)
         return 0;
-    int64_t f = ((int64_t)t << 16) / d;
-    return f > F1_0 ? F1_0 : (fix)f;
+    if (t >= d)
+        return F1_0;
+    // t < d: both scaled down alike until t << 16 fits.
+    while (d > INT32_MAX) {
+        t >>= 1;
+        d >>= 1;
+    }
+    return (fix)((t << 16) / d);
 }
 
 static void nd_copy_objects(void)
@@ -1065,7 +1203,7 @@ static void blend_vec(fix_vector *out, const fix_vector &a, const fix_vector &b,
     out->z = a.z + (fix)(((int64_t)f * (b.z - a.z)) >> 16);
 }
 
-void interpolate_frame(fix t, fix d)
+void interpolate_frame(int64_t t, int64_t d)
 {
     fix f = nd_interpolation_fraction(t, d);
     if (t < 0 && d == 0)
@@ -1167,6 +1305,13 @@ static void nd_interpolate_play(void)
 
 // ---------------------------------------------------------------- one step
 
+// t x 0x13333 >> 16 without overflow for any sum of frame times: the
+// whole units and the fraction multiplied apart.
+static int64_t nd_time_x_1_2(int64_t t)
+{
+    return (t >> 16) * 0x13333 + (((t & 0xFFFF) * 0x13333) >> 16);
+}
+
 void newdemo_playback_one_frame(void)
 {
     for (int i = 0; i < MAX_PLAYERS; i++)
@@ -1246,7 +1391,7 @@ void newdemo_playback_one_frame(void)
         nd_playback_total += FrameTime;
         if (playback_style == 0 && NewdemoFrameCount > 10) {
             // 1.2 x the playback total, in 64 bits.
-            if (((int64_t)nd_playback_total * 0x13333 >> 16) < nd_recorded_total) {
+            if (nd_time_x_1_2(nd_playback_total) < nd_recorded_total) {
                 playback_style = 2;
                 base_interpol_time = nd_recorded_total;
                 d_recorded = nd_recorded_time;

@@ -1,6 +1,7 @@
 // The level's exit sequence.
 #include "engine/game/endlevel.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +10,12 @@
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zrand.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
+#include "engine/base/zoltr.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
@@ -55,6 +58,9 @@ constexpr fix FLY_SPEED = 50 * F1_0;
 constexpr fix FLY_ACCEL = 5 * F1_0;
 constexpr fix MAX_RATE = 16384;
 constexpr fix EXIT_PITCH = -2560;
+// The satellite's height, 9/4 of its size, is a fix number.
+constexpr fix SATELLITE_HEIGHT = 9 * F1_0 / 4;
+constexpr int SATELLITE_SIZE_MAX = 0x7FFFFFFF / SATELLITE_HEIGHT;
 
 struct flythrough_data {
     object *obj;
@@ -130,21 +136,83 @@ static void end_name(const char *level_name, char *out, size_t size)
     std::snprintf(out, size, "%.*s.END", (int)(dot - level_name), level_name);
 }
 
-static char *load_exit_text(int level)
+// The level's exit data text, else the first level's; the name of the one
+// read into file.
+static char *load_exit_text(int level, char *file, size_t size)
 {
     const char *name = level > 0 ? Level_names[level - 1] : Secret_level_names[-level - 1];
-    char file[32];
-    end_name(name, file, sizeof file);
+    end_name(name, file, size);
     char *text = file[0] ? load_screen_text_or_null(file, nullptr) : nullptr;
     if (!text) {
-        end_name(Level_names[0], file, sizeof file);
+        end_name(Level_names[0], file, size);
         text = file[0] ? load_screen_text_or_null(file, nullptr) : nullptr;
     }
     return text;
 }
 
+// Exit data that no level can use: the program ends with the file's name
+// and the fault, as a damaged level does.
+[[noreturn]] static void exit_data_damaged(const char *file, const char *fault_format, ...)
+    __attribute__((format(printf, 2, 3)));
+static void exit_data_damaged(const char *file, const char *fault_format, ...)
+{
+    char fault[200];
+    va_list ap;
+    va_start(ap, fault_format);
+    std::vsnprintf(fault, sizeof fault, fault_format, ap);
+    va_end(ap);
+    Error(zol_tr_fmt("The exit data file %s is damaged: %s"), file, fault);
+}
+
+// A number of a line, as atoi reads it (0 without digits) but in 64 bits
+// and bounded by strtoll; *end after it.
+static long long exit_number(const char *s, const char **end)
+{
+    char *e;
+    long long v = std::strtoll(s, &e, 10);
+    if (end)
+        *end = e;
+    return v;
+}
+
+// "a,b" as sscanf's "%d,%d" reads it; a missing number stays 0.
+static void exit_pair(const char *line, long long *a, long long *b)
+{
+    const char *p;
+    *a = exit_number(line, &p);
+    *b = p != line && *p == ',' ? exit_number(p + 1, nullptr) : 0;
+}
+
+// Degrees as the 16.16 turn fraction of a fixang: whole turns are dropped
+// first, so any number is a direction and the product stays small.
+static int32_t degrees_to_angle(long long degrees)
+{
+    return (int32_t)(degrees % 360 * 65536 / 360);
+}
+
+void free_endlevel_data(void)
+{
+    bitmap *pictures[] = {&terrain_bitmap, &satellite_bitmap};
+    for (bitmap *bm : pictures)
+        if (bm->bm_data)
+            mem_free(bm->bm_data);
+    terrain_bitmap = satellite_bitmap = bitmap{};
+    if (terrain_bm == &terrain_bitmap)
+        terrain_bm = nullptr;
+    if (height_array)
+        free_height_array();
+    if (light_array)
+        free_light_table();
+    endlevel_data_loaded = 0;
+}
+
 static void load_picture(const char *name, bitmap *bm)
 {
+    static int registered;
+    if (!registered) {
+        shutdown_register(free_endlevel_data);
+        registered = 1;
+    }
     if (bm->bm_data)
         mem_free(bm->bm_data);
     *bm = bitmap{};
@@ -159,9 +227,9 @@ static void load_picture(const char *name, bitmap *bm)
 // The forward vector of "heading,pitch" in degrees.
 static fix_vector direction_of(const char *line)
 {
-    int heading = 0, pitch = 0;
-    std::sscanf(line, "%d,%d", &heading, &pitch);
-    fix_angles a{(fixang)(-(pitch * 65536) / 360), 0, (fixang)((heading * 65536) / 360)};
+    long long heading, pitch;
+    exit_pair(line, &heading, &pitch);
+    fix_angles a{(fixang)-degrees_to_angle(pitch), 0, (fixang)degrees_to_angle(heading)};
     fix_matrix m;
     vm_angles_2_matrix(&m, &a);
     return m.fvec;
@@ -193,7 +261,8 @@ void load_endlevel_data(int level)
     endlevel_data_loaded = 0;
     if (level == 0 || level > Last_level || level < Last_secret_level)
         return;
-    char *text = load_exit_text(level);
+    char file[32];
+    char *text = load_exit_text(level, file, sizeof file);
     if (!text)
         return;
     char lines[8][80];
@@ -204,11 +273,23 @@ void load_endlevel_data(int level)
     load_picture(lines[0], &terrain_bitmap);
     terrain_bm = &terrain_bitmap;
     load_terrain(lines[1]);
-    std::sscanf(lines[2], "%d,%d", &exit_point_bmx, &exit_point_bmy);
-    exit_angles = fix_angles{(fixang)EXIT_PITCH, 0, (fixang)((std::atoi(lines[3]) * 65536) / 360)};
+    // The exit is a point of the height map; the satellite's size is whole
+    // units whose 9/4 is a fix.
+    long long col, row;
+    exit_pair(lines[2], &col, &row);
+    if (col < 0 || col >= grid_w || row < 0 || row >= grid_h)
+        exit_data_damaged(file, zol_tr_fmt("the exit point %lld,%lld lies outside the %d x %d height map"), col, row,
+                          grid_w, grid_h);
+    exit_point_bmx = (int)col;
+    exit_point_bmy = (int)row;
+    exit_angles = fix_angles{(fixang)EXIT_PITCH, 0, (fixang)degrees_to_angle(exit_number(lines[3], nullptr))};
     load_picture(lines[4], &satellite_bitmap);
     fix_vector satellite_dir = direction_of(lines[5]);
-    satellite_size = std::atoi(lines[6]) * F1_0;
+    long long size = exit_number(lines[6], nullptr);
+    if (size < 0 || size > SATELLITE_SIZE_MAX)
+        exit_data_damaged(file, zol_tr_fmt("the satellite size %lld is not between 0 and %d"), size,
+                          SATELLITE_SIZE_MAX);
+    satellite_size = (fix)size * F1_0;
     fix_vector station_dir = direction_of(lines[7]);
 
     exit_segnum = -1;
@@ -240,7 +321,7 @@ void load_endlevel_data(int level)
     vm_vec_scale_add(&satellite_pos, &mine_exit_point, &tv, 1024 * F1_0);
     fix_matrix sm;
     vm_vector_2_matrix(&sm, &tv, &surface_orient.uvec, nullptr);
-    vm_vec_copy_scale(&satellite_upvec, &sm.uvec, fix_mul(satellite_size, 9 * F1_0 / 4));
+    vm_vec_copy_scale(&satellite_upvec, &sm.uvec, fix_mul(satellite_size, SATELLITE_HEIGHT));
 
     make_stars();
     exit_modelnum = model_named("exit01.pof");

@@ -7,6 +7,11 @@
 // scrambled "TXB"; else the first level's); without one the level ends at
 // once.
 //
+// Headings and directions of the exit data are degrees of any size (whole
+// turns drop out); an exit point outside the height map or a satellite
+// size outside 0..14563 (its height, 9/4 of the size, must be a fix) ends
+// the program with "The exit data file %s is damaged: %s".
+//
 // The tunnel walk is bounded: it stops after Highest_segment_index + 1
 // steps or at a segment seen before, and the level then ends without the
 // sequence.
@@ -31,6 +36,9 @@ extern fix_vector stars[N_STARS];
 extern int Endlevel_tunnel_length;
 
 void load_endlevel_data(int level);
+// The exit data's pictures, height map and light table freed (also at
+// shutdown); no exit data loaded.
+void free_endlevel_data(void);
 void start_endlevel_sequence(void);
 void stop_endlevel_sequence(void);
 void do_endlevel_frame(void);

@@ -406,8 +406,12 @@ void game_step(int read_controls)
     }
     if (playback) {
         newdemo_playback_one_frame();
-        if (Newdemo_state != ND_STATE_PLAYBACK)
+        if (Newdemo_state != ND_STATE_PLAYBACK) {
+            // The frame that ended the playback is a frame of the run too.
+            if (zol_frame_done())
+                Function_mode = FMODE_EXIT;
             game_leave();
+        }
     } else {
         local_player()->homing_distance = -F1_0;
         object_move_all();
@@ -541,8 +545,14 @@ static void game_left(void)
     digi_stop_all();
     if (Newdemo_state == ND_STATE_RECORDING || Newdemo_state == ND_STATE_PAUSED)
         newdemo_stop_recording();
-    if (Newdemo_state == ND_STATE_PLAYBACK)
+    if (Newdemo_state == ND_STATE_PLAYBACK) {
+        // Stopping a demo goes back to the menu, unless the program is
+        // ending (-frames reached during an autodemo).
+        int ending = Function_mode == FMODE_EXIT;
         newdemo_stop_playback();
+        if (ending)
+            Function_mode = FMODE_EXIT;
+    }
     if (Function_mode != FMODE_EDITOR)
         gr_palette_fade_out(gr_palette, 32, 0);
     clear_warn_func(game_warning_hook);
@@ -571,7 +581,8 @@ static int menu_path_goes_on(void)
         newdemo_stop_playback();
         Function_mode = FMODE_MENU;
     }
-    if (Newdemo_state != ND_STATE_PLAYBACK && Function_mode != FMODE_EDITOR) {
+    // A game that is already over (a refused restore) has nothing to abort.
+    if (Newdemo_state != ND_STATE_PLAYBACK && Function_mode != FMODE_EDITOR && Game_mode != GM_GAME_OVER) {
         if (!menu_path_confirms(103)) {
             Function_mode = FMODE_GAME;
             return 1;

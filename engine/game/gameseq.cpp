@@ -156,8 +156,11 @@ void LoadLevel(int level)
     level_translate_textures(1);
     level_resolve_models(1);
     level_check_robot_ids();
+    level_check_for_play();
+    level_prepare_objects();
     paging_touch_all();
     zol_objects_level_setup();
+    level_fit_submodel_flags();
     zol_trig_load_level(name, level - 1);
     zol_thief_level_loaded();
     load_endlevel_data(level);

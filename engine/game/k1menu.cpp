@@ -164,6 +164,8 @@ static void k1_main_loop(void)
         case 1:
             if (Auto_demo) {
                 newdemo_start_playback(nullptr);
+                if (Newdemo_state != ND_STATE_PLAYBACK && Newdemo_failure[0])
+                    Error(zol_tr_fmt("%s, and no other demo can be played for autodemo mode"), Newdemo_failure);
                 if (Newdemo_state != ND_STATE_PLAYBACK)
                     Error("%s", zol_tr("No demo files were found for autodemo mode!"));
                 Function_mode = 2;

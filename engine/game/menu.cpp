@@ -163,7 +163,15 @@ void do_new_game_menu(void)
             return;
         str_copy(config_last_mission, sizeof config_last_mission, Mission_list[choice].name);
         if (!load_mission(choice)) {
-            nm_messagebox(nullptr, 1, text_of(34), "Error in Mission file");
+            if (Mission_error[0]) {
+                char text[MISSION_ERROR_LEN];
+                str_copy(text, sizeof text, Mission_error);
+                nm_wrap_lines(text, MESSAGEBOX_COLUMNS);
+                nm_messagebox(nullptr, 1, text_of(34), "%s", text);
+            } else {
+                nm_messagebox(nullptr, 1, text_of(34), "Error in Mission file");
+            }
+            load_mission(0);
             return;
         }
     }

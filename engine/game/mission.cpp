@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "engine/base/cfile.h"
+#include "engine/base/error.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
+#include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 
 mission_entry Mission_list[MAX_MISSIONS];
@@ -22,6 +24,7 @@ int Secret_level_table[MAX_SECRET_LEVELS_PER_MISSION];
 int Last_secret_level;
 char Briefing_text_filename[13] = "briefing.tex";
 char Ending_text_filename[13] = "endreg.tex";
+char Mission_error[MISSION_ERROR_LEN];
 
 static const char BUILTIN_MISSION_FILE[] = "ZOL.MSN";
 static const char BUILTIN_MISSION_NAME[] = "Hollowdarkmor";
@@ -152,6 +155,11 @@ int build_mission_list(int with_anarchy)
     return scan.count;
 }
 
+int mission_has_level(int level)
+{
+    return level != 0 && level >= Last_secret_level && level <= Last_level;
+}
+
 int load_mission_by_name(const char *filename)
 {
     int n = build_mission_list(1);
@@ -195,10 +203,11 @@ static int copy_level_name(char *dst, char *value)
     return 1;
 }
 
+// Each block bounds its count and the running total by the arrays.
 static void read_levels(mission_text *t, int count)
 {
     char buf[MISSION_LINE_LEN + 1];
-    for (int i = 0; i < count && i < MAX_LEVELS_PER_MISSION; i++) {
+    for (int i = 0; i < count && Last_level < MAX_LEVELS_PER_MISSION; i++) {
         char *line = next_line(t, buf);
         if (!line || !copy_level_name(Level_names[Last_level], line))
             break;
@@ -209,7 +218,7 @@ static void read_levels(mission_text *t, int count)
 static void read_secret_levels(mission_text *t, int count)
 {
     char buf[MISSION_LINE_LEN + 1];
-    for (int i = 0; i < count && i < MAX_SECRET_LEVELS_PER_MISSION; i++) {
+    for (int i = 0; i < count && -Last_secret_level < MAX_SECRET_LEVELS_PER_MISSION; i++) {
         char *line = next_line(t, buf);
         if (!line)
             break;
@@ -226,9 +235,12 @@ static void read_secret_levels(mission_text *t, int count)
     }
 }
 
-static void parse_mission(mission_text *t, int n)
+// The lines in order; null, or the fault of a damaged file (a second
+// level or secret block: its levels would follow the first block's).
+static const char *parse_mission(mission_text *t, int n)
 {
     char buf[MISSION_LINE_LEN + 1];
+    int level_blocks = 0, secret_blocks = 0;
     while (char *line = next_line(t, buf)) {
         char *value = get_value(line);
         if (istok(line, "name")) {
@@ -245,13 +257,20 @@ static void parse_mission(mission_text *t, int n)
             if (value)
                 copy_level_name(Ending_text_filename, value);
         } else if (istok(line, "num_levels")) {
-            if (value)
+            if (value) {
+                if (level_blocks++)
+                    return zol_tr("it has a second \"num_levels\" block");
                 read_levels(t, std::atoi(value));
+            }
         } else if (istok(line, "num_secrets")) {
-            if (value)
+            if (value) {
+                if (secret_blocks++)
+                    return zol_tr("it has a second \"num_secrets\" block");
                 read_secret_levels(t, std::atoi(value));
+            }
         }
     }
+    return nullptr;
 }
 
 // The mission file's bytes: the built-in one through the data folders, the
@@ -271,6 +290,7 @@ static uint8_t *read_mission_file(int n, int32_t *size)
 int load_mission(int n)
 {
     Current_mission_num = n;
+    Mission_error[0] = 0;
     int32_t size = 0;
     uint8_t *text = n >= 0 && n < MAX_MISSIONS && (n == 0 || Mission_list[n].file[0]) ? read_mission_file(n, &size)
                                                                                        : nullptr;
@@ -283,8 +303,22 @@ int load_mission(int n)
     Briefing_text_filename[0] = 0;
     Ending_text_filename[0] = 0;
     mission_text t = {(const char *)text, (const char *)text + size};
-    parse_mission(&t, n);
+    const char *fault = parse_mission(&t, n);
     mem_free(text);
+    if (fault) {
+        const char *file = n == 0 ? BUILTIN_MISSION_FILE : Mission_list[n].file;
+        std::snprintf(Mission_error, sizeof Mission_error, zol_tr_fmt("The mission file %s is damaged: %s"), file,
+                      fault);
+        // The game has no levels without its own mission.
+        if (n == 0)
+            Error("%s", Mission_error);
+        zol_log("%s\n", Mission_error);
+        Last_level = 0;
+        Last_secret_level = 0;
+        cfile_use_alternate_hogfile(nullptr);
+        Current_mission_num = -1;
+        return 0;
+    }
     if (Last_level < 1) {
         Current_mission_num = -1;
         return 0;

@@ -13,7 +13,9 @@
 // recorder drops an event that would make a frame reach 32767 bytes. The
 // reader checks every length, segment, side, object and model number
 // against its buffer or table before use and stops playback on a
-// violation.
+// violation. Values no recording holds (a negative frame number, a score
+// event that takes the score out of its range) stop it with "The demo file
+// %s is damaged: %s", shown and logged ("Demo: ...").
 #include <cstddef>
 #include <cstdint>
 
@@ -154,8 +156,14 @@ fix_vector nd_segment_base(int segnum);
 // ---- Playback ----
 // The level loader of playback (tests put their own here).
 extern void (*Newdemo_load_level)(int level);
-// name or null (a random "*.DEM" of the current directory).
+// name or null (a random "*.DEM" of the current directory). A demo that
+// fails to play (at its start or later) is passed over by the random picks
+// of the run from then on; under -autodemo its failure is a line of the log
+// instead of a message box.
 void newdemo_start_playback(const char *name);
+// The sentence of the last demo that failed to play ("The demo file X is
+// damaged: ..."), empty when none did.
+extern char Newdemo_failure[200];
 // Closes the demo and puts back the player's name and cockpit; Game_mode
 // 128, Function_mode 1. The frame loop leaves when it sees the state gone.
 void newdemo_stop_playback(void);
@@ -167,7 +175,8 @@ int newdemo_read_frame_information(void);
 void newdemo_goto_beginning(void);
 void newdemo_goto_end(void);
 void newdemo_back_frames(int frames);
-void interpolate_frame(fix t, fix d);
+// t and d are sums of frame times (64 bits, as playback keeps them).
+void interpolate_frame(int64_t t, int64_t d);
 void newdemo_strip_frames(const char *outname, int bytes_to_strip);
 void newdemo_pop_ctrlcen_triggers(void);
 int newdemo_get_percent_done(void);
@@ -175,4 +184,4 @@ int newdemo_get_percent_done(void);
 // the shortened copy.
 void newdemo_strip_dialog(void);
 // The fraction t / d for interpolation, clamped to 0..1 (1 when d <= 0).
-fix nd_interpolation_fraction(fix t, fix d);
+fix nd_interpolation_fraction(int64_t t, int64_t d);

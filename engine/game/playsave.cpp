@@ -11,6 +11,8 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zoltr.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
@@ -273,11 +275,30 @@ int read_player_file(void)
     kc_set_controls();
     if (version == 4) {
         ASSERT(N_SAVE_SLOTS == 10, "N_SAVE_SLOTS == 10", "engine/main/playsave");
+        // A game whose levels are not the mission's is not converted; the
+        // first such one is shown.
+        State_error[0] = 0;
         for (int i = 0; i < N_SAVE_SLOTS; i++) {
             saved_game &g = saved_games[i];
-            if (g.name[0])
-                state_save_old_game(i, g.name, &g.plr, g.difficulty_level, g.primary_weapon, g.secondary_weapon,
-                                    g.next_level_num);
+            if (!g.name[0])
+                continue;
+            if (const char *fault = state_old_game_fault(&g.plr, g.difficulty_level, g.primary_weapon,
+                                                         g.secondary_weapon, g.next_level_num)) {
+                char sentence[STATE_ERROR_LEN];
+                std::snprintf(sentence, sizeof sentence,
+                              zol_tr_fmt("The player file %s is damaged: its saved game %d (%.25s) is not converted "
+                                         "because %s"),
+                              name, i, g.name, fault);
+                zol_log("%s\n", sentence);
+                if (!State_error[0]) {
+                    str_copy(State_error, sizeof State_error, sentence);
+                    nm_wrap_lines(sentence, MESSAGEBOX_COLUMNS);
+                    invalid_file_box(sentence);
+                }
+                continue;
+            }
+            state_save_old_game(i, g.name, &g.plr, g.difficulty_level, g.primary_weapon, g.secondary_weapon,
+                                g.next_level_num);
         }
         WriteConfigFile();
         if (!Zol_direct_start)

@@ -2,6 +2,7 @@
 #include "engine/game/state.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +10,10 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
+#include "engine/world/gamemine.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
@@ -483,9 +487,49 @@ int state_save_all_sub(const char *path, const char *description, int at_level_e
     return err == 0;
 }
 
+// The level a save starts (the next one between levels) must be one of the
+// mission's, the other one too unless it is 0 (no next level yet); 0 and
+// the level at fault when not.
+static int levels_in_mission(int current, int next, int at_level_end, int *bad)
+{
+    int start = at_level_end ? next : current, other = at_level_end ? current : next;
+    if (!mission_has_level(start)) {
+        *bad = start;
+        return 0;
+    }
+    if (other != 0 && !mission_has_level(other)) {
+        *bad = other;
+        return 0;
+    }
+    return 1;
+}
+
+const char *state_old_game_fault(const player *plr, int difficulty, int primary, int secondary, int next_level)
+{
+    static char why[STATE_ERROR_LEN];
+    if (primary < 0 || primary >= MAX_PRIMARY_WEAPONS || secondary < 0 || secondary >= MAX_SECONDARY_WEAPONS ||
+        difficulty < 0 || difficulty > 4)
+        return zol_tr("its weapons or its difficulty are out of range");
+    // It becomes a save of the built-in mission, checked as its restore
+    // would check it; another mission in memory comes back afterwards.
+    int was = Current_mission_num;
+    if (was != 0)
+        load_mission(0);
+    int bad = 0;
+    int ok = levels_in_mission(plr->level, next_level, 1, &bad);
+    if (was > 0)
+        load_mission(was);
+    if (ok)
+        return nullptr;
+    std::snprintf(why, sizeof why, zol_tr_fmt("it names the level %d, which its mission does not have"), bad);
+    return why;
+}
+
 int state_save_old_game(int slot, const char *description, player *plr, int difficulty, int primary, int secondary,
                         int next_level)
 {
+    if (state_old_game_fault(plr, difficulty, primary, secondary, next_level))
+        return 0;
     char path[32];
     state_file_name(path, sizeof path, slot);
     out_bytes b;
@@ -501,6 +545,7 @@ namespace {
 // The level state of a file, read and checked in full before anything
 // changes.
 struct level_image {
+    int highest_segment; // of the level it is checked against
     int n_objects;
     std::vector<object> objects;
     int num_walls;
@@ -522,8 +567,11 @@ struct level_image {
     const uint8_t *automap;
 };
 
-bool seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
-bool link_ok(int seg, int side) { return seg_ok(seg) && side >= 0 && side < MAX_SIDES_PER_SEGMENT; }
+bool seg_ok(const level_image &L, int s) { return s >= 0 && s <= L.highest_segment; }
+bool link_ok(const level_image &L, int seg, int side)
+{
+    return seg_ok(L, seg) && side >= 0 && side < MAX_SIDES_PER_SEGMENT;
+}
 
 // Reads the level state with objects of object_size bytes; 0 when short,
 // -1 when an object or a wall names what does not exist (the older layout
@@ -544,7 +592,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
         if (i < MAX_OBJECTS) {
             state_object_from_disk(&L.objects[(size_t)i], p, object_size);
             const object &o = L.objects[(size_t)i];
-            if (o.type != OBJ_NONE && !seg_ok(o.segnum))
+            if (o.type != OBJ_NONE && !seg_ok(L, o.segnum))
                 return -1;
         }
     }
@@ -568,7 +616,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
         w.pad = le_i16(c);
         if (c.short_read)
             return 0;
-        if (!seg_ok(w.segnum) || w.sidenum < -1 || w.sidenum >= MAX_SIDES_PER_SEGMENT)
+        if (!seg_ok(L, w.segnum) || w.sidenum < -1 || w.sidenum >= MAX_SIDES_PER_SEGMENT)
             return -1;
     }
     for (int i = 0; i < L.num_walls; i++)
@@ -625,7 +673,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
         if (t.link_count < 0 || t.link_count > MAX_WALLS_PER_LINK)
             return -2;
         for (int k = 0; k < t.link_count; k++)
-            if (!link_ok(t.seg[k], t.side[k]))
+            if (!link_ok(L, t.seg[k], t.side[k]))
                 return -2;
         L.triggers[i] = t;
     }
@@ -634,7 +682,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
     for (int i = 0; i < L.num_walls; i++)
         if (L.walls[i].trigger < -1 || L.walls[i].trigger >= L.num_triggers)
             return -2;
-    L.sides.resize((size_t)(Highest_segment_index + 1) * MAX_SIDES_PER_SEGMENT * 3);
+    L.sides.resize((size_t)(L.highest_segment + 1) * MAX_SIDES_PER_SEGMENT * 3);
     for (int16_t &s : L.sides)
         s = le_i16(c);
     if (c.short_read)
@@ -660,7 +708,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
             return 0;
         if (i >= MAX_ROBOT_CENTERS)
             continue;
-        if (!seg_ok(r.segnum) || r.fuelcen_num < 0 || r.fuelcen_num >= MAX_NUM_FUELCENS)
+        if (!seg_ok(L, r.segnum) || r.fuelcen_num < 0 || r.fuelcen_num >= MAX_NUM_FUELCENS)
             return -2;
         L.centers[i] = r;
     }
@@ -676,7 +724,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
     if (L.cc_triggers.num_links < 0 || L.cc_triggers.num_links > MAX_WALLS_PER_LINK)
         return -2;
     for (int k = 0; k < L.cc_triggers.num_links; k++)
-        if (!link_ok(L.cc_triggers.seg[k], L.cc_triggers.side[k]))
+        if (!link_ok(L, L.cc_triggers.seg[k], L.cc_triggers.side[k]))
             return -2;
     L.num_stations = le_i32(c);
     if (c.short_read)
@@ -700,7 +748,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
             return 0;
         if (i >= MAX_NUM_FUELCENS)
             continue;
-        if (!seg_ok(s.segnum))
+        if (!seg_ok(L, s.segnum))
             return -2;
         L.stations[i] = s;
     }
@@ -717,7 +765,7 @@ int read_level(le_cursor &c, int object_size, level_image &L)
         return 0;
     if (L.cc_dead < -1 || L.cc_dead >= MAX_OBJECTS)
         return -2;
-    if (!ai_image_check(L.ai_image, L.objects.data(), L.n_objects))
+    if (!ai_image_check(L.ai_image, L.objects.data(), L.n_objects, L.highest_segment))
         return -2;
     return 1;
 }
@@ -786,14 +834,14 @@ struct head_image {
     int primary, secondary, difficulty, cheats, turbo;
 };
 
-// Head and level state, checked; the cursor stands at the closing values.
-int read_file(const uint8_t *data, int64_t size, head_image &h, level_image &L, le_cursor &tail)
+// The head; null and the cursor after it, or the fault.
+const char *read_head(const uint8_t *data, int64_t size, head_image &h, le_cursor &c)
 {
-    le_cursor c = le_cursor_at(data, size);
+    c = le_cursor_at(data, size);
     const uint8_t *sig = le_take(c, 4);
     h.version = le_i32(c);
     if (!sig || std::memcmp(sig, SIGNATURE, 4) != 0 || h.version <= 5)
-        return 0;
+        return zol_tr("it is not a saved game of version 6 or later");
     le_take(c, 20 + THUMB_SIZE);
     h.at_level_end = le_i32(c);
     le_bytes(c, h.mission, 9);
@@ -808,11 +856,20 @@ int read_file(const uint8_t *data, int64_t size, head_image &h, level_image &L, 
     h.cheats = le_i32(c);
     h.turbo = le_i32(c);
     if (c.short_read)
-        return 0;
+        return zol_tr("it ends inside its head");
     player_from_disk(&h.plr, p);
     if (h.primary >= MAX_PRIMARY_WEAPONS || h.secondary >= MAX_SECONDARY_WEAPONS || h.difficulty < 0 ||
         h.difficulty > 4)
-        return 0;
+        return zol_tr("its weapons or its difficulty are out of range");
+    return nullptr;
+}
+
+// The level state (in a level) and the closing values, checked against a
+// level of highest_segment + 1 segments; 1 when good, the cursor then at
+// the closing values.
+int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_segment)
+{
+    L.highest_segment = highest_segment;
     if (!h.at_level_end) {
         le_cursor start = c;
         int r = read_level(c, STATE_OBJECT_SIZE, L);
@@ -829,30 +886,110 @@ int read_file(const uint8_t *data, int64_t size, head_image &h, level_image &L, 
             return 0;
         c.pos -= 24;
     }
-    tail = c;
     return 1;
 }
 } // namespace
+
+char State_error[STATE_ERROR_LEN];
+
+// A sentence in a message box, broken into lines that fit it.
+static void show_sentence(const char *sentence)
+{
+    char text[STATE_ERROR_LEN];
+    str_copy(text, sizeof text, sentence);
+    nm_wrap_lines(text, MESSAGEBOX_COLUMNS);
+    nm_messagebox(nullptr, 1, "Ok", "%s", text);
+}
+
+// Says why a saved game is refused: the sentence in State_error, the log
+// and a message box.
+static void refuse(const char *name, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void refuse(const char *name, const char *fmt, ...)
+{
+    char why[STATE_ERROR_LEN];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(why, sizeof why, fmt, ap);
+    va_end(ap);
+    std::snprintf(State_error, sizeof State_error, zol_tr_fmt("The saved game %s is damaged: %s"), name, why);
+    zol_log("%s\n", State_error);
+    show_sentence(State_error);
+}
 
 int state_check_bytes(const uint8_t *data, int64_t size)
 {
     static head_image h;
     static level_image L;
-    le_cursor tail{};
-    return read_file(data, size, h, L, tail);
+    le_cursor c{};
+    return !read_head(data, size, h, c) && read_rest(c, h, L, Highest_segment_index);
 }
 
-int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game)
+// The mission in memory before a restore, loaded again when the restore is
+// refused after it loaded the save's mission.
+struct mission_keep {
+    int num;
+    char filename[9];
+};
+
+static mission_keep keep_mission(void)
+{
+    mission_keep k = {Current_mission_num, ""};
+    if (k.num >= 0 && Current_mission_filename)
+        str_copy(k.filename, sizeof k.filename, Current_mission_filename);
+    return k;
+}
+
+static void put_back_mission(const mission_keep &k)
+{
+    if (k.num >= 0)
+        load_mission_by_name(k.filename);
+}
+
+int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game, const char *name)
 {
     static head_image h;
     static level_image L;
-    le_cursor tail{};
+    le_cursor c{};
+    State_error[0] = 0;
+    if (!name)
+        name = "";
     if (Game_mode & GM_MULTI)
         return 0;
-    if (!read_file(data, size, h, L, tail))
+    // The head first: nothing changes until its levels are the mission's.
+    if (const char *fault = read_head(data, size, h, c)) {
+        refuse(name, "%s", fault);
         return 0;
+    }
+    mission_keep before = keep_mission();
     if (load_mission_by_name(h.mission) == 0) {
-        nm_messagebox(nullptr, 1, "Ok", "Error!\nUnable to load mission\n'%s'\n", h.mission);
+        if (Mission_error[0])
+            str_copy(State_error, sizeof State_error, Mission_error);
+        else
+            std::snprintf(State_error, sizeof State_error, zol_tr_fmt("Error!\nUnable to load mission\n'%s'\n"),
+                          h.mission);
+        zol_log("%s\n", State_error);
+        put_back_mission(before);
+        show_sentence(State_error);
+        return 0;
+    }
+    int bad = 0;
+    if (!levels_in_mission(h.current, h.next, h.at_level_end, &bad)) {
+        put_back_mission(before);
+        refuse(name, zol_tr_fmt("it names the level %d, which its mission does not have"), bad);
+        return 0;
+    }
+    // The rest is checked against the level the save starts, read from its
+    // file: a save that does not fit it is refused before anything changes.
+    int level = h.at_level_end ? h.next : h.current;
+    const char *level_file = level > 0 ? Level_names[level - 1] : Secret_level_names[-level - 1];
+    int segments = h.at_level_end ? 0 : level_segment_count(level_file);
+    le_cursor rest = c;
+    if (segments >= 0 && !read_rest(rest, h, L, segments - 1)) {
+        put_back_mission(before);
+        if (h.at_level_end)
+            refuse(name, "%s", zol_tr("it ends before its closing values"));
+        else
+            refuse(name, zol_tr_fmt("its level state does not fit the level %s"), level_file);
         return 0;
     }
     char pilot[CALLSIGN_LEN + 1];
@@ -865,17 +1002,26 @@ int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game)
         init_player_stats_game();
     }
     if (h.at_level_end) {
+        // The player goes on into the next level as he left the last one.
         Players[Player_num] = h.plr;
-        do_briefing_screens(h.next);
-        StartNewLevelSub(h.next, 0);
+        do_briefing_screens(level);
+        StartNewLevelSub(level, 0);
         std::memcpy(Players[Player_num].pilot_name, pilot, sizeof pilot);
-        Players[Player_num].level = (int8_t)h.next;
+        Players[Player_num].level = (int8_t)level;
     } else {
-        StartNewLevelSub(h.current, 0);
+        StartNewLevelSub(level, 0);
+        // Checked again against the level as loaded: one that does not fit
+        // after all leaves the level unplayed and the game at the menu.
+        if (!read_rest(c, h, L, Highest_segment_index)) {
+            Game_mode = GM_GAME_OVER;
+            Function_mode = FMODE_MENU;
+            refuse(name, zol_tr_fmt("its level state does not fit the level %s, and the game is back at the menu"),
+                   level_file);
+            return 0;
+        }
         Players[Player_num] = h.plr;
         std::memcpy(Players[Player_num].pilot_name, pilot, sizeof pilot);
     }
-    Current_level_num = h.current;
     Next_level_num = h.next;
     GameTime = h.game_time;
     Primary_weapon = (uint8_t)h.primary;
@@ -887,17 +1033,18 @@ int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game)
         apply_level(L);
     state_game_id = 0;
     if (h.version != 6) {
-        state_game_id = le_i32(tail);
-        Laser_rapid_fire = le_i32(tail);
-        Ugly_robot_cheat = le_i32(tail);
-        Ugly_robot_texture = le_i32(tail);
-        Physics_cheat_flag = le_i32(tail);
-        if (le_i32(tail))
+        state_game_id = le_i32(c);
+        Laser_rapid_fire = le_i32(c);
+        Ugly_robot_cheat = le_i32(c);
+        Ugly_robot_texture = le_i32(c);
+        Physics_cheat_flag = le_i32(c);
+        if (le_i32(c))
             do_lunacy_on();
         else
             do_lunacy_off();
     }
     piggy_load_level_data();
+    zollog_event("Saved game restored: %s (level %d)", name, level);
     return 1;
 }
 
@@ -908,7 +1055,7 @@ int state_restore_all_sub(const char *path, int keep_game)
     std::vector<uint8_t> bytes;
     if (read_whole_file(path, bytes))
         return 0;
-    return state_restore_bytes(bytes.data(), (int64_t)bytes.size(), keep_game);
+    return state_restore_bytes(bytes.data(), (int64_t)bytes.size(), keep_game, path);
 }
 
 // ---- The menus ----

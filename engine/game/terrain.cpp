@@ -213,6 +213,8 @@ void render_terrain(const fix_vector *origin, int exit_col, int exit_row)
 {
     if (!height_array || grid_w < 2 || grid_h < 2)
         return;
+    if (exit_col < 0 || exit_col >= grid_w || exit_row < 0 || exit_row >= grid_h)
+        return;
     mine_tiles_drawn = 0;
     Terrain_cells_drawn = 0;
     org_i = exit_row;

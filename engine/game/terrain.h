@@ -31,7 +31,9 @@ void build_light_table(void);
 int terrain_light(int i, int j);
 int terrain_height(int i, int j);
 // Draws the mesh with the exit point of the map (exit_row, exit_col) at
-// origin; the frame's view and the ground orientation are set.
+// origin; the frame's view and the ground orientation are set. An exit
+// point outside the map (which the exit data's loader refuses) draws
+// nothing.
 void render_terrain(const fix_vector *origin, int exit_col, int exit_row);
 // The ground orientation the mesh is laid out in (set by the exit data).
 extern fix_matrix surface_orient;

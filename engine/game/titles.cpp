@@ -238,6 +238,12 @@ int get_briefing_screen(int level)
     return -1;
 }
 
+int screen_number(const char *s)
+{
+    long long n = std::strtoll(s, nullptr, 10);
+    return n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : (int)n;
+}
+
 const char *briefing_find_message(const char *text, int number)
 {
     const char *p = text;
@@ -246,7 +252,7 @@ const char *briefing_find_message(const char *text, int number)
             const char *q = p + 2;
             while (*q == ' ' || *q == '\t')
                 q++;
-            int n = std::atoi(q);
+            int n = screen_number(q);
             while (*q && *q != '\n')
                 q++;
             if (*q)
@@ -306,7 +312,9 @@ static void show_bitmap_frame(void)
         gr_palette_load(New_pal);
         Bs.pal_254_set = 1;
     }
-    char *hash = std::strchr(Bs.bitmap_name, '#');
+    // The frame number is the one written after the name's last '#' (the
+    // name itself may hold one), so it stays within its animation.
+    char *hash = std::strrchr(Bs.bitmap_name, '#');
     if (!hash)
         return;
     int frame = std::atoi(hash + 1);
@@ -410,7 +418,7 @@ static int get_number(const char **p)
     const char *q = *p;
     while (*q == ' ' || *q == '\t')
         q++;
-    int n = std::atoi(q);
+    int n = screen_number(q);
     *p = skip_line(q);
     return n;
 }
@@ -549,9 +557,12 @@ int show_briefing_message(int screen, const char *message, int (*wait)(void))
                 Bs.flashing = !Bs.flashing;
                 p = skip_line(p);
                 break;
-            case 'T':
-                Bs.tab_stop = get_number(&p);
+            case 'T': {
+                // A column of the box: one beyond it stands at its edge.
+                int t = get_number(&p);
+                Bs.tab_stop = t > bs->text_width ? bs->text_width : t;
                 break;
+            }
             case 'R': {
                 end_robot_view();
                 int type = get_number(&p);

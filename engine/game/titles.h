@@ -45,3 +45,6 @@ int show_briefing_message(int screen, const char *message, int (*wait)(void));
 // Where the message with the number starts in the text (after its "$S"
 // line), or the text's end when there is none.
 const char *briefing_find_message(const char *text, int number);
+// The number a screen text's command gives (after its blanks), as atoi
+// reads it, bounded to the int range.
+int screen_number(const char *s);

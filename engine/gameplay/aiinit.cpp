@@ -173,14 +173,14 @@ void ai_save_image(uint8_t *out)
         write_i32le(out + IMG_BOSS + 4 * i, *Boss_image_values[i]);
 }
 
-int ai_image_check(const uint8_t *in, const object *objs, int n_objs)
+int ai_image_check(const uint8_t *in, const object *objs, int n_objs, int highest_segment)
 {
     for (int i = 0; i < n_objs && i < MAX_OBJECTS; i++) {
         const object &o = objs[i];
         if (o.type == OBJ_NONE || o.control_type != CT_AI)
             continue;
         int target = read_i16le(in + IMG_LOCAL + 184 * i + 6);
-        if (target < -1 || target > Highest_segment_index)
+        if (target < -1 || target > highest_segment)
             return 0;
         const ai_static &ai = o.ctype.ai_info;
         if (ai.path_length == 0)
@@ -189,7 +189,7 @@ int ai_image_check(const uint8_t *in, const object *objs, int n_objs)
             return 0;
         for (int k = ai.path_first; k < ai.path_first + ai.path_length; k++) {
             int seg = read_i16le(in + IMG_POINTS + 16 * k);
-            if (seg < 0 || seg > Highest_segment_index)
+            if (seg < 0 || seg > highest_segment)
                 return 0;
         }
     }

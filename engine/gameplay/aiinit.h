@@ -26,10 +26,11 @@ void init_robots_for_level(void);
 // The image of the whole AI state (AI_SAVE_IMAGE_SIZE bytes).
 void ai_save_image(uint8_t *out);
 // Checks an image with the objects it goes with (not yet restored) against
-// the live limits, changing nothing: 1 when every target segment, path
-// field and point of an AI object names what exists.
+// the limits of a level of highest_segment + 1 segments, changing nothing:
+// 1 when every target segment, path field and point of an AI object names
+// what exists.
 struct object;
-int ai_image_check(const uint8_t *in, const object *objs, int n_objs);
+int ai_image_check(const uint8_t *in, const object *objs, int n_objs, int highest_segment);
 void ai_restore_image(const uint8_t *in);
 int ai_save_state(FILE *f);
 int ai_restore_state(FILE *f);

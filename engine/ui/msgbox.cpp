@@ -74,6 +74,25 @@ int nm_messagebox1(const char *title, nm_callback callback, int nchoices, ...)
     return r;
 }
 
+void nm_wrap_lines(char *text, int columns)
+{
+    int line_start = 0, last_space = -1;
+    for (int i = 0; text[i]; i++) {
+        if (text[i] == '\n') {
+            line_start = i + 1;
+            last_space = -1;
+            continue;
+        }
+        if (text[i] == ' ')
+            last_space = i;
+        if (i - line_start >= columns && last_space > line_start) {
+            text[last_space] = '\n';
+            line_start = last_space + 1;
+            last_space = -1;
+        }
+    }
+}
+
 // ---- The directory scan ----
 
 int nm_wildcard_match(const char *p, const char *s)

@@ -13,6 +13,12 @@ int nm_messagebox(const char *title, int nchoices, ...);
 typedef void (*nm_callback)(int nitems, struct nm_item *items, int *last_key, int citem);
 int nm_messagebox1(const char *title, nm_callback callback, int nchoices, ...);
 
+// Breaks a text at spaces into lines of at most `columns` characters where
+// it can (a message box shows its lines as they are). Lines of
+// MESSAGEBOX_COLUMNS fit a box on the 320 x 200 screen.
+void nm_wrap_lines(char *text, int columns);
+constexpr int MESSAGEBOX_COLUMNS = 40;
+
 // The picker over the files of filespec ("*.plr" player files, "*.dem"
 // demos): 1 with the chosen name (13 bytes at most) in filename, 0 when
 // aborted or nothing could be chosen.

@@ -35,6 +35,22 @@ int collision_result(int type_a, int type_b)
     return CollisionResult[type_a][type_b];
 }
 
+int collide_wall_rules(int type)
+{
+    switch (type) {
+    case OBJ_ROBOT:
+    case OBJ_PLAYER:
+    case OBJ_WEAPON:
+    case OBJ_DEBRIS:
+    case OBJ_FIREBALL:
+    case OBJ_HOSTAGE:
+    case OBJ_CAMERA:
+    case OBJ_POWERUP:
+    case OBJ_GHOST: return 1;
+    default: return 0;
+    }
+}
+
 void contact_set_hooks(const contact_hooks *hooks)
 {
     Contacts = *hooks;

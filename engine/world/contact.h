@@ -17,6 +17,8 @@ extern uint8_t CollisionResult[N_OBJECT_TYPES][N_OBJECT_TYPES];
 void collide_init(void);
 // The table's entry; 0 for a type outside it.
 int collision_result(int type_a, int type_b);
+// 1 when objects of the type have wall rules (may move with physics).
+int collide_wall_rules(int type);
 
 struct contact_hooks {
     // A moving object a touched b at point.

@@ -1,6 +1,7 @@
 // The mine block of a level file and the level's texture translation.
 #include "engine/world/gamemine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -8,8 +9,10 @@
 
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
+#include "engine/mem/mem.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/data/robot.h"
@@ -129,7 +132,51 @@ static void read_segment(const uint8_t *p, int i, int num_vertices, int num_segm
     }
     seg->flat_sides = 0x3F;
     seg->no_overlay_sides = 0;
+    if (special >= SEGMENT_IS_FUELCEN && special <= SEGMENT_IS_ROBOTMAKER && Num_fuelcenters >= MAX_NUM_FUELCENS)
+        level_damaged(zol_tr_fmt("segment %d is a station beyond the %d a level can have"), i, MAX_NUM_FUELCENS);
+    if (special == SEGMENT_IS_ROBOTMAKER && Num_robot_centers >= MAX_ROBOT_CENTERS)
+        level_damaged(zol_tr_fmt("segment %d is a robot maker beyond the %d a level can have"), i, MAX_ROBOT_CENTERS);
     fuelcen_activate(seg, special);
+}
+
+// The corners of a side, as a sorted set.
+static void side_corners(const segment *seg, int side, int16_t out[4])
+{
+    for (int k = 0; k < 4; k++)
+        out[k] = seg->vertex_nums[Side_to_verts[side][k]];
+    std::sort(out, out + 4);
+}
+
+// Every joined side is met by exactly one side of its neighbour, joined
+// back and on the same four corners: the walk through the mine and its
+// drawing go from a side to the neighbour's side and along their edges.
+static void check_joins(int nsegs)
+{
+    for (int i = 0; i < nsegs; i++) {
+        const segment *seg = &Segments[i];
+        for (int s = 0; s < MAX_SIDES_PER_SEGMENT; s++) {
+            int c = seg->children[s];
+            if (c < 0)
+                continue;
+            if (c == i)
+                level_damaged(zol_tr_fmt("segment %d, side %d joins the segment itself"), i, s);
+            const segment *other = &Segments[c];
+            int back = -1, count = 0;
+            for (int t = 0; t < MAX_SIDES_PER_SEGMENT; t++)
+                if (other->children[t] == i) {
+                    back = t;
+                    count++;
+                }
+            int16_t mine[4], theirs[4];
+            side_corners(seg, s, mine);
+            if (count == 1)
+                side_corners(other, back, theirs);
+            if (count != 1 || std::memcmp(mine, theirs, sizeof mine) != 0)
+                level_damaged(zol_tr_fmt("segment %d, side %d joins segment %d, which does not join it back on "
+                                         "the same corners"),
+                              i, s, c);
+        }
+    }
 }
 
 static int normal_differs(const fix_vector *a, const fix_vector *b)
@@ -222,6 +269,7 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         level_check_table("segments", fi->segment_offset, nsegs, SEGMENT_RECORD_SIZE, size);
         for (int i = 0; i < nsegs; i++)
             read_segment(data + fi->segment_offset + SEGMENT_RECORD_SIZE * i, i, nverts, nsegs);
+        check_joins(nsegs);
     }
     Num_vertices = nverts;
     Num_segments = nsegs;
@@ -326,8 +374,17 @@ int level_translate_textures(int verbose)
                 if (wn < 0 || wn >= MAX_WALLS)
                     continue;
                 int clip = Walls[wn].clip_num;
-                if (clip < 0 || clip >= Num_wall_anims || clip >= MAX_WALL_ANIMS || !(WallAnims[clip].flags & 4))
+                if (clip < 0 || clip >= Num_wall_anims || clip >= MAX_WALL_ANIMS)
                     continue;
+                if (!(WallAnims[clip].flags & 4)) {
+                    // A clip of the overlay needs one to animate: a side
+                    // whose overlay the game lacks shows the clip's first.
+                    if (seg->sides[s].tmap_num2 == 0 && WallAnims[clip].num_frames > 0) {
+                        seg->no_overlay_sides &= (uint8_t)~(1 << s);
+                        seg->sides[s].tmap_num2 = WallAnims[clip].frames[0];
+                    }
+                    continue;
+                }
                 seg->flat_sides &= (uint8_t)~(1 << s);
                 seg->no_overlay_sides &= (uint8_t)~(1 << s);
                 seg->sides[s].tmap_num = WallAnims[clip].frames[0];
@@ -353,4 +410,27 @@ int level_translate_textures(int verbose)
                         missing, NumTextures);
     }
     return missing;
+}
+
+int level_segment_count(const char *name)
+{
+    char filename[128];
+    std::snprintf(filename, sizeof filename, std::strchr(name, '.') ? "%s" : "%s.LVL", name);
+    int32_t size = 0;
+    uint8_t *data = zol_load_file(filename, &size);
+    if (!data)
+        return -1;
+    int count = -1;
+    if (size >= 20 && std::memcmp(data, "LVLP", 4) == 0) {
+        int32_t offset = read_i32le(data + 8);
+        if (offset >= 0 && offset <= size - MINE_FILEINFO_SIZE) {
+            mine_fileinfo_t fi;
+            read_mine_fileinfo(data + offset, &fi);
+            if (fi.fileinfo_signature == MINE_FILEINFO_SIGNATURE && fi.fileinfo_version == MINE_VERSION &&
+                fi.segment_howmany >= 0 && fi.segment_howmany <= MAX_SEGMENTS)
+                count = fi.segment_howmany;
+        }
+    }
+    mem_free(data);
+    return count;
 }

@@ -42,6 +42,10 @@ extern int Level_mine_version, Level_game_version;
 // level file held whole in memory; 0, or -1 when it is not a mine block of
 // this version. Damaged data ends the program.
 int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset);
+// The number of segments of a level file (named as load_level names it)
+// as its mine block gives it, without loading the level; -1 when the file
+// cannot be read or holds no mine block of this version.
+int level_segment_count(const char *name);
 // Sets the sides' and model objects' textures from the level's names;
 // the number of names used but missing from the game's textures.
 int level_translate_textures(int verbose);

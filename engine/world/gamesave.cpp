@@ -8,7 +8,9 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
+#include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/world/contact.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
@@ -412,6 +414,17 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
             int wn = Segments[s].sides[sd].wall_num;
             if (wn >= nwalls)
                 Error(zol_tr_fmt("Segment %d, side %d has the wall number %d (%d walls)"), s, sd, wn, nwalls);
+            if (wn < 0)
+                continue;
+            // The walls go from a side to its wall and back; a door opens
+            // into a neighbour.
+            const wall *wp = &Walls[wn];
+            if (wp->segnum != s || wp->sidenum != sd)
+                level_damaged(zol_tr_fmt("segment %d, side %d has the wall %d, which is on segment %d, side %d"), s,
+                              sd, wn, wp->segnum, wp->sidenum);
+            if (wp->type == WALL_DOOR && Segments[s].children[sd] < 0)
+                level_damaged(zol_tr_fmt("wall %d is a door on segment %d, side %d, which joins no segment"), wn, s,
+                              sd);
         }
 
     // Doors open at the start.
@@ -435,6 +448,9 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
                     level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->front_walls[k], nwalls);
                 if (ad->back_walls[k] < 0 || ad->back_walls[k] >= nwalls)
                     level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->back_walls[k], nwalls);
+                if (Walls[ad->front_walls[k]].type != WALL_DOOR)
+                    level_damaged(zol_tr_fmt("door %d opens the wall %d, which is not a door"), i,
+                                  ad->front_walls[k]);
             }
         }
     }
@@ -539,6 +555,19 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     return 0;
 }
 
+// A block whose file-info record lies inside the file must begin with its
+// signature (a record outside the file is the block reader's refusal).
+__attribute__((format(printf, 1, 0)))
+static void check_block_signature(const char *msg, const uint8_t *data, int32_t size, int32_t offset,
+                                  int32_t record_size, int signature)
+{
+    if (offset < 0 || (int64_t)offset + record_size > size)
+        return;
+    int found = read_u16le(data + offset);
+    if (found != signature)
+        level_damaged(msg, offset, found, signature);
+}
+
 int load_level(const char *filename_passed)
 {
     ASSERT(std::strlen(filename_passed) < 120, "strlen(filename_passed) < 120", "engine/main/gamesave");
@@ -553,18 +582,21 @@ int load_level(const char *filename_passed)
     if (!data)
         Error(zol_tr_fmt("Can't open file <%s>\n"), filename);
     std::snprintf(Gamesave_current_filename, sizeof Gamesave_current_filename, "%s", filename);
-    if (size < 20) {
-        mem_free(data);
-        return 1;
-    }
-    if (std::memcmp(data, "LVLP", 4) != 0) {
+    if (size < 4 || std::memcmp(data, "LVLP", 4) != 0) {
         std::printf("The file %s is not a level (no LVLP signature)\n", filename);
         mem_free(data);
         return 1;
     }
+    if (size < LEVEL_HEADER_SIZE)
+        level_damaged(zol_tr_fmt("the file ends after %d bytes, inside its header of %d"), size, LEVEL_HEADER_SIZE);
     Level_file_size = size;
     int32_t mine_offset = read_i32le(data + 8);
     int32_t game_offset = read_i32le(data + 12);
+    // The header names a level: blocks that are not where it says are damage.
+    check_block_signature(zol_tr_fmt("the mine block at offset %d has the signature 0x%04X, not 0x%04X"), data, size,
+                          mine_offset, MINE_FILEINFO_SIZE, MINE_FILEINFO_SIGNATURE);
+    check_block_signature(zol_tr_fmt("the game block at offset %d has the signature 0x%04X, not 0x%04X"), data, size,
+                          game_offset, GAME_FILEINFO_SIZE, GAME_FILEINFO_SIGNATURE);
     if (load_mine_data_zol(data, size, mine_offset) == -1) {
         mem_free(data);
         return 1;
@@ -626,6 +658,101 @@ void level_check_robot_ids(void)
         const object *obj = &Objects[i];
         if (obj->type == OBJ_ROBOT && obj->id >= N_robot_types)
             level_damaged(zol_tr_fmt("object %d is a creature of type %d (%d types)"), i, obj->id, N_robot_types);
+    }
+}
+
+void level_check_for_play(void)
+{
+    // Each robot-maker station has its record and each record its station.
+    for (int i = 0; i < Num_fuelcenters; i++) {
+        if (Station[i].Type != SEGMENT_IS_ROBOTMAKER)
+            continue;
+        int j = 0;
+        while (j < Num_robot_centers && RobotCenters[j].fuelcen_num != i)
+            j++;
+        if (j == Num_robot_centers)
+            level_damaged(zol_tr_fmt("the robot-maker segment %d has no robot maker"), Station[i].segnum);
+    }
+    for (int i = 0; i < Num_robot_centers; i++) {
+        int f = RobotCenters[i].fuelcen_num;
+        if (f < 0 || f >= Num_fuelcenters || Station[f].Type != SEGMENT_IS_ROBOTMAKER)
+            level_damaged(zol_tr_fmt("robot maker %d is not in a robot-maker segment"), i);
+    }
+    // A door of a side opens with its clip.
+    for (int s = 0; s <= Highest_segment_index; s++)
+        for (int sd = 0; sd < MAX_SIDES_PER_SEGMENT; sd++) {
+            int wn = Segments[s].sides[sd].wall_num;
+            if (wn < 0 || wn >= Num_walls || wn >= MAX_WALLS)
+                continue;
+            const wall *w = &Walls[wn];
+            if (w->type == WALL_DOOR && !wall_anim_valid(w->clip_num))
+                level_damaged(zol_tr_fmt("wall %d is a door with the wall clip %d (%d clips)"), wn, w->clip_num,
+                              Num_wall_anims);
+        }
+}
+
+int level_player_starts(void)
+{
+    int n = 0;
+    for (int i = 0; i <= Highest_object_index; i++)
+        if (Objects[i].type == OBJ_PLAYER || Objects[i].type == OBJ_GHOST)
+            n++;
+    return n;
+}
+
+// The object flags that only the running game sets.
+constexpr uint8_t RUNNING_FLAGS = OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED | OF_ATTACHED;
+
+void level_prepare_objects(void)
+{
+    if (level_player_starts() == 0)
+        level_damaged("%s", zol_tr("the level has no player start"));
+    // The player's object is object 0, which the game never deletes.
+    if (Objects[0].type != OBJ_PLAYER && Objects[0].type != OBJ_GHOST) {
+        int first = 1;
+        while (Objects[first].type != OBJ_PLAYER && Objects[first].type != OBJ_GHOST)
+            first++;
+        level_damaged(zol_tr_fmt("the first player start is object %d, not object 0"), first);
+    }
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object *obj = &Objects[i];
+        if (obj->type == OBJ_NONE)
+            continue;
+        // A file's object is neither dying, riding on another object nor
+        // changing its shape (a morph has no record of the level's).
+        obj->flags &= (uint8_t)~RUNNING_FLAGS;
+        if (obj->render_type == RT_MORPH)
+            obj->render_type = RT_POLYOBJ;
+        obj->attached_obj = -1;
+        if (obj->control_type == CT_EXPLOSION) {
+            explosion_info *e = &obj->ctype.expl_info;
+            e->attach_parent = e->prev_attach = e->next_attach = -1;
+        }
+        // The physics moves no object with brakes on, nor one of a kind
+        // that cannot meet a wall.
+        if (obj->movement_type == MT_PHYSICS) {
+            physics_info *pi = &obj->mtype.phys_info;
+            pi->brakes = 0;
+            // What bounces off a wall does not stick to it.
+            if (pi->flags & PF_BOUNCE)
+                pi->flags &= (uint16_t)~PF_STICK;
+            if (!collide_wall_rules(obj->type))
+                obj->movement_type = MT_NONE;
+        }
+    }
+}
+
+void level_fit_submodel_flags(void)
+{
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object *obj = &Objects[i];
+        if (obj->type == OBJ_NONE || (obj->render_type != RT_POLYOBJ && obj->render_type != RT_MORPH))
+            continue;
+        polyobj_info *pi = &obj->rtype.pobj_info;
+        int m = pi->model_num;
+        int n = m >= 0 && m < N_polygon_models && m < MAX_POLYGON_MODELS ? Polygon_models[m].n_models : 0;
+        if (n < 32)
+            pi->hidden_submodels &= (int32_t)((1u << (n > 0 ? n : 0)) - 1);
     }
 }
 

@@ -10,6 +10,7 @@ constexpr int LEVEL_NAME_LEN = 35;
 constexpr int GAME_FILEINFO_SIGNATURE = 0x6705;
 constexpr int GAME_FILEINFO_SIZE = 119;
 constexpr int MAX_OBJECT_RECORD = 317;
+constexpr int LEVEL_HEADER_SIZE = 20;
 
 struct game_fileinfo_t {
     uint16_t fileinfo_signature;
@@ -39,8 +40,9 @@ extern int Level_objects_moved;
 extern int Level_objects_centered;
 
 // Loads the level file (".LVL" added to a name without a dot): 0 when both
-// blocks were read, 1 when the file is not a level or a block cannot be
-// read. Damaged data ends the program.
+// blocks were read, 1 when the file is not a level or a block is of another
+// version. Damaged data ends the program (a file cut inside its header, a
+// block without its signature among it).
 int load_level(const char *filename_passed);
 // Reads the game block whose file-info record starts at offset; 0 or -1.
 int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset);
@@ -50,5 +52,24 @@ int level_resolve_models(int verbose);
 // Once the level's tables are loaded and before anything indexes with
 // them: ends the program when a creature's id is not a creature type.
 void level_check_robot_ids(void);
+// Once the level's tables are loaded, before the level starts: ends the
+// program with the damaged-file message when a robot-maker segment has no
+// robot maker or a robot maker no robot-maker segment, or when a door has
+// no wall clip of the tables to open with.
+void level_check_for_play(void);
+// The objects the level start can put the player at (players and ghosts).
+int level_player_starts(void);
+// Once the level's tables are loaded, before the level start sets up its
+// objects: ends the program with the damaged-file message when the level
+// has no player start or object 0 is not one; takes from every object what
+// only the running game
+// sets: the flags exploding, to be deleted, destroyed and attached with the
+// attachment links they guard, a morph (the model is drawn whole), the
+// brakes of a moving object and the sticking of a bouncing one; an object
+// of a kind without wall rules does not move with physics.
+void level_prepare_objects(void);
+// Once the level start has given its objects their models: each polygon
+// object's sub-model flags keep only the sub-models its model has.
+void level_fit_submodel_flags(void);
 // The level report of the level-check mode.
 void level_print_summary(FILE *file, const char *name);

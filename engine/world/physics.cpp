@@ -418,8 +418,8 @@ void do_physics_sim(object *obj)
                 break;
             }
             fix into_wall = vm_vec_dot(&pi->velocity, &hit.hit_normal);
-            if (pi->flags & PF_BOUNCE)
-                into_wall *= 2;
+            if (pi->flags & PF_BOUNCE) // twice, within the fix range and its negation
+                into_wall = into_wall > FIX_MAX / 2 ? FIX_MAX : into_wall < -FIX_MAX / 2 ? -FIX_MAX : into_wall * 2;
             vm_vec_scale_add2(&pi->velocity, &hit.hit_normal, -into_wall);
             continue;
         }

@@ -130,7 +130,7 @@ static void BM_SaveAndRestore800Objects(benchmark::State &state)
     size_t bytes = 0;
     for (auto _ : state) {
         std::vector<uint8_t> b = state_bytes("bench", 0, nullptr);
-        if (state_restore_bytes(b.data(), (int64_t)b.size(), 1) != 1)
+        if (state_restore_bytes(b.data(), (int64_t)b.size(), 1, "bench") != 1)
             std::abort();
         bytes = b.size();
     }

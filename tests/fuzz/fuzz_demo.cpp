@@ -1,5 +1,7 @@
 // Fuzz target: a demo file played back over a small mine: started, stepped
-// in every playback state, sent to its end and back to the start.
+// in every playback state, sent to its end and back to the start; once
+// with interpolation and once without (Delete+I), as the two read their
+// frames by different paths. A damaged demo's message is an end.
 #include <cstdint>
 
 #include "engine/world/gamemine.h"
@@ -13,7 +15,7 @@
 
 static void keep_level(int level) { Current_level_num = level; }
 
-static void body(const uint8_t *data, size_t size)
+static void play(const uint8_t *data, size_t size)
 {
     static std::vector<uint8_t> mine = lw_build(lw_cube_row(2));
     load_mine_data_zol(mine.data(), (int32_t)mine.size(), 20);
@@ -22,11 +24,12 @@ static void body(const uint8_t *data, size_t size)
     Last_level = 2;
     Last_secret_level = -1;
     Newdemo_load_level = keep_level;
-    fuzz_write(fuzz_data_path("fuzz.dem"), data, size);
-    newdemo_start_playback(fuzz_data_path("fuzz.dem").c_str());
+    // Played from the working folder under its own name, as the menu does.
+    fuzz_write("fuzz.dem", data, size);
+    FrameTime = 0x800;
+    newdemo_start_playback("fuzz.dem");
     static const int States[] = {ND_STATE_PLAY, ND_STATE_ONEFRAMEBACKWARD, ND_STATE_FASTFORWARD, ND_STATE_REWINDING,
                                  ND_STATE_ONEFRAMEFORWARD, ND_STATE_PLAY};
-    FrameTime = 0x800;
     for (int i = 0; i < 24 && Newdemo_state == ND_STATE_PLAYBACK; i++) {
         Newdemo_vcr_state = States[i % 6];
         newdemo_playback_one_frame();
@@ -37,16 +40,31 @@ static void body(const uint8_t *data, size_t size)
     }
 }
 
+static void interpolated(const uint8_t *data, size_t size)
+{
+    Newdemo_do_interpolate = 1;
+    play(data, size);
+}
+
+static void frame_by_frame(const uint8_t *data, size_t size)
+{
+    Newdemo_do_interpolate = 0;
+    play(data, size);
+}
+
 static void reset(void)
 {
     if (Newdemo_state == ND_STATE_PLAYBACK)
         newdemo_stop_playback();
     Newdemo_state = ND_STATE_NORMAL;
+    Newdemo_do_interpolate = 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz_setup("demo");
-    fuzz_run(data, size, body, reset);
+    fuzz_ends_from_log("Demo: ");
+    fuzz_run(data, size, interpolated, reset);
+    fuzz_run(data, size, frame_by_frame, reset);
     return 0;
 }

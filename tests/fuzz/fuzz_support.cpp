@@ -60,6 +60,26 @@ static void trace_log(const char *line)
     std::fprintf(stderr, "log: %s", line);
 }
 
+static std::string End_prefix;
+
+static void ends_log(const char *line)
+{
+    if (Trace)
+        trace_log(line);
+    if (std::strncmp(line, End_prefix.c_str(), End_prefix.size()) != 0)
+        return;
+    std::string end(line + End_prefix.size());
+    while (!end.empty() && end.back() == '\n')
+        end.pop_back();
+    Ends.push_back(end);
+}
+
+void fuzz_ends_from_log(const char *prefix)
+{
+    End_prefix = prefix;
+    Zol_log_sink = ends_log;
+}
+
 static void make_dir(const std::string &path)
 {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
@@ -170,7 +190,7 @@ static void close_new_fds(void)
             close(fd);
 }
 
-int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+static int run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void), int keep)
 {
     if (Fd_before.empty())
         note_open_fds();
@@ -191,14 +211,32 @@ int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void)
     }
     int leaked_fd = lowest_free_fd() != fd_mark;
     if (normal) {
-        if (mem_free_from(mark) != 0)
+        if (!keep && mem_free_from(mark) != 0)
             fuzz_fail("tracked blocks of the run were never freed");
         if (leaked_fd)
             fuzz_fail("files of the run were left open");
     } else {
-        mem_free_from(mark);
+        if (!keep)
+            mem_free_from(mark);
         if (leaked_fd)
             close_new_fds();
     }
     return normal;
+}
+
+int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+{
+    return run(data, size, body, reset, 0);
+}
+
+int fuzz_run_keeping(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void))
+{
+    return run(data, size, body, reset, 1);
+}
+
+void fuzz_note_refusal(const char *sentence)
+{
+    if (Trace)
+        std::fprintf(stderr, "refused: %s\n", sentence);
+    Ends.push_back(std::string("Refused: ") + sentence);
 }

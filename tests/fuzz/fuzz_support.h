@@ -27,7 +27,22 @@ typedef void (*fuzz_fn)(const uint8_t *data, size_t size);
 // its reset are a leak: the run aborts. Returns 1 after a normal end.
 int fuzz_run(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void));
 
+// As fuzz_run, for a body whose state rightly outlives it (a restore keeps
+// the level it loaded): the tracked blocks of the run are neither checked
+// nor released, after a normal end or a designed one. Files left open
+// after a normal end are still a leak.
+int fuzz_run_keeping(const uint8_t *data, size_t size, fuzz_fn body, void (*reset)(void));
+
+// Records an end that the code reports otherwise than through Error (a
+// refusal in a message box), as "Refused: <sentence>".
+void fuzz_note_refusal(const char *sentence);
+
 // The designed ends of the runs since the last call, by their reports as
-// the error hook sees them ("Error: ..."; "exit" for the archive layer's).
+// the error hook sees them ("Error: ..."; "exit" for the archive layer's;
+// "Refused: ..." as noted).
 // The replay driver checks a regression's expected end with it.
 std::vector<std::string> fuzz_take_ends(void);
+// Makes the loader log's lines that begin with `prefix` designed ends too
+// (the rest of the line, without its newline): for a reader that reports a
+// damaged file in a message box and its log line, not through Error.
+void fuzz_ends_from_log(const char *prefix);

@@ -11,6 +11,8 @@
 
 #include "engine/base/zolcat_builtin.h"
 #include "engine/game/config.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/player.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
 #include "engine/world/object.h"
@@ -21,6 +23,7 @@
 #include "tests/support/demo_writer.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/febgnd_writer.h"
+#include "tests/support/fixture_game.h"
 #include "tests/support/fixture_base.h"
 #include "tests/support/gr_writers.h"
 #include "tests/support/hog_writer.h"
@@ -30,6 +33,7 @@
 #include "tests/support/mission_writer.h"
 #include "tests/support/packer.h"
 #include "tests/support/polymodel_writer.h"
+#include "tests/support/screen_writers.h"
 #include "tests/support/pom_writer.h"
 #include "tests/support/table_writer.h"
 #include "tests/support/text_writer.h"
@@ -148,6 +152,15 @@ static void pom_seeds()
     seed("pom", "cube", pom_file_bytes(p));
 }
 
+static void palette_seeds()
+{
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    seed("palette", "fixture", gr_palette_file(pal, fade));
+    std::vector<uint8_t> random = gr_palette_random(7);
+    seed("palette", "random", gr_palette_file(random.data(), fade));
+}
+
 static void level_seeds()
 {
     seed("level", "fixture", fixture_level_bytes());
@@ -155,6 +168,26 @@ static void level_seeds()
     lw_level row = lw_cube_row(2);
     row.game_version = 40;
     seed("level", "cube-row-40", lw_build(row));
+    // The level start: levels whose creatures and models the town's tables
+    // know; in one the scenery and a creature stand in the first view.
+    seed("levelstart", "fixture", fixture_level_bytes());
+    seed("levelstart", "test-level", lw_build(lw_test_level()));
+    lw_level in_view = lw_fixture_level();
+    for (lw_object &o : in_view.objects)
+        if (o.type == OBJ_DRESSING || o.type == OBJ_ROBOT) {
+            o.segnum = 0;
+            o.pos = o.last_pos = fix_vector{o.pos.x / 2, -7 << 16, 16 << 16};
+        }
+    seed("levelstart", "in-view", lw_build(in_view));
+    lw_level opening = lw_fixture_level(); // its door opens as the level starts
+    opening.walls[0].state = opening.walls[1].state = 1;
+    seed("levelstart", "door-opening", lw_build(opening));
+    seed("levelstart", "doors", lw_build(lw_doors_level()));
+    lw_level robots = lw_robots_level();
+    for (lw_object &o : robots.objects)
+        if (o.type == OBJ_ROBOT)
+            o.id = (uint8_t)(o.id % 5); // the town has five creature types
+    seed("levelstart", "robots", lw_build(robots));
 }
 
 static void font_seeds()
@@ -320,6 +353,38 @@ static void playerfile_seeds()
     seed("playerfile", "version5", v5);
 }
 
+// A version 4 player file: two old games between levels, the first going
+// on at level 2, the second at level 99 (past the mission).
+static std::vector<uint8_t> old_player_file(void)
+{
+    ByteWriter w;
+    w.str("RLPQ").u16(4).u16(16).i32(3).i32(1).i32(1);
+    for (int slot = 0; slot < N_SAVE_SLOTS; slot++) {
+        int next = slot == 0 ? 2 : slot == 3 ? 99 : 0;
+        if (!next) {
+            w.zeros(174);
+            continue;
+        }
+        player p{};
+        p.level = 1;
+        p.lives = 3;
+        uint8_t disk[PLAYER_DISK_SIZE];
+        player_to_disk(&p, disk);
+        w.fixed_str(slot == 0 ? "GOOD GAME" : "PAST THE END", 26).bytes(disk, sizeof disk);
+        w.i32(1).i32(0).i32(0).i32(0).i32(320).i32(200).i32(next).i32(1);
+    }
+    w.zeros(4 * 25 + 350).u8(0).u8(8);
+    return w.b;
+}
+
+static void playerfile_apply_seeds()
+{
+    std::vector<uint8_t> out((size_t)player_file_bytes(nullptr, 0));
+    player_file_bytes(out.data(), (int)out.size());
+    seed("playerfile_apply", "written", out);
+    seed("playerfile_apply", "version4-games", old_player_file());
+}
+
 // A saved game of an empty mine of 20 segments in a level, and between levels.
 static void savegame_seeds()
 {
@@ -327,6 +392,16 @@ static void savegame_seeds()
     Highest_object_index = -1;
     seed("savegame", "in-level", state_bytes("in level", 0, nullptr));
     seed("savegame", "between", state_bytes("between", 1, nullptr));
+}
+
+// Saved games of the fixture's first level, in the level and between it
+// and the second.
+static void savegame_restore_seeds()
+{
+    fixture_game_start();
+    seed("savegame_restore", "in-level", state_bytes("in level", 0, nullptr));
+    Next_level_num = 2;
+    seed("savegame_restore", "between", state_bytes("between", 1, nullptr));
 }
 
 static void mission_seeds()
@@ -466,6 +541,48 @@ static void scores_seeds(void)
     seed("scores", "short", std::vector<uint8_t>(w.b.begin(), w.b.end() - 1));
 }
 
+// The fixture's exit data, one with comments, blanks and negative angles
+// around its lines, and one a line short.
+static void exitdata_seeds(void)
+{
+    seed("exitdata", "fixture", text_file_bytes(screen_exit_lines()));
+    seed("exitdata", "commented", std::string("; exit\n\n ground.bbm ; the ground\n\theights.bbm \r\n\n0,0\n-90\n"
+                                              "moon.bbm\n-45,-10\n0\n359,89\n"));
+    std::vector<std::string> cut = screen_exit_lines();
+    cut.pop_back();
+    seed("exitdata", "short", text_file_bytes(cut));
+}
+
+// Height maps: the fixture's size, the smallest, the largest and one a
+// column too wide.
+static void terrain_seeds(void)
+{
+    const struct {
+        const char *name;
+        int w, h;
+    } maps[] = {{"fixture", 12, 10}, {"smallest", 2, 2}, {"largest", 64, 64}, {"too-wide", 65, 3}};
+    for (const auto &m : maps) {
+        IffImage img;
+        img.w = m.w;
+        img.h = m.h;
+        img.pixels = pattern(m.w, m.h);
+        seed("terrain", m.name, iff_write(img));
+    }
+}
+
+// The fixture's briefing and credits texts, and a briefing that uses every
+// command.
+static void screen_text_seeds(void)
+{
+    seed("briefing", "fixture", text_file_bytes(screen_briefing_lines()));
+    seed("briefing", "commands",
+         text_file_bytes({"$S 1", "$C 2", "$T 40", "Name\tValue", "$F", "$R 0", "$N door", "Door\\", "way", "$O anim",
+                          "$B moon", "A line long enough to run past the right edge of the box and wrap onto the next",
+                          "$P", "; a comment", "$C 1", "Page two", "$S 5", "Level one", "$S 10", "Six", "$S"}));
+    seed("credits", "fixture", screen_credits_text());
+    seed("credits", "wide", "$" + std::string(120, 'H') + "\n!\n!\n*" + std::string(90, 'T') + "\tright\n\t\n\n");
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -492,6 +609,7 @@ int main(int argc, char **argv)
     config_seeds();
     mission_seeds();
     playerfile_seeds();
+    playerfile_apply_seeds();
     savegame_seeds();
     controls_seeds();
     tools_seeds();
@@ -499,5 +617,11 @@ int main(int argc, char **argv)
     demo_seeds();
     scores_seeds();
     febgnd_seeds();
+    palette_seeds();
+    exitdata_seeds();
+    terrain_seeds();
+    screen_text_seeds();
+    // Last: it starts a game on the fixture's data set.
+    savegame_restore_seeds();
     return 0;
 }
