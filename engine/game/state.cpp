@@ -775,13 +775,15 @@ int read_level(le_cursor &c, int object_size, level_image &L)
     return 1;
 }
 
-// The fault of an object reference taken from the save: -1 or a slot of
-// the object array (what it names may have gone since).
+// An object number of the save: -1 or a slot of the object array (what
+// it names may have gone since).
 bool objnum_ok(int n) { return n >= -1 && n < MAX_OBJECTS; }
+// A live object of the level state.
 bool live(const level_image &L, int n)
 {
     return n >= 0 && n < L.n_objects && L.objects[(size_t)n].type != OBJ_NONE;
 }
+// A control type that a written save can hold.
 bool control_known(int c)
 {
     switch (c) {
@@ -799,13 +801,17 @@ bool control_known(int c)
     default: return false; // a morph is finished before a save is written
     }
 }
+// Object n is an explosion attached to parent.
 bool explosion_of(const level_image &L, int n, int parent)
 {
+    if (!live(L, n))
+        return false;
     const object &o = L.objects[(size_t)n];
-    return live(L, n) && o.type == OBJ_FIREBALL && o.control_type == CT_EXPLOSION && (o.flags & OF_ATTACHED) &&
+    return o.type == OBJ_FIREBALL && o.control_type == CT_EXPLOSION && (o.flags & OF_ATTACHED) &&
            o.ctype.expl_info.attach_parent == parent;
 }
 
+// The fault named last, formatted.
 char Object_fault[STATE_ERROR_LEN];
 
 __attribute__((format(printf, 1, 2))) const char *object_fault(const char *fmt, ...)
@@ -854,12 +860,13 @@ const char *attachment_fault(const level_image &L)
 }
 
 // What the explosions are to destroy: an explosion that is still to blow
-// up its object names a live one of the kinds that blow up; one that is to
-// be removed has nothing left to remove.
+// up its object names a live one of the kinds that blow up; a fireball to
+// be removed is an explosion with nothing left to remove.
 const char *explosion_fault(const level_image &L, int i)
 {
     const object &o = L.objects[(size_t)i];
-    if (o.type == OBJ_FIREBALL && o.control_type != CT_EXPLOSION)
+    int removed = o.type == OBJ_FIREBALL && (o.flags & OF_SHOULD_BE_DEAD);
+    if (removed && o.control_type != CT_EXPLOSION)
         return object_fault(zol_tr_fmt("object %d is an explosion of the control type %d"), i, o.control_type);
     if (o.control_type != CT_EXPLOSION)
         return nullptr;
@@ -874,20 +881,21 @@ const char *explosion_fault(const level_image &L, int i)
                                            "scenery, reactor or player"),
                                 i, e.delete_target);
     }
-    if ((o.flags & OF_SHOULD_BE_DEAD) && e.delete_time != -1)
+    if (removed && e.delete_time != -1)
         return object_fault(zol_tr_fmt("object %d is an explosion to be removed that still has an object to remove"),
                             i);
     return nullptr;
 }
 
-// The AI fields that name segments, objects and points of the path.
+// The AI fields the AI indexes with: the shelter segment, the object it
+// fears and the point of its path (the path's own points are checked with
+// the AI image).
 const char *ai_fault(const level_image &L, int i)
 {
     const ai_static &a = L.objects[(size_t)i].ctype.ai_info;
-    for (int seg : {a.shelter_segment, a.path_start_segment, a.path_end_segment})
-        if (seg != -1 && !seg_ok(L, seg))
-            return object_fault(zol_tr_fmt("object %d names the segment %d (%d segments)"), i, seg,
-                                L.highest_segment + 1);
+    if (a.shelter_segment != -1 && !seg_ok(L, a.shelter_segment))
+        return object_fault(zol_tr_fmt("object %d names the segment %d (%d segments)"), i, a.shelter_segment,
+                            L.highest_segment + 1);
     if (!objnum_ok(a.threat_objnum))
         return object_fault(zol_tr_fmt("object %d names the object %d, past the %d the game can have"), i,
                             a.threat_objnum, MAX_OBJECTS);
