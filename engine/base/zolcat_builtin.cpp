@@ -1563,6 +1563,98 @@ id: port.state.unfit_menu
 en: its level state does not fit the level %s, and the game is back at the menu
 tr: su estado del nivel no corresponde al nivel %s, y el juego vuelve al menú
 
+id: port.state.player_objnum
+en: its player is object %d, not object 0
+tr: su jugador es el objeto %d, no el objeto 0
+
+id: port.state.object0
+en: object 0 is not the player
+tr: el objeto 0 no es el jugador
+
+id: port.state.obj_type
+en: object %d is of the type %d (%d types)
+tr: el objeto %d es del tipo %d (%d tipos)
+
+id: port.state.obj_control
+en: object %d has the control type %d, which a saved game does not have
+tr: el objeto %d tiene el tipo de control %d, que una partida guardada no tiene
+
+id: port.state.obj_movement
+en: object %d has the movement type %d, which a saved game does not have
+tr: el objeto %d tiene el tipo de movimiento %d, que una partida guardada no tiene
+
+id: port.state.obj_drawing
+en: object %d has the drawing type %d, which a saved game does not have
+tr: el objeto %d tiene el tipo de dibujo %d, que una partida guardada no tiene
+
+id: port.state.obj_objnum
+en: object %d names the object %d, past the %d the game can have
+tr: el objeto %d nombra el objeto %d, más allá de los %d que el juego puede tener
+
+id: port.state.obj_carries
+en: object %d carries object %d, which is not an explosion attached to it
+tr: el objeto %d lleva el objeto %d, que no es una explosión unida a él
+
+id: port.state.obj_attached_dead
+en: object %d is attached to object %d, which is not a live object
+tr: el objeto %d está unido al objeto %d, que no es un objeto vivo
+
+id: port.state.obj_attached_chain
+en: object %d is attached to object %d, whose chain does not lead to it
+tr: el objeto %d está unido al objeto %d, cuya cadena no lleva a él
+
+id: port.state.obj_explosion_control
+en: object %d is an explosion of the control type %d
+tr: el objeto %d es una explosión del tipo de control %d
+
+id: port.state.obj_blows_up
+en: object %d is to blow up object %d, which is not a live creature, scenery, reactor or player
+tr: el objeto %d ha de hacer estallar el objeto %d, que no es una criatura, un decorado, un reactor ni un jugador vivos
+
+id: port.state.obj_removed
+en: object %d is an explosion to be removed that still has an object to remove
+tr: el objeto %d es una explosión por quitar que aún tiene un objeto que quitar
+
+id: port.state.obj_segment
+en: object %d names the segment %d (%d segments)
+tr: el objeto %d nombra el segmento %d (%d segmentos)
+
+id: port.state.obj_path
+en: object %d is at point %d of a path of %d points
+tr: el objeto %d está en el punto %d de un camino de %d puntos
+
+id: port.state.obj_weapon
+en: object %d is a weapon of type %d (%d types)
+tr: el objeto %d es un arma del tipo %d (%d tipos)
+
+id: port.state.obj_powerup
+en: object %d is a powerup of type %d (%d types)
+tr: el objeto %d es un objeto de mejora del tipo %d (%d tipos)
+
+id: port.state.obj_player
+en: object %d is the player %d (%d players)
+tr: el objeto %d es el jugador %d (%d jugadores)
+
+id: port.state.obj_model
+en: object %d is drawn with the model %d (%d models)
+tr: el objeto %d se dibuja con el modelo %d (%d modelos)
+
+id: port.state.obj_texture
+en: object %d is drawn with the texture %d (%d textures)
+tr: el objeto %d se dibuja con la textura %d (%d texturas)
+
+id: port.state.obj_shot
+en: object %d is drawn as a shot, which it is not
+tr: el objeto %d se dibuja como un disparo, y no lo es
+
+id: port.state.side_texture
+en: side %d of segment %d shows the texture %d (%d textures)
+tr: el lado %d del segmento %d muestra la textura %d (%d texturas)
+
+id: port.state.fault_menu
+en: %s, and the game is back at the menu
+tr: %s, y el juego vuelve al menú
+
 id: port.plr.old_game
 en: The player file %s is damaged: its saved game %d (%.25s) is not converted because %s
 tr: El archivo de jugador %s está dañado: su partida guardada %d (%.25s) no se convierte porque %s

@@ -456,6 +456,11 @@ void g3_draw_bitmap(const fix_vector *pos, fix width, fix height, bitmap *bm)
         return;
     w = fix_mul(w, Matrix_scale.x);
     h = fix_mul(h, Matrix_scale.y);
+    // A bitmap whose corners lie past the fix range (an object of a huge
+    // size) is not drawn.
+    if ((int64_t)pnt->sx + w > FIX_MAX || (int64_t)pnt->sx - w < FIX_MIN || (int64_t)pnt->sy + h > FIX_MAX ||
+        (int64_t)pnt->sy - h < FIX_MIN)
+        return;
     blob_vertices[0] = {pnt->sx - w, pnt->sy - h};
     blob_vertices[1] = {pnt->sx + w, pnt->sy - h};
     blob_vertices[2] = {pnt->sx + w, pnt->sy + h};

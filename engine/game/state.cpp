@@ -13,7 +13,11 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
+#include "engine/data/polyobj.h"
+#include "engine/data/tblengine.h"
+#include "engine/data/tblrpg.h"
 #include "engine/world/gamemine.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
@@ -29,6 +33,7 @@
 #include "engine/gameplay/laser.h"
 #include "engine/game/gamecntl.h"
 #include "engine/gameplay/wall.h"
+#include "engine/gameplay/weapon.h"
 #include "engine/render/render.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/hud.h"
@@ -770,6 +775,239 @@ int read_level(le_cursor &c, int object_size, level_image &L)
     return 1;
 }
 
+// An object number of the save: -1 or a slot of the object array (what
+// it names may have gone since).
+bool objnum_ok(int n) { return n >= -1 && n < MAX_OBJECTS; }
+// A live object of the level state.
+bool live(const level_image &L, int n)
+{
+    return n >= 0 && n < L.n_objects && L.objects[(size_t)n].type != OBJ_NONE;
+}
+// A control type that a written save can hold.
+bool control_known(int c)
+{
+    switch (c) {
+    case CT_NONE:
+    case CT_AI:
+    case CT_EXPLOSION:
+    case CT_FLYING:
+    case CT_SLEW:
+    case CT_WEAPON:
+    case CT_DEBRIS:
+    case CT_POWERUP:
+    case CT_LIGHT:
+    case CT_REMOTE:
+    case CT_CNTRLCEN: return true;
+    default: return false; // a morph is finished before a save is written
+    }
+}
+// Object n is an explosion attached to parent.
+bool explosion_of(const level_image &L, int n, int parent)
+{
+    if (!live(L, n))
+        return false;
+    const object &o = L.objects[(size_t)n];
+    return o.type == OBJ_FIREBALL && o.control_type == CT_EXPLOSION && (o.flags & OF_ATTACHED) &&
+           o.ctype.expl_info.attach_parent == parent;
+}
+
+// The fault named last, formatted.
+char Object_fault[STATE_ERROR_LEN];
+
+__attribute__((format(printf, 1, 2))) const char *object_fault(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(Object_fault, sizeof Object_fault, fmt, ap);
+    va_end(ap);
+    return Object_fault;
+}
+
+// The chains of explosions riding on objects: each carrier's chain runs
+// through live attached explosions that name it, each pointing back to the
+// one before, and every attached explosion lies on its carrier's chain.
+const char *attachment_fault(const level_image &L)
+{
+    static uint8_t on_chain[MAX_OBJECTS];
+    std::memset(on_chain, 0, sizeof on_chain);
+    for (int i = 0; i < L.n_objects; i++) {
+        const object &o = L.objects[(size_t)i];
+        if (o.type == OBJ_NONE || o.attached_obj == -1)
+            continue;
+        int prev = -1, k = o.attached_obj;
+        for (int steps = 0; k != -1; steps++) {
+            if (steps >= L.n_objects || !explosion_of(L, k, i) || on_chain[k] ||
+                L.objects[(size_t)k].ctype.expl_info.prev_attach != prev)
+                return object_fault(zol_tr_fmt("object %d carries object %d, which is not an explosion attached to it"),
+                                    i, k);
+            on_chain[k] = 1;
+            prev = k;
+            k = L.objects[(size_t)k].ctype.expl_info.next_attach;
+        }
+    }
+    for (int i = 0; i < L.n_objects; i++) {
+        const object &o = L.objects[(size_t)i];
+        if (o.type == OBJ_NONE || !(o.flags & OF_ATTACHED) || on_chain[i])
+            continue;
+        int parent = o.control_type == CT_EXPLOSION ? o.ctype.expl_info.attach_parent : -1;
+        if (!live(L, parent) || parent == i)
+            return object_fault(zol_tr_fmt("object %d is attached to object %d, which is not a live object"), i,
+                                parent);
+        return object_fault(zol_tr_fmt("object %d is attached to object %d, whose chain does not lead to it"), i,
+                            parent);
+    }
+    return nullptr;
+}
+
+// What the explosions are to destroy: an explosion that is still to blow
+// up its object names a live one of the kinds that blow up; a fireball to
+// be removed is an explosion with nothing left to remove.
+const char *explosion_fault(const level_image &L, int i)
+{
+    const object &o = L.objects[(size_t)i];
+    int removed = o.type == OBJ_FIREBALL && (o.flags & OF_SHOULD_BE_DEAD);
+    if (removed && o.control_type != CT_EXPLOSION)
+        return object_fault(zol_tr_fmt("object %d is an explosion of the control type %d"), i, o.control_type);
+    if (o.control_type != CT_EXPLOSION)
+        return nullptr;
+    const explosion_info &e = o.ctype.expl_info;
+    if (!objnum_ok(e.delete_target))
+        return object_fault(zol_tr_fmt("object %d names the object %d, past the %d the game can have"), i,
+                            e.delete_target, MAX_OBJECTS);
+    if (e.delete_target >= 0 && e.spawn_at != -1) {
+        const object *t = live(L, e.delete_target) ? &L.objects[(size_t)e.delete_target] : nullptr;
+        if (!t || (t->type != OBJ_ROBOT && t->type != OBJ_CLUTTER && t->type != OBJ_CNTRLCEN && t->type != OBJ_PLAYER))
+            return object_fault(zol_tr_fmt("object %d is to blow up object %d, which is not a live creature, "
+                                           "scenery, reactor or player"),
+                                i, e.delete_target);
+    }
+    if (removed && e.delete_time != -1)
+        return object_fault(zol_tr_fmt("object %d is an explosion to be removed that still has an object to remove"),
+                            i);
+    return nullptr;
+}
+
+// The AI fields the AI indexes with: the shelter segment, the object it
+// fears and the point of its path (the path's own points are checked with
+// the AI image).
+const char *ai_fault(const level_image &L, int i)
+{
+    const ai_static &a = L.objects[(size_t)i].ctype.ai_info;
+    if (a.shelter_segment != -1 && !seg_ok(L, a.shelter_segment))
+        return object_fault(zol_tr_fmt("object %d names the segment %d (%d segments)"), i, a.shelter_segment,
+                            L.highest_segment + 1);
+    if (!objnum_ok(a.threat_objnum))
+        return object_fault(zol_tr_fmt("object %d names the object %d, past the %d the game can have"), i,
+                            a.threat_objnum, MAX_OBJECTS);
+    if (a.path_length > 0 && (a.path_cursor < 0 || a.path_cursor >= a.path_length))
+        return object_fault(zol_tr_fmt("object %d is at point %d of a path of %d points"), i, a.path_cursor,
+                            a.path_length);
+    return nullptr;
+}
+
+// What the loaded level's tables count: kinds of creatures, weapons and
+// powerups, models and textures.
+const char *table_fault(const level_image &L, int i)
+{
+    const object &o = L.objects[(size_t)i];
+    if (o.type == OBJ_ROBOT && o.id >= N_robot_types)
+        return object_fault(zol_tr_fmt("object %d is a creature of type %d (%d types)"), i, o.id, N_robot_types);
+    if (o.type == OBJ_WEAPON && (o.id >= N_weapon_types || o.id >= MAX_WEAPON_TYPES))
+        return object_fault(zol_tr_fmt("object %d is a weapon of type %d (%d types)"), i, o.id, N_weapon_types);
+    // The role-playing tables may have no powerups; the array bounds them then.
+    if (o.type == OBJ_POWERUP && (o.id >= MAX_POWERUP_TYPES || (N_powerup_types > 0 && o.id >= N_powerup_types)))
+        return object_fault(zol_tr_fmt("object %d is a powerup of type %d (%d types)"), i, o.id, N_powerup_types);
+    if ((o.type == OBJ_PLAYER || o.type == OBJ_GHOST) && o.id >= MAX_PLAYERS)
+        return object_fault(zol_tr_fmt("object %d is the player %d (%d players)"), i, o.id, MAX_PLAYERS);
+    if (o.render_type == RT_POLYOBJ || o.render_type == RT_MORPH) {
+        int models = N_polygon_models < MAX_POLYGON_MODELS ? N_polygon_models : MAX_POLYGON_MODELS;
+        const polyobj_info &p = o.rtype.pobj_info;
+        if (p.model_num < 0 || p.model_num >= models)
+            return object_fault(zol_tr_fmt("object %d is drawn with the model %d (%d models)"), i, p.model_num,
+                                models);
+        int textures = NumTextures < MAX_TEXTURES ? NumTextures : MAX_TEXTURES;
+        if (p.texture_override >= textures)
+            return object_fault(zol_tr_fmt("object %d is drawn with the texture %d (%d textures)"), i,
+                                p.texture_override, textures);
+    }
+    if (o.render_type == RT_LASER) {
+        int r = o.type == OBJ_WEAPON ? Weapon_info[o.id].render_type : -1;
+        if (r != WEAPON_RENDER_BLOB && r != WEAPON_RENDER_POLYMODEL)
+            return object_fault(zol_tr_fmt("object %d is drawn as a shot, which it is not"), i);
+    }
+    return nullptr;
+}
+
+// The objects of a level state, checked before they are used: object 0 is
+// the player's, every kind is one the game has, every number that names
+// an object, a segment or a point of a path names one, and the chains of
+// attached explosions hold together. With tables (once the level is
+// loaded) the ids and the models, textures and doors are checked against
+// the level's tables too. Null when good, else the fault.
+const char *level_state_fault(const level_image &L, int tables)
+{
+    if (L.n_objects < 1 || (L.objects[0].type != OBJ_PLAYER && L.objects[0].type != OBJ_GHOST))
+        return object_fault("%s", zol_tr("object 0 is not the player"));
+    for (int i = 0; i < L.n_objects; i++) {
+        const object &o = L.objects[(size_t)i];
+        if (o.type == OBJ_NONE)
+            continue;
+        if (o.type >= N_OBJECT_TYPES)
+            return object_fault(zol_tr_fmt("object %d is of the type %d (%d types)"), i, o.type, N_OBJECT_TYPES);
+        if (!control_known(o.control_type))
+            return object_fault(zol_tr_fmt("object %d has the control type %d, which a saved game does not have"), i,
+                                o.control_type);
+        if (o.movement_type != MT_NONE && o.movement_type != MT_PHYSICS && o.movement_type != MT_SPINNING)
+            return object_fault(zol_tr_fmt("object %d has the movement type %d, which a saved game does not have"),
+                                i, o.movement_type);
+        if (o.render_type > RT_ITEM)
+            return object_fault(zol_tr_fmt("object %d has the drawing type %d, which a saved game does not have"), i,
+                                o.render_type);
+        if (!objnum_ok(o.attached_obj))
+            return object_fault(zol_tr_fmt("object %d names the object %d, past the %d the game can have"), i,
+                                o.attached_obj, MAX_OBJECTS);
+        if (o.control_type == CT_WEAPON) {
+            const laser_info_t &l = o.ctype.laser_info;
+            for (int n : {l.parent_objnum, l.last_hit_objnum, l.homing_target})
+                if (!objnum_ok(n))
+                    return object_fault(zol_tr_fmt("object %d names the object %d, past the %d the game can have"), i,
+                                        n, MAX_OBJECTS);
+        }
+        if (const char *f = explosion_fault(L, i))
+            return f;
+        if (o.control_type == CT_AI)
+            if (const char *f = ai_fault(L, i))
+                return f;
+        if (tables)
+            if (const char *f = table_fault(L, i))
+                return f;
+    }
+    if (const char *f = attachment_fault(L))
+        return f;
+    if (!tables)
+        return nullptr;
+    // The doors open with a clip of the tables, the sides show textures of
+    // them, as the level start requires of a level file.
+    for (int i = 0; i < L.num_walls; i++)
+        if (L.walls[i].type == WALL_DOOR && !wall_anim_valid(L.walls[i].clip_num))
+            return object_fault(zol_tr_fmt("wall %d is a door with the wall clip %d (%d clips)"), i,
+                                L.walls[i].clip_num, Num_wall_anims);
+    int textures = NumTextures < MAX_TEXTURES ? NumTextures : MAX_TEXTURES;
+    for (size_t k = 0; k < L.sides.size(); k += 3) {
+        int t1 = L.sides[k + 1], t2 = (uint16_t)L.sides[k + 2] & 0x3FFF;
+        if (t1 < 0 || t1 >= textures || (t2 != 0 && t2 >= textures))
+            return object_fault(zol_tr_fmt("side %d of segment %d shows the texture %d (%d textures)"),
+                                (int)(k / 3 % MAX_SIDES_PER_SEGMENT), (int)(k / 3 / MAX_SIDES_PER_SEGMENT),
+                                t1 < 0 || t1 >= textures ? t1 : t2, textures);
+    }
+    for (int i = 0; i < L.num_centers; i++) {
+        int f = L.centers[i].fuelcen_num;
+        if (f >= L.num_stations || L.stations[f].Type != SEGMENT_IS_ROBOTMAKER)
+            return object_fault(zol_tr_fmt("robot maker %d is not in a robot-maker segment"), i);
+    }
+    return nullptr;
+}
+
 void apply_level(const level_image &L)
 {
     Do_appearance_effect = 0;
@@ -792,6 +1030,17 @@ void apply_level(const level_image &L)
     }
     Object_next_signature = next_sig + 1;
     special_reset_objects();
+    // What the drawing and the physics do not take is fitted as in a level
+    // file; a texture below none is none.
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object &o = Objects[i];
+        if (o.type == OBJ_NONE)
+            continue;
+        level_fit_object(&o);
+        if (o.render_type == RT_POLYOBJ && o.rtype.pobj_info.texture_override < -1)
+            o.rtype.pobj_info.texture_override = -1;
+    }
+    level_fit_submodel_flags();
 
     Num_walls = L.num_walls;
     std::memcpy(Walls, L.walls, sizeof(wall) * (size_t)L.num_walls);
@@ -858,6 +1107,8 @@ const char *read_head(const uint8_t *data, int64_t size, head_image &h, le_curso
     if (c.short_read)
         return zol_tr("it ends inside its head");
     player_from_disk(&h.plr, p);
+    if (h.plr.objnum != 0)
+        return object_fault(zol_tr_fmt("its player is object %d, not object 0"), h.plr.objnum);
     if (h.primary >= MAX_PRIMARY_WEAPONS || h.secondary >= MAX_SECONDARY_WEAPONS || h.difficulty < 0 ||
         h.difficulty > 4)
         return zol_tr("its weapons or its difficulty are out of range");
@@ -865,11 +1116,14 @@ const char *read_head(const uint8_t *data, int64_t size, head_image &h, le_curso
 }
 
 // The level state (in a level) and the closing values, checked against a
-// level of highest_segment + 1 segments; 1 when good, the cursor then at
-// the closing values.
-int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_segment)
+// level of highest_segment + 1 segments, and with tables against the
+// loaded level's tables; 1 when good, the cursor then at the closing
+// values. A fault that level_state_fault names goes to *fault.
+int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_segment, int tables,
+              const char **fault)
 {
     L.highest_segment = highest_segment;
+    *fault = nullptr;
     if (!h.at_level_end) {
         le_cursor start = c;
         int r = read_level(c, STATE_OBJECT_SIZE, L);
@@ -878,6 +1132,9 @@ int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_seg
             r = read_level(c, STATE_OBJECT_SIZE_OLD, L);
         }
         if (r != 1)
+            return 0;
+        *fault = level_state_fault(L, tables);
+        if (*fault)
             return 0;
     }
     if (h.version != 6) {
@@ -921,7 +1178,8 @@ int state_check_bytes(const uint8_t *data, int64_t size)
     static head_image h;
     static level_image L;
     le_cursor c{};
-    return !read_head(data, size, h, c) && read_rest(c, h, L, Highest_segment_index);
+    const char *fault = nullptr;
+    return !read_head(data, size, h, c) && read_rest(c, h, L, Highest_segment_index, 1, &fault);
 }
 
 // The mission in memory before a restore, loaded again when the restore is
@@ -984,10 +1242,13 @@ int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game, const 
     const char *level_file = level > 0 ? Level_names[level - 1] : Secret_level_names[-level - 1];
     int segments = h.at_level_end ? 0 : level_segment_count(level_file);
     le_cursor rest = c;
-    if (segments >= 0 && !read_rest(rest, h, L, segments - 1)) {
+    const char *fault = nullptr;
+    if (segments >= 0 && !read_rest(rest, h, L, segments - 1, 0, &fault)) {
         put_back_mission(before);
         if (h.at_level_end)
             refuse(name, "%s", zol_tr("it ends before its closing values"));
+        else if (fault)
+            refuse(name, "%s", fault);
         else
             refuse(name, zol_tr_fmt("its level state does not fit the level %s"), level_file);
         return 0;
@@ -1012,11 +1273,14 @@ int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game, const 
         StartNewLevelSub(level, 0);
         // Checked again against the level as loaded: one that does not fit
         // after all leaves the level unplayed and the game at the menu.
-        if (!read_rest(c, h, L, Highest_segment_index)) {
+        if (!read_rest(c, h, L, Highest_segment_index, 1, &fault)) {
             Game_mode = GM_GAME_OVER;
             Function_mode = FMODE_MENU;
-            refuse(name, zol_tr_fmt("its level state does not fit the level %s, and the game is back at the menu"),
-                   level_file);
+            if (fault)
+                refuse(name, zol_tr_fmt("%s, and the game is back at the menu"), fault);
+            else
+                refuse(name, zol_tr_fmt("its level state does not fit the level %s, and the game is back at the menu"),
+                       level_file);
             return 0;
         }
         Players[Player_num] = h.plr;

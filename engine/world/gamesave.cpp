@@ -721,24 +721,32 @@ void level_prepare_objects(void)
         // A file's object is neither dying, riding on another object nor
         // changing its shape (a morph has no record of the level's).
         obj->flags &= (uint8_t)~RUNNING_FLAGS;
-        if (obj->render_type == RT_MORPH)
-            obj->render_type = RT_POLYOBJ;
         obj->attached_obj = -1;
         if (obj->control_type == CT_EXPLOSION) {
             explosion_info *e = &obj->ctype.expl_info;
             e->attach_parent = e->prev_attach = e->next_attach = -1;
         }
-        // The physics moves no object with brakes on, nor one of a kind
-        // that cannot meet a wall.
-        if (obj->movement_type == MT_PHYSICS) {
-            physics_info *pi = &obj->mtype.phys_info;
-            pi->brakes = 0;
-            // What bounces off a wall does not stick to it.
-            if (pi->flags & PF_BOUNCE)
-                pi->flags &= (uint16_t)~PF_STICK;
-            if (!collide_wall_rules(obj->type))
-                obj->movement_type = MT_NONE;
-        }
+        level_fit_object(obj);
+    }
+}
+
+void level_fit_object(object *obj)
+{
+    if (obj->render_type == RT_MORPH)
+        obj->render_type = RT_POLYOBJ;
+    // The physics moves no object with brakes on, nor one of a kind that
+    // cannot meet a wall.
+    if (obj->movement_type == MT_PHYSICS) {
+        physics_info *pi = &obj->mtype.phys_info;
+        pi->brakes = 0;
+        // What bounces off a wall does not stick to it.
+        if (pi->flags & PF_BOUNCE)
+            pi->flags &= (uint16_t)~PF_STICK;
+        // Thrust against drag needs a drag.
+        if (pi->drag == 0)
+            pi->flags &= (uint16_t)~PF_USES_THRUST;
+        if (!collide_wall_rules(obj->type))
+            obj->movement_type = MT_NONE;
     }
 }
 

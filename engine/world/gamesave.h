@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct object;
+
 constexpr int MAX_LEVEL_POF_NAMES = 512;
 constexpr int LEVEL_NAME_LEN = 35;
 constexpr int GAME_FILEINFO_SIGNATURE = 0x6705;
@@ -62,12 +64,16 @@ int level_player_starts(void);
 // Once the level's tables are loaded, before the level start sets up its
 // objects: ends the program with the damaged-file message when the level
 // has no player start or object 0 is not one; takes from every object what
-// only the running game
-// sets: the flags exploding, to be deleted, destroyed and attached with the
-// attachment links they guard, a morph (the model is drawn whole), the
-// brakes of a moving object and the sticking of a bouncing one; an object
-// of a kind without wall rules does not move with physics.
+// only the running game sets: the flags exploding, to be deleted, destroyed
+// and attached with the attachment links they guard; then fits each object
+// as level_fit_object does.
 void level_prepare_objects(void);
+// Fits an object to what the drawing and the physics accept: a morph
+// without its record is drawn as its whole model; a moving object has no
+// brakes, does not stick when it bounces and does not use thrust without a
+// drag; an object of a kind without wall rules does not move with physics.
+// The saved-game restore fits its objects with it too.
+void level_fit_object(object *obj);
 // Once the level start has given its objects their models: each polygon
 // object's sub-model flags keep only the sub-models its model has.
 void level_fit_submodel_flags(void);

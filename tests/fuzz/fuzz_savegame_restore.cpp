@@ -2,24 +2,61 @@
 // path, on the fixture's data set with its first level in play: the head
 // and its levels checked against the mission, the level loaded, the level
 // state checked against it and applied. After a restore every object must
-// lie in a segment of the loaded level, linked in that segment's list. A
-// restore keeps the level it loaded, so its run has no leak check.
+// lie in a segment of the loaded level, linked in that segment's list, and
+// the restored game plays its first three frames, drawn in software, on a
+// clock that moves only when the loop reads or waits; a message box is
+// answered with Esc. A restore keeps the
+// level it loaded, so its run has no leak check.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/2d/gr.h"
+#include "engine/base/key.h"
+#include "engine/base/text.h"
+#include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
+#include "engine/creatures/objinit.h"
+#include "engine/data/bmread.h"
 #include "engine/data/texmerge.h"
+#include "engine/g3/g3.h"
 #include "engine/game/game.h"
+#include "engine/game/game_main.h"
 #include "engine/game/gamecntl.h"
+#include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
+#include "engine/game/scripted.h"
 #include "engine/game/state.h"
+#include "engine/ui/gamefont.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/gr_fake.h"
+
+static uint64_t Now_us = 1000000;
+// Frames shown since the restore or the game began: past the fades and the
+// three frames, what shows them is a message box (a refusal's), which each
+// further frame answers with Esc.
+static int Presents;
+constexpr int PRESENTS_BEFORE_ESC = 200;
+
+static void no_present(const uint8_t *, int, int, int, const uint8_t *)
+{
+    if (++Presents > PRESENTS_BEFORE_ESC) {
+        key_handler(KEY_ESC, 1);
+        key_handler(KEY_ESC, 0);
+    }
+}
+// Each reading takes a little time, as on a real clock.
+static uint64_t clock_now(void) { return Now_us += 10; }
+static void clock_sleep(uint32_t ms) { Now_us += (uint64_t)ms * 1000; }
+static int clock_pump(void)
+{
+    Now_us += 100;
+    return 1;
+}
+static const timer_clock Clock = {clock_now, clock_sleep, clock_pump};
 
 [[noreturn]] static void finding(const char *what, int objnum)
 {
@@ -46,34 +83,53 @@ static void check_objects(void)
 
 static void body(const uint8_t *data, size_t size)
 {
+    Presents = 0;
     int restored = state_restore_bytes(data, (int64_t)size, 0, "FUZZ.sg0");
     if (State_error[0])
         fuzz_note_refusal(State_error);
-    if (restored)
-        check_objects();
+    if (!restored)
+        return;
+    check_objects();
+    zol_frame_done_reset();
+    Presents = 0;
+    game();
 }
 
-// The fixture's data folder after the target's own, and the game started
-// at the mission's first level as a player in the menu after a new game.
+// Once per process: the fixture's data folder after the target's own, the
+// 2D layer on a platform that shows nothing, the engine texts, palette,
+// fonts and tables, the 3D layer and the game modules, and the game
+// started at the mission's first level as a player after a new game.
 static void start_game(void)
 {
     Zol_num_dirs = 2;
     std::snprintf(Zol_dirs[1], sizeof Zol_dirs[1], "%s", TARVEN_FIXTURE_DIR "/data");
-    gr_fake_install();
+    Gr_platform = {no_present, clock_now, clock_sleep, clock_pump};
+    timer_set_clock(&Clock);
+    timer_init();
+    load_text();
+    gr_init(-1);
+    gr_set_mode(SM_320x200);
+    game_init_render_buffers(SM_320x200, 320, 200, 0, 0, 1);
+    zol_load_palette();
+    zol_load_fonts();
+    zol_load_tables();
+    g3_init();
     texmerge_init(10);
-    init_objects();
+    init_game();
+    zol_objects_init();
     std::snprintf(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, "FUZZ");
     Zol_direct_start = 1;
     Cheats_enabled = 0;
     Difficulty_level = 1;
     build_mission_list(0);
+    game_default_ship();
     StartNewGame(1);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static int started;
-    fuzz_setup("savegame_restore");
+    fuzz_setup("savegame_restore", {"-frames", "3"});
     if (!started) {
         started = 1;
         start_game();

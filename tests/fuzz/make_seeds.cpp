@@ -402,6 +402,46 @@ static void savegame_restore_seeds()
     seed("savegame_restore", "in-level", state_bytes("in level", 0, nullptr));
     Next_level_num = 2;
     seed("savegame_restore", "between", state_bytes("between", 1, nullptr));
+    // In play: a model in view of the player, an explosion riding on a
+    // creature and a shot in flight, so that damaged records reach the
+    // drawing, the physics and the attachment chains.
+    fixture_game_start();
+    object &plr = Objects[0];
+    for (int i = 1; i <= Highest_object_index; i++) {
+        object &o = Objects[i];
+        if (o.type != OBJ_DRESSING || o.render_type != RT_POLYOBJ)
+            continue;
+        obj_relink(i, plr.segnum);
+        vm_vec_scale_add(&o.pos, &plr.pos, &plr.orientation.fvec, 3 * F1_0);
+        o.size = F1_0;
+        break;
+    }
+    for (int i = 1; i <= Highest_object_index; i++) {
+        object &r = Objects[i];
+        if (r.type != OBJ_ROBOT)
+            continue;
+        int e = obj_create(OBJ_FIREBALL, 0, r.segnum, &r.pos, nullptr, F1_0, CT_EXPLOSION, MT_NONE, RT_FIREBALL);
+        if (e >= 0) {
+            Objects[e].lifeleft = 2 * F1_0;
+            Objects[e].ctype.expl_info.spawn_at = Objects[e].ctype.expl_info.delete_time = -1;
+            Objects[e].ctype.expl_info.delete_target = -1;
+            obj_attach(&r, &Objects[e]);
+        }
+        break;
+    }
+    int w = obj_create(OBJ_WEAPON, 0, plr.segnum, &plr.pos, &plr.orientation, F1_0 / 4, CT_WEAPON, MT_PHYSICS,
+                       RT_WEAPON_VCLIP);
+    if (w >= 0) {
+        object &o = Objects[w];
+        o.lifeleft = F1_0;
+        vm_vec_copy_scale(&o.mtype.phys_info.velocity, &plr.orientation.fvec, 20 * F1_0);
+        o.mtype.phys_info.mass = o.mtype.phys_info.drag = F1_0 / 16;
+        o.ctype.laser_info.parent_type = OBJ_PLAYER;
+        o.ctype.laser_info.parent_objnum = 0;
+        o.ctype.laser_info.parent_sig = plr.signature;
+        o.ctype.laser_info.homing_target = -1;
+    }
+    seed("savegame_restore", "running", state_bytes("running", 0, nullptr));
 }
 
 static void mission_seeds()
