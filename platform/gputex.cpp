@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 static std::atomic<size_t> Largest_block;
 
@@ -28,11 +29,20 @@ static void *decoder_realloc(void *p, size_t n)
     return realloc(p, n);
 }
 
+// The decoder copies 0 bytes to a null buffer when a file's first data
+// chunk is empty, which is undefined; a copy of nothing is skipped.
+static void *decoder_copy(void *to, const void *from, size_t n)
+{
+    return n ? std::memcpy(to, from, n) : to;
+}
+
 #define STBI_MALLOC(n) decoder_malloc(n)
 #define STBI_REALLOC(p, n) decoder_realloc(p, n)
 #define STBI_FREE(p) free(p)
 #define STB_IMAGE_IMPLEMENTATION
+#define memcpy decoder_copy
 #include <stb/stb_image.h>
+#undef memcpy
 
 size_t gputex_largest_block(int reset)
 {

@@ -32,7 +32,7 @@ static std::vector<std::string> Arg_store;
 
 // With TARVEN_FUZZ_TRACE set, the designed ends and the loader messages
 // go to standard error (to see what an input does). With
-// TARVEN_FUZZ_ASSERTS set, a failed assertion is a finding: a loader
+// TARVEN_FUZZ_ASSERTS set (scripts/fuzz sets it), a failed assertion is a finding: a loader
 // should refuse damaged data with its own message before one fires.
 static int Trace, Asserts_find;
 static std::vector<std::string> Ends;
@@ -118,7 +118,8 @@ void fuzz_setup(const char *name, const std::vector<std::string> &args)
     Zol_num_dirs = 1;
     std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", Data.c_str());
     Trace = std::getenv("TARVEN_FUZZ_TRACE") != nullptr;
-    Asserts_find = std::getenv("TARVEN_FUZZ_ASSERTS") != nullptr;
+    const char *asserts = std::getenv("TARVEN_FUZZ_ASSERTS");
+    Asserts_find = asserts && std::strcmp(asserts, "0") != 0;
     Zol_log_sink = Trace ? trace_log : nullptr;
     mem_report_leaks = 0;
     set_warn_func(nullptr);
