@@ -3,7 +3,9 @@
 set(TARVEN_INCLUDE_ROOT ${CMAKE_SOURCE_DIR})
 
 # A static library of every .cpp in the folders given (none while they are
-# empty). The game's main.cpp is the program's entry and stays out of it.
+# empty). The game's main.cpp is the program's entry and stays out of it,
+# and the stand-ins of the engine's folders build into their own library
+# (tarven_standin_library).
 function(tarven_folder_library name)
     set(_src "")
     foreach(folder ${ARGN})
@@ -11,9 +13,18 @@ function(tarven_folder_library name)
         list(APPEND _src ${_folder_src})
     endforeach()
     list(FILTER _src EXCLUDE REGEX "/engine/game/main\\.cpp$")
+    list(FILTER _src EXCLUDE REGEX "/engine/[a-z0-9]+/[a-z0-9_]+_standin\\.cpp$")
     if(NOT _src)
         return()
     endif()
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${TARVEN_INCLUDE_ROOT})
+endfunction()
+
+# A static library of the stand-ins of the engine's folders
+# (engine/*/*_standin.cpp).
+function(tarven_standin_library name)
+    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*/*_standin.cpp)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${TARVEN_INCLUDE_ROOT})
 endfunction()

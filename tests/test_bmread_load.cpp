@@ -17,7 +17,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "tests/support/bytes.h"
 #include "tests/support/death.h"
 #include "tests/support/egg_writer.h"

@@ -10,7 +10,7 @@
 
 #include "engine/base/key.h"
 #include "engine/character/character_standin.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/fixswitch.h"
 #include "engine/game/gamecntl.h"

@@ -12,7 +12,7 @@
 #include "engine/base/joy.h"
 #include "engine/game/config.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 #include "tests/support/args_setup.h"

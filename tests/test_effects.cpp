@@ -9,7 +9,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/world/segment.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"

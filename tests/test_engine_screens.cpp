@@ -15,7 +15,7 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/game/scores.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "tests/support/call_record.h"
 #include "tests/support/game_run.h"
 #include "tests/support/gr_writers.h"

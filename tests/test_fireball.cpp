@@ -4,12 +4,12 @@
 
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"

@@ -10,7 +10,6 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/game/playsvc.h"
 #include "engine/gameplay/fireball.h"

@@ -14,7 +14,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
 #include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -12,10 +12,11 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/object.h"
+#include "engine/world/solid.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/level_writer.h"
 

@@ -12,7 +12,6 @@
 #include "engine/2d/palette.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/ui/gamefont.h"

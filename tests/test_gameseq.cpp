@@ -8,10 +8,9 @@
 
 #include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"

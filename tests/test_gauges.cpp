@@ -16,7 +16,6 @@
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/playsvc.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/player.h"
 #include "engine/ui/display.h"

@@ -19,7 +19,7 @@
 #include "engine/game/game.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "tests/support/call_record.h"
 #include "tests/support/log_capture.h"

@@ -13,7 +13,7 @@
 
 #include "engine/g3/g3gpu.h"
 #include "engine/render/gpu_textures.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "platform/gpuview.h"
 #include "tests/support/bytes.h"
 #include "tests/support/game_run.h"

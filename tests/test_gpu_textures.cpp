@@ -20,7 +20,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/gameplay/wall.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/segment.h"
 #include "platform/gputex.h"
 #include "tests/support/args_setup.h"

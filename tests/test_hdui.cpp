@@ -11,7 +11,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "platform/gpu_ui.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/gpu_window.h"

@@ -10,7 +10,6 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"

@@ -11,7 +11,7 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/render/lighting.h"
 #include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

@@ -23,7 +23,7 @@
 #include "engine/creatures/sight.h"
 #include "engine/data/bmread.h"
 #include "engine/data/piggy.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"

@@ -8,7 +8,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/objlayer.h"

@@ -7,10 +7,10 @@
 
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/game.h"
-#include "engine/ui/menu.h"
-#include "engine/world/collide.h"
+#include "engine/game/menu.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/death.h"

@@ -12,7 +12,7 @@
 #include "engine/data/itemfix.h"
 #include "engine/game/fixswitch.h"
 #include "engine/ui/kconfig_lines.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "tests/support/args_setup.h"
 #include "tests/support/file_limit.h"
 #include "tests/support/options_writer.h"

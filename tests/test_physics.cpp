@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/wall.h"

@@ -11,7 +11,7 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/pom.h"
 #include "engine/base/zolfile.h"

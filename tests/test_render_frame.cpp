@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine/data/tblrpg.h"
+#include "engine/game/gamescreen.h"
 #include "engine/game/walkctrl.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/automap.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
@@ -52,14 +53,14 @@ protected:
 TEST_F(Frame, CounterRisesPerPictureOutsideTheStepBatch)
 {
     FrameCount = 10;
-    render_frame(0);
+    game_render_view(0);
     EXPECT_EQ(FrameCount, 11);
     Zol_step_running = 1;
-    render_frame(0);
+    game_render_view(0);
     EXPECT_EQ(FrameCount, 11);
     Zol_step_running = 0;
     Endlevel_sequence = 1; // the exit sequence draws its own frame
-    render_frame(0);
+    game_render_view(0);
     EXPECT_EQ(FrameCount, 12);
     Endlevel_sequence = 0;
 }

@@ -9,8 +9,9 @@
 
 #include "engine/base/timer.h"
 #include "engine/data/tblrpg.h"
-#include "engine/ui/options.h"
-#include "engine/ui/menu.h"
+#include "engine/base/settings.h"
+#include "engine/game/menu.h"
+#include "engine/gameplay/laser.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/render_setup.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/2d/rle.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "tests/support/egg_writer.h"
 #include "tests/support/picture.h"
 #include "tests/support/render_setup.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"

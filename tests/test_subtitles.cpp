@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/2d/gr.h"
+#include "engine/2d/langart.h"
 #include "engine/base/args.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"

@@ -8,7 +8,6 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"

@@ -13,6 +13,7 @@
 #include "engine/base/findfile.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/fixswitch.h"
+#include "engine/game/gameseq.h"
 #include "engine/game/game.h"
 #include "engine/render/faces.h"
 #include "engine/data/piggy.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/zrand.h"
 #include "engine/creatures/hurtplayer.h"
-#include "engine/render/render.h"
+#include "engine/world/gamestate.h"
 #include "engine/ui/hud.h"
 #include "tests/support/walk_setup.h"
 

@@ -60,3 +60,15 @@ int FindArg(const char *option)
             return i;
     return 0;
 }
+
+int zol_arg_values(const char *option, int count)
+{
+    int a = FindArg(option);
+    return a && a + count < Num_args ? a : 0;
+}
+
+const char *zol_arg_value(const char *option)
+{
+    int a = zol_arg_values(option, 1);
+    return a ? Args[a + 1] : nullptr;
+}

@@ -11,3 +11,8 @@ void InitArgs(int argc, char **argv);
 // Index of the first argument equal to the option ignoring case; 0 = absent.
 // Its value is Args[index + 1] when index + 1 < Num_args.
 int FindArg(const char *option);
+// The index of the option when it and all `count` values after it are
+// given, else 0 (an option missing its values is ignored).
+int zol_arg_values(const char *option, int count);
+// The value after the option, or null when the option is missing or last.
+const char *zol_arg_value(const char *option);

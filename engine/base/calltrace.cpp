@@ -4,6 +4,7 @@
 #include <cstdio>
 
 call_trace_hook Call_trace;
+call_trace_objnum_hook Call_trace_objnum;
 
 void call_trace(const char *name)
 {
@@ -26,4 +27,9 @@ void call_tracef(const char *name, const char *format, ...)
     va_start(ap, format);
     call_tracev(name, format, ap);
     va_end(ap);
+}
+
+int call_trace_obj(const void *obj)
+{
+    return obj && Call_trace_objnum ? Call_trace_objnum(obj) : -1;
 }

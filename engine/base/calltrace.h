@@ -14,3 +14,10 @@ void call_trace(const char *name);
 // is set, so an unrecorded call costs one test).
 void call_tracef(const char *name, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void call_tracev(const char *name, const char *format, va_list ap);
+
+// The number of an object (the world's object array is numbered by the
+// hook it hands in at start; -1 for a null object or without the hook), so
+// that a stand-in reports the object it was given without the world.
+typedef int (*call_trace_objnum_hook)(const void *obj);
+extern call_trace_objnum_hook Call_trace_objnum;
+int call_trace_obj(const void *obj);

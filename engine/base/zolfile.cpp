@@ -164,6 +164,12 @@ char *zol_user_path(char *buffer, size_t size, const char *name)
     return buffer;
 }
 
+char *zol_game_file_path(char *out, size_t size, const char *name)
+{
+    int n = std::snprintf(out, size, "%s", name);
+    return n >= 0 && (size_t)n < size ? out : nullptr;
+}
+
 const char *zol_data_path(const char *name, char *path, size_t path_size)
 {
     return zol_find_file(name, path, path_size) ? path : name;

@@ -28,6 +28,10 @@ const char *zol_install_dir(void);
 const char *zol_user_dir(void);
 // "<user dir>/<name>", or the name alone without a user directory.
 char *zol_user_path(char *buffer, size_t size, const char *name);
+// The path of a file the engine keeps in the working directory (demos,
+// high scores), or null when it does not fit (the player file's path
+// helper replaces it).
+char *zol_game_file_path(char *out, size_t size, const char *name);
 
 // The path of `name` in the first data directory that holds it (the name's
 // case as on disk). 1 when found; 0 with an empty path otherwise.

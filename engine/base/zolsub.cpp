@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/2d/gr.h"
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
@@ -13,7 +12,6 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
-#include "platform/plat_gpu.h"
 
 static subtitle_cue Cues[ZOL_MAX_CUES];
 
@@ -243,53 +241,6 @@ int zol_lang_art_has_febgnd(int number)
     return art_febgnd_path(path, sizeof path, "orig", number) != nullptr;
 }
 
-// RGBA pixels of a PNG file (4 bytes a pixel, rows top to bottom), freed
-// with free(); null when the file cannot be read or decoded. The path goes
-// through the case-insensitive lookup first.
-static uint8_t *art_load_png(const char *path, int *w, int *h)
-{
-    *w = *h = 0;
-    char found[ZOL_LANG_PATH_MAX + 1];
-    if (!findfile_resolve(path, found, sizeof found))
-        return nullptr;
-    return gputex_load_png(found, w, h);
-}
-
-int zol_lang_art_overlay(bitmap *bm, const char *path)
-{
-    if (!bm || !bm->bm_data || !path)
-        return 0;
-    // Compressed pixels cannot be overwritten in place.
-    if ((bm->bm_flags & BM_FLAG_RLE) || bm->bm_w <= 0 || bm->bm_h <= 0 || bm->bm_rowsize < bm->bm_w)
-        return 0;
-    int w, h;
-    uint8_t *px = art_load_png(path, &w, &h);
-    if (!px)
-        return 0;
-    if (w != bm->bm_w || h != bm->bm_h) {
-        std::fprintf(stderr, "%s is %dx%d, not %dx%d: not used\n", path, w, h, bm->bm_w, bm->bm_h);
-        std::free(px);
-        return 0;
-    }
-    for (int y = 0; y < h; y++) {
-        const uint8_t *src = px + (size_t)y * (size_t)w * 4;
-        uint8_t *dst = bm->bm_data + (size_t)y * (size_t)bm->bm_rowsize;
-        for (int x = 0; x < w; x++)
-            if (src[x * 4 + 3] >= 128)
-                dst[x] = src[x * 4];
-    }
-    std::free(px);
-    return 1;
-}
-
-int zol_lang_art_febgnd(bitmap *bm, int number)
-{
-    char path[ZOL_LANG_PATH_MAX + 1];
-    if (!bm || !bm->bm_data || !art_febgnd_path(path, sizeof path, "orig", number))
-        return 0;
-    return zol_lang_art_overlay(bm, path);
-}
-
 int zol_lang_art_has_egg(const char *name)
 {
     if (!name)
@@ -308,12 +259,14 @@ int zol_lang_art_has_egg(const char *name)
     return answer;
 }
 
-int zol_lang_art_egg(bitmap *bm, const char *name)
+char *zol_lang_art_febgnd_path(char *buffer, size_t size, int number)
 {
-    char path[ZOL_LANG_PATH_MAX + 1];
-    if (!bm || !bm->bm_data || !name || !art_egg_path(path, sizeof path, name))
-        return 0;
-    return zol_lang_art_overlay(bm, path);
+    return art_febgnd_path(buffer, size, "orig", number);
+}
+
+char *zol_lang_art_egg_path(char *buffer, size_t size, const char *name)
+{
+    return name ? art_egg_path(buffer, size, name) : nullptr;
 }
 
 char *zol_lang_art_ui(char *buffer, size_t size, int number)

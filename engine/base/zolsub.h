@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct bitmap;
 
 constexpr int ZOL_MAX_CUES = 200;
 constexpr int ZOL_CUE_TEXT = 160;
@@ -23,16 +22,13 @@ int zol_lang_subtitles(const char *movie, const subtitle_cue **cues);
 // 4 while Spanish is active, else 0: added to a front-end picture number.
 int zol_lang_art_index(void);
 int zol_lang_art_has_febgnd(int number);
-// Overlays the translated front-end picture on the bitmap; 1 when done.
-int zol_lang_art_febgnd(bitmap *bm, int number);
 int zol_lang_art_has_egg(const char *name);
-// Overlays the translated archive bitmap; 1 when done.
-int zol_lang_art_egg(bitmap *bm, const char *name);
+// The paths of the translated front-end picture and archive bitmap (laid
+// over the originals by engine/2d/langart.h), or null.
+char *zol_lang_art_febgnd_path(char *buffer, size_t size, int number);
+char *zol_lang_art_egg_path(char *buffer, size_t size, const char *name);
 // The path of the translated interface picture, or null.
 char *zol_lang_art_ui(char *buffer, size_t size, int number);
 
-// Sets the bitmap's pixels from the picture's pixels whose alpha is at
-// least 128 (red channel = palette index); the sizes must agree. 1 when done.
-int zol_lang_art_overlay(bitmap *bm, const char *path);
 // Forgets the remembered answers of zol_lang_art_has_egg (tests).
 void zol_lang_art_reset(void);

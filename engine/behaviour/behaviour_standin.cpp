@@ -5,15 +5,11 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
-#include "engine/creatures/objframe.h"
-#include "engine/creatures/objinit.h"
-#include "engine/world/fvi.h"
-#include "engine/world/object.h"
 
-void zol_lich_tables(const char *, int, tbl_line_parser) {}
-void zol_edrick_tables(const char *, int, tbl_line_parser) {}
+void zol_lich_tables(const char *, int, void (*)(char *)) {}
+void zol_edrick_tables(const char *, int, void (*)(char *)) {}
 
-void zol_do_ai_frame(object *obj) { call_tracef("zol_do_ai_frame", "%d", (int)(obj - Objects)); }
+void zol_do_ai_frame(object *obj) { call_tracef("zol_do_ai_frame", "%d", call_trace_obj(obj)); }
 int zol_dragon_ai_frame(object *) { return 0; }
 int zol_dragon_no_physics(object *) { return 0; }
 void zol_trig_load_level(const char *level_file, int level_index)
@@ -34,7 +30,7 @@ void zol_lich_level_setup(int, int) {}
 void zol_edrick_level_setup(int, int) {}
 int zol_model_is_person(const char *) { return 0; }
 void zol_trig_player_placed(void) {}
-void zol_trig_frame(void) { zol_test_place_player(); }
+void zol_trig_frame(void) {}
 int zol_trig_texture_target(int, int16_t *, int16_t *, int *, int *) { return 0; }
 // The role-playing triggers fire on the wall's side.
 void zol_trig_object_hit_wall(object *, int, int) {}
@@ -52,21 +48,6 @@ int zol_warp_lookup(int segnum, int *level, int *segment, int *facing)
 
 int zol_invis_weak_vs(const object *) { return 0; }
 
-int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker)
-{
-    if (!improved_ai() || seg < 0)
-        return 0;
-    fvi_query q{};
-    q.p0 = point;
-    q.p1 = &target->pos;
-    q.startseg = seg;
-    q.radius = 0;
-    q.self_objnum = (int16_t)attacker;
-    q.flags = 0;
-    fvi_info hit{};
-    return find_vector_intersection(&q, &hit) == HIT_WALL;
-}
-
 int zol_gate_in_creature(int type, int seg)
 {
     call_tracef("zol_gate_in_creature", "%d %d", type, seg);
@@ -78,7 +59,7 @@ void zol_player_use(void) { call_trace("zol_player_use"); }
 
 void zol_lich_dressing_broken(object *piece, object *)
 {
-    call_tracef("zol_lich_dressing_broken", "%d", (int)(piece - Objects));
+    call_tracef("zol_lich_dressing_broken", "%d", call_trace_obj(piece));
 }
 int opens_doors(const object *) { return 0; }
 int zol_creature_door_unlocked(const object *, int, int) { return 0; }
@@ -86,7 +67,7 @@ int zol_dragon_draw_frame(const object *, int frame) { return frame; }
 
 void zol_creature_wake(object *creature, int hostile)
 {
-    call_tracef("zol_creature_wake", "%d %d", creature ? (int)(creature - Objects) : -1, hostile);
+    call_tracef("zol_creature_wake", "%d %d", call_trace_obj(creature), hostile);
 }
 
 const char *Objects_check_answer;

@@ -7,10 +7,9 @@
 // collisions and stations into the triggers and warps.
 #include <cstdint>
 
-#include "engine/data/tblhooks.h"
-
-void zol_lich_tables(const char *level, int n_dressing, tbl_line_parser parse);
-void zol_edrick_tables(const char *level, int n_monster_ai, tbl_line_parser parse);
+// The table hooks: parse is the table load's line parser.
+void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line));
+void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *line));
 
 // ---- The creature AI frame, the level's triggers and warps (replaced by
 // the creature AI, the role-playing triggers and the warps) ----
@@ -48,7 +47,7 @@ int zol_model_is_person(const char *model_name);
 // Notes the player's segment after a test placement.
 void zol_trig_player_placed(void);
 // The role-playing trigger frame, once a step from the engine's trigger
-// step: only its first call yet, the object layer's test placements.
+// step (after the object layer's test placements); nothing yet.
 void zol_trig_frame(void);
 // The n-th role-playing trigger, then the n-th trap after them: its two
 // texture fields (level texture numbers with the rotation bits 0xc000) and
@@ -69,10 +68,6 @@ extern int Zol_warp_test_segnum;
 struct fix_vector;
 // The player's weak invisibility still hides him from the creature: never yet.
 int zol_invis_weak_vs(const object *creature);
-// With the improved AI, 1 when a wall lies between the point and the
-// target; until the creature paths exist a plain ray to the target's
-// position decides.
-int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker);
 // Gates a creature of a type into a segment: its object number, -1 none
 // (nothing is gated in yet).
 int zol_gate_in_creature(int type, int seg);

@@ -3,21 +3,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/base/calltrace.h"
-#include "engine/base/zollog.h"
-#include "engine/creatures/objlog.h"
-#include "engine/base/zrand.h"
-#include "engine/creatures/attack.h"
-#include "engine/creatures/hurtcreature.h"
-#include "engine/creatures/scenery.h"
-#include "engine/game/startup.h"
-#include "engine/creatures/objrec.h"
-#include "engine/data/tblstore.h"
-#include "engine/world/object.h"
-#include "engine/spells/spells_standin.h"
 
 zol_char Zol_char;
 
@@ -31,39 +18,6 @@ int zol_combat_view_frame(void) { return 0; }
 void zol_combat_player_attack(void) { call_trace("zol_combat_player_attack"); }
 void zol_char_level_start(void) { call_trace("zol_char_level_start"); }
 
-int Char_frame;
-
-void zol_char_frame(void)
-{
-    Char_frame++;
-    const char *list = zol_arg_value("-chartest");
-    while (list && *list) {
-        size_t n = std::strcspn(list, ",");
-        char item[80];
-        std::snprintf(item, sizeof item, "%.*s", (int)(n < 79 ? n : 79), list);
-        list += n + (list[n] == ',');
-        char *colon = std::strchr(item, ':');
-        if (!colon || std::atoi(item) != Char_frame)
-            continue;
-        char *argument = std::strchr(colon + 1, '=');
-        if (argument)
-            *argument++ = 0;
-        zol_char_test_command(colon + 1, argument);
-    }
-}
-
-void zol_char_test_command(const char *command, const char *argument)
-{
-    int a = argument ? std::atoi(argument) : 0;
-    zol_char_log("script: %s %s", command, argument ? argument : "");
-    if (std::strcmp(command, "kill") != 0 || a < 0 || a > Highest_object_index)
-        return;
-    object *obj = &Objects[a];
-    if (obj->type == OBJ_DRESSING && a != 0)
-        zol_break_dressing(obj, ConsoleObject, 0);
-    else if (obj->type == OBJ_ROBOT)
-        zol_damage_creature_direct(obj, ConsoleObject, 10000 * F1_0);
-}
 void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }
 // The weapon view draws the arm and weapon model here.
 void zol_combat_draw_view(void) { call_trace("zol_combat_draw_view"); }
@@ -76,51 +30,15 @@ int Zol_fix_npc_list = 1;
 int zol_thief_hidden_from(const object *) { return 0; }
 void zol_thief_level_textures(void) {}
 
-int Zol_xp_stopped_lines;
-
-// The experience layer writes this line.
-void zol_xp_creature_stopped(const object *obj, const char *what)
-{
-    if (Zol_xp_stopped_lines >= ZOL_XP_STOPPED_LINES)
-        return;
-    Zol_xp_stopped_lines++;
-    const char *name = zol_object_name(obj);
-    zollog_event("Creature: stopped %s on obj %d %s, hit points %d, segment %d (not in 1.3)", what,
-                 (int)(obj - Objects), name, f2i(obj->shields), obj->segnum);
-}
 
 // The rest rules know when the player last rested there.
 int Zol_rest_ready_answer;
 int zol_char_rest_ready(int) { return Zol_rest_ready_answer; }
-int zol_char_attack_roll(object *target, int weapon)
-{
-    call_tracef("zol_char_attack_roll", "%d %d", target ? (int)(target - Objects) : -1, weapon);
-    int n = zol_rand() % 20 + 1;
-    if (n == 20)
-        return 2;
-    if (n == 1)
-        return -1;
-    int ac;
-    return zol_hit_test_vs(target, ConsoleObject, n + weapon_int(weapon, "to_hit_bonus", 0), 20, &ac,
-                           zol_hit_by_missile());
-}
 
 int zol_char_armor_class(void) { return 10; }
 int zol_char_armor_class_vs(int) { return 10; }
 int zol_char_str_hit_bonus(int, int) { return 0; }
 
-int zol_char_weapon_damage(int weapon, object *)
-{
-    int count = weapon_int(weapon, "#damage_dice", 1), sides = weapon_int(weapon, "damage_dice", 6);
-    if (count <= 0)
-        count = 1;
-    if (sides <= 0)
-        sides = 1;
-    int sum = 0;
-    for (int i = 0; i < count; i++)
-        sum += zol_rand() % sides + 1;
-    return sum + weapon_int(weapon, "damage_bonus", 0);
-}
 
 int zol_char_creature_missile_damage(int, int, int, int sum) { return sum; }
 int zol_char_launcher_magic(int) { return 0; }
@@ -148,7 +66,7 @@ void zol_xp_roll_say(const object *, const object *) { call_trace("zol_xp_roll_s
 void zol_xp_cause(const char *text) { call_tracef("zol_xp_cause", "%s", text ? text : ""); }
 void zol_xp_creature_death(object *creature, object *, int weapon, int xp)
 {
-    call_tracef("zol_xp_creature_death", "%d %d %d", (int)(creature - Objects), weapon, xp);
+    call_tracef("zol_xp_creature_death", "%d %d %d", call_trace_obj(creature), weapon, xp);
 }
 
 int Zol_thief_bits;
@@ -191,11 +109,13 @@ void zol_thief_climb_frame(object *, fix_vector *climb)
 {
     *climb = fix_vector{0, 0, 0};
 }
-void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", (int)(piece - Objects)); }
+void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trace_obj(piece)); }
 
 // ---- The display layer's questions (the character module replaces these) ----
 
 uint8_t Char_unusable_answer[149];
+int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
+int Zol_spell_book_n[2];
 static int Last_hot_key = -1;
 
 int zol_char_hit_points(void) { return Zol_char.valid ? Zol_char.hp : 100; }
@@ -309,12 +229,3 @@ void zol_char_heal(int points)
 void zol_combat_turn_undead(int level) { call_tracef("zol_combat_turn_undead", "%d", level); }
 void zol_char_take(int kind, int id, int count) { call_tracef("zol_char_take", "%d %d %d", kind, id, count); }
 
-int zol_item_get(int kind, int id, item_facts *out)
-{
-    const item_row *row = item_table_entry(kind, id);
-    if (!row || !out)
-        return 0;
-    out->stackable = row->text_row >= 0 && bm_tbl_has_flag(row->text_row, "stackable");
-    out->uses = row->text_row >= 0 ? tbl_int(row->text_row, "uses", 1) : 1;
-    return 1;
-}

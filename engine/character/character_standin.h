@@ -2,8 +2,7 @@
 // Stand-in for the character record (replaced by the character module): the
 // record and the gold counter, as far as the game log's character line and
 // the translation's sex choice read them; the experience layer's removal
-// line and its refusal line (at most 100 a run), the arm view's frame and
-// its drawing, the rest rule; the combat frame, the hot keys and the thief
+// line, the arm view's frame and its drawing, the rest rule; the combat frame, the hot keys and the thief
 // skills as the walking controls and the walking body call them.
 #include <cstddef>
 #include <cstdint>
@@ -86,14 +85,6 @@ static_assert(offsetof(zol_char, level1) == 48 && offsetof(zol_char, flags) == 9
 void zol_combat_player_attack(void);
 // The character's set-up at a level start (the character module replaces it).
 void zol_char_level_start(void);
-// The character's per-frame upkeep, called by the display layer's frame (the
-// character frame replaces it): only the -chartest list yet, walked whether
-// or not a character exists. Char_frame counts its calls.
-extern int Char_frame;
-void zol_char_frame(void);
-// One command of the -chartest list (the character test interpreter
-// replaces it): only "kill" yet.
-void zol_char_test_command(const char *command, const char *argument);
 // The thief skills' set-up for the loaded level (the thief skills replace it).
 void zol_thief_level_loaded(void);
 
@@ -115,31 +106,19 @@ int zol_thief_hidden_from(const object *creature);
 // Classifies the level's textures for the thief skills; nothing yet.
 void zol_thief_level_textures(void);
 
-// ---- The experience layer's refusal line and the rest rule ----
-// The event-log line of engine damage or an engine explosion refused to a
-// creature, at most ZOL_XP_STOPPED_LINES a run (the experience layer
-// writes it with the creature's shown name).
-constexpr int ZOL_XP_STOPPED_LINES = 100;
-void zol_xp_creature_stopped(const object *obj, const char *what);
-extern int Zol_xp_stopped_lines;
+// ---- The rest rule ----
 // 1 when the player may rest in the segment (the rest rules answer;
 // Zol_rest_ready_answer, a test's answer, until they exist).
 int zol_char_rest_ready(int segnum);
 extern int Zol_rest_ready_answer;
 // ---- The character's combat rules, experience and roll record (the
 // character module, its combat and its combat log replace these) ----
-// The player's attack roll: 2 natural 20, 1 hit, 0 miss, -1 natural 1. Until
-// the character's combat exists: a d20 against THAC0 20 through the hit test.
-int zol_char_attack_roll(object *target, int weapon);
 // The armour class: 10 without a character; against an attack kind (1 a
 // missile) the same.
 int zol_char_armor_class(void);
 int zol_char_armor_class_vs(int kind);
 // The to-hit bonus of a strength (0 yet).
 int zol_char_str_hit_bonus(int strength, int percentile);
-// The damage in whole points of the player's weapon: the weapon row's dice
-// yet.
-int zol_char_weapon_damage(int weapon, object *target);
 // A creature's missile weapon hitting the player from the dice rolled: the
 // sum yet.
 int zol_char_creature_missile_damage(int weapon, int count, int sides, int sum);
@@ -248,6 +227,11 @@ void zol_char_rest(void);
 int zol_combat_target_hint(void);
 // Entries the character cannot use (tests set them; none by default).
 extern uint8_t Char_unusable_answer[149];
+// The character's mage (0) and cleric (1) spell lists and their counts (the
+// spell tables and the character's spell list replace them).
+constexpr int ZOL_SPELL_BOOK_MAX = 127;
+extern int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
+extern int Zol_spell_book_n[2];
 
 // ---- What the soak test and the cheat keys ask of the character (the
 // character module, its item facts and the turning of undead replace
@@ -260,10 +244,3 @@ void zol_char_heal(int points);
 void zol_combat_turn_undead(int level);
 // Removes up to count such items from the inventory (reported only).
 void zol_char_take(int kind, int id, int count);
-// The facts of an item: nonzero when found. Until the item facts exist the
-// row's "stackable" word and its "uses" count (1 by default).
-struct item_facts {
-    int stackable;
-    int uses;
-};
-int zol_item_get(int kind, int id, item_facts *out);

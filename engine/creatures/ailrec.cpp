@@ -11,9 +11,8 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/object.h"
 
 creature_ai Ail[MAX_OBJECTS];
 int ail_keep_bits;

@@ -5,15 +5,15 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/charcombat.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/playsvc.h"
+#include "engine/spells/spellquery.h"
+#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/world/object.h"
 
 int Zol_fix_hold_hit = 1;
@@ -208,10 +208,10 @@ int zol_hit_test_vs(object *target, object *attacker, int roll, int thac0, int *
     if (target->effects & FX_STONESKIN) {
         obj_stoneskin_hits(target)--;
         if (target->type == OBJ_PLAYER) {
-            HUD_init_message("You are protected by StoneSkin Spell.");
+            zol_msg("You are protected by StoneSkin Spell.");
             palette_flash_add(0, 0, 16);
         } else {
-            HUD_init_message("%s protected by StoneSkin Spell.", zol_object_display_name(target));
+            zol_msg("%s protected by StoneSkin Spell.", zol_object_display_name(target));
         }
         zol_obj_log("attack: the stone skin of obj %d %s takes the hit, %d left", n, zol_object_name(target),
                     obj_stoneskin_hits(target));

@@ -9,7 +9,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -5,12 +5,14 @@
 
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/charcombat.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
+#include "engine/spells/spellquery.h"
+#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
 

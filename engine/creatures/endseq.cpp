@@ -7,11 +7,12 @@
 #include "engine/creatures/objlog.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 
 int End_seq_step;
 fix End_seq_acc;
@@ -47,7 +48,7 @@ void end_sequence_start(void)
         vm_vector_2_matrix(&ConsoleObject->orientation, &fwd, nullptr, nullptr);
         check_and_fix_matrix(&ConsoleObject->orientation);
     }
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     End_seq_light = obj_create(OBJ_LIGHT, 0, sword->segnum, &sword->pos, nullptr, 0, CT_LIGHT, MT_NONE, RT_NONE);
     if (End_seq_light < 0)
         std::printf("end sequence: DLOG: couldn't make light!!!\n");

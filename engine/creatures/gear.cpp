@@ -20,11 +20,12 @@
 #include "engine/data/tbledit.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/game/game.h"
+#include "engine/spells/spellquery.h"
+#include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/ui/options.h"
+#include "engine/base/msgsink.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 
 int Zol_gear_loaded;
@@ -583,7 +584,7 @@ int zol_gear_rod_fire(int weapon)
         return -1;
     if (zol_gear_rod_charged())
         return 12;
-    HUD_init_message("The Rod of Spellbreaking has no power left. A rest will renew it.");
+    zol_msg("The Rod of Spellbreaking has no power left. A rest will renew it.");
     zol_obj_log("new gear: the Rod of Spellbreaking has no charge");
     return 0;
 }
@@ -601,7 +602,7 @@ void zol_gear_rod_rest(void)
     zol_script_set_gflag(GEAR_FLAG_ROD_SPENT, 0);
     zol_obj_log("new gear: the rest charges the Rod of Spellbreaking again");
     if (zol_gear_rod_carried())
-        HUD_init_message("The Rod of Spellbreaking is charged again.");
+        zol_msg("The Rod of Spellbreaking is charged again.");
 }
 
 void zol_gear_rod_test(int n)
@@ -651,7 +652,7 @@ int zol_gear_displace(object *target, object *attacker)
         return 0;
     Displace_waiting = 1;
     Displace_ready = GameTime + i2f(30);
-    HUD_init_message("Your Cloak of Displacement fools %s: the blow misses.",
+    zol_msg("Your Cloak of Displacement fools %s: the blow misses.",
                      attacker ? zol_object_display_name(attacker) : zol_tr("the attack"));
     const char *name = attacker ? zol_object_name(attacker) : "a missile";
     zol_obj_log("new gear: the Cloak of Displacement makes the attack of %s miss, ready again at %.1f", name,
@@ -666,7 +667,7 @@ void zol_gear_displace_frame(void)
         return;
     Displace_waiting = 0;
     if (Zol_gear_displace_worn) {
-        HUD_init_message("Your Cloak of Displacement shimmers again.");
+        zol_msg("Your Cloak of Displacement shimmers again.");
         zol_char_log("Cloak of Displacement: ready again");
     }
 }
@@ -702,7 +703,7 @@ void zol_gear_poison_hit(object *target, object *attacker, int weapon)
     p.signature = target->signature;
     p.seconds = 15;
     p.next = GameTime + F1_0;
-    HUD_init_message("%s is poisoned.", zol_object_display_name(target));
+    zol_msg("%s is poisoned.", zol_object_display_name(target));
     zol_obj_log("new gear: obj %d %s is poisoned for %d seconds", n, zol_object_name(target), p.seconds);
 }
 
@@ -871,7 +872,7 @@ int zol_gear_pearl_use(int misc)
     if (L <= 0)
         return 0;
     if (zol_script_gflag(GEAR_FLAG_PEARL + L)) {
-        HUD_init_message("The Pearl of Power is dull. It glows again in the next level or after a rest.");
+        zol_msg("The Pearl of Power is dull. It glows again in the next level or after a rest.");
         zol_char_log("use: Pearl of Power %d refused: used in this level", L);
         return 1;
     }
@@ -880,10 +881,10 @@ int zol_gear_pearl_use(int misc)
     if (left < max) {
         left++;
         zol_script_set_gflag(GEAR_FLAG_PEARL + L, 1);
-        HUD_init_message("The Pearl of Power glows: a spent spell of level %d comes back to you.", L);
+        zol_msg("The Pearl of Power glows: a spent spell of level %d comes back to you.", L);
         zol_char_log("use: Pearl of Power %d: mage slot of level %d back, %d of %d left", L, L, left, max);
     } else {
-        HUD_init_message("You have no spent spell of level %d for the pearl to bring back.", L);
+        zol_msg("You have no spent spell of level %d for the pearl to bring back.", L);
         zol_char_log("use: Pearl of Power %d: no spent mage slot of level %d (%d of %d left)", L, L, left, max);
     }
     return 1;

@@ -6,6 +6,7 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/charcombat.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/attack.h"
 #include "engine/creatures/gear.h"
@@ -21,12 +22,10 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/ui/options.h"
+#include "engine/base/msgsink.h"
+#include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 
@@ -203,7 +202,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
     }
     if (is_player(attacker)) {
         if (!Zol_damage_quiet)
-            HUD_init_message("You hit %s for %d damage.", zol_object_display_name(target), f2i(d));
+            zol_msg("You hit %s for %d damage.", zol_object_display_name(target), f2i(d));
         if (zol_valid_creature(target))
             turn_hostile(target);
     }
@@ -214,7 +213,7 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
     }
     if (falls_instead(target)) {
         if (is_player(attacker))
-            HUD_init_message("%s falls, but it is not dead.", zol_object_display_name(target));
+            zol_msg("%s falls, but it is not dead.", zol_object_display_name(target));
         zollog_event("Creature falls: obj %d %s, attacker %s, segment %d (Zol_fix_revive)", n,
                      zol_object_name(target), zol_name_or(attacker, "none"), target->segnum);
         zol_xp_cause(nullptr);
@@ -304,7 +303,7 @@ void zol_creature_down_swing(object *creature, int weapon)
     zol_obj_log("combat: the player hits the fallen body of obj %d %s: damage %d%s", zol_objnum(creature),
                 zol_object_name(creature), d, cleared ? ", fire" : "");
     if (d > 0)
-        HUD_init_message("You hit %s for %d damage.", zol_object_display_name(creature), d);
+        zol_msg("You hit %s for %d damage.", zol_object_display_name(creature), d);
     zol_creature_down_hit(creature, ConsoleObject, d, cleared);
 }
 

@@ -17,13 +17,12 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/frontend/frontend_standin.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
-#include "engine/game/playsvc.h"
+#include "engine/spells/spellquery.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/world/object.h"
 
 int Zol_fix_stoneskin_hit = 1;
@@ -95,9 +94,9 @@ static void hurt_message(const object *player, const object *attacker, fix d)
     if (Zol_damage_quiet)
         return;
     if (attacker && attacker != player)
-        HUD_init_message("%s hit You for %d damage.", zol_object_display_name(attacker), f2i(d));
+        zol_msg("%s hit You for %d damage.", zol_object_display_name(attacker), f2i(d));
     else
-        HUD_init_message("You took %d damage.", f2i(d));
+        zol_msg("You took %d damage.", f2i(d));
 }
 
 // Steps common to every damage that reaches the player: hit points, the
@@ -141,7 +140,7 @@ static int invulnerability_passed(const object *attacker, int weapon)
 static void stoneskin_flash(void)
 {
     palette_flash_add(245, 126, 10);
-    HUD_init_message("You are protected by StoneSkin Spell.");
+    zol_msg("You are protected by StoneSkin Spell.");
 }
 
 static fix player_miss(object *player, object *attacker, int weapon, int roll, int r)
@@ -195,7 +194,7 @@ fix damage_player_w(object *player, object *attacker, fix amount, int weapon)
         if ((player->effects & FX_INVULNERABILITY) && !invulnerability_passed(attacker, weapon)) {
             if (Zol_fix_stoneskin_hit || !(player->effects & FX_STONESKIN)) {
                 palette_flash_add(0, 0, 16);
-                HUD_init_message("You are protected by Invulnerability.");
+                zol_msg("You are protected by Invulnerability.");
                 zol_obj_log("attack: the invulnerability of the player keeps off %s", zol_object_name(attacker));
                 return 0;
             }
@@ -339,9 +338,9 @@ int zol_player_death_frame(void)
     if (Player_death_stage == DEATH_RESTART && since >= DEATH_RESTART_TIME) {
         Player_death_stage = DEATH_NONE;
         Zol_player_dead = 0;
-        init_player_stats_new_ship();
+        Game_flow.new_ship_stats();
         zol_player_damage(-zol_player_max_hit_points());
-        StartNewLevelSub(Current_level_num, 0);
+        Game_flow.start_new_level_sub(Current_level_num, 0);
         gr_palette_load(gr_palette);
         zol_obj_log("player: the level starts again, hp %d", f2i(zol_player_hit_points()));
         return 1;

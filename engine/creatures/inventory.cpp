@@ -12,13 +12,11 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 
@@ -257,7 +255,7 @@ void pick_up_item(object *player, object *item)
     if (item->type == OBJ_MISC && item->id == MISC_GOLD) {
         int gold = f2i(item->shields);
         Zol_gold += gold;
-        HUD_init_message("You pick up %d gold.", gold);
+        zol_msg("You pick up %d gold.", gold);
         digi_play_sample(SOUND_PICKUP, PICKUP_VOLUME);
         item->flags |= OF_SHOULD_BE_DEAD;
         zol_obj_log("pickup: obj %d, %d gold, sound 2215", n, gold);
@@ -280,7 +278,7 @@ void pick_up_item(object *player, object *item)
     if (entry < 0) {
         if (Cannot_carry_time < 0 || GameTime < Cannot_carry_time || GameTime - Cannot_carry_time >= CANNOT_CARRY_WAIT) {
             Cannot_carry_time = GameTime;
-            HUD_init_message("You cannot carry %s.", zol_object_display_name(item));
+            zol_msg("You cannot carry %s.", zol_object_display_name(item));
         }
         return;
     }
@@ -288,7 +286,7 @@ void pick_up_item(object *player, object *item)
         item->item_count = (uint8_t)Zol_inventory_left;
     else
         item->flags |= OF_SHOULD_BE_DEAD;
-    HUD_init_message("You pick up %s.", zol_object_display_name(item));
+    zol_msg("You pick up %s.", zol_object_display_name(item));
     int magic = magic_pickup(item->type, item->id, row);
     if (magic)
         digi_play_sample(SOUND_MAGIC_PICKUP, PICKUP_VOLUME);
@@ -337,18 +335,6 @@ int zol_magic_look(const object *obj)
     default:
         return 0;
     }
-}
-
-void zol_set_tint(int tint)
-{
-    Tmap_tint = tint;
-    G3_gpu_tint = tint;
-    Tmap_tint_fix = Zol_fix_magic_tint;
-}
-
-int zol_get_tint(void)
-{
-    return Tmap_tint;
 }
 
 int zol_object_tint_begin(const object *obj)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/data/polydraw.h" // zol_set_tint
 
 struct object;
 
@@ -62,9 +63,6 @@ void pick_up_item(object *player, object *item);
 // Whether the object looks magic to a viewer with Detect Magic (2 for a
 // creature of natural attacks or a magic weapon).
 int zol_magic_look(const object *obj);
-// The tint of the following texture-mapped drawing (0 none, 64 magic).
-void zol_set_tint(int tint);
-int zol_get_tint(void);
 // Around the drawing of an item or scenery sprite: the magic tint for an
 // object that looks magic; the end restores the previous tint (with
 // Zol_fix_magic_tint 0 the glow carries over).

@@ -16,10 +16,11 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
+#include "engine/spells/spellquery.h"
+#include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 

@@ -19,19 +19,6 @@
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 
-const polymodel *model_loaded(int n)
-{
-    if (n < 0 || n >= N_polygon_models || n >= MAX_POLYGON_MODELS)
-        return nullptr;
-    const polymodel *pm = &Polygon_models[n];
-    return pm->model_data && pm->n_models > 0 ? pm : nullptr;
-}
-
-const polymodel *obj_model(const object *obj)
-{
-    return obj->render_type == RT_POLYOBJ ? model_loaded(obj->rtype.pobj_info.model_num) : nullptr;
-}
-
 int is_hostile(const object *obj)
 {
     return (obj->zol_flags & ZF_HOSTILE) != 0;

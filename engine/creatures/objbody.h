@@ -1,11 +1,11 @@
 #pragma once
 // Small queries about creatures and model objects that the AI, combat,
-// physics and drawing code ask every frame: the model, hostility, flight,
-// animation durations and speeds, body size and cylinder (per animation
-// frame where the model carries body data), weapon spheres, the distance of
-// the feet to the floor and the floor under a point; the per-model caches
-// that keep them cheap (cleared at each level start) and the floor line of
-// the object log.
+// physics and drawing code ask every frame: hostility, flight, animation
+// durations and speeds, body size and cylinder (per animation frame where
+// the model carries body data), weapon spheres, the distance of the feet to
+// the floor and the floor under a point; the per-model caches that keep
+// them cheap (cleared at each level start) and the floor line of the object
+// log. The model of an object is the world's (obj_model).
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -18,10 +18,6 @@ constexpr fix PLAYER_BODY_HALF_HEIGHT = 0x64000; // 6.25
 constexpr int PLAYER_BODY_MODEL = 16;
 constexpr int FEET_LIFT_FRAMES = 192;
 
-// The loaded model that draws a model object (render type 1), or null.
-const polymodel *obj_model(const object *obj);
-// Model n when it is loaded, or null.
-const polymodel *model_loaded(int n);
 // The hostile bit of zol_flags; zol_creature_is_hostile is false for
 // anything but a creature.
 int is_hostile(const object *obj);

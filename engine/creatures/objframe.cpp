@@ -21,14 +21,13 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenerymove.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/startup.h"
+#include "engine/spells/spellquery.h"
+#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/game/walkctrl.h"
+#include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
 fix Zol_clock;
@@ -111,7 +110,7 @@ static void creature_rises(object *obj, int max_hp)
     obj->effects &= ~FX_SLEEP;
     obj->zol_flags = (obj->zol_flags & ~ZF_FLEEING) | ZF_HOSTILE;
     zol_obj_log("obj %d %s: gets up again with %d hit points (Zol_fix_revive)", n, zol_object_name(obj), max_hp);
-    HUD_init_message("%s gets up again.", zol_object_display_name(obj));
+    zol_msg("%s gets up again.", zol_object_display_name(obj));
     morale_check(obj);
     zol_creature_alert(obj, 4);
     zol_spell_creature_event(obj, 28);

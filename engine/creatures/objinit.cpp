@@ -6,13 +6,17 @@
 #include <cstring>
 
 #include "engine/base/args.h"
-#include "engine/game/startup.h"
 #include "engine/base/shutdown.h"
-#include "engine/ui/options.h"
-#include "engine/world/collide.h"
+#include "engine/base/settings.h"
+#include "engine/creatures/creaturephys.h"
+#include "engine/creatures/hurtplayer.h"
+#include "engine/creatures/objbody.h"
+#include "engine/creatures/objlog.h"
+#include "engine/creatures/scenery.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
+#include "engine/world/rphooks.h"
 
-int Zol_objects_enabled = 1;
 int Orig_obj;
 int Setup_log;
 int Zol_creatures_attack = 1;
@@ -22,7 +26,7 @@ int Obj_log_frames;
 int Obj_log_pos;
 int Test_kill, Test_kill_wall;
 
-int Zol_fix_corpse_eclip = 1, Zol_fix_corpse_floor = 1, Zol_fix_creature_feet = 1, Zol_fix_magic_tint = 1;
+int Zol_fix_corpse_eclip = 1, Zol_fix_corpse_floor = 1, Zol_fix_creature_feet = 1;
 int Zol_fix_water_splash = 1, Zol_fix_brain = 1, Zol_fix_ai_ticks = 1, Zol_fix_monster_speed = 1;
 int Zol_fix_revive = 1, Zol_fix_scenery_restore = 1, Zol_fix_partial_stack = 1, Zol_fix_plot_count = 1;
 int Zol_fix_ai_init = 1, Zol_fix_kobold_weapon = 1, Zol_fix_illithid_scroll = 1, Zol_fix_drow5_shields = 1;
@@ -88,6 +92,14 @@ int zol_objects_init(void)
     if (Zol_objects_enabled)
         set_collision_pairs();
     return 0;
+}
+
+void zol_objects_bind_world(void)
+{
+    static const rpobj_hooks hooks = {zol_get_body_size, zol_get_body_cylinder, model_points_box,
+                                      dressing_pushable, zol_player_push_strength, zol_dressing_push,
+                                      zol_lava_frame,    zol_obj_log,              zol_damage_player};
+    rpobj_set_hooks(&hooks);
 }
 
 int improved_ai(void)

@@ -6,9 +6,9 @@
 // clears them from the command line before anything loads).
 #include <cstdio>
 
-// The layer runs (creatures, items, scenery, missiles, its step and its
-// level set-up); "-noobjects" clears it.
-extern int Zol_objects_enabled;
+// Zol_objects_enabled, the switch of the layer, is the shared game state's.
+#include "engine/world/gamestate.h"
+
 // The improved creature AI and speeds are off ("-origobj", "-noimprovedai",
 // "-noimprovedpaths").
 extern int Orig_obj;
@@ -21,7 +21,7 @@ extern int Obj_log_pos;          // "-objlogpos N": the position log every N fra
 extern int Test_kill, Test_kill_wall; // "-testkill N,W"
 
 // The repair switches of the layer.
-extern int Zol_fix_corpse_eclip, Zol_fix_corpse_floor, Zol_fix_creature_feet, Zol_fix_magic_tint;
+extern int Zol_fix_corpse_eclip, Zol_fix_corpse_floor, Zol_fix_creature_feet;
 extern int Zol_fix_water_splash, Zol_fix_brain, Zol_fix_ai_ticks, Zol_fix_monster_speed, Zol_fix_revive;
 extern int Zol_fix_scenery_restore, Zol_fix_partial_stack, Zol_fix_plot_count, Zol_fix_ai_init;
 extern int Zol_fix_kobold_weapon, Zol_fix_illithid_scroll, Zol_fix_drow5_shields, Zol_fix_vorn_texture;
@@ -41,6 +41,9 @@ extern int Zol_fix_caster_melee, Zol_fix_caster_cast, Zol_fix_caster_idle;
 int zol_objects_init(void);
 // Closes the object log (at the program's close and in tests).
 void zol_objects_close_log(void);
+// Hands the world the layer's bodies, pushes, lava, log and the player's
+// hurt (engine/world/rphooks.h); once at start.
+void zol_objects_bind_world(void);
 
 // The improved AI: the ImprovedAI setting while Orig_obj is 0.
 int improved_ai(void);

@@ -17,8 +17,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 void zol_obj_log(const char *format, ...)

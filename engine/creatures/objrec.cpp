@@ -53,14 +53,6 @@ item_row *item_table_entry(int type, int id)
     }
 }
 
-int tbl_int(int text_row, const char *key, int def)
-{
-    char v[64];
-    if (text_row < 0 || !bm_tbl_get(text_row, key, v, sizeof v) || !v[0])
-        return def;
-    return bm_atoi(v);
-}
-
 static const item_row *weapon_row(int weapon)
 {
     return weapon >= 0 && weapon < N_weapon_types && weapon < MAX_WEAPON_TYPES ? &Weapon_item_info[weapon]
@@ -82,30 +74,9 @@ int weapon_is_melee(int weapon)
     return !(bm_tbl_get(w->text_row, "attack_type", v, sizeof v) && str_caseeq(v, "projectile"));
 }
 
-int player_type_sound(const char *key)
-{
-    if (N_player_types <= 0)
-        return -1;
-    return tbl_int(Player_type_info[0].text_row, key, -1);
-}
-
 int zol_valid_creature(const object *obj)
 {
     return obj && obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES;
-}
-
-int zol_monster_pass_through(int id)
-{
-    if (id < 0 || id >= N_robot_types || id >= MAX_ROBOT_TYPES)
-        return 0;
-    return (Monster_info[id].flags & MONSTER_PASS_THRU) ? 1 : 0;
-}
-
-int zol_dressing_pass_through(int id)
-{
-    if (id < 0 || id >= N_dressing_types || id >= MAX_DRESSING_TYPES)
-        return 0;
-    return Dressing_info[id].pass_thru != 0;
 }
 
 // The name of a creature type's model, "" without one.

@@ -84,20 +84,11 @@ const char *anim_state_name(int state, char *buf, int size);
 // The row of an item kind (5 weapon, 15 armour, 16 misc, 17 spell) or
 // null for an id beyond its table or another kind.
 item_row *item_table_entry(int type, int id);
-// The integer value of key in a text-table line; def when the row is
-// negative, the key is missing or its value empty.
-int tbl_int(int text_row, const char *key, int def);
 // tbl_int on a weapon row's line; def for an id outside the table.
 int weapon_int(int weapon, const char *key, int def);
 // A weapon row with a line whose attack_type is not "projectile".
 int weapon_is_melee(int weapon);
-// The value of key in the first player type's line; -1 when none.
-int player_type_sound(const char *key);
 
-// The pass-through flag of a creature type (bit 13) and of a scenery
-// type; 0 for a type outside its table.
-int zol_monster_pass_through(int id);
-int zol_dressing_pass_through(int id);
 
 // Builds Monster_ext for every creature type from its text line.
 void monster_ext_build(void);

@@ -14,8 +14,8 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/gameseq.h"
-#include "engine/ui/options.h"
+#include "engine/world/gamestate.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/playerbody.h"
@@ -62,11 +62,6 @@ int zol_obj_place(object *obj, const fix_vector *point)
     if (seg != obj->segnum)
         obj_relink(objnum(obj), seg);
     return 1;
-}
-
-int zol_solid_on(void)
-{
-    return Zol_improved_physics && Zol_player_walk && Zol_objects_enabled ? 1 : 0;
 }
 
 int dressing_pushable(const object *obj)

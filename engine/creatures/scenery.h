@@ -33,7 +33,6 @@ constexpr int NO_CHARACTER_STRENGTH = 18;
 // the segment changes); 0 when it lies in none.
 int zol_obj_place(object *obj, const fix_vector *point);
 
-int zol_solid_on(void);
 // The strength a push must exceed; 999 for none.
 int dressing_pushable(const object *obj);
 int zol_player_push_strength(void);

@@ -7,7 +7,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/scenery.h"
-#include "engine/game/game.h"
+#include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"

@@ -160,3 +160,18 @@ int brain_bit(int a, int b)
 {
     return Zol_fix_brain ? 1 : brain_table_bit(a, b);
 }
+
+int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker)
+{
+    if (!improved_ai() || seg < 0)
+        return 0;
+    fvi_query q{};
+    q.p0 = point;
+    q.p1 = &target->pos;
+    q.startseg = seg;
+    q.radius = 0;
+    q.self_objnum = (int16_t)attacker;
+    q.flags = 0;
+    fvi_info hit{};
+    return find_vector_intersection(&q, &hit) == HIT_WALL;
+}

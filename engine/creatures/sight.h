@@ -64,3 +64,7 @@ int zol_brain_sees_player(const object *creature);
 int player_is_visible(const object *creature);
 // Always 1 with Zol_fix_brain; else the table's bit.
 int brain_bit(int a, int b);
+// With the improved AI, 1 when a wall lies between the point and the
+// target; until the creature paths exist a plain ray to the target's
+// position decides.
+int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker);

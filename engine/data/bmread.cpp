@@ -13,19 +13,16 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/creatures/gear.h"
-#include "engine/creatures/objinit.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/spellport.h"
 #include "engine/data/tbledit.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblfile.h"
+#include "engine/data/tblhooks.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/mem/mem.h"
-#include "engine/spells/spells_standin.h"
 
 int linenum;
 int In_player_text;
@@ -40,6 +37,12 @@ int Installed;
 static int Bm_set_up; // a table load has happened and bm_close has work
 static int Bm_init_done;
 static int Reading_player_text;
+static tbl_hooks Tbl_hooks;
+
+void tbl_set_hooks(const tbl_hooks *hooks)
+{
+    Tbl_hooks = hooks ? *hooks : tbl_hooks{};
+}
 
 // ---------------------------------------------------------------- numbers
 
@@ -294,10 +297,12 @@ int bm_load_level_tables(const char *level, const char *character)
 
     if (FindArg("-rawtables")) {
         zol_log("Table fixup of 1.3 not applied (-rawtables)\n");
-        Zol_gear_loaded = 0;
+        if (Tbl_hooks.gear_skipped)
+            Tbl_hooks.gear_skipped();
     } else {
         zol_tblfix_apply(&Tblfix_io);
-        zol_gear_tables(&Tblfix_io, bm_read_text);
+        if (Tbl_hooks.gear_tables)
+            Tbl_hooks.gear_tables(&Tblfix_io, bm_read_text);
     }
 
     for (int n = 0;; n++) {
@@ -308,13 +313,16 @@ int bm_load_level_tables(const char *level, const char *character)
         if (id < 0 || id >= N_spell_types || Spell_info[id].text_row < 0)
             parse_copy(line);
     }
-    zol_lich_tables(level, N_dressing_types, bm_parse_line);
+    if (Tbl_hooks.lich_tables)
+        Tbl_hooks.lich_tables(level, N_dressing_types, bm_parse_line);
     if (N_weapon_types >= 1 && N_weapon_types <= MAX_WEAPON_TYPES - 1)
         parse_copy(zol_spell_port_weapon_line());
-    if (zol_caster_ai())
+    if (Tbl_hooks.caster_ai && Tbl_hooks.caster_ai())
         bm_caster_models();
-    zol_edrick_tables(level, Num_robot_ais, bm_parse_line);
-    zol_spell_table_read();
+    if (Tbl_hooks.edrick_tables)
+        Tbl_hooks.edrick_tables(level, Num_robot_ais, bm_parse_line);
+    if (Tbl_hooks.spell_table)
+        Tbl_hooks.spell_table();
 
     NumTextures = texture_count;
     if (N_robot_types != Num_robot_ais)

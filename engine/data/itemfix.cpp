@@ -8,7 +8,6 @@
 #include "engine/data/tblstore.h"
 
 int Zol_fix_item_names = 1;
-int Zol_rulebook_items = 0;
 
 struct name_fix {
     int table;

@@ -3,8 +3,9 @@
 // rulebook item rules that the table lookups ask first. Tables: 0 weapons,
 // 1 armour, 2 misc items.
 
+#include "engine/base/settings.h" // Zol_rulebook_items
+
 extern int Zol_fix_item_names; // -origitems clears it (engine/game/fixswitch.h)
-extern int Zol_rulebook_items; // options setting "RulebookItems"
 
 struct itemfix_rule {
     int table;

@@ -14,17 +14,10 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/game/playsvc.h"
-#include "engine/sound/sound_standin.h"
 #include "platform/plat.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
 #include "engine/data/polyobj.h"
-#include "engine/world/segment.h"
 #include "engine/data/tabletypes.h"
 #include "engine/data/texmerge.h"
-#include "engine/gameplay/wall.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
 
@@ -48,6 +41,12 @@ bitmap bogus_bitmap;
 uint8_t bogus_data[64 * 64];
 
 static int Bogus_built;
+static egg_sound_decoder Egg_sounds;
+
+void piggy_set_sound_decoder(const egg_sound_decoder *decoder)
+{
+    Egg_sounds = decoder ? *decoder : egg_sound_decoder{};
+}
 
 constexpr int EGG_HEAD = 12;
 constexpr int EGG_BITMAP_HEADER = 17;
@@ -310,15 +309,15 @@ static void load_sound(egg_archive *e, const uint8_t *data, int32_t len, const e
             }
         }
     } else {
-        acm_info info{};
-        if (!acm_get_info(data + pos, length, &info)) {
+        egg_sound_info info{};
+        if (!Egg_sounds.info || !Egg_sounds.info(data + pos, length, &info)) {
             e->invalid_sounds++;
             zol_log("EGG archive '%s': sound %d '%s' is not an ACM stream\n", e->name, i, name);
         } else {
             rate = info.rate;
             channels = info.channels;
             if (!nosound) {
-                pcm = acm_decode(data + pos, length, &info);
+                pcm = Egg_sounds.decode ? Egg_sounds.decode(data + pos, length, &info) : nullptr;
                 if (!pcm) {
                     e->invalid_sounds++;
                     zol_log("EGG archive '%s': sound %d '%s' does not decode\n", e->name, i, name);
@@ -423,7 +422,8 @@ int piggy_load_egg(const char *name)
     }
     for (int i = 0; i < l.ns; i++) {
         if (GameSoundRate[e->first_sound + i] > 0) {
-            digi_sample_rate = GameSoundRate[e->first_sound + i];
+            if (Egg_sounds.sample_rate)
+                Egg_sounds.sample_rate(GameSoundRate[e->first_sound + i]);
             break;
         }
     }
@@ -592,43 +592,3 @@ int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, in
 
 void piggy_bitmap_page_in(int) {}
 
-void piggy_load_level_data(void)
-{
-    texmerge_flush();
-    rle_cache_flush();
-    paging_touch_all();
-}
-
-void paging_touch_all(void)
-{
-    stop_time();
-    int faded = gr_palette_faded_out;
-    if (faded) {
-        if (grd_curcanv)
-            gr_clear_canvas(0);
-        gr_palette_load(gr_palette);
-    }
-    const char *text = Text_string[425] ? Text_string[425] : "";
-    show_boxed_message(text);
-    _mprintf(0, "Loading all textures in mine...");
-    for (int s = 0; s <= Highest_segment_index && s < MAX_SEGMENTS; s++) {
-        segment *seg = &Segments[s];
-        for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
-            const ::side *sd = &seg->sides[side];
-            int child = seg->children[side];
-            bool drawn = child == -1 || (child != -2 && sd->wall_num != -1 &&
-                                         (wall_is_doorway(seg, side) & WID_RENDER_FLAG));
-            if (drawn && sd->tmap_num2 != 0)
-                texmerge_get_cached_bitmap(sd->tmap_num, sd->tmap_num2);
-        }
-    }
-    _mprintf(0, "done\n");
-    clear_boxed_message();
-    if (faded) {
-        gr_palette_clear();
-        if (grd_curcanv)
-            gr_clear_canvas(0);
-    }
-    start_time();
-    reset_cockpit();
-}

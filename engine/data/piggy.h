@@ -70,5 +70,20 @@ int piggy_sound_header_size(const uint8_t *data, int32_t len, int nb, int ns, in
 // Paging: every archive bitmap is resident, so paging a bitmap in does
 // nothing; the level start builds the merged textures of the visible sides.
 void piggy_bitmap_page_in(int bitmap);
-void piggy_load_level_data(void);
-void paging_touch_all(void);
+
+// The archives' sound streams are decoded by the sound module, which hands
+// its decoder in at start (none: every stream is an invalid sound).
+struct egg_sound_info {
+    int32_t samples;  // all channels
+    int32_t channels; // 1 or 2
+    int32_t rate;     // Hz
+};
+struct egg_sound_decoder {
+    // 1 when the bytes start a stream the decoder takes.
+    int (*info)(const uint8_t *data, int32_t length, egg_sound_info *info);
+    // The stream's values (mem_malloc'd), or null when it does not decode.
+    int16_t *(*decode)(const uint8_t *data, int32_t length, egg_sound_info *info);
+    // The mixer's rate becomes the archive's first sound rate.
+    void (*sample_rate)(int rate);
+};
+void piggy_set_sound_decoder(const egg_sound_decoder *decoder);

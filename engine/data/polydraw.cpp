@@ -8,15 +8,29 @@
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/inventory.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
+#include "engine/g3/g3.h"
 #include "engine/texmap/ntmap.h"
+#include "engine/texmap/tmapfx.h"
 
 fix Polyobj_scale = 0x10000;
 int Polyobj_scale_model = -1;
 int Polyobj_hidden_tint;
+int Zol_fix_magic_tint = 1;
+
+void zol_set_tint(int tint)
+{
+    Tmap_tint = tint;
+    G3_gpu_tint = tint;
+    Tmap_tint_fix = Zol_fix_magic_tint;
+}
+
+int zol_get_tint(void)
+{
+    return Tmap_tint;
+}
 int Simple_model_threshhold_scale = 5;
 int Zol_fix_model_mapper = 1;
 

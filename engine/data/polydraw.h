@@ -11,6 +11,12 @@ extern int Polyobj_scale_model;
 extern int Polyobj_hidden_tint;
 extern int Simple_model_threshhold_scale;
 extern int Zol_fix_model_mapper;
+// Repair switch: a magic tint ends with the drawing it tinted.
+extern int Zol_fix_magic_tint;
+
+// The tint of the following texture-mapped drawing (0 none, 64 magic).
+void zol_set_tint(int tint);
+int zol_get_tint(void);
 
 void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles,
                         int model_num, int flags, fix light, const fix *glow_values,

@@ -7,6 +7,7 @@
 
 #include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
+#include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 
 struct robot_info;
@@ -83,6 +84,9 @@ struct polymodel {
 extern polymodel Polygon_models[MAX_POLYGON_MODELS];
 extern int N_polygon_models;
 extern char Pof_names[MAX_POLYGON_MODELS][13];
+
+// Model n when it is loaded, or null.
+const polymodel *model_loaded(int n);
 
 void init_polygon_models(void);
 // Loads one model record with its data (data_len bytes available there)

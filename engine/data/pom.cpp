@@ -9,7 +9,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/lebytes.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/data/polycode.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"

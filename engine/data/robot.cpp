@@ -3,7 +3,6 @@
 
 #include "engine/base/error.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 
 jointpos Robot_joints[MAX_ROBOT_JOINTS] = {
@@ -17,15 +16,10 @@ jointpos Robot_joints[MAX_ROBOT_JOINTS] = {
 };
 int N_robot_joints;
 
-// The object's gun-point sub-models stay within the ten animated ones.
-constexpr int OBJ_ANIM_SUBMODELS = MAX_SUBMODELS_ANIM;
-
-fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int render_type,
+fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type,
                                  const fix_vector *pos, const fix_matrix *orient,
-                                 const fix_angles *anim_angles, int gun_num)
+                                 const fix_angles *anim_angles, int n_anim_angles, int gun_num)
 {
-    ASSERT(render_type == RT_POLYOBJ || render_type == RT_MORPH,
-           "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__);
     ASSERT(robot_type < N_robot_types, "obj->id < N_robot_types", __FILE__);
     const robot_info *r = &Robot_info[robot_type];
     if (gun_num >= r->n_guns) {
@@ -44,7 +38,7 @@ fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int rend
     for (int guard = 0; s != 0 && s < pm->n_models && guard < MAX_SUBMODELS; guard++) {
         fix_matrix m;
         const fix_angles zero{0, 0, 0};
-        vm_angles_2_matrix(&m, (s < OBJ_ANIM_SUBMODELS && anim_angles) ? &anim_angles[s] : &zero);
+        vm_angles_2_matrix(&m, (s < n_anim_angles && anim_angles) ? &anim_angles[s] : &zero);
         vm_transpose_matrix(&m);
         fix_vector q;
         vm_vec_rotate(&q, &p, &m);
@@ -59,12 +53,6 @@ fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int rend
     vm_vec_rotate(gun_point, &p, &t);
     vm_vec_add2(gun_point, pos);
     return gun_point;
-}
-
-fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num)
-{
-    return calc_gun_point_parts(gun_point, obj->id, obj->render_type, &obj->pos, &obj->orientation,
-                                obj->rtype.pobj_info.anim_angles, gun_num);
 }
 
 int robot_get_anim_state(jointpos **joint_list, int robot_type, int gun_num, int state)

@@ -16,13 +16,10 @@ static_assert(sizeof(jointpos) == 8, "joint record");
 extern jointpos Robot_joints[MAX_ROBOT_JOINTS];
 extern int N_robot_joints;
 
-struct object;
-
-// The world position of gun gun_num of the object (a robot drawn as a model).
-fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num);
-// The same from the parts of the object it reads: its robot type, render
-// type, position, orientation and the animation angles of sub-models 0 to 9.
-fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, int render_type,
+// The world position of gun gun_num of an object (engine/world/object.h)
+// from the parts of the object it reads: its robot type, position,
+// orientation and the animation angles of its first sub-models.
+fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type,
                                  const fix_vector *pos, const fix_matrix *orient,
-                                 const fix_angles *anim_angles, int gun_num);
+                                 const fix_angles *anim_angles, int n_anim_angles, int gun_num);
 int robot_get_anim_state(jointpos **joint_list, int robot_type, int gun_num, int state);

@@ -810,3 +810,32 @@ void bm_rpg_reset(void)
             t[i].text_row = -1;
     }
 }
+
+int tbl_int(int text_row, const char *key, int def)
+{
+    char v[64];
+    if (text_row < 0 || !bm_tbl_get(text_row, key, v, sizeof v) || !v[0])
+        return def;
+    return bm_atoi(v);
+}
+
+int player_type_sound(const char *key)
+{
+    if (N_player_types <= 0)
+        return -1;
+    return tbl_int(Player_type_info[0].text_row, key, -1);
+}
+
+int zol_monster_pass_through(int id)
+{
+    if (id < 0 || id >= N_robot_types || id >= MAX_ROBOT_TYPES)
+        return 0;
+    return (Monster_info[id].flags & MONSTER_PASS_THRU) ? 1 : 0;
+}
+
+int zol_dressing_pass_through(int id)
+{
+    if (id < 0 || id >= N_dressing_types || id >= MAX_DRESSING_TYPES)
+        return 0;
+    return Dressing_info[id].pass_thru != 0;
+}

@@ -49,3 +49,14 @@ void bm_read_bare_word(const char *word);
 void bm_caster_models(void);
 // Empties the role-playing tables.
 void bm_rpg_reset(void);
+
+// ---- Queries of the rows ----
+// The integer value of key in a text-table line; def when the row is
+// negative, the key is missing or its value empty.
+int tbl_int(int text_row, const char *key, int def);
+// The value of key in the first player type's line; -1 when none.
+int player_type_sound(const char *key);
+// The pass-through flag of a creature type (bit 13) and of a scenery
+// type; 0 for a type outside its table.
+int zol_monster_pass_through(int id);
+int zol_dressing_pass_through(int id);

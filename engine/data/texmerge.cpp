@@ -9,8 +9,6 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game.h"
-#include "engine/render/faces.h"
 #include "engine/data/piggy.h"
 #include "engine/texmap/tmapfx.h"
 
@@ -25,6 +23,14 @@ static void empty_entry(texmerge_cache_entry *e)
     e->top = nullptr;
     e->orient = -1;
     e->last_used = -1;
+}
+
+int Zol_fix_wall_effects = 1;
+static const int32_t *Frame_count;
+
+void texmerge_bind_frame_count(const int32_t *count)
+{
+    Frame_count = count;
 }
 
 int texmerge_init(int n)
@@ -132,7 +138,7 @@ bitmap *texmerge_get_cached_bitmap(int base, int overlay)
         texmerge_cache_entry *e = &Cache[i];
         if (e->last_used >= 0 && e->top == t && e->bottom == b && e->orient == r) {
             cache_hits++;
-            e->last_used = FrameCount;
+            e->last_used = Frame_count ? *Frame_count : 0;
             return e->bm;
         }
         if (e->last_used < lowest) {
@@ -146,7 +152,7 @@ bitmap *texmerge_get_cached_bitmap(int base, int overlay)
     e->top = t;
     e->bottom = b;
     e->orient = r;
-    e->last_used = FrameCount;
+    e->last_used = Frame_count ? *Frame_count : 0;
     return e->bm;
 }
 

@@ -22,6 +22,11 @@ extern int cache_hits, cache_misses;
 extern uint8_t Texture_glass[2500];
 
 int texmerge_init(int n);
+// Repair switch: the merged textures keep the effects of their overlays.
+extern int Zol_fix_wall_effects;
+// The frame count that ages the cache's entries (the game's, handed in at
+// start; none keeps every entry at 0).
+void texmerge_bind_frame_count(const int32_t *count);
 void texmerge_close(void);
 void texmerge_flush(void);
 // base: a texture number; overlay: texture number in bits 0-13, rotation in

@@ -1,23 +1,13 @@
 #pragma once
 // Stand-in for the front end (replaced by its mode loop, title, menus and
-// death screen): what the start path and the frame loop call of it.
+// death screen): what the start path and the frame loop call of it beyond
+// its entries (engine/frontend/feentry.h).
 
-// Prepares a game started without the front end (-level): reads the
-// -fescript file; one with lines also drives the game frames.
-void zolfe_direct_start(void);
-// The title: until the front end exists a title frame in the game's
-// palette and fonts, frame after frame, until the end-of-frame hook ends
-// the run, the player quits, presses Escape or the -fescript script quits
-// (the script is read here, as at the front end's first entry).
-void zolfe_title(void);
 // The front end's mode loop: the level to play, 0 to quit. None yet: 0.
 int zolfe_run(void);
 // After the frame loop ended: the death menu or the next front-end
 // screen; 0 to quit. None yet: 0.
 int zolfe_game_ended(void);
-// Non-zero when the game must return to the front end: until the front end
-// exists, when a script driving the game frames quit.
-int zolfe_game_frame(void);
 // Non-zero when a test load was asked for and done. None yet: 0.
 int zolfe_test_load_pending(void);
 // The front end's Esc, F5, alt F2 and alt F3 during play; non-zero when it

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/args.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/display.h"

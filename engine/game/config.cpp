@@ -10,7 +10,7 @@
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 

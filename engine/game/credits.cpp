@@ -13,7 +13,6 @@
 #include "engine/base/strutil.h"
 #include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/game/titles.h"

@@ -20,7 +20,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
@@ -38,11 +37,10 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/objdraw.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objdraw.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
-int Endlevel_sequence;
 int endlevel_data_loaded;
 int transition_segnum;
 int exit_modelnum = -1, destroyed_exit_modelnum = -1;

@@ -18,17 +18,10 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
-
-// Endlevel_sequence.
-constexpr int EL_OFF = 0;
-constexpr int EL_FLYTHROUGH = 1;
-constexpr int EL_LOOKBACK = 2;
-constexpr int EL_OUTSIDE = 3;
-constexpr int EL_STOPPED = 4;
+#include "engine/world/gamestate.h"
 
 constexpr int N_STARS = 500;
 
-extern int Endlevel_sequence;
 extern int endlevel_data_loaded;
 extern int transition_segnum;
 extern int exit_modelnum, destroyed_exit_modelnum;

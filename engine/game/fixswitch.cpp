@@ -14,7 +14,7 @@
 #include "engine/ui/automap.h"
 #include "engine/ui/cheats.h"
 #include "engine/ui/display.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/world/fvi_body.h"
 
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}

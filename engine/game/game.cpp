@@ -17,9 +17,9 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objinit.h"
+#include "engine/frontend/feentry.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
@@ -42,14 +42,14 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/controls.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/gauges.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/object.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/stepinterp.h"
@@ -57,30 +57,19 @@
 
 static const char *const GAME_SRC = "engine/main/game";
 
-fix GameTime;
-fix FrameTime;
-fix RealFrameTime;
-int32_t FrameCount;
 fix last_timer_value;
 int timer_paused;
 int Game_max_fps = 60;
 fix fixed_frametime;
 fix render_frametime = -1;
 int fixed_init;
-int Game_turbo_mode;
 int Debug_pause;
-fix Min_trackable_dot;
 int Zol_fixed_step = 1;
-int Zol_step_running;
 fix step_acc;
 fix picture_time;
 
-int Function_mode = FMODE_MENU;
-int Game_mode;
 int Zol_direct_start;
-int Auto_leveling_on;
 int Game_aborted;
-int Game_suspended;
 int Automap_flag;
 int Config_menu_flag;
 

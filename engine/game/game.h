@@ -16,22 +16,7 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
-
-// Function_mode.
-constexpr int FMODE_EXIT = 0;
-constexpr int FMODE_MENU = 1;
-constexpr int FMODE_GAME = 2;
-constexpr int FMODE_EDITOR = 3;
-
-// Game_mode: 0 single player; 128 no game running.
-constexpr int GM_NORMAL = 0;
-constexpr int GM_MULTI = 0x26;       // any multiplayer mode
-constexpr int GM_MULTI_ROBOTS = 8;
-constexpr int GM_MULTI_COOP = 0x10;
-constexpr int GM_GAME_OVER = 128;
-
-// Game_suspended: the robots stand still.
-constexpr int SUSP_ROBOTS = 1;
+#include "engine/world/gamestate.h"
 
 // The fixed step: 65536/60 truncated; at most 8 a picture.
 constexpr fix FIXED_STEP_TIME = 1092;
@@ -40,36 +25,22 @@ constexpr int MAX_STEPS_PER_PICTURE = 8;
 constexpr fix MIN_FRAME_TIME = 436;
 constexpr fix MAX_FRAME_TIME = 13107;
 
-extern fix GameTime;
-extern fix FrameTime;
-extern fix RealFrameTime;
-extern int32_t FrameCount;
 extern fix last_timer_value;
 extern int timer_paused;
 extern int Game_max_fps;
 extern fix fixed_frametime;
 extern fix render_frametime; // negative until read
 extern int fixed_init;
-extern int Game_turbo_mode;
 extern int Debug_pause;
-extern fix Min_trackable_dot;
 // Repair switch: the fixed step is used (0 with -origphys).
 extern int Zol_fixed_step;
-// 1 while the fixed-step mode is in force for the current GameLoop.
-extern int Zol_step_running;
 extern fix step_acc;
 extern fix picture_time;
 
-// 0 exit, 1 menu, 2 game, 3 editor.
-extern int Function_mode;
-extern int Game_mode;
 // 1 under the game's own start path (front end or -level), 0 under the
 // engine's menu loop.
 extern int Zol_direct_start;
-// The player's ship levels itself (0 on the game's own path).
-extern int Auto_leveling_on;
 extern int Game_aborted;
-extern int Game_suspended;
 extern int Automap_flag;
 extern int Config_menu_flag;
 

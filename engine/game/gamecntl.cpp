@@ -17,7 +17,6 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
@@ -48,11 +47,9 @@
 #include "engine/ui/display.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/cheats.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/object.h"
 
-int Physics_cheat_flag;
-int Cheats_enabled;
 int Toggle_var;
 int Debug_spew;
 

@@ -9,10 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The one value every engine cheat switch stores when on.
-constexpr int CHEAT_ON_VALUE = 0x5AFE;
-extern int Physics_cheat_flag; // CHEAT_ON_VALUE when on
-extern int Cheats_enabled;
+#include "engine/world/gamestate.h"
+
 extern int Toggle_var;
 extern int Debug_spew;
 

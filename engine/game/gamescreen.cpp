@@ -15,12 +15,12 @@
 #include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
+#include "engine/spells/spells_standin.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"
@@ -33,27 +33,13 @@
 
 static const char *const GAME_SRC = "engine/main/game";
 
-canvas *VR_offscreen_buffer;
-canvas VR_render_buffer[2];
-canvas VR_render_sub_buffer[2];
-canvas VR_screen_pages[2];
-uint8_t VR_current_page;
-int VR_screen_mode;
-int VR_render_width, VR_render_height;
-int VR_render_mode;
-uint8_t VR_use_paging;
-int VR_compatible_menus;
 int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
     VR_show_hud = 1, Game_simuleyes_flag;
 int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio = -561739;
 
 int Screen_mode = -1;
-int Cockpit_mode;
 int old_cockpit_mode;
-int Rear_view;
-int Game_window_w, Game_window_h;
 int max_window_h;
-int cockpit_bitmap[N_COCKPIT_BITMAPS] = {-1, -1, -1};
 ibitblt_run *Game_cockpit_copy_code;
 int last_drawn_cockpit[2] = {-1, -1};
 int force_cockpit_redraw;
@@ -508,6 +494,32 @@ void reset_rear_view(void)
 
 // ------------------------------------------------------------ one picture
 
+static void end_frame_count(void)
+{
+    if (!Zol_step_running)
+        FrameCount++;
+}
+
+void game_render_view(fix eye_offset)
+{
+    if (Endlevel_sequence) {
+        render_endlevel_frame(eye_offset);
+        end_frame_count();
+        return;
+    }
+    if (zol_sleep_view_on()) {
+        zol_sleep_view_draw();
+        end_frame_count();
+        return;
+    }
+    if (Newdemo_state == ND_STATE_RECORDING && eye_offset >= 0) {
+        newdemo_record_start_frame(FrameCount, FrameTime);
+        newdemo_record_viewer_object(Viewer);
+    }
+    render_frame(eye_offset);
+    end_frame_count();
+}
+
 void game_render_frame(void)
 {
     set_screen_mode(SCREEN_GAME);
@@ -548,7 +560,7 @@ void game_render_frame_mono(void)
     if (Zol_display_active) {
         gr_set_current_canvas(&VR_render_sub_buffer[0]);
         zol_display_begin_render();
-        render_frame(0);
+        game_render_view(0);
         zol_display_end_render();
         game_draw_hud_stuff();
         zol_display_frame();
@@ -557,7 +569,7 @@ void game_render_frame_mono(void)
         zol_desc_draw();
         return;
     }
-    render_frame(0);
+    game_render_view(0);
     // Without the display layer the GPU view shows where the engine's 3D
     // window lies in the frame.
     const bitmap *view = &VR_render_sub_buffer[0].cv_bitmap;

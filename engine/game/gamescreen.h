@@ -10,6 +10,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/fix.h"
+#include "engine/ui/gamecanvas.h"
+#include "engine/world/gamestate.h"
 #include "engine/2d/ibitblt.h"
 
 struct segment;
@@ -19,13 +21,10 @@ constexpr int SCREEN_MENU = 0;
 constexpr int SCREEN_GAME = 1;
 constexpr int SCREEN_EDITOR = 2;
 
-// Cockpit_mode.
-constexpr int CM_FULL_COCKPIT = 0;
-constexpr int CM_REAR_VIEW = 1;
-constexpr int CM_STATUS_BAR = 2;
-constexpr int CM_FULL_SCREEN = 3;
-constexpr int CM_LETTERBOX = 4;
-constexpr int N_COCKPIT_BITMAPS = 3; // full cockpit, rear view, status bar
+// The cockpit modes (Cockpit_mode, CM_*) are screen switches of the game
+// state; the render buffers, the screen pages, the game window and the
+// cockpit pictures are the canvases the display layer draws into
+// (engine/ui/gamecanvas.h).
 
 // Graphics modes of play.
 constexpr int SM_320x200 = 0;
@@ -35,29 +34,14 @@ constexpr int SM_640x480 = 14;
 constexpr int MIN_GAME_WINDOW_W = 160;
 constexpr int LETTERBOX_H = 140;
 
-extern canvas *VR_offscreen_buffer;
-extern canvas VR_render_buffer[2];
-extern canvas VR_render_sub_buffer[2];
-extern canvas VR_screen_pages[2];
-extern uint8_t VR_current_page;
-extern int VR_screen_mode;
-extern int VR_render_width, VR_render_height;
-extern int VR_render_mode;
-extern uint8_t VR_use_paging;
-extern int VR_compatible_menus;
 extern int VR_switch_eyes, VR_eye_width, VR_eye_offset, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
     VR_show_hud, Game_simuleyes_flag;
 extern int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio;
 
 // 0 menu, 1 game, 2 editor, -1 forces a reset.
 extern int Screen_mode;
-extern int Cockpit_mode;
 extern int old_cockpit_mode;
-extern int Rear_view;
-extern int Game_window_w, Game_window_h;
 extern int max_window_h;
-// GameBitmaps index of the cockpit picture of modes 0 to 2 (-1 none).
-extern int cockpit_bitmap[N_COCKPIT_BITMAPS];
 extern ibitblt_run *Game_cockpit_copy_code;
 extern int last_drawn_cockpit[2];
 extern int force_cockpit_redraw;
@@ -96,6 +80,10 @@ void check_rear_view(void);
 void reset_rear_view(void);
 
 void game_render_frame(void);
+// The view of one picture into the current canvas: the exit sequence's,
+// the sleep view, or the world's (recorded into a demo being recorded);
+// then the frame count rises, outside the step batch.
+void game_render_view(fix eye_offset);
 void game_render_frame_mono(void);
 void game_draw_hud_stuff(void);
 void draw_window_label(void);

@@ -8,8 +8,10 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/2d/pcx.h"
+#include "engine/2d/rle.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
+#include "engine/base/mono.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
@@ -22,15 +24,15 @@
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
-#include "engine/data/gamemine.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamemine.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/data/texmerge.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
 #include "engine/game/scores.h"
@@ -50,6 +52,7 @@
 #include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/morph.h"
+#include "engine/gameplay/wall.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
@@ -62,13 +65,12 @@
 #include "engine/ui/automap.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 #include "platform/plat.h"
 
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
-int Current_level_num;
 int Next_level_num;
 int Do_appearance_effect;
 fix time_out_value;
@@ -563,4 +565,47 @@ int RegisterPlayer(void)
     Auto_leveling_on = Default_leveling_on;
     WriteConfigFile();
     return 1;
+}
+
+// ------------------------------------------------------------ paging
+
+void piggy_load_level_data(void)
+{
+    texmerge_flush();
+    rle_cache_flush();
+    paging_touch_all();
+}
+
+void paging_touch_all(void)
+{
+    stop_time();
+    int faded = gr_palette_faded_out;
+    if (faded) {
+        if (grd_curcanv)
+            gr_clear_canvas(0);
+        gr_palette_load(gr_palette);
+    }
+    const char *text = Text_string[425] ? Text_string[425] : "";
+    show_boxed_message(text);
+    _mprintf(0, "Loading all textures in mine...");
+    for (int s = 0; s <= Highest_segment_index && s < MAX_SEGMENTS; s++) {
+        segment *seg = &Segments[s];
+        for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
+            const ::side *sd = &seg->sides[side];
+            int child = seg->children[side];
+            bool drawn = child == -1 || (child != -2 && sd->wall_num != -1 &&
+                                         (wall_is_doorway(seg, side) & WID_RENDER_FLAG));
+            if (drawn && sd->tmap_num2 != 0)
+                texmerge_get_cached_bitmap(sd->tmap_num, sd->tmap_num2);
+        }
+    }
+    _mprintf(0, "done\n");
+    clear_boxed_message();
+    if (faded) {
+        gr_palette_clear();
+        if (grd_curcanv)
+            gr_clear_canvas(0);
+    }
+    start_time();
+    reset_cockpit();
 }

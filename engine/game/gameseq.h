@@ -9,15 +9,20 @@
 // Last_secret_level its secret levels, 0 is no level. Every level load
 // writes "Level load: ..." and "Level loaded: ..." to the run log.
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 
 struct object;
 struct nm_item;
 
-extern int Current_level_num;
 extern int Next_level_num;
 extern int Do_appearance_effect;
 // End time of the score and game-over boxes.
 extern fix time_out_value;
+
+// The level start's paging: the texture caches flushed, then the merged
+// textures of every drawn side built under the boxed loading message.
+void piggy_load_level_data(void);
+void paging_touch_all(void);
 
 void StartNewGame(int level);
 void ResumeSavedGame(int level);

@@ -25,7 +25,6 @@
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/scores.h"
 #include "engine/game/titles.h"
 #include "engine/game/newdemo.h"
@@ -38,7 +37,7 @@
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "platform/plat.h"
 
 int Emberon_verbose;

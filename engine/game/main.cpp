@@ -11,14 +11,15 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
-#include "engine/data/checklevel.h"
+#include "engine/world/checklevel.h"
 #include "engine/game/fixswitch.h"
 #include "engine/game/game_main.h"
 #include "engine/game/k1menu.h"
+#include "engine/game/starthooks.h"
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     main_window_icon();
     // The settings before any other subsystem starts; the renderer and the
     // platform keep pointers to theirs, so a menu's change needs no call.
+    game_set_hooks();
     zol_opts_load();
     zol_opts_log();
     // The repair switches before any table, model or level is loaded.

@@ -15,7 +15,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
@@ -38,7 +37,6 @@ int demoname_char_allowed(int c)
     return 0;
 }
 
-int Newdemo_state;
 int Newdemo_vcr_state;
 int Newdemo_game_mode;
 int Newdemo_start_frame = -1;

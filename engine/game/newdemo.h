@@ -20,23 +20,10 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 
 struct object;
 struct fix_vector;
-
-// Newdemo_state: 0 none, 1 recording, 2 playback, 3 recording paused.
-constexpr int ND_STATE_NORMAL = 0;
-constexpr int ND_STATE_RECORDING = 1;
-constexpr int ND_STATE_PLAYBACK = 2;
-constexpr int ND_STATE_PAUSED = 3;
-// Newdemo_vcr_state.
-constexpr int ND_STATE_PLAY = 2;
-constexpr int ND_STATE_VCR_PAUSED = 3;
-constexpr int ND_STATE_REWINDING = 4;
-constexpr int ND_STATE_FASTFORWARD = 5;
-constexpr int ND_STATE_ONEFRAMEFORWARD = 6;
-constexpr int ND_STATE_ONEFRAMEBACKWARD = 7;
-constexpr int ND_STATE_PRINTSCREEN = 8;
 
 // Event codes of the file.
 enum nd_event : uint8_t {
@@ -91,7 +78,6 @@ extern const char demoname_allowed_chars[];
 // 1 when c lies in one of the ranges of demoname_allowed_chars.
 int demoname_char_allowed(int c);
 
-extern int Newdemo_state;
 extern int Newdemo_vcr_state;
 extern int Newdemo_game_mode;
 extern int Newdemo_do_interpolate;

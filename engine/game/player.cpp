@@ -4,7 +4,6 @@
 
 #include "engine/base/error.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/gameplay/laser.h"
@@ -13,14 +12,6 @@
 
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
-player Players[MAX_PLAYERS];
-int Player_num;
-int N_players = 1;
-int NumNetPlayerPositions;
-player_init_pos Player_init[MAX_PLAYERS];
-int Player_is_dead;
-uint8_t Primary_weapon, Secondary_weapon;
-int Difficulty_level;
 
 static player *local_player(void)
 {

@@ -20,7 +20,6 @@
 #include "engine/base/zrand.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
@@ -39,33 +38,19 @@
 #include "engine/ui/automap.h"
 #include "engine/ui/display.h"
 #include "engine/ui/gauges.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 int Redsave, Greensave, Bluesave;
 int savenum;
 int test_sound_num;
 int Max_obj_count_tobe;
 
 constexpr const char *GAME_SRC = "engine/main/game";
-constexpr int FLASH_LIMIT = 30;
 static const int Sound_nums[22] = {10, 11, 20, 21, 30, 31, 32, 33, 40, 41, 50, 51, 60, 61, 62, 70, 80, 81, 82, 83, 90, 91};
 
 // ------------------------------------------------------------ palette
-
-int palette_flash_clamp(int value)
-{
-    return value > FLASH_LIMIT ? FLASH_LIMIT : value < -FLASH_LIMIT ? -FLASH_LIMIT : value;
-}
-
-void palette_flash_add(int red, int green, int blue)
-{
-    PaletteRedAdd = palette_flash_clamp(PaletteRedAdd + red);
-    PaletteGreenAdd = palette_flash_clamp(PaletteGreenAdd + green);
-    PaletteBlueAdd = palette_flash_clamp(PaletteBlueAdd + blue);
-}
 
 void reset_palette_add(void)
 {
@@ -365,34 +350,6 @@ int save_screen_shot(int automap_flag)
     key_flush();
     start_time();
     return written;
-}
-
-// ------------------------------------------------------------ fire gates
-
-constexpr fix STALE_LASER_TIME = 0x20000;
-constexpr fix STALE_MISSILE_TIME = 0x50000;
-constexpr fix FLARE_WAIT = 0x4000;
-
-int allowed_to_fire_laser(void)
-{
-    if (Player_is_dead) {
-        Global_missile_firing_count = 0;
-        return 0;
-    }
-    return Next_laser_fire_time <= GameTime || Next_laser_fire_time - GameTime >= STALE_LASER_TIME;
-}
-
-int allowed_to_fire_missile(void)
-{
-    return Next_missile_fire_time <= GameTime || Next_missile_fire_time - GameTime >= STALE_MISSILE_TIME;
-}
-
-int allowed_to_fire_flare(void)
-{
-    if (Next_flare_fire_time > GameTime && Next_flare_fire_time - GameTime < F1_0)
-        return 0;
-    Next_flare_fire_time = GameTime + FLARE_WAIT;
-    return 1;
 }
 
 // ------------------------------------------------------------ cheats

@@ -8,19 +8,16 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 
 struct object;
 
-extern int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 extern int Redsave, Greensave, Bluesave;
 // The next screenshot's number (0..99, then 100 meaning 0 again).
 extern int savenum;
 extern int test_sound_num;
 extern int Max_obj_count_tobe;
 
-// A flash offset moved by amount and clamped to -30..30.
-int palette_flash_clamp(int value);
-void palette_flash_add(int red, int green, int blue);
 void reset_palette_add(void);
 void palette_save(void);
 void palette_restore(void);
@@ -38,10 +35,6 @@ void clear_boxed_message(void);
 // working directory and names the file written (a failed write is logged
 // and shows no message). 1 when a file was written.
 int save_screen_shot(int automap_flag);
-
-int allowed_to_fire_laser(void);
-int allowed_to_fire_missile(void);
-int allowed_to_fire_flare(void);
 
 void do_cheat_menu(void);
 void game_disable_cheats(void);

@@ -16,18 +16,6 @@
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 
-int zol_arg_values(const char *option, int count)
-{
-    int a = FindArg(option);
-    return a && a + count < Num_args ? a : 0;
-}
-
-const char *zol_arg_value(const char *option)
-{
-    int a = zol_arg_values(option, 1);
-    return a ? Args[a + 1] : nullptr;
-}
-
 zol_run_mode zol_choose_run_mode(int *option)
 {
     static const struct {

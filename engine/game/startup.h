@@ -1,13 +1,7 @@
 #pragma once
-// What main and the two start paths share: an option with its values, the
-// choice of the way to run, the level-number lookup, the window switches,
-// the window and the 2D library.
-
-// The index of the option when it and all `count` values after it are
-// given, else 0 (an option missing its values is ignored).
-int zol_arg_values(const char *option, int count);
-// The value after the option, or null when the option is missing or last.
-const char *zol_arg_value(const char *option);
+// What main and the two start paths share: the choice of the way to run,
+// the level-number lookup, the window switches, the window and the 2D
+// library.
 
 // The ways to run, in the order they are tried; the first that matches wins.
 enum zol_run_mode {

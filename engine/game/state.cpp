@@ -13,14 +13,14 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
-#include "engine/data/gamemine.h"
-#include "engine/data/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/world/gamemine.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
+#include "engine/game/gamescreen.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/titles.h"
 #include "engine/game/gameseq.h"
@@ -39,7 +39,7 @@
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
@@ -467,7 +467,7 @@ static bool make_thumbnail(uint8_t *out, int at_level_end)
     if (!at_level_end) {
         int gpu = Zol_gpu_renderer;
         Zol_gpu_renderer = 0;
-        render_frame(0);
+        game_render_view(0);
         Zol_gpu_renderer = gpu;
     } else {
         std::memset(cnv->cv_bitmap.bm_data, 0, THUMB_SIZE);

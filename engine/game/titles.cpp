@@ -25,7 +25,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/game/gameseq.h"

@@ -25,7 +25,7 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/msgwin.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
 #include "engine/world/playerbody.h"
@@ -34,18 +34,9 @@
 
 static const char *const CONTROLS_SRC = "engine/main/controls";
 
-int Zol_move_mode;
-int Zol_crouch_key;
-fixang Zol_look_pitch;
-int Zol_turn_dir;
-fix Zol_turn_hold;
-fix Zol_turn_full_thrust, Zol_turn_other_thrust;
-fix Turn_other_heading;
-fix Zol_turn_scale = 49152;
 
 test_step Test_steps[MAX_TEST_STEPS];
 int N_test_steps;
-FILE *Move_log;
 
 // Actions of the game's action table read here.
 enum {
@@ -313,7 +304,6 @@ struct edges {
 } // namespace
 
 static int Autorun, Sidestep_mode, Mouse_look;
-static int Move_calls; // movement-log calls, from 1
 static fix Turn_ramp, Turn_time;
 static int Glance_return, Return_acc;
 static edges Prev;
@@ -329,9 +319,7 @@ void zol_controls_reset(void)
     Test_index = Test_reads = 0;
     Test_time = 0;
     Options_read = 0;
-    if (Move_log && Move_log != stdout)
-        std::fclose(Move_log);
-    Move_log = nullptr;
+    zol_move_log_reset();
     Cdiag = controls_diag{};
     Diag_type = Diag_sens = -1;
     Diag_lines = 0;
@@ -339,7 +327,6 @@ void zol_controls_reset(void)
     Turn_ramp = Turn_time = 0;
     Glance_return = Return_acc = 0;
     Prev = edges{};
-    Move_calls = 0;
 }
 
 static int32_t Flags; // this read's test flags
@@ -749,47 +736,4 @@ void read_flying_controls(object *obj)
     }
     zol_read_controls();
     walking_thrust(obj);
-}
-
-// ------------------------------------------------------------ the log
-
-void zol_move_log_line(const char *format, ...)
-{
-    if (!Move_log)
-        return;
-    va_list ap;
-    va_start(ap, format);
-    std::vfprintf(Move_log, format, ap);
-    va_end(ap);
-    std::fflush(Move_log);
-}
-
-static double f2fl(fix v)
-{
-    return (double)((float)v / 65536.0f);
-}
-
-void zol_move_log(object *obj)
-{
-    Move_calls++;
-    if (!Move_log)
-        return;
-    const physics_info *pi = &obj->mtype.phys_info;
-    if (Move_calls == 1)
-        std::fprintf(Move_log,
-                     "MOVEINFO mass %.4f drag %.4f max_thrust %.4f max_rotthrust %.4f eye_offset %.4f size %.4f "
-                     "flags %02x walk %d fix %d%d%d%d%d%d%d%d%d%d%d improved %d%d\n",
-                     f2fl(pi->mass), f2fl(pi->drag), f2fl(Player_ship.max_thrust), f2fl(Player_ship.max_rotthrust),
-                     f2fl(zol_player_type_eye_offset()), f2fl(obj->size), pi->flags, Zol_player_walk,
-                     Zol_fix_physics_steps, Zol_fix_frame_drag, Zol_fix_stop_decay, Zol_fix_floor_push,
-                     Zol_fix_look_return, Zol_fix_fly_bob, Zol_fix_turn_ramp, Zol_fix_jump_exit, Zol_fix_jump_path,
-                     Zol_fix_ladder, Zol_fix_wall_slide, Zol_improved_physics, Zol_improved_jump);
-    std::fprintf(Move_log,
-                 "MOVE %d t %.4f pos %.4f %.4f %.4f seg %d vel %.4f %.4f %.4f floor %.4f state %02x mode %d pitch %d "
-                 "fvec %.4f %.4f\n",
-                 Move_calls, f2fl(GameTime), f2fl(obj->pos.x), f2fl(obj->pos.y), f2fl(obj->pos.z), obj->segnum,
-                 f2fl(pi->velocity.x), f2fl(pi->velocity.y), f2fl(pi->velocity.z), f2fl(Zol_floor_dist),
-                 Zol_player_state, Zol_move_mode, (int)Zol_look_pitch, f2fl(obj->orientation.fvec.x),
-                 f2fl(obj->orientation.fvec.z));
-    std::fflush(Move_log);
 }

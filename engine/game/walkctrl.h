@@ -13,28 +13,9 @@
 
 #include "engine/base/vecmat.h"
 #include "engine/ui/controls.h"
+#include "engine/world/walkinput.h"
 
 struct object;
-
-// 0 standing or not walking, 1 walk, 2 run.
-extern int Zol_move_mode;
-// 1 while the crouch action or the test flag "crouch" is held.
-extern int Zol_crouch_key;
-// The view's pitch: negative looks up; kept within the two limits.
-extern fixang Zol_look_pitch;
-constexpr int LOOK_PITCH_MIN = -12288;
-constexpr int LOOK_PITCH_MAX = 12192;
-// The held turn keys: -1 left, 0 none, +1 right, and how long they had been
-// held before this step.
-extern int Zol_turn_dir;
-extern fix Zol_turn_hold;
-// Rotational thrust of a full-speed key turn, and the part of this step's
-// that came from the mouse, joystick and gamepad.
-extern fix Zol_turn_full_thrust, Zol_turn_other_thrust;
-// This step's heading time less its keyboard part.
-extern fix Turn_other_heading;
-// A full key turn is this part of a FrameTime of heading (0.75; -origphys 1.0).
-extern fix Zol_turn_scale;
 
 // Scripted test moves: a step holds its test actions for `frames` control
 // reads, or for `time` seconds when frames is 0.
@@ -59,9 +40,6 @@ int zol_parse_test_moves(const char *spec, test_step *steps, int max_steps);
 // Stores a -testmove text's steps and starts them at their first.
 void zol_test_moves_start(const char *spec);
 
-// The movement log: a file or standard output, null when not logging.
-extern FILE *Move_log;
-
 // The controls of one step for an object of the player's flying control
 // (FrameTime > 0): the walking reader and the walking thrust, or with the
 // walking player off the engine's flying branch.
@@ -70,9 +48,5 @@ void read_flying_controls(object *obj);
 control_state *zol_read_controls(void);
 // The options of the first control read (once a run).
 void zol_controls_read_options(void);
-// A line into the movement log when it is open, flushed.
-void zol_move_log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// The movement lines of one step of the player's object.
-void zol_move_log(object *obj);
 // Every state of the controls back to its start, the log closed (tests).
 void zol_controls_reset(void);

@@ -9,18 +9,15 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/text.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aipath.h"
 #include "engine/gameplay/boss.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/game/gamecntl.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
+#include "engine/base/msgsink.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
@@ -334,10 +331,10 @@ void kesh_cheat_func_3(int key)
         return;
     if (Lunacy) {
         do_lunacy_off();
-        HUD_init_message("%s", engine_text(617));
+        zol_msg("%s", engine_text(617));
     } else {
         do_lunacy_on();
-        HUD_init_message("%s", engine_text(618));
+        zol_msg("%s", engine_text(618));
         digi_play_sample(SOUND_CHEATER, F1_0);
     }
 }
@@ -365,7 +362,7 @@ void kesh_cheat_func_4(int key)
     pos = 0;
     if (Ugly_robot_texture == 999) {
         Ugly_robot_cheat = 0;
-        HUD_init_message("%s", engine_text(619));
+        zol_msg("%s", engine_text(619));
     } else {
         // Text 620 holds the number's %d.
         char msg[160];
@@ -375,7 +372,7 @@ void kesh_cheat_func_4(int key)
             std::snprintf(msg, sizeof msg, "%.*s%d%s", (int)(d - fmt), fmt, Ugly_robot_texture, d + 2);
         else
             std::snprintf(msg, sizeof msg, "%s", fmt);
-        HUD_init_message("%s", msg);
+        zol_msg("%s", msg);
         Ugly_robot_cheat = CHEAT_ON_VALUE;
     }
 }

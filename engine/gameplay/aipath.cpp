@@ -7,8 +7,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
-#include "engine/game/game.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/aimove.h"

@@ -8,8 +8,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/aimove.h"
@@ -17,12 +16,12 @@
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"
-#include "engine/render/segwalk.h"
+#include "engine/world/lastframe.h" // reads the last frame's segment walk
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
 static const char *const AI_FILE = "engine/main/ai";

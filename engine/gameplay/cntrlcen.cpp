@@ -1,22 +1,19 @@
 // The engine's reactor.
 #include "engine/gameplay/cntrlcen.h"
 
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
 #include "engine/base/zrand.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
 static const char *const CNTRLCEN_SRC = "engine/main/cntrlcen";

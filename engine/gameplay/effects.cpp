@@ -6,8 +6,7 @@
 #include "engine/base/error.h"
 #include "engine/base/zolfile.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/world/segment.h"
 

@@ -3,8 +3,8 @@
 #include "engine/gameplay/fireball.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/game.h"
 
 #include "engine/base/error.h"
 #include "engine/base/timer.h"
@@ -14,8 +14,8 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"
@@ -23,8 +23,7 @@
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/gauges.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
@@ -89,7 +88,7 @@ static void blast_object(object *obj, object *source, fix damage, fix_vector *fo
         if (obj->shields >= 0 && apply_damage_to_robot(obj, damage, parent) && source &&
             parent == Players[Player_num].objnum)
             if (const robot_info *ri = robot_type_of(obj->id))
-                add_points_to_score(ri->score_value);
+                Gauge_hooks.add_points(ri->score_value);
         break;
     }
     case OBJ_CNTRLCEN:

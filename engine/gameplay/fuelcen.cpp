@@ -1,13 +1,9 @@
 // Stations and robot makers of the special segments, and the countdown
 // after the reactor's destruction.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/fuelcen.h"
 
 #include "engine/base/calltrace.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/gameseq.h"
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
@@ -16,33 +12,27 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamesave.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aipath.h"
 #include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/morph.h"
-#include "engine/render/segwalk.h"
+#include "engine/world/lastframe.h" // reads the last frame's drawn segments
 #include "engine/sound/sound_standin.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
 static const char *const FUELCEN_SRC = "engine/main/fuelcen";
 
-station Station[MAX_NUM_FUELCENS];
-int Num_fuelcenters;
-robot_center RobotCenters[MAX_ROBOT_CENTERS];
-int Num_robot_centers;
-int Fuelcen_control_center_destroyed;
 int Fuelcen_seconds_left;
-fix Fuelcen_max_amount = i2f(100);
 fix Fuelcen_refill_speed = i2f(1);
 fix Fuelcen_give_amount = i2f(25);
 fix EnergyToCreateOneRobot = i2f(1);
@@ -58,71 +48,6 @@ constexpr fix REST_FIRE_SIZE = 3 * F1_0;
 constexpr fix MATCEN_EFFECT_SIZE = 10 * F1_0;
 constexpr int ROBOT_MAKER_USES = 3;
 constexpr uint8_t MATCEN_CREATOR_BIT = 0x80;
-
-void fuelcen_reset(void)
-{
-    Num_fuelcenters = 0;
-    for (int i = 0; i < MAX_SEGMENTS; i++)
-        Segments[i].special = SEGMENT_IS_NOTHING;
-    Fuelcen_control_center_destroyed = 0;
-    Num_robot_centers = 0;
-}
-
-// A new station record for the segment; its index.
-static int fuelcen_new_station(segment *segp, int type, fix stock)
-{
-    ASSERT(Num_fuelcenters < MAX_NUM_FUELCENS, "Num_fuelcenters < MAX_NUM_FUELCENS", FUELCEN_SRC);
-    ASSERT(Num_fuelcenters > -1, "Num_fuelcenters > -1", FUELCEN_SRC);
-    int n = Num_fuelcenters;
-    station *st = &Station[n];
-    st->Type = type;
-    st->segnum = (int32_t)(segp - Segments);
-    st->Stage = 0;
-    st->Switched_on = 0;
-    st->Uses_left = 0;
-    st->Clock = -1;
-    st->Shutoff_time = 0;
-    st->Stock = st->Stock_limit = stock;
-    compute_segment_center(&st->Centre_pos, segp);
-    segp->value = (int16_t)n;
-    Num_fuelcenters++;
-    return n;
-}
-
-void matcen_create(segment *segp)
-{
-    ASSERT(segp->special == SEGMENT_IS_ROBOTMAKER, "station_type == SEGMENT_IS_ROBOTMAKER", FUELCEN_SRC);
-    // The station's count assertions come first; the maker table's guards RobotCenters.
-    int n = fuelcen_new_station(segp, SEGMENT_IS_ROBOTMAKER, i2f(Difficulty_level + 3));
-    ASSERT(Num_robot_centers < MAX_ROBOT_CENTERS, "Num_robot_centers < MAX_ROBOT_CENTERS", FUELCEN_SRC);
-    robot_center *rc = &RobotCenters[Num_robot_centers];
-    segp->matcen_num = (int8_t)Num_robot_centers;
-    rc->maker_strength = i2f(500);
-    rc->interval = i2f(5);
-    rc->segnum = (int16_t)(segp - Segments);
-    rc->fuelcen_num = (int16_t)n;
-    Num_robot_centers++;
-}
-
-void fuelcen_create(segment *segp)
-{
-    int station_type = segp->special;
-    if (station_type == SEGMENT_IS_NOTHING)
-        return;
-    if (station_type == SEGMENT_IS_ROBOTMAKER) {
-        matcen_create(segp);
-        return;
-    }
-    if (station_type < 1 || station_type > 4)
-        Error(zol_tr_fmt("Invalid station type %d in fuelcen\n"), station_type);
-    fuelcen_new_station(segp, station_type, Fuelcen_max_amount);
-}
-
-void fuelcen_activate(segment *segp, int station_type)
-{
-    segp->special = (uint8_t)station_type;
-    fuelcen_create(segp);
-}
 
 void init_all_matcens(void)
 {
@@ -400,11 +325,11 @@ void fuelcen_countdown_frame(station *s)
     if (flash > 64) {
         if (grd_curcanv)
             gr_clear_canvas(gr_find_closest_color(62, 62, 62));
-        reset_cockpit();
+        Game_flow.reset_cockpit();
         PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
         s->Clock = -1;
         s->Stock_limit = Fuelcen_max_amount;
-        DoPlayerDead();
+        Game_flow.player_dead();
     }
 }
 

@@ -1,5 +1,4 @@
 // Hostage slots, their drawing and their rescue.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/hostage.h"
 
 #include <cstring>
@@ -7,12 +6,10 @@
 #include "engine/base/error.h"
 #include "engine/base/text.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/world/objdraw.h"
+#include "engine/base/msgsink.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
 hostage_data Hostages[MAX_HOSTAGES];
@@ -96,5 +93,5 @@ void hostage_rescue(int slot)
     Players[Player_num].hostages_carried++;
     if (Newdemo_state != ND_STATE_PLAYBACK)
         digi_play_sample(SOUND_HOSTAGE_RESCUED, F1_0);
-    HUD_k1_message("%s", engine_text(TXT_HOSTAGE_RESCUED));
+    zol_msg_engine("%s", engine_text(TXT_HOSTAGE_RESCUED));
 }

@@ -1,6 +1,5 @@
 // Shots, homing and firing; relations of shots and the line of sight
 // between objects.
-#include "engine/game/gamecntl.h"
 #include "engine/gameplay/laser.h"
 
 #include "engine/base/error.h"
@@ -10,18 +9,15 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/render/lighting.h"
-#include "engine/render/render.h"
+#include "engine/world/lastframe.h" // reads the last frame's drawn objects
 #include "engine/sound/sound_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 
@@ -91,6 +87,7 @@ int Missile_gun;
 fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
 int Laser_rapid_fire;
 fix Laser_offset;
+muzzle_info Muzzle_data[MUZZLE_QUEUE_MAX];
 int Muzzle_queue_index;
 
 constexpr const char *LASER_SRC = "engine/main/laser";
@@ -799,4 +796,32 @@ void create_smart_children(object *obj)
         int goal = n ? candidates[(n * zol_rand()) >> 15] : -1;
         create_homing_missile(obj, goal, type, i == 0);
     }
+}
+
+// ------------------------------------------------------------ fire gates
+
+constexpr fix STALE_LASER_TIME = 0x20000;
+constexpr fix STALE_MISSILE_TIME = 0x50000;
+constexpr fix FLARE_WAIT = 0x4000;
+
+int allowed_to_fire_laser(void)
+{
+    if (Player_is_dead) {
+        Global_missile_firing_count = 0;
+        return 0;
+    }
+    return Next_laser_fire_time <= GameTime || Next_laser_fire_time - GameTime >= STALE_LASER_TIME;
+}
+
+int allowed_to_fire_missile(void)
+{
+    return Next_missile_fire_time <= GameTime || Next_missile_fire_time - GameTime >= STALE_MISSILE_TIME;
+}
+
+int allowed_to_fire_flare(void)
+{
+    if (Next_flare_fire_time > GameTime && Next_flare_fire_time - GameTime < F1_0)
+        return 0;
+    Next_flare_fire_time = GameTime + FLARE_WAIT;
+    return 1;
 }

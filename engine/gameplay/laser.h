@@ -45,6 +45,11 @@ extern fix Last_laser_fired_time;
 extern fix Next_missile_fire_time;
 extern fix Next_flare_fire_time;
 extern int Global_laser_firing_count, Global_missile_firing_count;
+// The fire gates: the weapon may fire now (a fire time far ahead is stale,
+// left from another level); the flare's gate takes the flare when open.
+int allowed_to_fire_laser(void);
+int allowed_to_fire_missile(void);
+int allowed_to_fire_flare(void);
 extern int Spreadfire_toggle;
 extern int Missile_gun;
 extern fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
@@ -52,7 +57,15 @@ extern fix Auto_fire_fusion_cannon_time, Fusion_charge, Fusion_next_sound_time;
 extern int Laser_rapid_fire;
 // Extra distance a player's shot is moved out of the gun.
 extern fix Laser_offset;
-// The next record of the muzzle ring (read by the lighting).
+// The ring of muzzle flashes the lighting reads, and its next record; a
+// flash with create_time 0 is free.
+constexpr int MUZZLE_QUEUE_MAX = 8;
+struct muzzle_info {
+    fix create_time;
+    int16_t segnum;
+    fix_vector pos;
+};
+extern muzzle_info Muzzle_data[MUZZLE_QUEUE_MAX];
 extern int Muzzle_queue_index;
 // The player's shot fired this frame, -1 none (the creatures in front of
 // the eye may dodge it).

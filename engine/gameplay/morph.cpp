@@ -9,10 +9,9 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/render/lighting.h"
+#include "engine/gameplay/objdraw.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 
 morph_data morph_objects[MAX_MORPH_OBJECTS];
 
@@ -258,7 +257,7 @@ void draw_morph_object(object *obj)
     const polymodel *pm = model_of(obj);
     if (!pm)
         return;
-    fix light = compute_object_light(obj, nullptr);
+    fix light = Objdraw_view.light(obj, nullptr);
     bitmap **textures = polyobj_texture_list(obj->rtype.pobj_info.model_num);
     g3_start_instance_matrix(&obj->pos, &obj->orientation);
     g3_set_interp_points(Morph_points);
@@ -268,5 +267,5 @@ void draw_morph_object(object *obj)
     draw_model(pm, 0, angles, light, md, textures, 0);
     g3_done_instance();
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_morph_frame(md);
+        Demo_rec.morph_frame(md);
 }

@@ -2,16 +2,13 @@
 #include "engine/gameplay/switch.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
+#include "engine/creatures/objframe.h"
 
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 #include "engine/behaviour/behaviour_standin.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/gameseg.h"
@@ -60,13 +57,13 @@ int check_trigger_sub(int trigger_num, int player_num)
         if (flags & TRIGGER_SHIELD_DAMAGE)
             p.shields -= Triggers[trigger_num].value;
         if (flags & TRIGGER_EXIT)
-            start_endlevel_sequence();
+            Game_flow.start_endlevel();
         if (flags & TRIGGER_SECRET_EXIT) {
             if (Newdemo_state == ND_STATE_RECORDING)
                 Newdemo_state = ND_STATE_PAUSED;
             Fuelcen_control_center_destroyed = 0;
             gr_palette_fade_out(gr_palette, 32, 0);
-            PlayerFinishedLevel(1);
+            Game_flow.player_finished_level(1);
             return 1;
         }
         if (flags & TRIGGER_ENERGY_DRAIN)
@@ -116,5 +113,6 @@ void triggers_frame_process(void)
     for (int i = 0; i < Num_triggers && i < MAX_TRIGGERS; i++)
         if (Triggers[i].time >= 0)
             Triggers[i].time -= FrameTime;
+    zol_test_place_player();
     zol_trig_frame();
 }

@@ -7,7 +7,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
 static const char *const VCLIP_SRC = "engine/main/vclip";

@@ -3,8 +3,6 @@
 #include "engine/gameplay/wall.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/game/game.h"
-#include "engine/game/gameseq.h"
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
@@ -14,26 +12,17 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/ui/msgwin.h"
+#include "engine/base/msgsink.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
 static const char *const WALL_SRC = "engine/main/wall";
 
-wall Walls[MAX_WALLS];
-int Num_walls;
-active_door ActiveDoors[MAX_DOORS];
-int Num_open_doors;
-trigger Triggers[MAX_TRIGGERS];
-int Num_triggers;
-control_center_triggers ControlCenterTriggers;
 stuck_object Stuck_objects[MAX_STUCK_OBJECTS];
 int Num_stuck_objects;
 
@@ -43,84 +32,7 @@ constexpr int TXT_CANT_OPEN_DOOR = 132, TXT_DOOR_NOTICE = 949;
 // The one door a multiplayer game opens though it is locked.
 constexpr int BOSS_DOOR_LEVEL = 7, BOSS_DOOR_SEGMENT = 595, BOSS_DOOR_SIDE = 5;
 
-void reset_walls(void)
-{
-    if (Num_walls < 0) {
-        _mprintf(0, "Illegal Num_walls\n");
-        return;
-    }
-    for (int i = Num_walls; i < MAX_WALLS; i++) {
-        Walls[i].type = WALL_NORMAL;
-        Walls[i].flags = 0;
-        Walls[i].wall_hp = 0;
-        Walls[i].trigger = -1;
-        Walls[i].clip_num = -1;
-    }
-}
-
-// The flags of the bitmap of game texture t, or 0 outside the tables.
-static uint8_t texture_bitmap_flags(int t)
-{
-    if (t < 0 || t >= MAX_TEXTURES)
-        return 0;
-    int bm = Textures[t];
-    if (bm < 0 || bm >= MAX_BITMAP_FILES)
-        return 0;
-    return GameBitmaps[bm].bm_flags;
-}
-
-int check_transparency(segment *seg, int side)
-{
-    const struct side *s = &seg->sides[side];
-    if ((s->tmap_num2 & 0x3FFF) == 0)
-        return (texture_bitmap_flags(s->tmap_num) & BM_FLAG_TRANSPARENT) ? 1 : 0;
-    return (texture_bitmap_flags(s->tmap_num2 & 0x3FFF) & BM_FLAG_SUPER_TRANSPARENT) ? 1 : 0;
-}
-
-int wall_is_doorway(segment *seg, int side)
-{
-    ASSERT(seg - Segments >= 0 && seg - Segments <= Highest_segment_index,
-           "seg-Segments>=0 && seg-Segments<=Highest_segment_index", WALL_SRC);
-    ASSERT(side >= 0 && side < 6, "side>=0 && side<6", WALL_SRC);
-    int wn = seg->sides[side].wall_num;
-    if (wn < 0 || wn >= MAX_WALLS)
-        return WID_FLY_FLAG | WID_RENDPAST_FLAG;
-    const wall *w = &Walls[wn];
-    if (w->type == WALL_OPEN)
-        return WID_FLY_FLAG | WID_RENDPAST_FLAG;
-    if (w->type == WALL_ILLUSION) {
-        if (w->flags & WALL_ILLUSION_OFF)
-            return WID_FLY_FLAG | WID_RENDPAST_FLAG;
-        return WID_FLY_FLAG | WID_RENDER_FLAG | (check_transparency(seg, side) ? WID_RENDPAST_FLAG : 0);
-    }
-    if (w->type == WALL_BLASTABLE && (w->flags & WALL_BLASTED))
-        return WID_FLY_FLAG | WID_RENDER_FLAG | WID_RENDPAST_FLAG;
-    if (w->flags & WALL_DOOR_OPENED)
-        return WID_FLY_FLAG | WID_RENDER_FLAG | WID_RENDPAST_FLAG;
-    if (w->type == WALL_DOOR && w->state == WALL_DOOR_OPENING)
-        return WID_RENDER_FLAG | WID_RENDPAST_FLAG;
-    return WID_RENDER_FLAG | (check_transparency(seg, side) ? WID_RENDPAST_FLAG : 0);
-}
-
-int WALL_IS_DOORWAY(segment *seg, int side)
-{
-    int child = seg->children[side];
-    if (child == SEG_NONE)
-        return WID_WALL;
-    if (child == SEG_OUTSIDE)
-        return WID_EXTERNAL;
-    if (seg->sides[side].wall_num == -1)
-        return WID_NO_WALL;
-    return wall_is_doorway(seg, side);
-}
-
 // ------------------------------------------------------------- records
-
-int wall_anim_valid(int clip_num)
-{
-    return clip_num >= 0 && clip_num < MAX_WALL_ANIMS && WallAnims[clip_num].num_frames > 0 &&
-           WallAnims[clip_num].num_frames <= MAX_CLIP_FRAMES;
-}
 
 // The time one frame of the animation shows; a clip shorter than its frame
 // count would give 0, taken as 1.
@@ -215,12 +127,12 @@ void wall_set_tmap_num(segment *seg, int side, segment *csegp, int cside, int an
     if (wa->flags & WCF_TMAP1) {
         seg->sides[side].tmap_num = csegp->sides[cside].tmap_num = tmap;
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_wall_set_tmap_num1((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
+            Demo_rec.wall_set_tmap_num1((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
     } else {
         ASSERT(tmap != 0 && seg->sides[side].tmap_num2 != 0, "tmap!=0 && seg->sides[side].tmap_num2!=0", WALL_SRC);
         seg->sides[side].tmap_num2 = csegp->sides[cside].tmap_num2 = (uint16_t)tmap;
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_wall_set_tmap_num2((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
+            Demo_rec.wall_set_tmap_num2((int)(seg - Segments), side, (int)(csegp - Segments), cside, tmap);
     }
 }
 
@@ -270,7 +182,7 @@ void wall_open_door(segment *seg, int side)
     d->front_walls[0] = (int16_t)wn;
     d->back_walls[0] = (int16_t)dw.back_wall;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_door_opening((int)(seg - Segments), side);
+        Demo_rec.door_opening((int)(seg - Segments), side);
 
     d->part_count = 1;
     d->front_walls[1] = d->back_walls[1] = -1;
@@ -492,7 +404,7 @@ int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *
     if (wn == -1)
         return WHP_NOT_SPECIAL;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_wall_hit_process((int)(seg - Segments), side, damage, playernum);
+        Demo_rec.wall_hit_process((int)(seg - Segments), side, damage, playernum);
     wall *w = &Walls[wn];
     if (w->type == WALL_BLASTABLE) {
         wall_damage(seg, side, damage);
@@ -517,7 +429,7 @@ int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *
     for (const auto &k : keys)
         if (w->keys == k.key && !(Players[playernum].flags & k.flag)) {
             if (show_message)
-                HUD_k1_message("%s %s", engine_text(k.text), engine_text(TXT_ACCESS_DENIED));
+                zol_msg_engine("%s %s", engine_text(k.text), engine_text(TXT_ACCESS_DENIED));
             return WHP_NO_KEY;
         }
 
@@ -531,7 +443,7 @@ int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *
         return WHP_DOOR;
     }
     if (show_message)
-        HUD_init_message("%s", engine_text(TXT_CANT_OPEN_DOOR));
+        zol_msg("%s", engine_text(TXT_CANT_OPEN_DOOR));
     return WHP_NO_KEY;
 }
 
@@ -545,7 +457,7 @@ void wall_toggle(segment *seg, int side)
         return;
     }
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_wall_toggle((int)(seg - Segments), side);
+        Demo_rec.wall_toggle((int)(seg - Segments), side);
     wall *w = &Walls[wn];
     if (w->type == WALL_BLASTABLE)
         wall_destroy(seg, side);
@@ -651,11 +563,11 @@ int zol_wall_use_door(segment *seg, int side, object *, int can_unlock)
     if (w->flags & WALL_DOOR_LOCKED) {
         play_side_sound(SOUND_DOOR_LOCKED, seg, side);
         if (!can_unlock) {
-            zol_display_add_message(engine_text(TXT_CANT_OPEN_DOOR));
+            zol_msg_window(engine_text(TXT_CANT_OPEN_DOOR));
             return WHP_NO_KEY;
         }
         if (w->keys == KEY_BLUE || w->keys == KEY_RED) {
-            zol_display_add_message(zol_tr("Strong magic prevents you from unlocking this door."));
+            zol_msg_window(zol_tr("Strong magic prevents you from unlocking this door."));
             return WHP_NO_KEY;
         }
     }
@@ -670,7 +582,7 @@ int zol_wall_use_door(segment *seg, int side, object *, int can_unlock)
                 Segments[child].sides[cside].surface_kind |= SIDE_DOOR_NOTICE_SHOWN;
         }
         digi_play_sample(SOUND_DOOR_NOTICE, F1_0);
-        zol_display_add_message(engine_text(TXT_DOOR_NOTICE));
+        zol_msg_window(engine_text(TXT_DOOR_NOTICE));
     }
     if (child >= 0)
         wall_open_door(seg, side);

@@ -1,5 +1,4 @@
 // Weapon slots, pick-ups and powerups of the engine's game.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/weapon.h"
 
 #include <cstdarg>
@@ -10,17 +9,14 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/ui/gauges.h"
-#include "engine/world/objdraw.h"
+#include "engine/base/msgsink.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
 powerup_info Powerup_info[MAX_POWERUP_TYPES];
@@ -117,10 +113,10 @@ static void take_slot(int slot, int secondary, int rearm_wait, int same_once)
 void select_weapon(int slot, int secondary, int show_message, int rearm_wait)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_player_weapon(secondary, slot);
+        Demo_rec.player_weapon(secondary, slot);
     take_slot(slot, secondary, rearm_wait, 1);
     if (show_message)
-        HUD_k1_message("%s %s", slot_name(slot, secondary), engine_text(TXT_SELECTED));
+        zol_msg_engine("%s %s", slot_name(slot, secondary), engine_text(TXT_SELECTED));
 }
 
 void do_weapon_select(int slot, int secondary)
@@ -131,18 +127,18 @@ void do_weapon_select(int slot, int secondary)
     int ok = secondary ? has == HAS_ALL : (has & (HAS_WEAPON_FLAG | HAS_AMMO_FLAG)) == (HAS_WEAPON_FLAG | HAS_AMMO_FLAG);
     if (!ok) {
         if (secondary)
-            HUD_k1_message("%s %s%s", engine_text(TXT_HAVE_NO), slot_name(slot, 1), engine_text(TXT_SX));
+            zol_msg_engine("%s %s%s", engine_text(TXT_HAVE_NO), slot_name(slot, 1), engine_text(TXT_SX));
         else if (!(has & HAS_WEAPON_FLAG))
-            HUD_k1_message("%s %s!", engine_text(TXT_DONT_HAVE), slot_name(slot, 0));
+            zol_msg_engine("%s %s!", engine_text(TXT_DONT_HAVE), slot_name(slot, 0));
         else
-            HUD_k1_message("%s %s", engine_text(TXT_DONT_HAVE_AMMO), slot_name(slot, 0));
+            zol_msg_engine("%s %s", engine_text(TXT_DONT_HAVE_AMMO), slot_name(slot, 0));
         digi_play_sample(SOUND_BAD_SELECTION, F1_0);
         return;
     }
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_player_weapon(secondary, slot);
+        Demo_rec.player_weapon(secondary, slot);
     take_slot(slot, secondary, 1, secondary);
-    HUD_k1_message("%s %s", slot_name(slot, secondary), engine_text(TXT_SELECTED));
+    zol_msg_engine("%s %s", slot_name(slot, secondary), engine_text(TXT_SELECTED));
 }
 
 void auto_select_weapon(int secondary)
@@ -169,7 +165,7 @@ void auto_select_weapon(int secondary)
                 return;
             }
         }
-        HUD_k1_message("%s", engine_text(TXT_NO_PRIMARY));
+        zol_msg_engine("%s", engine_text(TXT_NO_PRIMARY));
         select_weapon(LASER_INDEX, 0, 0, 1);
         return;
     }
@@ -196,8 +192,8 @@ void powerup_basic(int red, int green, int blue, int score, const char *format, 
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    HUD_k1_message("%s", text);
-    add_points_to_score(score);
+    zol_msg_engine("%s", text);
+    Gauge_hooks.add_points(score);
 }
 
 int pick_up_primary(int slot)
@@ -205,7 +201,7 @@ int pick_up_primary(int slot)
     player *p = plr();
     uint8_t bit = (uint8_t)(1 << slot);
     if (p->guns_owned & bit) {
-        HUD_k1_message("%s %s!", engine_text(TXT_ALREADY_HAVE_THE), slot_name(slot, 0));
+        zol_msg_engine("%s %s!", engine_text(TXT_ALREADY_HAVE_THE), slot_name(slot, 0));
         return 0;
     }
     p->guns_owned |= bit;
@@ -220,7 +216,7 @@ int pick_up_secondary(int slot, int count)
     player *p = plr();
     int max = Secondary_ammo_max[slot];
     if (p->missile_ammo[slot] >= max) {
-        HUD_k1_message("%s %i %ss!", engine_text(TXT_ALREADY_HAVE), p->missile_ammo[slot], slot_name(slot, 1));
+        zol_msg_engine("%s %i %ss!", engine_text(TXT_ALREADY_HAVE), p->missile_ammo[slot], slot_name(slot, 1));
         return 0;
     }
     p->missiles_owned |= (uint8_t)(1 << slot);
@@ -262,7 +258,7 @@ int pick_up_ammo(int secondary, int slot, int count)
 static int boost(fix *value, fix max, int name_text, int red, int green, int blue)
 {
     if (*value >= max) {
-        HUD_k1_message(engine_text(TXT_MAXED_OUT), engine_text(name_text));
+        zol_msg_engine(engine_text(TXT_MAXED_OUT), engine_text(name_text));
         return 0;
     }
     *value += 18 * F1_0 - 3 * F1_0 * Difficulty_level;
@@ -287,7 +283,7 @@ static int vulcan_rounds(int count)
         powerup_basic(7, 14, 21, 0, "%s!", engine_text(TXT_VULCAN_AMMO));
     } else {
         int shown = (int)(((int64_t)Primary_ammo_max[VULCAN_INDEX] * VULCAN_AMMO_SCALE) >> 16);
-        HUD_k1_message("%s %d %s!", engine_text(TXT_ALREADY_HAVE), shown, engine_text(TXT_VULCAN_ROUNDS));
+        zol_msg_engine("%s %d %s!", engine_text(TXT_ALREADY_HAVE), shown, engine_text(TXT_VULCAN_ROUNDS));
     }
     return used;
 }
@@ -306,7 +302,7 @@ static int surplus(void)
 static void laser_level_changed(int old_level, int new_level)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_laser_level(old_level, new_level);
+        Demo_rec.laser_level(old_level, new_level);
 }
 
 int do_powerup(object *powerup)
@@ -331,14 +327,14 @@ int do_powerup(object *powerup)
     case POW_LASER:
         if (p->laser_grade >= MAX_LASER_LEVEL) {
             p->laser_grade = MAX_LASER_LEVEL;
-            HUD_k1_message(engine_text(TXT_MAXED_OUT), engine_text(TXT_LASER));
+            zol_msg_engine(engine_text(TXT_MAXED_OUT), engine_text(TXT_LASER));
             used = surplus();
         } else {
             laser_level_changed(p->laser_grade, p->laser_grade + 1);
             p->laser_grade++;
             powerup_basic(10, 0, 10, 0, "%s %s %d", engine_text(TXT_LASER), engine_text(TXT_BOOSTED_TO),
                           p->laser_grade + 1);
-            update_laser_weapon_info();
+            Gauge_hooks.laser_weapon_changed();
             used = 1;
         }
         break;
@@ -364,12 +360,12 @@ int do_powerup(object *powerup)
         break;
     case POW_QUAD_FIRE:
         if (p->flags & PLAYER_FLAGS_QUAD_LASERS) {
-            HUD_k1_message("%s %s!", engine_text(TXT_ALREADY_HAVE), engine_text(TXT_QUAD_LASERS));
+            zol_msg_engine("%s %s!", engine_text(TXT_ALREADY_HAVE), engine_text(TXT_QUAD_LASERS));
             used = surplus();
         } else {
             p->flags |= PLAYER_FLAGS_QUAD_LASERS;
             powerup_basic(15, 15, 7, 0, "%s!", engine_text(TXT_QUAD_LASERS));
-            update_laser_weapon_info();
+            Gauge_hooks.laser_weapon_changed();
             used = 1;
         }
         break;
@@ -409,7 +405,7 @@ int do_powerup(object *powerup)
         break;
     case POW_CLOAK:
         if (p->flags & PLAYER_FLAGS_CLOAKED) {
-            HUD_k1_message("%s %s!", engine_text(TXT_ALREADY_ARE), engine_text(TXT_CLOAKED));
+            zol_msg_engine("%s %s!", engine_text(TXT_ALREADY_ARE), engine_text(TXT_CLOAKED));
             return 0;
         }
         p->flags |= PLAYER_FLAGS_CLOAKED;
@@ -420,7 +416,7 @@ int do_powerup(object *powerup)
         break;
     case POW_INVULNERABILITY:
         if (p->flags & PLAYER_FLAGS_INVULNERABLE) {
-            HUD_k1_message("%s %s!", engine_text(TXT_ALREADY_ARE), engine_text(TXT_INVULNERABLE));
+            zol_msg_engine("%s %s!", engine_text(TXT_ALREADY_ARE), engine_text(TXT_INVULNERABLE));
             return 0;
         }
         p->flags |= PLAYER_FLAGS_INVULNERABLE;
@@ -457,7 +453,7 @@ void do_megawow_powerup(int count)
     p->flags |= PLAYER_FLAGS_QUAD_LASERS;
     laser_level_changed(p->laser_grade, MAX_LASER_LEVEL);
     p->laser_grade = MAX_LASER_LEVEL;
-    update_laser_weapon_info();
+    Gauge_hooks.laser_weapon_changed();
 }
 
 void do_powerup_frame(object *obj)

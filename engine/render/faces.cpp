@@ -1,7 +1,6 @@
 // The visible sides of a listed segment, split into faces, lit per corner
 // and handed to the texture mapper (or drawn flat); the reticle and the
 // reactor's light pulse.
-#include "engine/game/playsvc.h"
 #include "engine/render/faces.h"
 
 #include "engine/2d/palette.h"
@@ -11,28 +10,24 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
-#include "engine/game/game.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
-#include "engine/gameplay/fuelcen.h"
-#include "engine/gameplay/wall.h"
+#include "engine/gameplay/objdraw.h"
+#include "engine/world/gamestate.h"
 #include "engine/render/infra.h"
 #include "engine/render/lighting.h"
 #include "engine/render/render.h"
 #include "engine/render/segwalk.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/automap.h"
-#include "engine/ui/gauges.h"
+#include "engine/world/segment.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/walls.h"
 
 static const char *const RENDER_SRC = "engine/main/render";
 
 int Zol_fix_dim_glass = 1;
 int Zol_fix_glass_windows = 1;
 int Zol_fix_solid_effects = 1;
-int Zol_fix_wall_effects = 1;
 
 fix Face_reflectivity = 0x8000;
 int Detriangulation_on = 1;
@@ -314,6 +309,13 @@ void outline_seg_side(segment *seg, int side, int edge, int vert)
 
 // ---- Reticle and flash ----
 
+static void (*Reticle_picture)(int big);
+
+void render_set_reticle_picture(void (*draw)(int big))
+{
+    Reticle_picture = draw;
+}
+
 void free_reticle_canvas(void)
 {
     if (!reticle_canvas)
@@ -351,7 +353,8 @@ void draw_3d_reticle(fix eye_offset)
     canvas *saved = grd_curcanv;
     gr_set_current_canvas(reticle_canvas);
     gr_clear_canvas(TRANSPARENCY_COLOR);
-    show_reticle(1);
+    if (Reticle_picture)
+        Reticle_picture(1);
     gr_set_current_canvas(saved);
 
     int interp = Interpolation_method;

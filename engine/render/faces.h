@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "engine/2d/gr.h"
+#include "engine/data/texmerge.h" // Zol_fix_wall_effects
 #include "engine/g3/g3.h"
 #include "engine/world/segment.h"
 
 // Repairs of the release (1 by default; -origfx clears them): see-through
 // glass windows, solid wall-effect textures, dimmed glass, and the marks of
 // the textures that carry wall effects.
-extern int Zol_fix_dim_glass, Zol_fix_glass_windows, Zol_fix_solid_effects, Zol_fix_wall_effects;
+extern int Zol_fix_dim_glass, Zol_fix_glass_windows, Zol_fix_solid_effects;
 
 extern fix Face_reflectivity;
 extern int Detriangulation_on;

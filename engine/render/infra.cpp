@@ -9,12 +9,12 @@
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
 #include "engine/render/lighting.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/walkphys.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"
 
-int Zol_infra_heat;
 uint8_t Normal_fade[INFRA_FADE_SIZE];
 int Swapped;
 

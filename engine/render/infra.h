@@ -11,7 +11,8 @@
 constexpr int INFRA_FADE_SIZE = 34 * 256;
 constexpr uint8_t PLAYER_STATE_INFRAVISION = 0x08;
 
-extern int Zol_infra_heat;
+// Zol_infra_heat, the heat view being drawn, is a screen switch of the
+// shared game state.
 extern uint8_t Normal_fade[INFRA_FADE_SIZE];
 extern int Swapped;
 

@@ -12,11 +12,11 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
+#include "engine/gameplay/laser.h"
+#include "engine/world/gamestate.h"
 #include "engine/render/render.h"
 #include "engine/render/segwalk.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 
 static const char *const LIGHTING_SRC = "engine/main/lighting";
 
@@ -27,7 +27,6 @@ fix Beam_brightness = 0x8000;
 int use_beam;
 const fix Obj_light_xlate[16] = {0x1234, 0x3321, 0x2468, 0x1735, 0x0123, 0x19af, 0x3f03, 0x232a,
                                  0x2123, 0x39af, 0x0f03, 0x132a, 0x3123, 0x29af, 0x1f03, 0x032a};
-muzzle_info Muzzle_data[MUZZLE_QUEUE_MAX];
 fix object_light[MAX_OBJECTS];
 int object_id[MAX_OBJECTS];
 

@@ -11,16 +11,8 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-constexpr int MUZZLE_QUEUE_MAX = 8;
 constexpr fix LIGHT_NEAR_LIMIT = 0x40000; // the smallest distance term
 constexpr fix HEADLIGHT_RANGE = 0x400000; // 64.0
-
-// A muzzle flash (written by the weapon code); create_time 0 = free.
-struct muzzle_info {
-    fix create_time;
-    int16_t segnum;
-    fix_vector pos;
-};
 
 extern fix Dynamic_light[MAX_VERTICES];
 extern int Do_dynamic_light;
@@ -28,7 +20,6 @@ extern int Zol_fix_light_stable;
 extern fix Beam_brightness;
 extern int use_beam;
 extern const fix Obj_light_xlate[16];
-extern muzzle_info Muzzle_data[MUZZLE_QUEUE_MAX];
 extern fix object_light[MAX_OBJECTS];
 extern int object_id[MAX_OBJECTS];
 

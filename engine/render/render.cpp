@@ -17,11 +17,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/g3/g3.h"
 #include "engine/g3/g3gpu.h"
-#include "engine/game/game.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/gamescreen.h"
+#include "engine/world/gamestate.h"
 #include "engine/mem/mem.h"
 #include "engine/render/faces.h"
 #include "engine/render/gpu_textures.h"
@@ -32,10 +28,9 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/ui/options.h"
-#include "engine/ui/display.h"
+#include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h" // the object drawing switch: the drawers of lasers, fireballs, morphing
 #include "engine/world/playerbody.h"
 #include "platform/plat_gpu.h"
 #include "platform/plat.h"
@@ -46,13 +41,8 @@ static const char *const RENDER_SRC = "engine/main/render";
 fix_vector Viewer_eye;
 fix Render_zoom = 0x9000;
 uint8_t object_rendered[MAX_OBJECTS];
-int16_t Ordered_rendered_object_list[MAX_RENDERED_OBJECTS];
-int Num_rendered_objects;
-int Render_orig_visible = 1;
 int Render_gpu_view, Render_gpu_rgb;
 int Clear_window = 2, Clear_window_color = -1;
-int Use_player_head_angles;
-fix_angles Player_head_angles;
 
 int Rstats_on = -1;
 int64_t Rstats_frames, Rstats_segs, Rstats_us, Rstats_us_max;
@@ -444,29 +434,8 @@ static void set_view(void)
     g3_set_view_matrix(&Viewer_eye, &m, Render_zoom);
 }
 
-static void end_frame_count(void)
-{
-    if (!Zol_step_running)
-        FrameCount++;
-}
-
 void render_frame(fix eye_offset)
 {
-    if (Endlevel_sequence) {
-        render_endlevel_frame(eye_offset);
-        end_frame_count();
-        return;
-    }
-    if (zol_sleep_view_on()) {
-        zol_sleep_view_draw();
-        end_frame_count();
-        return;
-    }
-    if (Newdemo_state == ND_STATE_RECORDING && eye_offset >= 0) {
-        newdemo_record_start_frame(FrameCount, FrameTime);
-        newdemo_record_viewer_object(Viewer);
-    }
-
     g3_start_frame();
     effect_pulse();
 
@@ -558,5 +527,10 @@ void render_frame(fix eye_offset)
         render_level_preload();
 
     g3_end_frame();
-    end_frame_count();
+}
+
+void render_bind_object_drawing(void)
+{
+    static const objdraw_view_hooks hooks = {compute_object_light, zol_infra_object_heat};
+    objdraw_set_view_hooks(&hooks);
 }

@@ -8,26 +8,18 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/lastframe.h"
 #include "engine/world/object.h"
-
-constexpr int MAX_RENDERED_OBJECTS = 50;
 
 extern fix_vector Viewer_eye;
 extern fix Render_zoom;
 extern uint8_t object_rendered[MAX_OBJECTS];
-// Robots and players drawn this frame within the classic depth, in
-// drawing order (the homing code reads them).
-extern int16_t Ordered_rendered_object_list[MAX_RENDERED_OBJECTS];
-extern int Num_rendered_objects;
-extern int Render_orig_visible;
+// The drawn robots and players are the last frame's
+// (engine/world/lastframe.h).
 extern int Render_gpu_view, Render_gpu_rgb;
 // Clearing: 1 the whole canvas, 2 the windows of the terminal entries;
 // the colour -1 is the palette colour closest to black.
 extern int Clear_window, Clear_window_color;
-// The head turn added to the player's view (the rear view, Rear_view, is
-// the game screen's).
-extern int Use_player_head_angles;
-extern fix_angles Player_head_angles;
 
 // Rendering statistics (TARVEN_RENDER_STATS=1): -1 until the variable is read.
 extern int Rstats_on;
@@ -35,10 +27,17 @@ extern int64_t Rstats_frames, Rstats_segs, Rstats_us;
 extern int Rstats_segs_max, Rstats_depth_max;
 extern int64_t Rstats_us_max;
 
-// One view from Viewer into the current canvas; eye_offset moves the eye
-// along the viewer's right vector (0 in play, the two eyes of a stereo
-// view otherwise, positive for the second).
+// One view of the world from Viewer into the current canvas; eye_offset
+// moves the eye along the viewer's right vector (0 in play, the two eyes
+// of a stereo view otherwise, positive for the second). The game screen
+// chooses the picture and counts the frame (game_render_view).
 void render_frame(fix eye_offset);
+// The 2D reticle picture that the head-turned view maps into the 3D view
+// (the game screen's gauges hand it in at start; none draws nothing).
+void render_set_reticle_picture(void (*draw)(int big));
+// Hands the object drawing the objects' light and heat classes; once at
+// start.
+void render_bind_object_drawing(void);
 // Walks, lights and draws the world from a start segment with the view set.
 void render_mine(int start_segnum, fix eye_offset);
 // Draws one object once per frame, then the explosions attached to it.

@@ -9,10 +9,10 @@
 #include "engine/base/error.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
-#include "engine/gameplay/wall.h"
 #include "engine/render/faces.h"
 #include "engine/render/render.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/walls.h"
 
 static const char *const RENDER_SRC = "engine/main/render";
 
@@ -28,14 +28,11 @@ int Render_full_depth;
 int Render_seg_limit = RENDER_SEG_LIMIT;
 int Obj_lists_end = OBJ_LISTS_END;
 
-int16_t Render_list[MAX_RENDER_SEGS];
 int16_t Seg_depth[MAX_RENDER_SEGS];
 window_rect render_windows[MAX_RENDER_SEGS];
 int16_t render_pos[MAX_SEGMENTS];
 uint8_t processed[MAX_RENDER_SEGS];
-uint8_t visited[MAX_SEGMENTS];
 uint8_t visited2[MAX_SEGMENTS];
-int N_render_segs;
 int first_terminal_seg;
 int lcnt_save, scnt_save;
 int Orig_list_end;

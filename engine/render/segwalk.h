@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "engine/g3/g3.h"
+#include "engine/world/lastframe.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-constexpr int MAX_RENDER_SEGS = MAX_SEGMENTS;
 constexpr int RENDER_SEG_LIMIT = 500;        // list entries of the classic walk
 constexpr int OBJ_LISTS_END = 950;           // object lists of the classic walk
 constexpr int MAX_OBJ_LISTS = 1101;          // object lists of the deep walk
@@ -31,14 +31,13 @@ extern int Render_depth;
 // the deep walk of a GPU view (1, 900, 1101).
 extern int Render_full_depth, Render_seg_limit, Obj_lists_end;
 
-extern int16_t Render_list[MAX_RENDER_SEGS]; // -1: an entry dropped from drawing
+// Render_list, N_render_segs and visited are the last frame's
+// (engine/world/lastframe.h).
 extern int16_t Seg_depth[MAX_RENDER_SEGS];
 extern window_rect render_windows[MAX_RENDER_SEGS];
 extern int16_t render_pos[MAX_SEGMENTS];  // list index of a segment, -1 none
 extern uint8_t processed[MAX_RENDER_SEGS];
-extern uint8_t visited[MAX_SEGMENTS];     // 1 listed, 255 drawn this frame
 extern uint8_t visited2[MAX_SEGMENTS];
-extern int N_render_segs;
 extern int first_terminal_seg;
 extern int lcnt_save, scnt_save;
 extern int Orig_list_end; // list length within the classic depth, at most 500

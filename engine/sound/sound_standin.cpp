@@ -7,7 +7,6 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
-#include "engine/world/object.h"
 #include "engine/base/zollog.h"
 #include "engine/mem/mem.h"
 
@@ -170,5 +169,5 @@ int digi_link_sound_to_pos2(int sound, int16_t segnum, int16_t, const fix_vector
     return -1;
 }
 
-void zolfoot_creature(object *creature) { call_tracef("zolfoot_creature", "%d", (int)(creature - Objects)); }
+void zolfoot_creature(object *creature) { call_tracef("zolfoot_creature", "%d", call_trace_obj(creature)); }
 void zolmovie_end_credits(void) { call_trace("zolmovie_end_credits"); }

@@ -7,11 +7,6 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
-#include "engine/creatures/objrec.h"
-#include "engine/data/tblrpg.h"
-#include "engine/data/tblstore.h"
-#include "engine/game/game.h"
-#include "engine/world/object.h"
 
 void zol_spell_table_read(void) {}
 
@@ -21,11 +16,6 @@ void zol_sleep_view_draw(void) {}
 void zol_spell_view_confusion(fix_matrix *) {}
 float zol_hold_view_amount(void) { return 0.0f; }
 int zol_spell_hammer_object(const object *) { return 0; }
-
-int zol_time_cmp(fix a, fix b)
-{
-    return (int32_t)((uint32_t)a - (uint32_t)b);
-}
 
 int Spell_insert_answer = 2;
 int zol_spell_insert(int) { return Spell_insert_answer; }
@@ -49,24 +39,6 @@ fix Zol_spell_deal_full;
 int Zol_spell_deal_saved;
 int Zol_spell_volley;
 
-int zol_time_due(fix end, fix span)
-{
-    return (uint32_t)end - (uint32_t)GameTime > (uint32_t)span;
-}
-
-// The timer slot of each effect bit, -1 none.
-static const int8_t Fx_timer_slot[32] = {-1, 0,  1,  2,  -1, 3,  4,  5,  6,  -1, 7,  8,  9,  10, 11, 12,
-                                         13, 13, 14, 15, 16, 17, -1, 19, -1, 20, 21, 22, 23, -1, 24, 25};
-
-int32_t *zol_spell_end_slot(object *obj, int bit)
-{
-    if (!obj || bit < 0 || bit > 31 || Fx_timer_slot[bit] < 0)
-        return nullptr;
-    int s = Fx_timer_slot[bit];
-    // The effect word itself is the role-playing value 20.
-    return &obj->rp_values[s < 20 ? s : s + 1];
-}
-
 int zol_spell_hammer_bonus(const object *, int) { return 0; }
 int zol_spell_unseen(const object *) { return 0; }
 int zol_spell_prot_good_vs(const object *, const object *) { return 0; }
@@ -81,19 +53,19 @@ int zol_caster_chill(const object *) { return 0; }
 int zol_spell_touch_counter(int) { return 0; }
 void zol_spell_touch(int spell, object *target, object *)
 {
-    call_tracef("zol_spell_touch", "%d %d", spell, (int)(target - Objects));
+    call_tracef("zol_spell_touch", "%d %d", spell, call_trace_obj(target));
 }
 void zol_sleep_player_hurt(object *) {}
 
 int zol_spell_hit(int spell, object *target, object *, int level)
 {
-    call_tracef("zol_spell_hit", "%d %d %d", spell, target ? (int)(target - Objects) : -1, level);
+    call_tracef("zol_spell_hit", "%d %d %d", spell, call_trace_obj(target), level);
     return 0;
 }
 
 int zol_spell_hit_level(int spell, object *target, object *, int level)
 {
-    call_tracef("zol_spell_hit_level", "%d %d %d", spell, target ? (int)(target - Objects) : -1, level);
+    call_tracef("zol_spell_hit_level", "%d %d %d", spell, call_trace_obj(target), level);
     return 0;
 }
 
@@ -103,31 +75,16 @@ void zol_spell_area(int spell, const fix_vector *point, int seg, object *, int l
                 point->z / 65536.0, seg, level);
 }
 
-int zol_spell_is_area(int spell)
-{
-    const item_row *r = item_table_entry(OBJ_SPELL, spell);
-    char v[16];
-    return r && r->text_row >= 0 && bm_tbl_get(r->text_row, "type", v, sizeof v) && str_caseeq(v, "AREA");
-}
-
 int zol_spell_ends_at_range(int) { return 0; }
 
 int zol_spell_bolt_again(int spell, object *target, object *, int, int damage)
 {
-    call_tracef("zol_spell_bolt_again", "%d %d %d", spell, (int)(target - Objects), damage);
+    call_tracef("zol_spell_bolt_again", "%d %d %d", spell, call_trace_obj(target), damage);
     Zol_spell_deal_saved = Spell_save_answer;
     return damage / 2;
 }
 
 int zol_spell_peace(int, object *) { return 0; }
-
-int zol_spell_object_level(object *obj, int)
-{
-    if (obj && obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES &&
-        Monster_ext[obj->id].spell_level > 0)
-        return Monster_ext[obj->id].spell_level;
-    return 1;
-}
 
 int zol_hold_blocks_player(void) { return 0; }
 int zol_spell_interrupt(object *, int by_hit)
@@ -135,12 +92,10 @@ int zol_spell_interrupt(object *, int by_hit)
     call_tracef("zol_spell_interrupt", "%d", by_hit);
     return 0;
 }
-void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", (int)(obj - Objects)); }
+void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", call_trace_obj(obj)); }
 int zol_spell_images(const object *) { return 0; }
 
 int Zol_spell_current = -1;
-int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
-int Zol_spell_book_n[2];
 int32_t Zol_spell_slots_left[2][9];
 int32_t Zol_spell_slots_max[2][9];
 uint8_t Spell_unusable_answer[256];
@@ -155,12 +110,12 @@ const char *zol_spell_name(int spell)
 }
 int zol_spell_usable(int spell) { return spell < 0 || spell > 255 || !Spell_unusable_answer[spell]; }
 int zol_spell_hammer_held(void) { return 0; }
-void zol_spell_dispel(object *obj) { call_tracef("zol_spell_dispel", "%d", obj ? (int)(obj - Objects) : -1); }
+void zol_spell_dispel(object *obj) { call_tracef("zol_spell_dispel", "%d", call_trace_obj(obj)); }
 
 void zol_spell_cast_on(int spell, object *target, object *caster)
 {
-    call_tracef("zol_spell_cast_on", "%d %d %d", spell, target ? (int)(target - Objects) : -1,
-                caster ? (int)(caster - Objects) : -1);
+    call_tracef("zol_spell_cast_on", "%d %d %d", spell, call_trace_obj(target),
+                call_trace_obj(caster));
 }
 int zol_spell_learn(int spell)
 {

@@ -27,14 +27,10 @@ float zol_hold_view_amount(void);
 // Non-zero for a Spiritual Hammer weapon (0 yet).
 int zol_spell_hammer_object(const object *obj);
 
-// ---- What the object layer asks of spells (the time helpers, the
-// character's spell list, the creature casters and the NPC table replace
-// these) ----
+// ---- What the object layer asks of spells (the character's spell list,
+// the creature casters and the NPC table replace these) ----
 #include "engine/base/fix.h"
 struct object;
-// Compares two game times: below 0 when a is earlier, 0, above 0 (the
-// wrap-safe form: a - b).
-int zol_time_cmp(fix a, fix b);
 // Offers a scroll's spell to the character's list: 0 learned, 1 refused,
 // another value not learnable. Spell_insert_answer for every spell (2 yet:
 // the scroll stays an item; tests set it).
@@ -72,13 +68,6 @@ void zol_spell_armor_pool_set(object *obj, fix pool);
 extern fix Zol_spell_deal_full;
 extern int Zol_spell_deal_saved;
 extern int Zol_spell_volley;
-// 1 when the timer runs out within the span (the wrap-safe form).
-int zol_time_due(fix end, fix span);
-// The end-time slot of an effect bit on an object, null for a bit without
-// one (Armor, Deafness, Protection From Fire, Ulno's, Regeneration,
-// Stoneskin). Until the effect timers exist the slots are the object's
-// role-playing values beside the effect word.
-int32_t *zol_spell_end_slot(object *obj, int bit);
 // The to-hit and damage bonus of a Spiritual Hammer: 0 yet.
 int zol_spell_hammer_bonus(const object *attacker, int weapon);
 // An invisible creature unseen by the player; Protection From Good against
@@ -110,8 +99,6 @@ void zol_spell_area(int spell, const fix_vector *point, int seg, object *caster,
 // Dispels all effects of an object but Regeneration and the special
 // spells (the effect rules replace it; reported only).
 void zol_spell_dispel(object *obj);
-// 1 when the spell's line has the type AREA.
-int zol_spell_is_area(int spell);
 // A spell missile stops at its range: none yet.
 int zol_spell_ends_at_range(int spell);
 // A Lightning Bolt crossing a target again: half the damage left, after a
@@ -119,9 +106,6 @@ int zol_spell_ends_at_range(int spell);
 int zol_spell_bolt_again(int spell, object *target, object *caster, int level, int damage);
 // The player's spell keeps a creature peaceful: never yet.
 int zol_spell_peace(int spell, object *creature);
-// The casting level of an object for a spell: a creature's spell level, 1
-// otherwise.
-int zol_spell_object_level(object *obj, int spell);
 // 1 while the player is held or asleep (the effect rules replace it; never
 // yet).
 int zol_hold_blocks_player(void);
@@ -138,12 +122,8 @@ int zol_spell_images(const object *obj);
 
 // ---- The character's spells as the display layer shows them (the spell
 // tables and the character's spell list replace these) ----
-constexpr int ZOL_SPELL_BOOK_MAX = 127;
-// The spell in the hand, -1 none.
+// The spell in the hand, -1 none (the spell lists are the character's).
 extern int Zol_spell_current;
-// The mage (0) and cleric (1) spell lists and their counts.
-extern int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
-extern int Zol_spell_book_n[2];
 // Slots left and maximum by spell level 1..9, mage then cleric.
 extern int32_t Zol_spell_slots_left[2][9];
 extern int32_t Zol_spell_slots_max[2][9];

@@ -17,23 +17,20 @@
 #include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
-#include "engine/game/gamecntl.h"
-#include "engine/game/playsvc.h"
-#include "engine/data/gamesave.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamesave.h"
 #include "engine/gameplay/wall.h"
 #include "engine/mem/mem.h"
 #include "engine/render/segwalk.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/gamefont.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "platform/plat.h"
 
-uint8_t Automap_visited[900];
 automap_edge Edges[MAX_EDGES];
 int Max_edges = MAX_EDGES, Num_edges, Highest_edge_index = -1;
 int SegmentLimit = 1, Max_segments_away = 1;
@@ -487,7 +484,7 @@ void do_automap(int key_code)
     if (!ConsoleObject)
         return;
     int stopped = 1;
-    stop_time();
+    Ui_game.stop_time();
     create_name_canv();
     automap_set_max_edges();
     gr_set_mode(6); // 320 x 400; both pages lie in its one frame
@@ -555,7 +552,7 @@ void do_automap(int key_code)
                 Players[Player_num].flags = f;
                 automap_apply_limit();
             } else if (key == 0xB7)
-                save_screen_shot(1);
+                Ui_game.screenshot(1);
             else if (key == 0x0E)
                 Int3();
             else if (key == 0x821) {
@@ -605,7 +602,7 @@ void do_automap(int key_code)
     }
     gr_free_canvas(Name_canv);
     Name_canv = nullptr;
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     if (stopped)
-        start_time();
+        Ui_game.start_time();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/segment.h"
 
 struct canvas;
 
@@ -24,7 +25,6 @@ struct automap_edge {
     uint8_t num_faces;
 };
 
-extern uint8_t Automap_visited[900];
 extern automap_edge Edges[MAX_EDGES];
 extern int Max_edges, Num_edges, Highest_edge_index;
 extern int SegmentLimit, Max_segments_away;

@@ -13,7 +13,6 @@
 #include "engine/base/timer.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/inventory.h"
-#include "engine/game/game.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"

@@ -20,26 +20,25 @@
 #include "engine/base/zolsub.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
+#include "engine/character/chartest.h"
 #include "engine/creatures/inventory.h"
 #include "engine/g3/g3.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/player.h"
 #include "engine/mem/mem.h"
 #include "engine/g3/g3gpu.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/dispinput.h"
 #include "engine/ui/febgnd.h"
+#include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hdui.h"
 #include "engine/ui/msgwin.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/pages.h"
+#include "engine/ui/uihooks.h"
 #include "platform/plat.h"
 
-int Zol_display_active;
-int Zol_hires = 1;
 int Zol_interface_mode;
 int Zol_immersive;
 int Zol_player_portrait;
@@ -475,7 +474,7 @@ void zol_display_select_mode(int m)
 void zol_display_init_cockpit(void)
 {
     View = zol_display_view_of(Zol_interface_mode, Zol_hires);
-    game_init_render_sub_buffers(0, 0, View.w, View.h);
+    Ui_game.init_render_sub_buffers(0, 0, View.w, View.h);
     Game_window_w = View.w;
     Game_window_h = View.h;
     if (Zol_hires)

@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
+#include "engine/world/gamestate.h"
 
 struct bitmap;
 struct canvas;
 
-extern int Zol_display_active;
-extern int Zol_hires;
 extern int Zol_interface_mode;
 extern int Zol_immersive;
 extern int Zol_player_portrait;

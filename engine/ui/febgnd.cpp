@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/2d/gr.h"
+#include "engine/2d/langart.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"

@@ -12,18 +12,13 @@
 #include "engine/base/text.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/gamecntl.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
+#include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/gauges.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 
 int weapon_box_states[2];
 fix weapon_box_fade_values[2];
@@ -468,9 +463,9 @@ void draw_weapon_boxes(void)
             continue;
         if (Newdemo_state == ND_STATE_RECORDING) {
             if (kind)
-                newdemo_record_secondary_ammo(old_ammo_count[kind][page], count);
+                Demo_rec.secondary_ammo(old_ammo_count[kind][page], count);
             else
-                newdemo_record_primary_ammo(old_ammo_count[kind][page], count);
+                Demo_rec.primary_ammo(old_ammo_count[kind][page], count);
         }
         draw_ammo_count(kind + (sb ? 2 : 0), kind, count);
         old_ammo_count[kind][page] = count;

@@ -12,21 +12,17 @@
 #include "engine/base/text.h"
 #include "engine/character/character_standin.h"
 #include "engine/data/piggy.h"
-#include "engine/game/game.h"
-#include "engine/game/gamecntl.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/render/render.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 uint16_t Gauges[MAX_GAUGE_BMS];
@@ -84,7 +80,7 @@ void add_points_to_score(int points)
     int before = me()->score;
     me()->score += points;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_player_score(points);
+        Demo_rec.player_score(points);
     if (me()->score / LIFE_POINTS != before / LIFE_POINTS) {
         int lives = me()->score / LIFE_POINTS - before / LIFE_POINTS;
         if (lives > 0)
@@ -103,7 +99,7 @@ void add_bonus_points_to_score(int points)
     int before = me()->score;
     me()->score += points;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_player_score(points);
+        Demo_rec.player_score(points);
     give_lives_for(before, me()->score);
 }
 
@@ -209,7 +205,7 @@ static void hud_full_screen_texts(void)
     int energy = (p->energy + 0x8000) >> 16;
     gr_printf(2, h - 8, "%s: %i", Text_string[18], energy);
     if (Newdemo_state == ND_STATE_RECORDING && energy != old_energy[page]) {
-        newdemo_record_player_energy(old_energy[page] < 0 ? 255 : old_energy[page], energy);
+        Demo_rec.player_energy(old_energy[page] < 0 ? 255 : old_energy[page], energy);
         old_energy[page] = energy;
     }
     int shields = (p->shields + 0x8000) >> 16;
@@ -220,7 +216,7 @@ static void hud_full_screen_texts(void)
     if (shields < 0)
         shields = 0;
     if (Newdemo_state == ND_STATE_RECORDING && shields != old_shields[page]) {
-        newdemo_record_player_shields(old_shields[page] < 0 ? 255 : old_shields[page], shields);
+        Demo_rec.player_shields(old_shields[page] < 0 ? 255 : old_shields[page], shields);
         old_shields[page] = shields;
     }
     char text[80];
@@ -234,7 +230,7 @@ static void hud_full_screen_texts(void)
         int rounds = vulcan_ammo_rounds(p->gun_ammo[1]);
         std::snprintf(text, sizeof text, "%s: %i", Text_string[115], rounds);
         if (Newdemo_state == ND_STATE_RECORDING && rounds != old_ammo_count[0][page]) {
-            newdemo_record_primary_ammo(old_ammo_count[0][page], rounds);
+            Demo_rec.primary_ammo(old_ammo_count[0][page], rounds);
             old_ammo_count[0][page] = rounds;
         }
     } else {
@@ -245,7 +241,7 @@ static void hud_full_screen_texts(void)
     std::snprintf(text, sizeof text, "%s %d", Text_string[521 + secondary], p->missile_ammo[secondary]);
     gr_string(w - text_width(text) - 5, h - 8, text);
     if (Newdemo_state == ND_STATE_RECORDING && p->missile_ammo[secondary] != old_ammo_count[1][page]) {
-        newdemo_record_secondary_ammo(old_ammo_count[1][page], p->missile_ammo[secondary]);
+        Demo_rec.secondary_ammo(old_ammo_count[1][page], p->missile_ammo[secondary]);
         old_ammo_count[1][page] = p->missile_ammo[secondary];
     }
     if (Gauges[KEY_ICON_BLUE]) {
@@ -261,7 +257,7 @@ static void hud_full_screen_texts(void)
     if ((p->flags & PLAYER_FLAGS_INVULNERABLE) && blink_ok(p->invuln_start + 30 * F1_0 - GameTime, 4 * F1_0))
         gr_printf(2, h - 40, "%s", Text_string[29]);
     if (Newdemo_state == ND_STATE_RECORDING && (int)p->flags != old_flags[page]) {
-        newdemo_record_player_flags(old_flags[page] < 0 ? 0xFFFF : (uint32_t)old_flags[page], p->flags);
+        Demo_rec.player_flags(old_flags[page] < 0 ? 0xFFFF : (uint32_t)old_flags[page], p->flags);
         old_flags[page] = (int)p->flags;
     }
 }
@@ -319,18 +315,18 @@ void render_gauges(void)
     player *p = me();
     int page = VR_current_page & 1;
     canvas *keep = grd_curcanv;
-    gr_set_current_canvas(get_current_game_screen());
+    gr_set_current_canvas(Ui_game.current_game_screen());
     gr_set_curfont(Gamefonts[4]);
     int sb = Cockpit_mode == CM_STATUS_BAR;
     if (Newdemo_state == ND_STATE_RECORDING && p->homing_distance >= 0)
-        newdemo_record_homing_distance(p->homing_distance);
+        Demo_rec.homing_distance(p->homing_distance);
     int energy = (p->energy + 0x8000) >> 16;
     int shields = (p->shields + 0x8000) >> 16;
     if (shields < 0)
         shields = 0;
     if (energy != old_energy[page]) {
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_player_energy(old_energy[page] < 0 ? 255 : old_energy[page], energy);
+            Demo_rec.player_energy(old_energy[page] < 0 ? 255 : old_energy[page], energy);
         if (sb) {
             sb_draw_energy_bar(energy);
         } else {
@@ -348,7 +344,7 @@ void render_gauges(void)
         old_shields[page] = shields ^ 1;
     } else if (shields != old_shields[page]) {
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_player_shields(old_shields[page] < 0 ? 255 : old_shields[page], shields);
+            Demo_rec.player_shields(old_shields[page] < 0 ? 255 : old_shields[page], shields);
         if (sb) {
             sb_draw_shield_bar(shields);
             sb_draw_shield_num(shields);
@@ -360,7 +356,7 @@ void render_gauges(void)
     }
     if ((int)p->flags != old_flags[page]) {
         if (Newdemo_state == ND_STATE_RECORDING)
-            newdemo_record_player_flags(old_flags[page] < 0 ? 0xFFFF : (uint32_t)old_flags[page], p->flags);
+            Demo_rec.player_flags(old_flags[page] < 0 ? 0xFFFF : (uint32_t)old_flags[page], p->flags);
         if (sb)
             sb_draw_keys();
         else

@@ -15,7 +15,7 @@
 #include "engine/base/zolsub.h"
 #include "engine/mem/mem.h"
 #include "engine/g3/g3gpu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "platform/plat_gpu.h"
 
 hdui_slot Hdui_loaded[HDUI_SLOTS];

@@ -8,17 +8,17 @@
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/gamescreen.h"
+#include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
 
 char HUD_messages[HUD_MESSAGE_SLOTS][155];
 int hud_first;
@@ -57,9 +57,9 @@ static void hud_erase_band_message(void)
     if (Cockpit_mode != CM_STATUS_BAR || Last_msg_ycrd == -1 || hud_view_top() <= HUD_ERASE_MIN_TOP)
         return;
     canvas *old = grd_curcanv;
-    gr_set_current_canvas(get_current_game_screen());
+    gr_set_current_canvas(Ui_game.current_game_screen());
     int right = grd_curscreen ? grd_curscreen->sc_w - 1 : grd_curcanv->cv_bitmap.bm_w - 1;
-    copy_background_rect(0, Last_msg_ycrd, right, Last_msg_ycrd + Last_msg_height - 1);
+    Ui_game.copy_background_rect(0, Last_msg_ycrd, right, Last_msg_ycrd + Last_msg_height - 1);
     gr_set_current_canvas(old);
     Displayed_background_message[0] = 0;
     Last_msg_ycrd = -1;
@@ -92,7 +92,7 @@ static void hud_vadd(const char *format, va_list ap)
     zol_display_add_message(text);
     hud_last = next;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_hud_message(text);
+        Demo_rec.hud_message(text);
     HUD_nmessages++;
     HUD_message_timer = HUD_MESSAGE_TIME;
 }
@@ -105,16 +105,27 @@ void HUD_init_message(const char *format, ...)
     va_end(ap);
 }
 
-void HUD_k1_message(const char *format, ...)
+static void hud_vadd_engine(const char *format, va_list ap)
 {
     if (Zol_display_active)
         return;
     char text[150];
+    std::vsnprintf(text, sizeof text, zol_tr_fmt(format), ap);
+    HUD_init_message("%s", text);
+}
+
+void HUD_k1_message(const char *format, ...)
+{
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(text, sizeof text, zol_tr_fmt(format), ap);
+    hud_vadd_engine(format, ap);
     va_end(ap);
-    HUD_init_message("%s", text);
+}
+
+void HUD_bind_sink(void)
+{
+    static const msg_sink sink = {hud_vadd, hud_vadd_engine, HUD_clear_messages, zol_display_add_message};
+    zol_msg_set_sink(&sink);
 }
 
 void HUD_render_message_frame(void)
@@ -143,7 +154,7 @@ void HUD_render_message_frame(void)
                 y = 0;
             hud_erase_band_message();
             canvas *old = grd_curcanv;
-            gr_set_current_canvas(get_current_game_screen());
+            gr_set_current_canvas(Ui_game.current_game_screen());
             // The screen page is a canvas of its own: the font goes on it too.
             hud_small_font();
             gr_set_fontcolor(color, -1);

@@ -29,6 +29,9 @@ void HUD_init_message(const char *format, ...) __attribute__((format(printf, 1, 
 // A message of the engine's own gameplay: nothing while the display layer
 // is active.
 void HUD_k1_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Hands the queue to the message sink of the lower folders
+// (engine/base/msgsink.h); at start.
+void HUD_bind_sink(void);
 // Ages and draws the queue; once per rendered frame on the engine's path.
 void HUD_render_message_frame(void);
 // Empties the queue and erases a message drawn above the view.

@@ -6,13 +6,10 @@
 #include "engine/base/joy.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/game/config.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
+#include "engine/ui/uihooks.h"
 
 int joydefs_calibrate_flag;
 
@@ -23,10 +20,10 @@ static const char *text_of(int n)
 
 void joy_delay(void)
 {
-    stop_time();
+    Ui_game.stop_time();
     timer_delay(0x3843);
     joy_flush();
-    start_time();
+    Ui_game.start_time();
 }
 
 static void joydef_menuset_1(int, nm_item *items, int *, int)
@@ -173,5 +170,5 @@ void joydefs_calibrate(void)
         return;
     }
     joy_set_cal_vals(mn, cen, mx);
-    WriteConfigFile();
+    Ui_game.write_config();
 }

@@ -1,6 +1,5 @@
 // The engine's control configuration pages, their stored codes and the
 // screen that rebinds them.
-#include "engine/game/playsvc.h"
 #include "engine/ui/kconfig.h"
 
 #include <cstdio>
@@ -17,13 +16,12 @@
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 
 uint8_t Config_control_type;
 uint8_t Config_joystick_sensitivity = 8;
@@ -473,7 +471,7 @@ static void kc_capture_done(kc_entry *item, int code)
     }
     kc_drawitem(item, 1);
     kc_prompt_clear();
-    game_flush_inputs();
+    Game_flow.flush_inputs();
 }
 
 static int kc_is_system_key(int code)
@@ -495,7 +493,7 @@ typedef int (*kc_probe)(kc_probe_state *s);
 static void kc_capture(kc_entry *item, int prompt, kc_probe probe)
 {
     kc_prompt(prompt);
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     kc_probe_state s = {};
     s.first = 1;
     probe(&s);
@@ -601,11 +599,11 @@ void kconfig_sub(kc_entry *items, int nitems, const char *title)
     Num_items = nitems;
     int stopped = !((Game_mode & GM_MULTI) && Function_mode == 2 && !Endlevel_sequence);
     if (stopped)
-        stop_time();
+        Ui_game.stop_time();
     canvas *save_canvas = grd_curcanv;
     font *save_font = grd_curcanv->cv_font;
     int old_repeat = keyd_repeat;
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     keyd_repeat = 1;
     kc_draw_screen(title);
     int citem = 0;
@@ -642,7 +640,7 @@ void kconfig_sub(kc_entry *items, int nitems, const char *title)
         case KEY_LEFT: case 0x4B: next = items[citem].l; break;
         case KEY_RIGHT: case 0x4D: next = items[citem].r; break;
         case 0xB7:
-            save_screen_shot(0);
+            Ui_game.screenshot(0);
             break;
         case KEY_CTRLED | 0x13: {
             int row = items == kc_keyboard ? 0 : Config_control_type;
@@ -666,14 +664,14 @@ void kconfig_sub(kc_entry *items, int nitems, const char *title)
     gr_set_current_canvas(save_canvas);
     grd_curcanv->cv_font = save_font;
     keyd_repeat = (uint8_t)old_repeat;
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     if (stopped)
-        start_time();
+        Ui_game.start_time();
 }
 
 void kconfig(int page, const char *title)
 {
-    set_screen_mode(0);
+    Ui_game.set_screen_mode(0);
     kc_set_controls();
     switch (page) {
     case 0:
@@ -689,7 +687,7 @@ void kconfig(int page, const char *title)
         _Int3("engine/main/kconfig", 1350);
         return;
     }
-    reset_cockpit();
+    Game_flow.reset_cockpit();
     kc_store_page(kc_keyboard, NUM_KEY_CONTROLS, 0);
     if (Config_control_type >= CONTROL_JOYSTICK && Config_control_type <= CONTROL_GRAVIS_GAMEPAD)
         kc_store_page(kc_joystick, NUM_OTHER_CONTROLS, Config_control_type);

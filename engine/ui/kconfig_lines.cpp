@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/settings.h"
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zollog.h"
@@ -231,6 +232,12 @@ void zol_kconfig_cfg_write(FILE *f)
     cfg_hex_write(f, &Zol_pad_settings[0][0], ZOL_NUM_ACTIONS * 2);
     std::fprintf(f, "\nPadDeadZone=%d\nPadSpeed=%d\nPadInvertLook=%d\n", Zol_pad_dead_zone, Zol_pad_speed,
                  Zol_pad_invert_look);
+}
+
+void zol_kconfig_bind_settings(void)
+{
+    static const opts_control_lines lines = {zol_kconfig_cfg_line, zol_kconfig_cfg_write, zol_kconfig_args};
+    zol_opts_set_control_lines(&lines);
 }
 
 void zol_kconfig_reset(void)

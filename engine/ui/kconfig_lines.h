@@ -21,6 +21,10 @@ void zol_pad_frame(void);
 // The "Controls: " lines of the event log.
 void zol_kconfig_log(void);
 
+// Hands the control lines and "-keyconfig" to the settings file
+// (engine/base/settings.h); at start, before the settings load.
+void zol_kconfig_bind_settings(void);
+
 // Forgets the lines read and "-keyconfig", and puts every binding back to
 // its default (tests).
 void zol_kconfig_reset(void);

@@ -1,5 +1,4 @@
 // Message boxes, the file picker, the list box and the directory scan.
-#include "engine/game/playsvc.h"
 #include "engine/ui/msgbox.h"
 
 #include <cctype>
@@ -17,13 +16,12 @@
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/frontend_standin.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
 #include "engine/mem/mem.h"
+#include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamestate.h"
 #include "platform/plat.h"
 
 static const char MB_SRC[] = "engine/main/newmenu";
@@ -289,7 +287,7 @@ static int list_move_key(int key, int count, int *citem)
     case 0x4F: case 0xCF: *citem = count - 1; return 1;
     case 0x50: case 0xD0: *citem += 1; return 1;
     case 0x51: case 0xD1: *citem += LIST_ROWS; return 1;
-    case KEY_PRINT_SCREEN: save_screen_shot(0); return 1;
+    case KEY_PRINT_SCREEN: Ui_game.screenshot(0); return 1;
     }
     return 0;
 }
@@ -436,7 +434,7 @@ int newmenu_get_filename(const char *title, const char *filespec, char *filename
             int p = file_player_entry(&l);
             citem = p >= 0 ? p : 0;
         }
-        set_screen_mode(0);
+        Ui_game.set_screen_mode(0);
         gr_set_current_canvas(nullptr);
         list_save(&screen);
         shown = 1;
@@ -552,7 +550,7 @@ int newmenu_listbox1(const char *title, int nitems, char *items[], int allow_abo
         return -1;
     int old_repeat = keyd_repeat;
     keyd_repeat = 1;
-    set_screen_mode(0);
+    Ui_game.set_screen_mode(0);
     gr_set_current_canvas(nullptr);
     gr_set_curfont(Gamefonts[3]);
     const char *t = title ? title : "";

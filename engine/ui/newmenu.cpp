@@ -1,6 +1,5 @@
 // The menu engine: layout, the frame loop with pointer, callback, keys and
 // scrolling, item drawing, the menu background and the pointer hold.
-#include "engine/game/playsvc.h"
 #include "engine/ui/newmenu.h"
 
 #include <cctype>
@@ -25,11 +24,6 @@
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/frontend_standin.h"
-#include "engine/frontend/script.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"
@@ -37,6 +31,8 @@
 #include "engine/ui/hdui.h"
 #include "engine/ui/dispinput.h"
 #include "engine/ui/display.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 
@@ -258,14 +254,14 @@ int nm_show_frame(void)
                     Nm_ptr_under[y * 31 + x] = bm->bm_data[(y0 + y) * bm->bm_rowsize + x0 + x];
         zol_display_draw_pointer(screen, px, py);
         gr_present();
-        script = zolfe_menu_script_frame();
+        script = Ui_game.menu_script_frame();
         for (int y = 0; y < 31; y++)
             for (int x = 0; x < 31; x++)
                 if (x0 + x >= 0 && x0 + x < bm->bm_w && y0 + y >= 0 && y0 + y < bm->bm_h)
                     bm->bm_data[(y0 + y) * bm->bm_rowsize + x0 + x] = Nm_ptr_under[y * 31 + x];
     } else {
         gr_present();
-        script = zolfe_menu_script_frame();
+        script = Ui_game.menu_script_frame();
     }
     gr_sync_display();
     pump = plat_pump();
@@ -811,7 +807,7 @@ static void nm_key(nm_menu &m, int key, int *done, int *result)
         }
         break;
     case KEY_PRINT_SCREEN:
-        save_screen_shot(0);
+        Ui_game.screenshot(0);
         break;
     }
     if (!cur)
@@ -1148,10 +1144,10 @@ static int nm_run(const char *title, const char *subtitle, int nitems, nm_item *
     m.sc.name = title && title[0] ? title : subtitle;
 
     if (!Zol_hires)
-        set_screen_mode(0);
+        Ui_game.set_screen_mode(0);
     int stopped = !((Game_mode & GM_MULTI) && Function_mode == 2 && !Endlevel_sequence);
     if (stopped)
-        stop_time();
+        Ui_game.stop_time();
     if (!Zol_fe_original_input)
         zol_display_hide_cursor();
     canvas *save_canvas = grd_curcanv;
@@ -1219,7 +1215,7 @@ static int nm_run(const char *title, const char *subtitle, int nitems, nm_item *
         m.sc.y_bottom = BH - 12;
         nm_scroll_to_item(m, m.all_text ? -1 : m.citem);
     }
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     nm_ptr_begin();
 
     int done = 0, result = -1;
@@ -1290,9 +1286,9 @@ static int nm_run(const char *title, const char *subtitle, int nitems, nm_item *
         grd_curcanv->cv_font = save_font;
     key_text_mode(0);
     nm_ptr_end();
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     if (stopped)
-        start_time();
+        Ui_game.start_time();
     return result;
 }
 

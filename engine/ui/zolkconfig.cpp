@@ -1,6 +1,6 @@
 // The game's control menus, the binding screen with its five pages, and
 // the display names of keys, buttons and axes.
-#include "engine/game/playsvc.h"
+#include "engine/ui/uihooks.h"
 #include "engine/ui/zolkconfig.h"
 
 #include <cstdio>
@@ -16,17 +16,15 @@
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
-#include "engine/game/game.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/game_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
 #include "engine/ui/display.h"
+#include "engine/world/gamehooks.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
 
@@ -453,7 +451,7 @@ static int kc_capture(const kc_entry *item)
         gr_string(GR_STRING_CENTER, 28 * Kc_s, zol_tr("Press a button or move a stick"));
     else if (item->type < 5)
         gr_string(GR_STRING_CENTER, 28 * Kc_s, kc_engine_text(Prompts[item->type]));
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     int key = 0;
     if (item->type == BT_PAD) {
         for (;;) {
@@ -572,7 +570,7 @@ static void kc_enter(int current)
     gr_set_current_canvas(nullptr);
     gr_set_curfont(Kc_item_font);
     nm_restore_background(0, 27 * Kc_s, grd_curcanv->cv_bitmap.bm_w, 29 * Kc_s + kc_font_h() - 27 * Kc_s + 1);
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     if (g < 0) {
         zol_kconfig_draw_item(item, 1);
         return;
@@ -642,7 +640,7 @@ void zol_kconfig(int page, const char *title)
         return;
     Kc_saved_game = Function_mode == 2;
     if (Kc_saved_game)
-        stop_time();
+        Ui_game.stop_time();
     canvas *old_canvas = grd_curcanv;
     font *old_font = grd_curcanv->cv_font;
     bitmap *screen = &grd_curscreen->sc_canvas.cv_bitmap;
@@ -658,7 +656,7 @@ void zol_kconfig(int page, const char *title)
         Kc_s = 1;
         Kc_item_font = Gamefonts[4];
     }
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     int old_repeat = keyd_repeat;
     keyd_repeat = 1;
     zol_kconfig_draw_screen(title);
@@ -690,7 +688,7 @@ void zol_kconfig(int page, const char *title)
             zol_kconfig_draw_item(&Kc_items[current], 1);
             break;
         case 0xB7:
-            save_screen_shot(0);
+            Ui_game.screenshot(0);
             break;
         }
         if (next != current && next >= 0 && next < Kc_nitems) {
@@ -710,9 +708,9 @@ void zol_kconfig(int page, const char *title)
     if (Kc_saved_game)
         zol_display_view_again();
     keyd_repeat = (uint8_t)old_repeat;
-    game_flush_inputs();
+    Game_flow.flush_inputs();
     if (Kc_saved_game)
-        start_time();
+        Ui_game.start_time();
 }
 
 // ---- The controls menu and the gamepad menu ----

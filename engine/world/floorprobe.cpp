@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/creatures/scenery.h"
-#include "engine/gameplay/wall.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
 #include "engine/world/playerbody.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
 #include "engine/world/walkphys.h"
+#include "engine/world/walls.h"
 
 zol_cap_support Zol_cap_sup;
 int Zol_stand_obj = -1;

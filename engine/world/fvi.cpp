@@ -1,5 +1,4 @@
 // The vector cast through the segment graph and its geometric tests.
-#include "engine/game/gamecntl.h"
 #include "engine/world/fvi.h"
 
 #include <cmath>
@@ -8,21 +7,16 @@
 
 #include "engine/2d/rle.h"
 #include "engine/base/error.h"
-#include "engine/creatures/objinit.h"
-#include "engine/creatures/objrec.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
 #include "engine/data/texmerge.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/player.h"
-#include "engine/gameplay/laser.h"
-#include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
+#include "engine/world/contact.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/walls.h"
 
 static const char *const FVI_SRC = "engine/main/fvi";
 
@@ -531,7 +525,7 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
             if ((obj->flags & OF_ZOL_MARK) &&
                 !(obj->type == OBJ_ROBOT && (obj->id >= N_robot_types || zol_monster_pass_through(obj->id))))
                 continue;
-            if (objnum == thisobjnum || obj_in_list(objnum, ignore_obj_list) || laser_are_related(objnum, thisobjnum))
+            if (objnum == thisobjnum || obj_in_list(objnum, ignore_obj_list) || Contacts.related(objnum, thisobjnum))
                 continue;
             if (thisobj && !collision_result(thisobj->type, obj->type) && !collision_result(obj->type, thisobj->type))
                 continue;

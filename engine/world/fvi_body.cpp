@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/creatures/objbody.h"
-#include "engine/creatures/objrec.h"
-#include "engine/creatures/scenery.h"
 #include "engine/data/polyobj.h"
+#include "engine/data/tblrpg.h"
 #include "engine/world/fvi.h"
 #include "engine/world/object.h"
+#include "engine/world/rphooks.h"
+#include "engine/world/solid.h"
 
 int Zol_fix_item_reach = 1;
 int Zol_fix_rat_hit = 1;
@@ -119,7 +119,7 @@ fix zol_body_cast_test(fix_vector *intp, const fix_vector *p0, const fix_vector 
 
     fix_vector c;
     fix r, h;
-    zol_get_body_cylinder(obj, &c, &r, &h);
+    Rpobj.body_cylinder(obj, &c, &r, &h);
     fix reach = rad + r;
     fix_vector hit;
     fix u;
@@ -140,7 +140,7 @@ fix zol_body_cast_test(fix_vector *intp, const fix_vector *p0, const fix_vector 
         fix m = rad;
         if (mover && is_body_type(mover)) {
             fix mover_r;
-            zol_get_body_size(mover, &mover_r, &m);
+            Rpobj.body_size(mover, &mover_r, &m);
         }
         if ((int64_t)m + h < std::llabs((int64_t)hit.y - c.y))
             return 0;

@@ -3,8 +3,8 @@
 
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
-#include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
+#include "engine/world/walls.h"
 
 static const char *const SEG_SRC = "engine/main/gameseg";
 

@@ -7,14 +7,14 @@
 
 #include "engine/base/error.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/objinit.h"
+#include "engine/data/robot.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/polyobj.h"
-#include "engine/game/game.h"
-#include "engine/ui/menu.h"
-#include "engine/game/walkctrl.h"
-#include "engine/world/collide.h"
+#include "engine/world/contact.h"
+#include "engine/world/gamestate.h"
+#include "engine/base/settings.h"
+#include "engine/world/walkinput.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkphys.h"
@@ -603,4 +603,18 @@ int check_duplicate_objects(void)
 void list_seg_objects(int segnum)
 {
     walk_seg_list(segnum, [](int) { return true; });
+}
+
+const polymodel *obj_model(const object *obj)
+{
+    return obj->render_type == RT_POLYOBJ ? model_loaded(obj->rtype.pobj_info.model_num) : nullptr;
+}
+
+fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num)
+{
+    ASSERT(obj->render_type == RT_POLYOBJ || obj->render_type == RT_MORPH,
+           "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__);
+    // The gun-point sub-models stay within the ten animated ones.
+    return calc_gun_point_parts(gun_point, obj->id, &obj->pos, &obj->orientation,
+                                obj->rtype.pobj_info.anim_angles, MAX_SUBMODELS_ANIM, gun_num);
 }

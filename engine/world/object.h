@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/object.h"
 
 constexpr int MAX_OBJECTS = 800;
 
@@ -299,3 +300,9 @@ void remove_incorrect_objects(void);
 void remove_all_objects_but(int segnum, int objnum);
 int check_duplicate_objects(void);
 void list_seg_objects(int segnum);
+
+// The loaded model that draws a model object (render type 1), or null.
+struct polymodel;
+const polymodel *obj_model(const object *obj);
+// The world position of gun gun_num of the object (a robot drawn as a model).
+fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num);

@@ -1,23 +1,20 @@
 // The engine physics of objects that fly: weapons, debris, powerups, the
 // engine's robots and the flying player.
-#include "engine/game/gamecntl.h"
+#include "engine/world/contact.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/physics.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/game/game.h"
 
 #include <cstdlib>
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
-#include "engine/game/game_standin.h"
-#include "engine/gameplay/ai.h"
-#include "engine/gameplay/wall.h"
-#include "engine/world/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/walls.h"
 
 static const char *const PHYS_SRC = "engine/main/physics";
 
@@ -404,10 +401,10 @@ void do_physics_sim(object *obj)
                     hit_speed = -(fix)q;
             }
             if (hit_speed > 0)
-                collide_object_with_wall(obj, hit_speed, (int16_t)hit.hit_side_segnum, (int16_t)hit.hit_sidenum,
-                                         &hit.hit_pnt);
+                Contacts.object_with_wall(obj, hit_speed, (int16_t)hit.hit_side_segnum, (int16_t)hit.hit_sidenum,
+                                          &hit.hit_pnt);
             else
-                scrape_object_on_wall(obj, (int16_t)hit.hit_side_segnum, (int16_t)hit.hit_sidenum, &hit.hit_pnt);
+                Contacts.scrape_wall(obj, (int16_t)hit.hit_side_segnum, (int16_t)hit.hit_sidenum, &hit.hit_pnt);
             ASSERT(hit.hit_side_segnum > -1, "WallHitSeg > -1", PHYS_SRC);
             ASSERT(hit.hit_sidenum > -1, "WallHitSide > -1", PHYS_SRC);
             if (obj->flags & OF_SHOULD_BE_DEAD)
@@ -415,7 +412,7 @@ void do_physics_sim(object *obj)
             ASSERT(!((pi->flags & PF_STICK) && (pi->flags & PF_BOUNCE)),
                    "! (obj->mtype.phys_info.flags & PF_STICK && obj->mtype.phys_info.flags & PF_BOUNCE)", PHYS_SRC);
             if (pi->flags & PF_STICK) {
-                add_stuck_object(obj, hit.hit_side_segnum, hit.hit_sidenum);
+                Contacts.stick_in_wall(obj, hit.hit_side_segnum, hit.hit_sidenum);
                 pi->velocity = fix_vector{0, 0, 0};
                 stuck = 1;
                 break;
@@ -435,7 +432,7 @@ void do_physics_sim(object *obj)
             vm_vec_sub(&hit_point, &obj->pos, &other->pos);
             vm_vec_scale_add(&hit_point, &other->pos, &hit_point, fix_div(size1, size0 + size1));
             const fix_vector old_vel = pi->velocity;
-            collide_two_objects(obj, other, &hit_point);
+            Contacts.two_objects(obj, other, &hit_point);
             if (obj->flags & OF_SHOULD_BE_DEAD)
                 break;
             if (!(pi->flags & PF_PERSISTENT) && !vec_equal(old_vel, pi->velocity))
@@ -465,7 +462,7 @@ void do_physics_sim(object *obj)
     }
 
     if (obj->control_type == CT_AI && count > 0) {
-        Ai_local_info[objnum].retry_tally = (uint8_t)(count - 1);
+        Contacts.ai_retries(objnum, count - 1);
         Total_retries += count - 1;
         Total_sims++;
     }

@@ -5,18 +5,14 @@
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character_standin.h"
-#include "engine/creatures/hurtplayer.h"
-#include "engine/creatures/objlog.h"
-#include "engine/creatures/objrec.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/player.h"
-#include "engine/game/walkctrl.h"
-#include "engine/render/render.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/rphooks.h"
+#include "engine/world/walkinput.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/ui/options.h"
+#include "engine/base/msgsink.h"
+#include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -319,7 +315,7 @@ void zol_player_jump(object *obj)
 {
     if (obj->effects & EFFECT_LEVITATE) {
         obj->effects &= ~EFFECT_LEVITATE;
-        HUD_init_message("%s", zol_tr("Levitate cancelled."));
+        zol_msg("%s", zol_tr("Levitate cancelled."));
         return;
     }
     if ((Zol_player_state & WALK_JUMPING) || (obj->effects & EFFECT_FLYING))
@@ -363,7 +359,7 @@ void zol_player_fall_check(object *obj)
         fix drop = Zol_fall_start_y - obj->pos.y;
         int feet = drop >> 17;
         if (feet > 0)
-            zol_obj_log("fall: the player fell %d quendar feet (0x6C8C8)", feet);
+            Rpobj.log("fall: the player fell %d quendar feet (0x6C8C8)", feet);
         if (feet > FALL_DAMAGE_FEET) {
             int n = feet / 10;
             int damage = n + zol_rand() % (5 * n + 1);
@@ -376,8 +372,8 @@ void zol_player_fall_check(object *obj)
                 digi_kill_sound_linked_to_object(objnum);
                 if ((Zol_fix_fall_sound || feet < FALL_SOUND_FEET) && sound >= 0)
                     digi_link_sound_to_object2(sound, (int16_t)objnum, 0, F1_0, FALL_SOUND_REACH);
-                HUD_init_message(zol_tr_fmt("You fell %d feet!"), feet);
-                zol_damage_player(obj, nullptr, i2f(damage));
+                zol_msg(zol_tr_fmt("You fell %d feet!"), feet);
+                Rpobj.damage_player(obj, nullptr, i2f(damage));
             }
         }
     }

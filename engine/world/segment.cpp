@@ -2,6 +2,7 @@
 #include "engine/world/segment.h"
 
 segment Segments[MAX_SEGMENTS];
+uint8_t Automap_visited[MAX_SEGMENTS];
 int Num_segments;
 int Highest_segment_index = -1;
 fix_vector Vertices[MAX_VERTICES];

@@ -54,6 +54,9 @@ extern int Highest_segment_index;
 extern fix_vector Vertices[MAX_VERTICES];
 extern int Num_vertices;
 extern int Highest_vertex_index;
+// The segments the player has seen, for the map (1 seen; the map keeps its
+// depths in it while it draws).
+extern uint8_t Automap_visited[MAX_SEGMENTS];
 
 // The corners of each side as indices into a segment's eight vertices.
 extern const int8_t Side_to_verts[MAX_SIDES_PER_SEGMENT][4];

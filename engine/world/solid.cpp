@@ -4,9 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/creatures/objbody.h"
-#include "engine/creatures/objrec.h"
+#include "engine/base/settings.h"
+#include "engine/data/tblrpg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/rphooks.h"
+#include "engine/world/walkphys.h"
 
 constexpr fix UPRIGHT_Y = 0xE665; // upright within about 26 degrees
 constexpr double SEARCH_MARGIN = 4.0;
@@ -85,7 +88,7 @@ int build(const object *obj, solid_body *b)
     b->radius = 0;
     fix_vector lo, hi;
     if (obj_model(obj) && obj->orientation.uvec.y > UPRIGHT_Y &&
-        model_points_box(obj, -1, &lo, &hi)) {
+        Rpobj.model_box(obj, -1, &lo, &hi)) {
         const fix_matrix &m = obj->orientation;
         double rl = std::hypot(units(m.rvec.x), units(m.rvec.z));
         double fl = std::hypot(units(m.fvec.x), units(m.fvec.z));
@@ -100,7 +103,7 @@ int build(const object *obj, solid_body *b)
     } else {
         fix_vector c;
         fix r, h;
-        zol_get_body_cylinder(obj, &c, &r, &h);
+        Rpobj.body_cylinder(obj, &c, &r, &h);
         b->cx = units(c.x), b->cz = units(c.z);
         b->radius = units(r);
         b->bottom = units(c.y) - units(h);
@@ -191,6 +194,11 @@ int footprint_contact(const solid_body &b, local s, local m, double R, double *t
 }
 
 } // namespace
+
+int zol_solid_on(void)
+{
+    return Zol_improved_physics && Zol_player_walk && Zol_objects_enabled ? 1 : 0;
+}
 
 int zol_solid_is(const object *obj)
 {

@@ -17,6 +17,10 @@ struct solid_body {
     double bottom, top;
 };
 
+// 1 while scenery is solid: improved physics, the walking body and the
+// role-playing objects all on.
+int zol_solid_on(void);
+
 // Kinds of a sweep contact.
 constexpr int SOLID_SIDE = 1;
 constexpr int SOLID_TOP = 2;    // landing on it

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/game/walkctrl.h"
+#include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
 fix Zol_step_alpha = F1_0;

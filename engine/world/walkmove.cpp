@@ -6,18 +6,16 @@
 
 #include "engine/base/args.h"
 #include "engine/base/mono.h"
-#include "engine/creatures/creaturephys.h"
-#include "engine/creatures/scenery.h"
-#include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
-#include "engine/game/game.h"
-#include "engine/game/walkctrl.h"
-#include "engine/ui/options.h"
+#include "engine/world/contact.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/rphooks.h"
+#include "engine/world/walkinput.h"
+#include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
@@ -213,8 +211,8 @@ int push_scenery(mover &m)
     int o = zol_solid_sweep(&obj->pos, &probe, w->body.move_rad, w->stand, w->body.half, &fraction, &n, &kind);
     if (o < 0 || kind != SOLID_SIDE || o == Zol_stand_obj)
         return 0;
-    int needed = dressing_pushable(&Objects[o]);
-    int strength = zol_player_push_strength();
+    int needed = Rpobj.pushable(&Objects[o]);
+    int strength = Rpobj.push_strength();
     fix facing = vm_vec_dot(&w->dir, &n);
     if (needed >= strength || facing > PUSH_FACING)
         return 0;
@@ -230,7 +228,7 @@ int push_scenery(mover &m)
         fix s = fix_mul(speed, -facing);
         fix_vector push;
         vm_vec_copy_scale(&push, &n, -fix_mul(FrameTime, s));
-        fix k = zol_dressing_push(&Objects[o], &push, strength);
+        fix k = Rpobj.push(&Objects[o], &push, strength);
         fix into = vm_vec_dot(&m.pi->velocity, &n) + fix_mul(k, s);
         vm_vec_scale_add2(&m.pi->velocity, &n, -into);
     }
@@ -515,8 +513,8 @@ int wall_hit(mover &m, const fix_vector &move, const fix_vector &cast_end, const
     const fix_vector &n = hit.hit_normal;
     if (hit.hit_side_segnum >= 0 && hit.hit_sidenum >= 0) {
         fix_vector p = hit.hit_pnt;
-        collide_object_with_wall(m.obj, std::abs(vm_vec_dot(&move, &n)), (int16_t)hit.hit_side_segnum,
-                                 (int16_t)hit.hit_sidenum, &p);
+        Contacts.object_with_wall(m.obj, std::abs(vm_vec_dot(&move, &n)), (int16_t)hit.hit_side_segnum,
+                                  (int16_t)hit.hit_sidenum, &p);
     }
     if (m.obj->flags & OF_SHOULD_BE_DEAD)
         return 0;
@@ -553,7 +551,7 @@ int object_hit(mover &m, fvi_info &hit)
     if (o < 0 || o > Highest_object_index)
         return 0;
     object *other = &Objects[o];
-    collide_two_objects(m.obj, other, &hit.hit_pnt);
+    Contacts.two_objects(m.obj, other, &hit.hit_pnt);
     if (m.obj->flags & OF_SHOULD_BE_DEAD)
         return 0;
     if (other->type == OBJ_ROBOT || other->type == OBJ_PLAYER || other->type == OBJ_CNTRLCEN)
@@ -688,7 +686,7 @@ void walk_move(object *obj, const walk_step *w)
     Body_frame++;
     body_log(obj);
     zol_move_log(obj);
-    zol_lava_frame(obj, m.lava_seg, Zol_lava_hit_side, Zol_floor_dist < F1_0);
+    Rpobj.lava_frame(obj, m.lava_seg, Zol_lava_hit_side, Zol_floor_dist < F1_0);
 }
 
 void zol_walk_move_reset(void)

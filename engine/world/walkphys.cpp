@@ -5,14 +5,13 @@
 #include <cstdlib>
 
 #include "engine/character/character_standin.h"
-#include "engine/creatures/scenery.h"
-#include "engine/game/game.h"
-#include "engine/game/walkctrl.h"
-#include "engine/ui/options.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/solid.h"
+#include "engine/world/walkinput.h"
+#include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/collide.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkstep.h"

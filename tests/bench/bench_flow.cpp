@@ -7,9 +7,9 @@
 #include "engine/creatures/objinit.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 #include "engine/world/object.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/stepinterp.h"
 #include "tests/support/level_writer.h"
 

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/g3/g3gpu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "platform/gpu_gl.h"
 #include "platform/gpu_setup.h"
 #include "platform/gpuview.h"

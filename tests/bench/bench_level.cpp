@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/base/zolfile.h"
 #include "tests/support/bench_dir.h"
 #include "tests/support/bytes.h"

@@ -17,6 +17,7 @@
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/actions.h"
+#include "engine/ui/display.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig_lines.h"
 #include "engine/ui/newmenu.h"

@@ -14,7 +14,7 @@
 #include "engine/creatures/sight.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/level_writer.h"

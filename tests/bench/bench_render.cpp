@@ -6,7 +6,7 @@
 // the frames.
 #include <benchmark/benchmark.h>
 
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "tests/support/render_setup.h"
 
 namespace {

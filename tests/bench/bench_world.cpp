@@ -5,8 +5,8 @@
 // (16.7 ms) makes dozens of casts: each should cost at most 1/100 of it.
 #include <benchmark/benchmark.h>
 
-#include "engine/ui/menu.h"
-#include "engine/world/collide.h"
+#include "engine/game/menu.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

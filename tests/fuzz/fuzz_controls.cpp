@@ -9,7 +9,7 @@
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/kconfig_lines.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 struct bindings {

@@ -4,7 +4,7 @@
 // frames by different paths. A damaged demo's message is an end.
 #include <cstdint>
 
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"

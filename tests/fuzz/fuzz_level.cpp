@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/data/gamemine.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamemine.h"
+#include "engine/world/gamesave.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static FILE *Report;

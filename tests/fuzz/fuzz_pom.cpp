@@ -8,7 +8,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/pom.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_models.h"
 #include "tests/support/pom_writer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/2d/gr.h"
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 #include "engine/g3/g3.h"
 #include "engine/game/terrain.h"
 #include "engine/world/object.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/base/lebytes.h"
-#include "engine/data/gamemine.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamemine.h"
+#include "engine/world/gamesave.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

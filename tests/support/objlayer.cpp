@@ -22,7 +22,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
 #include "engine/world/gameseg.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/polymodel_writer.h"

@@ -20,7 +20,7 @@
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
 #include "engine/mem/mem.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "tests/support/play_setup.h"
 

@@ -12,9 +12,9 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 #include "engine/mem/mem.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/segment.h"
 

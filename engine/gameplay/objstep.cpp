@@ -1,9 +1,8 @@
 // The object step and the player's death sequence.
-#include "engine/game/playsvc.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/world/objstep.h"
+#include "engine/gameplay/objstep.h"
 
 #include "engine/base/error.h"
 #include "engine/base/key.h"
@@ -17,14 +16,8 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/gamescreen.h"
-#include "engine/game/gameseq.h"
-#include "engine/game/player.h"
-#include "engine/game/slew.h"
-#include "engine/game/walkctrl.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
@@ -33,8 +26,8 @@
 #include "engine/gameplay/switch.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/ui/hud.h"
-#include "engine/world/collide.h"
+#include "engine/base/msgsink.h"
+#include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -141,14 +134,14 @@ static int object_control(object *obj)
         do_explosion_sequence(obj);
         return 1;
     case CT_FLYING:
-        read_flying_controls(obj);
+        Game_flow.flying_controls(obj);
         return 1;
     case CT_SLEW:
         if (keyd_pressed[KEY_PAD5])
-            slew_stop();
+            Game_flow.slew_stop();
         if (keyd_pressed[KEY_NUMLOCK])
-            slew_reset_orient();
-        slew_frame(0);
+            Game_flow.slew_reset_orient();
+        Game_flow.slew_frame(0);
         return 1;
     case CT_WEAPON:
         Laser_do_weapon_sequence(obj);
@@ -279,9 +272,9 @@ void start_player_death_sequence(object *player)
     ASSERT(player == ConsoleObject, "player == ConsoleObject", OBJ_SRC);
     if (Player_is_dead || Dead_player_camera)
         return;
-    reset_rear_view();
+    Game_flow.reset_rear_view();
     if (!(Game_mode & GM_MULTI))
-        HUD_clear_messages();
+        zol_msg_clear();
     Death_sequence_aborted = 0;
     Player_is_dead = 1;
     Killed_in_frame = FrameCount;
@@ -298,9 +291,9 @@ void start_player_death_sequence(object *player)
         Dead_player_camera = Viewer;
     }
     cockpit_mode_save = (uint8_t)Cockpit_mode;
-    select_cockpit(CM_LETTERBOX);
+    Game_flow.select_cockpit(CM_LETTERBOX);
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_letterbox();
+        Demo_rec.letterbox();
     Player_flags_save = player->flags;
     player->shields = DEATH_SHIELDS;
     Control_type_save = player->control_type;
@@ -318,9 +311,9 @@ static void hostages_lost_message(void)
     if (!text)
         return;
     if (zol_lang_same_conversions("%d", text))
-        HUD_init_message(text, n);
+        zol_msg(text, n);
     else
-        HUD_init_message("%s", text);
+        zol_msg("%s", text);
 }
 
 void dead_player_frame(void)
@@ -374,7 +367,7 @@ void dead_player_frame(void)
             drop_player_eggs(player);
             Player_eggs_dropped = 1;
         }
-        DoPlayerDead();
+        Game_flow.player_dead();
     }
 }
 
@@ -383,13 +376,13 @@ void dead_player_end(void)
     if (!Player_is_dead)
         return;
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_restore_cockpit();
+        Demo_rec.restore_cockpit();
     Player_is_dead = 0;
     Player_exploded = 0;
     if (Dead_player_camera && Dead_player_camera != Viewer_save && Dead_player_camera->type == OBJ_CAMERA)
         obj_delete(objnum_of(Dead_player_camera));
     Dead_player_camera = nullptr;
-    select_cockpit(cockpit_mode_save);
+    Game_flow.select_cockpit(cockpit_mode_save);
     Viewer = Viewer_save;
     object *player = ConsoleObject;
     player->type = OBJ_PLAYER;

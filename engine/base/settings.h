@@ -6,6 +6,7 @@
 // language and the control lines. Command-line options override settings
 // for one run; a save writes back the file's value for a setting that an
 // option changed and no menu touched since.
+#include <cstdint>
 #include <cstdio>
 
 struct opt_entry {
@@ -18,8 +19,7 @@ struct opt_entry {
 constexpr int OPTS_COUNT = 34;
 extern const opt_entry Opts[OPTS_COUNT];
 
-// The settings of the table (Zol_rulebook_items is in engine/data/itemfix.h,
-// Zol_language in engine/base/zollang.h).
+// The settings of the table (Zol_language is in engine/base/zollang.h).
 extern int Zol_improved_physics, Zol_improved_jump, Zol_crouch, Zol_improved_ai, Zol_caster_ai;
 extern int Zol_improved_body, Zol_target_hint, Zol_safe_music, Zol_miss_sound, Zol_max_hp_level_up;
 extern int Zol_invis_rules, Zol_verbose_combat, Zol_restored_dragon, Zol_new_gear, Zol_lich_phylactery;
@@ -28,6 +28,25 @@ extern int Zol_anim_interp, Zol_fix_lowres_aspect, Zol_improved_lighting, Zol_im
 extern int Zol_render_scale, Zol_upscaled_textures, Zol_upscaled_movies, Zol_improved_models;
 extern int Zol_anisotropic, Zol_ambient_occlusion, Zol_shader, Zol_improved_infravision;
 extern int Zol_kill_xp_message;
+extern int Zol_rulebook_items; // "RulebookItems": the item rules of engine/data/itemfix.h
+
+// The detail level (the engine config file quendar.cfg holds it, the
+// detail menu and its presets set it; engine/game/menu.h).
+constexpr int NUM_DETAIL_LEVELS = 6; // 0..4 presets, 5 custom
+
+extern int Detail_level;
+// The custom choices (0..4), indexes of the preset tables.
+extern uint8_t Object_complexity;
+extern uint8_t Object_detail;
+extern uint8_t Wall_detail;
+extern uint8_t Wall_render_depth;
+extern uint8_t Debris_amount;
+extern uint8_t SoundChannels;
+
+// The debris cap of the detail level, and how many objects are drawn in
+// full detail.
+extern int Max_debris_objects;
+extern int Max_objects_onscreen_detailed;
 
 // The value a command-line option replaced (File_) and the value it gave
 // (Arg_); -1 while no option changed the setting.
@@ -47,6 +66,17 @@ extern int File_lowres_aspect, Arg_lowres_aspect;
 // left. Zol_opts_remember_all starts from the constant.
 constexpr int OPTS_REMEMBER_ALL_OVERRIDES = 1;
 extern int Zol_opts_remember_all;
+
+// The control lines of the files and "-keyconfig" belong to the controls,
+// which hand them in at start: read_line takes a line (1 when it was a
+// control line), write_lines writes the control block, args applies the
+// command line. Unset, the files' control lines are skipped as unknown keys.
+struct opts_control_lines {
+    int (*read_line)(const char *name, const char *value);
+    void (*write_lines)(FILE *f);
+    void (*args)(void);
+};
+void zol_opts_set_control_lines(const opts_control_lines *lines);
 
 // Defaults, default.cfg, tarven.cfg, then the command-line overrides.
 // Called once by main before any other subsystem starts.

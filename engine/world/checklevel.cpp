@@ -1,10 +1,10 @@
 // The level-check mode of the game program.
-#include "engine/data/checklevel.h"
+#include "engine/world/checklevel.h"
 
 #include <cstdio>
 
-#include "engine/data/gamemine.h"
-#include "engine/data/gamesave.h"
+#include "engine/world/gamemine.h"
+#include "engine/world/gamesave.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 

@@ -3,7 +3,7 @@
 #include "engine/gameplay/hostage.h"
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/world/objdraw.h"
+#include "engine/gameplay/objdraw.h"
 
 #include <cstring>
 
@@ -19,18 +19,13 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/g3/g3.h"
-#include "engine/game/game.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/boss.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/vclip.h"
-#include "engine/render/infra.h"
-#include "engine/render/lighting.h"
-#include "engine/render/render.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapflat.h"
@@ -42,6 +37,13 @@ int Linear_tmap_polygon_objects = 1;
 fix Cloak_fadein_duration, Cloak_fadeout_duration;
 int cloak_delta = 0, cloak_dir = 1;
 fix cloak_timer = 0;
+objdraw_view_hooks Objdraw_view;
+int Render_orig_visible = 1;
+
+void objdraw_set_view_hooks(const objdraw_view_hooks *hooks)
+{
+    Objdraw_view = *hooks;
+}
 
 constexpr fix GLOW_AT_REST = 0x3333; // 0.2
 constexpr int TINT_MAGIC = 64;
@@ -110,7 +112,7 @@ void draw_object_tmap_rod(object *obj, int bitmap_index, int lighted)
     g3_point top_p, bot_p;
     g3_rotate_point(&top_p, &top_v);
     g3_rotate_point(&bot_p, &bot_v);
-    fix light = lighted ? compute_object_light(obj, &top_p.vec) : F1_0;
+    fix light = lighted ? Objdraw_view.light(obj, &top_p.vec) : F1_0;
     int tint = zol_object_tint_begin(obj);
     g3_draw_rod_tmap(bm, &bot_p, obj->size, &top_p, obj->size, light);
     zol_object_tint_end(tint);
@@ -204,7 +206,7 @@ void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_star
 
 void draw_polygon_object(object *obj)
 {
-    fix light = compute_object_light(obj, nullptr);
+    fix light = Objdraw_view.light(obj, nullptr);
     int interp = Interpolation_method;
     if (Linear_tmap_polygon_objects)
         Interpolation_method = 1;
@@ -285,7 +287,7 @@ void render_object(object *obj)
     int mld = Max_linear_depth;
     Max_linear_depth = Max_linear_depth_objects;
     if (Zol_infra_heat)
-        G3_gpu_heat = zol_infra_object_heat(obj);
+        G3_gpu_heat = Objdraw_view.heat(obj);
 
     switch (obj->render_type) {
     case RT_NONE:
@@ -313,7 +315,7 @@ void render_object(object *obj)
         Error("Unknown render_type <%d>", obj->render_type);
     }
     if (obj->render_type != RT_NONE && Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_render_object(obj);
+        Demo_rec.render_object(obj);
     Max_linear_depth = mld;
     G3_gpu_heat = 0;
 }

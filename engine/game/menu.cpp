@@ -1,6 +1,6 @@
 // The engine's main menu, its option menus and the detail levels.
 #include "engine/game/playsvc.h"
-#include "engine/ui/menu.h"
+#include "engine/game/menu.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,6 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
-#include "engine/game/game_standin.h"
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
 #include "engine/game/credits.h"
@@ -39,21 +38,13 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"
 #include "platform/plat.h"
 
 // ---- Detail levels ----
-
-int Detail_level = 4;
-uint8_t Object_complexity = 2;
-uint8_t Object_detail = 2;
-uint8_t Wall_detail = 2;
-uint8_t Wall_render_depth = 2;
-uint8_t Debris_amount = 2;
-uint8_t SoundChannels = 2;
 
 const int Render_depths[5] = {6, 9, 12, 15, 20};
 const int Max_perspective_depths[5] = {1, 2, 3, 5, 8};
@@ -63,9 +54,6 @@ const int Max_debris_objects_list[5] = {2, 4, 7, 10, 15};
 const int Max_objects_onscreen_detailed_list[5] = {2, 4, 7, 10, 15};
 const int Smts_list[5] = {2, 4, 8, 16, 50};
 const int Max_sound_channels[5] = {2, 4, 8, 12, 16};
-
-int Max_debris_objects = 15;
-int Max_objects_onscreen_detailed = 15;
 
 // A custom choice as a table index; a value from a file beyond 0..4 is limited.
 static int detail_index(int choice)

@@ -1,5 +1,5 @@
 // The mine block of a level file and the level's texture translation.
-#include "engine/data/gamemine.h"
+#include "engine/world/gamemine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,11 +13,10 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/mem/mem.h"
-#include "engine/gameplay/fuelcen.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/data/robot.h"
-#include "engine/gameplay/wall.h"
+#include "engine/world/walls.h"
 
 mine_fileinfo_t mine_fileinfo;
 char Level_tmap_names[MAX_LEVEL_TEXTURES][LEVEL_NAME_BYTES];

@@ -1,12 +1,10 @@
 // Contacts of objects with objects and walls, the engine's damage rules and
 // pushes, and the drops of a dead player.
-#include "engine/game/gamecntl.h"
-#include "engine/game/playsvc.h"
-#include "engine/world/collide.h"
+#include "engine/gameplay/collide.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
-#include "engine/game/game.h"
 
 #include <cstring>
 
@@ -23,10 +21,9 @@
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/game/endlevel.h"
-#include "engine/game/game_standin.h"
-#include "engine/game/newdemo.h"
-#include "engine/game/player.h"
+#include "engine/gameplay/laser.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fireball.h"
@@ -39,7 +36,6 @@
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/sound/sound_standin.h"
-#include "engine/ui/gauges.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/physics.h"
@@ -47,7 +43,6 @@
 
 static const char *const COLLIDE_SRC = "engine/main/collide";
 
-uint8_t CollisionResult[N_OBJECT_TYPES][N_OBJECT_TYPES];
 fix Last_volatile_scrape_sound_time;
 
 // Bonks: the speed into a wall above which a player is hurt, the scale of
@@ -67,33 +62,16 @@ constexpr fix MATCEN_DAMAGE_ROBOT = F1_0;
 constexpr int CONTROLCEN_POINTS = 5000;
 constexpr int HOSTAGE_POINTS = 1000;
 
-static void enable_pair(uint8_t a, uint8_t b)
+static void ai_retries(int objnum, int retries)
 {
-    CollisionResult[a][b] = 1;
-    CollisionResult[b][a] = 1;
+    Ai_local_info[objnum].retry_tally = (uint8_t)retries;
 }
 
-void collide_init(void)
+void collide_bind_contacts(void)
 {
-    std::memset(CollisionResult, 0, sizeof CollisionResult);
-    static const uint8_t pairs[][2] = {
-        {OBJ_WALL, OBJ_ROBOT},       {OBJ_WALL, OBJ_PLAYER},       {OBJ_WALL, OBJ_WEAPON},
-        {OBJ_WALL, OBJ_POWERUP},     {OBJ_ROBOT, OBJ_ROBOT},       {OBJ_ROBOT, OBJ_PLAYER},
-        {OBJ_ROBOT, OBJ_WEAPON},     {OBJ_ROBOT, OBJ_CNTRLCEN},    {OBJ_HOSTAGE, OBJ_PLAYER},
-        {OBJ_HOSTAGE, OBJ_WEAPON},   {OBJ_PLAYER, OBJ_PLAYER},     {OBJ_PLAYER, OBJ_WEAPON},
-        {OBJ_PLAYER, OBJ_POWERUP},   {OBJ_PLAYER, OBJ_CNTRLCEN},   {OBJ_PLAYER, OBJ_CLUTTER},
-        {OBJ_WEAPON, OBJ_WEAPON},    {OBJ_WEAPON, OBJ_DEBRIS},     {OBJ_WEAPON, OBJ_CNTRLCEN},
-        {OBJ_WEAPON, OBJ_CLUTTER},
-    };
-    for (const auto &p : pairs)
-        enable_pair(p[0], p[1]);
-}
-
-int collision_result(int type_a, int type_b)
-{
-    if (type_a < 0 || type_a >= N_OBJECT_TYPES || type_b < 0 || type_b >= N_OBJECT_TYPES)
-        return 0;
-    return CollisionResult[type_a][type_b];
+    static const contact_hooks hooks = {collide_two_objects, collide_object_with_wall, scrape_object_on_wall,
+                                        add_stuck_object,    laser_are_related,        ai_retries};
+    contact_set_hooks(&hooks);
 }
 
 // ------------------------------------------------------------- helpers
@@ -218,7 +196,7 @@ void apply_damage_to_controlcen(object *controlcen, fix damage, int16_t who)
     if (controlcen->shields < 0 && !(controlcen->flags & (OF_EXPLODING | OF_DESTROYED))) {
         do_controlcen_destroyed_stuff(controlcen);
         if (!(Game_mode & GM_MULTI))
-            add_points_to_score(CONTROLCEN_POINTS);
+            Gauge_hooks.add_points(CONTROLCEN_POINTS);
         sound_at_obj(SOUND_EXPLODING_WALL, controlcen);
         explode_object(controlcen, 0);
     }
@@ -249,7 +227,7 @@ void apply_force_damage(object *obj, fix force, object *other)
         int killer = other->type == OBJ_WEAPON ? other->ctype.laser_info.parent_objnum : objnum_of(other);
         int died = apply_damage_to_robot(obj, ri->attack_type == 1 ? q / 32 : q / 16, killer);
         if (died && other->type == OBJ_WEAPON && other->ctype.laser_info.parent_sig == ConsoleObject->signature)
-            add_points_to_score(ri->score_value);
+            Gauge_hooks.add_points(ri->score_value);
         break;
     }
     case OBJ_PLAYER:
@@ -426,22 +404,6 @@ void collide_weapon_and_wall(object *weapon, fix, int16_t segnum, int16_t side, 
         sound_at_obj(SOUND_WEAPON_HIT_BLASTABLE, weapon);
 }
 
-int collide_wall_rules(int type)
-{
-    switch (type) {
-    case OBJ_ROBOT:
-    case OBJ_PLAYER:
-    case OBJ_WEAPON:
-    case OBJ_DEBRIS:
-    case OBJ_FIREBALL:
-    case OBJ_HOSTAGE:
-    case OBJ_CAMERA:
-    case OBJ_POWERUP:
-    case OBJ_GHOST: return 1;
-    default: return 0;
-    }
-}
-
 void collide_object_with_wall(object *obj, fix hitspeed, int16_t segnum, int16_t side, fix_vector *point)
 {
     switch (obj->type) {
@@ -547,7 +509,7 @@ int check_effect_blowup(segment *seg, int side, fix_vector *point)
         return 0;
 
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_effect_blowup(segnum, side, point);
+        Demo_rec.effect_blowup(segnum, side, point);
     object_create_explosion((int16_t)segnum, point, e->dest_size, e->dest_vclip);
     if (e->dest_vclip >= 0 && e->dest_vclip < MAX_VCLIPS && Vclip[e->dest_vclip].sound_num != -1)
         digi_link_sound_to_pos(Vclip[e->dest_vclip].sound_num, (int16_t)segnum, 0, point, 0, F1_0);
@@ -655,7 +617,7 @@ void collide_robot_and_weapon(object *robot, object *weapon, fix_vector *point)
             fix damage = fix_mul(weapon->shields, li->damage_scale);
             if (apply_damage_to_robot(robot, damage, li->parent_objnum)) {
                 if (li->parent_sig == ConsoleObject->signature)
-                    add_points_to_score(ri->score_value);
+                    Gauge_hooks.add_points(ri->score_value);
             } else {
                 bump_two_objects(robot, weapon, 0);
             }
@@ -714,7 +676,7 @@ void collide_hostage_and_player(object *hostage, object *player)
 {
     if (player != ConsoleObject)
         return;
-    add_points_to_score(HOSTAGE_POINTS);
+    Gauge_hooks.add_points(HOSTAGE_POINTS);
     hostage_rescue(hostage->id);
     hostage->flags |= OF_SHOULD_BE_DEAD;
 }

@@ -15,6 +15,19 @@ extern fix Cloak_fadein_duration, Cloak_fadeout_duration;
 extern int cloak_delta, cloak_dir;
 extern fix cloak_timer;
 
+// What the renderer hands the object drawing at start
+// (render_bind_object_drawing): an object's light at its rotated position
+// (null: at its position) and its heat class in the heat view.
+struct objdraw_view_hooks {
+    fix (*light)(object *obj, const fix_vector *rotated_pos);
+    int (*heat)(const object *obj);
+};
+extern objdraw_view_hooks Objdraw_view;
+void objdraw_set_view_hooks(const objdraw_view_hooks *hooks);
+// Set by the renderer for each segment's objects: 1 while they lie within
+// the release's visible part of the segment list.
+extern int Render_orig_visible;
+
 void render_object(object *obj);
 void draw_polygon_object(object *obj);
 void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_start, fix cloak_end,

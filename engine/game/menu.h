@@ -4,16 +4,7 @@
 // and the detail levels with their preset tables.
 #include <cstdint>
 
-constexpr int NUM_DETAIL_LEVELS = 6; // 0..4 presets, 5 custom
-
-extern int Detail_level;
-// The custom choices (0..4), indexes of the preset tables.
-extern uint8_t Object_complexity;
-extern uint8_t Object_detail;
-extern uint8_t Wall_detail;
-extern uint8_t Wall_render_depth;
-extern uint8_t Debris_amount;
-extern uint8_t SoundChannels;
+#include "engine/base/settings.h"
 
 // The preset tables by level 0..4.
 extern const int Render_depths[5];
@@ -24,11 +15,6 @@ extern const int Max_debris_objects_list[5];
 extern const int Max_objects_onscreen_detailed_list[5];
 extern const int Smts_list[5];
 extern const int Max_sound_channels[5];
-
-// The debris cap of the detail level, and how many objects are drawn in
-// full detail.
-extern int Max_debris_objects;
-extern int Max_objects_onscreen_detailed;
 
 // Applies a preset (0..4; 5 changes nothing): every setting of its column,
 // and the six custom choices become the level.

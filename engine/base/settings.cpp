@@ -1,5 +1,5 @@
 // The options file, the settings table and the command-line overrides.
-#include "engine/ui/options.h"
+#include "engine/base/settings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +9,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
-#include "engine/data/itemfix.h"
-#include "engine/ui/kconfig_lines.h"
 
 // Each setting starts at its default, so that code run before the load
 // (and tests) sees the defaults.
@@ -47,6 +45,24 @@ int Zol_ambient_occlusion = 0;
 int Zol_shader = 1;
 int Zol_improved_infravision = 1;
 int Zol_kill_xp_message = 1;
+int Zol_rulebook_items = 0;
+
+int Detail_level = 4;
+uint8_t Object_complexity = 2;
+uint8_t Object_detail = 2;
+uint8_t Wall_detail = 2;
+uint8_t Wall_render_depth = 2;
+uint8_t Debris_amount = 2;
+uint8_t SoundChannels = 2;
+int Max_debris_objects = 15;
+int Max_objects_onscreen_detailed = 15;
+
+static opts_control_lines Opts_controls;
+
+void zol_opts_set_control_lines(const opts_control_lines *lines)
+{
+    Opts_controls = lines ? *lines : opts_control_lines{};
+}
 
 const opt_entry Opts[OPTS_COUNT] = {
     {"ImprovedPhysics", &Zol_improved_physics, 1, 0, 1},
@@ -245,7 +261,8 @@ static void opts_apply_args(void)
         if (scale >= 0)
             opts_override(&Zol_render_scale, scale);
     }
-    zol_kconfig_args();
+    if (Opts_controls.args)
+        Opts_controls.args();
     a = FindArg("-language");
     if (opts_has_value(a)) {
         int lang = zol_lang_from_code(Args[a + 1]);
@@ -285,7 +302,7 @@ void zol_opts_read_file(const char *path)
         size_t n = std::strlen(value);
         while (n > 0 && (value[n - 1] == '\r' || value[n - 1] == '\n'))
             value[--n] = 0;
-        if (zol_kconfig_cfg_line(key, value))
+        if (Opts_controls.read_line && Opts_controls.read_line(key, value))
             continue;
         if (!std::strcmp(key, "Language")) {
             int lang = zol_lang_from_code(value);
@@ -348,7 +365,8 @@ int zol_opts_save(void)
         for (const opt_entry &o : Opts)
             std::fprintf(f, "%s=%d\n", o.name, opts_saved_value(o.target));
         std::fprintf(f, "Language=%s\n", zol_lang_code(opts_saved_value(&Zol_language)));
-        zol_kconfig_cfg_write(f);
+        if (Opts_controls.write_lines)
+            Opts_controls.write_lines(f);
         if (std::fflush(f) != 0 || std::ferror(f))
             ok = 0;
         if (std::fclose(f) != 0)

@@ -1,5 +1,5 @@
 // The level file: header, game block, model translation and level report.
-#include "engine/data/gamesave.h"
+#include "engine/world/gamesave.h"
 
 #include <cctype>
 #include <cstring>
@@ -10,16 +10,15 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/gameplay/fuelcen.h"
-#include "engine/data/gamemine.h"
-#include "engine/world/collide.h"
+#include "engine/world/contact.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
-#include "engine/gameplay/wall.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
+#include "engine/world/walls.h"
 
 game_fileinfo_t game_fileinfo;
 char Gamesave_current_filename[128];

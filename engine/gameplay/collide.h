@@ -7,33 +7,31 @@
 // triggers. Also the damage functions of the engine's object kinds, the
 // momentum exchange of two physics objects and a dead player's drops.
 //
-// The pair table lists which kinds collide (the vector cast reads it: an
-// object is tested only for a pair in the table, and a mover whose type
-// does not collide with walls meets them with radius 0).
+// The pair table of the kinds that collide is the world's
+// (engine/world/contact.h); the physics reaches these handlers through the
+// contact hooks that collide_bind_contacts hands in at start.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/world/contact.h"
 #include "engine/world/object.h"
 
 struct segment;
 
-// [type of A][type of B]: 1 when the two kinds collide.
-extern uint8_t CollisionResult[N_OBJECT_TYPES][N_OBJECT_TYPES];
 // Game time of the last hiss of a volatile wall.
 extern fix Last_volatile_scrape_sound_time;
 
-// Clears the table and sets the colliding pairs, both orders.
-void collide_init(void);
-// The table's entry; 0 for a type outside it.
-int collision_result(int type_a, int type_b);
+
+// Hands the world's physics and vector cast this layer's contacts (the
+// handlers below, the weapons stuck in walls, the relations of shots and
+// the AI's retry count).
+void collide_bind_contacts(void);
 
 // A moving object a touched b at point.
 void collide_two_objects(object *a, object *b, fix_vector *point);
 // obj hit the side with the speed into the wall. An object of no type, or
 // of a type without wall rules, ends the program.
 void collide_object_with_wall(object *obj, fix hitspeed, int16_t segnum, int16_t side, fix_vector *point);
-// 1 when objects of the type have wall rules (may move with physics).
-int collide_wall_rules(int type);
 // obj slides along the side.
 void scrape_object_on_wall(object *obj, int16_t segnum, int16_t side, fix_vector *point);
 // 1 when the point destroyed the side's destroyable overlay.

@@ -1,0 +1,146 @@
+// The hooks set at start.
+#include "engine/game/starthooks.h"
+
+#include <cstdint>
+
+#include "engine/base/calltrace.h"
+#include "engine/behaviour/behaviour_standin.h"
+#include "engine/creatures/gear.h"
+#include "engine/creatures/objinit.h"
+#include "engine/data/piggy.h"
+#include "engine/data/tblhooks.h"
+#include "engine/data/texmerge.h"
+#include "engine/frontend/script.h"
+#include "engine/game/config.h"
+#include "engine/game/endlevel.h"
+#include "engine/game/game.h"
+#include "engine/game/gamescreen.h"
+#include "engine/game/gameseq.h"
+#include "engine/game/newdemo.h"
+#include "engine/game/player.h"
+#include "engine/game/playsvc.h"
+#include "engine/game/slew.h"
+#include "engine/game/walkctrl.h"
+#include "engine/gameplay/collide.h"
+#include "engine/render/render.h"
+#include "engine/sound/sound_standin.h"
+#include "engine/spells/spells_standin.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
+#include "engine/world/gamestate.h"
+#include "engine/ui/gauges.h"
+#include "engine/ui/hud.h"
+#include "engine/ui/kconfig_lines.h"
+#include "engine/world/object.h"
+
+static int egg_sound_info_of(const uint8_t *data, int32_t length, egg_sound_info *out)
+{
+    acm_info info{};
+    if (!acm_get_info(data, length, &info))
+        return 0;
+    *out = egg_sound_info{info.samples, info.channels, info.rate};
+    return 1;
+}
+
+static int16_t *egg_sound_decode(const uint8_t *data, int32_t length, egg_sound_info *out)
+{
+    acm_info info{};
+    int16_t *pcm = acm_decode(data, length, &info);
+    *out = egg_sound_info{info.samples, info.channels, info.rate};
+    return pcm;
+}
+
+static void egg_sample_rate(int rate)
+{
+    digi_sample_rate = rate;
+}
+
+static int object_number(const void *obj)
+{
+    return (int)((const object *)obj - Objects);
+}
+
+static void gear_skipped(void)
+{
+    Zol_gear_loaded = 0;
+}
+
+// The demo's records, the level sequence, the cockpit, the controls and
+// the gauges as the world and the play folders reach them.
+static void bind_play_hooks(void)
+{
+    Demo_rec = demo_recorder{
+        .render_object = newdemo_record_render_object,
+        .morph_frame = newdemo_record_morph_frame,
+        .wall_hit_process = newdemo_record_wall_hit_process,
+        .wall_toggle = newdemo_record_wall_toggle,
+        .door_opening = newdemo_record_door_opening,
+        .wall_set_tmap_num1 = newdemo_record_wall_set_tmap_num1,
+        .wall_set_tmap_num2 = newdemo_record_wall_set_tmap_num2,
+        .effect_blowup = newdemo_record_effect_blowup,
+        .player_weapon = newdemo_record_player_weapon,
+        .laser_level = newdemo_record_laser_level,
+        .letterbox = newdemo_record_letterbox,
+        .restore_cockpit = newdemo_record_restore_cockpit,
+        .hud_message = newdemo_record_hud_message,
+        .player_score = newdemo_record_player_score,
+        .player_energy = newdemo_record_player_energy,
+        .player_shields = newdemo_record_player_shields,
+        .player_flags = newdemo_record_player_flags,
+        .primary_ammo = newdemo_record_primary_ammo,
+        .secondary_ammo = newdemo_record_secondary_ammo,
+        .homing_distance = newdemo_record_homing_distance,
+    };
+    Game_flow = game_flow_hooks{
+        .player_dead = DoPlayerDead,
+        .player_finished_level = PlayerFinishedLevel,
+        .start_endlevel = start_endlevel_sequence,
+        .start_new_level_sub = StartNewLevelSub,
+        .new_ship_stats = init_player_stats_new_ship,
+        .select_cockpit = select_cockpit,
+        .reset_cockpit = reset_cockpit,
+        .reset_rear_view = reset_rear_view,
+        .flush_inputs = game_flush_inputs,
+        .flying_controls = read_flying_controls,
+        .slew_frame = slew_frame,
+        .slew_stop = slew_stop,
+        .slew_reset_orient = slew_reset_orient,
+    };
+    Gauge_hooks = gauge_hooks{.add_points = add_points_to_score, .laser_weapon_changed = update_laser_weapon_info};
+}
+
+// The game clock, the screen, screenshots, the config file and the
+// script's menu frames as the interface reaches them.
+static void bind_ui_hooks(void)
+{
+    Ui_game = ui_game_hooks{
+        .stop_time = stop_time,
+        .start_time = start_time,
+        .set_screen_mode = set_screen_mode,
+        .current_game_screen = get_current_game_screen,
+        .copy_background_rect = copy_background_rect,
+        .init_render_sub_buffers = game_init_render_sub_buffers,
+        .screenshot = save_screen_shot,
+        .write_config = WriteConfigFile,
+        .menu_script_frame = zolfe_menu_script_frame,
+    };
+}
+
+void game_set_hooks(void)
+{
+    static const tbl_hooks tables = {zol_gear_tables, gear_skipped, zol_lich_tables, zol_caster_ai,
+                                     zol_edrick_tables, zol_spell_table_read};
+    tbl_set_hooks(&tables);
+    static const egg_sound_decoder sounds = {egg_sound_info_of, egg_sound_decode, egg_sample_rate};
+    piggy_set_sound_decoder(&sounds);
+    texmerge_bind_frame_count(&FrameCount);
+    zol_kconfig_bind_settings();
+    HUD_bind_sink();
+    render_set_reticle_picture(show_reticle);
+    render_bind_object_drawing();
+    Call_trace_objnum = object_number;
+    collide_bind_contacts();
+    zol_objects_bind_world();
+    bind_play_hooks();
+    bind_ui_hooks();
+}
