@@ -1,5 +1,5 @@
 // The fixture level DOORS run step by step through the engine gameplay
-// (tests/tools/play_probe.cpp): the player flies forward, crosses the side
+// (tests/probes/play_probe.cpp): the player flies forward, crosses the side
 // whose trigger opens the automatic door and ends in the segment behind it,
 // which the closed door keeps him out of without the trigger.
 #include <gtest/gtest.h>
