@@ -149,7 +149,7 @@ int creature_player_in_reach(object *creature, int wide)
 // creature along its heading; Q gets that moved position.
 static int weapon_point(object *creature, fix_vector *point, fix *radius, fix_vector *q)
 {
-    fix_angles a;
+    fix_angles a{}; // a zero heading stays heading 0: the extraction leaves it untouched
     vm_extract_angles_vector(&a, &creature->orientation.fvec);
     fix s, c;
     fix_sincos((int32_t)a.h - 0x2000, &s, &c);

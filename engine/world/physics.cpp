@@ -187,7 +187,7 @@ void physics_turn_towards_vector(const fix_vector *goal_vector, object *obj, fix
         return;
     if (obj->control_type == CT_MORPH)
         rate *= 2;
-    fix_angles dest, cur;
+    fix_angles dest{}, cur{}; // a zero heading leaves its angles untouched: 0
     vm_extract_angles_vector(&dest, goal_vector);
     vm_extract_angles_vector(&cur, &obj->orientation.fvec);
     physics_info *pi = &obj->mtype.phys_info;
