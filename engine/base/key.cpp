@@ -208,15 +208,7 @@ fix key_down_time(int code)
 {
     if (code < 0 || code > 255)
         return 0;
-    fix now = timer_get_fixed_seconds();
-    if (keyd_pressed[code]) {
-        fix t = now - key_data.TimeKeyWentDown[code];
-        key_data.TimeKeyWentDown[code] = now;
-        return t;
-    }
-    fix t = key_data.TimeKeyHeldDown[code];
-    key_data.TimeKeyHeldDown[code] = 0;
-    return t;
+    return timer_held_time(keyd_pressed[code], &key_data.TimeKeyWentDown[code], &key_data.TimeKeyHeldDown[code]);
 }
 
 int key_down_count(int code)

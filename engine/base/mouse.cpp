@@ -191,15 +191,7 @@ fix mouse_button_down_time(int button)
 {
     if (!Mouse_installed || button < 0 || button >= MOUSE_MAX_BUTTONS)
         return 0;
-    fix now = timer_get_fixed_seconds();
-    if (Mouse.pressed[button]) {
-        fix t = now - Mouse.time_went_down[button];
-        Mouse.time_went_down[button] = now;
-        return t;
-    }
-    fix t = Mouse.time_held_down[button];
-    Mouse.time_held_down[button] = 0;
-    return t;
+    return timer_held_time(Mouse.pressed[button], &Mouse.time_went_down[button], &Mouse.time_held_down[button]);
 }
 
 void mouse_get_cyberman_pos(int *x, int *y)

@@ -108,6 +108,19 @@ void timer_delay(fix t)
     }
 }
 
+fix timer_held_time(int down, fix *went_down, fix *held)
+{
+    fix now = timer_get_fixed_seconds();
+    if (down) {
+        fix t = now - *went_down;
+        *went_down = now;
+        return t;
+    }
+    fix t = *held;
+    *held = 0;
+    return t;
+}
+
 int timer_get_bios_ticks(void)
 {
     if (!Bios_base_taken) {

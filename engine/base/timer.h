@@ -27,6 +27,11 @@ int timer_pump(void);
 // Ticks since local midnight / 65536 (about 18.2 a second).
 int timer_get_bios_ticks(void);
 
+// How long a key or button was held since it was last asked: while it is
+// down, since it went down or was last asked (went_down moves to now); once
+// up, the time its releases gathered in held (taken: held becomes 0).
+fix timer_held_time(int down, fix *went_down, fix *held);
+
 // Ticks of an elapsed time in microseconds, and ticks as fix seconds.
 uint64_t timer_us_to_ticks(uint64_t us);
 fix timer_ticks_to_fix(uint64_t ticks);
