@@ -96,7 +96,7 @@ TEST_F(Reactor, ItsDestructionOpensItsDoorsAndStartsTheCountdown)
     EXPECT_EQ(Walls[0].state, WALL_DOOR_OPENING);
     EXPECT_EQ(Dead_controlcen_object_num, reactor - Objects);
     EXPECT_EQ(play_calls("add_points_to_score"), std::vector<std::string>{"5000"});
-    EXPECT_EQ(play_sound_count(SOUND_EXPLODING_WALL), 1);
+    EXPECT_EQ(play_sound_count(SOUND_EXPLOSION), 1);
     EXPECT_TRUE(reactor->flags & OF_EXPLODING);
 }
 

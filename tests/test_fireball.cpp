@@ -50,7 +50,7 @@ TEST_F(Fire, AnExplodingWallMakesExactly32FireballsAtAnyStep)
         SCOPED_TRACE(step);
         SetUp();
         explode_wall(2, 4);
-        EXPECT_EQ(play_sound_count(SOUND_EXPLODING_WALL), 1);
+        EXPECT_EQ(play_sound_count(SOUND_EXPLOSION), 1);
         FrameTime = step;
         for (int i = 0; i < (F + step - 1) / step; i++)
             do_exploding_wall_frame();

@@ -258,9 +258,9 @@ TEST_F(Doors, AnExplodingWallBurstsOnceBlasted)
     wall_damage(&Segments[0], 4, 80 * F);
     EXPECT_TRUE(front().flags & WALL_BLASTED);
     EXPECT_EQ(overlay(), FRAME0) << "the burst shows the last frame later";
-    EXPECT_EQ(play_sound_count(SOUND_EXPLODING_WALL), 1);
+    EXPECT_EQ(play_sound_count(SOUND_EXPLOSION), 1);
     wall_damage(&Segments[0], 4, 80 * F);
-    EXPECT_EQ(play_sound_count(SOUND_EXPLODING_WALL), 1) << "a blasted wall takes no more damage";
+    EXPECT_EQ(play_sound_count(SOUND_EXPLOSION), 1) << "a blasted wall takes no more damage";
 }
 
 // Damaged animations: no clip, an empty clip, a clip shorter than its frames.

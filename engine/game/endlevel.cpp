@@ -52,7 +52,6 @@ int exit_point_bmx, exit_point_bmy;
 fix_vector stars[N_STARS];
 int Endlevel_tunnel_length;
 
-constexpr int SOUND_BIG_ENDLEVEL_EXPLOSION = 31;
 constexpr int VCLIP_BIG_EXPLOSION = 58;
 constexpr fix FLY_SPEED = 50 * F1_0;
 constexpr fix FLY_ACCEL = 5 * F1_0;
@@ -559,7 +558,7 @@ int chase_angles(fix_angles *cur, const fix_angles *desired)
 
 static void sound_at(const fix_vector *pos, int segnum, fix volume)
 {
-    digi_link_sound_to_pos(SOUND_BIG_ENDLEVEL_EXPLOSION, (int16_t)segnum, 0, pos, 0, volume);
+    digi_link_sound_to_pos(SOUND_EXPLOSION, (int16_t)segnum, 0, pos, 0, volume);
 }
 
 static void frame_explosions(void)

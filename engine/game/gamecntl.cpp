@@ -54,7 +54,6 @@ int Toggle_var;
 int Debug_spew;
 
 constexpr const char *GAME_SRC = "engine/main/game";
-constexpr int SOUND_CHEATER = 200;
 constexpr int TXT_CHEATS_ENABLED = 185, TXT_WOWIE_ZOWIE = 413, TXT_ALL_KEYS = 414, TXT_CLOAKED = 415;
 constexpr int TXT_FULL_SHIELDS = 416, TXT_ON = 417, TXT_OFF = 418, TXT_INVULNERABILITY = 30, TXT_WARP_TO_LEVEL = 511;
 constexpr fix INVULN_CHEAT_START = 0x3E80000;

@@ -276,7 +276,6 @@ void do_lunacy_off(void)
 
 // ---- Cheats ----
 
-constexpr int SOUND_CHEATER = 200;
 static uint8_t Kesh_keys[3][6];
 static int Kesh_index[4];
 

@@ -197,7 +197,7 @@ void apply_damage_to_controlcen(object *controlcen, fix damage, int16_t who)
         do_controlcen_destroyed_stuff(controlcen);
         if (!(Game_mode & GM_MULTI))
             Gauge_hooks.add_points(CONTROLCEN_POINTS);
-        sound_at_obj(SOUND_EXPLODING_WALL, controlcen);
+        sound_at_obj(SOUND_EXPLOSION, controlcen);
         explode_object(controlcen, 0);
     }
 }
@@ -957,7 +957,7 @@ void net_destroy_controlcen(object *controlcen)
         return;
     do_controlcen_destroyed_stuff(controlcen);
     if (controlcen && !(controlcen->flags & (OF_EXPLODING | OF_DESTROYED))) {
-        sound_at_obj(SOUND_EXPLODING_WALL, controlcen);
+        sound_at_obj(SOUND_EXPLOSION, controlcen);
         explode_object(controlcen, 0);
     }
 }

@@ -712,7 +712,7 @@ void explode_wall(int segnum, int sidenum)
     slot->time = 0;
     fix_vector pos;
     compute_center_point_on_side(&pos, &Segments[segnum], sidenum);
-    digi_link_sound_to_pos(SOUND_EXPLODING_WALL, (int16_t)segnum, (int16_t)sidenum, &pos, 0, F1_0);
+    digi_link_sound_to_pos(SOUND_EXPLOSION, (int16_t)segnum, (int16_t)sidenum, &pos, 0, F1_0);
 }
 
 // Fireballs numbered 0..32 by the squared fraction of the second, in 64 bits.

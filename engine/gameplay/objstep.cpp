@@ -54,7 +54,6 @@ fix Camera_to_player_dist_goal = 4 * F1_0;
 constexpr fix DEATH_TUMBLE_TIME = 2 * F1_0;
 constexpr fix DEATH_CAMERA_MAX_DIST = 20 * F1_0;
 constexpr fix DEATH_SHIELDS = 1000 * F1_0;
-constexpr int SOUND_SMALL_FIREBALL = 31;
 constexpr int CAMERA_TRIES = 6;
 constexpr int KEY_NUMLOCK = 0x45;
 
@@ -436,7 +435,7 @@ void create_small_fireball_on_object(object *obj, fix size_scale, int sound_flag
         return;
     obj_attach(obj, expl);
     if (zol_rand() <= 8191 && obj->type != OBJ_ROBOT && sound_flag)
-        digi_link_sound_to_object(SOUND_SMALL_FIREBALL, (int16_t)objnum_of(obj), 0, F0_5);
+        digi_link_sound_to_object(SOUND_EXPLOSION, (int16_t)objnum_of(obj), 0, F0_5);
 }
 
 void object_goto_next_viewer(void)

@@ -113,7 +113,9 @@ constexpr int SOUND_ROBOT_HIT = 20;
 constexpr int SOUND_VOLATILE_WALL_HIT = 21;
 constexpr int SOUND_WEAPON_HIT_DOOR = 27;
 constexpr int SOUND_CONTROL_CENTER_HIT = 30;
-constexpr int SOUND_EXPLODING_WALL = 31; // also the reactor's destruction
+// A blasted wall, the reactor's end, the exit's explosions and the small
+// ones on a dying object.
+constexpr int SOUND_EXPLOSION = 31;
 constexpr int SOUND_CONTROL_CENTER_WARNING_SIREN = 32;
 constexpr int SOUND_MINE_BLEW_UP = 33;
 constexpr int SOUND_REFUEL_STATION_GIVING_FUEL = 62;
@@ -123,6 +125,7 @@ constexpr int SOUND_COUNTDOWN_0_SECS = 100;
 constexpr int SOUND_COUNTDOWN_13_SECS = 113;
 constexpr int SOUND_COUNTDOWN_29_SECS = 114;
 constexpr int SOUND_VOLATILE_WALL_HISS = 151;
+constexpr int SOUND_CHEATER = 200;
 constexpr int SOUND_DOOR_LOCKED = 2501;
 constexpr int SOUND_DOOR_NOTICE = 3104;
 
