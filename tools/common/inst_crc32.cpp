@@ -3,8 +3,9 @@
 // else tables eight bytes a step.
 #include "tools/common/inst_crc32.h"
 
+#include "tools/common/inst_cpu.h"
+
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <immintrin.h>
 #define INST_CRC_X86 1
 #endif
@@ -97,25 +98,11 @@ __attribute__((target("pclmul,sse4.1"))) static uint32_t crc_clmul(uint32_t c, c
     t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), pu, 0x00);
     return (uint32_t)_mm_extract_epi32(_mm_xor_si128(x, t), 1);
 }
-
-static int cpu_has_clmul()
-{
-    unsigned a, b, c, d;
-    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_PCLMUL) && (c & bit_SSE4_1);
-}
 #endif
 
 int Inst_crc32_hw = -1;  // -1 until the CPU is checked
 
-void inst_crc32_select(int use_hw)
-{
-#ifdef INST_CRC_X86
-    Inst_crc32_hw = use_hw && cpu_has_clmul();
-#else
-    (void)use_hw;
-    Inst_crc32_hw = 0;
-#endif
-}
+void inst_crc32_select(int use_hw) { Inst_crc32_hw = use_hw && inst_cpu_has_clmul(); }
 
 uint32_t inst_crc32(uint32_t crc, const void *data, size_t n)
 {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "tools/common/inst_cpu.h"
 #include "tools/common/inst_files.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <immintrin.h>
 #define INST_SHA_X86 1
 #endif
@@ -120,32 +120,11 @@ static void sha256_blocks_ni(uint32_t h[8], const uint8_t *data, size_t nblocks)
     _mm_storeu_si128((__m128i *)&h[0], st0);
     _mm_storeu_si128((__m128i *)&h[4], st1);
 }
-
-static int cpu_has_sha()
-{
-    unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d))
-        return 0;
-    if (!(c & bit_SSSE3) || !(c & bit_SSE4_1))
-        return 0;
-    if (__get_cpuid_max(0, nullptr) < 7)
-        return 0;
-    __cpuid_count(7, 0, a, b, c, d);
-    return (b & (1u << 29)) != 0;
-}
 #endif
 
 int Inst_sha256_hw = -1;  // -1 until the CPU is checked
 
-void inst_sha256_select(int use_hw)
-{
-#ifdef INST_SHA_X86
-    Inst_sha256_hw = use_hw && cpu_has_sha();
-#else
-    (void)use_hw;
-    Inst_sha256_hw = 0;
-#endif
-}
+void inst_sha256_select(int use_hw) { Inst_sha256_hw = use_hw && inst_cpu_has_sha(); }
 
 void inst_sha256_block(uint32_t h[8], const uint8_t *data, size_t nblocks)
 {
