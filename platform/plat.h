@@ -25,6 +25,8 @@ const char *plat_dir_next(plat_dir *dir);
 void plat_dir_close(plat_dir *dir);
 // 1 when the path names an existing regular file.
 int plat_is_regular_file(const char *path);
+// 1 when something (a file, a folder, ...) exists at the path.
+int plat_path_exists(const char *path);
 
 // ---- Run log ----
 

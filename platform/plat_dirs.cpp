@@ -43,6 +43,12 @@ int plat_is_regular_file(const char *path)
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int plat_path_exists(const char *path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0;
+}
+
 // Copies an SDL path into dst without its trailing separators (the first
 // character always stays). 0 with an empty dst when it does not fit.
 static int dirs_copy_path(const char *path, char *dst, int dst_len)

@@ -3,8 +3,6 @@
 // interface layer, and the list of the last draws for save and restore.
 #include "engine/ui/hdui.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +14,7 @@
 #include "engine/mem/mem.h"
 #include "engine/g3/g3gpu.h"
 #include "engine/base/settings.h"
+#include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
 hdui_slot Hdui_loaded[HDUI_SLOTS];
@@ -65,8 +64,7 @@ static int has_file(int n)
 {
     if (!Has_file[n]) {
         char path[700];
-        struct stat st;
-        Has_file[n] = png_path(path, sizeof path, n) && stat(path, &st) == 0 ? 1 : 255;
+        Has_file[n] = png_path(path, sizeof path, n) && plat_path_exists(path) ? 1 : 255;
     }
     return Has_file[n] == 1;
 }

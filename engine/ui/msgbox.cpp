@@ -155,7 +155,7 @@ int nm_findfirst(const char *path, nm_find *find)
         return 1;
     std::memcpy(find->dir_part, path, dir_len);
     find->dir_part[dir_len] = 0;
-    std::strcpy(find->pattern, pattern);
+    str_copy(find->pattern, sizeof find->pattern, pattern);
     find->dir = plat_dir_open(find->dir_part);
     return nm_findnext(find);
 }

@@ -987,7 +987,7 @@ static void nm_layout(nm_menu &m, const char *title, const char *subtitle, int w
         case NM_TYPE_INPUT:
         case NM_TYPE_INPUT_MENU: {
             ASSERT(std::strlen(it->text) < NM_MAX_TEXT_LEN, "strlen(item[i].text) < NM_MAX_TEXT_LEN", NM_SRC);
-            std::strcpy(it->saved_text, it->text);
+            str_copy(it->saved_text, sizeof it->saved_text, it->text);
             it->value = -1;
             font *f = grd_curcanv->cv_font;
             W = ((f ? f->ft_w : 0) + 1) * it->text_len;
