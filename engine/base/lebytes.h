@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian fields of file images, the one reader of the engine.
+// Little-endian fields of file images, the one reader and writer of the
+// engine.
 //
 // The plain readers (read_u16le ...) take a pointer whose bytes the caller
 // has already checked against what is left. The cursor checks every read
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/vecmat.h"
 
@@ -35,6 +37,38 @@ inline void write_u32le(uint8_t *p, uint32_t v)
         p[i] = (uint8_t)(v >> (8 * i));
 }
 inline void write_i32le(uint8_t *p, int32_t v) { write_u32le(p, (uint32_t)v); }
+inline void write_vecle(uint8_t *p, const fix_vector &v)
+{
+    write_i32le(p, v.x);
+    write_i32le(p + 4, v.y);
+    write_i32le(p + 8, v.z);
+}
+
+// A growing output image: each field appended little-endian.
+struct le_out {
+    std::vector<uint8_t> v;
+    void bytes(const void *p, size_t n) { v.insert(v.end(), (const uint8_t *)p, (const uint8_t *)p + n); }
+    void zeros(size_t n) { v.insert(v.end(), n, 0); }
+    void u8(int x) { v.push_back((uint8_t)x); }
+    void u16(int x)
+    {
+        uint8_t b[2];
+        write_u16le(b, (uint32_t)x);
+        bytes(b, sizeof b);
+    }
+    void i32(int32_t x)
+    {
+        uint8_t b[4];
+        write_i32le(b, x);
+        bytes(b, sizeof b);
+    }
+    void vec(const fix_vector &p)
+    {
+        uint8_t b[12];
+        write_vecle(b, p);
+        bytes(b, sizeof b);
+    }
+};
 
 // Read cursor over a byte image of `size` bytes.
 struct le_cursor {

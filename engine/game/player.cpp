@@ -2,6 +2,8 @@
 // to the player's object and the level's start positions.
 #include "engine/game/player.h"
 
+#include <cstring>
+
 #include "engine/base/error.h"
 #include "engine/game/game.h"
 #include "engine/game/newdemo.h"
@@ -201,4 +203,12 @@ void gameseq_remove_unused_players(void)
 {
     for (int i = 1; i < NumNetPlayerPositions && i < MAX_PLAYERS; i++)
         obj_delete(Players[i].objnum);
+}
+
+void player_restore(const player &saved, const char *pilot)
+{
+    char name[sizeof saved.pilot_name];
+    std::memcpy(name, pilot, sizeof name);
+    Players[Player_num] = saved;
+    std::memcpy(Players[Player_num].pilot_name, name, sizeof name);
 }

@@ -23,6 +23,10 @@ int count_number_of_hostages(void);
 
 // Makes slot 0 the local player bound to object 0.
 void InitPlayerObject(void);
+// The local record becomes a saved one under the pilot name given (a name
+// field of CALLSIGN_LEN + 1 bytes, which may be the record's own): the
+// save's copy of the name is not used.
+void player_restore(const player &saved, const char *pilot);
 // ConsoleObject = the local player's object, which must be that player.
 void verify_console_object(void);
 // Turns the level's start positions into players (see the .cpp).

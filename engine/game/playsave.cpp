@@ -466,10 +466,7 @@ int load_player_game(int slot_num)
     ASSERT(slot_num < N_SAVE_SLOTS, "slot_num < N_SAVE_SLOTS", "engine/main/playsave");
     ASSERT(saved_games[slot_num].name[0] != 0, "saved_games[slot_num].name[0] != 0", "engine/main/playsave");
     const saved_game &g = saved_games[slot_num];
-    char pilot[CALLSIGN_LEN + 1];
-    std::memcpy(pilot, Players[Player_num].pilot_name, sizeof pilot);
-    Players[Player_num] = g.plr;
-    std::memcpy(Players[Player_num].pilot_name, pilot, sizeof pilot);
+    player_restore(g.plr, Players[Player_num].pilot_name);
     Difficulty_level = g.difficulty_level;
     Auto_leveling_on = g.auto_leveling_on;
     Primary_weapon = (uint8_t)g.primary_weapon;
@@ -488,7 +485,7 @@ int get_game_list(char **game_text)
     int count = 0;
     for (int i = 0; i < N_SAVE_SLOTS; i++) {
         if (game_text)
-            std::strcpy(game_text[i], saved_games[i].name);
+            str_copy(game_text[i], sizeof saved_games[i].name, saved_games[i].name);
         if (saved_games[i].name[0])
             count++;
     }

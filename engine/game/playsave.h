@@ -51,6 +51,8 @@ void init_game_list(void);
 int plr_name_is_device(const char *name);
 int save_player_game(int slot_num, const char *text);
 int load_player_game(int slot_num);
+// The slots' names into game_text[i] (each sizeof saved_game::name bytes,
+// when given) and the count of used slots; -1 when the file cannot be read.
 int get_game_list(char **game_text);
 void player_to_disk(const player *p, uint8_t *out);
 void player_from_disk(player *p, const uint8_t *in);

@@ -25,6 +25,7 @@
 #include "engine/game/titles.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
+#include "engine/game/player.h"
 #include "engine/game/playsave.h"
 #include "engine/game/safewrite.h"
 #include "engine/gameplay/aiinit.h"
@@ -41,6 +42,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
+#include "engine/world/physics.h"
 #include "engine/world/segment.h"
 
 int state_game_id;
@@ -63,36 +65,9 @@ void rpad_string(char *buf, int len)
     buf[len] = 0;
 }
 
-// ---- Little-endian output ----
-
-namespace {
-struct out_bytes {
-    std::vector<uint8_t> v;
-    void u8(int x) { v.push_back((uint8_t)x); }
-    void u16(int x)
-    {
-        u8(x);
-        u8(x >> 8);
-    }
-    void i32(int32_t x)
-    {
-        for (int i = 0; i < 4; i++)
-            u8((int)((uint32_t)x >> (8 * i)));
-    }
-    void vec(const fix_vector &p)
-    {
-        i32(p.x);
-        i32(p.y);
-        i32(p.z);
-    }
-    void bytes(const void *p, size_t n) { v.insert(v.end(), (const uint8_t *)p, (const uint8_t *)p + n); }
-    void zeros(size_t n) { v.insert(v.end(), n, 0); }
-};
-} // namespace
-
 void state_object_to_disk(const object *o, uint8_t *out)
 {
-    out_bytes b;
+    le_out b;
     b.i32(o->signature);
     b.u8(o->type);
     b.u8(o->id);
@@ -118,16 +93,9 @@ void state_object_to_disk(const object *o, uint8_t *out)
     b.i32(o->lifeleft);
     size_t start = b.v.size();
     if (o->movement_type == MT_PHYSICS) {
-        const physics_info &p = o->mtype.phys_info;
-        b.vec(p.velocity);
-        b.vec(p.thrust);
-        b.i32(p.mass);
-        b.i32(p.drag);
-        b.i32(p.brakes);
-        b.vec(p.rotvel);
-        b.vec(p.rotthrust);
-        b.u16(p.turnroll);
-        b.u16(p.flags);
+        uint8_t rec[PHYSICS_RECORD_SIZE];
+        physics_record_write(rec, o->mtype.phys_info);
+        b.bytes(rec, sizeof rec);
     } else if (o->movement_type == MT_SPINNING) {
         b.vec(o->mtype.spin_vel);
     }
@@ -311,7 +279,7 @@ static void finish_morphs(void)
     }
 }
 
-static void put_head(out_bytes &b, const char *description, int at_level_end, const uint8_t *thumbnail,
+static void put_head(le_out &b, const char *description, int at_level_end, const uint8_t *thumbnail,
                      const char *mission, int current, int next, fix game_time, const player *plr, int primary,
                      int secondary, int difficulty, int cheats, int turbo)
 {
@@ -341,7 +309,7 @@ static void put_head(out_bytes &b, const char *description, int at_level_end, co
     b.i32(turbo);
 }
 
-static void put_tail(out_bytes &b)
+static void put_tail(le_out &b)
 {
     b.i32(state_game_id);
     b.i32(Laser_rapid_fire);
@@ -353,7 +321,7 @@ static void put_tail(out_bytes &b)
 
 std::vector<uint8_t> state_bytes(const char *description, int at_level_end, const uint8_t *thumbnail)
 {
-    out_bytes b;
+    le_out b;
     put_head(b, description, at_level_end, thumbnail, Current_mission_filename ? Current_mission_filename : "",
              Current_level_num, Next_level_num, GameTime, &Players[Player_num], Primary_weapon, Secondary_weapon,
              Difficulty_level, Cheats_enabled, Game_turbo_mode);
@@ -537,7 +505,7 @@ int state_save_old_game(int slot, const char *description, player *plr, int diff
         return 0;
     char path[32];
     state_file_name(path, sizeof path, slot);
-    out_bytes b;
+    le_out b;
     put_head(b, description, 1, nullptr, Mission_list[0].filename, plr->level, next_level, 0, plr, primary, secondary,
              difficulty, 0, 0);
     put_tail(b);
@@ -1283,8 +1251,7 @@ int state_restore_bytes(const uint8_t *data, int64_t size, int keep_game, const 
                        level_file);
             return 0;
         }
-        Players[Player_num] = h.plr;
-        std::memcpy(Players[Player_num].pilot_name, pilot, sizeof pilot);
+        player_restore(h.plr, pilot);
     }
     Next_level_num = h.next;
     GameTime = h.game_time;

@@ -13,6 +13,7 @@
 #include "engine/world/contact.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/object.h"
+#include "engine/world/physics.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
@@ -774,6 +775,7 @@ struct fnv {
     void i32(int32_t v) { i16(v); i16(v >> 16); }
     void vec(const fix_vector &v) { i32(v.x); i32(v.y); i32(v.z); }
     void mat(const fix_matrix &m) { vec(m.rvec); vec(m.uvec); vec(m.fvec); }
+    void bytes(const uint8_t *p, size_t n) { for (size_t k = 0; k < n; k++) byte(p[k]); }
 };
 } // namespace
 
@@ -804,16 +806,9 @@ static void hash_object(fnv &h, const object *obj)
     h.i32((int32_t)obj->effects);
     h.byte(obj->item_count);
     if (obj->movement_type == MT_PHYSICS) {
-        const physics_info &pi = obj->mtype.phys_info;
-        h.vec(pi.velocity);
-        h.vec(pi.thrust);
-        h.i32(pi.mass);
-        h.i32(pi.drag);
-        h.i32(pi.brakes);
-        h.vec(pi.rotvel);
-        h.vec(pi.rotthrust);
-        h.i16(pi.turnroll);
-        h.i16(pi.flags);
+        uint8_t rec[PHYSICS_RECORD_SIZE];
+        physics_record_write(rec, obj->mtype.phys_info);
+        h.bytes(rec, sizeof rec);
     } else if (obj->movement_type == MT_SPINNING) {
         h.vec(obj->mtype.spin_vel);
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/base/error.h"
+#include "engine/base/lebytes.h"
 #include "engine/base/mono.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -473,4 +474,17 @@ void do_physics_sim(object *obj)
         push_back_through_solid_side(obj, orig_segnum, start_pos);
 
     rescue_outside(obj);
+}
+
+void physics_record_write(uint8_t out[PHYSICS_RECORD_SIZE], const physics_info &p)
+{
+    write_vecle(out, p.velocity);
+    write_vecle(out + 12, p.thrust);
+    write_i32le(out + 24, p.mass);
+    write_i32le(out + 28, p.drag);
+    write_i32le(out + 32, p.brakes);
+    write_vecle(out + 36, p.rotvel);
+    write_vecle(out + 48, p.rotthrust);
+    write_u16le(out + 60, (uint16_t)p.turnroll);
+    write_u16le(out + 62, p.flags);
 }

@@ -7,11 +7,20 @@
 // goes on with the time left, at most 3 casts (8 for the player). Its
 // velocity becomes what it travelled; an object outside every segment is
 // put back. Also the pushes and turns other rules give objects.
+#include <cstdint>
+
 #include "engine/base/vecmat.h"
 
 struct object;
+struct physics_info;
 
 constexpr int MAX_PHYS_SEGS = 100;
+
+// The physics record of the level and saved-game files: velocity, thrust,
+// mass, drag, brakes, rotational velocity and thrust, turn roll and flags,
+// little-endian.
+constexpr int PHYSICS_RECORD_SIZE = 64;
+void physics_record_write(uint8_t out[PHYSICS_RECORD_SIZE], const physics_info &p);
 
 // The segments the player's object passed in its last move, in order (at
 // most 99), read by the object step to fire the triggers of the sides it
