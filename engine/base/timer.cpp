@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/base/args.h"
 #include "engine/base/shutdown.h"
 #include "platform/plat.h"
 
@@ -106,6 +107,19 @@ void timer_delay(fix t)
         else if (left >= 1000)
             Sleep_ms((uint32_t)(left / 1000));
     }
+}
+
+int timer_fixed_fps(void)
+{
+    int a = FindArg("-fixedfps");
+    int fps = a && a + 1 < Num_args && Args[a + 1] ? std::atoi(Args[a + 1]) : 0;
+    return fps > 0 ? fps : 0;
+}
+
+fix timer_fixed_frames_time(int64_t n)
+{
+    int fps = timer_fixed_fps();
+    return fps ? (fix)(uint32_t)(n * F1_0 / fps) : 0;
 }
 
 int timer_get_bios_ticks(void)
