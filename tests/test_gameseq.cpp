@@ -136,6 +136,26 @@ TEST_F(LevelSequence, DyingWithTheLastLifeIsGameOver)
     EXPECT_EQ(key, -2);
 }
 
+// Under a fixed frame rate the score box counts its frames: it closes after
+// 300 s of them at 30 a second, however far the clock runs meanwhile.
+TEST_F(LevelSequence, UnderAFixedFrameRateTheScoreBoxClosesAfterItsFrames)
+{
+    StartNewGame(1);
+    set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-fixedfps", "30"});
+    static uint64_t now_us;
+    timer_clock clock = {[] { return now_us += 3600000000ull; }, nullptr, nullptr};
+    timer_set_clock(&clock);
+    DoEndLevelScoreGlitz();
+    int key = 0, frames = 0;
+    while (key == 0 && frames < 20000) {
+        DoEndLevelScoreGlitzPoll(0, nullptr, &key, 0);
+        frames++;
+    }
+    timer_set_clock(nullptr);
+    EXPECT_EQ(key, -2);
+    EXPECT_EQ(frames, 9001);
+}
+
 TEST_F(LevelSequence, WithCheatsTheScoreScreenGivesNoBonusAndNoHighestLevel)
 {
     StartNewGame(1);

@@ -438,7 +438,7 @@ TEST(TownRun, ObjectLogOfALevelRun)
                                          "-testobjpos", "1,0,0,45,90"};
         if (orig)
             args.push_back("-origobj");
-        GameResult r = run_game_in(dir, args);
+        GameResult r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         std::vector<std::string> m;
         std::ifstream f(dir / "cwd" / "o.txt");
@@ -497,7 +497,8 @@ TEST(TownRun, DeathTestStartsTheLevelAgain)
     fs::create_directories(dir / "cwd");
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
                                      "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "20", "-frames", "100",
-                                     "-fixedfps", "10"});
+                                     "-fixedfps", "10"},
+                                    {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> m;
     std::ifstream f(dir / "cwd" / "o.txt");
@@ -522,7 +523,8 @@ TEST(TownRun, SegmentTour)
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "GSINN", "-frames", "60", "-testtour", "5"});
+                                     "-level", "GSINN", "-frames", "60", "-testtour", "5"},
+                                    {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.err;
     std::string line = "-testtour: " + std::to_string(lw_fixture_level().segments.size()) + " segments visited\n";
     size_t at = r.out.find(line);

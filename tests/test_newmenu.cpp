@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/base/args.h"
+#include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
 #include "engine/game/player.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
+#include "tests/support/args_setup.h"
 #include "tests/support/death.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/run_log.h"
@@ -155,6 +157,57 @@ TEST_F(Menus, FirstTypedCharacterReplacesTheTextAndBackspaceEditsIt)
     tap(6, K_ENTER);
     run(m);
     EXPECT_STREQ(text, "a_");
+}
+
+// The text cursor blinks every half second. Under a fixed frame rate it
+// counts the shown frames, 15 on and 15 off at 30 frames a second, whatever
+// the clock does (a scripted run on a busy machine, where the cursor's
+// colour lookups draw from the game's random numbers); on the clock a
+// frozen clock leaves it in one state.
+TEST_F(Menus, TextCursorBlinksInShownFramesUnderAFixedFrameRate)
+{
+    static uint64_t now_us, step_us;
+    static std::string states;
+    timer_clock clock = {[] { return now_us += step_us; }, nullptr, nullptr};
+    nm_callback record = [](int, nm_item *, int *, int) { states += nm_cursor_blink_on() ? 'b' : 'a'; };
+    struct row {
+        bool fixed;
+        uint64_t step_us;
+    };
+    for (const row &r : {row{true, 0}, row{true, 700001}, row{true, 3}, row{false, 0}}) {
+        SCOPED_TRACE(testing::Message() << "fixed " << r.fixed << ", clock step " << r.step_us);
+        set_args(r.fixed ? std::vector<std::string>{"-datadir", TARVEN_FIXTURE_DIR "/data", "-fixedfps", "30"}
+                         : std::vector<std::string>{"-datadir", TARVEN_FIXTURE_DIR "/data"});
+        now_us = 5000000;
+        step_us = r.step_us;
+        states.clear();
+        timer_set_clock(&clock);
+        char text[11] = "";
+        std::vector<nm_item> m(1);
+        nm_item_set(&m[0], NM_TYPE_INPUT, nullptr);
+        m[0].text = text;
+        m[0].text_len = 10;
+        begin();
+        type_text(2, "h");
+        tap(72, K_ENTER);
+        EXPECT_EQ(run(m, 0, record), 0);
+        timer_set_clock(nullptr);
+        EXPECT_STREQ(text, "h");
+        ASSERT_GE(states.size(), 70u);
+        states = states.substr(5, 60);
+        if (!r.fixed) {
+            EXPECT_TRUE(states == std::string(60, 'a') || states == std::string(60, 'b')) << states;
+            continue;
+        }
+        char other = states[0] == 'a' ? 'b' : 'a';
+        size_t first = states.find(other);
+        ASSERT_LE(first, 15u) << states;
+        std::string want;
+        for (size_t i = 0; i < 60; i++)
+            want += (i + 15 - first) / 15 % 2 ? other : states[0];
+        EXPECT_EQ(states, want);
+    }
+    set_args({"-datadir", TARVEN_FIXTURE_DIR "/data"});
 }
 
 TEST_F(Menus, EditableChoiceLeftWithoutEnterGetsItsTextBack)

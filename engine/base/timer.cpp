@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/base/args.h"
 #include "engine/base/shutdown.h"
 #include "platform/plat.h"
 
@@ -119,6 +120,19 @@ fix timer_held_time(int down, fix *went_down, fix *held)
     fix t = *held;
     *held = 0;
     return t;
+}
+
+int timer_fixed_fps(void)
+{
+    int a = FindArg("-fixedfps");
+    int fps = a && a + 1 < Num_args && Args[a + 1] ? std::atoi(Args[a + 1]) : 0;
+    return fps > 0 ? fps : 0;
+}
+
+fix timer_fixed_frames_time(int64_t n)
+{
+    int fps = timer_fixed_fps();
+    return fps ? (fix)(uint32_t)(n * F1_0 / fps) : 0;
 }
 
 int timer_get_bios_ticks(void)

@@ -24,6 +24,13 @@ void timer_delay(fix t);
 // on (the test clock while one is set); the pump's result is plat_pump's.
 void timer_sleep_ms(uint32_t ms);
 int timer_pump(void);
+// The frame rate given by -fixedfps, 0 without it. Under it the screens
+// that pace themselves by the clock count their frames instead, so that a
+// scripted run does the same on a busy machine.
+int timer_fixed_fps(void);
+// The time of n frames at the fixed frame rate (0 without one).
+fix timer_fixed_frames_time(int64_t n);
+
 // Ticks since local midnight / 65536 (about 18.2 a second).
 int timer_get_bios_ticks(void);
 

@@ -350,9 +350,25 @@ void DoPlayerDead(void)
     StartLevel(1);
 }
 
+// The score boxes' frames polled since the box opened.
+static int Score_box_frames;
+
+// The score boxes' clock: the game's, or their frames under a fixed frame
+// rate (a scripted run's box stays as long on a busy machine).
+static fix score_box_now(void)
+{
+    return timer_fixed_fps() ? timer_fixed_frames_time(Score_box_frames) : timer_get_fixed_seconds();
+}
+
+static void score_box_open(void)
+{
+    Score_box_frames = 0;
+    time_out_value = score_box_now() + SCORE_BOX_TIME;
+}
+
 void DoGameOver(void)
 {
-    time_out_value = timer_get_fixed_seconds() + SCORE_BOX_TIME;
+    score_box_open();
     nm_messagebox1(etext(420), DoEndLevelScoreGlitzPoll, 1, etext(34), "");
     if (Current_mission_num == 0)
         scores_maybe_add_player(0);
@@ -377,7 +393,8 @@ void died_in_mine_message(void)
 
 void DoEndLevelScoreGlitzPoll(int, nm_item *, int *last_key, int)
 {
-    if (time_out_value < timer_get_fixed_seconds())
+    Score_box_frames++;
+    if (time_out_value < score_box_now())
         *last_key = -2;
 }
 
@@ -433,7 +450,7 @@ void DoEndLevelScoreGlitz(void)
         std::snprintf(title, sizeof title, "%s%s %d %s\n%s %s", lead, etext(377), Current_level_num, etext(434),
                       Current_level_name, etext(435));
     gr_palette_fade_out(gr_palette, 32, 0);
-    time_out_value = timer_get_fixed_seconds() + SCORE_BOX_TIME;
+    score_box_open();
     newmenu_do2(nullptr, title, n, items, DoEndLevelScoreGlitzPoll, 0, "MENU.PCX");
 }
 

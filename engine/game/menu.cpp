@@ -358,6 +358,22 @@ int do_auto_demo = 1;
 int main_menu_choice;
 static int Draw_bottom_line;
 
+// The main menu's time without a key press: on the clock, or in the menu's
+// frames under a fixed frame rate (a scripted run's wait in the menu starts
+// the demo on the same frame on a busy machine).
+static fix menu_idle_time(void)
+{
+    static fix last_press;
+    static int frames;
+    if (!timer_fixed_fps())
+        return timer_get_fixed_seconds() - keyd_time_when_last_pressed;
+    if (keyd_time_when_last_pressed != last_press) {
+        last_press = keyd_time_when_last_pressed;
+        frames = 0;
+    }
+    return timer_fixed_frames_time(frames++);
+}
+
 static void autodemo_menu_check(int, nm_item *, int *key, int)
 {
     if (Draw_bottom_line) {
@@ -372,7 +388,7 @@ static void autodemo_menu_check(int, nm_item *, int *key, int)
     }
     if (*key == KEY_ESC)
         *key = 0;
-    if (do_auto_demo && !Speedtest_on && timer_get_fixed_seconds() - keyd_time_when_last_pressed > 0x2D0000) {
+    if (do_auto_demo && !Speedtest_on && menu_idle_time() > 0x2D0000) {
         keyd_time_when_last_pressed = timer_get_fixed_seconds();
         newdemo_start_playback(nullptr);
         if (Newdemo_state == ND_STATE_PLAYBACK) {

@@ -312,13 +312,19 @@ void scores_view(int highlight)
         scores_draw_table(highlight);
         gr_palette_fade_in(gr_palette, 32, 0);
         game_flush_inputs();
-        fix limit = timer_get_fixed_seconds() + 300 * F1_0;
-        fix next_pulse = timer_get_fixed_seconds();
+        // The clock of the pulse and the time limit: the game's, or the
+        // frames shown under a fixed frame rate.
+        int frames = 0;
+        auto now_of = [&frames] {
+            return timer_fixed_fps() ? timer_fixed_frames_time(frames) : timer_get_fixed_seconds();
+        };
+        fix limit = now_of() + 300 * F1_0;
+        fix next_pulse = now_of();
         int pulse = 0, done = 0, again = 0;
         int grey = gr_find_closest_color(56, 56, 56);
         while (!done) {
             if (highlight >= 0) {
-                fix now = timer_get_fixed_seconds();
+                fix now = now_of();
                 if (now >= next_pulse) {
                     next_pulse = now + 512;
                     gr_set_fontcolor(faded(grey, Pulse_levels[pulse]), -1);
@@ -328,6 +334,7 @@ void scores_view(int highlight)
             }
             if (!nm_show_frame())
                 break;
+            frames++;
             if (highlight < 0)
                 timer_sleep_ms(5);
             for (int key; (key = key_inkey()) != 0;) {
@@ -352,7 +359,7 @@ void scores_view(int highlight)
             }
             if (scores_button_pressed())
                 done = 1;
-            if (highlight >= 0 && timer_get_fixed_seconds() > limit)
+            if (highlight >= 0 && now_of() > limit)
                 done = 1;
         }
         if (again)

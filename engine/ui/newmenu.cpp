@@ -239,8 +239,12 @@ void nm_ptr_read(nm_ptr_state *p)
     }
 }
 
+// Frames shown by nm_show_frame since the start.
+static int Nm_frames;
+
 int nm_show_frame(void)
 {
+    Nm_frames++;
     int script = 1, pump = 1;
     canvas *screen = grd_curscreen ? &grd_curscreen->sc_canvas : nullptr;
     if (Nm_ptr_depth > 0 && !Zol_fe_original_input && screen) {
@@ -511,6 +515,16 @@ static void draw_item(nm_menu &m, nm_item *it, int highlighted)
     }
 }
 
+// The half-second blink of the text cursor: on the game's clock, or in
+// shown frames under a fixed frame rate (-fixedfps). Its colour lookups
+// reorder the colour cache, whose replacements draw the game's random
+// numbers: a scripted run blinks the same on a busy machine.
+int nm_cursor_blink_on(void)
+{
+    fix t = timer_fixed_fps() ? timer_fixed_frames_time(Nm_frames) : timer_get_approx_seconds();
+    return (t & 0x8000) != 0;
+}
+
 // The blinking text cursor at the end of the shown text.
 static void update_cursor(nm_item *it)
 {
@@ -519,7 +533,7 @@ static void update_cursor(nm_item *it)
     int w;
     nm_input_tail(it, &w);
     int x = it->x + w;
-    if (timer_get_approx_seconds() & 0x8000) {
+    if (nm_cursor_blink_on()) {
         gr_string(x, it->y, "_");
     } else {
         font *f = grd_curcanv->cv_font;

@@ -61,6 +61,9 @@ int nm_menu_box(const char *title, const char *text, int nchoices, nm_item *item
 
 // Presents one frame of a screen that runs its own loop; 0 when it must end.
 int nm_show_frame(void);
+// 1 while the text cursor's blink shows it: the game's clock, or the frames
+// shown under a fixed frame rate (-fixedfps).
+int nm_cursor_blink_on(void);
 // 1 while a running menu holds the pointer.
 int nm_pointer_held(void);
 // The text-field filter: pairs of lowest and highest character ended by a
