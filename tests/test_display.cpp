@@ -59,6 +59,9 @@ class Display : public testing::Test {
         std::snprintf(Zol_char.name, sizeof Zol_char.name, "Brom");
         Zol_char.hp = 20;
         Zol_char.max_hp = 30;
+        Zol_char.ac = 10;
+        // The hit points in use are the player record's.
+        Players[Player_num].shields = 20 * F1_0;
     }
 };
 
@@ -434,8 +437,10 @@ TEST_F(Display, PicturesOfTheModes)
 {
     fighter();
     add_entries(3);
-    for (int e = 0; e < 3; e++)
+    for (int e = 0; e < 3; e++) {
         Zol_inventory[e].icon = (int16_t)(30 + e);
+        Zol_inventory[e].id = 102; // usable by every class
+    }
     Zol_char.hot_key[0] = zol_item_ref{0, 0};
     zol_display_add_message("Welcome to the fixture.");
     ds::mouse_at(620, 470);

@@ -1944,17 +1944,11 @@ id: port.fx.invisibility
 en: Invisibility
 tr: Invisibilidad
 
-id: port.fx.invulnerability
-en: Invulnerability
-tr: Invulnerabilidad
 
 id: port.fx.jump
 en: Jump
 tr: Salto
 
-id: port.fx.find_traps
-en: Find Traps
-tr: Encontrar Trampas
 
 id: port.fx.levitate
 en: Levitate
