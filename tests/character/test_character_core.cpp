@@ -558,6 +558,35 @@ TEST_F(CharCore, MissingMiscUseRowStopsTheProgram)
     EXPECT_EXIT(zol_char_misc_use_needed(71), testing::ExitedWithCode(1), "");
 }
 
+TEST_F(CharCore, ExperienceTextsAndKillMessages)
+{
+    zol_char_create_default();
+    Zol_char.class2 = 3;
+    Zol_char.level1 = 2, Zol_char.xp1 = 5000;
+    Zol_char.level2 = 0, Zol_char.xp2 = 1000;
+    char text[256];
+    EXPECT_EQ(zol_xp_next_level_text(text, sizeof text), 4);
+    EXPECT_STREQ(text, "Experience\nFighter, level 3: 5000 of 8000\nThief, level 1: 1000 of 1250\n"
+                       "Each class gets one half of each award.");
+    EXPECT_EQ(zol_xp_next_level_text(text, 30), 2) << "a line only while the text is short enough";
+    int remaining = 0, percent = 0;
+    EXPECT_EQ(zol_char_next_level(&remaining, &percent), 6000);
+    EXPECT_EQ(remaining, 2 * 250) << "the thief is nearer, both classes share";
+    EXPECT_EQ(percent, 250 * 100 / 1250);
+    // A creature killed by a trap in the player's sight; one the player
+    // killed gives its experience.
+    HudCapture hud;
+    Zol_kill_xp_message = 1;
+    object *c = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 30), CT_NONE, MT_NONE, RT_NONE);
+    ASSERT_NE(c, nullptr);
+    zol_xp_creature_death(c, nullptr, -1, -1);
+    zol_xp_creature_death(c, ConsoleObject, 20, 35);
+    ASSERT_EQ(hud.messages.size(), 2u);
+    EXPECT_NE(hud.messages[0].find(" died: no experience."), std::string::npos) << hud.messages[0];
+    EXPECT_NE(hud.messages[1].find("You killed "), std::string::npos) << hud.messages[1];
+    EXPECT_NE(hud.messages[1].find(": 35 Exp."), std::string::npos) << hud.messages[1];
+}
+
 TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
 {
     const char *const orig_char[] = {
