@@ -87,6 +87,10 @@ void BM_CharRecomputeVsItemReads(benchmark::State &st)
         t_ours += a;
         st.SetIterationTime(a);
     }
+    int worn = 0;
+    for (const zol_item_ref &r : Zol_char.worn)
+        worn += r.index >= 0;
+    st.counters["worn"] = worn;
     st.counters["entries"] = Zol_n_inventory;
     st.counters["us_per_recompute"] = t_ours / (double)st.iterations() * 1e6;
     st.counters["ratio"] = t_ours / t_base;
