@@ -849,10 +849,9 @@ void c_rules(const test_args &)
                 check(Race_names[race], "made", 0, 1, 1);
                 continue;
             }
-            int classes[2], nc = 0;
+            int nc = 0;
             for (int c = 0; c < 4 && nc < 2; c++)
-                if (mask & mask_class[c])
-                    classes[nc++] = c;
+                nc += (mask & mask_class[c]) != 0;
             int prev = 0;
             for (int li = 0; li < 3; li++) {
                 int level = Rules_levels[li];
