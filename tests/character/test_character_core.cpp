@@ -36,21 +36,16 @@
 namespace {
 
 // Item rows of the protection rules beside the fixture's own.
-std::vector<item_line_extra> char_items(void)
+std::string char_items(void)
 {
-    std::vector<item_line_extra> x = Fixture_item_extras;
-    const std::vector<item_line_extra> mine = {
-        {'A', 0, nullptr, "ring all_use"},      {'A', 14, nullptr, "ring all_use"},
-        {'A', 15, nullptr, "ring all_use"},     {'A', 16, nullptr, "ring all_use"},
-        {'A', 17, nullptr, "ring all_use"},     {'A', 28, nullptr, "necklace all_use"},
-        {'A', 32, nullptr, "necklace all_use"}, {'A', 47, nullptr, "cloak all_use"},
-        {'A', 49, nullptr, "cloak all_use"},    {'A', 3, nullptr, "armor all_use"},
-        {'A', 6, nullptr, "armor all_use"},     {'A', 11, nullptr, "armor all_use"},
-        {'A', 2, nullptr, "shield all_use"},    {'A', 50, nullptr, "gauntlet all_use"},
-        {'A', 4, nullptr, "armor mage_use"},    {'M', 10, nullptr, "lockpick"},
-    };
-    x.insert(x.end(), mine.begin(), mine.end());
-    return x;
+    return character_item_lines({
+        {'A', 0, "ring all_use"},      {'A', 14, "ring all_use"},     {'A', 15, "ring all_use"},
+        {'A', 16, "ring all_use"},     {'A', 17, "ring all_use"},     {'A', 28, "necklace all_use"},
+        {'A', 32, "necklace all_use"}, {'A', 47, "cloak all_use"},    {'A', 49, "cloak all_use"},
+        {'A', 3, "armor all_use"},     {'A', 6, "armor all_use"},     {'A', 11, "armor all_use"},
+        {'A', 2, "shield all_use"},    {'A', 50, "gauntlet all_use"}, {'A', 4, "armor mage_use"},
+        {'M', 10, "lockpick"},
+    });
 }
 
 class CharCore : public testing::Test {
@@ -60,7 +55,7 @@ protected:
     {
         objlayer_begin();
         objlayer_mine(3);
-        objlayer_tables(guarded_item_lines(char_items()));
+        objlayer_tables(char_items());
         std::memset(&Zol_char, 0, sizeof Zol_char);
         std::memset(Potion, 0, sizeof Potion);
         Worn_bits = 0;
@@ -548,8 +543,11 @@ TEST_F(CharCore, TestCommandsLogTheirLines)
     EXPECT_GE(log.count_prefix("  str 18/50 dex 14"), 1) << "str writes the whole character";
 }
 
-TEST_F(CharCore, MissingMiscUseRowStopsTheProgram)
+TEST(CharMiscUse, AMissingRowStopsTheProgram)
 {
+    // The child runs this test alone: no other test's folder is removed by
+    // its exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_NE(zol_char_misc_use_needed(80), nullptr);
     EXPECT_EQ(zol_char_misc_use_needed(80)->low, 19);
     EXPECT_EQ(zol_char_misc_use_needed(74)->low, 18);

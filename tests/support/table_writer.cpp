@@ -121,6 +121,14 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
     return item_lines(extras, 76);
 }
 
+std::string character_item_lines(const std::vector<item_words> &items)
+{
+    std::vector<item_line_extra> all = Fixture_item_extras;
+    for (const item_words &w : items)
+        all.push_back(item_line_extra{w.letter, w.row, nullptr, w.words});
+    return item_lines(all, 76);
+}
+
 // The rows that the new gear's checks and prices name.
 static const std::vector<item_line_extra> Release_item_names = {
     {'W', 7, "Arrow", "arrow"},
