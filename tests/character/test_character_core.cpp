@@ -308,6 +308,13 @@ TEST_F(CharCore, HealingAddingAndTheDefaults)
     EXPECT_EQ(Zol_char.hp, 12);
     zol_char_add_hit_points(5);
     EXPECT_EQ(zol_char_hit_points(), 17) << "beyond the maximum";
+    // Picking up waits 5 s after a drop; a drop time of 0 is none.
+    GameTime = 2 * F1_0;
+    EXPECT_EQ(zol_char_pickup_allowed(), 1);
+    Zol_char.drop_time = GameTime;
+    EXPECT_EQ(zol_char_pickup_allowed(), 0);
+    GameTime += 5 * F1_0;
+    EXPECT_EQ(zol_char_pickup_allowed(), 1);
 }
 
 TEST_F(CharCore, SavesOfAHalflingWithConstitution18)
