@@ -21,6 +21,8 @@
 #include "engine/game/player.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
+#include "engine/character/xpmsg.h"
+#include "tests/support/charlog_reader.h"
 #include "tests/support/call_record.h"
 #include "tests/support/objlayer.h"
 
@@ -177,9 +179,11 @@ TEST_F(Combat, HitTestModifiersAndEquality)
     object *imp = creature(3, 50);
     attacker->effects = 0;
     target->effects = FX_PROT_EVIL;
-    CallRecord rec;
+    zol_xp_hit_start(18);
     EXPECT_EQ(zol_hit_test_vs(target, imp, 18, 20, &ac, 0), 0);
-    EXPECT_EQ(rec.of("zol_xp_hit_end").back(), "0 10 0");
+    EXPECT_EQ(Roll.total, 0);
+    EXPECT_EQ(Roll.target, 10);
+    EXPECT_EQ(Roll.result, 0);
     EXPECT_EQ(zol_hit_test_vs(target, attacker, 7, 15, &ac, 0), 1) << "any other attacker loses 2";
     EXPECT_EQ(zol_hit_test_vs(target, attacker, 6, 15, &ac, 0), 0);
 }
@@ -223,11 +227,10 @@ TEST_F(Combat, SpellDiceCountRememberedOnlyWithTheSwitchOff)
         Zol_fix_spell_dice = fix_on;
         zol_spell_dice_clear();
         zol_spell_damage_roll_count(0, kobold, 0, 1, 5);
-        CallRecord rec;
+        zol_xp_roll_clear();
         zol_spell_damage_roll(0, kobold, 0);
-        std::vector<std::string> dice = rec.of("zol_xp_dmg_start");
-        ASSERT_EQ(dice.size(), 2u);
-        EXPECT_EQ(dice[1].substr(0, 3), fix_on ? "1d6" : "5d6");
+        std::string dice = Roll.damage_text;
+        EXPECT_NE(dice.find(fix_on ? " + 1d6" : " + 5d6"), std::string::npos) << dice;
     }
     Zol_fix_spell_dice = 1;
     // Fire that gets through takes Regeneration off.
@@ -241,9 +244,9 @@ TEST_F(Combat, DeathsExperienceAndFallenTrolls)
     object *player = ConsoleObject;
     object *imp = creature(3, 30, 40);
     imp->effects = FX_REGENERATION;
-    CallRecord rec;
+    CharLogReader log;
     EXPECT_GT(damage_creature_w(imp, player, 100 * F1_0, DAMAGE_DIRECT), 0);
-    EXPECT_EQ(rec.of("zol_xp_creature_death").back(), std::to_string(imp - Objects) + " -2 0")
+    EXPECT_EQ(log.count_prefix("death: obj " + std::to_string(imp - Objects) + ", attacker player, xp 0,"), 1)
         << "a regenerating non-troll gives no experience";
     EXPECT_EQ(Players[0].level_kills, 1);
 

@@ -59,6 +59,9 @@ class Display : public testing::Test {
         std::snprintf(Zol_char.name, sizeof Zol_char.name, "Brom");
         Zol_char.hp = 20;
         Zol_char.max_hp = 30;
+        Zol_char.ac = 10;
+        // The hit points in use are the player record's.
+        Players[Player_num].shields = 20 * F1_0;
     }
 };
 
@@ -337,13 +340,13 @@ TEST_F(Display, HeldEntryOnlyAtThePointerAndWornCells)
     add_entries(3);
     for (int e = 0; e < 3; e++)
         Zol_inventory[e].icon = (int16_t)(20 + e);
-    Zol_char.worn[0] = zol_item_ref{0, 1}; // worn and usable: grey
-    Zol_char.worn[1] = zol_item_ref{0, 2}; // worn, not usable: icon 199
-    Char_unusable_answer[2] = 1;
+    Zol_char.worn[0] = zol_item_ref{0, 1}; // worn and usable (misc 102 always is): grey
+    Zol_char.worn[1] = zol_item_ref{0, 2}; // worn, not usable (none left): icon 199
+    Zol_inventory[1].id = 102;
+    Zol_inventory[2].count = 0;
     zol_display_select_mode(3);
     Inv_held = 0;
     ds::mouse_at(600, 470);
-    Char_unusable_answer[2] = 0;
     gr_set_current_canvas(nullptr);
     const bitmap &s = grd_curcanv->cv_bitmap;
     auto at = [&](display_place p, int dx, int dy) { return s.bm_data[(size_t)(p.y + dy) * s.bm_rowsize + p.x + dx]; };
@@ -434,8 +437,10 @@ TEST_F(Display, PicturesOfTheModes)
 {
     fighter();
     add_entries(3);
-    for (int e = 0; e < 3; e++)
+    for (int e = 0; e < 3; e++) {
         Zol_inventory[e].icon = (int16_t)(30 + e);
+        Zol_inventory[e].id = 102; // usable by every class
+    }
     Zol_char.hot_key[0] = zol_item_ref{0, 0};
     zol_display_add_message("Welcome to the fixture.");
     ds::mouse_at(620, 470);

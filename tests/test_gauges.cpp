@@ -11,6 +11,7 @@
 #include "engine/2d/font.h"
 #include "engine/2d/palette.h"
 #include "engine/base/text.h"
+#include "engine/character/character.h"
 #include "engine/base/zolfile.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
@@ -57,12 +58,13 @@ TEST_F(Gauges_, EveryMultipleOf50000GivesALife)
         Players[0].score = c.start;
         Players[0].lives = 3;
         PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
-        CallRecord rec;
+        Zol_char = zol_char{};
+        Zol_char.valid = 1, Zol_char.class1 = 2, Zol_char.class2 = -1;
         add_points_to_score(c.points);
         EXPECT_EQ(Players[0].score, c.start + c.points);
         EXPECT_EQ(Players[0].lives, c.lives) << c.start << "+" << c.points;
         EXPECT_EQ(PaletteRedAdd, 20 * c.flashes) << "the flash";
-        EXPECT_EQ(rec.of("zol_char_award_xp"), std::vector<std::string>{std::to_string(c.points)});
+        EXPECT_EQ(Zol_char.xp1, c.points) << "every score award is experience";
     }
     // The bonus of the score screen: a life without flash.
     Players[0].score = 49000;
@@ -76,11 +78,12 @@ TEST_F(Gauges_, CheatsShowPointsButNeitherCountNorAward)
 {
     Cheats_enabled = 1;
     Players[0].score = 500;
-    CallRecord rec;
+    Zol_char = zol_char{};
+    Zol_char.valid = 1, Zol_char.class1 = 2, Zol_char.class2 = -1;
     add_points_to_score(300);
     EXPECT_EQ(score_display, 300);
     EXPECT_EQ(Players[0].score, 500);
-    EXPECT_EQ(rec.count("zol_char_award_xp"), 0);
+    EXPECT_EQ(Zol_char.xp1, 0);
 }
 
 TEST_F(Gauges_, ThreeAdditionsKeepThePointsFourSeconds)

@@ -21,6 +21,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
+#include "tests/support/charlog_reader.h"
 #include "tests/support/call_record.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/objlayer.h"
@@ -296,10 +297,12 @@ TEST_F(GearRules, CloakTurnsOneAttackIn30Seconds)
     EXPECT_EQ(Displace_waiting, 1);
     EXPECT_EQ(zol_gear_displace(player, kobold), 0);
     GameTime = 40 * F1_0;
-    CallRecord calls;
-    zol_gear_displace_frame();
-    EXPECT_EQ(Displace_waiting, 0);
-    EXPECT_EQ(calls.of("zol_char_log"), std::vector<std::string>{"Cloak of Displacement: ready again"});
+    {
+        CharLogReader log;
+        zol_gear_displace_frame();
+        EXPECT_EQ(Displace_waiting, 0);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Cloak of Displacement: ready again"});
+    }
     EXPECT_EQ(zol_gear_displace(player, nullptr), 1);
     EXPECT_EQ(objlog_count("new gear: the Cloak of Displacement makes the attack of a missile miss, ready again "
                            "at 70.0"),
@@ -362,9 +365,11 @@ TEST_F(GearRules, PearlOnceALevelOrRest)
     EXPECT_EQ(zol_script_gflag(226), 1);
     EXPECT_EQ(zol_gear_pearl_use(132), 1);
     EXPECT_EQ(Zol_spell_slots_left[0][1], 2) << "used in this level";
-    CallRecord calls;
-    zol_gear_pearl_recharge("rest");
-    EXPECT_EQ(calls.of("zol_char_log"), std::vector<std::string>{"Pearls of Power ready again (rest), used 0x2"});
+    {
+        CharLogReader log;
+        zol_gear_pearl_recharge("rest");
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Pearls of Power ready again (rest), used 0x2"});
+    }
     EXPECT_EQ(zol_gear_pearl_use(132), 1);
     EXPECT_EQ(Zol_spell_slots_left[0][1], 3);
     // A loaded game: the next level start keeps the flag, the one after clears it.

@@ -92,7 +92,8 @@ TEST(SceneryRun, WalkingIntoTheBarrelsWritesPushStopAndFallLines)
         {"free",
          {"-improved", "01"},
          85,
-         {"push: obj 0 player (strength 18) pushes obj 1 Barrel (pushable 1)", "push: obj 1 Barrel stops at "}},
+         // The default character pushes with its strength 17.
+         {"push: obj 0 player (strength 17) pushes obj 1 Barrel (pushable 1)", "push: obj 1 Barrel stops at "}},
     };
     for (const row &w : Rows) {
         SCOPED_TRACE(w.name);

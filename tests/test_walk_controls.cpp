@@ -8,6 +8,7 @@
 #include "engine/base/key.h"
 #include "engine/game/slew.h"
 #include "engine/ui/actions.h"
+#include "tests/support/charlog_reader.h"
 #include "tests/support/call_record.h"
 #include "tests/support/walk_setup.h"
 
@@ -272,10 +273,11 @@ TEST_F(Controls_, TheOneShotKeysActOnTheirPressEdges)
     // Disarm with something in hand.
     rec.clear();
     Zol_char.hand.index = 2;
+    CharLogReader log;
     moves("disarm");
     read();
-    EXPECT_EQ(rec.of("zol_char_log"), std::vector<std::string>{"KCFG: Disarming"});
-    EXPECT_EQ(rec.of("zol_char_set_current"), std::vector<std::string>{"-1"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"KCFG: Disarming"});
+    EXPECT_EQ(Zol_char.hand.index, -1) << "the hand emptied";
 }
 
 // ------------------------------------------------------------ options

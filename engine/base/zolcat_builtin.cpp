@@ -1721,6 +1721,275 @@ id: port.display.none
 en: none
 tr: ninguno
 
+
+# Program strings of the character and the effect timers
+
+id: port.char.cannot_use
+en: You cannot use this object.
+tr: No puedes usar este objeto.
+
+id: port.char.save.para_long
+en: Paralyzation/Poison/Death
+tr: Parálisis/Veneno/Muerte
+
+id: port.char.save.rod_long
+en: Rod/Staff/Wand
+tr: Vara/Bastón/Varita
+
+id: port.char.save.petri_long
+en: Petrification/Polymorph
+tr: Petrificación/Polimorfismo
+
+id: port.char.save.breath_long
+en: Breath Weapon
+tr: Arma de aliento
+
+id: port.char.save.spell
+en: Spell
+tr: Conjuro
+
+id: port.char.save.para
+en: Para
+tr: Pará
+
+id: port.char.save.rod
+en: Rod
+tr: Vara
+
+id: port.char.save.petri
+en: Petri
+tr: Petri
+
+id: port.char.save.breath
+en: Breath
+tr: Aliento
+
+id: port.char.class.cleric
+en: Cleric
+tr: Clérigo
+
+id: port.char.class.mage
+en: Mage
+tr: Mago
+
+id: port.char.class.fighter
+en: Fighter
+tr: Guerrero
+
+id: port.char.class.thief
+en: Thief
+tr: Ladrón
+
+id: port.char.levels
+en: Your character has attained\nnew %s levels!
+tr: ¡Tu personaje ha alcanzado\nnuevos niveles de %s!
+
+id: port.char.chill
+en: The chill drains your strength.
+tr: El frío te quita fuerza.
+
+id: port.char.chill_ends
+en: Your strength returns.
+tr: Recuperas la fuerza.
+
+id: port.xp.you
+en: You
+tr: Tú
+
+id: port.xp.trap
+en: a trap
+tr: una trampa
+
+id: port.xp.roll.critical
+en: Roll d20 %d: critical hit.
+tr: Tirada d20 %d: golpe crítico.
+
+id: port.xp.roll.fumble
+en: Roll d20 %d: fumble.
+tr: Tirada d20 %d: pifia.
+
+id: port.xp.roll.natural
+en: Roll d20 %d: natural 20, hit.
+tr: Tirada d20 %d: 20 natural, impacto.
+
+id: port.xp.roll.natural_stoneskin
+en: Roll d20 %d: natural 20, hit, Stoneskin takes it.
+tr: Tirada d20 %d: 20 natural, impacto, Piel de Piedra lo absorbe.
+
+id: port.xp.roll.hit
+en: Roll d20 %d%s = %d vs %d: hit.
+tr: Tirada d20 %d%s = %d contra %d: impacto.
+
+id: port.xp.roll.hit_stoneskin
+en: Roll d20 %d%s = %d vs %d: hit, Stoneskin takes it.
+tr: Tirada d20 %d%s = %d contra %d: impacto, Piel de Piedra lo absorbe.
+
+id: port.xp.roll.miss
+en: Roll d20 %d%s = %d vs %d: miss.
+tr: Tirada d20 %d%s = %d contra %d: fallo.
+
+id: port.xp.save.made_mods
+en: Save d20 %d%s = %d vs %d: made.
+tr: Salvación d20 %d%s = %d contra %d: superada.
+
+id: port.xp.save.failed_mods
+en: Save d20 %d%s = %d vs %d: failed.
+tr: Salvación d20 %d%s = %d contra %d: fallida.
+
+id: port.xp.save.made
+en: Save d20 %d vs %d: made.
+tr: Salvación d20 %d contra %d: superada.
+
+id: port.xp.save.failed
+en: Save d20 %d vs %d: failed.
+tr: Salvación d20 %d contra %d: fallida.
+
+id: port.xp.damage
+en: Damage%s = %d.
+tr: Daño%s = %d.
+
+id: port.xp.experience
+en: Experience
+tr: Experiencia
+
+id: port.xp.level_next
+en: %s, level %d: %d of %d
+tr: %s, nivel %d: %d de %d
+
+id: port.xp.level_top
+en: %s, level %d: %d (the highest level)
+tr: %s, nivel %d: %d (el nivel más alto)
+
+id: port.xp.half
+en: Each class gets one half of each award.
+tr: Cada clase recibe la mitad de cada premio.
+
+id: port.xp.killed
+en: You killed %s.
+tr: Has matado a %s.
+
+id: port.xp.killed_xp
+en: You killed %s: %d Exp.
+tr: Has matado a %s: %d de experiencia.
+
+id: port.xp.killed_none
+en: You killed %s: no experience.
+tr: Has matado a %s: sin experiencia.
+
+id: port.xp.killed_by
+en: %s killed %s: no experience.
+tr: %s ha matado a %s: sin experiencia.
+
+id: port.xp.died
+en: %s died: no experience.
+tr: %s ha muerto: sin experiencia.
+
+id: port.fx.expired
+en: %s expired.
+tr: %s ha terminado.
+
+id: port.fx.armor
+en: Armor
+tr: Armadura
+
+id: port.fx.bless
+en: Bless
+tr: Bendición
+
+id: port.fx.blinded
+en: Blinded
+tr: Ceguera
+
+id: port.fx.chill
+en: Chill Touch
+tr: Toque Helado
+
+id: port.fx.confusion
+en: Confusion
+tr: Confusión
+
+id: port.fx.detect_magic
+en: Detect Magic
+tr: Detectar Magia
+
+id: port.fx.fear
+en: Fear
+tr: Miedo
+
+id: port.fx.prot_fire
+en: Protection From Fire
+tr: Protección contra el Fuego
+
+id: port.fx.resist_fire
+en: Resist Fire
+tr: Resistir el Fuego
+
+id: port.fx.free_action
+en: Free Action
+tr: Acción Libre
+
+id: port.fx.haste
+en: Haste
+tr: Celeridad
+
+id: port.fx.hold
+en: Hold Person
+tr: Inmovilizar Persona
+
+id: port.fx.infravision
+en: Infravision
+tr: Infravisión
+
+id: port.fx.invisibility
+en: Invisibility
+tr: Invisibilidad
+
+
+id: port.fx.jump
+en: Jump
+tr: Salto
+
+
+id: port.fx.levitate
+en: Levitate
+tr: Levitación
+
+id: port.fx.ulno
+en: Ulno's Mnemonic Enhancer
+tr: Potenciador Mnemónico de Ulno
+
+id: port.fx.prot_evil
+en: Protection From Evil
+tr: Protección contra el Mal
+
+id: port.fx.shield
+en: Shield
+tr: Escudo
+
+id: port.fx.sleep
+en: Sleep
+tr: Sueño
+
+id: port.fx.slow
+en: Slow
+tr: Lentitud
+
+id: port.fx.spider_climb
+en: Spider Climb
+tr: Trepar como una Araña
+
+id: port.fx.stoneskin
+en: Stoneskin
+tr: Piel de Piedra
+
+id: port.fx.strength
+en: Strength
+tr: Fuerza
+
+id: port.fx.vestment
+en: Magical Vestment
+tr: Vestidura Mágica
+
 )ZOLCAT"
 ;
 

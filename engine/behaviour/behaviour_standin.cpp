@@ -79,3 +79,20 @@ int zol_objects_check(char *buffer, int size)
     str_copy(buffer, (size_t)size, Objects_check_answer);
     return 1;
 }
+
+void zol_invis_reset(void) { call_trace("zol_invis_reset"); }
+void zol_invis_level_start(void) { call_trace("zol_invis_level_start"); }
+void zol_invis_frame(void) {}
+void zol_invis_cloak_on(int cloak) { call_tracef("zol_invis_cloak_on", "%d", cloak); }
+void zol_invis_log_state(void) { call_trace("zol_invis_log_state"); }
+void zol_creature_confusion_end(object *creature)
+{
+    call_tracef("zol_creature_confusion_end", "%d", call_trace_obj(creature));
+}
+void zol_obj_test_ai_path(int objnum, int segnum) { call_tracef("zol_obj_test_ai_path", "%d %d", objnum, segnum); }
+void zol_dragon_test(int n) { call_tracef("zol_dragon_test", "%d", n); }
+void zol_phylactery_test(int n) { call_tracef("zol_phylactery_test", "%d", n); }
+void zol_trig_check(int segnum, int side, int kind, object *obj)
+{
+    call_tracef("zol_trig_check", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
+}

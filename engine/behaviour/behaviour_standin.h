@@ -95,3 +95,24 @@ void zol_creature_wake(object *creature, int hostile);
 // a problem. Objects_check_answer's text (null: none; tests set it) yet.
 int zol_objects_check(char *buffer, int size);
 extern const char *Objects_check_answer;
+
+// ---- What the character and the effect timers ask of creature behaviour
+// (the invisibility rules, the alerts, the paths, the triggers, the dragon
+// and the lich replace these; each reports to the call record) ----
+// The invisibility period: reset for a new character, resumed at a level
+// start, one step, a cloak of invisibility put on (armour id, -1 none), and
+// the state line of the character test.
+void zol_invis_reset(void);
+void zol_invis_level_start(void);
+void zol_invis_frame(void);
+void zol_invis_cloak_on(int cloak);
+void zol_invis_log_state(void);
+// A creature's confusion ends.
+void zol_creature_confusion_end(object *creature);
+// The test path of a creature to a segment.
+void zol_obj_test_ai_path(int objnum, int segnum);
+// The test hooks of the dragon and the lich's phylactery.
+void zol_dragon_test(int n);
+void zol_phylactery_test(int n);
+// A trigger checked at a segment side by an event kind and an object.
+void zol_trig_check(int segnum, int side, int kind, object *obj);

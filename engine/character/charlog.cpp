@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/zollog.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 
 constexpr int CHAR_LINE_SIZE = 400; // 399 characters and the terminator
@@ -29,11 +29,11 @@ void zollog_character(const char *label)
         zollog_write_line(line);
         return;
     }
-    static const char *const races[5] = {"human", "dwarf", "elf", "dark elf", "halfling"};
+    static const char *const races[6] = {"human", "dwarf", "elf", "dark elf", "halfling", "half-elf"};
     const char *race = "?";
     if (c.race == 0 && (c.flags & 1))
         race = "half-elf";
-    else if (c.race >= 0 && c.race <= 4)
+    else if (c.race >= 0 && c.race <= 5)
         race = races[(int)c.race];
 
     char cls[80];

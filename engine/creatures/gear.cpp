@@ -36,6 +36,7 @@ int Arrow_weapon = -1;
 int Class_gear_arg = -1;
 int Zol_gear_mirror_worn;
 int Zol_gear_displace_worn;
+int Zol_gear_sash_worn;
 int Displace_waiting;
 fix Displace_ready;
 int Pearl_keep;

@@ -28,6 +28,8 @@ extern int Class_gear_arg;
 // Displacement is worn.
 extern int Zol_gear_mirror_worn;
 extern int Zol_gear_displace_worn;
+// The Sash of the Magi is worn by a character with the mage class.
+extern int Zol_gear_sash_worn;
 // The cloak has turned an attack aside and is ready again at that time.
 extern int Displace_waiting;
 extern fix Displace_ready;

@@ -24,6 +24,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/spells/spelltime.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/world/gameseg.h"

@@ -22,6 +22,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/spells/spelltime.h"
 #include "engine/base/msgsink.h"
 #include "engine/world/object.h"
 

@@ -20,6 +20,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/spells/spelltime.h"
 #include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

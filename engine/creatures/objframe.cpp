@@ -1,6 +1,8 @@
 // The per-frame step of the role-playing layer.
 #include "engine/creatures/objframe.h"
 
+#include "engine/character/charframe.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -258,9 +260,8 @@ void zol_objects_frame(void)
         rising_pass();
     awareness_events_frame();
     zol_dragon_frame();
-    // The gear's per-frame rules (until the character's frame runs them).
-    zol_gear_poison_frame();
-    zol_gear_displace_frame();
+    // The character's upkeep, with the gear's poison and cloak frames.
+    zol_char_frame();
     if (Test_kill > 0 && FrameCount > 0 && FrameCount % Test_kill == 0)
         test_kill();
     if (Obj_log && Obj_log_pos > 0 && FrameCount % Obj_log_pos == 0)

@@ -2,6 +2,8 @@
 // the collision pairs; the layer's repair switches.
 #include "engine/creatures/objinit.h"
 
+#include "engine/character/xpmsg.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -98,7 +100,8 @@ void zol_objects_bind_world(void)
 {
     static const rpobj_hooks hooks = {zol_get_body_size, zol_get_body_cylinder, model_points_box,
                                       dressing_pushable, zol_player_push_strength, zol_dressing_push,
-                                      zol_lava_frame,    zol_obj_log,              zol_damage_player};
+                                      zol_lava_frame,    zol_obj_log,              zol_damage_player,
+                                      zol_xp_creature_removed};
     rpobj_set_hooks(&hooks);
 }
 

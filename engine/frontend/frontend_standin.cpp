@@ -29,3 +29,13 @@ void zolfe_improvements_menu(void) { call_trace("zolfe_improvements_menu"); }
 void zolfe_graphics_menu(void) { call_trace("zolfe_graphics_menu"); }
 
 int zol_hook_player_death_screen(void) { return 0; }
+
+int Fe_olbrisk_mission;
+int zol_fe_class_mask(void) { return 0; }
+int fe_make_test_character(int race, int mask, const int *, int value)
+{
+    call_tracef("fe_make_test_character", "%d %d %d", race, mask, value);
+    return 0;
+}
+void zolfe_test_save(int slot) { call_tracef("zolfe_test_save", "%d", slot); }
+void zolfe_test_load(int slot) { call_tracef("zolfe_test_load", "%d", slot); }

@@ -27,3 +27,17 @@ void zolfe_graphics_menu(void);
 
 // Non-zero when the front end takes the death screen. None yet: 0.
 int zol_hook_player_death_screen(void);
+
+// ---- What the character asks of the front end (its character creation,
+// the archmage's missions and the slot screens replace these) ----
+// The archmage's mission step (0..32).
+extern int Fe_olbrisk_mission;
+// The class choice of the character creation (bit 1 fighter, 2 thief,
+// 4 mage, 8 cleric): 0, none made yet.
+int zol_fe_class_mask(void);
+// A test character named "Test" of a race, class mask, six abilities and a
+// value: 1 when made. None is made yet: 0.
+int fe_make_test_character(int race, int mask, const int *abilities, int value);
+// A save into or a load from slot n at the next game frame (reported).
+void zolfe_test_save(int slot);
+void zolfe_test_load(int slot);

@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/character/character.h"
+#include "engine/creatures/attack.h"
+#include "engine/creatures/dice.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/spells/spelltime.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/cheats.h"
@@ -18,6 +22,8 @@
 #include "engine/world/fvi_body.h"
 
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
+#define CHR(sw) {#sw, &sw, 1, "-origchar", {}}
+#define CMB(sw) {#sw, &sw, 1, "-origcombat", {}}
 
 const fix_switch Fix_switches[] = {
     // The role-playing object layer: "-origobj" clears them all.
@@ -100,9 +106,43 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
     {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},
     {"Zol_fix_body_ray", &Zol_fix_body_ray, 1, "-origcombat", {}},
+    // The character rules: "-origchar".
+    CHR(Zol_fix_secret_door_names),
+    CHR(Zol_fix_new_thac0),
+    CHR(Zol_fix_thac0_row),
+    CHR(Zol_fix_level_hit_points),
+    CHR(Zol_fix_spell_save_repair),
+    CHR(Zol_fix_multiclass_thac0),
+    CHR(Zol_fix_search_report),
+    CHR(Zol_fix_hot_key_refresh),
+    CHR(Zol_fix_level_thief),
+    CHR(Zol_fix_learn_class),
+    CHR(Zol_fix_endless_stack),
+    CHR(Zol_fix_save_seconds),
+    CHR(Zol_fix_find_traps_skill),
+    // The character's combat rules, the creatures' strength and missiles
+    // and the time helpers: "-origcombat".
+    CMB(Zol_fix_ability_saves),
+    CMB(Zol_fix_prot_saves),
+    CMB(Zol_fix_shield_ac),
+    CMB(Zol_fix_ring_magic_armor),
+    CMB(Zol_fix_creature_strength),
+    CMB(Zol_fix_armoring_cap),
+    CMB(Zol_fix_bracers_ac),
+    CMB(Zol_fix_backstab),
+    CMB(Zol_fix_potion_class),
+    CMB(Zol_fix_creature_missile),
+    CMB(Zol_fix_cursed_scroll),
+    CMB(Zol_fix_speed_items),
+    CMB(Zol_fix_luck_coin),
+    CMB(Zol_fix_potion_frame),
+    CMB(Zol_fix_wizardry_ring),
+    CMB(Zol_fix_time_wrap),
 };
 
 #undef OBJ
+#undef CHR
+#undef CMB
 
 const int N_fix_switches = sizeof Fix_switches / sizeof Fix_switches[0];
 

@@ -195,7 +195,6 @@ void StartNewLevelSub(int level, int)
     automap_clear_visited();
     init_player_stats_level();
     zol_char_level_start();
-    zol_gear_level_start();
     Viewer = &Objects[local_player()->objnum];
     gameseq_remove_unused_players();
     Game_suspended = 0;

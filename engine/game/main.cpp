@@ -77,6 +77,8 @@ int main(int argc, char **argv)
     zol_opts_log();
     // The repair switches before any table, model or level is loaded.
     zol_fix_switches_apply();
+    // The character's options (-charlog, -char, -chartest, -autochoice).
+    zol_char_options_read();
     plat_gpu_bind_settings(&Zol_gpu_renderer, &Zol_shader);
     plat_bind_vga_aspect(&Zol_fix_lowres_aspect);
     int status = main_run();

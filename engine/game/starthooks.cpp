@@ -5,6 +5,12 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/behaviour/behaviour_standin.h"
+#include "engine/character/charhooks.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/ui/display.h"
+#include "engine/ui/msgbox.h"
+#include "engine/ui/msgwin.h"
+#include "engine/ui/pages.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/piggy.h"
@@ -109,6 +115,40 @@ static void bind_play_hooks(void)
     Gauge_hooks = gauge_hooks{.add_points = add_points_to_score, .laser_weapon_changed = update_laser_weapon_info};
 }
 
+// The character's choice box, portrait, inventory panel, message-window
+// lines, display mode and the front end's test character.
+static int char_choice_box(const char *text, int n, const char *const *answers)
+{
+    switch (n) {
+    case 1: return nm_messagebox(nullptr, 1, answers[0], "%s", text);
+    case 2: return nm_messagebox(nullptr, 2, answers[0], answers[1], "%s", text);
+    case 3: return nm_messagebox(nullptr, 3, answers[0], answers[1], answers[2], "%s", text);
+    default: return nm_messagebox(nullptr, 4, answers[0], answers[1], answers[2], answers[3], "%s", text);
+    }
+}
+
+static void char_set_portrait(int portrait) { Zol_player_portrait = portrait; }
+
+static void char_window_line(const char *text, int r, int g, int b)
+{
+    if (r >= 0)
+        zol_display_next_message_rgb(r, g, b);
+    zol_display_add_message(text);
+    zol_display_next_message_color(-1);
+}
+
+static void bind_char_hooks(void)
+{
+    Char_ui = char_ui_hooks{
+        .choice_box = char_choice_box,
+        .set_portrait = char_set_portrait,
+        .inventory_reset = zol_display_inventory_reset,
+        .window_line = char_window_line,
+        .make_test_character = fe_make_test_character,
+        .select_mode = zol_display_select_mode,
+    };
+}
+
 // The game clock, the screen, screenshots, the config file and the
 // script's menu frames as the interface reaches them.
 static void bind_ui_hooks(void)
@@ -143,4 +183,5 @@ void game_set_hooks(void)
     zol_objects_bind_world();
     bind_play_hooks();
     bind_ui_hooks();
+    bind_char_hooks();
 }

@@ -45,3 +45,39 @@ void zol_script_set_gflag(int n, int value)
 }
 
 void zol_script_run_id(int id) { call_tracef("zol_script_run_id", "%d", id); }
+
+void zol_script_talk(object *obj) { call_tracef("zol_script_talk", "%d", call_trace_obj(obj)); }
+void zol_script_set_object_flag(object *obj, int flag)
+{
+    call_tracef("zol_script_set_object_flag", "%d %d", call_trace_obj(obj), flag);
+}
+void zol_script_set_resume(object *obj, int value)
+{
+    call_tracef("zol_script_set_resume", "%d %d", call_trace_obj(obj), value);
+}
+int zol_script_resume_of(const object *) { return 0; }
+int zol_script_flags_of(const object *) { return 0; }
+int zol_script_var_of(const object *) { return 0; }
+int zol_script_talks_of(const object *) { return 0; }
+void zol_script_test_warp(int level, int segnum) { call_tracef("zol_script_test_warp", "%d %d", level, segnum); }
+void zol_script_test_prison(void) { call_trace("zol_script_test_prison"); }
+static uint8_t Mission_flags[20];
+int zol_mission_flag(int n) { return n >= 1 && n <= 19 ? Mission_flags[n] : 0; }
+void zol_mission_set_flag(int n, int value)
+{
+    if (n >= 1 && n <= 19)
+        Mission_flags[n] = (uint8_t)(value & 1);
+}
+int zol_mission_advance(int step)
+{
+    call_tracef("zol_mission_advance", "%d", step);
+    return step;
+}
+void zol_desc_log_all(int n) { call_tracef("zol_desc_log_all", "%d", n); }
+void zol_desc_open_item(int kind, int id) { call_tracef("zol_desc_open_item", "%d %d", kind, id); }
+void zol_desc_item_text(int kind, int id, char *buf, int size)
+{
+    call_tracef("zol_desc_item_text", "%d %d", kind, id);
+    if (buf && size > 0)
+        buf[0] = 0;
+}

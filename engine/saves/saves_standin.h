@@ -60,3 +60,26 @@ int zol_desc_open_text(const char *text);
 // Runs level script number id on a temporary object unless a script waits
 // (reported only).
 void zol_script_run_id(int id);
+
+// ---- What the character test asks of the scripts, missions and
+// descriptions (the script interpreter, the missions and the description
+// views replace these; each reports to the call record) ----
+struct object;
+void zol_script_talk(object *obj);
+void zol_script_set_object_flag(object *obj, int flag);
+void zol_script_set_resume(object *obj, int value);
+// The script values of an object the "obj" line shows: 0 yet.
+int zol_script_resume_of(const object *obj);
+int zol_script_flags_of(const object *obj);
+int zol_script_var_of(const object *obj);
+int zol_script_talks_of(const object *obj);
+void zol_script_test_warp(int level, int segnum);
+void zol_script_test_prison(void);
+// Archmage mission flags 1..19 (a plain table yet) and the next mission step.
+int zol_mission_flag(int n);
+void zol_mission_set_flag(int n, int value);
+int zol_mission_advance(int step);
+void zol_desc_log_all(int n);
+void zol_desc_open_item(int kind, int id);
+// The description text of an item ("" yet).
+void zol_desc_item_text(int kind, int id, char *buf, int size);

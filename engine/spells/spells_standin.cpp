@@ -2,6 +2,7 @@
 // bits and the hold and sleep effects replace it.
 #include "engine/spells/spells_standin.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -33,7 +34,6 @@ int zol_npc_row(const char *name, zol_npc_stats *out)
     return 1;
 }
 
-void zol_spell_armor_pool_set(object *, fix) {}
 
 fix Zol_spell_deal_full;
 int Zol_spell_deal_saved;
@@ -45,7 +45,6 @@ int zol_spell_prot_good_vs(const object *, const object *) { return 0; }
 int zol_spell_creature_ac_vs(const object *, int ac, int) { return ac; }
 int Spell_mirror_answer;
 int zol_spell_mirror_takes(object *, object *) { return Spell_mirror_answer; }
-void zol_spell_armor_hit(object *, fix) {}
 int Spell_save_answer;
 int zol_spell_save_from(object *, int, object *) { return Spell_save_answer; }
 int zol_caster_profile(const object *) { return 0; }
@@ -123,3 +122,61 @@ int zol_spell_learn(int spell)
     return 1;
 }
 void zol_spell_select(int spell) { call_tracef("zol_spell_select", "%d", spell); }
+
+void zol_spell_log(const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    call_tracev("zol_spell_log", format, ap);
+    va_end(ap);
+}
+
+void zol_spell_set_effect(object *obj, int bit, fix end, int announce, int keep)
+{
+    call_tracef("zol_spell_set_effect", "%d %d %d %d %d", call_trace_obj(obj), bit, end, announce, keep);
+}
+void zol_spell_clear_effect(object *obj, int bit)
+{
+    call_tracef("zol_spell_clear_effect", "%d %d", call_trace_obj(obj), bit);
+}
+void zol_spell_set_sash(int) {}
+void zol_spell_set_wizardry(int count) { call_tracef("zol_spell_set_wizardry", "%d", count); }
+int zol_spell_player_ac(int ac, int) { return ac; }
+int zol_spell_player_ac_vs(int ac, int, int) { return ac; }
+int zol_spell_shield_ac(int) { return 10; }
+int zol_spell_caster_level(const object *, int) { return 1; }
+void zol_spell_put_away(void) {}
+int zol_hold_refuse(void) { return 0; }
+int zol_spell_player_save_number(int) { return 20; }
+int zol_spell_unfit_take(void) { return -1; }
+int zol_spell_grant_cleric(void)
+{
+    call_trace("zol_spell_grant_cleric");
+    return 0;
+}
+void zol_spell_level_start(void) { call_trace("zol_spell_level_start"); }
+int zol_spell_book_ref(int) { return -1; }
+int zol_spell_minor_globe(const object *) { return 0; }
+void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
+void zol_spell_ulno_end(void) { call_trace("zol_spell_ulno_end"); }
+void zol_spell_extra_end_all(object *obj) { call_tracef("zol_spell_extra_end_all", "%d", call_trace_obj(obj)); }
+void zol_spell_compute_slots(void) { call_trace("zol_spell_compute_slots"); }
+void zol_spell_fill_slots(void) { call_trace("zol_spell_fill_slots"); }
+void zol_spell_creature_keep_points(object *obj, int kind, int)
+{
+    call_tracef("zol_spell_creature_keep_points", "%d %d", call_trace_obj(obj), kind);
+}
+void zol_spell_creature_points(const object *, int *mage, int *cleric)
+{
+    *mage = *cleric = 0;
+}
+void zol_spell_fire(void) { call_trace("zol_spell_fire"); }
+void zol_spell_test(int a, int b, int x, int y) { call_tracef("zol_spell_test", "%d %d %d %d", a, b, x, y); }
+void zol_spell_test_missile_at(int spell, int objnum) { call_tracef("zol_spell_test_missile_at", "%d %d", spell, objnum); }
+void zol_spell_test_missile_from(int spell, int objnum)
+{
+    call_tracef("zol_spell_test_missile_from", "%d %d", spell, objnum);
+}
+void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
+void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
+void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }

@@ -56,9 +56,6 @@ struct zol_npc_stats {
 int zol_npc_row(const char *name, zol_npc_stats *out);
 extern zol_npc_stats Npc_row_answer;
 extern char Npc_row_answer_name[40];
-// Sets the pool of an object's Armor spell (the effect timers replace it;
-// nothing is kept yet).
-void zol_spell_armor_pool_set(object *obj, fix pool);
 
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace
@@ -78,8 +75,6 @@ int zol_spell_creature_ac_vs(const object *target, int ac, int missile);
 // A mirror image takes the blow: Spell_mirror_answer (0; tests set it).
 int zol_spell_mirror_takes(object *target, object *attacker);
 extern int Spell_mirror_answer;
-// The Armor spell's pool wears: nothing yet.
-void zol_spell_armor_hit(object *obj, fix damage);
 // A saving throw: Spell_save_answer (0, failed; tests set it).
 int zol_spell_save_from(object *target, int kind, object *source);
 extern int Spell_save_answer;
@@ -146,3 +141,62 @@ void zol_spell_cast_on(int spell, object *target, object *caster);
 int zol_spell_learn(int spell);
 // Takes a known spell into the hand.
 void zol_spell_select(int spell);
+
+// ---- What the character and the effect timers ask of the spells (the
+// spell log, setting and ending effects, the armour class under effects,
+// the spell lists and slots, hold and sleep, the saves, the extra effects,
+// the creature casters and the self-tests replace these) ----
+// A line of the spell log (reported to the call record yet).
+void zol_spell_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Sets an effect bit with its end time (announce: the start message; keep:
+// the later end kept): the bit and its slot yet.
+void zol_spell_set_effect(object *obj, int bit, fix end, int announce, int keep);
+// Takes an effect bit away: the bit and its slot yet.
+void zol_spell_clear_effect(object *obj, int bit);
+// The Sash of the Magi and the Ring of Wizardry for the mage slots.
+void zol_spell_set_sash(int worn);
+void zol_spell_set_wizardry(int count);
+// The player's armour class under effects, and capped by them: unchanged
+// yet; the Shield spell's armour class: 10 yet.
+int zol_spell_player_ac(int ac, int flags);
+int zol_spell_player_ac_vs(int ac, int flags, int against_missiles);
+int zol_spell_shield_ac(int against_missiles);
+// An object's casting level for a spell: 1 yet.
+int zol_spell_caster_level(const object *obj, int spell);
+// The spell in the hand is put away.
+void zol_spell_put_away(void);
+// 1 when the held or sleeping player refuses an action (never yet).
+int zol_hold_refuse(void);
+// The player's saving-throw number of a category: 20 yet (the class
+// tables replace it).
+int zol_spell_player_save_number(int category);
+// A spell the character's classes may not keep, taken from the lists (-1
+// none); the cleric's spells of the levels reached (the number granted).
+int zol_spell_unfit_take(void);
+int zol_spell_grant_cleric(void);
+// A level started.
+void zol_spell_level_start(void);
+// The spell list holding the spell (0 mage, 1 cleric), -1 none.
+int zol_spell_book_ref(int spell);
+// Minor Globe on an object: never yet.
+int zol_spell_minor_globe(const object *obj);
+// The ends of the Fear view and of Ulno's Mnemonic Enhancer, and of the
+// four extra effects of an object.
+void zol_fear_view_end(void);
+void zol_spell_ulno_end(void);
+void zol_spell_extra_end_all(object *obj);
+// The slot maxima and the slots filled.
+void zol_spell_compute_slots(void);
+void zol_spell_fill_slots(void);
+// A creature's spell points: kept for a kind, and its mage and cleric points.
+void zol_spell_creature_keep_points(object *obj, int kind, int flags);
+void zol_spell_creature_points(const object *obj, int *mage, int *cleric);
+// The player's cast of the spell in the hand.
+void zol_spell_fire(void);
+// The self-tests and test switches of the spell rules.
+void zol_spell_test(int a, int b, int x, int y);
+void zol_spell_test_missile_at(int spell, int objnum);
+void zol_spell_test_missile_from(int spell, int objnum);
+void zol_spell_priest_check(void);
+void zol_spell_test_switch(int which, int value);
+void zol_caster_contingency_end(object *obj);

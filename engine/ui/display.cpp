@@ -666,7 +666,6 @@ void zol_display_view_copy(const bitmap *src, bitmap *scr, int x, int y, int w, 
 
 void zol_display_frame(void)
 {
-    zol_char_frame();
     zol_lang_sync();
     if (!Zol_display_active)
         return;

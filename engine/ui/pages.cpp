@@ -216,7 +216,7 @@ void zol_pages_right_panel(void)
     const char *ac = engine_text_or(675, nullptr);
     std::snprintf(text, sizeof text, "%s %d", ac ? ac : "AC:", zol_char_armor_class());
     zol_display_text_centre(x, y(238, 119), w, h, text, yellow);
-    std::snprintf(text, sizeof text, zol_tr_fmt("%d Exp"), zol_char_next_level());
+    std::snprintf(text, sizeof text, zol_tr_fmt("%d Exp"), zol_char_next_level(nullptr, nullptr));
     zol_display_text_centre(x, y(260, 130), w, h, text, yellow);
     const char *gold = engine_text_or(674, nullptr);
     std::snprintf(text, sizeof text, "%s %d", gold ? gold : "Gold:", Zol_gold);

@@ -16,6 +16,7 @@
 #include "engine/base/settings.h"
 #include "engine/world/walkinput.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/rphooks.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkphys.h"
 
@@ -220,8 +221,8 @@ void obj_delete(int objnum)
     ASSERT(obj->type != OBJ_NONE, "obj->type != OBJ_NONE", OBJ_SRC);
     ASSERT(obj != ConsoleObject, "obj != ConsoleObject", OBJ_SRC);
 
-    if (Zol_objects_enabled && obj->type == OBJ_ROBOT)
-        zol_xp_creature_removed(obj);
+    if (Zol_objects_enabled && obj->type == OBJ_ROBOT && Rpobj.creature_removed)
+        Rpobj.creature_removed(obj);
     if (obj == Viewer)
         Viewer = ConsoleObject;
     if (obj->flags & OF_ATTACHED)

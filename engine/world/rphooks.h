@@ -1,7 +1,8 @@
 #pragma once
 // What the world asks of the role-playing objects: their bodies for the
 // vector cast and the solid scenery, the scenery's pushes and lava for the
-// walking body, the object log and the player's hurt for a fall. The
+// walking body, the object log, the player's hurt for a fall and the line of a
+// removed creature. The
 // creatures layer hands them in at start (zol_objects_bind_world).
 #include "engine/base/vecmat.h"
 
@@ -24,6 +25,8 @@ struct rpobj_hooks {
     void (*log)(const char *format, ...) __attribute__((format(printf, 1, 2)));
     // Damage to the player (the part done).
     fix (*damage_player)(object *player, object *attacker, fix amount);
+    // The game log's line of a creature removed from the level.
+    void (*creature_removed)(const object *obj);
 };
 // The hooks in use; set once at start.
 extern rpobj_hooks Rpobj;

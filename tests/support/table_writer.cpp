@@ -50,6 +50,17 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'M', 3, "Sling Stones", "stackable stack_limit=20"},
     {'M', 4, "River Pebbles", "stackable stack_limit=0"},
     {'S', 3, "Scroll of Sparks", "cast_with_scroll"},
+    // The items of the default character and of each class's starting
+    // row, with the keys their facts read.
+    {'M', 102, nullptr, "all_use stackable"},
+    {'W', 20, nullptr, "fighter_use damage_dice=8 #damage_dice=1 fire_wait=0.5"},
+    {'A', 1, nullptr, "armor cleric_use fighter_use thief_use"},
+    {'M', 2, nullptr, "all_use non_hotkey_item uses=1"},
+    {'M', 79, nullptr, "all_use stackable stack_limit=10"},
+    {'W', 27, nullptr, "cleric_use damage_dice=6 #damage_dice=1"},
+    {'W', 18, nullptr, "mage_use damage_dice=6 #damage_dice=1"},
+    {'W', 19, nullptr, "thief_use fighter_use mage_use damage_dice=4 #damage_dice=1 thrown=1"},
+    {'M', 13, nullptr, "lockpick thief_use"},
     // Combat: a melee weapon, a missile, a burst, a spell with damage
     // parts, an area spell and the Lightning Bolt.
     {'W', 2, "Short Sword",
@@ -108,6 +119,14 @@ static std::string item_lines(const std::vector<item_line_extra> &extras, int we
 std::string guarded_item_lines(const std::vector<item_line_extra> &extras)
 {
     return item_lines(extras, 76);
+}
+
+std::string character_item_lines(const std::vector<item_words> &items)
+{
+    std::vector<item_line_extra> all = Fixture_item_extras;
+    for (const item_words &w : items)
+        all.push_back(item_line_extra{w.letter, w.row, nullptr, w.words});
+    return item_lines(all, 76);
 }
 
 // The rows that the new gear's checks and prices name.

@@ -31,8 +31,18 @@ std::string guarded_item_lines(const std::vector<item_line_extra> &extras = {});
 // armour 28 to 32); `extras` as above, after those names.
 std::string release_item_lines(const std::vector<item_line_extra> &extras = {}, int weapon_rows = 89);
 // The fixture's own rows among them: gold (misc 1), stackables (misc 3
-// and 4), a scroll (spell 3).
+// and 4), a scroll (spell 3), and the starting items of the default
+// character and of each class.
 extern const std::vector<item_line_extra> Fixture_item_extras;
+// Item lines for the character's rules: the guarded lines with the
+// fixture's rows and the words of worn items, one (letter, row, words) each
+// ("ring", "cloak", "armor", class-use words ...), added after them.
+struct item_words {
+    char letter;
+    int row;
+    const char *words;
+};
+std::string character_item_lines(const std::vector<item_words> &items);
 // The engine's weapon rows of the DOORS tables: the laser levels 0..3, the
 // concussion missile 8, the flare 9, row 10, the vulcan 11, spreadfire 12,
 // plasma 13, fusion 14, homing 15, proximity 16, smart 17 and mega 18

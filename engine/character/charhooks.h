@@ -1,0 +1,23 @@
+#pragma once
+// What the character asks of the layers above it, handed in at start
+// (game_set_hooks): the choice box, the portrait and the inventory panel of
+// the display, a coloured line of the message window, and the front end's
+// test character. A hook left null does nothing (a choice answers 0).
+
+struct char_ui_hooks {
+    // A message box with no title, n answers and the text; the answer's
+    // index or -1.
+    int (*choice_box)(const char *text, int n, const char *const *answers);
+    // The portrait the display shows.
+    void (*set_portrait)(int portrait);
+    // The inventory panel's browse state starts again.
+    void (*inventory_reset)(void);
+    // A line of the message window in a colour (6-bit r, g, b).
+    void (*window_line)(const char *text, int r, int g, int b);
+    // The front end's test character (race, class mask, six abilities,
+    // value); 1 when made.
+    int (*make_test_character)(int race, int mask, const int *abilities, int value);
+    // The display's interface mode.
+    void (*select_mode)(int mode);
+};
+extern char_ui_hooks Char_ui;

@@ -1,0 +1,100 @@
+// The character's recompute with twelve worn items and a full inventory of
+// 149 entries against a plain pass of one item-facts read of each worn
+// item and each entry, in the same run (the ratio counter).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "engine/character/character.h"
+#include "engine/character/derived.h"
+#include "engine/character/equip.h"
+#include "engine/character/itemfacts.h"
+#include "engine/creatures/inventory.h"
+#include "engine/world/gamestate.h"
+#include "tests/support/objlayer.h"
+#include "tests/support/table_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The character in the fighter's default with a thief's second class,
+// wearing an item in each of the twelve slots.
+void setup(void)
+{
+    static int done;
+    if (done)
+        return;
+    done = 1;
+    objlayer_root("tarven-bench-character");
+    objlayer_begin();
+    objlayer_mine(3);
+    std::vector<item_line_extra> x = Fixture_item_extras;
+    const std::vector<item_line_extra> worn = {
+        {'M', 10, nullptr, "lockpick"},   {'A', 47, nullptr, "cloak"},   {'A', 28, nullptr, "necklace"},
+        {'A', 6, nullptr, "armor"},       {'A', 50, nullptr, "gauntlet"}, {'A', 2, nullptr, "shield"},
+        {'A', 0, nullptr, "ring"},        {'A', 14, nullptr, "ring"},    {'A', 38, nullptr, "belt"},
+        {'A', 34, nullptr, "boot"},       {'M', 40, nullptr, "bow"},     {'M', 41, nullptr, "crossbow"},
+    };
+    x.insert(x.end(), worn.begin(), worn.end());
+    objlayer_tables(guarded_item_lines(x));
+    Char_options_read = 1;
+    zol_char_create_default();
+    Zol_char.class2 = 3;
+    for (int s = 0; s < 12; s++) {
+        const item_line_extra &w = worn[s];
+        int e = zol_inventory_append(w.letter == 'A' ? ITEM_ARMOR : ITEM_MISC, w.row, 1);
+        zol_char_inventory_sync();
+        zol_char_equip(e, s);
+    }
+    while (Zol_n_inventory < MAX_INVENTORY)
+        if (zol_inventory_append(ITEM_MISC, 107 + Zol_n_inventory % 18, 1) < 0 &&
+            zol_inventory_append(ITEM_WEAPON, Zol_n_inventory % 60, 1) < 0)
+            break;
+    zol_char_inventory_sync();
+}
+
+int baseline(void)
+{
+    item_facts f;
+    int sum = 0;
+    for (const zol_item_ref &r : Zol_char.worn)
+        if (r.index >= 0)
+            sum += zol_item_get(Zol_inventory[r.index].kind, Zol_inventory[r.index].id, &f) + f.ac;
+    for (int i = 0; i < Zol_n_inventory; i++)
+        sum += zol_item_get(Zol_inventory[i].kind, Zol_inventory[i].id, &f) + f.ac;
+    return sum;
+}
+
+void BM_CharRecomputeVsItemReads(benchmark::State &st)
+{
+    setup();
+    double t_ours = 0, t_base = 0;
+    for (auto _ : st) {
+        Clock::time_point t0 = Clock::now();
+        zol_char_recompute();
+        benchmark::DoNotOptimize(Zol_char.ac);
+        double a = seconds_since(t0);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(baseline());
+        t_base += seconds_since(t0);
+        t_ours += a;
+        st.SetIterationTime(a);
+    }
+    int worn = 0;
+    for (const zol_item_ref &r : Zol_char.worn)
+        worn += r.index >= 0;
+    st.counters["worn"] = worn;
+    st.counters["entries"] = Zol_n_inventory;
+    st.counters["us_per_recompute"] = t_ours / (double)st.iterations() * 1e6;
+    st.counters["ratio"] = t_ours / t_base;
+}
+BENCHMARK(BM_CharRecomputeVsItemReads)->UseManualTime();
+
+} // namespace
