@@ -70,6 +70,12 @@ int content_release_check(int allow_pre, const char *wanted, int quiet)
 static int run_updater(void *user, const char *path, const char *args)
 {
     const update_result *r = (const update_result *)user;
+    // Refused members are found before the manager ends, not by the updater alone.
+    char msg[1024];
+    if (!inst_targz_check(path, nullptr, msg, sizeof msg)) {
+        content_error(CODE_WRITE, "%s", msg);
+        return 0;
+    }
     char dir[4096], self[4200];
     if (!inst_program_dir(dir, sizeof dir))
         return 0;
@@ -255,7 +261,10 @@ int content_update_all(char *summary, size_t size, int *started)
         Prog_lo = k * 100 / n;
         Prog_hi = (k + 1) * 100 / n;
         content_clear_error();
+        // The summary reports the failure: the pack's own error is only stored.
+        Content_quiet++;
         int rc = content_install(idx[k]);
+        Content_quiet--;
         if (rc) {
             if (!first_rc) {
                 first_rc = rc;
@@ -281,7 +290,9 @@ int content_update_all(char *summary, size_t size, int *started)
         return first_rc;
     }
     if (newer_release()) {
+        Content_quiet++;
         int rc = content_update_program();
+        Content_quiet--;
         if (rc) {
             content_last_error(summary, size);
             return rc;
