@@ -349,6 +349,56 @@ TEST(ContentPacks, DiskFullDuringTheDownload)
     EXPECT_EQ(text_of(dl), "the old download");  // only its own .part is removed
 }
 
+// A pack written by python's zipfile (deflated): the files and _files.txt.
+std::vector<uint8_t> py_pack(const std::string &work, const std::vector<PackFile> &files)
+{
+    std::string dir = work + "/pydir", zip = work + "/py.zip";
+    tools_run("rm -rf " + dir + " " + zip + " && mkdir -p " + dir);
+    std::string list = pack_file_list(files);
+    write_file(dir + "/_files.txt", bytes(list));
+    std::string py = "import zipfile, os\nz = zipfile.ZipFile('" + zip + "', 'w', zipfile.ZIP_DEFLATED)\n"
+                     "z.write('" + dir + "/_files.txt', '_files.txt')\n";
+    for (const PackFile &f : files) {
+        write_file(dir + "/" + std::to_string(&f - &files[0]), f.data);
+        py += "z.write('" + dir + "/" + std::to_string(&f - &files[0]) + "', '" + f.path + "')\n";
+    }
+    py += "z.close()\n";
+    write_file(work + "/zip.py", bytes(py));
+    EXPECT_EQ(tools_run("python3 " + work + "/zip.py"), 0);
+    return read_file(zip);
+}
+
+TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldFileOnFailure)
+{
+    ContentSetup s;
+    s.add_pack("textures", "1", "hd", {{"big.bin", bytes("old big")}, {"small.txt", bytes("old small")}});
+    ASSERT_EQ(s.run("install textures").code, 0);
+    // An outside file linked to an installed name: the new version does not write through it.
+    ASSERT_EQ(tools_run("echo outside > " + s.work + "/outside && ln -f " + s.work + "/outside " + s.hd("small.txt")),
+              0);
+    std::vector<PackFile> v2 = {{"small.txt", bytes("new small")}, {"big.bin", std::vector<uint8_t>(3 << 20, 7)}};
+    std::vector<uint8_t> zip = py_pack(s.work, v2);
+    ASSERT_LT(zip.size(), 200000u);
+    write_file(s.srv + "/textures.zip", zip);
+    s.manifest = manifest_line("textures", "2", "hd", "textures.zip", zip);
+    s.write_manifest();
+    ContentRun r;
+    {
+        FileSizeLimit limit(1 << 20);  // the download fits, the 3 MiB file does not
+        r = s.run("install textures");
+    }
+    EXPECT_EQ(r.code, 5) << r.text();
+    EXPECT_EQ(r.lines.back(), "ERROR: Cannot extract big.bin of the pack textures (disk full?).");
+    EXPECT_EQ(text_of(s.hd("big.bin")), "old big");  // the old file stays whole
+    EXPECT_FALSE(exists(s.hd("big.bin.tarven-new")));
+    EXPECT_EQ(text_of(s.work + "/outside"), "outside\n");
+    EXPECT_EQ(text_of(s.hd("small.txt")), "new small");
+
+    r = s.run("install textures");
+    EXPECT_EQ(r.code, 0) << r.text();
+    EXPECT_EQ(read_file(s.hd("big.bin")), std::vector<uint8_t>(3 << 20, 7));
+}
+
 TEST(ContentPacks, VerifyNamesFiveOfManyDamagedFiles)
 {
     ContentSetup s;
