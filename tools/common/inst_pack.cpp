@@ -141,3 +141,27 @@ int inst_lines_next(text_lines *t, const char **line, size_t *len)
     t->p = nl ? nl + 1 : t->end;
     return 1;
 }
+
+size_t inst_record_parse(const char *text, size_t len, char *version, size_t version_size, char *target,
+                         size_t target_size, char *title, size_t title_size)
+{
+    static const char *const Keys[3] = {"version=", "target=", "title="};
+    char *outs[3] = {version, target, title};
+    size_t sizes[3] = {version_size, target_size, title_size};
+    text_lines t;
+    inst_lines_init(&t, text, len);
+    const char *line;
+    size_t n;
+    const char *body = text;
+    while (inst_lines_next(&t, &line, &n)) {
+        if (!memchr(line, '=', n))
+            break;
+        for (int k = 0; k < 3; k++) {
+            size_t kl = strlen(Keys[k]);
+            if (outs[k] && n >= kl && memcmp(line, Keys[k], kl) == 0)
+                field(outs[k], sizes[k], line + kl, line + n);
+        }
+        body = t.p;
+    }
+    return (size_t)(body - text);
+}

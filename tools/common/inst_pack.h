@@ -35,6 +35,13 @@ int inst_pack_file_line(const char *line, size_t len, char digest[65], int64_t *
 // One line of _links.txt: the new path and the file's path, 1 when it has a TAB.
 int inst_pack_link_line(const char *line, size_t len, char *newpath, size_t new_size, char *path, size_t path_size);
 
+// An installed-pack record: "version=", "target=" and "title=" lines up to
+// the first line without '=', then the pack's file list. The header's values
+// (cut to their buffers; left as they are when absent) and the offset of the
+// file list.
+size_t inst_record_parse(const char *text, size_t len, char *version, size_t version_size, char *target,
+                         size_t target_size, char *title, size_t title_size);
+
 // Walks the lines of a text [text, text + len): LF ends a line, a CR before
 // it is dropped. 1 and the next line at *line (not terminated) while there is one.
 struct text_lines {

@@ -107,18 +107,9 @@ static char *read_whole(const char *path, size_t *len)
 // The file lines of a record: the text after its header.
 static const char *record_body(const char *text, size_t len, size_t *body_len)
 {
-    text_lines t;
-    inst_lines_init(&t, text, len);
-    const char *line;
-    size_t n;
-    const char *at = text;
-    while (inst_lines_next(&t, &line, &n)) {
-        if (!memchr(line, '=', n))
-            break;
-        at = t.p;
-    }
-    *body_len = len - (size_t)(at - text);
-    return at;
+    size_t at = inst_record_parse(text, len, nullptr, 0, nullptr, 0, nullptr, 0);
+    *body_len = len - at;
+    return text + at;
 }
 
 static char *read_record(const manifest_entry *e, size_t *len)
@@ -216,23 +207,19 @@ void content_records_load(void)
             continue;
         char path[4096];
         inst_join(path, sizeof path, dir, file);
-        FILE *f = fopen(path, "rb");
-        if (!f)
+        size_t len;
+        char *text = read_whole(path, &len);
+        if (!text)
             continue;
-        char line[512];
+        // The manifest's target and title win over the record's.
         manifest_entry *e = &Packs[i];
-        while (fgets(line, sizeof line, f)) {
-            line[strcspn(line, "\r\n")] = 0;
-            if (!strchr(line, '='))
-                break;
-            if (strncmp(line, "version=", 8) == 0)
-                inst_strlcpy(e->installed, line + 8, sizeof e->installed);
-            else if (strncmp(line, "target=", 7) == 0 && !e->target[0])
-                inst_strlcpy(e->target, line + 7, sizeof e->target);
-            else if (strncmp(line, "title=", 6) == 0 && !e->title[0])
-                inst_strlcpy(e->title, line + 6, sizeof e->title);
-        }
-        fclose(f);
+        char target[sizeof e->target] = "", title[sizeof e->title] = "";
+        inst_record_parse(text, len, e->installed, sizeof e->installed, target, sizeof target, title, sizeof title);
+        if (!e->target[0])
+            memcpy(e->target, target, sizeof target);
+        if (!e->title[0])
+            memcpy(e->title, title, sizeof title);
+        free(text);
     }
     inst_list_free(&list);
 }
