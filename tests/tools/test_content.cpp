@@ -430,6 +430,21 @@ TEST(ContentPacks, RecordLinesOutsideTheTargetAreNotUsed)
     EXPECT_EQ(text_of(s.work + "/victim"), "victim");
 }
 
+TEST(ContentHttp, AnswersInMemory)
+{
+    ContentSetup s;
+    write_file(s.srv + "/manifest.txt", std::vector<uint8_t>());  // an empty answer is a good one
+    ContentRun r = s.run("list");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.lines.empty()) << r.text();
+    write_file(s.srv + "/manifest.txt", std::vector<uint8_t>((16u << 20) + 1, '#'));
+    r = s.run("list");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.lines[0], "ERROR: The answer of " + s.server.url("manifest.txt") + " is larger than 16 MiB.");
+    write_file(s.srv + "/manifest.txt", std::vector<uint8_t>(16u << 20, '#'));
+    EXPECT_EQ(s.run("list").code, 0);
+}
+
 TEST(ContentHttp, TokenAndRedirects)
 {
     ContentSetup s(true);
