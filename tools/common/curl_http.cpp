@@ -118,7 +118,7 @@ int net_get(const net_request *req, net_result *res)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 1024L * 1024);
         curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, nullptr);
         if (req->user_agent)
             curl_easy_setopt(c, CURLOPT_USERAGENT, req->user_agent);

@@ -1,8 +1,11 @@
 // Every transfer of the content manager: one GET into a file or memory,
 // hashed on the way, bounded by the size the caller expects.
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "tools/common/curl_http.h"
 #include "tools/common/inst_files.h"
@@ -12,9 +15,98 @@ int Http_github = 0;
 
 enum { STOP_NONE, STOP_WRITE, STOP_TOO_LONG, STOP_TOO_BIG, STOP_MEMORY };
 
+// A download into a file is hashed on a thread of its own while the next
+// bytes arrive: the received bytes are copied into a few blocks that the
+// hasher takes in order.
+enum { HASH_SLOTS = 8, HASH_BLOCK = 1 << 20 };
+
+struct hash_pipe {
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable changed;
+    uint8_t *slot[HASH_SLOTS];
+    size_t len[HASH_SLOTS];
+    int head = 0, count = 0;    // head: the slot being filled; count: slots waiting for the hasher
+    bool done = false;
+    sha256_ctx *sha = nullptr;
+};
+
+static void hash_run(hash_pipe *h)
+{
+    int tail = 0;
+    for (;;) {
+        std::unique_lock<std::mutex> hold(h->lock);
+        h->changed.wait(hold, [h] { return h->count > 0 || h->done; });
+        if (h->count == 0)
+            return;
+        hold.unlock();
+        inst_sha256_add(h->sha, h->slot[tail], h->len[tail]);
+        hold.lock();
+        h->len[tail] = 0;
+        tail = (tail + 1) % HASH_SLOTS;
+        h->count--;
+        h->changed.notify_all();
+    }
+}
+
+static int hash_start(hash_pipe *h, sha256_ctx *sha)
+{
+    h->sha = sha;
+    for (int i = 0; i < HASH_SLOTS; i++) {
+        h->slot[i] = (uint8_t *)malloc(HASH_BLOCK);
+        h->len[i] = 0;
+        if (!h->slot[i]) {
+            for (int k = 0; k <= i; k++)
+                free(h->slot[k]);
+            return 0;
+        }
+    }
+    h->worker = std::thread(hash_run, h);
+    return 1;
+}
+
+// Hands the filled slot over; waits while every slot is taken.
+static void hash_publish(hash_pipe *h)
+{
+    std::unique_lock<std::mutex> hold(h->lock);
+    h->count++;
+    h->head = (h->head + 1) % HASH_SLOTS;
+    h->changed.notify_all();
+    h->changed.wait(hold, [h] { return h->count < HASH_SLOTS; });
+}
+
+static void hash_add(hash_pipe *h, const uint8_t *data, size_t n)
+{
+    while (n > 0) {
+        size_t &len = h->len[h->head];
+        size_t take = HASH_BLOCK - len < n ? HASH_BLOCK - len : n;
+        memcpy(h->slot[h->head] + len, data, take);
+        len += take;
+        data += take;
+        n -= take;
+        if (len == HASH_BLOCK)
+            hash_publish(h);
+    }
+}
+
+static void hash_finish(hash_pipe *h)
+{
+    if (h->len[h->head] > 0)
+        hash_publish(h);
+    {
+        std::lock_guard<std::mutex> hold(h->lock);
+        h->done = true;
+        h->changed.notify_all();
+    }
+    h->worker.join();
+    for (int i = 0; i < HASH_SLOTS; i++)
+        free(h->slot[i]);
+}
+
 struct http_job {
     download_stream *s;
     int stop;
+    hash_pipe *hasher;  // none: hashed at once
 };
 
 void content_stream_init(download_stream *s, int fd, int64_t expected, const char *label)
@@ -58,7 +150,10 @@ static int on_body(void *user, const uint8_t *data, size_t n)
         j->stop = STOP_TOO_LONG;
         return 0;
     }
-    inst_sha256_add(&s->sha, data, n);
+    if (j->hasher)
+        hash_add(j->hasher, data, n);
+    else
+        inst_sha256_add(&s->sha, data, n);
     if (s->fd >= 0) {
         if (!inst_write_all(s->fd, data, n)) {
             j->stop = STOP_WRITE;
@@ -123,10 +218,15 @@ int content_http_get(const char *url, download_stream *s)
         snprintf(token, sizeof token, "%s: %s", Header_name, Header_value);
         headers[n_headers++] = token;
     }
-    http_job job = {s, STOP_NONE};
+    hash_pipe pipe;
+    http_job job = {s, STOP_NONE, nullptr};
+    if (s->fd >= 0 && hash_start(&pipe, &s->sha))
+        job.hasher = &pipe;
     net_request req = {url, User_agent, headers, n_headers, on_body, on_length, &job};
     net_result res;
     net_get(&req, &res);
+    if (job.hasher)
+        hash_finish(job.hasher);
     switch (res.code) {
     case NET_OK:
         if (s->fd < 0 && !s->mem) {

@@ -264,8 +264,11 @@ int content_download_pack(int pack, const char *path)
 
 // ---- the verification cache ----
 
+// Keyed by the file's identity; the stamp tells a file written since (or a
+// new file under a reused inode number, as a reinstall makes) from the one
+// that was hashed.
 struct id_cache_entry {
-    uint64_t dev, ino;
+    uint64_t dev, ino, stamp;
     char sha[65];
     uint8_t used;
 };
@@ -279,21 +282,26 @@ static size_t id_slot(uint64_t dev, uint64_t ino, size_t cap)
     return (size_t)(h ^ (h >> 29)) & (cap - 1);
 }
 
-static const char *id_find(uint64_t dev, uint64_t ino)
+static id_cache_entry *id_find(uint64_t dev, uint64_t ino)
 {
     if (!Id_cache)
         return nullptr;
     for (size_t i = id_slot(dev, ino, Id_cap);; i = (i + 1) & (Id_cap - 1)) {
-        const id_cache_entry *c = &Id_cache[i];
+        id_cache_entry *c = &Id_cache[i];
         if (!c->used)
             return nullptr;
         if (c->dev == dev && c->ino == ino)
-            return c->sha;
+            return c;
     }
 }
 
-static void id_put(uint64_t dev, uint64_t ino, const char *sha)
+static void id_put(uint64_t dev, uint64_t ino, uint64_t stamp, const char *sha)
 {
+    if (id_cache_entry *old = id_find(dev, ino)) {
+        old->stamp = stamp;
+        inst_strlcpy(old->sha, sha, sizeof old->sha);
+        return;
+    }
     if (Id_count * 2 >= Id_cap) {
         size_t cap = Id_cap ? Id_cap * 2 : 4096;
         id_cache_entry *t = (id_cache_entry *)calloc(cap, sizeof *t);
@@ -316,6 +324,7 @@ static void id_put(uint64_t dev, uint64_t ino, const char *sha)
         j = (j + 1) & (Id_cap - 1);
     Id_cache[j].dev = dev;
     Id_cache[j].ino = ino;
+    Id_cache[j].stamp = stamp;
     inst_strlcpy(Id_cache[j].sha, sha, sizeof Id_cache[j].sha);
     Id_cache[j].used = 1;
     Id_count++;
@@ -324,19 +333,19 @@ static void id_put(uint64_t dev, uint64_t ino, const char *sha)
 // Digest of a file, through the cache by its identity.
 static int file_digest(const char *path, char out[65])
 {
-    uint64_t dev, ino;
-    int have_id = inst_file_id(path, &dev, &ino);
+    uint64_t dev, ino, stamp;
+    int have_id = inst_file_id(path, &dev, &ino, &stamp);
     if (have_id) {
-        const char *c = id_find(dev, ino);
-        if (c) {
-            inst_strlcpy(out, c, 65);
+        const id_cache_entry *c = id_find(dev, ino);
+        if (c && c->stamp == stamp) {
+            inst_strlcpy(out, c->sha, 65);
             return 1;
         }
     }
     if (!inst_sha256_file(path, out))
         return 0;
     if (have_id)
-        id_put(dev, ino, out);
+        id_put(dev, ino, stamp, out);
     return 1;
 }
 
