@@ -238,7 +238,7 @@ TEST(ContentPacks, ArchiveEdgeCases)
     s.add_pack("nolist", "1", "hd", texture_files(), nolist);
     PackOptions extra;
     extra.extra = {{"_private.txt", bytes("x")}, {"folder/", {}}};
-    s.add_pack("under", "1", "hd", {{"folder/_kept.txt", bytes("kept")}}, extra);
+    s.add_pack("under", "1", "hd", {{"folder/_kept.txt", bytes("kept")}, {"two..dots.txt", bytes("dots")}}, extra);
     s.add_pack("climb", "1", "hd", {{"a.txt", bytes("a")}, {"../x", bytes("outside")}});
     PackOptions badlink;
     badlink.links = {{"../../y", "a.txt"}};
@@ -259,6 +259,7 @@ TEST(ContentPacks, ArchiveEdgeCases)
     r = s.run("install under");
     EXPECT_EQ(r.code, 0) << r.text();
     EXPECT_EQ(text_of(s.hd("folder/_kept.txt")), "kept");
+    EXPECT_EQ(text_of(s.hd("two..dots.txt")), "dots");  // ".." inside a name is no climb
     EXPECT_FALSE(exists(s.hd("_private.txt")));
     EXPECT_FALSE(exists(s.hd("_files.txt")));
 

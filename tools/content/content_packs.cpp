@@ -121,6 +121,15 @@ static char *read_record(const manifest_entry *e, size_t *len)
     return read_whole(path, len);
 }
 
+// A checked relative path joined below the target folder; 0 when it does not fit.
+static int join_below(char *out, size_t size, const char *target, const char *rel)
+{
+    if (strlen(target) + 1 + strlen(rel) >= size)
+        return 0;
+    inst_join(out, size, target, rel);
+    return 1;
+}
+
 // ---- the manifest and the records ----
 
 void content_manifest_merge(const char *text, size_t len)
@@ -377,7 +386,7 @@ int content_verify(int pack, int quiet)
         if (!inst_pack_file_line(line, n, digest, &size, rel, sizeof rel))
             continue;
         char path[4096], sha[65];
-        int good = (size_t)(n - 65) < sizeof rel && inst_pack_path_ok(rel) && inst_safe_join(path, sizeof path, target, rel) &&
+        int good = (size_t)(n - 65) < sizeof rel && inst_pack_path_ok(rel) && join_below(path, sizeof path, target, rel) &&
                    inst_file_size(path) == size && file_digest(path, sha) && strcmp(sha, digest) == 0;
         if (!good) {
             if (bad < 5)
@@ -407,7 +416,7 @@ int content_verify(int pack, int quiet)
 static void remove_file(const char *target, const char *rel)
 {
     char path[4096];
-    if (!inst_pack_path_ok(rel) || !inst_safe_join(path, sizeof path, target, rel))
+    if (!inst_pack_path_ok(rel) || !join_below(path, sizeof path, target, rel))
         return;
     inst_unlink(path);
     size_t base = strlen(target);
