@@ -485,6 +485,12 @@ TEST(ContentHttp, TokenAndRedirects)
     }
     EXPECT_EQ(plain, 2);  // the http one was never asked for
 
+    // Without a header name no header goes, token or not.
+    write_file(s.root + "/content.ini", bytes("[content]\nclient_header=\nclient_token=secret\n"));
+    ASSERT_EQ(s.run("list").code, 0);
+    req = s.server.requests();
+    EXPECT_EQ(req.back().substr(0, req.back().rfind('\t')), "/manifest.txt\t-");
+
     // An address with a user part, or plain http to another host: refused before any request.
     ContentRun u = content_run(Program, "--root " + s.root + " --url http://127.0.0.1:1@other.host/ list");
     EXPECT_EQ(u.code, 3);
