@@ -163,7 +163,7 @@ ContentRun content_run(const std::string &program, const std::string &args, cons
     ContentRun r;
     std::string out;
     r.code = tools_run("env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u all_proxy -u ALL_PROXY "
-                       "-u no_proxy -u NO_PROXY " + env + " " + program + " " + args + " 2>/dev/null",
+                       "-u no_proxy -u NO_PROXY " + env + " timeout 120 " + program + " " + args + " 2>/dev/null",
                        &out);
     size_t at = 0, nl;
     while ((nl = out.find('\n', at)) != std::string::npos) {

@@ -50,5 +50,5 @@ struct ContentRun {
     std::string text() const;
 };
 // Runs tarven-content with the arguments (a shell word list), standard error
-// dropped, the proxy variables cleared, env put in front.
+// dropped, the proxy variables cleared, env put in front; ended after 120 s.
 ContentRun content_run(const std::string &program, const std::string &args, const std::string &env = "");
