@@ -14,6 +14,9 @@ function(tarven_folder_library name)
     endforeach()
     list(FILTER _src EXCLUDE REGEX "/engine/game/main\\.cpp$")
     list(FILTER _src EXCLUDE REGEX "/engine/[a-z0-9]+/[a-z0-9_]+_standin\\.cpp$")
+    # The tools' modules on libcurl build into a library of their own
+    # (tarven_tools_curl), so that a tool without downloads needs no libcurl.
+    list(FILTER _src EXCLUDE REGEX "/tools/common/curl_[a-z0-9_]+\\.cpp$")
     if(NOT _src)
         return()
     endif()

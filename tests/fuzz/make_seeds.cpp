@@ -514,6 +514,81 @@ static void tools_seeds()
     seed("cue", "audio-first", "FILE x.bin BINARY\nTRACK 01 AUDIO\nTRACK 02 MODE1/2048\n");
 }
 
+// One ustar header block and the member's data padded to whole blocks.
+static void tar_member(std::vector<uint8_t> &out, const std::string &name, char type, const std::string &data,
+                       const std::string &prefix = "")
+{
+    uint8_t h[512] = {};
+    std::memcpy(h, name.data(), std::min<size_t>(name.size(), 100));
+    std::snprintf((char *)h + 100, 8, "%07o", 0644);
+    std::snprintf((char *)h + 108, 8, "%07o", 0);
+    std::snprintf((char *)h + 116, 8, "%07o", 0);
+    std::snprintf((char *)h + 124, 12, "%011o", (unsigned)data.size());
+    std::snprintf((char *)h + 136, 12, "%011o", 0);
+    h[156] = (uint8_t)type;
+    std::memcpy(h + 257, "ustar\0" "00", 8);
+    std::memcpy(h + 345, prefix.data(), std::min<size_t>(prefix.size(), 155));
+    std::memset(h + 148, ' ', 8);
+    unsigned sum = 0;
+    for (uint8_t b : h)
+        sum += b;
+    std::snprintf((char *)h + 148, 8, "%06o", sum);
+    out.insert(out.end(), h, h + 512);
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize((out.size() + 511) / 512 * 512);
+}
+
+static std::vector<uint8_t> gzip_of(const std::vector<uint8_t> &data)
+{
+    std::vector<uint8_t> out = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
+    std::vector<uint8_t> body = deflate_raw(data, 6, Z_DEFAULT_STRATEGY);
+    out.insert(out.end(), body.begin(), body.end());
+    uint32_t crc = (uint32_t)crc32(0, data.data(), (uInt)data.size()), n = (uint32_t)data.size();
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)(crc >> (8 * i)));
+    for (int i = 0; i < 4; i++)
+        out.push_back((uint8_t)(n >> (8 * i)));
+    return out;
+}
+
+static void content_seeds()
+{
+    std::string sha(64, 'a');
+    seed("upd_releases", "list",
+         "[{\"tag_name\": \"v1.1\", \"html_url\": \"https://example.org/r/1.1\", \"draft\": false, "
+         "\"prerelease\": false, \"published_at\": \"2026-01-01T00:00:00Z\", \"body\": {\"a\": [1, 2.5e3, null]},"
+         " \"assets\": [{\"name\": \"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": "
+         "\"https://example.org/d/a.tar.gz\", \"size\": 1234, \"digest\": \"sha256:" + sha + "\"}]},"
+         " {\"tag_name\": \"1.2-rc.1\", \"prerelease\": true, \"assets\": []}]");
+    seed("upd_releases", "escapes", "[{\"tag_name\": \"v1\\\"\\\\\\n\\u00e9\\ud83d\\udc09\\ud800\"}]");
+    seed("upd_releases", "deep", std::string(70, '[') + std::string(70, ']'));
+
+    std::string line = "textures\t2.0\thd\ttextures.zip\t880\t" + sha + "\t0\tUpscaled\n";
+    seed("manifest", "plain", "# packs\n\n" + line + "patch13\t1.3\tdata\tp/patch13.zip\t10\t" + sha +
+                                  "\t5\t\r\nbad\tline\n../x\t1\thd\tx.zip\t1\t" + sha + "\t0\t\n");
+    std::string files = sha + " 5 textures/a.png\n" + sha + " 12 b.txt\r\n" + sha + " x ../c\n";
+    seed("pack_lists", "files", files);
+    seed("pack_lists", "links", "textures/c.png\ttextures/a.png\n../x\ty\nnotab\n");
+    seed("pack_record", "record", "version=2.0\ntarget=hd\ntitle=Upscaled\n" + files);
+    seed("content_ini", "ini", "top=1\n[content]\n  base_url = https://example.org/c/\n; client_token = x\n"
+                               "client_header=X-Tarven-Client\n\t[update]\nreleases_url=https://example.org/r\n[broken\n");
+
+    std::vector<uint8_t> tar;
+    tar_member(tar, "./", '5', "");
+    tar_member(tar, "tarven.txt", '0', "program");
+    tar_member(tar, "data/", '5', "");
+    tar_member(tar, "readme.txt", '0', "read me", "data");
+    tar_member(tar, "link", '2', "");
+    std::vector<uint8_t> pax;
+    tar_member(pax, "PaxHeader", 'x', "27 path=data/long/name.txt\n");
+    tar_member(pax, "short", '0', "long");
+    pax.resize(pax.size() + 1024);
+    std::vector<uint8_t> plain = tar;
+    plain.resize(plain.size() + 1024);
+    seed("release_archive", "ustar", gzip_of(plain));
+    seed("release_archive", "pax", gzip_of(pax));
+}
+
 // Brain files: the smallest accepted size with a few sight bits, one byte
 // short of it, and a longer one.
 // The index length, the index and the data file of the pictures.
@@ -653,6 +728,7 @@ int main(int argc, char **argv)
     savegame_seeds();
     controls_seeds();
     tools_seeds();
+    content_seeds();
     brain_seeds();
     demo_seeds();
     scores_seeds();

@@ -1,6 +1,6 @@
 // File routines of the tools over a small POSIX layer (stat, link, directory
-// listing, unlink, statvfs, descriptors). This file is the tools' only user of
-// POSIX calls.
+// listing, unlink, statvfs, descriptors). With inst_proc.cpp (processes) the
+// tools' only user of POSIX calls.
 #include "tools/common/inst_files.h"
 
 #include <cctype>
@@ -133,6 +133,30 @@ int inst_unlink(const char *path)
         return 0;
     unlink(path);
     return lstat(path, &st) != 0;
+}
+
+int inst_rename(const char *from, const char *to)
+{
+    return rename(from, to) == 0;
+}
+
+int inst_file_id(const char *path, uint64_t *dev, uint64_t *ino, uint64_t *stamp)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    *dev = (uint64_t)st.st_dev;
+    *ino = (uint64_t)st.st_ino;
+    uint64_t h = (uint64_t)st.st_size * 0x9E3779B97F4A7C15ull;
+    h ^= ((uint64_t)st.st_mtim.tv_sec * 1000000000ull + (uint64_t)st.st_mtim.tv_nsec) * 0xC2B2AE3D27D4EB4Full;
+    h ^= ((uint64_t)st.st_ctim.tv_sec * 1000000000ull + (uint64_t)st.st_ctim.tv_nsec) * 0x165667B19E3779F9ull;
+    *stamp = h;
+    return 1;
+}
+
+int inst_rmdir(const char *path)
+{
+    return rmdir(path) == 0;
 }
 
 int inst_link_or_copy(const char *existing, const char *newpath)

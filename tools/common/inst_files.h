@@ -34,6 +34,15 @@ int inst_find_dir(const char *folder, const char *name, char *out, size_t size);
 int inst_remove_tree(const char *path);
 // Removes a file (or a link); 1 when nothing is left at the path.
 int inst_unlink(const char *path);
+// Renames from over to (a file already at to is replaced in one step).
+int inst_rename(const char *from, const char *to);
+// The identity of a file (device and inode), the same for every hard-linked
+// name of it, and a stamp of its state (size and change times) that differs
+// once it is written or replaced by a new file under a reused inode; 0 when
+// it cannot be read.
+int inst_file_id(const char *path, uint64_t *dev, uint64_t *ino, uint64_t *stamp);
+// Removes an empty folder; 1 when it was removed.
+int inst_rmdir(const char *path);
 // 1 when both paths name one existing file (the same file, not a copy).
 int inst_same_file(const char *a, const char *b);
 // Free bytes on the volume of the path, -1 when it cannot be read.

@@ -9,6 +9,7 @@
 
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_iso.h"
+#include "tools/common/inst_line.h"
 #include "tools/common/inst_sha256.h"
 #include "tools/common/inst_zip.h"
 
@@ -79,23 +80,6 @@ static const char Usage[] =
     "  --dest    the data folder to make\n"
     "  --check   only examine the sources";
 
-__attribute__((format(printf, 1, 2))) static void import_line(const char *fmt, ...)
-{
-    char line[8192];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
-    // One message a line: a line end in a name from an archive or image
-    // would make lines of its own for the reader.
-    for (char *c = line; *c; c++)
-        if (*c == '\n' || *c == '\r')
-            *c = '?';
-    fputs(line, stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
-}
-
 __attribute__((format(printf, 2, 3))) static int import_error(int code, const char *fmt, ...)
 {
     char msg[2048];
@@ -103,7 +87,7 @@ __attribute__((format(printf, 2, 3))) static int import_error(int code, const ch
     va_start(ap, fmt);
     vsnprintf(msg, sizeof msg, fmt, ap);
     va_end(ap);
-    import_line("ERROR: %s", msg);
+    inst_line("ERROR: %s", msg);
     return code;
 }
 
@@ -118,7 +102,7 @@ static int32_t import_percent()
 static void import_progress(const char *text)
 {
     Last_percent = import_percent();
-    import_line("PROGRESS %d %s", Last_percent, text);
+    inst_line("PROGRESS %d %s", Last_percent, text);
 }
 
 static void import_copy_progress(int64_t bytes, void *user)
@@ -646,7 +630,7 @@ static int source_is_patched()
             known = 0;
     }
     if (!known) {
-        import_line("INFO the source has the files of the 1.3 patch, but they cannot be verified (no SHA-256 known)");
+        inst_line("INFO the source has the files of the 1.3 patch, but they cannot be verified (no SHA-256 known)");
         return 0;
     }
     for (const patch_row &row : Patch13) {
@@ -692,7 +676,7 @@ static int copy_entry(const plan_entry *p, const char *dest)
 
 static void not_verified(const char *name)
 {
-    import_line("INFO patch file %s could not be verified (no SHA-256 of the 1.3 file is known)", name);
+    inst_line("INFO patch file %s could not be verified (no SHA-256 of the 1.3 file is known)", name);
 }
 
 static int patch_from_folder(const char *patch, const char *dest)
@@ -712,7 +696,7 @@ static int patch_from_folder(const char *patch, const char *dest)
                 return import_error(EXIT_WRITE, "Cannot write %s.", dst);
             }
         }
-        import_line("INFO patch file %s", row.name);
+        inst_line("INFO patch file %s", row.name);
         if (!row.digest[0])
             not_verified(row.name);
     }
@@ -753,7 +737,7 @@ static int patch_from_zip(const char *patch, const char *dest)
             return import_error(EXIT_PATCH, "%s of the patch archive is not the file of the 1.3 patch (SHA-256 %s).",
                                 row.name, digest);
         }
-        import_line("INFO patch file %s", row.name);
+        inst_line("INFO patch file %s", row.name);
         if (!row.digest[0])
             not_verified(row.name);
     }
@@ -766,7 +750,7 @@ static int check_result(const char *dest)
     for (const patch_row &row : Patch13) {
         char path[2048], digest[65];
         if (!row.digest[0]) {
-            import_line("INFO %s in %s could not be verified (no SHA-256 of the 1.3 file is known)", row.name, dest);
+            inst_line("INFO %s in %s could not be verified (no SHA-256 of the 1.3 file is known)", row.name, dest);
             continue;
         }
         if (!inst_find_name(dest, row.name, path, sizeof path) || !inst_sha256_file(path, digest) ||
@@ -824,13 +808,13 @@ static int run(int argc, char **argv)
     if (code)
         return code;
     if (Src.kind == KIND_ZIP_IMAGE || Src.kind == KIND_ZIP_FOLDER)
-        import_line("SOURCE disc %s (%s)", Src.path, Src.image_name[0] ? Src.image_name : "/");
+        inst_line("SOURCE disc %s (%s)", Src.path, Src.image_name[0] ? Src.image_name : "/");
     else
-        import_line("SOURCE disc %s", Src.kind == KIND_FOLDER ? Src.root : Src.path);
+        inst_line("SOURCE disc %s", Src.kind == KIND_FOLDER ? Src.root : Src.path);
     if (Src.n_cow < 57)
-        import_line("INFO the disc has %d .COW files (57 expected)", Src.n_cow);
+        inst_line("INFO the disc has %d .COW files (57 expected)", Src.n_cow);
     if (!Patch_table_read)
-        import_line("INFO the table of the 1.3 patch files (%s) cannot be read: the patch files cannot be verified",
+        inst_line("INFO the table of the 1.3 patch files (%s) cannot be read: the patch files cannot be verified",
                     Patch_table_path[0] ? Patch_table_path : "patch13.txt");
 
     if ((code = plan_make()) != 0)
@@ -842,11 +826,11 @@ static int run(int argc, char **argv)
                             name);
     }
     int patched = source_is_patched();
-    import_line("PATCHED %s", patched ? "yes" : "no");
+    inst_line("PATCHED %s", patched ? "yes" : "no");
     Total_bytes = 0;
     for (int32_t i = 0; i < N_plan; i++)
         Total_bytes += (int64_t)Plan[i].size;
-    import_line("FILES %d %lld", N_plan, (long long)Total_bytes);
+    inst_line("FILES %d %lld", N_plan, (long long)Total_bytes);
     if (check)
         return EXIT_DONE;
     if (!patched && !patch)
@@ -883,7 +867,7 @@ static int run(int argc, char **argv)
         return code;
     Done_bytes = Total_bytes;
     import_progress("Done");
-    import_line("INFO %d files in %s", N_plan, dest);
+    inst_line("INFO %d files in %s", N_plan, dest);
     return EXIT_DONE;
 }
 
