@@ -222,3 +222,30 @@ TEST(Launcher, ShowsItsWindowUnderX)
     EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
     picture_check(l.shot("x11.ppm"), "launcher_en.ppm");
 }
+
+TEST(Launcher, SettingsThatCannotBeWrittenShowABoxBeforeTheLauncherCloses)
+{
+    Launcher l;
+    l.write(l.root + "/file", "not a folder");
+    std::string user = l.root + "/file/user";
+    l.write(l.root + "/script.txt", "key space\nkey alt+c\nshot box.ppm\nkey return\n");
+    std::string cmd = "cd '" + l.root + "' && env TARVEN_UI_SCRIPT='" + l.root + "/script.txt' timeout -s KILL 120 '" +
+                      l.install + "/tarven-launcher' --userdir '" + user + "' > '" + l.root + "/out.txt' 2>&1";
+    EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
+    EXPECT_FALSE(l.shot("box.ppm").empty()) << "the launcher was still open with its box";
+    EXPECT_FALSE(std::ifstream(user + "/tarven.cfg").good());
+}
+
+TEST(Launcher, RunsFromItsInstallFolderWithTheFontBesideIt)
+{
+    Launcher l;
+    std::string prefix = l.root + "/prefix";
+    ASSERT_EQ(tools_run("cmake --install '" + Built + "' --prefix '" + prefix + "' > /dev/null 2>&1"), 0);
+    ASSERT_TRUE(std::ifstream(prefix + "/DejaVuSans.ttf").good());
+    l.write(l.user + "/launcher.cfg", "CheckUpdates=0\nLastCheck=0\nLatest=1.2\nLatestPage=-\n");
+    l.write(l.root + "/script.txt", "shot installed.ppm\n");
+    std::string cmd = "cd '" + l.root + "' && env TARVEN_UI_SCRIPT='" + l.root + "/script.txt' timeout -s KILL 120 '" +
+                      prefix + "/tarven-launcher' --userdir '" + l.user + "' > '" + l.root + "/out.txt' 2>&1";
+    EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
+    picture_check(l.shot("installed.ppm"), "launcher_en.ppm");
+}
