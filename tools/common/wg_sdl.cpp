@@ -59,12 +59,20 @@ void wg_sdl_stop(void)
     Script = nullptr;
 }
 
-wg_window *wg_window_open(const char *title, int w, int h)
+int wg_display_dpi(void)
+{
+    float scale = SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay());
+    if (!(scale >= 0.5f && scale <= 8.0f))
+        return 96;
+    return (int)(96 * scale + 0.5f);
+}
+
+static wg_window *window_make(const char *title, int w, int h, SDL_WindowFlags flags)
 {
     wg_window *win = (wg_window *)std::calloc(1, sizeof *win);
     if (!win)
         return nullptr;
-    win->win = SDL_CreateWindow(title, w, h, 0);
+    win->win = SDL_CreateWindow(title, w, h, flags);
     if (!win->win) {
         std::free(win);
         return nullptr;
@@ -72,6 +80,19 @@ wg_window *wg_window_open(const char *title, int w, int h)
     win->w = w;
     win->h = h;
     Script_window = SDL_GetWindowID(win->win);
+    return win;
+}
+
+wg_window *wg_window_open(const char *title, int w, int h)
+{
+    return window_make(title, w, h, 0);
+}
+
+wg_window *wg_window_open_resizable(const char *title, int w, int h, int min_w, int min_h)
+{
+    wg_window *win = window_make(title, w, h, SDL_WINDOW_RESIZABLE);
+    if (win)
+        SDL_SetWindowMinimumSize(win->win, min_w, min_h);
     return win;
 }
 
@@ -207,6 +228,11 @@ static int translate(const SDL_Event &e, wg_input *out)
         return 1;
     case SDL_EVENT_WINDOW_EXPOSED:
         out->kind = WG_IN_EXPOSE;
+        return 1;
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+        out->kind = WG_IN_RESIZE;
+        out->x = (int)e.window.data1;
+        out->y = (int)e.window.data2;
         return 1;
     case SDL_EVENT_KEY_DOWN:
         out->key = key_from_sdl(e.key.key);

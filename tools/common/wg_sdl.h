@@ -18,7 +18,15 @@ int wg_sdl_start(void);
 // Refuses further reports, then ends SDL.
 void wg_sdl_stop(void);
 
+// The system's dots per inch of the main display: 96 times its content
+// scale (96 when it reports none).
+int wg_display_dpi(void);
+
+// A window of w x h pixels; a resizable one reports its new size as
+// WG_IN_RESIZE (x, y = width, height) and is never made smaller than
+// min_w x min_h.
 wg_window *wg_window_open(const char *title, int w, int h);
+wg_window *wg_window_open_resizable(const char *title, int w, int h, int min_w, int min_h);
 void wg_window_close(wg_window *win);
 // Shows the canvas in the window; 1 when shown.
 int wg_window_present(wg_window *win, const wg_canvas *c);

@@ -40,7 +40,7 @@ static char User_cfg[1024], Install_cfg[1024], State_path[1024];
 static lc_settings S;
 static upd_state St;
 static int Changed;
-static const int Dpi = 96; // the layout's unit; the window is laid out at 96 dpi
+static int Dpi = 96; // the system's, once SDL runs
 
 static wg_ui Ui;
 static int Version_text, Notice_text, Notice_button, Impr_box, Gfx_box, Gfx_note, Check_box, Lang_label, Lang_list;
@@ -452,14 +452,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ERROR: The font %s is not beside the program in %s.\n", Wg_font_file, Install);
         return 1;
     }
+    if (!wg_sdl_start()) {
+        std::fprintf(stderr, "ERROR: The window system cannot be started.\n");
+        return 1;
+    }
+    Dpi = wg_display_dpi();
     wg_font *font = wg_font_open(font_path, s(13));
     if (!font) {
         std::fprintf(stderr, "ERROR: The font %s cannot be read.\n", font_path);
-        return 1;
-    }
-    if (!wg_sdl_start()) {
-        std::fprintf(stderr, "ERROR: The window system cannot be started.\n");
-        wg_font_close(font);
+        wg_sdl_stop();
         return 1;
     }
     for (int i = 0; i < Lc_n_opts; i++) {
