@@ -4,6 +4,7 @@
 // content manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -172,7 +173,7 @@ TEST(Launcher, TheDailyCheckReadsTheContentManagersAnswerThroughAPipe)
         if (!r.state.empty())
             l.write(l.user + "/launcher.cfg", r.state);
         l.write(l.install + "/tarven-content", fake_content(r.answer), true);
-        std::string script = r.runs ? "reports 1\n" : "";
+        std::string script = r.runs ? "reports 1\nshot after.ppm\n" : "";
         EXPECT_EQ(l.run(script + "close\n", "--releases http://127.0.0.1:9/releases.json"), 0)
             << l.read(l.root + "/out.txt");
         std::string calls = l.read(l.root + "/content.txt");
@@ -184,6 +185,20 @@ TEST(Launcher, TheDailyCheckReadsTheContentManagersAnswerThroughAPipe)
         std::string cfg = l.read(l.user + "/launcher.cfg");
         EXPECT_NE(cfg.find("\nLatest=" + r.latest + "\n"), std::string::npos) << cfg;
         EXPECT_NE(cfg.find("\nLatestPage=" + r.page + "\n"), std::string::npos) << cfg;
+        // The notice line and its button, as on a start that knew of 1.2.
+        if (r.latest == "1.2") {
+            std::vector<uint8_t> got = l.shot("after.ppm");
+            std::vector<uint8_t> want = read_file(std::string(TARVEN_SOURCE_DIR) + "/tests/data/launcher_en.ppm");
+            // The notice's line left of its button (whose focus mark depends
+            // on when it appeared).
+            const size_t head = 15, row = 780 * 3;
+            ASSERT_EQ(got.size(), want.size());
+            bool same = true;
+            for (size_t y = 40; y < 72; y++)
+                same = same && std::equal(got.begin() + head + y * row, got.begin() + head + y * row + 640 * 3,
+                                          want.begin() + head + y * row);
+            EXPECT_TRUE(same) << "the notice shows once the answer arrived";
+        }
         bool answered = r.answer != "WHATEVER";
         EXPECT_EQ(cfg.find("LastCheck=0\n") == std::string::npos, answered) << "only an answer records the time";
     }
