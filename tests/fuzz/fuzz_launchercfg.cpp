@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/common/upd_state.h"
+#include "tools/common/upd_release.h"
 
 static void body(const uint8_t *data, size_t size)
 {

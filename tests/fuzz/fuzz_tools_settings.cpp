@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "tools/common/lc_ini.h"
 #include "tools/common/lc_settings.h"
 
 static void body(const uint8_t *data, size_t size)

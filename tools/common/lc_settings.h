@@ -2,8 +2,8 @@
 // The game's settings as the window tools show and edit them: the settings
 // table (in step with the game's options table, key for key), reading
 // default.cfg under tarven.cfg, rewriting tarven.cfg with every line the
-// tools do not know kept in its place, the language of the tools, and a
-// reader of INI-style files. Lines of the files may be of any length.
+// tools do not know kept in its place, and the language of the tools.
+// Lines of the files may be of any length.
 #include <cstddef>
 #include <cstdint>
 
@@ -44,11 +44,6 @@ int lc_lang_from_code(const char *code);     // 0 "en", 1 "es", else -1
 int lc_opt_index(const char *key);           // exact key; -1 when none
 const char *lc_label(int choice_row, int index); // "" outside the lists
 int lc_n_labels(int choice_row);             // 2, 2, 3, 7 for rows 1..4
-
-// One value of an INI-style file: in [section] (lines before the first
-// header have the section ""), the line "key = value"; leading blanks of the
-// value skipped, the rest copied (truncated to the buffer). 1 when found.
-int lc_ini_get(const char *path, const char *section, const char *key, char *out, size_t size);
 
 // Whole-file reading for the line readers: the bytes with a zero after them
 // (free with lc_free_file), nullptr when the file cannot be opened or read;

@@ -2,6 +2,7 @@
 // files read and rewritten as the game keeps them, the language choice,
 // INI values and the user folder.
 #include "tools/common/lc_settings.h"
+#include "tools/common/lc_ini.h"
 
 #include <gtest/gtest.h>
 

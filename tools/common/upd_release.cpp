@@ -1,5 +1,5 @@
-// launcher.cfg and the daily release check.
-#include "tools/common/upd_state.h"
+// Versions of the releases, launcher.cfg and the daily release check.
+#include "tools/common/upd_release.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,54 +97,99 @@ int upd_check_due(const upd_state *st, int64_t now)
     return (uint64_t)now - (uint64_t)st->last_check > 86399;
 }
 
-static int is_space(char c)
+// ---- Versions ----
+
+enum { NUM_MAX = 1000000 };
+
+static int is_digit(char c)
 {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+    return c >= '0' && c <= '9';
 }
 
-// The next word of [*p, end): its start and length.
-static size_t next_word(const char **p, const char *end, const char **word)
+// A number of at most NUM_MAX at *p; 0 when there is none or it is larger.
+static int read_number(const char **p, int32_t *out)
 {
-    while (*p < end && is_space(**p))
+    if (!is_digit(**p))
+        return 0;
+    int64_t n = 0;
+    while (is_digit(**p)) {
+        n = n * 10 + (**p - '0');
+        if (n > NUM_MAX)
+            return 0;
         (*p)++;
-    *word = *p;
-    while (*p < end && !is_space(**p))
-        (*p)++;
-    return (size_t)(*p - *word);
+    }
+    *out = (int32_t)n;
+    return 1;
 }
 
-int upd_read_check_output(const char *text, size_t n, char version[64], char page[512])
+int upd_version_parse(const char *text, upd_version *v)
 {
-    version[0] = page[0] = 0;
-    int noupdate = 0, release = 0;
-    const char *p = text, *end = text + n;
-    while (p < end) {
-        const char *line = p;
-        while (p < end && *p != '\r' && *p != '\n')
+    if (!text)
+        return 0;
+    upd_version r = {};
+    r.kind = 3;
+    const char *p = text;
+    if (*p == 'v' || *p == 'V')
+        p++;
+    int count = 0;
+    for (;;) {
+        if (count == 4 || !read_number(&p, &r.num[count]))
+            return 0;
+        count++;
+        if (!*p) {
+            *v = r;
+            return 1;
+        }
+        if (p[0] == '.' && is_digit(p[1])) {
             p++;
-        size_t len = (size_t)(p - line);
-        if (p < end)
-            p++;
-        if (len == 8 && !std::memcmp(line, "NOUPDATE", 8)) {
-            noupdate = 1;
             continue;
         }
-        if (len < 8 || std::memcmp(line, "RELEASE ", 8))
-            continue;
-        const char *q = line + 8, *lend = line + len, *w1, *w2;
-        size_t n1 = next_word(&q, lend, &w1);
-        size_t n2 = next_word(&q, lend, &w2);
-        if (!n1 || !n2 || n1 > 63)
-            continue;
-        std::memcpy(version, w1, n1);
-        version[n1] = 0;
-        if (n2 == 1 && w2[0] == '-')
-            n2 = 0;
-        if (n2 > 511)
-            n2 = 511;
-        std::memcpy(page, w2, n2);
-        page[n2] = 0;
-        release = 1;
+        if (*p == '-' || *p == '.') {
+            p++;
+            break;
+        }
+        return 0;
     }
-    return release ? 2 : noupdate ? 1 : 0;
+    static const char *const Suffixes[] = {"alpha", "beta", "rc"};
+    int kind = -1;
+    for (int k = 0; k < 3 && kind < 0; k++) {
+        size_t n = std::strlen(Suffixes[k]);
+        if (!std::strncmp(p, Suffixes[k], n)) {
+            kind = k;
+            p += n;
+        }
+    }
+    if (kind < 0)
+        return 0;
+    r.kind = kind;
+    if (*p == '.')
+        p++;
+    if (*p && !read_number(&p, &r.pre))
+        return 0;
+    if (*p)
+        return 0;
+    *v = r;
+    return 1;
+}
+
+int upd_version_cmp(const char *a, const char *b)
+{
+    upd_version va, vb;
+    int oka = upd_version_parse(a, &va), okb = upd_version_parse(b, &vb);
+    if (!oka || !okb)
+        return oka - okb;
+    for (int i = 0; i < 4; i++)
+        if (va.num[i] != vb.num[i])
+            return va.num[i] < vb.num[i] ? -1 : 1;
+    if (va.kind != vb.kind)
+        return va.kind < vb.kind ? -1 : 1;
+    if (va.pre != vb.pre)
+        return va.pre < vb.pre ? -1 : 1;
+    return 0;
+}
+
+int upd_version_is_pre(const char *text)
+{
+    upd_version v;
+    return upd_version_parse(text, &v) && v.kind != 3;
 }

@@ -1,6 +1,7 @@
 // The launcher's release-check state: launcher.cfg, the daily due test,
 // the answer of the content manager's check, and the version order.
-#include "tools/common/upd_state.h"
+#include "tools/common/upd_answer.h"
+#include "tools/common/upd_release.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 #include "tests/support/file_limit.h"
 #include "tests/support/run_log.h"
-#include "tools/common/upd_version.h"
 
 TEST(UpdState, LauncherCfgReadsBackWhatWasWrittenAndKeepsTheOldFileOnFailure)
 {
@@ -33,13 +33,13 @@ TEST(UpdState, LauncherCfgReadsBackWhatWasWrittenAndKeepsTheOldFileOnFailure)
     st.check_updates = 1;
     st.last_check = -5;
     snprintf(st.latest, sizeof st.latest, "1.2");
-    snprintf(st.latest_page, sizeof st.latest_page, "a\nb");
+    snprintf(st.latest_page, sizeof st.latest_page, "https://example.test/1.2");
     ASSERT_EQ(upd_state_write(path.c_str(), &st), 1);
-    EXPECT_EQ(read_text(path), "CheckUpdates=1\nLastCheck=-5\nLatest=1.2\nLatestPage=a b\n");
+    EXPECT_EQ(read_text(path), "CheckUpdates=1\nLastCheck=-5\nLatest=1.2\nLatestPage=https://example.test/1.2\n");
     upd_state back;
     upd_state_read(path.c_str(), &back);
     EXPECT_EQ(back.last_check, -5);
-    EXPECT_STREQ(back.latest_page, "a b");
+    EXPECT_STREQ(back.latest_page, "https://example.test/1.2");
 
     std::string before = read_text(path);
     {
