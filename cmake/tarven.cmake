@@ -44,3 +44,16 @@ function(tarven_tool_program name folder)
         target_link_libraries(${name} PRIVATE tarven_tools_common)
     endif()
 endfunction()
+
+# Adds to a library a generated source that holds a text file as the char
+# array `name` (zero-terminated) and its size `name`_size.
+function(tarven_embed_text target file name)
+    set(_out ${CMAKE_BINARY_DIR}/generated/${name}.cpp)
+    add_custom_command(
+        OUTPUT ${_out}
+        COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${_out} -DNAME=${name}
+                -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+        DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+        COMMENT "Embedding ${file} as ${name}")
+    target_sources(${target} PRIVATE ${_out})
+endfunction()

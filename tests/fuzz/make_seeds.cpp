@@ -268,6 +268,21 @@ static void language_seeds()
                                   "2\r\nbad timing\r\nskipped\r\n\r\n");
 }
 
+// The window tools' files: the settings files, launcher.cfg, the catalog
+// and the release check's answer.
+static void tools_window_seeds()
+{
+    seed("tools_settings", "both", "Language=es\nRenderScale=2\n---\nKeyForward=17\nImprovedPathfinding=0\n"
+                                   "Shader=9\nLanguage=en\nLanguage=es\n");
+    seed("tools_settings", "user", "GpuRenderer=0\r\n" + std::string(400, 'x') + "=1\nSetupLanguage=es\n");
+    seed("launchercfg", "state", "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=https://example.test/\n");
+    seed("launchercfg", "odd", "CheckUpdates=0\r\nLastCheck=-99999999999999999999\nLatest=" + std::string(90, 'v') + "\n");
+    seed("tools_catalog", "entries", "# c\nid: port.a\nen: Open\ntr: Abrir\n\nid: port.b\nen: A\\x41\\xe9\\n\ntr: B\\t\n");
+    seed("tools_catalog", "builtin", std::string(Zol_builtin_catalog, Zol_builtin_catalog_size));
+    seed("checkoutput", "release", "INSTALLED 1.0\nRELEASE 1.2 https://example.test/1.2\nINFO x\n");
+    seed("checkoutput", "noupdate", "INSTALLED 1.0\r\nNOUPDATE\r\n");
+}
+
 // The PNG loader of the language and interface pictures.
 static void png_seeds()
 {
@@ -729,6 +744,7 @@ int main(int argc, char **argv)
     controls_seeds();
     tools_seeds();
     content_seeds();
+    tools_window_seeds();
     brain_seeds();
     demo_seeds();
     scores_seeds();

@@ -784,5 +784,7 @@ int upd_check_due(const upd_state *st, int64_t now)
 {
     if (!st->check_updates)
         return 0;
-    return now - st->last_check > 86399 || now < st->last_check;
+    if (now < st->last_check)
+        return 1;
+    return (uint64_t)now - (uint64_t)st->last_check > 86399;
 }
