@@ -7,9 +7,9 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/2d/rle.h"
-#include "tests/support/gr_canvas.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/guards/gr_canvas.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/gr_writers.h"
 
 namespace {
 

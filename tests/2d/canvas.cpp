@@ -5,7 +5,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
-#include "tests/support/gr_fake.h"
+#include "tests/support/setups/gr_fake.h"
 
 TEST(Modes, EachModeGivesItsSizeRateAndAspect)
 {

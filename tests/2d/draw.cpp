@@ -7,7 +7,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
-#include "tests/support/gr_canvas.h"
+#include "tests/support/guards/gr_canvas.h"
 
 namespace {
 

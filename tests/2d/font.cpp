@@ -10,11 +10,11 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/base/lebytes.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/gr_canvas.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/guards/gr_canvas.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/ibitblt.h"
 #include "engine/mem/mem.h"
-#include "tests/support/death.h"
+#include "tests/support/guards/death.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/2d/palette.h"
 #include "engine/2d/pcx.h"
 #include "engine/mem/mem.h"
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // One whole 640x480 frame drawn with the 2D library and compared with a
 // checked-in picture (tests/data/2d_picture.ppm). To rewrite the picture
-// after a deliberate change: TARVEN_REGEN=1 ./test_2d_picture
+// after a deliberate change: TARVEN_REGEN=1 ./test_2d --gtest_filter='Picture.*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +13,9 @@
 #include "engine/2d/ibitblt.h"
 #include "engine/2d/palette.h"
 #include "engine/2d/scale.h"
-#include "tests/support/bytes.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/gr_writers.h"
 
 namespace {
 

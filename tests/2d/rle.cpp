@@ -6,8 +6,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/rle.h"
-#include "tests/support/death.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/gr_writers.h"
 
 TEST(RleRow, ExpandersCutRunsToTheWindow)
 {

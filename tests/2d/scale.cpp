@@ -6,9 +6,9 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/scale.h"
-#include "tests/support/death.h"
-#include "tests/support/gr_canvas.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/guards/gr_canvas.h"
+#include "tests/support/writers/gr_writers.h"
 
 namespace {
 

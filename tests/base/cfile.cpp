@@ -7,11 +7,11 @@
 
 #include "engine/base/cfile.h"
 #include "engine/base/findfile.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/fixture_base.h"
-#include "tests/support/hog_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/fixture_base.h"
+#include "tests/support/writers/hog_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

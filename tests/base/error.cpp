@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/error.h"
-#include "tests/support/death.h"
+#include "tests/support/guards/death.h"
 
 // Hooks that make what they see visible on standard error.
 static void show_log(const char *kind, const char *msg)
@@ -88,6 +88,7 @@ TEST_F(ErrorExit, NestedErrorMayQuoteTheFirstReport)
 // A harness's hook leaves Error by a long jump; after error_reset the next
 // Error is a first one again and reaches the hook instead of ending at once.
 static std::jmp_buf Back;
+static int Round; // static: a local changed between setjmp and longjmp is lost
 static void jump_back(const char *line)
 {
     fprintf(stderr, "<back %s>", line);
@@ -102,9 +103,9 @@ TEST_F(ErrorExit, ResetLetsAHookThatLeavesComeBackAgain)
             error_init(nullptr);
             set_log_func(show_log);
             set_error_func(jump_back);
-            for (int round = 1; round <= 2; round++)
+            for (Round = 1; Round <= 2; Round++)
                 if (setjmp(Back) == 0)
-                    Error("round %d", round);
+                    Error("round %d", Round);
                 else
                     error_reset();
             // Without a reset the next one is an error inside Error.

@@ -11,7 +11,7 @@
 #include "engine/base/timer.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
-#include "tests/support/virtual_joy.h"
+#include "tests/support/setups/virtual_joy.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "engine/game/fixswitch.h"
 #include "engine/ui/kconfig_lines.h"
 #include "engine/base/settings.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/file_limit.h"
-#include "tests/support/options_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/file_limit.h"
+#include "tests/support/writers/options_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "platform/plat.h"
-#include "tests/support/death.h"
+#include "tests/support/guards/death.h"
 
 static std::string Ran;
 

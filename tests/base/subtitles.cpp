@@ -16,8 +16,8 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zolsub.h"
 #include "engine/base/zoltr.h"
-#include "tests/support/bytes.h"
-#include "tests/support/lang_writers.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/lang_writers.h"
 
 namespace fs = std::filesystem;
 

@@ -10,12 +10,12 @@
 #include "engine/base/findfile.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/hog_writer.h"
-#include "tests/support/run_log.h"
-#include "tests/support/text_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/hog_writer.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/text_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -24,11 +24,11 @@ static fs::path Root;
 static std::string data_dir() { return (Root / "data").string(); }
 static std::string cwd_dir() { return (Root / "cwd").string(); }
 
-// One data directory for the whole run; the current directory is a second
-// empty folder, where the file layer looks.
-class TextEnv : public testing::Environment {
+// One data directory for each test suite of this file; the current
+// directory is a second empty folder, where the file layer looks.
+class TextRoot : public testing::Test {
 public:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         Root = fresh_temp_dir("tarven-text");
         fs::create_directories(data_dir());
@@ -38,15 +38,14 @@ public:
         zol_read_datadir_args();
         fs::current_path(cwd_dir());
     }
-    void TearDown() override
+    static void TearDownTestSuite()
     {
         fs::current_path(fs::temp_directory_path());
         fs::remove_all(Root);
     }
 };
-static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new TextEnv);
 
-class Text : public testing::Test {
+class Text : public TextRoot {
 protected:
     void SetUp() override
     {

@@ -17,9 +17,9 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/lang_writers.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/lang_writers.h"
 
 namespace fs = std::filesystem;
 

@@ -10,12 +10,12 @@
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/fixture_base.h"
-#include "tests/support/packer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/fixture_base.h"
+#include "tests/support/writers/packer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -445,7 +445,7 @@ TEST_F(ZolDirs, HdDirFromTheCurrentDirectoryAndItsParents)
     EXPECT_EQ(zol_hd_dir(), nullptr);
 }
 
-TEST(ZolLog, LinesAreCutAndEndWithANewline)
+TEST(ZolLogLines, AreCutAndEndWithANewline)
 {
     static std::vector<std::string> lines;
     lines.clear();

@@ -25,10 +25,10 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "platform/plat.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

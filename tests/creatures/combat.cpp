@@ -21,8 +21,8 @@
 #include "engine/game/player.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
-#include "tests/support/call_record.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/objlayer.h"
 
 // A seed whose first d20 rolls are the given ones (0: any value).
 static uint32_t seed_for(std::vector<int> d20)

@@ -21,8 +21,8 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/call_record.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/objlayer.h"
 
 static constexpr fix FEET_Y = -8 * F1_0; // body half height 2 over the floor at -10
 

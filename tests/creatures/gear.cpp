@@ -21,10 +21,10 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
-#include "tests/support/call_record.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/objlayer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace {
 

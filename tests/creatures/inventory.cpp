@@ -19,8 +19,8 @@
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/msgwin.h"
 #include "engine/world/object.h"
-#include "tests/support/call_record.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/objlayer.h"
 
 class Inventory : public testing::Test {
 protected:
@@ -171,7 +171,7 @@ TEST_F(Inventory, ItemObjectsLieOnTheFloor)
     EXPECT_EQ(zol_create_item(OBJ_ARMOR, 0, 1, 3, &o.pos), -1) << "beyond the highest segment";
 }
 
-TEST_F(Inventory, PickUps)
+TEST_F(Inventory, PickingUpTakesGoldOnceFillsAStackAndWarnsAtMostEveryTwoSeconds)
 {
     object *p = ConsoleObject;
     fix_vector at = objlayer_v(0, 0, 30);

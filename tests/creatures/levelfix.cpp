@@ -32,11 +32,11 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
-#include "tests/support/fix_levels.h"
-#include "tests/support/fixture_dir.h"
-#include "tests/support/game_run.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/writers/fix_levels.h"
+#include "tests/support/guards/fixture_dir.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/objlayer.h"
 
 // Weapon objects of the id in the level, not flagged to be removed.
 static int LevelFix_weapons(int id)
@@ -318,7 +318,8 @@ TEST(FixtureLevelRun, TheDrowLevelIsRepairedInItsPlace)
     GameDir scratch("tarven-fixrun");
     const fs::path &dir = scratch.dir;
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "FIXDROW", "-objlog", "o.txt", "-frames", "3"});
+                                     "-level", "FIXDROW", "-objlog", "o.txt", "-frames", "3"},
+                               {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> m;
     std::ifstream f(dir / "cwd" / "o.txt");

@@ -30,12 +30,12 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/game/fixswitch.h"
 #include "engine/world/object.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/fixture_dir.h"
-#include "tests/support/game_run.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/fixture_dir.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/objlayer.h"
 
 class Setup : public testing::Test {
 protected:
@@ -420,7 +420,9 @@ TEST_F(Town, CensusOfTheTownLevel)
 
 // The game program on the town level: the census and one line per object,
 // a test placement in the first step, and the brain file used with the
-// release's sight.
+// release's sight. The census and the object lines are written at the
+// level's start and the placement in its first step, so 10 frames show
+// them all.
 TEST(TownRun, ObjectLogOfALevelRun)
 {
     namespace fs = std::filesystem;
@@ -434,11 +436,11 @@ TEST(TownRun, ObjectLogOfALevelRun)
                       o.type == OBJ_MISC || o.type == OBJ_SPELL;
     for (int orig : {0, 1}) {
         std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                         "-level", "GSINN", "-objlog", "o.txt", "-frames", "120",
+                                         "-level", "GSINN", "-objlog", "o.txt", "-frames", "10",
                                          "-testobjpos", "1,0,0,45,90"};
         if (orig)
             args.push_back("-origobj");
-        GameResult r = run_game_in(dir, args);
+        GameResult r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         std::vector<std::string> m;
         std::ifstream f(dir / "cwd" / "o.txt");
@@ -489,6 +491,9 @@ TEST_F(Town, ThePlayerHitsTheKoboldUntilItDies)
 }
 
 // The death test of a level run: the player dies and the level starts again.
+// At 4 fixed frames a second the player killed in frame 5 waits 3 s and
+// the restart 4 s more: the level starts again near frame 33, so 45 frames
+// hold it with room to spare.
 TEST(TownRun, DeathTestStartsTheLevelAgain)
 {
     namespace fs = std::filesystem;
@@ -496,8 +501,9 @@ TEST(TownRun, DeathTestStartsTheLevelAgain)
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "20", "-frames", "100",
-                                     "-fixedfps", "10"});
+                                     "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "5", "-frames", "45",
+                                     "-fixedfps", "4"},
+                               {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> m;
     std::ifstream f(dir / "cwd" / "o.txt");
@@ -515,14 +521,15 @@ TEST(TownRun, DeathTestStartsTheLevelAgain)
 }
 
 // The segment tour of -testtour through the trigger frame of each step.
-TEST(TownRun, SegmentTour)
+TEST(TownRun, SegmentTourVisitsEverySegmentOfTheLevel)
 {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tarven-townrun-tour-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
     GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "GSINN", "-frames", "60", "-testtour", "5"});
+                                     "-level", "GSINN", "-frames", "60", "-testtour", "5"},
+                               {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.err;
     std::string line = "-testtour: " + std::to_string(lw_fixture_level().segments.size()) + " segments visited\n";
     size_t at = r.out.find(line);

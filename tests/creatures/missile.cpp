@@ -13,9 +13,9 @@
 #include "engine/game/game.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "tests/support/call_record.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/objlayer.h"
 
 static std::string tables(void)
 {

@@ -19,8 +19,8 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/setups/objlayer.h"
 
 class Npcs : public testing::Test {
 protected:

@@ -11,7 +11,7 @@
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/setups/objlayer.h"
 
 class Body : public testing::Test {
 protected:

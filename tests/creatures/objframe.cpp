@@ -13,8 +13,8 @@
 #include "engine/ui/msgwin.h"
 #include "engine/world/object.h"
 #include "engine/game/walkctrl.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/objlayer.h"
 
 class Frame : public testing::Test {
 protected:
@@ -180,7 +180,7 @@ TEST_F(Frame, TestKillTakesTheNearestFighter)
     EXPECT_EQ(objlog_count("testkill: obj 2 Orc"), 1) << "only a creature that hit a wall lately";
 }
 
-TEST_F(Frame, TestPlacements)
+TEST_F(Frame, TestPlacementsMoveObjectsAndThePlayerOrNameAPointOutside)
 {
     objlayer_tables("$MONSTER name=Orc\n");
     object *o = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 10), CT_AI, MT_PHYSICS, RT_NONE);
@@ -216,12 +216,13 @@ TEST_F(Frame, TestPlacements)
         test_place_player();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.values;
         EXPECT_EQ(p->pos.z, c.moved ? 15 * F1_0 : 10 * F1_0) << c.values;
-        if (c.moved)
+        if (c.moved) {
             EXPECT_GT(p->orientation.fvec.z, 65000) << "three values face heading 0";
+        }
     }
 }
 
-TEST_F(Frame, SegmentTour)
+TEST_F(Frame, SegmentTourMovesThePlayerThroughEverySegmentInTurn)
 {
     set_args({"-testtour", "2"});
     testing::internal::CaptureStdout();

@@ -16,9 +16,9 @@
 #include "engine/render/faces.h"
 #include "engine/base/settings.h"
 #include "engine/gameplay/collide.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -176,12 +176,12 @@ TEST(StartPath, OpensTheObjectLog)
                                      "-frames", "2"};
     std::vector<std::string> args = base;
     args.insert(args.end(), {"-objlog", "o.txt"});
-    GameResult r = run_game_in(dir, args);
+    GameResult r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(fs::exists(dir / "cwd" / "o.txt"));
     args = base;
     args.push_back("-objlog");
-    r = run_game_in(dir, args);
+    r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     fs::remove_all(dir);
 }

@@ -19,8 +19,8 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/world/object.h"
-#include "tests/support/bytes.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/objlayer.h"
 
 namespace fs = std::filesystem;
 

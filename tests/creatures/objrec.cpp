@@ -6,8 +6,8 @@
 
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "tests/support/objlayer.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/setups/objlayer.h"
+#include "tests/support/guards/log_capture.h"
 
 class Records : public testing::Test {
 protected:

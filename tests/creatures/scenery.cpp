@@ -25,9 +25,9 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
-#include "tests/support/call_record.h"
-#include "tests/support/objlayer.h"
-#include "tests/support/polymodel_writer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/polymodel_writer.h"
 
 class Scenery : public testing::Test {
 protected:

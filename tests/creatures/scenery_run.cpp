@@ -4,7 +4,8 @@
 // by an input script) writes the push, stop and fall lines of the object
 // log in both forms of the motion; the
 // town's creatures stand on the floor in a screenshot equal to a
-// checked-in picture (TARVEN_REGEN=1 ./test_scenery_run rewrites it).
+// checked-in picture (TARVEN_REGEN=1 ./test_creatures
+// --gtest_filter='SceneryRun.*' rewrites it).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/mission_writer.h"
-#include "tests/support/picture.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

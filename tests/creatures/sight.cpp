@@ -13,9 +13,9 @@
 #include "engine/data/tblrpg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/bytes.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/objlayer.h"
 
 class Sight : public testing::Test {
 protected:

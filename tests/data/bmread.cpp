@@ -18,9 +18,9 @@
 #include "engine/data/itemfix.h"
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
-#include "tests/support/bytes.h"
-#include "tests/support/packer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/packer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -29,14 +29,14 @@ static std::vector<std::string> &Log = Test_log;
 
 static std::string data_dir() { return (Root / "data").string(); }
 
-class BmEnv : public testing::Environment {
+// Each test suite of this file has its own folders (set up once a suite).
+class BmRoot : public testing::Test {
 public:
-    void SetUp() override { Root = table_test_root_make("tarven-bmread"); }
-    void TearDown() override { table_test_root_remove(Root.string()); }
+    static void SetUpTestSuite() { Root = table_test_root_make("tarven-bmread"); }
+    static void TearDownTestSuite() { table_test_root_remove(Root.string()); }
 };
-static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new BmEnv);
 
-class Bm : public testing::Test {
+class Bm : public BmRoot {
 protected:
     void SetUp() override
     {
@@ -303,7 +303,7 @@ TEST_F(Bm, WarningNamesThePlayerTable)
 
 // ------------------------------------------------------- engine sections
 
-TEST_F(Bm, SoundLines)
+TEST_F(Bm, SoundLinesEnterArchiveSoundsAndReportMissingOrBadOnes)
 {
     int crash = fake_add_sound("crash");
     read("$SOUND 12 0 crash.raw\n$SOUND 13 7000 data/crash.raw\n$SOUND 14 5 gone.raw\n"

@@ -18,10 +18,10 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/base/settings.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -30,14 +30,14 @@ static std::vector<std::string> &Log = Test_log;
 
 static std::string data_dir() { return (Root / "data").string(); }
 
-class LoadEnv : public testing::Environment {
+// Each test suite of this file has its own folders (set up once a suite).
+class LoadRoot : public testing::Test {
 public:
-    void SetUp() override { Root = table_test_root_make("tarven-bmload"); }
-    void TearDown() override { table_test_root_remove(Root.string()); }
+    static void SetUpTestSuite() { Root = table_test_root_make("tarven-bmload"); }
+    static void TearDownTestSuite() { table_test_root_remove(Root.string()); }
 };
-static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new LoadEnv);
 
-class Load : public testing::Test {
+class Load : public LoadRoot {
 protected:
     void SetUp() override
     {

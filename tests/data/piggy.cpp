@@ -13,14 +13,14 @@
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/packer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/writers/packer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,10 @@ static std::vector<std::string> &Log = Test_log;
 
 static std::string data_dir() { return (Root / "data").string(); }
 
-class EggEnv : public testing::Environment {
+// Each test suite of this file has its own folders (set up once a suite).
+class EggRoot : public testing::Test {
 public:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         Root = fresh_temp_dir("tarven-piggy");
         fs::create_directories(data_dir());
@@ -39,11 +40,12 @@ public:
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", data_dir().c_str());
         gr_palette_make(gr_palette, gr_fade_table);
     }
-    void TearDown() override { fs::remove_all(Root); }
+    static void TearDownTestSuite() { fs::remove_all(Root); }
 };
-static testing::Environment *const Env = testing::AddGlobalTestEnvironment(new EggEnv);
+using EggPlaceholder = EggRoot;
+using EggDeath = EggRoot;
 
-class Egg : public testing::Test {
+class Egg : public EggRoot {
 protected:
     void SetUp() override
     {
@@ -85,7 +87,7 @@ static std::vector<uint8_t> pixels(int w, int h, int seed)
     return p;
 }
 
-TEST(EggPlaceholder, BlueWithRedDiagonalsNamedBogus)
+TEST_F(EggPlaceholder, BlueWithRedDiagonalsNamedBogus)
 {
     gr_palette_make(gr_palette, gr_fade_table);
     piggy_init();
@@ -550,7 +552,7 @@ TEST_F(Egg, FreeAllEmptiesEverything)
     EXPECT_EQ(piggy_find_bitmap("wall01"), 1);
 }
 
-TEST(EggDeath, FindingThePlaceholderByNameIsAnAssertion)
+TEST_F(EggDeath, FindingThePlaceholderByNameIsAnAssertion)
 {
     EXPECT_EXIT(
         {

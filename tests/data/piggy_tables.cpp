@@ -17,13 +17,13 @@
 #include "engine/data/piggy_stub.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/run_log.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // hidden sub-models with their tint, scaling, the placeholder message, and
 // a picture of models compared with a checked-in one
 // (tests/data/polyobj_picture.ppm). To rewrite the picture after a
-// deliberate change: TARVEN_REGEN=1 ./test_polyobj_draw
+// deliberate change: TARVEN_REGEN=1 ./test_data --gtest_filter='Draw.*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,14 +17,14 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/g3_setup.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/polyobj_setup.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/setups/g3_setup.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/setups/polyobj_setup.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

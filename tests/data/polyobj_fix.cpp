@@ -13,11 +13,11 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/polymodel_writer.h"
-#include "tests/support/polyobj_setup.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/writers/polymodel_writer.h"
+#include "tests/support/setups/polyobj_setup.h"
 
 static std::vector<std::string> &Log = Test_log;
 

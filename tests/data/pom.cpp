@@ -15,14 +15,14 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/pom.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/polymodel_writer.h"
-#include "tests/support/polyobj_setup.h"
-#include "tests/support/pom_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/writers/polymodel_writer.h"
+#include "tests/support/setups/polyobj_setup.h"
+#include "tests/support/writers/pom_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

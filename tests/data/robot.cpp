@@ -7,9 +7,9 @@
 #include "engine/world/object.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/death.h"
-#include "tests/support/egg_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/egg_writer.h"
 
 class Gun : public testing::Test {
 protected:

@@ -12,7 +12,7 @@
 #include "engine/data/tblfix.h"
 #include "engine/data/tblfix_data.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 static std::vector<std::string> &Log = Test_log;
 
@@ -26,7 +26,7 @@ static std::string ed(char *r)
     return s;
 }
 
-TEST(TblfixEdit, SetKeys)
+TEST(TblfixEdit, SetReplacesAddsQuotesOrRemovesAKey)
 {
     struct {
         const char *line, *key, *value, *want;
@@ -80,7 +80,7 @@ TEST(TblfixEdit, ClassWords)
     EXPECT_EQ(ed(zol_tblfix_set_class("mage_use", 2)), "<same>");
 }
 
-TEST(TblfixEdit, SpellFlags)
+TEST(TblfixEdit, SpellFlagsParseAndRewriteOnlyTheChangedBits)
 {
     EXPECT_EQ(tblfix_parse_spell_flags("cast_with_wand potion"), 0x24);
     EXPECT_EQ(tblfix_parse_spell_flags("type=AREA cast_in_front hit_objects"), 0xD01);
@@ -100,7 +100,7 @@ TEST(TblfixEdit, SpellFlags)
     EXPECT_EQ(ed(zol_tblfix_set_spell_flags("potion", 0x20)), "<same>");
 }
 
-TEST(TblfixData, Sizes)
+TEST(TblfixData, TablesHoldTheirCountsOfGuardsFixupsAndCastTimes)
 {
     EXPECT_EQ(sizeof Guard / sizeof Guard[0], 117u);
     EXPECT_EQ(sizeof Fixups / sizeof Fixups[0], 378u);

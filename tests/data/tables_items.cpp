@@ -9,11 +9,11 @@
 #include "engine/data/tblstore.h"
 #include "engine/data/itemfix.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 static void quiet(const char *) {}
 
-TEST(ItemNames, ShownNames)
+TEST(ItemNames, RepairedNamesShowOnlyForTheirTableRowAndCase)
 {
     Zol_fix_item_names = 1;
     struct {

@@ -14,10 +14,10 @@
 #include "engine/base/key.h"
 #include "engine/frontend/script.h"
 #include "platform/plat_input.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
-#include "tests/support/scratch.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/guards/scratch.h"
 
 namespace {
 

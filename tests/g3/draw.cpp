@@ -9,7 +9,7 @@
 #include "engine/g3/g3gpu.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapflat.h"
-#include "tests/support/g3_setup.h"
+#include "tests/support/setups/g3_setup.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST_F(G3Draw, FacingWithAndWithoutANormal)
     EXPECT_EQ(Flat_drawn.size(), 2u);
 }
 
-TEST_F(G3Draw, Lines)
+TEST_F(G3Draw, LinesAreClippedToTheViewAndReportTheDrawersResult)
 {
     // Behind the eye to a visible point: clipped and drawn.
     g3_point a = g3_test_point(0, 0, -F), b = g3_test_point(F / 2, F / 2, 4 * F);

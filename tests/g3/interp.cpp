@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/g3/g3.h"
-#include "tests/support/g3_setup.h"
-#include "tests/support/polymodel_writer.h"
+#include "tests/support/setups/g3_setup.h"
+#include "tests/support/writers/polymodel_writer.h"
 
 namespace {
 

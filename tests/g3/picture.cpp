@@ -2,7 +2,7 @@
 // whole software pipeline (interpreter, clipper, mapper, effects) and
 // compared with checked-in pictures: whole, cut by the left view plane,
 // and with glass texels. To rewrite the pictures after a deliberate
-// change: TARVEN_REGEN=1 ./test_g3_picture
+// change: TARVEN_REGEN=1 ./test_g3 --gtest_filter='G3Picture.*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,10 +12,10 @@
 #include "engine/g3/g3.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
-#include "tests/support/bytes.h"
-#include "tests/support/g3_setup.h"
-#include "tests/support/picture.h"
-#include "tests/support/polymodel_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/g3_setup.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/writers/polymodel_writer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/g3/g3.h"
-#include "tests/support/g3_setup.h"
+#include "tests/support/setups/g3_setup.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "engine/game/menu.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

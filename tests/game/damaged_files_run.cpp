@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "engine/game/state.h"
-#include "tests/support/bytes.h"
-#include "tests/support/demo_writer.h"
-#include "tests/support/fixture_game.h"
-#include "tests/support/game_run.h"
-#include "tests/support/mission_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/demo_writer.h"
+#include "tests/support/setups/fixture_game.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

@@ -22,13 +22,13 @@
 #include "engine/game/terrain.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/bytes.h"
-#include "tests/support/scratch.h"
-#include "tests/support/death.h"
-#include "tests/support/g3_setup.h"
-#include "tests/support/iff_writer.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/text_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/scratch.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/g3_setup.h"
+#include "tests/support/writers/iff_writer.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/text_writer.h"
 
 namespace {
 

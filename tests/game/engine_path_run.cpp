@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "engine/base/lebytes.h"
-#include "tests/support/bytes.h"
-#include "tests/support/demo_writer.h"
-#include "tests/support/exit_level.h"
-#include "tests/support/game_run.h"
-#include "tests/support/mission_writer.h"
-#include "tests/support/picture.h"
-#include "tests/support/run_log.h"
-#include "tests/support/screen_writers.h"
-#include "tests/support/text_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/demo_writer.h"
+#include "tests/support/writers/exit_level.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/screen_writers.h"
+#include "tests/support/writers/text_writer.h"
 
 namespace fs = std::filesystem;
 

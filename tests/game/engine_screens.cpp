@@ -16,13 +16,13 @@
 #include "engine/game/player.h"
 #include "engine/game/scores.h"
 #include "engine/game/menu.h"
-#include "tests/support/call_record.h"
-#include "tests/support/game_run.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/menu_script.h"
-#include "tests/support/picture.h"
-#include "tests/support/run_log.h"
-#include "tests/support/screen_writers.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/menu_script.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/screen_writers.h"
 
 namespace fs = std::filesystem;
 using namespace menu_script;

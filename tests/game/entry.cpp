@@ -22,11 +22,11 @@
 #include "engine/game/startup.h"
 #include "engine/world/object.h"
 #include "engine/gameplay/objstep.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/options_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/options_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -216,14 +216,16 @@ TEST(Entry, LevelRunWritesItsLastFrameAndLogsTheSettings)
 {
     EntryDir scratch("level");
     const fs::path &dir = scratch.dir;
-    // The GPU view's picture is written at the frame's own size.
+    // The GPU view's picture is written at the frame's own size. The picture
+    // is of the last frame, whatever its number: 10 frames (each one costs
+    // much on a software OpenGL driver).
     setenv("TARVEN_SHOT_SCALE", "1", 1);
-    GameResult r = run_game_in(dir, with_data(dir, {"-level", "gsinn", "-frames", "30", "-screenshot", "s.ppm"}));
+    GameResult r = run_game_in(dir, with_data(dir, {"-level", "gsinn", "-frames", "10", "-screenshot", "s.ppm"}));
     unsetenv("TARVEN_SHOT_SCALE");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     // The level start names the fixture level's textures and models that
     // the tables lack before it.
-    const std::string wrote = "Wrote s.ppm after 30 frames\n";
+    const std::string wrote = "Wrote s.ppm after 10 frames\n";
     ASSERT_GE(r.out.size(), wrote.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - wrote.size()), wrote) << r.out;
     std::vector<uint8_t> ppm = read_file((dir / "cwd" / "s.ppm").string());

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -19,14 +19,14 @@
 #include "engine/render/segwalk.h"
 #include "engine/ui/display.h"
 #include "engine/world/object.h"
-#include "tests/support/bytes.h"
-#include "tests/support/call_record.h"
-#include "tests/support/death.h"
-#include "tests/support/gr_canvas.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/guards/gr_canvas.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "engine/game/player.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/call_record.h"
-#include "tests/support/death.h"
-#include "tests/support/fixture_game.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/fixture_game.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace {
 

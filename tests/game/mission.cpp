@@ -14,10 +14,10 @@
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
 #include "engine/game/mission.h"
-#include "tests/support/bytes.h"
-#include "tests/support/hog_writer.h"
-#include "tests/support/mission_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/hog_writer.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

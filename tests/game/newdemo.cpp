@@ -32,12 +32,12 @@
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/bytes.h"
-#include "tests/support/scratch.h"
-#include "tests/support/call_record.h"
-#include "tests/support/demo_writer.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/scratch.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/writers/demo_writer.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/guards/log_capture.h"
 
 namespace {
 
@@ -517,8 +517,9 @@ TEST_F(Demo, ValuesNoRecordingHoldsStopPlaybackByName)
             newdemo_goto_end();
         for (int i = 0; i < 20 && Newdemo_state == ND_STATE_PLAYBACK; i++) {
             step(ND_STATE_PLAY);
-            if (c.goto_end && !*c.message)
+            if (c.goto_end && !*c.message) {
                 EXPECT_GE(NewdemoFrameCount, INT32_MAX - 1);
+            }
         }
         EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
         if (*c.message)

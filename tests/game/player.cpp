@@ -10,8 +10,8 @@
 #include "engine/game/player.h"
 #include "engine/gameplay/laser.h"
 #include "engine/world/object.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
 
 static_assert(offsetof(player, pilot_name) == 0, "quendar.cfg's name is the record's first field");
 

@@ -21,7 +21,7 @@
 #include "engine/game/safewrite.h"
 #include "engine/game/state.h"
 #include "engine/ui/kconfig.h"
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 namespace {
 // A data folder of its own (under the working folder) with the built-in
@@ -31,7 +31,7 @@ struct mission_data_dir {
     {
         mkdir("data", 0700);
         write_file("data/ZOL.MSN", text);
-        char cwd[4096];
+        char cwd[sizeof Zol_dirs[0] - 5]; // room for "/data"
         if (getcwd(cwd, sizeof cwd))
             std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s/data", cwd);
         Zol_num_dirs = 1;

@@ -47,14 +47,14 @@
 #include "engine/gameplay/objstep.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 
 #include "engine/game/player.h"
 #include "engine/game/scores.h"
-#include "tests/support/bytes.h"
-#include "tests/support/scratch.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/scratch.h"
 
 namespace {
 

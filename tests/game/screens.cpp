@@ -21,13 +21,13 @@
 #include "engine/game/titles.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
-#include "tests/support/bytes.h"
-#include "tests/support/scratch.h"
-#include "tests/support/call_record.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/picture.h"
-#include "tests/support/text_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/scratch.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/writers/text_writer.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "engine/ui/actions.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/death.h"
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
-#include "tests/support/scratch.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/guards/scratch.h"
 
 namespace fs = std::filesystem;
 

@@ -30,11 +30,11 @@
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/fixture_game.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/fixture_game.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace {
 class SavedGame : public testing::Test {

@@ -8,8 +8,8 @@
 #include "engine/base/key.h"
 #include "engine/game/slew.h"
 #include "engine/ui/actions.h"
-#include "tests/support/call_record.h"
-#include "tests/support/walk_setup.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/walk_setup.h"
 
 namespace {
 

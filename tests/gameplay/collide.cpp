@@ -21,9 +21,9 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 static constexpr fix F = F1_0;
 
@@ -61,8 +61,9 @@ TEST_F(Collide, BonksByTheSpeedIntoTheWall)
         EXPECT_EQ(100 * F - Players[0].shields, c.damage);
         EXPECT_EQ(player->shields, Players[0].shields);
         ASSERT_EQ(play_sound_count(SOUND_PLAYER_HIT_WALL), c.sound);
-        if (c.sound)
+        if (c.sound) {
             EXPECT_EQ(play_sound_volume(SOUND_PLAYER_HIT_WALL), c.volume);
+        }
     }
 }
 
@@ -320,8 +321,9 @@ TEST_F(Collide, ADeadPlayersThingsInTheirOrder)
     // four and one, three single missiles.
     EXPECT_EQ(ids, (std::vector<int>{3, 3, 12, 13, 15, 19, 18, 10, 10, 10}));
     for (int i = 0; i <= Highest_object_index; i++)
-        if (Objects[i].type == OBJ_POWERUP && Objects[i].id == 13)
+        if (Objects[i].type == OBJ_POWERUP && Objects[i].id == 13) {
             EXPECT_EQ(Objects[i].ctype.powerup_count, 300);
+        }
 }
 
 // A side with an overlay whose effect can be shot away: a 64 x 64 bitmap

@@ -23,9 +23,9 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/game_run.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 namespace {
 struct move_line {

@@ -12,7 +12,7 @@
 #include "engine/gameplay/effects.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/world/segment.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/guards/log_capture.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "engine/render/segwalk.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 static constexpr fix F = F1_0;
 
@@ -71,8 +71,9 @@ TEST(Stations, RobotMakersMakeNothingWhileTheObjectLayerRuns)
         for (int i = 0; i < 120; i++)
             play_step();
         EXPECT_EQ(play_count(OBJ_ROBOT), layer ? 0 : 1);
-        if (layer)
+        if (layer) {
             EXPECT_EQ(s.Clock, 1000 * F) << "it never ran";
+        }
     }
 }
 

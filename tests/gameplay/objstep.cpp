@@ -21,10 +21,10 @@
 #include "engine/gameplay/objstep.h"
 #include "engine/game/walkctrl.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/call_record.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace {
 struct robot_line {

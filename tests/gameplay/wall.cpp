@@ -14,8 +14,8 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 static constexpr fix F = F1_0;
 static constexpr int16_t FRAME0 = 10; // textures 10..13: the door's four frames
@@ -152,8 +152,9 @@ TEST_F(Doors, LockedDoorsAndTheUseKey)
         EXPECT_EQ(zol_wall_use_door(&Segments[0], 4, ConsoleObject, c.can_unlock), c.result);
         EXPECT_EQ(play_sound_count(SOUND_DOOR_LOCKED), 1);
         EXPECT_EQ(Zol_display_messages, c.message ? 1 : 0);
-        if (c.message)
+        if (c.message) {
             EXPECT_STREQ(Msg_last, c.message) << c.message;
+        }
         EXPECT_EQ(front().state, c.result == WHP_DOOR ? WALL_DOOR_OPENING : WALL_DOOR_CLOSED);
         EXPECT_TRUE(front().flags & WALL_DOOR_LOCKED) << "the lock stays";
     }
@@ -234,8 +235,9 @@ TEST_F(Doors, BlastableFramesFollowTheHitPoints)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.damage);
         load(WALL_BLASTABLE, 0, 0, WALL_HPS);
-        if (c.damage)
+        if (c.damage) {
             EXPECT_EQ(wall_hit_process(&Segments[0], 4, c.damage, 0, ConsoleObject), WHP_BLASTABLE);
+        }
         EXPECT_EQ(back().wall_hp, front().wall_hp);
         if (c.frame == -2) {
             EXPECT_EQ(overlay(), FRAME0);

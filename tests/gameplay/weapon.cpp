@@ -15,8 +15,8 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 namespace {
 
@@ -234,8 +234,9 @@ TEST_F(Weapons, PowerupFramesAdvanceTheClipAndABurnedOutOneExplodes)
     do_powerup_frame(o);
     ASSERT_EQ(play_count(OBJ_FIREBALL, VCLIP_POWERUP_DISAPPEARANCE), 1);
     for (int i = 0; i <= Highest_object_index; i++)
-        if (Objects[i].type == OBJ_FIREBALL)
+        if (Objects[i].type == OBJ_FIREBALL) {
             EXPECT_EQ(Objects[i].size, 7 * F / 2);
+        }
     EXPECT_EQ(play_sound_count(77), 1);
     // A clip without frame time stays on its frame (no endless loop).
     Vclip[3].frame_time = 0;

@@ -10,9 +10,9 @@
 
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"
-#include "tests/support/bytes.h"
-#include "tests/support/iff_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/iff_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/base/zrand.h"
 #include "engine/mem/mem.h"
 #include "platform/plat.h"
-#include "tests/support/death.h"
+#include "tests/support/guards/death.h"
 
 class MemExit : public ::testing::Test {
 protected:

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 // A log line without its time prefix (continuation lines unchanged).
 static std::string body(const std::string &line)
@@ -125,7 +125,7 @@ TEST(PlatCrash, EachFaultIsReportedInTheLogAndOnStandardError)
             EXPECT_TRUE(std::regex_match((*lines)[first + 1], std::regex(c.exception))) << (*lines)[first + 1];
             // The faulting address lies in this program, with its addr2line
             // address; abort() stops inside the C library.
-            const char *where = c.signal ? "Address 0x[0-9A-F]{16}  test_plat_crash\\+0x[0-9A-F]+  "
+            const char *where = c.signal ? "Address 0x[0-9A-F]{16}  test_platform\\+0x[0-9A-F]+  "
                                            "\\(addr2line 0x[0-9A-F]+\\)"
                                          : "Address 0x[0-9A-F]{16}  libc\\.so\\.6\\+0x[0-9A-F]+";
             EXPECT_TRUE(std::regex_match((*lines)[first + 2], std::regex(where))) << (*lines)[first + 2];
@@ -148,7 +148,7 @@ TEST(PlatCrash, EachFaultIsReportedInTheLogAndOnStandardError)
             int end = find_line(*lines, "CRASH report end");
             ASSERT_GT(end, stack + 2);
             EXPECT_EQ((*lines)[end - 1], "Minidump: not written (no dbghelp.dll or no log)");
-            EXPECT_GE(find_line(*lines, "  #[0-9]+ +0x[0-9A-F]{16}  test_plat_crash\\+0x[0-9A-F]+  \\(addr2line.*"), 0);
+            EXPECT_GE(find_line(*lines, "  #[0-9]+ +0x[0-9A-F]{16}  test_platform\\+0x[0-9A-F]+  \\(addr2line.*"), 0);
         }
         // Only one report.
         EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(),

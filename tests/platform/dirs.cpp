@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 TEST(PlatDirs, BaseDirIsTheProgramsFolderWithoutTrailingSlash)
 {

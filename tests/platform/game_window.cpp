@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
 
 static bool wait_for_file(const std::string &path, int seconds)
 {

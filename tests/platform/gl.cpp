@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 typedef void (*gl_enable_fn)(unsigned int);
 typedef unsigned int (*gl_get_error_fn)(void);

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gpu_window.h"
+#include "tests/support/setups/gpu_window.h"
 
 typedef std::array<double, 3> rgb;
 

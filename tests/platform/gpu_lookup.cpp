@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-#include "tests/support/gpu_window.h"
+#include "tests/support/setups/gpu_window.h"
 
 // The channel curve of sums and counts given as {level, sum, count}.
 static std::vector<float> curve_of(std::vector<std::array<int, 3>> samples)

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 // Every present of this program goes through here, so that the present
 // counter of the screenshot list is known.

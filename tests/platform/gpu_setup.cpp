@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gpu_window.h"
+#include "tests/support/setups/gpu_window.h"
 
 class GpuSetup : public GpuWindow {};
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/gpu_window.h"
-#include "tests/support/lang_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/gpu_window.h"
+#include "tests/support/writers/lang_writers.h"
+#include "tests/support/setups/run_log.h"
 
 class GpuUi : public GpuWindow {
 protected:

@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/gpu_window.h"
+#include "tests/support/setups/gpu_window.h"
 
 typedef std::array<double, 3> rgb;
 typedef std::vector<uint8_t> bytes;

@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/lang_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/lang_writers.h"
+#include "tests/support/setups/run_log.h"
 
 class GputexPng : public testing::Test {
 protected:

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bleed_ref.h"
-#include "tests/support/bytes.h"
-#include "tests/support/lang_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bleed_ref.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/lang_writers.h"
+#include "tests/support/setups/run_log.h"
 
 typedef std::vector<uint8_t> bytes;
 

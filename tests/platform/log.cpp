@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 static std::vector<std::string> list_dir(const std::string &dir)
 {

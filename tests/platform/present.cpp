@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 static int Presents; // presents made by this test program so far
 

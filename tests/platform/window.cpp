@@ -3,7 +3,7 @@
 // pixels, and the window icon's parser.
 #include "platform/plat.h"
 #include "platform/plat_input.h"
-#include "tests/support/ico_writer.h"
+#include "tests/support/writers/ico_writer.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/run_log.h"
+#include "tests/support/setups/run_log.h"
 
 static bool has_line(const std::string &log, const std::string &text)
 {

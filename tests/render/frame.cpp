@@ -14,9 +14,9 @@
 #include "engine/game/walkctrl.h"
 #include "engine/base/settings.h"
 #include "engine/ui/automap.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/render_setup.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/render_setup.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "engine/render/gpu_textures.h"
 #include "engine/base/settings.h"
 #include "platform/gpuview.h"
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/gpu_window.h"
-#include "tests/support/hd_writer.h"
-#include "tests/support/options_writer.h"
-#include "tests/support/render_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/gpu_window.h"
+#include "tests/support/writers/hd_writer.h"
+#include "tests/support/writers/options_writer.h"
+#include "tests/support/setups/render_setup.h"
 
 namespace fs = std::filesystem;
 

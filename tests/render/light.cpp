@@ -12,8 +12,8 @@
 #include "engine/base/settings.h"
 #include "engine/game/menu.h"
 #include "engine/gameplay/laser.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/render_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/render_setup.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/laser.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/render_setup.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/setups/render_setup.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // renderer (walk, object lists, light, faces, objects) from two fixed eyes,
 // and once with infravision, compared byte for byte with checked-in
 // pictures. To rewrite them after a deliberate change:
-// TARVEN_REGEN=1 ./test_render_picture
+// TARVEN_REGEN=1 ./test_render --gtest_filter='Picture.*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,9 +12,9 @@
 
 #include "engine/2d/rle.h"
 #include "engine/base/settings.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/picture.h"
-#include "tests/support/render_setup.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/setups/render_setup.h"
 
 namespace {
 

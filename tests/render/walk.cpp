@@ -10,8 +10,8 @@
 
 #include "engine/base/error.h"
 #include "engine/gameplay/wall.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/render_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/render_setup.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapflat.h"
-#include "tests/support/death.h"
-#include "tests/support/g3_setup.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/g3_setup.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapflat.h"
 #include "engine/texmap/tmapfx.h"
-#include "tests/support/g3_setup.h"
+#include "tests/support/setups/g3_setup.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ TEST_F(TmapFx, DimSetView)
     EXPECT_EQ(tmap_lit_fade(0), gr_fade_table);
 }
 
-TEST_F(TmapFx, TintTables)
+TEST_F(TmapFx, TintTablesFollowTheFadeTableAndKeepEffectColours)
 {
     tmap_dim_set_view(0);
     Tmap_tint = TMAP_TINT_RECOLOUR;

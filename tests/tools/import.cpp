@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/bytes.h"
-#include "tests/support/import_support.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/import_support.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/bytes.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_crc32.h"
 #include "tools/common/inst_inflate.h"
 #include "tools/common/inst_zip.h"

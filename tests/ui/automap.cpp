@@ -14,9 +14,9 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/display_setup.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/setups/display_setup.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace ds = display_setup;
 

@@ -17,8 +17,8 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/cheats.h"
 #include "engine/world/object.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/call_record.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/call_record.h"
 
 // Scan codes of the PC keyboard's letters (set 1).
 static int scan(char c)

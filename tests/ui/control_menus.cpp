@@ -24,10 +24,10 @@
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/menu_script.h"
-#include "tests/support/options_writer.h"
-#include "tests/support/run_log.h"
-#include "tests/support/virtual_joy.h"
+#include "tests/support/setups/menu_script.h"
+#include "tests/support/writers/options_writer.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/setups/virtual_joy.h"
 
 namespace fs = std::filesystem;
 using namespace menu_script;

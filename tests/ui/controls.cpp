@@ -31,10 +31,10 @@
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "platform/plat_joy.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -737,6 +737,7 @@ TEST(ControlLog, KeyconfigOfTheCommandLineShowsInTheControlLines)
     g.cwd = (dir / "cwd").string();
     g.args = {"-datadir", Fixture_data, "-userdir", (dir / "user").string(), "-level", "GSINN", "-keyconfig",
               "turnleft=Q", "-frames", "10"};
+    g.env = {{"TARVEN_NO_GL", "1"}};
     g.out_path = (dir / "out").string();
     g.err_path = (dir / "err").string();
     int st = wait_program(start_game(g));

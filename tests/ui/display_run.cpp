@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/ui/display.h"
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/picture.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/picture.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 

@@ -13,11 +13,11 @@
 #include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/febgnd.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/febgnd_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/febgnd_writer.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::vector<uint8_t> run_python(const std::string &args, const std::vector<uint8
 {
     std::string dir = make_temp_dir("lzss");
     write_file(dir + "/in", in);
-    std::string cmd = "python3 " + std::string(TARVEN_SOURCE_DIR) + "/tests/support/lzss.py " + args + " < " + dir +
+    std::string cmd = "python3 " + std::string(TARVEN_SOURCE_DIR) + "/tests/support/writers/lzss.py " + args + " < " + dir +
                       "/in > " + dir + "/out";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::string out = read_text(dir + "/out");

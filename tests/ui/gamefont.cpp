@@ -7,9 +7,9 @@
 #include "engine/2d/palette.h"
 #include "engine/ui/gamefont.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
 
 static const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
 

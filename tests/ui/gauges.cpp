@@ -22,13 +22,13 @@
 #include "engine/ui/gamefont.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/call_record.h"
-#include "tests/support/gr_canvas.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/gr_canvas.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(Gauges_, HomingBeepIntervals)
     EXPECT_EQ(rec.of("digi_play_sample"), (std::vector<std::string>{"122 65536", "122 65536"}));
 }
 
-TEST(GaugesAmmo, VulcanRounds)
+TEST(GaugesAmmo, VulcanAmmoShowsAsRounds)
 {
     EXPECT_EQ(vulcan_ammo_rounds(100), 1275);
     EXPECT_EQ(vulcan_ammo_rounds(0), 0);

@@ -13,8 +13,8 @@
 #include "engine/ui/hdui.h"
 #include "engine/base/settings.h"
 #include "platform/gpu_ui.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/gpu_window.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/gpu_window.h"
 
 namespace {
 

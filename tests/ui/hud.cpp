@@ -15,10 +15,10 @@
 #include "engine/ui/hud.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
-#include "tests/support/bytes.h"
-#include "tests/support/gr_canvas.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/gr_canvas.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/setups/run_log.h"
 
 class Hud : public testing::Test {
 protected:

@@ -17,10 +17,10 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
-#include "tests/support/death.h"
-#include "tests/support/menu_script.h"
-#include "tests/support/run_log.h"
-#include "tests/support/virtual_joy.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/menu_script.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/setups/virtual_joy.h"
 
 namespace fs = std::filesystem;
 using namespace menu_script;

@@ -14,10 +14,10 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/ui/screenshot.h"
-#include "tests/support/bytes.h"
-#include "tests/support/file_limit.h"
-#include "tests/support/run_log.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/file_limit.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/tools_support.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/game_run.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/packer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/packer.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/world/solid.h"
-#include "tests/support/walk_setup.h"
+#include "tests/support/setups/walk_setup.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/death.h"
-#include "tests/support/game_run.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
 
 static constexpr fix U = F1_0;
 

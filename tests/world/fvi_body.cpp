@@ -18,7 +18,7 @@
 #include "engine/world/object.h"
 #include "engine/world/solid.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 static constexpr fix U = F1_0;
 

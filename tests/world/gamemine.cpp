@@ -16,10 +16,10 @@
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/run_log.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -278,7 +278,7 @@ protected:
     }
 };
 
-TEST_F(LevelFile, HeaderCases)
+TEST_F(LevelFile, NoSignatureIsNotALevelAHeaderAloneIsDamageAndLongNamesAssert)
 {
     write_file((dir / "TINY.LVL").string(), std::string("LVL"));
     testing::internal::CaptureStdout();

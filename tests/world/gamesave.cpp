@@ -22,9 +22,9 @@
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"
-#include "tests/support/bytes.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
 
 static int32_t game_offset(const std::vector<uint8_t> &b)
 {

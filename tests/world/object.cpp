@@ -13,8 +13,8 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
 
 static void load_row(int n)
 {

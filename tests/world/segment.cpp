@@ -11,8 +11,8 @@
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
-#include "tests/support/death.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/guards/death.h"
+#include "tests/support/writers/level_writer.h"
 
 static void load_row(int n)
 {
@@ -154,7 +154,7 @@ TEST(PointSeg, TracedFromAHintOrScanned)
     EXPECT_EQ(find_connect_side(&Segments[1], &Segments[2]), 5);
 }
 
-TEST(Doorway, WallKinds)
+TEST(Doorway, EachWallKindAndStateLetsFlightOrSightThrough)
 {
     load_row(2);
     Num_walls = 4;

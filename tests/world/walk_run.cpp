@@ -1,7 +1,7 @@
 // The walking player in the game program: scripted moves on the fixture's
 // walking levels give their movement and body logs line for line as the
 // checked-in logs (tests/data/walk_*.log; after a deliberate change:
-// TARVEN_REGEN=1 ./test_walk_run), the flying branch runs, and without the
+// TARVEN_REGEN=1 ./test_world --gtest_filter='WalkRun*'), the flying branch runs, and without the
 // fixed step the same timed move ends in the same place at any frame rate.
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/creatures/hurtplayer.h"
 #include "engine/world/gamestate.h"
 #include "engine/ui/hud.h"
-#include "tests/support/walk_setup.h"
+#include "tests/support/setups/walk_setup.h"
 
 namespace {
 

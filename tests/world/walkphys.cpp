@@ -4,8 +4,8 @@
 // step rule, objects in the way, pushed scenery, the segment list.
 #include <cmath>
 
-#include "tests/support/call_record.h"
-#include "tests/support/walk_setup.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/setups/walk_setup.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "engine/ui/febgnd.h"
 #include "engine/ui/msgwin.h"
 #include "engine/ui/pages.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/menu_script.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/setups/menu_script.h"
 
 namespace display_setup {
 

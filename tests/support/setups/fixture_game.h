@@ -12,9 +12,9 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/world/object.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/gr_fake.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/gr_fake.h"
+#include "tests/support/writers/mission_writer.h"
 
 // The fixture's data folder as the only one, the fake 2D layer, the
 // texture cache and the objects set up once.

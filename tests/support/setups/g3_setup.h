@@ -8,7 +8,7 @@
 #include "engine/g3/g3.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/gr_writers.h"
 
 struct g3_test_view {
     canvas *cv = nullptr;

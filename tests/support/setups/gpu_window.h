@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/gr_writers.h"
 
 // A GL function the renderer's table does not hold, looked up for a test.
 template <typename F> inline F gl_test_fn(const char *name)

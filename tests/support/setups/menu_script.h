@@ -26,8 +26,8 @@
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
 
 namespace menu_script {
 

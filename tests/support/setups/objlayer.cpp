@@ -1,4 +1,4 @@
-#include "tests/support/objlayer.h"
+#include "tests/support/setups/objlayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,9 +24,9 @@
 #include "engine/world/gameseg.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/polymodel_writer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/polymodel_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // The gameplay's test set-up and its simulation step.
-#include "tests/support/play_setup.h"
+#include "tests/support/setups/play_setup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -50,8 +50,8 @@
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/call_record.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/writers/level_writer.h"
 
 static CallRecord *Recorder;
 

@@ -8,9 +8,9 @@
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/guards/log_capture.h"
 
 inline void polyobj_test_begin()
 {

@@ -39,12 +39,12 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 // The renderer's state of earlier frames and tests forgotten; the switches
 // at their defaults; the software path.

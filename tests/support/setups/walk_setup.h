@@ -26,8 +26,8 @@
 #include "engine/world/physics.h"
 #include "engine/world/playerbody.h"
 #include "engine/world/walkphys.h"
-#include "tests/support/polymodel_writer.h"
-#include "tests/support/walk_levels.h"
+#include "tests/support/writers/polymodel_writer.h"
+#include "tests/support/writers/walk_levels.h"
 
 constexpr fix WU = F1_0;
 constexpr fix WALK_DRAG = 6553; // 0.1, the fixture player's

@@ -1,4 +1,4 @@
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 #include <cstdio>
 #include <cstdlib>

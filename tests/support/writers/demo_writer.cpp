@@ -1,6 +1,6 @@
-#include "tests/support/demo_writer.h"
+#include "tests/support/writers/demo_writer.h"
 
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 std::vector<uint8_t> demo_file(int frames, int level, int version)
 {

@@ -1,14 +1,14 @@
 // Writers of EGG archives and polygon-model records for tests and the fixture.
-#include "tests/support/egg_writer.h"
+#include "tests/support/writers/egg_writer.h"
 
 #include <cstdio>
 
 #include "engine/2d/gr.h"
 
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/packer.h"
-#include "tests/support/polymodel_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/packer.h"
+#include "tests/support/writers/polymodel_writer.h"
 
 static void vec(ByteWriter &w, const fix_vector &v)
 {

@@ -1,11 +1,11 @@
-#include "tests/support/exit_level.h"
+#include "tests/support/writers/exit_level.h"
 
 #include "engine/gameplay/switch.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/screen_writers.h"
-#include "tests/support/table_writer.h"
-#include "tests/support/text_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/screen_writers.h"
+#include "tests/support/writers/table_writer.h"
+#include "tests/support/writers/text_writer.h"
 
 lw_level lw_exit_level(void)
 {

@@ -6,7 +6,7 @@
 // EXITS.BIN (those of DOORS), its exit data EXITS.END (the inn's).
 #include <string>
 
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 constexpr const char *FIXTURE_EXIT_LEVEL = "EXITS.LVL";
 struct lw_exit_layout {

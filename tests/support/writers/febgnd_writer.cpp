@@ -1,12 +1,12 @@
 // Writers of the interface pictures and the fixture's pictures.
-#include "tests/support/febgnd_writer.h"
+#include "tests/support/writers/febgnd_writer.h"
 
 #include <cstring>
 #include <filesystem>
 
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/lang_writers.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/lang_writers.h"
 
 std::vector<uint8_t> lzss_encode(const std::vector<uint8_t> &data, bool references)
 {

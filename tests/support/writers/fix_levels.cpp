@@ -1,8 +1,8 @@
-#include "tests/support/fix_levels.h"
+#include "tests/support/writers/fix_levels.h"
 
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 #include "engine/creatures/ailrec.h"
 #include "engine/world/object.h"

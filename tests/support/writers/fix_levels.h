@@ -6,7 +6,7 @@
 // slots between the named objects hold plain misc items (id 0, no script).
 #include <string>
 
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 // Creature types of fix_levels_tables, in their order.
 enum {

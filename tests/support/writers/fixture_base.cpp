@@ -1,9 +1,9 @@
-#include "tests/support/fixture_base.h"
+#include "tests/support/writers/fixture_base.h"
 
-#include "tests/support/bytes.h"
-#include "tests/support/hog_writer.h"
-#include "tests/support/mission_writer.h"
-#include "tests/support/packer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/hog_writer.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/writers/packer.h"
 
 std::vector<uint8_t> fixture_base_table(void)
 {

@@ -1,8 +1,8 @@
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/gr_writers.h"
 
 #include <cstring>
 
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 // 5x7 glyphs, rows top to bottom, '#' ink. Small letters reuse the capital
 // shapes squashed to five rows.

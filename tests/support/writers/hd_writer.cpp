@@ -1,15 +1,15 @@
 // The fixture's high-detail folder.
-#include "tests/support/hd_writer.h"
+#include "tests/support/writers/hd_writer.h"
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/lang_writers.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/lang_writers.h"
+#include "tests/support/writers/level_writer.h"
 
 std::string hd_texture_name(const std::string &bitmap_name)
 {

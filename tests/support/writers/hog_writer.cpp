@@ -1,6 +1,6 @@
-#include "tests/support/hog_writer.h"
+#include "tests/support/writers/hog_writer.h"
 
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 std::vector<uint8_t> hog_build(const std::vector<HogMember> &members)
 {

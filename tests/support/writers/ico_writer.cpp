@@ -1,4 +1,4 @@
-#include "tests/support/ico_writer.h"
+#include "tests/support/writers/ico_writer.h"
 
 #include <fstream>
 

@@ -1,5 +1,5 @@
 // Writer of IFF FORM pictures for tests.
-#include "tests/support/iff_writer.h"
+#include "tests/support/writers/iff_writer.h"
 
 void iff_put16(std::vector<uint8_t> &out, uint32_t v)
 {

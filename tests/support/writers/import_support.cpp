@@ -1,11 +1,11 @@
-#include "tests/support/import_support.h"
+#include "tests/support/writers/import_support.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "tests/support/bytes.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_files.h"
 
 const char *const Import_patch_names[9] = {"VORN.LV2", "FLAME.LV2", "ORVENEK.LV2", "THIEF2.LV2", "DISCO.JRG",

@@ -1,5 +1,5 @@
 // Language-folder test files; the PNG encoder is stb_image_write.
-#include "tests/support/lang_writers.h"
+#include "tests/support/writers/lang_writers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
+#include "tests/support/setups/args_setup.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

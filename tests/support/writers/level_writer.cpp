@@ -1,5 +1,5 @@
 // Level files for tests and their predicted level report.
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/bytes.h"
-#include "tests/support/packer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/packer.h"
 
 static void vec(ByteWriter &w, const fix_vector &v)
 {

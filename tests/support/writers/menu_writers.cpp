@@ -1,8 +1,8 @@
-#include "tests/support/menu_writers.h"
+#include "tests/support/writers/menu_writers.h"
 
 #include "engine/ui/kconfig.h"
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
 
 std::vector<uint8_t> menu_scores_pcx(void)
 {

@@ -1,12 +1,12 @@
-#include "tests/support/mission_writer.h"
+#include "tests/support/writers/mission_writer.h"
 
 #include <filesystem>
 
 #include "engine/world/object.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/table_writer.h"
-#include "tests/support/walk_levels.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/table_writer.h"
+#include "tests/support/writers/walk_levels.h"
 
 const char *const Fixture_levels[2] = {"GSINN.LVL", "CELLAR.LVL"};
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 struct mission_secret {
     std::string name;

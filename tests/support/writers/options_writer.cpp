@@ -1,9 +1,9 @@
-#include "tests/support/options_writer.h"
+#include "tests/support/writers/options_writer.h"
 
 #include <cstdint>
 
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
 
 void write_options_file(const std::string &path, const std::vector<std::string> &lines)
 {

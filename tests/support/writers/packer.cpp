@@ -1,4 +1,4 @@
-#include "tests/support/packer.h"
+#include "tests/support/writers/packer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 inline std::vector<uint8_t> picture_ppm(const bitmap *bm)
 {

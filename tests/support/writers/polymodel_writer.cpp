@@ -1,4 +1,4 @@
-#include "tests/support/polymodel_writer.h"
+#include "tests/support/writers/polymodel_writer.h"
 
 static void vec(ByteWriter &w, const fix_vector &v)
 {

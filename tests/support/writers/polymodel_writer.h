@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/vecmat.h"
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 struct pm_uvl {
     fix u, v, l;

@@ -1,9 +1,9 @@
 // Writer of improved-model files.
-#include "tests/support/pom_writer.h"
+#include "tests/support/writers/pom_writer.h"
 
 #include <cstdio>
 
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 std::vector<uint8_t> pom_file_bytes(const pom_file_spec &s)
 {

@@ -1,9 +1,9 @@
-#include "tests/support/screen_writers.h"
+#include "tests/support/writers/screen_writers.h"
 
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/iff_writer.h"
-#include "tests/support/text_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/iff_writer.h"
+#include "tests/support/writers/text_writer.h"
 
 std::vector<uint8_t> screen_picture(int first, int band)
 {

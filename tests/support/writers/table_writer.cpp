@@ -1,5 +1,5 @@
 // Writers of scrambled table files, the fixture's tables and a fake archive.
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 #include <unistd.h>
 
@@ -14,10 +14,10 @@
 #include "engine/data/piggy_stub.h"
 #include "engine/data/tblfix_data.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/bytes.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/guards/log_capture.h"
 
 static uint8_t rotr8(uint8_t v, int r)
 {

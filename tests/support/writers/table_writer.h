@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/log_capture.h"
+#include "tests/support/guards/log_capture.h"
 
 // The file: the archive name in 13 zero-padded bytes, then the text with
 // every byte b except the line feed stored as s, rotl(s, rot) ^ xor_key == b.
@@ -100,7 +100,7 @@ int fake_add_sound(const std::string &name);
 int fake_add_model(const std::string &name, int record_first = 0, int record_count = 0);
 
 // Helpers of the table tests: the program's arguments after "tarven"; the
-// log is captured in Test_log (tests/support/log_capture.h).
+// log is captured in Test_log (tests/support/guards/log_capture.h).
 void table_set_args(std::vector<std::string> args);
 // A fresh folder "<temp>/<prefix>-<pid>" with data/ in it, made the data
 // directory (-datadir) and the working folder; returns the folder.

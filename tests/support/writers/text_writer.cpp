@@ -1,9 +1,9 @@
-#include "tests/support/text_writer.h"
+#include "tests/support/writers/text_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 
 std::string text_escape(const std::string &s)
 {

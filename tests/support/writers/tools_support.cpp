@@ -1,11 +1,11 @@
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/tools_support.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
 
-#include "tests/support/bytes.h"
+#include "tests/support/writers/bytes.h"
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_sha256.h"
 #include "tools/common/inst_crc32.h"

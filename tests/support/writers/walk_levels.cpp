@@ -1,12 +1,12 @@
 // The fixture's levels of the walking player.
-#include "tests/support/walk_levels.h"
+#include "tests/support/writers/walk_levels.h"
 
 #include <algorithm>
 
 #include "engine/world/object.h"
-#include "tests/support/bytes.h"
-#include "tests/support/table_writer.h"
-#include "tests/support/egg_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/table_writer.h"
+#include "tests/support/writers/egg_writer.h"
 
 constexpr fix U = 0x10000;
 

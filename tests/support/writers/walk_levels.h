@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 // The height of the player's position above his feet.
 constexpr int WALK_STAND = 0x78000; // 7.5
