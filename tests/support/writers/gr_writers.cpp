@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/2d/palette.h"
 #include "tests/support/writers/bytes.h"
 
 // 5x7 glyphs, rows top to bottom, '#' ink. Small letters reuse the capital
@@ -233,6 +234,9 @@ void gr_palette_make(uint8_t pal[768], uint8_t fade[34 * 256])
             fade[row * 256 + i] = (uint8_t)best;
         }
     }
+    // Often written into gr_palette itself: the closest colours found in the
+    // one before are stale.
+    init_computed_colors();
 }
 
 std::vector<uint8_t> gr_palette_file(const uint8_t pal[768], const uint8_t fade[34 * 256])
