@@ -96,6 +96,18 @@ TEST_F(Sight, SegmentPairsAreCachedEachWay)
     EXPECT_EQ(seg_sight_cached(1, 0), 0);
 }
 
+// Without a level (highest segment -1) no segment number reaches the table.
+TEST_F(Sight, NoLevelSeesNothingFromAnySegmentNumber)
+{
+    seg_sight_clear();
+    int keep = Highest_segment_index;
+    Highest_segment_index = -1;
+    for (int a : {-1, 5, MAX_SEGMENTS})
+        EXPECT_EQ(seg_sight_cached(a, 0), 0) << a;
+    EXPECT_EQ(seg_sight_cached(0, -1), 0);
+    Highest_segment_index = keep;
+}
+
 // Cube 0 with cube 1 on top of it, and cube 2 beyond cube 1 along z: a ray
 // from low in 0 to 2 meets 0's front wall; one from 5 units higher passes
 // through 1.
