@@ -702,8 +702,12 @@ std::string lw_predict_report(const lw_level &L, const std::vector<uint8_t> &b, 
     std::string out;
     char line[256];
     auto add = [&](const char *fmt, auto... args) {
-        std::snprintf(line, sizeof line, fmt, args...);
-        out += line;
+        if constexpr (sizeof...(args) == 0) {
+            out += fmt; // a plain line
+        } else {
+            std::snprintf(line, sizeof line, fmt, args...);
+            out += line;
+        }
     };
     size_t cut = name.find_last_of("/\\:");
     std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
