@@ -143,7 +143,7 @@ static bool ff_resolve(const std::string &path, std::string &out)
         while (dend > 0 && path[dend - 1] == '/')
             dend--;
         if (dend == 0) {
-            dir = "/";
+            dir.assign(1, '/'); // not = "/": g++ 12 -O3 warns of a memcpy overlap there
         } else if (!ff_resolve(path.substr(0, dend), dir)) {
             return false;
         }

@@ -49,8 +49,10 @@ inline int seg_sight_cached(int a, int b)
 {
     if (a == b)
         return 1;
-    if ((unsigned)a > (unsigned)Highest_segment_index || (unsigned)b > (unsigned)Highest_segment_index ||
-        a >= MAX_SEGMENTS || b >= MAX_SEGMENTS)
+    // Signed tests: with no level (highest index -1) a cast to unsigned let
+    // segment -1 through to the table.
+    if (a < 0 || b < 0 || a > Highest_segment_index || b > Highest_segment_index || a >= MAX_SEGMENTS ||
+        b >= MAX_SEGMENTS)
         return 0;
     uint32_t bit = ((uint32_t)a * MAX_SEGMENTS + (uint32_t)b) * 2;
     unsigned v = (unsigned)Seg_sight[bit >> 3] >> (bit & 7);

@@ -7,8 +7,6 @@
 
 #include "engine/base/strutil.h"
 
-static inline int is_blank(int c) { return c == ' ' || c == '\t'; }
-
 static bool span_is(const tbl_word &w, const char *word)
 {
     size_t n = std::strlen(word);

@@ -32,7 +32,7 @@ scenery_row Dressing_info[MAX_DRESSING_TYPES];
 int N_dressing_types;
 player_type Player_type_info[MAX_PLAYER_TYPES];
 int N_player_types;
-player_ship Player_ship = {-1, -1, 0, 0, 0, 0, 0, 0, 0, -1};
+player_ship Player_ship = {-1, -1, 0, 0, 0, 0, 0, 0, 0, -1, {}};
 uint8_t ObjType[MAX_OBJTYPE], ObjId[MAX_OBJTYPE];
 int32_t ObjStrength[MAX_OBJTYPE];
 int Num_total_object_types;

@@ -1017,16 +1017,6 @@ void newdemo_stop_playback(void)
 
 // ---------------------------------------------------------------- moving in the file
 
-// Reads a frame; a failure stops playback. 0 then.
-static int nd_read_or_stop(void)
-{
-    if (newdemo_read_frame_information() == -1 && !Newdemo_at_eof) {
-        newdemo_stop_playback();
-        return 0;
-    }
-    return 1;
-}
-
 // Stands after the frame header before this one's: the frame length L is
 // read from the current header and the file goes back over L + 10 bytes.
 static int nd_back_over_frame(void)

@@ -323,7 +323,7 @@ int save_screen_shot(int automap_flag)
     savenum = n + 1;
     uint8_t pal[768];
     gr_palette_read(pal);
-    char name[16];
+    char name[24]; // room for any int, which the format check counts on
     std::snprintf(name, sizeof name, "screen%02d.bmp", n);
     int written = copy && zol_write_screenshot_bmp(name, copy);
     if (!written && copy) {

@@ -26,7 +26,7 @@ const uint8_t Secondary_ammo_max[5] = {20, 10, 10, 5, 5};
 
 // Engine texts.
 constexpr int TXT_EXTRA_LIFE = 10;
-constexpr int TXT_BLUE = 12, TXT_RED = 13, TXT_YELLOW = 14, TXT_ACCESS_GRANTED = 16;
+constexpr int TXT_BLUE = 12, TXT_ACCESS_GRANTED = 16; // TXT_BLUE + 1 red, + 2 yellow
 constexpr int TXT_BOOSTED_TO = 17, TXT_ENERGY = 18, TXT_SHIELD = 19, TXT_LASER = 20;
 constexpr int TXT_MAXED_OUT = 21, TXT_QUAD_LASERS = 22, TXT_ALREADY_HAVE = 23;
 constexpr int TXT_VULCAN_AMMO = 24, TXT_VULCAN_ROUNDS = 25, TXT_ALREADY_ARE = 26;

@@ -39,7 +39,6 @@ tmap_stats Tmap_stats;
 
 // Wrapping 32-bit arithmetic on fix values.
 static inline fix wadd(fix a, fix b) { return (fix)((uint32_t)a + (uint32_t)b); }
-static inline fix wsub(fix a, fix b) { return (fix)((uint32_t)a - (uint32_t)b); }
 static inline fix wmul(fix a, int k) { return (fix)((uint32_t)a * (uint32_t)k); }
 
 static const uint8_t *Span_fade; // lighting table of the span being drawn

@@ -485,6 +485,7 @@ void do_automap(int key_code)
         return;
     int stopped = 1;
     Ui_game.stop_time();
+    canvas *old_canvas = grd_curcanv; // the map's pages are freed at its end
     create_name_canv();
     automap_set_max_edges();
     gr_set_mode(6); // 320 x 400; both pages lie in its one frame
@@ -595,6 +596,7 @@ void do_automap(int key_code)
         if (plat_pump())
             done = 1;
     }
+    gr_set_current_canvas(old_canvas);
     for (int i = 0; i < 2; i++) {
         gr_free_sub_canvas(Map_drawing[i]);
         gr_free_sub_canvas(Map_pages[i]);

@@ -7,7 +7,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/2d/rle.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/writers/gr_writers.h"
 
 namespace {
 

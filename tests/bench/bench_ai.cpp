@@ -20,10 +20,10 @@
 #include "engine/world/object.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/fixture_game.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/setups/fixture_game.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 // A 20-cube row, the player in the first cube, five robots of each of two
 // types in every cube: claws and shots, seeing the player within 400 units.

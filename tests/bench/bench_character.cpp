@@ -12,8 +12,8 @@
 #include "engine/character/itemfacts.h"
 #include "engine/creatures/inventory.h"
 #include "engine/world/gamestate.h"
-#include "tests/support/objlayer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace {
 

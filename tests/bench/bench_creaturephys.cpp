@@ -18,8 +18,8 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/polymodel_writer.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/polymodel_writer.h"
 
 static std::vector<uint8_t> Code;
 static std::vector<fix> Body_r, Body_h;

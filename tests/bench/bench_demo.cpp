@@ -18,8 +18,8 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/world/object.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/level_writer.h"
 
 static BenchDir Dir("demo");
 constexpr int N_OBJS = 200;

@@ -20,9 +20,9 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/febgnd_writer.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/febgnd_writer.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace {
 

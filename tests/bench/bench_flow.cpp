@@ -11,7 +11,7 @@
 #include "engine/world/object.h"
 #include "engine/gameplay/objstep.h"
 #include "engine/world/stepinterp.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 // 800 objects spread over a row of 40 cubes, the player in slot 0.
 static void fill_objects(uint8_t mtype)

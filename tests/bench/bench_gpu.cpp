@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bench_dir.h"
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/lang_writers.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/lang_writers.h"
 
 // The renderer on a hidden window for the length of one benchmark.
 struct BenchGpu {

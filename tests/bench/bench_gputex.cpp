@@ -14,10 +14,10 @@
 
 #include "engine/g3/g3gpu.h"
 #include "platform/gputex.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/bleed_ref.h"
-#include "tests/support/bytes.h"
-#include "tests/support/lang_writers.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/bleed_ref.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/lang_writers.h"
 
 namespace {
 

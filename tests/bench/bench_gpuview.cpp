@@ -13,7 +13,7 @@
 #include "platform/gpuview.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
-#include "tests/support/render_setup.h"
+#include "tests/support/setups/render_setup.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "engine/world/gamesave.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/bytes.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/packer.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/packer.h"
 
 namespace fs = std::filesystem;
 

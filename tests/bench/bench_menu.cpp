@@ -23,9 +23,9 @@
 #include "engine/ui/newmenu.h"
 #include "engine/ui/zolkconfig.h"
 #include "platform/plat_joy.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/bytes.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
 
 // Every allocation of the program is counted.
 static std::atomic<long> Allocations;

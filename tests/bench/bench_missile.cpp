@@ -13,7 +13,7 @@
 #include "engine/game/game.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 static int Missile_num[100];
 static fix_vector Missile_pos[100];

@@ -15,9 +15,9 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/bench_dir.h"
-#include "tests/support/egg_writer.h"
-#include "tests/support/gr_writers.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/gr_writers.h"
 
 namespace fs = std::filesystem;
 

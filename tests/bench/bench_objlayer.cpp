@@ -17,7 +17,7 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 // A row of 100 cubes with all 800 slots in use: creatures (a quarter of
 // them fallen with Regeneration but of a kind that does not rise), items

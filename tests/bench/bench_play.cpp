@@ -13,8 +13,8 @@
 #include "engine/gameplay/wall.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 static constexpr fix F = F1_0;
 static constexpr int N_DOORS = 100;

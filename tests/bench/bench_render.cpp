@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/settings.h"
-#include "tests/support/render_setup.h"
+#include "tests/support/setups/render_setup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/game/game.h"
 #include "engine/world/object.h"
 #include "engine/world/solid.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/setups/objlayer.h"
 
 static constexpr int PIECES = 60;
 

@@ -12,7 +12,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 // The 10 x 10 x 9 block with 800 objects spread over its segments: the
 // player and items, or the player, creatures and items.

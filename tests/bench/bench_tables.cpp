@@ -8,7 +8,7 @@
 #include "engine/data/bmread.h"
 #include "engine/data/tblstore.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 static void quiet(const char *) {}
 

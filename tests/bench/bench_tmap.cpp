@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/texmap/ntmap.h"
-#include "tests/support/g3_setup.h"
+#include "tests/support/setups/g3_setup.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/bench_dir.h"
-#include "tests/support/bytes.h"
-#include "tests/support/content_support.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/content_support.h"
+#include "tests/support/writers/tools_support.h"
 
 extern char **environ;
 

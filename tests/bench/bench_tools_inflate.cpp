@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_inflate.h"
 
 #ifdef TARVEN_HAVE_ZLIB

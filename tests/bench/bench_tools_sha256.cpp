@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "tests/support/bench_dir.h"
-#include "tests/support/bytes.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/guards/bench_dir.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_sha256.h"
 
 #ifdef TARVEN_HAVE_LIBCRYPTO
@@ -28,7 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const size_t Buffer_size = 256u << 20;
+// 256 MiB; 1 MiB in the smoke run of scripts/test (TARVEN_BENCH_SMOKE), where
+// a sanitizer build hashes 256 MiB in minutes.
+const size_t Buffer_size = std::getenv("TARVEN_BENCH_SMOKE") ? 1u << 20 : 256u << 20;
 
 // The same bytes for every benchmark (made once, never changed).
 const std::vector<uint8_t> &buffer()

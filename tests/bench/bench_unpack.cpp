@@ -6,7 +6,7 @@
 
 #include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
-#include "tests/support/packer.h"
+#include "tests/support/writers/packer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // 1/100 of a step.
 #include <benchmark/benchmark.h>
 
-#include "tests/support/walk_setup.h"
+#include "tests/support/setups/walk_setup.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/world/object.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/setups/play_setup.h"
 
 static constexpr fix F = F1_0;
 

@@ -11,7 +11,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 // nx by nz cubes of 20 units side by side in x and z, joined.
 static lw_level cube_grid(int nx, int nz)

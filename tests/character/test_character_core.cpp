@@ -27,11 +27,11 @@
 #include "engine/base/settings.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "tests/support/args_setup.h"
-#include "tests/support/charlog_reader.h"
-#include "tests/support/hud_capture.h"
-#include "tests/support/objlayer.h"
-#include "tests/support/table_writer.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/charlog_reader.h"
+#include "tests/support/guards/hud_capture.h"
+#include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace {
 
@@ -628,8 +628,9 @@ TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
             for (const std::string &name : r.cleared)
                 listed |= name == s.name;
             bool group_row = s.group && std::strcmp(s.group, r.option) == 0;
-            if (!listed && !group_row)
+            if (!listed && !group_row) {
                 EXPECT_EQ(*s.target, before[i]) << s.name << " under " << r.option;
+            }
         }
     }
     set_args({});

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/game_run.h"
-#include "tests/support/run_log.h"
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/game/newdemo.h"
 #include "engine/world/object.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/level_writer.h"
+#include "tests/support/writers/level_writer.h"
 
 static void keep_level(int level) { Current_level_num = level; }
 

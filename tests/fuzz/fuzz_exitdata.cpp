@@ -16,10 +16,10 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/g3_setup.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/level_writer.h"
-#include "tests/support/screen_writers.h"
+#include "tests/support/setups/g3_setup.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/screen_writers.h"
 
 static g3_test_view *View;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The model whose improved file the "pom" target reads, shared with the
 // seed generator.
-#include "tests/support/egg_writer.h"
+#include "tests/support/writers/egg_writer.h"
 
 inline egg_model_spec fuzz_pom_model(void)
 {

@@ -11,7 +11,7 @@
 #include "engine/base/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_models.h"
-#include "tests/support/pom_writer.h"
+#include "tests/support/writers/pom_writer.h"
 
 static std::vector<uint8_t> Record, Data;
 static std::string Pom_path;

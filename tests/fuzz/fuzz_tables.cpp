@@ -6,7 +6,7 @@
 #include "engine/data/bmread.h"
 #include "engine/data/piggy.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/egg_writer.h"
+#include "tests/support/writers/egg_writer.h"
 
 static void body(const uint8_t *data, size_t size)
 {

@@ -11,8 +11,8 @@
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/gr_writers.h"
-#include "tests/support/screen_writers.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/screen_writers.h"
 
 static uint64_t Now_us = 1000000, Space_every, Next_space, Escape_at;
 static int Escape_pending;

@@ -22,7 +22,7 @@
 #include "engine/mem/mem.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/setups/play_setup.h"
 
 constexpr fix STEP = 1092;
 constexpr fix FORWARD_SPEED = 20 * F1_0;

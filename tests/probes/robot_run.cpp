@@ -17,7 +17,7 @@
 #include "engine/gameplay/boss.h"
 #include "engine/mem/mem.h"
 #include "engine/world/object.h"
-#include "tests/support/play_setup.h"
+#include "tests/support/setups/play_setup.h"
 
 int main(int argc, char **argv)
 {

@@ -14,9 +14,9 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "tests/support/call_record.h"
-#include "tests/support/hud_capture.h"
-#include "tests/support/objlayer.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/hud_capture.h"
+#include "tests/support/setups/objlayer.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/support/bytes.h"
-#include "tests/support/content_support.h"
-#include "tests/support/import_support.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/content_support.h"
+#include "tests/support/writers/import_support.h"
+#include "tests/support/writers/tools_support.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/run_log.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/tools_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/file_limit.h"
-#include "tests/support/run_log.h"
+#include "tests/support/guards/file_limit.h"
+#include "tests/support/setups/run_log.h"
 
 TEST(UpdState, LauncherCfgReadsBackWhatWasWrittenAndKeepsTheOldFileOnFailure)
 {

@@ -15,8 +15,8 @@
 
 #include "engine/base/settings.h"
 #include "platform/plat.h"
-#include "tests/support/file_limit.h"
-#include "tests/support/run_log.h"
+#include "tests/support/guards/file_limit.h"
+#include "tests/support/setups/run_log.h"
 #include "tools/common/wg_sdl.h"
 
 namespace {

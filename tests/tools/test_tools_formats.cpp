@@ -6,8 +6,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "tests/support/bytes.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_tar.h"
 #include "tools/common/lc_ini.h"
 

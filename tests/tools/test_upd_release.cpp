@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
 #include "tools/common/upd_release.h"
 
 namespace {

@@ -1,0 +1,268 @@
+// The engine configuration file quendar.cfg: reading, -volume, the custom
+// detail level, the device words and a written file read back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/2d/palette.h"
+#include "engine/base/joy.h"
+#include "engine/game/config.h"
+#include "engine/ui/kconfig.h"
+#include "engine/game/menu.h"
+#include "engine/sound/sound_standin.h"
+#include "engine/game/player.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/run_log.h"
+
+namespace {
+
+// Each test runs in a fresh current directory with its own arguments.
+class Config : public testing::Test {
+protected:
+    std::string old_dir, dir;
+
+    void SetUp() override
+    {
+        dir = enter_temp_dir("config", &old_dir);
+        ASSERT_FALSE(dir.empty());
+        args({});
+        digi_volume = digi_midi_volume = -1;
+    }
+
+    void TearDown() override
+    {
+        unlink((dir + "/quendar.cfg").c_str());
+        rmdir((dir + "/quendar.cfg").c_str());
+        ASSERT_EQ(chdir(old_dir.c_str()), 0);
+        rmdir(dir.c_str());
+    }
+
+    void args(std::vector<std::string> list)
+    {
+        set_args(std::move(list));
+    }
+
+    void file(const std::string &text) { write_file(dir + "/quendar.cfg", text); }
+};
+
+void joy_cal(int *mn, int *cen, int *mx)
+{
+    joy_get_cal_vals(mn, cen, mx);
+}
+
+} // namespace
+
+TEST_F(Config, MissingFileKeepsTheDefaultsAndSetsNoVolume)
+{
+    int mn[4] = {5, 5, 5, 5}, cen[4] = {5, 5, 5, 5}, mx[4] = {5, 5, 5, 5};
+    joy_set_cal_vals(mn, cen, mx);
+    digi_driver_board = digi_driver_port = digi_midi_type = 7;
+    Config_control_type = 3;
+    std::strcpy(config_last_player, "OLD");
+    EXPECT_EQ(ReadConfigFile(), 1);
+    EXPECT_EQ(Config_digi_volume, 4);
+    EXPECT_EQ(Config_midi_volume, 4);
+    EXPECT_EQ(digi_volume, -1);
+    EXPECT_EQ(digi_midi_volume, -1);
+    EXPECT_EQ(digi_driver_board, 0);
+    EXPECT_EQ(digi_driver_port, 0);
+    EXPECT_EQ(digi_midi_type, 0);
+    EXPECT_EQ(Config_control_type, 0);
+    EXPECT_STREQ(config_last_player, "");
+    joy_cal(mn, cen, mx);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(mn[i] | cen[i] | mx[i], 0);
+}
+
+TEST_F(Config, EveryKeyOfAFileIsRead)
+{
+    file("DigiDeviceID=0xE200\n"
+         "  DigiPort=0x220\n"
+         "DigiIrq=7\n"
+         "DigiDma=1\n"
+         "DigiVolume=6\n"
+         "\n"
+         "MidiDeviceID=0xa001\n"
+         "MidiPort=330\n"
+         "MidiVolume=12\n"
+         "StereoReverse=1\n"
+         "GammaLevel=3\n"
+         "DetailLevel=5,1,2,3,4,5,6\n"
+         "JoystickMin=1,2,3,4\n"
+         "JoystickCen=500,501,502,503\n"
+         "JoystickMax=1000,1001,1002,1003\n"
+         "LastPlayer=ALONGNAMEOFTEN\n"
+         "LastMission=a mission name longer than 21\n"
+         "VR_type=2\n"
+         "VR_tracking=1\n"
+         "digivolume=1\n"
+         "no equals sign here\n"
+         "Unknown=5\n");
+    EXPECT_EQ(ReadConfigFile(), 0);
+    EXPECT_EQ(Config_digi_type, 0xE200);
+    EXPECT_EQ(digi_driver_board, 0); // the "none" device is kept as 0
+    EXPECT_EQ(digi_driver_port, 0x220);
+    EXPECT_EQ(digi_driver_irq, 7);
+    EXPECT_EQ(digi_driver_dma, 1);
+    EXPECT_EQ(Config_midi_type, 0xA001);
+    EXPECT_EQ(digi_midi_type, 0xA001);
+    EXPECT_EQ(digi_midi_port, 0x330);
+    EXPECT_EQ(Config_digi_volume, 6);
+    EXPECT_EQ(Config_midi_volume, 8); // lowered to 8
+    EXPECT_EQ(digi_volume, 6 * 4096);
+    EXPECT_EQ(digi_midi_volume, 8 * 16);
+    EXPECT_EQ(Config_channels_reversed, 1);
+    EXPECT_EQ(gr_palette_get_gamma(), 3);
+    EXPECT_EQ(Detail_level, 5);
+    EXPECT_EQ(Object_complexity, 1);
+    EXPECT_EQ(Object_detail, 2);
+    EXPECT_EQ(Wall_detail, 3);
+    EXPECT_EQ(Wall_render_depth, 4);
+    EXPECT_EQ(Debris_amount, 5);
+    EXPECT_EQ(SoundChannels, 6);
+    int mn[4], cen[4], mx[4];
+    joy_cal(mn, cen, mx);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(mn[i], 1 + i);
+        EXPECT_EQ(cen[i], 500 + i);
+        EXPECT_EQ(mx[i], 1000 + i);
+    }
+    EXPECT_STREQ(config_last_player, "ALONGNAM");
+    EXPECT_STREQ(config_last_mission, "a mission name longer");
+    EXPECT_EQ(Config_vr_type, 2);
+    EXPECT_EQ(Config_vr_tracking, 1);
+}
+
+TEST_F(Config, VolumeOptionSetsBothVolumes)
+{
+    struct Case {
+        const char *value;
+        int volume;
+    } cases[] = {{"50", 4}, {"250", 8}, {"-3", 0}, {"100", 8}, {"0", 0}, {"12", 0}, {"13", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        file("DigiVolume=2\nMidiVolume=3\n");
+        args({"-volume", c.value});
+        EXPECT_EQ(ReadConfigFile(), 0);
+        EXPECT_EQ(Config_digi_volume, c.volume);
+        EXPECT_EQ(Config_midi_volume, c.volume);
+        EXPECT_EQ(digi_volume, c.volume * 4096);
+        EXPECT_EQ(digi_midi_volume, c.volume * 16);
+    }
+    // Without its value the option does nothing.
+    file("DigiVolume=2\nMidiVolume=30\n");
+    args({"-volume"});
+    EXPECT_EQ(ReadConfigFile(), 0);
+    EXPECT_EQ(Config_digi_volume, 2);
+    EXPECT_EQ(Config_midi_volume, 8);
+}
+
+TEST_F(Config, DetailLevelSetsCustomValuesOnlyWithAllSevenNumbers)
+{
+    file("DetailLevel=5,1,2,3,4,5,6\n");
+    ASSERT_EQ(ReadConfigFile(), 0);
+    struct Case {
+        const char *line;
+        int level;
+    } cases[] = {{"DetailLevel=3\n", 3}, {"DetailLevel=5,9,9\n", 5}, {"DetailLevel=5,9,9,9,9,9,x\n", 5},
+                 {"DetailLevel=2,9,9,9,9,9,9\n", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        file(c.line);
+        ASSERT_EQ(ReadConfigFile(), 0);
+        EXPECT_EQ(Detail_level, c.level);
+        EXPECT_EQ(Object_complexity, 1);
+        EXPECT_EQ(SoundChannels, 6);
+    }
+}
+
+TEST_F(Config, WrittenFileReadsBackTheSameSettings)
+{
+    Config_digi_type = 0xE200;
+    digi_driver_port = 0x220;
+    digi_driver_irq = 5;
+    digi_driver_dma = 3;
+    Config_digi_volume = 7;
+    Config_midi_type = 0xA002;
+    digi_midi_port = 0x330;
+    Config_midi_volume = 2;
+    Config_channels_reversed = 1;
+    gr_palette_set_gamma(4);
+    Detail_level = 5;
+    Object_complexity = 3;
+    Object_detail = 4;
+    Wall_detail = 2;
+    Wall_render_depth = 6;
+    Debris_amount = 1;
+    SoundChannels = 8;
+    int mn[4] = {10, 11, 12, 13}, cen[4] = {500, 510, 520, 530}, mx[4] = {990, 991, 992, 993};
+    joy_set_cal_vals(mn, cen, mx);
+    Player_num = 1;
+    std::memcpy(Players[1].pilot_name, "GALDOR\0\0", 9);
+    std::strcpy(config_last_mission, "Hollowdarkmor");
+    Config_vr_type = 1;
+    Config_vr_tracking = 2;
+    ASSERT_EQ(WriteConfigFile(), 0);
+    EXPECT_EQ(std::string((const char *)read_file(dir + "/quendar.cfg").data(),
+                          read_file(dir + "/quendar.cfg").size()),
+              "DigiDeviceID=0xe200\nDigiPort=0x220\nDigiIrq=5\nDigiDma=3\nDigiVolume=7\n"
+              "MidiDeviceID=0xa002\nMidiPort=0x330\nMidiVolume=2\nStereoReverse=1\nGammaLevel=4\n"
+              "DetailLevel=5,3,4,2,6,1,8\nJoystickMin=10,11,12,13\nJoystickCen=500,510,520,530\n"
+              "JoystickMax=990,991,992,993\nLastPlayer=GALDOR\nLastMission=Hollowdarkmor\n"
+              "VR_type=1\nVR_tracking=2\n");
+
+    Config_digi_type = Config_midi_type = 0;
+    Config_digi_volume = Config_midi_volume = Config_channels_reversed = 0;
+    gr_palette_set_gamma(0);
+    Detail_level = 0;
+    Object_complexity = Object_detail = Wall_detail = Wall_render_depth = Debris_amount = SoundChannels = 0;
+    config_last_mission[0] = 0;
+    Config_vr_type = Config_vr_tracking = 0;
+    ASSERT_EQ(ReadConfigFile(), 0);
+    EXPECT_EQ(Config_digi_type, 0xE200);
+    EXPECT_EQ(digi_driver_board, 0);
+    EXPECT_EQ(digi_driver_port, 0x220);
+    EXPECT_EQ(digi_driver_irq, 5);
+    EXPECT_EQ(digi_driver_dma, 3);
+    EXPECT_EQ(Config_digi_volume, 7);
+    EXPECT_EQ(Config_midi_type, 0xA002);
+    EXPECT_EQ(digi_midi_port, 0x330);
+    EXPECT_EQ(Config_midi_volume, 2);
+    EXPECT_EQ(Config_channels_reversed, 1);
+    EXPECT_EQ(gr_palette_get_gamma(), 4);
+    EXPECT_EQ(Detail_level, 5);
+    EXPECT_EQ(Object_complexity, 3);
+    EXPECT_EQ(Object_detail, 4);
+    EXPECT_EQ(Wall_detail, 2);
+    EXPECT_EQ(Wall_render_depth, 6);
+    EXPECT_EQ(Debris_amount, 1);
+    EXPECT_EQ(SoundChannels, 8);
+    int rmn[4], rcen[4], rmx[4];
+    joy_cal(rmn, rcen, rmx);
+    EXPECT_EQ(std::vector<int>(rmn, rmn + 4), std::vector<int>(mn, mn + 4));
+    EXPECT_EQ(std::vector<int>(rcen, rcen + 4), std::vector<int>(cen, cen + 4));
+    EXPECT_EQ(std::vector<int>(rmx, rmx + 4), std::vector<int>(mx, mx + 4));
+    EXPECT_STREQ(config_last_player, "GALDOR");
+    EXPECT_STREQ(config_last_mission, "Hollowdarkmor");
+    EXPECT_EQ(Config_vr_type, 1);
+    EXPECT_EQ(Config_vr_tracking, 2);
+
+    // A device word other than "none" is kept as read; a preset level is one number.
+    Config_digi_type = 0xE000;
+    Detail_level = 2;
+    ASSERT_EQ(WriteConfigFile(), 0);
+    ASSERT_EQ(ReadConfigFile(), 0);
+    EXPECT_EQ(digi_driver_board, 0xE000);
+    EXPECT_EQ(Detail_level, 2);
+}
+
+TEST_F(Config, FileThatCannotBeCreatedReturnsOne)
+{
+    ASSERT_EQ(mkdir((dir + "/quendar.cfg").c_str(), 0755), 0);
+    EXPECT_EQ(WriteConfigFile(), 1);
+}

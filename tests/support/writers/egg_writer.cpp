@@ -1,0 +1,445 @@
+// Writers of EGG archives and polygon-model records for tests and the fixture.
+#include "tests/support/writers/egg_writer.h"
+
+#include <cstdio>
+
+#include "engine/2d/gr.h"
+
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/packer.h"
+#include "tests/support/writers/polymodel_writer.h"
+
+static void vec(ByteWriter &w, const fix_vector &v)
+{
+    w.i32(v.x).i32(v.y).i32(v.z);
+}
+
+static fix_vector at_or_zero(const std::vector<fix_vector> &v, size_t i)
+{
+    return i < v.size() ? v[i] : fix_vector{0, 0, 0};
+}
+
+std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
+{
+    ByteWriter w;
+    w.i32(n_models_override >= 0 ? n_models_override : n_models);
+    w.i32(size_override >= 0 ? size_override : (int32_t)code.size());
+    vec(w, mins);
+    vec(w, maxs);
+    w.i32(rad).i32(textures).i32(first_texture).i32(0).i32(0);
+    w.i32(frames_override != INT32_MIN ? frames_override : frames);
+    w.i32(data_offset);
+    w.u8(flags);
+    w.fixed_str(name, 13);
+    w.u8(0).u8(0).i16(0);
+    w.zeros(24);   // extra points
+    w.zeros(8);    // strike frames
+    w.zeros(32);   // animation speeds
+    w.zeros(76);   // state times
+    return w.b;
+}
+
+static std::vector<size_t> sizes_of(const egg_model_spec &s)
+{
+    size_t n = (size_t)s.n_models, f = (size_t)s.frames;
+    return {s.code.size(), 4 * n, 12 * n, 12 * n, 12 * n, 4 * n, n, 12 * n, 12 * n,
+            12 * (f + 1), 12 * (f + 1), f ? 6 * n * f : 0, 84 * f,
+            (s.flags & 1) ? 20 * (f + 1) : 0, (s.flags & 8) ? 20 * f : 0,
+            (s.flags & 2) ? 16 * f : 0, (s.flags & 4) ? 16 * f : 0, n * (n + 1), n};
+}
+
+size_t egg_model_spec::array_offset(int a) const
+{
+    std::vector<size_t> s = sizes_of(*this);
+    size_t off = 0;
+    for (int i = 0; i < a - 1; i++)
+        off += s[(size_t)i];
+    return off;
+}
+
+std::vector<uint8_t> egg_model_spec::data() const
+{
+    size_t n = (size_t)n_models, f = (size_t)frames;
+    ByteWriter w;
+    w.bytes(code);
+    for (size_t i = 0; i < n; i++)
+        w.i32(i < sm_data.size() ? sm_data[i] : 0);
+    for (size_t i = 0; i < n; i++)
+        vec(w, at_or_zero(sm_offset, i));
+    w.zeros(24 * n); // normals and points
+    for (size_t i = 0; i < n; i++)
+        w.i32(F1_0);
+    for (size_t i = 0; i < n; i++)
+        w.u8(i < sm_parent.size() ? sm_parent[i] : 0);
+    for (size_t i = 0; i < n; i++)
+        vec(w, at_or_zero(sm_min, i));
+    for (size_t i = 0; i < n; i++)
+        vec(w, at_or_zero(sm_max, i));
+    for (size_t i = 0; i <= f; i++)
+        vec(w, i < frame_mins.size() ? frame_mins[i] : mins);
+    for (size_t i = 0; i <= f; i++)
+        vec(w, i < frame_maxs.size() ? frame_maxs[i] : maxs);
+    if (f) {
+        for (size_t i = 0; i < f * n; i++) {
+            fix_angles a = i < angles.size() ? angles[i] : fix_angles{0, 0, 0};
+            w.i16(a.p).i16(a.b).i16(a.h);
+        }
+    }
+    w.zeros(84 * f);
+    if (flags & 1) {
+        for (size_t i = 0; i <= f; i++)
+            vec(w, at_or_zero(body_center, i));
+        for (size_t i = 0; i <= f; i++)
+            w.i32(F1_0);
+        for (size_t i = 0; i <= f; i++)
+            w.i32(F1_0 / 2);
+    }
+    if (flags & 8)
+        w.zeros(20 * f);
+    if (flags & 2)
+        w.zeros(16 * f);
+    if (flags & 4)
+        w.zeros(16 * f);
+    for (size_t s = 0; s < n; s++)
+        for (size_t k = 0; k < n; k++) {
+            int c = 255;
+            if (s < children.size() && k < children[s].size())
+                c = children[s][k];
+            w.u8((uint32_t)c);
+        }
+    w.zeros(n);
+    for (size_t i = 0; i < n; i++)
+        w.u8(i < sm_flags.size() ? sm_flags[i] : 0);
+    return w.b;
+}
+
+EggWriter &EggWriter::bitmap(const std::string &name, int w, int h, const std::vector<uint8_t> &pixels,
+                             bool rle, uint8_t flags)
+{
+    egg_bitmap b;
+    b.name = name;
+    b.w = w;
+    b.h = h;
+    b.flags = (uint8_t)(flags | (rle ? 8 : 0));
+    b.avg = pixels.empty() ? 0 : pixels[0];
+    b.data = rle ? gr_rle_block(pixels.data(), w, h) : pixels;
+    bitmaps.push_back(b);
+    return *this;
+}
+
+EggWriter &EggWriter::sound(const std::string &name, const std::vector<uint8_t> &data)
+{
+    egg_sound s;
+    s.name = name;
+    s.data = data;
+    sounds.push_back(s);
+    return *this;
+}
+
+EggWriter &EggWriter::model(const egg_model_spec &spec)
+{
+    egg_model m;
+    m.spec = spec;
+    models.push_back(m);
+    return *this;
+}
+
+std::vector<uint8_t> EggWriter::build() const
+{
+    ByteWriter area;
+    std::vector<int64_t> boff, soff, moff;
+    std::vector<std::vector<uint8_t>> mdata;
+    for (const egg_bitmap &b : bitmaps) {
+        boff.push_back(b.offset >= 0 ? b.offset : (int64_t)area.size());
+        area.bytes(b.data);
+    }
+    for (const egg_sound &s : sounds) {
+        soff.push_back(s.offset >= 0 ? s.offset : (int64_t)area.size());
+        area.bytes(s.data);
+    }
+    for (const egg_model &m : models) {
+        moff.push_back(m.offset >= 0 ? m.offset : (int64_t)area.size());
+        area.bytes(m.raw_data.empty() ? m.spec.data() : m.raw_data);
+    }
+    ByteWriter w;
+    w.i32((int32_t)bitmaps.size()).i32((int32_t)sounds.size()).i32((int32_t)models.size());
+    for (size_t i = 0; i < bitmaps.size(); i++) {
+        const egg_bitmap &b = bitmaps[i];
+        w.fixed_str(b.name, 8);
+        w.u8((uint32_t)(b.dflags | (b.w >= 256 ? 0x80 : 0)));
+        w.u8((uint32_t)(b.w & 255)).u8((uint32_t)b.h).u8(b.flags).u8(b.avg);
+        w.i32((int32_t)boff[i]);
+    }
+    for (size_t i = 0; i < sounds.size(); i++) {
+        const egg_sound &s = sounds[i];
+        w.fixed_str(s.name, 8);
+        w.i32(0);
+        w.i32((int32_t)(s.length >= 0 ? s.length : (int64_t)s.data.size()));
+        w.i32((int32_t)soff[i]);
+        if (sound_header == 24)
+            w.i32(0);
+    }
+    for (size_t i = 0; i < models.size(); i++)
+        w.bytes(models[i].spec.record((int32_t)moff[i]));
+    w.bytes(area.b);
+    return w.b;
+}
+
+std::vector<uint8_t> egg_acm_stream(int32_t samples, int channels, int rate, int packed, size_t extra)
+{
+    ByteWriter w;
+    w.u32(0x01032897).i32(samples).u16((uint32_t)channels).u16((uint32_t)rate).u16((uint32_t)packed);
+    w.zeros(extra);
+    return w.b;
+}
+
+egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex)
+{
+    egg_model_spec s;
+    s.name = name;
+    s.code = pm_cube_model(h, tex);
+    s.textures = tex + 1;
+    s.rad = h * 2;
+    s.mins = {-h, -h, -h};
+    s.maxs = {h, h, h};
+    return s;
+}
+
+// A box of points first.. first+7 with its six faces in texture tex.
+static void box(PolyModelWriter &m, int first, fix_vector lo, fix_vector hi, int tex)
+{
+    std::vector<fix_vector> p;
+    for (int i = 0; i < 8; i++)
+        p.push_back({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    m.defp_start(first, p);
+    struct face {
+        fix_vector n;
+        int v[4];
+    };
+    const face faces[6] = {
+        {{0, 0, -F1_0}, {2, 3, 1, 0}}, {{0, 0, F1_0}, {7, 6, 4, 5}}, {{-F1_0, 0, 0}, {6, 2, 0, 4}},
+        {{F1_0, 0, 0}, {3, 7, 5, 1}},  {{0, F1_0, 0}, {6, 7, 3, 2}}, {{0, -F1_0, 0}, {0, 1, 5, 4}},
+    };
+    const pm_uvl uv[4] = {{0, 0, F1_0}, {F1_0, 0, F1_0}, {F1_0, F1_0, F1_0}, {0, F1_0, F1_0}};
+    for (const face &f : faces) {
+        fix_vector c = p[(size_t)f.v[0]];
+        m.tmappoly(c, f.n, tex,
+                   {first + f.v[0], first + f.v[1], first + f.v[2], first + f.v[3]},
+                   {uv[0], uv[1], uv[2], uv[3]});
+    }
+    m.end();
+}
+
+egg_model_spec egg_jointed_spec(const std::string &name, int frames)
+{
+    const fix F = F1_0;
+    egg_model_spec s;
+    s.name = name;
+    s.n_models = 3;
+    PolyModelWriter m;
+    // The whole model: each part through a call (the arms at their pivots).
+    size_t c0 = m.subcall(0, {0, 0, 0});
+    size_t c1 = m.subcall(1, {F, F / 2, 0});
+    size_t c2 = m.subcall(2, {-F, F / 2, 0});
+    m.end();
+    size_t b0 = m.pos();
+    box(m, 0, {-F / 2, -F, -F / 2}, {F / 2, F, F / 2}, 0);
+    size_t b1 = m.pos();
+    box(m, 8, {0, -F / 8, -F / 8}, {F, F / 8, F / 8}, 1);
+    size_t b2 = m.pos();
+    box(m, 16, {-F, -F / 8, -F / 8}, {0, F / 8, F / 8}, 1);
+    m.sub_target(c0, b0);
+    m.sub_target(c1, b1);
+    m.sub_target(c2, b2);
+    s.code = m.bytes();
+    s.sm_data = {(int32_t)b0, (int32_t)b1, (int32_t)b2};
+    s.sm_offset = {{0, 0, 0}, {F, F / 2, 0}, {-F, F / 2, 0}};
+    s.sm_parent = {0, 0, 0};
+    s.sm_min = {{-F / 2, -F, -F / 2}, {0, -F / 8, -F / 8}, {-F, -F / 8, -F / 8}};
+    s.sm_max = {{F / 2, F, F / 2}, {F, F / 8, F / 8}, {0, F / 8, F / 8}};
+    s.children = {{1, 2}, {}, {}};
+    s.sm_flags = {0, 0, 0x10};
+    s.frames = frames;
+    s.flags = 1;
+    for (int f = 0; f < frames; f++) {
+        s.angles.push_back({0, 0, 0});
+        s.angles.push_back({0, (fixang)(f * 0x800), 0});
+        s.angles.push_back({0, (fixang)(-f * 0x800), 0});
+    }
+    for (int f = 0; f <= frames; f++)
+        s.body_center.push_back({0, (fix)(f * F / 16), 0});
+    s.textures = 2;
+    s.rad = 2 * F;
+    s.mins = {-2 * F, -F, -F};
+    s.maxs = {2 * F, F, F};
+    return s;
+}
+
+// The fixture level's wall textures (no texel of the palette colour
+// closest to black, index 0), a sign overlay, a glass overlay, a wall of
+// effect colours and the frames of a fireball clip.
+std::vector<uint8_t> egg_fixture_texture(const std::string &name)
+{
+    std::vector<uint8_t> t(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            uint8_t c = 0;
+            if (name == "wall01") { // also the door's frames
+                c = ((x / 8 + y / 8) & 1) ? 20 : 40;
+            } else if (name == "stone01") {
+                bool mortar = x % 16 == 0 || y % 16 == 0;
+                c = mortar ? 172 : ((x / 16 + y / 16) & 1) ? 87 : 130;
+                if (!mortar && (x * 7 + y * 3) % 11 == 0)
+                    c = 129;
+            } else if (name == "brick01") {
+                int row = y / 8, shift = (row & 1) * 8;
+                bool mortar = y % 8 == 0 || (x + shift) % 16 == 0;
+                c = mortar ? 201 : (((x + shift) / 16 + row) & 1) ? 180 : 144;
+            } else if (name == "floor01") {
+                c = x % 16 == 0 || (y * 5 + x) % 13 == 0 ? 92 : ((x / 16) & 1) ? 134 : 98;
+            } else if (name == "sign01") {
+                // An arrow to the right on a clear ground: its turn shows.
+                int dy = y > 32 ? y - 32 : 32 - y;
+                bool shaft = x >= 10 && x < 40 && dy <= 4;
+                bool head = x >= 40 && x < 56 && dy <= 56 - x;
+                c = shaft || head ? 210 : 255;
+                if ((shaft || head) && (dy == 4 || dy == 56 - x || x == 10))
+                    c = 174;
+            } else if (name == "glass01") {
+                bool frame = x < 6 || x >= 58 || y < 6 || y >= 58 || x == 31 || x == 32 || y == 31 || y == 32;
+                c = frame ? 172 : ((x / 4 + y / 4) & 1) ? 111 : 190;
+            } else if (name == "energy01") {
+                c = ((x + y) / 8) % 3 == 0 ? (y & 1 ? 78 : 79) : 24;
+            }
+            t[(size_t)(y * 64 + x)] = c;
+        }
+    return t;
+}
+
+std::vector<uint8_t> egg_fixture_fire_frame(int frame)
+{
+    std::vector<uint8_t> t(32 * 32);
+    int r = 6 + 3 * frame;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            int d2 = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+            t[(size_t)(y * 32 + x)] = d2 > r * r ? 255 : d2 * 4 < r * r ? 210 : 204;
+        }
+    return t;
+}
+
+void egg_add_fixture_render_bitmaps(EggWriter &egg)
+{
+    for (const char *name : {"stone01", "brick01", "floor01", "energy01"})
+        egg.bitmap(name, 64, 64, egg_fixture_texture(name));
+    egg.bitmap("sign01", 64, 64, egg_fixture_texture("sign01"), false, BM_FLAG_TRANSPARENT);
+    egg.bitmap("glass01", 64, 64, egg_fixture_texture("glass01"));
+    for (int f = 0; f < 4; f++) {
+        egg.bitmap("fire01", 32, 32, egg_fixture_fire_frame(f), false, BM_FLAG_TRANSPARENT);
+        egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);
+    }
+}
+
+// Sizes of the cockpit and HUD gauge pictures by entry (a range of entries
+// shares one): shields, invulnerability frames, energy bars, numbers, keys,
+// status-bar keys and energy, lives, ships, reticle parts, homing lights,
+// the small reticle, the HUD keys and the rest.
+static void gauge_size(int entry, int *w, int *h)
+{
+    static const struct {
+        int last, w, h;
+    } sizes[] = {{9, 28, 28},  {20, 28, 28}, {22, 64, 8}, {23, 19, 22}, {29, 8, 8},  {35, 8, 8},
+                 {36, 16, 41}, {37, 8, 8},   {45, 24, 16}, {47, 9, 5},  {50, 31, 5}, {55, 25, 6},
+                 {57, 8, 8},   {59, 5, 3},   {62, 17, 3},  {67, 13, 4}, {70, 8, 8},  {79, 8, 8}};
+    for (const auto &s : sizes)
+        if (entry <= s.last) {
+            *w = s.w;
+            *h = s.h;
+            return;
+        }
+    *w = *h = 8;
+}
+
+std::vector<uint8_t> egg_fixture_gauge(int entry, int *w, int *h)
+{
+    gauge_size(entry, w, h);
+    // A frame and a fill told apart by the entry; the corners are clear.
+    static const uint8_t colours[] = {30, 60, 84, 110, 120, 172, 210};
+    uint8_t frame = colours[entry % 7], fill = colours[(entry / 7 + 3) % 7];
+    if (fill == frame)
+        fill = colours[(entry + 1) % 7];
+    std::vector<uint8_t> px((size_t)(*w * *h));
+    for (int y = 0; y < *h; y++)
+        for (int x = 0; x < *w; x++) {
+            bool corner = (x == 0 || x == *w - 1) && (y == 0 || y == *h - 1);
+            bool edge = x == 0 || y == 0 || x == *w - 1 || y == *h - 1;
+            px[(size_t)(y * *w + x)] = corner ? 255 : edge ? frame : ((x + y) % 4 == 0 ? frame : fill);
+        }
+    return px;
+}
+
+void egg_add_fixture_gauges(EggWriter &egg)
+{
+    for (int i = 0; i < 80; i++) {
+        int w, h;
+        std::vector<uint8_t> px = egg_fixture_gauge(i, &w, &h);
+        char name[16];
+        std::snprintf(name, sizeof name, "gauge%02d", i);
+        egg.bitmap(name, w, h, px, false, BM_FLAG_TRANSPARENT);
+    }
+}
+
+EggWriter egg_fixture_archive(void)
+{
+    EggWriter egg;
+    egg.sound_header = 20;
+    std::vector<uint8_t> wall = egg_fixture_texture("wall01"), lava(64 * 64), small(16 * 8);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            lava[(size_t)(y * 64 + x)] = (uint8_t)(x < 32 ? 110 : 60);
+    for (size_t i = 0; i < small.size(); i++)
+        small[i] = (uint8_t)(i % 7 == 0 ? 255 : 100 + i % 5);
+    egg.bitmap("wall01", 64, 64, wall);
+    egg.bitmap("wall02", 64, 64, wall, true);
+    egg.bitmap("kob01", 16, 8, small, false, 1);
+    // The barrel's staves and hoops, run-length coded as a model texture.
+    std::vector<uint8_t> barrel(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            barrel[(size_t)(y * 64 + x)] = (uint8_t)(y % 21 < 3 ? 172 : (x / 8) & 1 ? 120 : 84);
+    egg.bitmap("barrel01", 64, 64, barrel, true);
+    egg.bitmap("hmc01", 16, 8, small);
+    for (int f = 0; f < 3; f++) {
+        egg.bitmap("lava", 64, 64, lava, true);
+        egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);
+        egg.bitmap("expl01", 16, 8, small, false, 1);
+        egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);
+        egg.bitmap("door01", 64, 64, wall);
+        egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);
+    }
+    // A grating overlay: bars, and holes of the super-transparent colour.
+    std::vector<uint8_t> grate(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            grate[(size_t)(y * 64 + x)] = (uint8_t)((x % 16 < 4 || y % 16 < 4) ? 30 : 254);
+    egg.bitmap("grate", 64, 64, grate, false, BM_FLAG_SUPER_TRANSPARENT);
+    std::vector<uint8_t> crash(2000), thud(800);
+    for (size_t i = 0; i < crash.size(); i++)
+        crash[i] = (uint8_t)(128 + ((i * 37) % 64) - 32);
+    for (size_t i = 0; i < thud.size(); i++)
+        thud[i] = (uint8_t)(128 + (i % 16) * 4);
+    egg_add_fixture_render_bitmaps(egg);
+    egg_add_fixture_gauges(egg);
+    egg.sound("crash", crash);
+    egg.sound("thud", thud);
+    egg.model(egg_cube_spec("kobold.pof", F1_0, 0));
+    egg.model(egg_jointed_spec("barrel.pof", 4));
+    egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
+    return egg;
+}
+
+void egg_write_fixture(const std::string &data_dir)
+{
+    write_file(data_dir + "/TOWN.COW", pack_bytes(egg_fixture_archive().build()));
+}

@@ -1,0 +1,116 @@
+#include "tests/support/writers/mission_writer.h"
+
+#include <filesystem>
+
+#include "engine/world/object.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/table_writer.h"
+#include "tests/support/writers/walk_levels.h"
+
+const char *const Fixture_levels[2] = {"GSINN.LVL", "CELLAR.LVL"};
+
+constexpr fix U = F1_0;
+
+lw_level fixture_small_level(void)
+{
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({0, 0}, 20 * U, &segs);
+    L.level_name = "Small level";
+    lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
+    lw_compute_sides(L);
+    return L;
+}
+
+lw_level fixture_sword_level(void)
+{
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({0, 0, 0}, 30 * U, &segs);
+    L.level_name = "The sword";
+    L.pof_names = {"barrel.pof"};
+    lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
+    walk_add_crate(L, segs[1][0], -6 * U, 0, 30 * U);
+    walk_add_crate(L, segs[1][0], 6 * U, 0, 30 * U);
+    int sword = lw_add_object(L, OBJ_DRESSING, 2, segs[2][0], fix_vector{0, 5 * U, 50 * U}, 2 * U, CT_NONE,
+                              MT_SPINNING, RT_POLYOBJ);
+    ByteWriter spin;
+    spin.i32(0).i32(0x2000).i32(0);
+    L.objects[(size_t)sword].movement_data = spin.b;
+    lw_compute_sides(L);
+    return L;
+}
+
+std::string fixture_sword_tables(void)
+{
+    return fixture_level_table_text() +
+           "$DRESSING name=\"Sword\" pof=barrel.pof size=1 cant_break explode_sound=12 barrel01.bbm\n";
+}
+
+#define SMALL(n) {"L" #n ".LVL", fixture_small_level, nullptr}
+const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
+    {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
+    {"CELLAR.LVL", nullptr, nullptr},
+    {FIXTURE_DOORS_LEVEL, nullptr, nullptr},
+    SMALL(04), SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09),
+    {"FIXLAVA.LVL", nullptr, nullptr}, // the repaired levels: written by write_fix_levels
+    SMALL(11), SMALL(12), SMALL(13), SMALL(14), SMALL(15), SMALL(16), SMALL(17),
+    SMALL(18), SMALL(19), SMALL(20), SMALL(21),
+    {"FIXFLAME.LVL", nullptr, nullptr},
+    {"FIXILLI.LVL", nullptr, nullptr},
+    SMALL(24), SMALL(25), SMALL(26), SMALL(27),
+    {"FIXDROW.LVL", nullptr, nullptr},
+    SMALL(29), SMALL(30), SMALL(31), SMALL(32),
+    {"SWORD.LVL", fixture_sword_level, fixture_sword_tables},
+};
+#undef SMALL
+
+void write_fixture_mission_levels(const std::string &data_dir)
+{
+    const std::vector<uint8_t> tables =
+        table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR);
+    const std::vector<uint8_t> small = lw_build(fixture_small_level());
+    for (const fixture_level_slot &slot : Fixture_mission_levels) {
+        if (!slot.build)
+            continue;
+        std::string name = slot.file;
+        name = name.substr(0, name.find('.'));
+        write_file(data_dir + "/" + slot.file, slot.build == fixture_small_level ? small : lw_build(slot.build()));
+        write_file(data_dir + "/" + name + ".BIN",
+                   slot.tables ? table_file_bytes(FIXTURE_EGG, slot.tables(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR)
+                               : tables);
+    }
+}
+
+std::string mission_text(const mission_spec &m)
+{
+    const std::string &e = m.eol;
+    std::string t = "name = " + m.name + e + "type = " + m.type + e + m.extra;
+    t += "num_levels = " + std::to_string(m.levels.size()) + e;
+    for (const std::string &l : m.levels)
+        t += l + e;
+    if (!m.secrets.empty()) {
+        t += "num_secrets = " + std::to_string(m.secrets.size()) + e;
+        for (const mission_secret &s : m.secrets)
+            t += s.name + "," + std::to_string(s.from) + e;
+    }
+    return t;
+}
+
+mission_spec fixture_mission(void)
+{
+    mission_spec m;
+    m.name = "Hollowdarkmor";
+    for (const fixture_level_slot &slot : Fixture_mission_levels)
+        m.levels.push_back(slot.file);
+    m.secrets = {{FIXTURE_SECRET_LEVEL, FIXTURE_SECRET_FROM}};
+    return m;
+}
+
+void write_fixture_second_mission(const std::string &fixture_dir)
+{
+    mission_spec second;
+    second.name = FIXTURE_SECOND_MISSION_NAME;
+    second.levels = {Fixture_levels[1], Fixture_levels[0]};
+    std::filesystem::create_directories(fixture_dir + "/" + FIXTURE_CWD);
+    write_file(fixture_dir + "/" + FIXTURE_CWD + "/" + FIXTURE_SECOND_MISSION, mission_text(second));
+}

@@ -1,0 +1,527 @@
+// Inflate and the ZIP reader, against zlib, Debian's zip and python's zipfile.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/tools_support.h"
+#include "tools/common/inst_crc32.h"
+#include "tools/common/inst_inflate.h"
+#include "tools/common/inst_zip.h"
+
+#ifdef TARVEN_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+namespace {
+
+struct TempDir {
+    std::string path = tools_temp_dir("zip");
+    ~TempDir() { tools_remove(path); }
+    std::string at(const std::string &rel) const { return path + "/" + rel; }
+};
+
+std::vector<uint8_t> random_bytes(size_t n, uint32_t seed)
+{
+    std::vector<uint8_t> v(n);
+    uint32_t x = seed | 1;
+    for (auto &b : v) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = (uint8_t)x;
+    }
+    return v;
+}
+
+std::vector<uint8_t> inflate_all(const std::vector<uint8_t> &z, size_t cap)
+{
+    std::vector<uint8_t> out(cap + 1);
+    int64_t n = inst_inflate_mem(z.data(), z.size(), out.data(), out.size());
+    if (n < 0)
+        return {0xDE, 0xAD};
+    out.resize((size_t)n);
+    return out;
+}
+
+#ifdef TARVEN_HAVE_ZLIB
+std::vector<uint8_t> zlib_deflate(const std::vector<uint8_t> &in, int level, int strategy)
+{
+    z_stream s;
+    memset(&s, 0, sizeof s);
+    EXPECT_EQ(deflateInit2(&s, level, Z_DEFLATED, -15, 9, strategy), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&s, in.size()) + 64);
+    s.next_in = (Bytef *)in.data();
+    s.avail_in = (uInt)in.size();
+    s.next_out = out.data();
+    s.avail_out = (uInt)out.size();
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+#endif
+
+// Deflate bits, least significant first; 1-bit Huffman codes are plain bits.
+struct BitWriter {
+    std::vector<uint8_t> b;
+    int used = 0;
+    BitWriter &put(uint32_t v, int n)
+    {
+        for (int i = 0; i < n; i++) {
+            if (used % 8 == 0)
+                b.push_back(0);
+            b.back() |= (uint8_t)(((v >> i) & 1) << (used % 8));
+            used++;
+        }
+        return *this;
+    }
+};
+
+// A final dynamic block of 257 literal/length and 1 distance codes whose
+// code-length code gives the symbols a < b one bit each (a is 0, b is 1), or
+// with c too two bits each (a 00, b 01, c 10, sent first bit first).
+BitWriter dynamic_header(int a, int b, int c = -1)
+{
+    static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    BitWriter w;
+    w.put(1, 1).put(2, 2).put(0, 5).put(0, 5).put(15, 4);
+    for (int sym : order)
+        w.put(sym == a || sym == b || sym == c ? (c < 0 ? 1 : 2) : 0, 3);
+    return w;
+}
+
+std::vector<uint8_t> mixed_bytes(size_t n)
+{
+    std::vector<uint8_t> v = tools_text_bytes(n / 2, 5);
+    std::vector<uint8_t> r = random_bytes(n / 4, 77);
+    v.insert(v.end(), r.begin(), r.end());
+    v.insert(v.end(), n - v.size(), 'z');
+    return v;
+}
+
+}  // namespace
+
+#ifdef TARVEN_HAVE_ZLIB
+TEST(Inflate, ZlibStreamsOfEveryLevelAndStrategyInflateByteForByte)
+{
+    struct { const char *what; std::vector<uint8_t> data; } inputs[] = {
+        {"empty", {}},
+        {"text", tools_text_bytes(700000, 1)},
+        {"random", random_bytes(300000, 2)},
+        {"zeros", std::vector<uint8_t>(600000, 0)},
+        {"mixed", mixed_bytes(1000000)},
+        {"one byte", {42}},
+    };
+    for (auto &in : inputs)
+        for (int level : {0, 1, 6, 9})
+            for (int strategy : {Z_DEFAULT_STRATEGY, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+                std::vector<uint8_t> z = zlib_deflate(in.data, level, strategy);
+                EXPECT_EQ(inflate_all(z, in.data.size()), in.data)
+                    << in.what << " level " << level << " strategy " << strategy;
+            }
+}
+
+// Flushes put empty stored blocks and block ends at odd bit positions.
+std::vector<uint8_t> zlib_deflate_flushed(const std::vector<uint8_t> &in, int level, int window, size_t piece,
+                                          int flush)
+{
+    z_stream s;
+    memset(&s, 0, sizeof s);
+    EXPECT_EQ(deflateInit2(&s, level, Z_DEFLATED, -window, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&s, in.size()) + in.size() / piece * 16 + 64);
+    s.next_out = out.data();
+    s.avail_out = (uInt)out.size();
+    for (size_t at = 0; at < in.size(); at += piece) {
+        s.next_in = (Bytef *)in.data() + at;
+        s.avail_in = (uInt)std::min(piece, in.size() - at);
+        EXPECT_EQ(deflate(&s, flush), Z_OK);
+    }
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+TEST(Inflate, FlushedStreamsAndSmallWindowsInflateByteForByte)
+{
+    TempDir t;
+    std::vector<uint8_t> data = mixed_bytes(400000);
+    int n = 0;
+    for (int window : {9, 12, 15})
+        for (size_t piece : {1000, 65536, 100003})
+            for (int flush : {Z_SYNC_FLUSH, Z_FULL_FLUSH, Z_PARTIAL_FLUSH}) {
+                tools_zip_member m("m.bin", data);
+                m.method = 8;
+                m.deflated = zlib_deflate_flushed(data, 1 + n++ % 9, window, piece, flush);
+                EXPECT_EQ(inflate_all(m.deflated, data.size()), data) << window << " " << piece << " " << flush;
+                // The same stream read from a file, through the 64 KB input refills.
+                write_file(t.at("f.zip"), tools_zip_build({m}));
+                zip_archive zip;
+                ASSERT_EQ(inst_zip_open(&zip, t.at("f.zip").c_str()), 1);
+                int32_t len = 0;
+                uint8_t *got = inst_zip_read(&zip, 0, &len);
+                ASSERT_TRUE(got) << window << " " << piece << " " << flush;
+                EXPECT_TRUE((size_t)len == data.size() && memcmp(got, data.data(), data.size()) == 0);
+                free(got);
+                inst_zip_close(&zip);
+            }
+}
+
+TEST(Inflate, DeflatedMemberReadsInPiecesAndBackwards)
+{
+    TempDir t;
+    std::vector<uint8_t> data = mixed_bytes(900000);
+    tools_zip_member m;
+    m.name = "big.bin";
+    m.data = data;
+    m.method = 8;
+    m.deflated = zlib_deflate(data, 6, Z_DEFAULT_STRATEGY);
+    write_file(t.at("a.zip"), tools_zip_build({m}));
+    zip_archive zip;
+    ASSERT_EQ(inst_zip_open(&zip, t.at("a.zip").c_str()), 1);
+    zip_reader *r = inst_zip_reader_open(&zip, 0);
+    ASSERT_TRUE(r);
+    std::vector<uint8_t> buf(1000);
+    ASSERT_EQ(inst_zip_reader_read_at(r, 1000, buf.data(), 1000), 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), data.begin() + 1000));
+    ASSERT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), 100), 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 100, data.begin()));
+    ASSERT_EQ(inst_zip_reader_read_at(r, 800000, buf.data(), 1000), 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), data.begin() + 800000));
+    EXPECT_EQ(inst_zip_reader_read_at(r, data.size() - 10, buf.data(), 11), 0);  // past the end
+    EXPECT_EQ(inst_zip_reader_finish(r), 1);
+    inst_zip_reader_close(r);
+    int32_t len = 0;
+    uint8_t *whole = inst_zip_read(&zip, 0, &len);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ((size_t)len, data.size());
+    EXPECT_EQ(memcmp(whole, data.data(), data.size()), 0);
+    EXPECT_EQ(whole[len], 0);
+    free(whole);
+    inst_zip_close(&zip);
+}
+
+TEST(Inflate, DamageEndsTheReadAndEveryLaterOne)
+{
+    TempDir t;
+    std::vector<uint8_t> data = mixed_bytes(2000000);
+    tools_zip_member m("cut.bin", data);
+    m.method = 8;
+    m.deflated = zlib_deflate(data, 6, Z_DEFAULT_STRATEGY);
+    m.deflated.resize(m.deflated.size() / 2);  // the stream ends half way
+    write_file(t.at("cut.zip"), tools_zip_build({m}));
+    zip_archive zip;
+    ASSERT_EQ(inst_zip_open(&zip, t.at("cut.zip").c_str()), 1);
+    zip_reader *r = inst_zip_reader_open(&zip, 0);
+    ASSERT_TRUE(r);
+    std::vector<uint8_t> buf(data.size());
+    ASSERT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), 1000), 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 1000, data.begin()));
+    EXPECT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), buf.size()), 0);
+    EXPECT_EQ(inst_zip_reader_read_at(r, 0, buf.data(), 10), 0);
+    EXPECT_EQ(inst_zip_reader_finish(r), 0);
+    inst_zip_reader_close(r);
+    char sha[65];
+    EXPECT_EQ(inst_zip_extract(&zip, 0, t.at("out").c_str(), sha, nullptr, nullptr), 0);
+    inst_zip_close(&zip);
+}
+
+TEST(Inflate, MutatedStreamsNeverReadOutOfBounds)
+{
+    std::vector<uint8_t> data = mixed_bytes(60000);
+    std::vector<uint8_t> z = zlib_deflate(data, 9, Z_DEFAULT_STRATEGY);
+    uint32_t x = 12345;
+    for (int round = 0; round < 600; round++) {
+        std::vector<uint8_t> bad = z;
+        for (int k = 0; k < 1 + round % 4; k++) {
+            x = x * 1103515245u + 12345u;
+            bad[(x >> 8) % bad.size()] ^= (uint8_t)(1 + (x >> 24) % 255);
+        }
+        std::vector<uint8_t> out(data.size() + 1);
+        inst_inflate_mem(bad.data(), bad.size(), out.data(), out.size());
+    }
+    // A truncated stream does not give the whole data.
+    std::vector<uint8_t> half(z.begin(), z.begin() + (long)z.size() / 2);
+    EXPECT_NE(inflate_all(half, data.size()), data);
+}
+#endif
+
+TEST(Inflate, DamagedStreamsAreRefused)
+{
+    struct { const char *what; std::vector<uint8_t> stream; } cases[] = {
+        {"block type 3", {0x07, 0x00}},
+        {"stored with a wrong NLEN", {0x01, 0x05, 0x00, 0x00, 0x00, 'h', 'e', 'l', 'l', 'o'}},
+        // Fixed block: literal 'a' then a match at distance 2 after one byte.
+        {"distance before the start", {0x4b, 0x04, 0x42, 0x00}},
+        // Dynamic header with HLIT = 30 (287 codes).
+        {"too many length codes", {0xf5, 0xff, 0xff, 0xff}},
+        {"truncated stored block", {0x01, 0x10, 0x00, 0xef, 0xff, 'a', 'b'}},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(inflate_all(c.stream, 64), (std::vector<uint8_t>{0xDE, 0xAD})) << c.what;
+    // Dynamic headers: code lengths that cannot make a code.
+    BitWriter all_ones;
+    all_ones.put(1, 1).put(2, 2).put(0, 5).put(0, 5).put(15, 4);
+    for (int i = 0; i < 19; i++)
+        all_ones.put(1, 3);
+    BitWriter repeat_first = dynamic_header(1, 16).put(1, 1).put(0, 2);
+    // 256 zeros, a one for the end code, then 11 zeros where one length is left.
+    BitWriter repeat_past = dynamic_header(0, 1, 18).put(1, 1).put(0, 1).put(127, 7).put(1, 1).put(0, 1).put(107, 7);
+    repeat_past.put(0, 1).put(1, 1).put(1, 1).put(0, 1).put(0, 7);
+    BitWriter lit_over = dynamic_header(0, 1);
+    for (int i = 0; i < 258; i++)
+        lit_over.put(1, 1);  // 258 codes of one bit
+    BitWriter no_end = dynamic_header(0, 18).put(1, 1).put(127, 7).put(1, 1).put(109, 7);  // 138 + 120 zeros
+    struct { const char *what; std::vector<uint8_t> stream; } dyn[] = {
+        {"over-subscribed code-length code", all_ones.b},
+        {"repeat of the previous length at the start", repeat_first.b},
+        {"zeros repeated past the announced lengths", repeat_past.b},
+        {"over-subscribed literal/length code", lit_over.b},
+        {"no end-of-block code", no_end.b},
+    };
+    for (auto &c : dyn) {
+        std::vector<uint8_t> z = c.stream;
+        z.resize(z.size() + 8, 0);
+        EXPECT_EQ(inflate_all(z, 64), (std::vector<uint8_t>{0xDE, 0xAD})) << c.what;
+    }
+    // The good forms of the same streams.
+    EXPECT_EQ(inflate_all({0x01, 0x05, 0x00, 0xfa, 0xff, 'h', 'e', 'l', 'l', 'o'}, 64),
+              (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(inflate_all({0x03, 0x00}, 64), std::vector<uint8_t>{});
+}
+
+TEST(Zip, ArchivesOfDebianZipAndPythonReadWhole)
+{
+    TempDir t;
+    std::vector<uint8_t> text = tools_text_bytes(400000, 11), rnd = random_bytes(70000, 12);
+    write_file(t.at("in/Text.TXT"), text);
+    write_file(t.at("in/sub/random.bin"), rnd);
+    write_file(t.at("in/empty.dat"), std::string());
+    ASSERT_EQ(tools_run("cd " + t.at("in") + " && zip -q -9 -r ../deflated.zip . && zip -q -0 -r ../stored.zip ."), 0);
+    ASSERT_EQ(tools_run("cd " + t.at("in") + " && zip -q -r -fd ../descr.zip ."), 0);
+    std::string py =
+        "import zipfile, sys, io\n"
+        "src = sys.argv[1]\n"
+        "files = {'Text.TXT': open(src + '/Text.TXT','rb').read(), 'sub/random.bin': open(src + "
+        "'/sub/random.bin','rb').read(), 'empty.dat': b''}\n"
+        "for name, comp in (('py_deflated.zip', zipfile.ZIP_DEFLATED), ('py_stored.zip', zipfile.ZIP_STORED)):\n"
+        "    with zipfile.ZipFile(sys.argv[2] + '/' + name, 'w', comp) as z:\n"
+        "        for n, d in files.items(): z.writestr(n, d)\n"
+        "class Pipe(io.RawIOBase):\n"
+        "    def __init__(s, f): s.f = f\n"
+        "    def writable(s): return True\n"
+        "    def write(s, b): return s.f.write(b)\n"
+        "with open(sys.argv[2] + '/py_stream.zip', 'wb') as f:\n"
+        "    with zipfile.ZipFile(Pipe(f), 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "        for n, d in files.items():\n"
+        "            with z.open(n, 'w') as m: m.write(d)\n"
+        "with zipfile.ZipFile(sys.argv[2] + '/py_zip64.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for n, d in files.items():\n"
+        "        with z.open(n, 'w', force_zip64=True) as m: m.write(d)\n";
+    write_file(t.at("make.py"), py);
+    ASSERT_EQ(tools_run("python3 " + t.at("make.py") + " " + t.at("in") + " " + t.path), 0);
+    struct { const char *name; std::vector<uint8_t> *data; } want[] = {
+        {"Text.TXT", &text}, {"sub/random.bin", &rnd}, {"empty.dat", nullptr}};
+    for (const char *archive : {"deflated.zip", "stored.zip", "descr.zip", "py_deflated.zip", "py_stored.zip",
+                                "py_stream.zip", "py_zip64.zip"}) {
+        zip_archive zip;
+        ASSERT_EQ(inst_zip_open(&zip, t.at(archive).c_str()), 1) << archive;
+        for (auto &w : want) {
+            std::string name = w.name;
+            int i = inst_zip_find(&zip, name.c_str());
+            if (i < 0)
+                i = inst_zip_find(&zip, ("./" + name).c_str());
+            ASSERT_GE(i, 0) << archive << " " << name;
+            std::vector<uint8_t> expect = w.data ? *w.data : std::vector<uint8_t>{};
+            char sha[65];
+            EXPECT_EQ(inst_zip_sha256(&zip, i, sha), 1) << archive << " " << name;
+            EXPECT_EQ(std::string(sha), tools_sha256(expect)) << archive << " " << name;
+            std::string dst = t.at("out.bin");
+            ASSERT_EQ(inst_zip_extract(&zip, i, dst.c_str(), sha, nullptr, nullptr), 1) << archive << " " << name;
+            EXPECT_EQ(read_file(dst), expect) << archive << " " << name;
+        }
+        inst_zip_close(&zip);
+    }
+}
+
+TEST(Zip, ArchiveShapesThatOpen)
+{
+    TempDir t;
+    tools_zip_member a{"a.txt", {'a', 'b', 'c'}}, b{"B/b.txt", tools_text_bytes(5000, 2)};
+    tools_zip_options comment;
+    comment.comment_len = 65535;
+    tools_zip_options prefix;
+    prefix.prefix = std::vector<uint8_t>(100, 'P');
+    tools_zip_options z64;
+    z64.zip64 = true;
+    tools_zip_options z64p = z64;
+    z64p.prefix = std::vector<uint8_t>(100, 'P');
+    struct { const char *what; tools_zip_options opt; } shapes[] = {
+        {"plain", {}}, {"long comment", comment}, {"data in front", prefix}, {"zip64", z64}, {"zip64 after data", z64p}};
+    for (auto &s : shapes) {
+        write_file(t.at("s.zip"), tools_zip_build({a, b}, s.opt));
+        zip_archive zip;
+        ASSERT_EQ(inst_zip_open(&zip, t.at("s.zip").c_str()), 1) << s.what;
+        ASSERT_EQ(zip.count, 2) << s.what;
+        int32_t len = 0;
+        uint8_t *d = inst_zip_read(&zip, inst_zip_find(&zip, "b/B.TXT"), &len);
+        ASSERT_TRUE(d) << s.what;
+        EXPECT_EQ(std::vector<uint8_t>(d, d + len), b.data) << s.what;
+        free(d);
+        inst_zip_close(&zip);
+    }
+    write_file(t.at("empty.zip"), tools_zip_build({}));
+    zip_archive zip;
+    ASSERT_EQ(inst_zip_open(&zip, t.at("empty.zip").c_str()), 1);
+    EXPECT_EQ(zip.count, 0);
+    inst_zip_close(&zip);
+
+    // A damaged central record after three good ones.
+    std::vector<tools_zip_member> five;
+    for (int i = 0; i < 5; i++)
+        five.push_back({"m" + std::to_string(i), {(uint8_t)i}});
+    tools_zip_options damaged;
+    damaged.damage_record = true;
+    write_file(t.at("d.zip"), tools_zip_build(five, damaged));
+    ASSERT_EQ(inst_zip_open(&zip, t.at("d.zip").c_str()), 1);
+    EXPECT_EQ(zip.count, 3);
+    inst_zip_close(&zip);
+}
+
+TEST(Zip, FilesThatAreNotArchivesAreRefused)
+{
+    TempDir t;
+    std::vector<uint8_t> good = tools_zip_build({{"a.txt", {'a'}}});
+    std::vector<uint8_t> no_dir = good;
+    no_dir[no_dir.size() - 6] = 0xF0;  // directory offset past the end record
+    std::vector<uint8_t> z64 = tools_zip_build({{"a.txt", {'a'}}}, {{}, 0, true});
+    std::vector<uint8_t> z64_no_loc = z64;
+    z64_no_loc[z64_no_loc.size() - 42] = 'X';  // the locator's signature
+    // The ZIP64 end record lies 98 bytes before the end: 56 + locator 20 + 22.
+    std::vector<uint8_t> z64_no_rec = z64;
+    z64_no_rec[z64_no_rec.size() - 98] = 'X';
+    std::vector<uint8_t> z64_many = z64;
+    z64_many[z64_many.size() - 98 + 32] = 0x41;  // 1,000,001 = 0x0F4241
+    z64_many[z64_many.size() - 98 + 33] = 0x42;
+    z64_many[z64_many.size() - 98 + 34] = 0x0F;
+    struct { const char *what; std::vector<uint8_t> bytes; } cases[] = {
+        {"21 bytes", std::vector<uint8_t>(good.end() - 21, good.end())},
+        {"no end record", std::vector<uint8_t>(5000, 'x')},
+        {"directory outside the file", no_dir},
+        {"ZIP64 markers without a locator", z64_no_loc},
+        {"ZIP64 locator without its end record", z64_no_rec},
+        {"more than 1,000,000 entries", z64_many},
+    };
+    for (auto &c : cases) {
+        write_file(t.at("bad.zip"), c.bytes);
+        zip_archive zip;
+        EXPECT_EQ(inst_zip_open(&zip, t.at("bad.zip").c_str()), 0) << c.what;
+        EXPECT_EQ(zip.fd, -1);
+    }
+    zip_archive zip;
+    EXPECT_EQ(inst_zip_open(&zip, t.at("missing.zip").c_str()), 0);
+}
+
+TEST(Zip, MembersThatCannotBeReadAreStillListed)
+{
+    TempDir t;
+    std::vector<uint8_t> data = tools_text_bytes(3000, 4);
+    tools_zip_member enc{"enc", data}, other{"lzma", data}, sizes{"sizes", data}, crc{"crc", data},
+        past{"past", data}, good{"good", data};
+    enc.flags = 1;
+    other.method = 14;
+    sizes.size = 10;
+    crc.bad_crc = true;
+    past.comp_size = 1 << 30;
+    past.size = 1 << 30;
+    write_file(t.at("m.zip"), tools_zip_build({enc, other, sizes, crc, past, good}));
+    zip_archive zip;
+    ASSERT_EQ(inst_zip_open(&zip, t.at("m.zip").c_str()), 1);
+    ASSERT_EQ(zip.count, 6);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(inst_zip_reader_open(&zip, i), nullptr) << zip.entries[i].name;
+    EXPECT_EQ(inst_zip_reader_open(&zip, 4), nullptr) << "data past the end of the file";
+    EXPECT_EQ(inst_zip_reader_open(&zip, 6), nullptr);
+    EXPECT_EQ(inst_zip_reader_open(&zip, -1), nullptr);
+    // A wrong CRC-32: the whole member is written, the extraction fails.
+    char sha[65];
+    std::string dst = t.at("crc.out");
+    EXPECT_EQ(inst_zip_extract(&zip, 3, dst.c_str(), sha, nullptr, nullptr), 0);
+    EXPECT_EQ(read_file(dst), data);
+    EXPECT_EQ(inst_zip_read(&zip, 3, nullptr), nullptr);
+    EXPECT_EQ(inst_zip_sha256(&zip, 3, sha), 0);
+    int64_t progress = 0;
+    EXPECT_EQ(inst_zip_extract(&zip, 5, dst.c_str(), sha, [](int64_t n, void *u) { *(int64_t *)u += n; },
+                               &progress),
+              1);
+    EXPECT_EQ(progress, 3000);
+    EXPECT_EQ(inst_zip_find(&zip, "GOOD"), 5);
+    EXPECT_EQ(inst_zip_find(&zip, "goo"), -1);
+    inst_zip_close(&zip);
+}
+
+TEST(Zip, Crc32OfTheCheckString)
+{
+    EXPECT_EQ(inst_crc32(0, "123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(inst_crc32(inst_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+// Both ways of computing (the CPU's carry-less multiplication where it has
+// it, and the tables) against one bit at a time, over lengths around the
+// 16- and 64-byte steps, at every start alignment, chained from any value.
+TEST(Zip, Crc32MatchesBitwiseOnEveryLengthAndAlignment)
+{
+    auto bitwise = [](uint32_t crc, const uint8_t *p, size_t n) {
+        uint32_t c = ~crc;
+        while (n--) {
+            c ^= *p++;
+            for (int k = 0; k < 8; k++)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    };
+    std::vector<uint8_t> data = random_bytes(70000, 5);
+    for (int hw : {1, 0}) {
+        inst_crc32_select(hw);
+        for (size_t off = 0; off < 16; off += 3)
+            for (size_t n : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 200, 1000, 4096, 65537}) {
+                uint32_t seed = (uint32_t)(n * 2654435761u);
+                EXPECT_EQ(inst_crc32(seed, data.data() + off, n), bitwise(seed, data.data() + off, n))
+                    << "hw " << hw << " offset " << off << " length " << n;
+            }
+    }
+    inst_crc32_select(1);
+}
+
+TEST(Zip, MutatedArchivesNeverReadOutOfBounds)
+{
+    TempDir t;
+    std::vector<tools_zip_member> members;
+    for (int i = 0; i < 4; i++)
+        members.push_back({"dir/m" + std::to_string(i), tools_text_bytes(700 + 300 * (size_t)i, (uint32_t)i)});
+    std::vector<uint8_t> good = tools_zip_build(members, {{}, 10, true});
+    uint32_t x = 777;
+    for (int round = 0; round < 400; round++) {
+        std::vector<uint8_t> bad = good;
+        for (int k = 0; k < 1 + round % 5; k++) {
+            x = x * 1103515245u + 12345u;
+            // Mostly the directory and end records, sometimes anywhere.
+            size_t span = round % 3 ? 400 : bad.size();
+            size_t at = bad.size() - 1 - (x >> 8) % span;
+            bad[at] = (uint8_t)(x >> 24);
+        }
+        write_file(t.at("f.zip"), bad);
+        zip_archive zip;
+        if (!inst_zip_open(&zip, t.at("f.zip").c_str()))
+            continue;
+        for (int i = 0; i < zip.count; i++) {
+            char sha[65];
+            inst_zip_sha256(&zip, i, sha);
+            free(inst_zip_read(&zip, i, nullptr));
+        }
+        inst_zip_close(&zip);
+    }
+}
