@@ -7,8 +7,20 @@ const char Zol_builtin_catalog[] =
 R"ZOLCAT(# Program strings of the base services, 2D graphics and game data
 
 id: port.data.missing
-en: The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir.
-tr: Los datos del juego no están en %s/data.\n\nVuelva a ejecutar el programa de instalación o inicie el juego con -datadir.
+en: The game data is not in %s/data.\n\nRun tarven-import again (tarven-import --source <disc folder or image> --dest %s/data), or start the game with -datadir.
+tr: Los datos del juego no están en %s/data.\n\nVuelva a ejecutar tarven-import (tarven-import --source <carpeta o imagen del disco> --dest %s/data) o inicie el juego con -datadir.
+
+id: port.data.nofolder
+en: The data folder %s does not exist.\n\nStart the game with -datadir and the folder that holds the game data, or copy the game data there with tarven-import.
+tr: La carpeta de datos %s no existe.\n\nInicie el juego con -datadir y la carpeta que contiene los datos del juego, o copie allí los datos del juego con tarven-import.
+
+id: port.log.write
+en: Run log: cannot write %s (%s); the run goes on without it
+tr: Registro: no se puede escribir %s (%s); la partida sigue sin él
+
+id: port.settings.write
+en: Settings: cannot write %s, the file stays as it was
+tr: Ajustes: no se puede escribir %s; el archivo queda como estaba
 
 id: port.crash.box
 en: TARVEN-ZOL stopped because of an error.\n\nA report is in the log folder:\n%s\n\nPlease send the files\n%s\n%s
