@@ -32,6 +32,10 @@ int plat_path_exists(const char *path);
 
 // Opens the run log in dir, keeping `keep` logs in all. 1 when a log is open.
 int plat_log_open(const char *dir, int keep);
+// Called with the log's path and errno when the log file cannot be made,
+// and at the first write of an open log that fails (once a log).
+typedef void (*plat_log_failure_fn)(const char *path, int err);
+void plat_log_set_failure_hook(plat_log_failure_fn hook);
 // printf-style message into the log (nothing while no log is open).
 void plat_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // printf-style error: always to standard error, and into the log when open.
@@ -126,6 +130,9 @@ int plat_gpu_available(void);
 
 // Handles all pending events; 1 while the game runs, 0 once a quit came.
 int plat_pump(void);
+// Asks for the quit as the window's close does (a script's `quit`): every
+// later plat_pump returns 0, so each loop ends on its own path.
+void plat_request_quit(void);
 // Queues a synthetic mouse event at a window position: button < 0 motion,
 // 0 left, 1 right, 2 middle. False for any other button.
 bool plat_inject_window_mouse(float x, float y, int button, int down);

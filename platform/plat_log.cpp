@@ -35,6 +35,10 @@ static SDL_SpinLock Log_lock;
 static SDL_LogOutputFunction Sdl_default_output;
 static void *Sdl_default_data;
 static int Gl_errors_reported;
+// The first failed write of this log is told once through the hook.
+static int Log_write_failed;
+static plat_log_failure_fn Log_failure_hook;
+static int Log_failure_errno;
 static uint64_t Gl_last_check_ms;
 
 static void log_copy(char *dst, size_t dst_len, const char *src)
@@ -114,19 +118,42 @@ template <typename Emit> static void log_split(const char *text, Emit emit)
     }
 }
 
-// The line writer; the caller holds the lock.
-static void log_write_text(const char *text)
+// The line writer; the caller holds the lock. 1 when this write is the
+// first of the log to fail (a full disk, a file size limit).
+static int log_write_text(const char *text)
 {
     if (!Log_file)
-        return;
+        return 0;
     double t = log_seconds();
-    log_split(text, [t](const char *line, size_t len, bool first) {
+    int failed = 0;
+    log_split(text, [t, &failed](const char *line, size_t len, bool first) {
+        int n;
         if (first)
-            fprintf(Log_file, "[%9.3f] %.*s\n", t, (int)len, line);
+            n = fprintf(Log_file, "[%9.3f] %.*s\n", t, (int)len, line);
         else
-            fprintf(Log_file, "            %.*s\n", (int)len, line);
+            n = fprintf(Log_file, "            %.*s\n", (int)len, line);
+        if (n < 0)
+            failed = 1;
     });
-    fflush(Log_file);
+    if (fflush(Log_file) != 0)
+        failed = 1;
+    if (!failed || Log_write_failed)
+        return 0;
+    Log_write_failed = 1;
+    Log_failure_errno = errno;
+    return 1;
+}
+
+void plat_log_set_failure_hook(plat_log_failure_fn hook)
+{
+    Log_failure_hook = hook;
+}
+
+// Tells the hook (outside the lock: it may write to standard error).
+static void log_tell_failure(void)
+{
+    if (Log_failure_hook)
+        Log_failure_hook(Log_path, Log_failure_errno);
 }
 
 int plat_write_all(int fd, const void *data, size_t len)
@@ -196,8 +223,10 @@ void plat_log(const char *fmt, ...)
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     SDL_LockSpinlock(&Log_lock);
-    log_write_text(buf);
+    int failed = log_write_text(buf);
     SDL_UnlockSpinlock(&Log_lock);
+    if (failed)
+        log_tell_failure();
 }
 
 void plat_log_error(const char *fmt, ...)
@@ -213,8 +242,10 @@ void plat_log_error(const char *fmt, ...)
         fputc('\n', stderr);
     fflush(stderr);
     SDL_LockSpinlock(&Log_lock);
-    log_write_text(buf);
+    int failed = log_write_text(buf);
     SDL_UnlockSpinlock(&Log_lock);
+    if (failed)
+        log_tell_failure();
 }
 
 static const char *log_priority_name(SDL_LogPriority priority)
@@ -388,9 +419,13 @@ int plat_log_open(const char *dir, int keep)
             return 0;
     FILE *f = fopen(Log_path, "w");
     if (!f) {
+        Log_failure_errno = errno;
+        if (Log_failure_hook)
+            Log_failure_hook(Log_path, Log_failure_errno);
         Log_path[0] = 0;
         return 0;
     }
+    Log_write_failed = 0;
     log_dump_name(Log_path, Dump_path, sizeof Dump_path);
     SDL_LockSpinlock(&Log_lock);
     Log_file = f;

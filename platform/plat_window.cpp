@@ -482,6 +482,12 @@ int plat_pump(void)
     return Quit_requested ? 0 : 1;
 }
 
+void plat_request_quit(void)
+{
+    Quit_requested = 1;
+    plat_quit_begun();
+}
+
 bool plat_inject_window_mouse(float x, float y, int button, int down)
 {
     static const uint8_t sdl_buttons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};

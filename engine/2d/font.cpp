@@ -314,11 +314,15 @@ static void color_string(const font *ft, int x, int y, const char *s)
     }
 }
 
+void (*Gr_text_seen)(const char *s);
+
 void gr_ustring(int x, int y, const char *s)
 {
     const font *ft = grd_curcanv->cv_font;
     if (!ft || !s)
         return;
+    if (Gr_text_seen)
+        Gr_text_seen(s);
     if (ft->ft_flags & FT_COLOR)
         color_string(ft, x, y, s);
     else
@@ -330,6 +334,8 @@ void gr_string(int x, int y, const char *s)
     const font *ft = grd_curcanv->cv_font;
     if (!ft || !s)
         return;
+    if (Gr_text_seen)
+        Gr_text_seen(s);
     int w, h, aw;
     gr_get_string_size(s, &w, &h, &aw);
     const int cw = grd_curcanv->cv_bitmap.bm_w, ch = grd_curcanv->cv_bitmap.bm_h;

@@ -41,6 +41,8 @@ void gr_set_fontcolor(int fg, int bg);
 void gr_get_string_size(const char *s, int *string_width, int *string_height, int *average_width);
 void gr_string(int x, int y, const char *s);
 void gr_ustring(int x, int y, const char *s);
+// Tests: while set, told every text that gr_string and gr_ustring draw.
+extern void (*Gr_text_seen)(const char *s);
 void gr_printf(int x, int y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 void get_char_width(uint8_t c, uint8_t c2, int *width, int *spacing);
 

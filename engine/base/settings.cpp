@@ -1,6 +1,7 @@
 // The options file, the settings table and the command-line overrides.
 #include "engine/base/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
+#include "engine/base/zoltr.h"
 
 // Each setting starts at its default, so that code run before the load
 // (and tests) sees the defaults.
@@ -378,6 +380,15 @@ int zol_opts_save(void)
         if (f)
             std::remove(temp);
         zollog_event("Settings: cannot write %s, the file stays as it was", path);
+        // The player hears of it once a run, not at every save.
+        static int told;
+        if (!told) {
+            told = 1;
+            char line[ZOL_DIR_LEN + 128];
+            std::snprintf(line, sizeof line, zol_tr_fmt("Settings: cannot write %s, the file stays as it was"), path);
+            std::fprintf(stderr, "%s\n", line);
+            std::fflush(stderr);
+        }
     }
     if (zol_user_dir())
         findfile_invalidate(zol_user_dir());

@@ -68,9 +68,32 @@ static int zol_is_datadir_option(int i)
     return Args[i] && str_casecmp(Args[i], "-datadir") == 0;
 }
 
+// A fatal start-up message: on standard error for the runs without a person
+// (hidden, scripted, limited), else in a message box; then status 1.
+[[noreturn]] static void zol_start_failed(const char *msg)
+{
+    if (FindArg("-hidden") || FindArg("-frames") || FindArg("-fescript") || FindArg("-playmovie"))
+        std::fprintf(stderr, "%s\n", msg);
+    else
+        plat_message_box(ZOL_APP_NAME, msg);
+    std::exit(1);
+}
+
 void zol_read_datadir_args(void)
 {
     zol_init_dirs();
+    // A -datadir naming no folder is named, before a missing file of it
+    // is reported as the first fault.
+    for (int i = 1; i <= Num_args - 2; i++) {
+        if (!zol_is_datadir_option(i) || !Args[i + 1] || !Args[i + 1][0] || findfile_is_dir(Args[i + 1]))
+            continue;
+        char msg[1024];
+        std::snprintf(msg, sizeof msg,
+                      zol_tr_fmt("The data folder %s does not exist.\n\nStart the game with -datadir and the folder "
+                                 "that holds the game data, or copy the game data there with tarven-import."),
+                      Args[i + 1]);
+        zol_start_failed(msg);
+    }
 }
 
 void zol_init_dirs(void)
@@ -116,15 +139,13 @@ void zol_init_dirs(void)
             found = zol_can_read(path);
         }
         if (!found) {
-            char msg[1024];
+            char msg[1536];
             std::snprintf(msg, sizeof msg,
-                          zol_tr_fmt("The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir."),
-                          Zol_install_dir);
-            if (FindArg("-hidden") || FindArg("-frames") || FindArg("-fescript") || FindArg("-playmovie"))
-                std::fprintf(stderr, "%s\n", msg);
-            else
-                plat_message_box(ZOL_APP_NAME, msg);
-            std::exit(1);
+                          zol_tr_fmt("The game data is not in %s/data.\n\nRun tarven-import again "
+                                     "(tarven-import --source <disc folder or image> --dest %s/data), "
+                                     "or start the game with -datadir."),
+                          Zol_install_dir, Zol_install_dir);
+            zol_start_failed(msg);
         }
     }
 

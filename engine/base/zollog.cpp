@@ -11,6 +11,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
+#include "engine/base/zoltr.h"
 #include "platform/plat.h"
 
 #ifndef TARVEN_VERSION
@@ -196,6 +197,21 @@ static void zollog_directories(void)
     plat_log("HD directory: %s", hd ? hd : "none");
 }
 
+// A run log that cannot be made or written is told once a run on standard
+// error; the run goes on without it.
+static void zollog_cannot_write(const char *path, int err)
+{
+    static int told;
+    if (told)
+        return;
+    told = 1;
+    char line[ZOL_DIR_LEN + 256];
+    std::snprintf(line, sizeof line, zol_tr_fmt("Run log: cannot write %s (%s); the run goes on without it"),
+                  path && path[0] ? path : "?", std::strerror(err));
+    std::fprintf(stderr, "%s\n", line);
+    std::fflush(stderr);
+}
+
 void zollog_start(void)
 {
     if (Log_open)
@@ -207,6 +223,7 @@ void zollog_start(void)
 
     char dir[ZOL_DIR_LEN + 16];
     zol_user_path(dir, sizeof dir, "logs");
+    plat_log_set_failure_hook(zollog_cannot_write);
     if (!plat_log_open(dir, 20))
         return;
 

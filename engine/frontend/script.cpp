@@ -265,6 +265,9 @@ static void cmd_shot(const script_args &a)
 static void cmd_quit(const script_args &)
 {
     Fe_quit = 1;
+    // The same quit as the window's close: the menus, the pilot box, a demo
+    // and the game loop all end on their own path and the run closes in order.
+    plat_request_quit();
 }
 
 // NAME and V of a pad command; the name's index in the table, -1 none.

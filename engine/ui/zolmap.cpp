@@ -141,7 +141,9 @@ void zol_automap_frame(canvas *cv, int x, int y, int w, int h)
 
     canvas *sub = gr_create_sub_canvas(cv, x, y, w, h);
     gr_set_current_canvas(sub);
-    gr_clear_canvas(255);
+    // The panel's colour-255 pixels let the map show; the map's own ground is
+    // black, not the key colour drawn as a colour.
+    gr_clear_canvas(gr_find_closest_color(0, 0, 0));
     automap_draw_view();
     const uint8_t *rgb = player_rgb[(Player_num + 1) % 8];
     gr_setcolor(gr_find_closest_color(rgb[0] * 2, rgb[1] * 2, rgb[2] * 2));

@@ -339,7 +339,8 @@ TEST_F(LangTest, BuiltInCatalogHoldsTheItemNamesAndSoundProgramStrings)
     e = tbl("Cloak of Displacement");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->gender, ZOL_GENDER_FEM);
-    e = port("The game data is not in %s/data.\n\nRun the setup program again, or start the game with -datadir.");
+    e = port("The game data is not in %s/data.\n\nRun tarven-import again (tarven-import --source <disc folder or image> "
+             "--dest %s/data), or start the game with -datadir.");
     ASSERT_NE(e, nullptr);
     EXPECT_NE(std::strstr(e->tr, "est\xE1n en %s/data.\n\n"), nullptr) << e->tr;
 }

@@ -282,12 +282,18 @@ TEST_F(Options, FailedSaveKeepsTheOldFile)
     files({}, old);
     const std::string before = saved();
     load({});
-    int ok;
+    int ok, again;
+    testing::internal::CaptureStderr(); // into a file: the limit leaves room for the line
     {
-        FileSizeLimit limit(100);
+        FileSizeLimit limit(400);
         ok = zol_opts_save();
+        again = zol_opts_save();
     }
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ok, 0);
+    EXPECT_EQ(again, 0);
     EXPECT_EQ(saved(), before);
     EXPECT_FALSE(fs::exists(dir / "user" / "tarven.cfg.tmp"));
+    // The player is told once, not at every save.
+    EXPECT_EQ(err, "Settings: cannot write " + (dir / "user" / "tarven.cfg").string() + ", the file stays as it was\n");
 }

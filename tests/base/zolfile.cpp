@@ -304,7 +304,8 @@ TEST_F(ZolDirs, MissingGameDataEndsWithTheMessage)
                 std::exit(0);
             },
             ::testing::ExitedWithCode(1),
-            "^The game data is not in .*/data\\.\n\nRun the setup program again, or start the game with -datadir\\.\n$")
+            "^The game data is not in .*/data\\.\n\nRun tarven-import again \\(tarven-import --source <disc folder or "
+            "image> --dest .*/data\\), or start the game with -datadir\\.\n$")
             << quiet;
     }
 }

@@ -302,7 +302,7 @@ TEST(Entry, EngineHelpBeforeAnyWindow)
 {
     EntryDir scratch("help");
     const fs::path &dir = scratch.dir;
-    std::string expected = "\nQUENDAR   v1.3\nEngine text 11\nEngine text 512\nEngine text 153\n"
+    std::string expected = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\nEngine text 153\n"
                            "  -SimulEyes     Enables StereoGraphics SimulEyes VR stereo display\n"
                            "  -Iglasses      Engine text 574\n"
                            "  -VioTrack <n>  Engine text 575 n\n"
@@ -349,7 +349,7 @@ TEST(Entry, EnginePathShowsTheTitlePictureAndEndsAtNorun)
     int st = wait_program(start_game(g));
     std::string out = read_text(g.out_path);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out << read_text(g.err_path);
-    std::string start = "\nQUENDAR   v1.3\nEngine text 11\nEngine text 512\n\nEngine text 6\n"
+    std::string start = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n"
                         "Engine text 582\nEngine text 583\nEngine text 584\nEngine text 585\n"
                         "Engine text 587\nEngine text 592\nUsing 640x480 VESA...\nUsing 320x100 VGA...\n"
                         "Engine text 600\n\n";
@@ -405,7 +405,7 @@ TEST(Entry, EnginePathRunsItsMenuLoopToTheEnd)
     kill(pid, SIGTERM);
     int st = wait_program(pid);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_text(g.err_path);
-    const std::string start = "\nQUENDAR   v1.3\nEngine text 11\nEngine text 512\n\nEngine text 6\n";
+    const std::string start = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n";
     EXPECT_EQ(read_text(g.out_path).substr(0, start.size()), start);
     // The loop ended through the menu and wrote the configuration file.
     EXPECT_TRUE(fs::exists(dir / "cwd" / "quendar.cfg"));

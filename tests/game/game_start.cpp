@@ -90,8 +90,8 @@ TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
     // Without -datadir the data folder is the program's own "data", which
     // the build folder lacks. These options send the message to stderr.
     std::string install = fs::path(TARVEN_GAME_EXE).parent_path().string();
-    std::string msg = "The game data is not in " + install +
-                      "/data.\n\nRun the setup program again, or start the game with -datadir.\n";
+    std::string msg = "The game data is not in " + install + "/data.\n\nRun tarven-import again (tarven-import --source " +
+                      "<disc folder or image> --dest " + install + "/data), or start the game with -datadir.\n";
     for (const char *opt : {"-hidden", "-frames", "-fescript", "-playmovie"}) {
         RunResult r = run_game({opt});
         EXPECT_EQ(r.status, 1) << opt;

@@ -66,7 +66,7 @@ static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
     write_options_file((dir / "user" / "tarven.cfg").string(),
                        {std::string("UpscaledTextures=") + (upscaled ? "1" : "0"), "RenderScale=1"});
     GameResult r = run_game_in(dir,
-                               {"-datadir", Fixture_data, "-hddir", Fixture_data + "/hd", "-userdir",
+                               {"-datadir", Fixture_data, "-hddir", std::string(TARVEN_FIXTURE_DIR) + "/hdtest", "-userdir",
                                 (dir / "user").string(), "-level", "GSINN", "-frames", "120", "-testmove",
                                 "right:40"},
                                {{"TARVEN_GPU_STATS", "1"},

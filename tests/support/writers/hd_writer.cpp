@@ -8,6 +8,7 @@
 
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/lang_writers.h"
 #include "tests/support/writers/level_writer.h"
 
@@ -44,9 +45,9 @@ std::vector<uint8_t> hd_image(int w, int h, const uint8_t rgb[3])
     return px;
 }
 
-void write_fixture_hd(const std::string &data_dir)
+void write_fixture_hd(const std::string &hd_dir)
 {
-    const std::string town = data_dir + "/hd/textures/town";
+    const std::string town = hd_dir + "/textures/town";
     std::filesystem::create_directories(town);
     const std::string wall = fixture_hd_wall();
     std::string index = "; the fixture's textures, each with its size in the game data\n";
@@ -74,7 +75,37 @@ void write_fixture_hd(const std::string &data_dir)
     }
     write_file(town + "/index.txt", std::vector<uint8_t>(index.begin(), index.end()));
     // A set without an index serves whatever images it holds.
-    const std::string hmc = data_dir + "/hd/textures/hmc";
+    const std::string hmc = hd_dir + "/textures/hmc";
     std::filesystem::create_directories(hmc);
     write_file(hmc + "/hmc01.png", png_bytes(64, 32, hd_image(64, 32, FIXTURE_HD_MAGENTA)));
+}
+
+void write_fixture_hd_plain(const std::string &hd_dir)
+{
+    const std::string town = hd_dir + "/textures/town";
+    std::filesystem::create_directories(town);
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    std::string index = "; the fixture's own textures at twice their size\n";
+    std::set<std::string> done;
+    for (const egg_bitmap &b : egg_fixture_archive().bitmaps) {
+        std::string name = hd_texture_name(b.dflags & 0x40 ? b.name + "#" + std::to_string(b.dflags & 63) : b.name);
+        // RLE bitmaps keep the game's own picture.
+        if ((b.flags & 8) || b.data.size() < (size_t)b.w * b.h || !done.insert(name).second)
+            continue;
+        int w = b.w * 2, h = b.h * 2;
+        std::vector<uint8_t> px((size_t)w * h * 4);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint8_t c = b.data[(size_t)(y / 2) * b.w + x / 2];
+                uint8_t *p = &px[((size_t)y * w + x) * 4];
+                for (int k = 0; k < 3; k++)
+                    p[k] = (uint8_t)(pal[c * 3 + k] * 255 / 63);
+                // The transparent colours stay transparent.
+                p[3] = c >= 254 ? 0 : 255;
+            }
+        index += hd_index_line(name, b.w, b.h);
+        write_file(town + "/" + name + ".png", png_bytes(w, h, px));
+    }
+    write_file(town + "/index.txt", std::vector<uint8_t>(index.begin(), index.end()));
 }

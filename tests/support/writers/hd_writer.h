@@ -1,9 +1,11 @@
 #pragma once
-// The fixture's high-detail folder "<data>/hd": the set "town" of the
-// fixture's archive with its index (a "soft" line among them), images at
-// twice and four times their textures' sizes and one of a wrong size; the
-// set "hmc" without an index; and GSINN's wall texture replaced by a magenta
-// that no palette entry holds.
+// The fixture's high-detail folders. The test cases "<fixture>/hdtest"
+// (passed with -hddir): the set "town" of the fixture's archive with its
+// index (a "soft" line among them), images at twice and four times their
+// textures' sizes and one of a wrong size; the set "hmc" without an index;
+// and GSINN's wall texture replaced by a magenta that no palette entry
+// holds. The plain set of the default place "<data>/hd": the archive's own
+// textures at twice their size, as a player would see them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,4 +24,5 @@ std::string hd_index_line(const std::string &name, int w, int h, bool soft = fal
 // darker shade of it.
 std::vector<uint8_t> hd_image(int w, int h, const uint8_t rgb[3]);
 
-void write_fixture_hd(const std::string &data_dir);
+void write_fixture_hd(const std::string &hd_dir);
+void write_fixture_hd_plain(const std::string &hd_dir);
