@@ -23,6 +23,7 @@
 #include "engine/game/walkctrl.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
+#include "engine/sound/acm.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/uihooks.h"
@@ -38,7 +39,7 @@ static int egg_sound_info_of(const uint8_t *data, int32_t length, egg_sound_info
     acm_info info{};
     if (!acm_get_info(data, length, &info))
         return 0;
-    *out = egg_sound_info{info.samples, info.channels, info.rate};
+    *out = egg_sound_info{info.samples, info.channels, (int32_t)info.rate};
     return 1;
 }
 
@@ -46,7 +47,7 @@ static int16_t *egg_sound_decode(const uint8_t *data, int32_t length, egg_sound_
 {
     acm_info info{};
     int16_t *pcm = acm_decode(data, length, &info);
-    *out = egg_sound_info{info.samples, info.channels, info.rate};
+    *out = egg_sound_info{info.samples, info.channels, (int32_t)info.rate};
     return pcm;
 }
 

@@ -1,14 +1,10 @@
-// Stand-in for the sound module; the sound effects, songs and ACM decoder
+// Stand-in for the sound module; the sound effects, songs and music
 // modules replace it.
 #include "engine/sound/sound_standin.h"
 
-#include <cstddef>
-
 #include "engine/base/calltrace.h"
-#include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
-#include "engine/mem/mem.h"
 
 int digi_driver_board;
 int digi_driver_port;
@@ -24,49 +20,6 @@ void digi_set_volume(int effects, int music)
 {
     digi_volume = effects;
     digi_midi_volume = music;
-}
-
-int acm_get_info(const uint8_t *data, int32_t length, acm_info *info)
-{
-    if (!data || length < 14 || read_u32le(data) != 0x01032897u)
-        return 0;
-    int32_t samples = read_i32le(data + 4);
-    int32_t channels = read_u16le(data + 8);
-    int32_t rate = read_u16le(data + 10);
-    int32_t packed = read_u16le(data + 12);
-    if (info) {
-        info->samples = samples;
-        info->channels = channels;
-        info->rate = rate;
-        info->levels = packed & 15;
-        info->subblocks = packed >> 4;
-    }
-    return (channels == 1 || channels == 2) && samples >= 0 && packed > 15;
-}
-
-// The most values a stream of `length` bytes can code: every block takes
-// at least 20 bits and 5 bits a column, and the decoder gives up 64 bytes
-// past the end of the data. A header that claims more fails the decode.
-static int64_t acm_max_values(int32_t length, const acm_info *info)
-{
-    int64_t cols = (int64_t)1 << info->levels;
-    int64_t bits = ((int64_t)length - 14 + 64) * 8;
-    return bits / (20 + 5 * cols) * info->subblocks * cols;
-}
-
-// No decoder yet: the sound becomes silence of its full length.
-int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info)
-{
-    acm_info local;
-    if (!info)
-        info = &local;
-    if (!acm_get_info(data, length, info) || info->samples > acm_max_values(length, info))
-        return nullptr;
-    size_t n = (size_t)info->samples + 1;
-    int16_t *out = (int16_t *)d_calloc(n * sizeof(int16_t));
-    if (out)
-        zol_log("Sound: ACM stream of %d values loaded as silence (no decoder)\n", info->samples);
-    return out;
 }
 
 int digi_timer_rate = 9943;

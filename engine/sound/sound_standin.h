@@ -1,8 +1,7 @@
 #pragma once
 // Stand-in for the sound module (replaced by the sound effects, songs,
 // music and ACM decoder modules): the device words and volumes that the
-// engine configuration file reads and writes, the ACM stream header and
-// decoder the archives call, the mixer's sample rate, the start-up's sound
+// engine configuration file reads and writes, the mixer's sample rate, the start-up's sound
 // calls, and the world gameplay's sounds with the engine's sound numbers.
 #include <cstdint>
 
@@ -22,20 +21,6 @@ extern int digi_midi_volume;
 // Sets the sound-effect and the music volume together. The mixer is not
 // built yet: for now the values only stay in digi_volume and digi_midi_volume.
 void digi_set_volume(int effects, int music);
-
-struct acm_info {
-    int32_t samples;   // all channels
-    int32_t channels;  // 1 or 2
-    int32_t rate;      // Hz
-    int32_t levels;    // decoder parameters
-    int32_t subblocks;
-};
-// Reads the 14-byte header (signature 0x01032897, samples, channels, rate,
-// packed parameter word) and accepts it as the sound module will.
-int acm_get_info(const uint8_t *data, int32_t length, acm_info *info);
-// No decoder yet: a valid stream gives a buffer of silence of samples + 1
-// values (and logs that the sound is a silent placeholder).
-int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info);
 
 extern int digi_sample_rate;
 

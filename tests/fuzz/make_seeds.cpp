@@ -19,6 +19,7 @@
 #include "engine/world/segment.h"
 #include "engine/ui/kconfig_lines.h"
 #include "tests/fuzz/fuzz_models.h"
+#include "tests/support/acm_writer.h"
 #include "tests/support/bytes.h"
 #include "tests/support/demo_writer.h"
 #include "tests/support/egg_writer.h"
@@ -133,6 +134,33 @@ static void egg_seeds()
     old.sound_header = 20;
     old.sound("raw", std::vector<uint8_t>(40, 0x80)).model(egg_cube_spec("cube.pof", F1_0));
     seed("egg", "old-sounds", old.build());
+}
+
+// ACM streams after the byte that sets the source's and the reads' sizes.
+static void acm_seeds()
+{
+    auto put = [](const std::string &name, uint8_t sizes, const std::vector<uint8_t> &file) {
+        std::vector<uint8_t> in{sizes};
+        in.insert(in.end(), file.begin(), file.end());
+        seed("acm", name, in);
+    };
+    std::vector<int16_t> tone(600);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = (int16_t)((int)(i * 53 % 801) - 400);
+    put("levels0", 0xFF, acm_encode(tone, 1, 22050, 16));
+    put("levels0-code12", 0x10, acm_encode(tone, 2, 22050, 7, 12));
+    struct shape {
+        const char *name;
+        int levels, rows, channels, blocks;
+    } shapes[] = {{"levels2", 2, 16, 1, 4}, {"levels3-stereo", 3, 9, 2, 3}, {"levels7", 7, 2, 1, 2}};
+    for (const shape &sh : shapes) {
+        acm_coding c;
+        c.levels = sh.levels;
+        c.rows = sh.rows;
+        std::vector<int32_t> v = acm_values_of(acm_test_coefficients(sh.blocks, sh.levels, sh.rows, 5), sh.levels,
+                                               sh.rows);
+        put(sh.name, 0x31, acm_encode_values(v, sh.channels, 11025, c, (int32_t)v.size() - 3));
+    }
 }
 
 static void model_seeds()
@@ -637,6 +665,7 @@ int main(int argc, char **argv)
     egg_seeds();
     model_seeds();
     pom_seeds();
+    acm_seeds();
     level_seeds();
     font_seeds();
     picture_seeds();
