@@ -21,6 +21,7 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/soundreq.h"
 #include "tests/support/death.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/play_setup.h"

@@ -13,6 +13,7 @@
 #include "engine/game/config.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 #include "tests/support/args_setup.h"

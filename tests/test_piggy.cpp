@@ -9,6 +9,7 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"

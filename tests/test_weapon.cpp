@@ -15,6 +15,7 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/play_setup.h"
 

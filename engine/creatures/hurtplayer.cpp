@@ -20,6 +20,7 @@
 #include "engine/spells/spellquery.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/soundreq.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/base/msgsink.h"
@@ -323,7 +324,7 @@ int zol_player_death_frame(void)
     fix since = GameTime - Player_death_time;
     if (Player_death_stage == DEATH_WAIT && since >= DEATH_WAIT_TIME) {
         zol_obj_log("player: death screen: fade out, death music");
-        digi_stop_all();
+        snd_stop_all();
         gr_palette_fade_out(gr_palette, DEATH_FADE_STEPS, 0);
         zolmusic_play(DEATH_MUSIC, 0, 100);
         Player_death_time = GameTime;

@@ -10,6 +10,7 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/sound/digi.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/cheats.h"
@@ -100,6 +101,8 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
     {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},
     {"Zol_fix_body_ray", &Zol_fix_body_ray, 1, "-origcombat", {}},
+    // The sound effects: placed one-shot sounds at their computed volume.
+    {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
 };
 
 #undef OBJ

@@ -43,6 +43,7 @@
 #include "engine/gameplay/hostage.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gauges.h"

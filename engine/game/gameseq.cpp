@@ -54,6 +54,7 @@
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/wall.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

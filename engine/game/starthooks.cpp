@@ -24,6 +24,7 @@
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/uihooks.h"
@@ -144,4 +145,5 @@ void game_set_hooks(void)
     zol_objects_bind_world();
     bind_play_hooks();
     bind_ui_hooks();
+    digi_bind_requests();
 }
