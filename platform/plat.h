@@ -197,6 +197,23 @@ void plat_audio_music_start(plat_audio_pull pull, void *user, int rate);
 void plat_audio_music_stop(void);
 void plat_audio_music_set_volume(int volume);
 
+// ---- Ogg Vorbis (the replacement music tracks) ----
+// A decoder over an Ogg Vorbis file held in memory (the caller keeps the
+// bytes while it is open). Opening allocates; reading does not.
+struct plat_vorbis;
+// Null on failure, with the decoder's error code in *error.
+plat_vorbis *plat_vorbis_open(const uint8_t *data, int size, int *error);
+// Rate, channels and the stream's length in samples of one channel.
+void plat_vorbis_info(plat_vorbis *v, int *rate, int *channels, int *samples);
+// Up to `frames` stereo frames (a mono stream on both channels); the count.
+int plat_vorbis_read_stereo(plat_vorbis *v, int16_t *out, int frames);
+// Back to the stream's start: 1, or 0 on failure.
+int plat_vorbis_rewind(plat_vorbis *v);
+void plat_vorbis_close(plat_vorbis *v);
+// Writes past the process's file size limit fail with an error instead of
+// ending the process.
+void plat_file_size_errors(void);
+
 // ---- Frame presentation ----
 
 // Displayed aspect of a frame size (the 4:3 rule for the old sizes).

@@ -2,7 +2,6 @@
 #include "engine/sound/sound_standin.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/base/zollog.h"
 
 void songs_play_song(int song, int loop) { call_tracef("songs_play_song", "%d %d", song, loop); }
 void zolmusic_init(void) { call_trace("zolmusic_init"); }
@@ -11,12 +10,6 @@ void zolmusic_level_start(int level_index) { call_tracef("zolmusic_level_start",
 void zolmusic_flush(void) { call_trace("zolmusic_flush"); }
 void zolmusic_set_volume_level(int level) { call_tracef("zolmusic_set_volume_level", "%d", level); }
 void zolfoot_frame(void) { call_trace("zolfoot_frame"); }
-
-int zolmusic_render_wav(const char *track, const char *path, int)
-{
-    zollog_event("MUSIC: cannot write track %s to %s: there is no music module yet", track, path);
-    return 1;
-}
 
 song_info Songs[MAX_SONGS];
 

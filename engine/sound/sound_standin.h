@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the music, song, footstep and movie modules of the sound
-// folder: the start-up's and the game step's music calls, the WAVE writer
-// of -musicwav, the song table, footsteps, miss sounds and the end credits.
+// folder: the start-up's and the game step's music calls,
+// the song table, footsteps, miss sounds and the end credits.
 // The calls only report to the call record.
 
 struct object;
@@ -16,10 +16,6 @@ void zolmusic_flush(void);
 void zolmusic_set_volume_level(int level);
 // Footsteps of this step.
 void zolfoot_frame(void);
-// Writes a music track (number 0..39 or a file name) as a WAVE file: 0 on
-// success, 1 on failure. The music module is not built: always 1, with a
-// "MUSIC: " line in the log.
-int zolmusic_render_wav(const char *track, const char *path, int passes);
 // Plays a song of the song table.
 void songs_play_song(int song, int loop);
 // The song table.

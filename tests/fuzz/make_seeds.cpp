@@ -30,6 +30,7 @@
 #include "tests/support/hog_writer.h"
 #include "tests/support/iff_writer.h"
 #include "tests/support/lang_writers.h"
+#include "tests/support/music_writer.h"
 #include "tests/support/level_writer.h"
 #include "tests/support/mission_writer.h"
 #include "tests/support/packer.h"
@@ -161,6 +162,19 @@ static void acm_seeds()
                                                sh.rows);
         put(sh.name, 0x31, acm_encode_values(v, sh.channels, 11025, c, (int32_t)v.size() - 3));
     }
+}
+
+// DISCO.JRG tables, and Ogg pages for the Vorbis open (no encoder here:
+// a capture page and a page of a vorbis identification header).
+static void music_seeds()
+{
+    seed("disco", "fixture", disco_jrg({"Forest.acm", "", "", "TRACK03.ACM"}));
+    seed("disco", "long-names", disco_jrg(std::vector<std::string>(40, std::string(20, 'x'))));
+    ByteWriter page;
+    page.str("OggS").u8(0).u8(2).zeros(8).u32(1).u32(0).u32(0).u8(1).u8(30);
+    page.u8(1).str("vorbis").u32(0).u8(2).u32(44100).u32(0).u32(128000).u32(0).u8(0xB8).u8(1);
+    seed("ogg", "identification-page", page.b);
+    seed("ogg", "capture-only", bytes_of("OggS"));
 }
 
 static void model_seeds()
@@ -666,6 +680,7 @@ int main(int argc, char **argv)
     model_seeds();
     pom_seeds();
     acm_seeds();
+    music_seeds();
     level_seeds();
     font_seeds();
     picture_seeds();
