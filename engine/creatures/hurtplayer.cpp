@@ -304,7 +304,7 @@ int zol_player_death_wait(void)
     }
     if (!Death_wait_started) {
         Death_wait_started = 1;
-        zolmusic_stop();
+        snd_music_stop();
         key_flush();
     } else if (key_inkey()) {
         Player_death_time = GameTime - DEATH_WAIT_TIME;
@@ -326,7 +326,7 @@ int zol_player_death_frame(void)
         zol_obj_log("player: death screen: fade out, death music");
         snd_stop_all();
         gr_palette_fade_out(gr_palette, DEATH_FADE_STEPS, 0);
-        zolmusic_play(DEATH_MUSIC, 0, 100);
+        snd_music_play(DEATH_MUSIC, 0, 100);
         Player_death_time = GameTime;
         if (zol_hook_player_death_screen()) {
             zol_obj_log("player: the front end has the death screen");

@@ -11,6 +11,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
 #include "engine/sound/digi.h"
+#include "engine/sound/zolmusic.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/cheats.h"
@@ -103,6 +104,10 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_body_ray", &Zol_fix_body_ray, 1, "-origcombat", {}},
     // The sound effects: placed one-shot sounds at their computed volume.
     {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
+    // The music: the level start's nearest command, separate music and
+    // ambient tables of ZOL.WRP.
+    {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},
+    {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
 };
 
 #undef OBJ

@@ -45,6 +45,7 @@
 #include "engine/render/render.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
+#include "engine/sound/zolmusic.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

@@ -13,7 +13,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/game/config.h"
 #include "engine/game/newdemo.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/sound/zolmusic.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -771,5 +771,7 @@ void digi_bind_requests(void)
         .kill_linked_to_object = digi_kill_sound_linked_to_object,
         .kill_linked_to_segment = digi_kill_sound_linked_to_segment,
         .stop_all = digi_stop_all,
+        .music_play = zolmusic_play,
+        .music_stop = zolmusic_stop,
     };
 }

@@ -54,3 +54,14 @@ void snd_stop_all(void)
     if (Sound_req.stop_all)
         Sound_req.stop_all();
 }
+
+int snd_music_play(int track, int loops, int percent)
+{
+    return Sound_req.music_play ? Sound_req.music_play(track, loops, percent) : 1;
+}
+
+void snd_music_stop(void)
+{
+    if (Sound_req.music_stop)
+        Sound_req.music_stop();
+}

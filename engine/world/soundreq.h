@@ -19,6 +19,8 @@ struct sound_requests {
     void (*kill_linked_to_object)(int objnum);
     void (*kill_linked_to_segment)(int segnum, int sidenum, int sound);
     void (*stop_all)(void);
+    int (*music_play)(int track, int loops, int percent);
+    void (*music_stop)(void);
 };
 extern sound_requests Sound_req;
 
@@ -37,6 +39,10 @@ void snd_kill_linked_to_object(int objnum);
 void snd_kill_linked_to_segment(int segnum, int sidenum, int sound);
 // Stops the music and every linked sound.
 void snd_stop_all(void);
+// Queues a music track (loops, volume in percent): 0 queued, 1 refused.
+int snd_music_play(int track, int loops, int percent);
+// Stops the music track and the ambient loop.
+void snd_music_stop(void);
 
 // Sound numbers of the game's sound table used by the engine's rules.
 constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;

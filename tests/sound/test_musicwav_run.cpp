@@ -1,5 +1,6 @@
-// The -musicwav tool mode of the game program on the fixture, read back by
-// python's wave module.
+// The game program's sound on the fixture: the -musicwav tool mode read
+// back by python's wave module, the music trace of a level run, and a run
+// without an audio device.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,26 @@ TEST(MusicWavRun, AFullDiskExitsOneAndLeavesNoFile)
     EXPECT_NE(out.find("MUSIC: cannot write 'out.wav'\n"), std::string::npos) << out;
     EXPECT_NE(out.find("rc=1"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists("out.wav"));
+}
+
+TEST(MusicLogRun, TheLevelStartFindsTheMusicOfItsSegmentsAndStartsIt)
+{
+    ScratchCwd cwd("musiclog");
+    std::string out = command_output("SDL_AUDIO_DRIVER=dummy " + game("-level GSINN -frames 8 -musiclog; echo rc=$?"));
+    EXPECT_NE(out.find("level start, segment "), std::string::npos) << out;
+    EXPECT_NE(out.find("command 101 value 3 of segment 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("start 3 'TRACK03.ACM', loops 0, volume 16384\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=0"), std::string::npos) << out;
+}
+
+TEST(MusicLogRun, WithoutADeviceTheGameRunsSilent)
+{
+    ScratchCwd cwd("nodevice");
+    std::string out =
+        command_output("SDL_AUDIO_DRIVER=nosuchdriver " + game("-level GSINN -frames 3 -musiclog 2>/dev/null; echo rc=$?"));
+    EXPECT_NE(out.find("SOUND: the audio device did not open.\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("MUSIC: t "), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=0"), std::string::npos) << out;
 }
 
 } // namespace

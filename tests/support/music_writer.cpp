@@ -30,8 +30,32 @@ std::vector<int16_t> fixture_track3_samples(void)
     return music_tone(16538, 2, 100);
 }
 
+std::vector<uint8_t> whammo_jrg(const std::vector<std::pair<int32_t, int32_t>> &entries)
+{
+    ByteWriter w;
+    w.i32(74);
+    for (int i = 0; i < 74; i++) {
+        std::pair<int32_t, int32_t> e = i < (int)entries.size() ? entries[i] : entries[0];
+        w.i32(e.first).i32(e.second);
+    }
+    return w.b;
+}
+
 void write_fixture_music(const std::string &data_dir)
 {
+    // Three short loops in WHAMMO.DAT; the other entries repeat the first.
+    std::vector<uint8_t> dat;
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    for (int i = 0; i < 3; i++) {
+        std::vector<uint8_t> loop = acm_encode(music_tone(2000 + 500 * i, 1, 40 + 10 * i), 1, 22050, 16);
+        entries.push_back({(int32_t)dat.size(), (int32_t)loop.size()});
+        dat.insert(dat.end(), loop.begin(), loop.end());
+    }
+    write_file(data_dir + "/WHAMMO.DAT", dat);
+    write_file(data_dir + "/WHAMMO.JRG", whammo_jrg(entries));
+    // GSINN (level index 0): track 3 once from segment 0, ambient loop 1
+    // forever (bits 1 and 32) from segment 1.
+    write_file(data_dir + "/ZOL.WRP", std::string("0,0 -2,101 3\n0,1 -2,233 1\n"));
     write_file(data_dir + "/DISCO.JRG", disco_jrg({"Forest.acm", "", "", "TRACK03.ACM"}));
     write_file(data_dir + "/Forest.acm", acm_encode(music_tone(5000, 1, 60), 1, 11025, 32));
     write_file(data_dir + "/TRACK03.ACM", acm_encode(fixture_track3_samples(), 2, 22050, 32));
