@@ -32,6 +32,7 @@
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/sound/digi.h"
+#include "engine/sound/songs.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/world/soundreq.h"
 #include "engine/texmap/ntmap.h"
