@@ -149,11 +149,77 @@ uint64_t plat_time_us(void);
 void plat_sleep_ms(uint32_t ms);
 
 // ---- Audio ----
+// The mixer: 32 voices of 8-bit (unsigned, 128 silence) or 16-bit mono
+// samples and two stereo pull streams (0 music and movies, 1 ambient),
+// mixed into signed 16-bit stereo at 44100 Hz. Every gain glides to its new
+// value over 3 ms. The caller keeps sample data alive while a voice plays.
+// Every call does nothing (or returns the failure value) while the mixer is
+// not set up; every call but plat_audio_set_muted takes the mixer's lock.
 
+// A voice handle: slot | generation << 8; -1 for none.
+constexpr int PLAT_AUDIO_VOICES = 32;
+// Stereo frames a pull callback is asked for at a time.
+constexpr int PLAT_AUDIO_PULL_FRAMES = 512;
+// A pull stream's source: writes up to `frames` stereo frames (left, right)
+// into out and returns how many, or a negative value on failure. Runs on the
+// audio thread with the mixer's lock held: it must not wait for the main thread.
+typedef int (*plat_audio_pull)(void *user, int16_t *out, int frames);
+
+// Opens the default playback device: 0, or -1 (logged) when it did not
+// open. 0 at once when it is open already.
+int plat_audio_init(void);
+// Closes the device and clears every voice and stream.
+void plat_audio_close(void);
+// Sets up the mixer without a device (the device's open does it too); tests
+// drive it through plat_audio_mix.
+void plat_audio_mixer_init(int rate);
+// Mixes `frames` stereo frames into out.
+void plat_audio_mix(int16_t *out, int frames);
+// What the device callback hands the device: the mix, or zeros while muted
+// (silence while the mixer is not set up); frames of at most 512 at a time.
+void plat_audio_render(int16_t *out, int frames);
+// Starts a voice: volume 0..32767, pan 0 (left) .. 65535 (right). A handle
+// or -1 (no data, no samples, rate <= 0, no free voice).
+int plat_audio_play(const uint8_t *data8, int samples, int rate, int volume, int pan, int loop);
+int plat_audio_play16(const int16_t *data16, int samples, int rate, int volume, int pan, int loop);
+// Ramps a playing voice out; a stale handle is ignored.
+void plat_audio_stop(int handle);
 // Stops and frees every mixer voice at once, without a fade.
 void plat_audio_flush(void);
+void plat_audio_set_volume(int handle, int volume);
+void plat_audio_set_pan(int handle, int pan);
+// 1 while the voice plays (a voice that ramps out counts as ended).
+int plat_audio_is_playing(int handle);
+// The master level 0..32767.
+void plat_audio_set_master_volume(int volume);
 // Mutes or unmutes the output (mixing goes on).
 void plat_audio_set_muted(int on);
+// Pull stream 0 or 1 at the source's rate; no callback or rate <= 0 stops it.
+void plat_audio_stream_start(int index, plat_audio_pull pull, void *user, int rate);
+// Fades the stream out; its callback is not called again once this returns.
+void plat_audio_stream_stop(int index);
+void plat_audio_stream_set_volume(int index, int volume);
+// Stream 0.
+void plat_audio_music_start(plat_audio_pull pull, void *user, int rate);
+void plat_audio_music_stop(void);
+void plat_audio_music_set_volume(int volume);
+
+// ---- Ogg Vorbis (the replacement music tracks) ----
+// A decoder over an Ogg Vorbis file held in memory (the caller keeps the
+// bytes while it is open). Opening allocates; reading does not.
+struct plat_vorbis;
+// Null on failure, with the decoder's error code in *error.
+plat_vorbis *plat_vorbis_open(const uint8_t *data, int size, int *error);
+// Rate, channels and the stream's length in samples of one channel.
+void plat_vorbis_info(plat_vorbis *v, int *rate, int *channels, int *samples);
+// Up to `frames` stereo frames (a mono stream on both channels); the count.
+int plat_vorbis_read_stereo(plat_vorbis *v, int16_t *out, int frames);
+// Back to the stream's start: 1, or 0 on failure.
+int plat_vorbis_rewind(plat_vorbis *v);
+void plat_vorbis_close(plat_vorbis *v);
+// Writes past the process's file size limit fail with an error instead of
+// ending the process.
+void plat_file_size_errors(void);
 
 // ---- Frame presentation ----
 

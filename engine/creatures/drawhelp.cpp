@@ -20,7 +20,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/vclip.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/base/settings.h"
@@ -140,14 +140,14 @@ void sound_at(int sound, int seg, const fix_vector *point, fix volume)
 {
     if (sound < 0 || sound >= MAX_SOUNDS || seg < 0 || seg > Highest_segment_index)
         return;
-    digi_link_sound_to_pos2(sound, (int16_t)seg, 0, point, 0, volume > F0_5 ? F0_5 : volume, 256 * F1_0);
+    snd_link_to_pos2(sound, (int16_t)seg, 0, point, 0, volume > F0_5 ? F0_5 : volume, 256 * F1_0);
 }
 
 void sound_on_object(int sound, object *obj, fix volume)
 {
     if (sound < 0 || sound >= MAX_SOUNDS)
         return;
-    digi_link_sound_to_object2(sound, (int16_t)(obj - Objects), 0, volume > F0_5 ? F0_5 : volume, 200 * F1_0);
+    snd_link_to_object2(sound, (int16_t)(obj - Objects), 0, volume > F0_5 ? F0_5 : volume, 200 * F1_0);
 }
 
 static int clip_ok(int clip)

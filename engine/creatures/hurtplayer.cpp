@@ -20,6 +20,7 @@
 #include "engine/spells/spellquery.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/soundreq.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
@@ -304,7 +305,7 @@ int zol_player_death_wait(void)
     }
     if (!Death_wait_started) {
         Death_wait_started = 1;
-        zolmusic_stop();
+        snd_music_stop();
         key_flush();
     } else if (key_inkey()) {
         Player_death_time = GameTime - DEATH_WAIT_TIME;
@@ -324,9 +325,9 @@ int zol_player_death_frame(void)
     fix since = GameTime - Player_death_time;
     if (Player_death_stage == DEATH_WAIT && since >= DEATH_WAIT_TIME) {
         zol_obj_log("player: death screen: fade out, death music");
-        digi_stop_all();
+        snd_stop_all();
         gr_palette_fade_out(gr_palette, DEATH_FADE_STEPS, 0);
-        zolmusic_play(DEATH_MUSIC, 0, 100);
+        snd_music_play(DEATH_MUSIC, 0, 100);
         Player_death_time = GameTime;
         if (zol_hook_player_death_screen()) {
             zol_obj_log("player: the front end has the death screen");

@@ -11,6 +11,7 @@
 #include "engine/base/joy.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 

@@ -17,6 +17,7 @@
 #include "engine/game/playsvc.h"
 #include "engine/game/titles.h"
 #include "engine/mem/mem.h"
+#include "engine/sound/songs.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/newmenu.h"
 #include "platform/plat.h"

@@ -36,6 +36,7 @@
 #include "engine/gameplay/switch.h"
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/collide.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"

@@ -13,6 +13,8 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/sound/digi.h"
+#include "engine/sound/zolmusic.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
@@ -138,6 +140,12 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_potion_frame),
     CMB(Zol_fix_wizardry_ring),
     CMB(Zol_fix_time_wrap),
+    // The sound effects: placed one-shot sounds at their computed volume.
+    {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
+    // The music: the level start's nearest command, separate music and
+    // ambient tables of ZOL.WRP.
+    {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},
+    {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
 };
 
 #undef OBJ

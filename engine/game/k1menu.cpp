@@ -33,6 +33,8 @@
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/game/startup.h"
+#include "engine/sound/digi.h"
+#include "engine/sound/songs.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gamefont.h"

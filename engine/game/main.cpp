@@ -18,6 +18,7 @@
 #include "engine/game/starthooks.h"
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
+#include "engine/sound/musictrack.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/base/settings.h"
 #include "platform/plat.h"

@@ -30,6 +30,8 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/render/segwalk.h"
+#include "engine/sound/digi.h"
+#include "engine/sound/songs.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/actions.h"

@@ -29,6 +29,7 @@
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/data/tblengine.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"

@@ -29,6 +29,8 @@
 #include "engine/game/walkctrl.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
+#include "engine/sound/acm.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/uihooks.h"
@@ -44,7 +46,7 @@ static int egg_sound_info_of(const uint8_t *data, int32_t length, egg_sound_info
     acm_info info{};
     if (!acm_get_info(data, length, &info))
         return 0;
-    *out = egg_sound_info{info.samples, info.channels, info.rate};
+    *out = egg_sound_info{info.samples, info.channels, (int32_t)info.rate};
     return 1;
 }
 
@@ -52,7 +54,7 @@ static int16_t *egg_sound_decode(const uint8_t *data, int32_t length, egg_sound_
 {
     acm_info info{};
     int16_t *pcm = acm_decode(data, length, &info);
-    *out = egg_sound_info{info.samples, info.channels, info.rate};
+    *out = egg_sound_info{info.samples, info.channels, (int32_t)info.rate};
     return pcm;
 }
 
@@ -184,4 +186,5 @@ void game_set_hooks(void)
     bind_play_hooks();
     bind_ui_hooks();
     bind_char_hooks();
+    digi_bind_requests();
 }

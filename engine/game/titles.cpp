@@ -32,6 +32,7 @@
 #include "engine/game/mission.h"
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"
+#include "engine/sound/songs.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"

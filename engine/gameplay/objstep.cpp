@@ -24,7 +24,7 @@
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/switch.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/base/msgsink.h"
 #include "engine/gameplay/collide.h"
@@ -435,7 +435,7 @@ void create_small_fireball_on_object(object *obj, fix size_scale, int sound_flag
         return;
     obj_attach(obj, expl);
     if (zol_rand() <= 8191 && obj->type != OBJ_ROBOT && sound_flag)
-        digi_link_sound_to_object(SOUND_EXPLOSION, (int16_t)objnum_of(obj), 0, F0_5);
+        snd_link_to_object(SOUND_EXPLOSION, (int16_t)objnum_of(obj), 0, F0_5);
 }
 
 void object_goto_next_viewer(void)

@@ -15,7 +15,7 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/world/soundreq.h"
 #include "engine/base/msgsink.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -93,7 +93,7 @@ static void play_side_sound(int sound, segment *seg, int side)
 {
     fix_vector centre;
     compute_center_point_on_side(&centre, seg, side);
-    digi_link_sound_to_pos(sound, (int16_t)(seg - Segments), (int16_t)side, &centre, 0, F1_0);
+    snd_link_to_pos(sound, (int16_t)(seg - Segments), (int16_t)side, &centre, 0, F1_0);
 }
 
 // The door's entry leaves the list; the later ones move down.
@@ -581,7 +581,7 @@ int zol_wall_use_door(segment *seg, int side, object *, int can_unlock)
             if (cside != -1)
                 Segments[child].sides[cside].surface_kind |= SIDE_DOOR_NOTICE_SHOWN;
         }
-        digi_play_sample(SOUND_DOOR_NOTICE, F1_0);
+        snd_play_sample(SOUND_DOOR_NOTICE, F1_0);
         zol_msg_window(engine_text(TXT_DOOR_NOTICE));
     }
     if (child >= 0)

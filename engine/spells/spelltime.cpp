@@ -10,10 +10,10 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 
 int Zol_fix_time_wrap = 1;
 
@@ -165,7 +165,7 @@ void zol_spell_end_effect(object *obj, int bit)
             *slot = 0;
         if (creature)
             zol_spell_creature_event(obj, 0x800);
-        digi_play_sample(161, F1_0);
+        snd_play_sample(161, F1_0);
         path = 3;
         break;
     case FXB_SLEEP:
@@ -177,7 +177,7 @@ void zol_spell_end_effect(object *obj, int bit)
     case FXB_INVULNERABILITY:
         if (creature)
             zol_spell_creature_event(obj, 0x800);
-        digi_play_sample(163, F1_0);
+        snd_play_sample(163, F1_0);
         path = player ? 2 : 0;
         break;
     default:

@@ -13,7 +13,7 @@
 #include "engine/world/gamemine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/saves/saves_standin.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
 #include "engine/world/gamestate.h"
@@ -107,13 +107,13 @@ static void cheat_effect(int word)
 {
     switch (word) {
     case QUOV:
-        digi_play_sample(CHEAT_SOUND, F1_0);
+        snd_play_sample(CHEAT_SOUND, F1_0);
         Cheats_enabled = 1;
         Zol_char.xp1 = Zol_char.xp2 = 0;
         break;
     case PORMET:
         cheat_retexture();
-        digi_play_sample(CHEAT_SOUND, F1_0);
+        snd_play_sample(CHEAT_SOUND, F1_0);
         break;
     case TUMBLEFROGWIZARD:
         cheat_give(OBJ_WEAPON, SWORD_OF_WIN);
@@ -135,7 +135,7 @@ static void cheat_effect(int word)
         break;
     case DULCRIP:
         cheat_all_spells();
-        digi_play_sample(CHEAT_SOUND, F1_0);
+        snd_play_sample(CHEAT_SOUND, F1_0);
         break;
     }
     zollog_event("cheat %s", Words[word]);

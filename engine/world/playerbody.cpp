@@ -10,7 +10,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/rphooks.h"
 #include "engine/world/walkinput.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/world/soundreq.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/world/floorprobe.h"
@@ -369,9 +369,9 @@ void zol_player_fall_check(object *obj)
             _mprintf(0, "QMV: Object %d fell %d quendar feet.\n", objnum, feet);
             if (obj == ConsoleObject) {
                 int sound = player_type_sound("land_sound");
-                digi_kill_sound_linked_to_object(objnum);
+                snd_kill_linked_to_object(objnum);
                 if ((Zol_fix_fall_sound || feet < FALL_SOUND_FEET) && sound >= 0)
-                    digi_link_sound_to_object2(sound, (int16_t)objnum, 0, F1_0, FALL_SOUND_REACH);
+                    snd_link_to_object2(sound, (int16_t)objnum, 0, F1_0, FALL_SOUND_REACH);
                 zol_msg(zol_tr_fmt("You fell %d feet!"), feet);
                 Rpobj.damage_player(obj, nullptr, i2f(damage));
             }

@@ -14,6 +14,7 @@
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"

@@ -9,18 +9,20 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"
-#include "tests/support/setups/args_setup.h"
-#include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"
+#include "tests/support/guards/log_capture.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/acm_writer.h"
+#include "tests/support/writers/bytes.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/writers/gr_writers.h"
-#include "tests/support/guards/log_capture.h"
 #include "tests/support/writers/packer.h"
-#include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
 
@@ -437,8 +439,14 @@ TEST_F(Egg, AcmHeaderClaimingMoreThanItsStreamCodesDoesNotDecode)
 
 TEST_F(Egg, AcmSoundsAreDecodedIntoBothForms)
 {
+    // A stereo tone: left rising, right falling.
+    std::vector<int16_t> tone(1000);
+    for (int f = 0; f < 500; f++) {
+        tone[2 * f] = (int16_t)(f * 40);
+        tone[2 * f + 1] = (int16_t)(-f * 20);
+    }
     EggWriter e;
-    e.sound("stereo", egg_acm_stream(1000, 2, 22050));
+    e.sound("stereo", acm_encode(tone, 2, 22050, 20));
     e.sound("mono", egg_acm_stream(10, 1, 8000));
     e.sound("notacm", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
     e.sound("badchan", egg_acm_stream(10, 3, 8000));
@@ -454,8 +462,10 @@ TEST_F(Egg, AcmSoundsAreDecodedIntoBothForms)
     ASSERT_NE(pcm, nullptr);
     EXPECT_EQ(values, 1000);
     EXPECT_EQ(channels, 2);
+    EXPECT_EQ(std::vector<int16_t>(pcm, pcm + values), tone);
     EXPECT_EQ(GameSounds[0].length, 500) << "a stereo sound of 1000 values gives 500 frames";
-    EXPECT_EQ(GameSounds[0].data[0], 128);
+    for (int f : {0, 1, 250, 499})
+        EXPECT_EQ(GameSounds[0].data[f], (uint8_t)((f * 40 - f * 20) / 512 + 128)) << "the channels' mean";
     EXPECT_EQ(GameSounds[0].data[500], 128) << "the buffer holds frames + 1 bytes";
     EXPECT_EQ(piggy_get_sound_rate(0), 22050);
     EXPECT_EQ(GameSounds[1].length, 10);

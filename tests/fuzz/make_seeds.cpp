@@ -19,11 +19,12 @@
 #include "engine/world/segment.h"
 #include "engine/ui/kconfig_lines.h"
 #include "tests/fuzz/fuzz_models.h"
+#include "tests/support/setups/fixture_game.h"
+#include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/demo_writer.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/writers/febgnd_writer.h"
-#include "tests/support/setups/fixture_game.h"
 #include "tests/support/writers/fixture_base.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/hog_writer.h"
@@ -31,10 +32,11 @@
 #include "tests/support/writers/lang_writers.h"
 #include "tests/support/writers/level_writer.h"
 #include "tests/support/writers/mission_writer.h"
+#include "tests/support/writers/music_writer.h"
 #include "tests/support/writers/packer.h"
 #include "tests/support/writers/polymodel_writer.h"
-#include "tests/support/writers/screen_writers.h"
 #include "tests/support/writers/pom_writer.h"
+#include "tests/support/writers/screen_writers.h"
 #include "tests/support/writers/table_writer.h"
 #include "tests/support/writers/text_writer.h"
 #include "tests/support/writers/tools_support.h"
@@ -133,6 +135,46 @@ static void egg_seeds()
     old.sound_header = 20;
     old.sound("raw", std::vector<uint8_t>(40, 0x80)).model(egg_cube_spec("cube.pof", F1_0));
     seed("egg", "old-sounds", old.build());
+}
+
+// ACM streams after the byte that sets the source's and the reads' sizes.
+static void acm_seeds()
+{
+    auto put = [](const std::string &name, uint8_t sizes, const std::vector<uint8_t> &file) {
+        std::vector<uint8_t> in{sizes};
+        in.insert(in.end(), file.begin(), file.end());
+        seed("acm", name, in);
+    };
+    std::vector<int16_t> tone(600);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = (int16_t)((int)(i * 53 % 801) - 400);
+    put("levels0", 0xFF, acm_encode(tone, 1, 22050, 16));
+    put("levels0-code12", 0x10, acm_encode(tone, 2, 22050, 7, 12));
+    struct shape {
+        const char *name;
+        int levels, rows, channels, blocks;
+    } shapes[] = {{"levels2", 2, 16, 1, 4}, {"levels3-stereo", 3, 9, 2, 3}, {"levels7", 7, 2, 1, 2}};
+    for (const shape &sh : shapes) {
+        acm_coding c;
+        c.levels = sh.levels;
+        c.rows = sh.rows;
+        std::vector<int32_t> v = acm_values_of(acm_test_coefficients(sh.blocks, sh.levels, sh.rows, 5), sh.levels,
+                                               sh.rows);
+        put(sh.name, 0x31, acm_encode_values(v, sh.channels, 11025, c, (int32_t)v.size() - 3));
+    }
+}
+
+// DISCO.JRG tables, and Ogg pages for the Vorbis open (no encoder here:
+// a capture page and a page of a vorbis identification header).
+static void music_seeds()
+{
+    seed("disco", "fixture", disco_jrg({"Forest.acm", "", "", "TRACK03.ACM"}));
+    seed("disco", "long-names", disco_jrg(std::vector<std::string>(40, std::string(20, 'x'))));
+    ByteWriter page;
+    page.str("OggS").u8(0).u8(2).zeros(8).u32(1).u32(0).u32(0).u8(1).u8(30);
+    page.u8(1).str("vorbis").u32(0).u8(2).u32(44100).u32(0).u32(128000).u32(0).u8(0xB8).u8(1);
+    seed("ogg", "identification-page", page.b);
+    seed("ogg", "capture-only", bytes_of("OggS"));
 }
 
 static void model_seeds()
@@ -727,6 +769,8 @@ int main(int argc, char **argv)
     egg_seeds();
     model_seeds();
     pom_seeds();
+    acm_seeds();
+    music_seeds();
     level_seeds();
     font_seeds();
     picture_seeds();

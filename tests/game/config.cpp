@@ -2,6 +2,8 @@
 // detail level, the device words and a written file read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include "engine/game/config.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 #include "tests/support/setups/args_setup.h"
@@ -115,7 +118,7 @@ TEST_F(Config, EveryKeyOfAFileIsRead)
     EXPECT_EQ(Config_digi_volume, 6);
     EXPECT_EQ(Config_midi_volume, 8); // lowered to 8
     EXPECT_EQ(digi_volume, 6 * 4096);
-    EXPECT_EQ(digi_midi_volume, 8 * 16);
+    EXPECT_EQ(digi_midi_volume, 127) << "8 x 16, and the music volume goes up to 127";
     EXPECT_EQ(Config_channels_reversed, 1);
     EXPECT_EQ(gr_palette_get_gamma(), 3);
     EXPECT_EQ(Detail_level, 5);
@@ -152,7 +155,7 @@ TEST_F(Config, VolumeOptionSetsBothVolumes)
         EXPECT_EQ(Config_digi_volume, c.volume);
         EXPECT_EQ(Config_midi_volume, c.volume);
         EXPECT_EQ(digi_volume, c.volume * 4096);
-        EXPECT_EQ(digi_midi_volume, c.volume * 16);
+        EXPECT_EQ(digi_midi_volume, std::min(c.volume * 16, 127)); // the music volume is 0..127
     }
     // Without its value the option does nothing.
     file("DigiVolume=2\nMidiVolume=30\n");

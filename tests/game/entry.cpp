@@ -287,7 +287,7 @@ TEST(Entry, ToolModesAndTheirFallThrough)
         {{"-level", "gsinn", "-checklevel", "gsinn", "-frames", "3"}, 0, "="},
         {{"-frames", "2", "-checklevel"}, 0, ""},
         {{"-frames", "2", "-musicwav", "1", "out.wav"}, 0, ""},
-        {{"-musicwav", "1", "out.wav", "1"}, 1, ""},
+        {{"-musicwav", "1", "out.wav", "1"}, 1, "MUSIC: no entry 1 in DISCO.JRG\n"},
     };
     for (auto &c : cases) {
         GameResult r = run_game_in(dir, with_data(dir, c.args));

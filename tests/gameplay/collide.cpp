@@ -21,9 +21,10 @@
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/soundreq.h"
 #include "tests/support/guards/death.h"
-#include "tests/support/writers/level_writer.h"
 #include "tests/support/setups/play_setup.h"
+#include "tests/support/writers/level_writer.h"
 
 static constexpr fix F = F1_0;
 

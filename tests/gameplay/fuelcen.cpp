@@ -17,8 +17,9 @@
 #include "engine/render/segwalk.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/writers/level_writer.h"
+#include "engine/world/soundreq.h"
 #include "tests/support/setups/play_setup.h"
+#include "tests/support/writers/level_writer.h"
 
 static constexpr fix F = F1_0;
 

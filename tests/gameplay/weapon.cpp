@@ -15,8 +15,9 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
-#include "tests/support/writers/level_writer.h"
+#include "engine/world/soundreq.h"
 #include "tests/support/setups/play_setup.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace {
 

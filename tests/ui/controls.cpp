@@ -21,6 +21,7 @@
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/render/segwalk.h"
+#include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/actions.h"

@@ -1,0 +1,500 @@
+// The ACM decoder, whole-buffer and streamed.
+#include "engine/sound/acm.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/base/lebytes.h"
+#include "engine/mem/mem.h"
+
+namespace {
+
+constexpr uint32_t ACM_SIGNATURE = 0x01032897u;
+constexpr int ACM_HEADER = 14;
+constexpr int ACM_INPUT = 4096;
+// Zero bytes supplied past the input's end before the decode fails.
+constexpr int ACM_OVERRUN_LIMIT = 64;
+constexpr int AMP_SIZE = 65536;
+
+const int Map1[2] = {-1, 1};
+const int Map2n[4] = {-2, -1, 1, 2};
+const int Map2f[4] = {-3, -2, 2, 3};
+const int Map3[8] = {-4, -3, -2, -1, 1, 2, 3, 4};
+
+} // namespace
+
+struct acm_stream {
+    const uint8_t *data;
+    int32_t position;
+    int32_t length;
+    uint32_t bits;
+    int32_t bit_count;
+    int32_t levels, rows, cols;
+    int32_t *block;
+    int32_t *amp_table; // AMP_SIZE values
+    int32_t *amp;       // amp_table + 32768: indexed -32768..32767
+    int32_t *wrap;      // two values a column for every pass
+    int32_t wrap_size;
+    acm_read_fn read;
+    void *user;
+    int32_t input_ended;
+    int32_t overrun;
+    int32_t error;
+    uint8_t *input; // ACM_INPUT bytes (stream form)
+    int32_t total;
+    int32_t produced;
+    int32_t block_pos;
+    int32_t block_ready;
+};
+
+namespace {
+
+int32_t block_values(const acm_info &info)
+{
+    return info.rows << info.levels;
+}
+
+// 1 when the header is one the decoder takes.
+bool header_usable(const uint8_t *head, acm_info *info)
+{
+    acm_info local;
+    if (!acm_get_info(head, ACM_HEADER, &local))
+        return false;
+    if ((int64_t)local.rows << local.levels > ACM_MAX_BLOCK)
+        return false;
+    if (info)
+        *info = local;
+    return true;
+}
+
+uint8_t next_byte(acm_stream *s)
+{
+    if (s->position >= s->length && s->read && !s->input_ended) {
+        int got = s->read(s->user, s->input, ACM_INPUT);
+        if (got < 1) {
+            s->input_ended = 1;
+        } else {
+            s->data = s->input;
+            s->position = 0;
+            s->length = got > ACM_INPUT ? ACM_INPUT : got;
+        }
+    }
+    if (s->position < s->length)
+        return s->data[s->position++];
+    s->overrun++;
+    return 0;
+}
+
+uint32_t get_bits(acm_stream *s, int n)
+{
+    while (s->bit_count < n) {
+        s->bits |= (uint32_t)next_byte(s) << s->bit_count;
+        s->bit_count += 8;
+    }
+    uint32_t v = s->bits & ((1u << n) - 1);
+    s->bits >>= n;
+    s->bit_count -= n;
+    return v;
+}
+
+// Row r of column c.
+int32_t &cell(acm_stream *s, int c, int r)
+{
+    return s->block[c + r * s->cols];
+}
+
+// Fills column c by its code ind; 0 on a code that does not exist.
+bool fill_column(acm_stream *s, int c, int ind)
+{
+    const int rows = s->rows;
+    const int32_t *amp = s->amp;
+    int r = 0;
+    // Two zeros at once stop after the last row.
+    auto two_zeros = [&] {
+        cell(s, c, r++) = 0;
+        if (r < rows)
+            cell(s, c, r++) = 0;
+    };
+    switch (ind) {
+    case 0:
+        for (; r < rows; r++)
+            cell(s, c, r) = 0;
+        return true;
+    case 17:
+        while (r < rows) {
+            if (!get_bits(s, 1))
+                two_zeros();
+            else if (!get_bits(s, 1))
+                cell(s, c, r++) = 0;
+            else
+                cell(s, c, r++) = amp[Map1[get_bits(s, 1)]];
+        }
+        return true;
+    case 18:
+        for (; r < rows; r++)
+            cell(s, c, r) = get_bits(s, 1) ? amp[Map1[get_bits(s, 1)]] : 0;
+        return true;
+    case 19:
+        while (r < rows) {
+            uint32_t b = get_bits(s, 5);
+            int digits[3] = {(int)(b % 3) - 1, (int)(b / 3 % 3) - 1, (int)(b / 9 % 3) - 1};
+            for (int k = 0; k < 3 && r < rows; k++)
+                cell(s, c, r++) = amp[digits[k]];
+        }
+        return true;
+    case 20:
+        while (r < rows) {
+            if (!get_bits(s, 1))
+                two_zeros();
+            else if (!get_bits(s, 1))
+                cell(s, c, r++) = 0;
+            else
+                cell(s, c, r++) = amp[Map2n[get_bits(s, 2)]];
+        }
+        return true;
+    case 21:
+        for (; r < rows; r++)
+            cell(s, c, r) = get_bits(s, 1) ? amp[Map2n[get_bits(s, 2)]] : 0;
+        return true;
+    case 22:
+        while (r < rows) {
+            uint32_t b = get_bits(s, 7);
+            int digits[3] = {(int)(b % 5) - 2, (int)(b / 5 % 5) - 2, (int)((b / 25 & 15) % 5) - 2};
+            for (int k = 0; k < 3 && r < rows; k++)
+                cell(s, c, r++) = amp[digits[k]];
+        }
+        return true;
+    case 23:
+        while (r < rows) {
+            if (!get_bits(s, 1))
+                two_zeros();
+            else if (!get_bits(s, 1))
+                cell(s, c, r++) = 0;
+            else if (!get_bits(s, 1))
+                cell(s, c, r++) = amp[Map1[get_bits(s, 1)]];
+            else
+                cell(s, c, r++) = amp[Map2f[get_bits(s, 2)]];
+        }
+        return true;
+    case 24:
+        for (; r < rows; r++) {
+            if (!get_bits(s, 1))
+                cell(s, c, r) = 0;
+            else if (!get_bits(s, 1))
+                cell(s, c, r) = amp[Map1[get_bits(s, 1)]];
+            else
+                cell(s, c, r) = amp[Map2f[get_bits(s, 2)]];
+        }
+        return true;
+    case 26:
+        while (r < rows) {
+            if (!get_bits(s, 1))
+                two_zeros();
+            else if (!get_bits(s, 1))
+                cell(s, c, r++) = 0;
+            else
+                cell(s, c, r++) = amp[Map3[get_bits(s, 3)]];
+        }
+        return true;
+    case 27:
+        for (; r < rows; r++)
+            cell(s, c, r) = get_bits(s, 1) ? amp[Map3[get_bits(s, 3)]] : 0;
+        return true;
+    case 29:
+        while (r < rows) {
+            uint32_t b = get_bits(s, 7);
+            int digits[2] = {(int)(b % 11) - 5, (int)((b / 11 & 15) % 11) - 5};
+            for (int k = 0; k < 2 && r < rows; k++)
+                cell(s, c, r++) = amp[digits[k]];
+        }
+        return true;
+    default:
+        break;
+    }
+    if (ind >= 3 && ind <= 16) {
+        int32_t half = 1 << (ind - 1);
+        for (; r < rows; r++)
+            cell(s, c, r) = amp[(int32_t)get_bits(s, ind) - half];
+        return true;
+    }
+    return false; // 1, 2, 25, 28, 30, 31
+}
+
+// Reads one block's coefficients; false on a code that does not exist.
+bool read_block(acm_stream *s)
+{
+    int pwr = (int)get_bits(s, 4);
+    int32_t val = (int32_t)get_bits(s, 16);
+    int32_t span = 1 << pwr;
+    for (int32_t k = -span; k < span; k++)
+        s->amp[k] = (int32_t)((int64_t)k * val);
+    for (int c = 0; c < s->cols; c++) {
+        if (!fill_column(s, c, (int)get_bits(s, 5))) {
+            s->error = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+// One lifting pass over count sub-rows of width w (pairs of sub-rows), with
+// two kept values a column in wrap. Wrapping arithmetic: a damaged stream
+// may overflow, which only garbles its own samples.
+void lift(int32_t *wrap, int32_t *data, int w, int count)
+{
+    for (int i = 0; i < w; i++) {
+        uint32_t r0 = (uint32_t)wrap[2 * i], r1 = (uint32_t)wrap[2 * i + 1];
+        int32_t *p = data + i;
+        for (int j = 0; j < count / 2; j++) {
+            uint32_t x = (uint32_t)p[0];
+            uint32_t y = (uint32_t)p[w];
+            p[0] = (int32_t)(x + 2 * r1 + r0);
+            p[w] = (int32_t)(2 * x - y - r1);
+            r0 = x;
+            r1 = y;
+            p += 2 * w;
+        }
+        wrap[2 * i] = (int32_t)r0;
+        wrap[2 * i + 1] = (int32_t)r1;
+    }
+}
+
+void inverse_transform(acm_stream *s)
+{
+    if (s->levels == 0)
+        return;
+    const int step = s->levels < 10 ? (2048 >> s->levels) - 2 : 1;
+    int32_t *rowp = s->block;
+    for (int r = 0; r < s->rows; r += step) {
+        int g = s->rows - r < step ? s->rows - r : step;
+        int w = s->cols / 2;
+        int count = 2 * g;
+        int32_t *wrap = s->wrap;
+        lift(wrap, rowp, w, count);
+        wrap += 2 * w;
+        for (int k = 0; k < count; k++)
+            rowp[k * w] = (int32_t)((uint32_t)rowp[k * w] + 1u);
+        while (w > 1) {
+            w /= 2;
+            count *= 2;
+            lift(wrap, rowp, w, count);
+            wrap += 2 * w;
+        }
+        rowp += g * s->cols;
+    }
+}
+
+int16_t to_sample(int32_t v, int levels)
+{
+    v >>= levels;
+    return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+void clear_state(acm_stream *s)
+{
+    s->position = s->length = 0;
+    s->bits = 0;
+    s->bit_count = 0;
+    s->input_ended = 0;
+    s->overrun = 0;
+    s->error = 0;
+    memset(s->block, 0, sizeof(int32_t) * (size_t)(s->rows * s->cols));
+    memset(s->amp_table, 0, sizeof(int32_t) * AMP_SIZE);
+    memset(s->wrap, 0, sizeof(int32_t) * (size_t)s->wrap_size);
+    s->produced = 0;
+    s->block_pos = 0;
+    s->block_ready = 0;
+}
+
+void free_state(acm_stream *s)
+{
+    if (!s)
+        return;
+    if (s->block)
+        d_free(s->block);
+    if (s->amp_table)
+        d_free(s->amp_table);
+    if (s->wrap)
+        d_free(s->wrap);
+    if (s->input)
+        d_free(s->input);
+    d_free(s);
+}
+
+acm_stream *new_state(const acm_info &info, bool with_input)
+{
+    acm_stream *s = (acm_stream *)d_calloc(sizeof(acm_stream));
+    if (!s)
+        return nullptr;
+    s->levels = (int32_t)info.levels;
+    s->rows = info.rows;
+    s->cols = 1 << info.levels;
+    s->total = info.samples;
+    s->wrap_size = 2 * s->cols;
+    s->block = (int32_t *)d_calloc(sizeof(int32_t) * (size_t)block_values(info));
+    s->amp_table = (int32_t *)d_calloc(sizeof(int32_t) * AMP_SIZE);
+    s->wrap = (int32_t *)d_calloc(sizeof(int32_t) * (size_t)s->wrap_size);
+    s->input = with_input ? (uint8_t *)d_malloc(ACM_INPUT) : nullptr;
+    if (!s->block || !s->amp_table || !s->wrap || (with_input && !s->input)) {
+        free_state(s);
+        return nullptr;
+    }
+    s->amp = s->amp_table + AMP_SIZE / 2;
+    return s;
+}
+
+// The most values `length` bytes can code: every block takes 20 bits and 5
+// bits a column at least, and the decoder gives up 64 bytes past the end.
+int64_t max_values(int32_t length, const acm_info &info)
+{
+    int64_t cols = (int64_t)1 << info.levels;
+    int64_t bits = ((int64_t)length - ACM_HEADER + ACM_OVERRUN_LIMIT) * 8;
+    return bits / (20 + 5 * cols) * info.rows * cols;
+}
+
+// Decodes and transforms the next block: false on an error (flag set).
+bool next_block(acm_stream *s)
+{
+    if (!read_block(s))
+        return false;
+    if (s->overrun > ACM_OVERRUN_LIMIT) {
+        s->error = 1;
+        return false;
+    }
+    inverse_transform(s);
+    s->block_pos = 0;
+    s->block_ready = 1;
+    return true;
+}
+
+} // namespace
+
+int acm_get_info(const uint8_t *data, int32_t length, acm_info *info)
+{
+    if (!data || length < ACM_HEADER || read_u32le(data) != ACM_SIGNATURE)
+        return 0;
+    int32_t samples = read_i32le(data + 4);
+    int32_t channels = read_u16le(data + 8);
+    uint32_t rate = read_u16le(data + 10);
+    uint32_t packed = read_u16le(data + 12);
+    if (info) {
+        info->samples = samples;
+        info->channels = channels;
+        info->rate = rate;
+        info->levels = packed & 15;
+        info->rows = (int32_t)(packed >> 4);
+    }
+    return (channels == 1 || channels == 2) && samples >= 0 && packed > 15;
+}
+
+int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info)
+{
+    acm_info head;
+    if (!acm_get_info(data, length, &head)) {
+        if (info && data && length >= ACM_HEADER && read_u32le(data) == ACM_SIGNATURE)
+            *info = head;
+        return nullptr;
+    }
+    if (info)
+        *info = head;
+    if (!header_usable(data, nullptr) || head.samples > max_values(length, head))
+        return nullptr;
+    int16_t *out = (int16_t *)d_malloc(sizeof(int16_t) * ((size_t)head.samples + 1));
+    if (!out)
+        return nullptr;
+    acm_stream *s = new_state(head, false);
+    if (!s) {
+        d_free(out);
+        return nullptr;
+    }
+    s->data = data + ACM_HEADER;
+    s->length = length - ACM_HEADER;
+    const int32_t per_block = block_values(head);
+    int32_t written = 0;
+    bool ok = true;
+    while (written < head.samples) {
+        if (written == 0 && s->position >= s->length && s->bit_count == 0) {
+            ok = false; // no data at all
+            break;
+        }
+        if (!next_block(s)) {
+            ok = false;
+            break;
+        }
+        int32_t n = head.samples - written < per_block ? head.samples - written : per_block;
+        for (int32_t k = 0; k < n; k++)
+            out[written + k] = to_sample(s->block[k], s->levels);
+        written += n;
+    }
+    free_state(s);
+    if (!ok) {
+        d_free(out);
+        return nullptr;
+    }
+    out[head.samples] = 0;
+    return out;
+}
+
+acm_stream *acm_stream_open(acm_read_fn read, void *user, acm_info *info)
+{
+    if (!read)
+        return nullptr;
+    uint8_t head[ACM_HEADER];
+    if (read(user, head, ACM_HEADER) != ACM_HEADER)
+        return nullptr;
+    acm_info local;
+    if (!header_usable(head, &local))
+        return nullptr;
+    acm_stream *s = new_state(local, true);
+    if (!s)
+        return nullptr;
+    s->read = read;
+    s->user = user;
+    if (info)
+        *info = local;
+    return s;
+}
+
+int acm_stream_read(acm_stream *s, int16_t *out, int n)
+{
+    if (!s || !out || n <= 0)
+        return 0;
+    const int32_t per_block = s->rows * s->cols;
+    int written = 0;
+    while (written < n && s->produced < s->total && !s->error) {
+        if (!s->block_ready || s->block_pos >= per_block) {
+            s->block_ready = 0;
+            if (!next_block(s))
+                break;
+        }
+        int32_t avail = per_block - s->block_pos;
+        int32_t want = n - written;
+        int32_t left = s->total - s->produced;
+        int32_t k = avail < want ? avail : want;
+        k = k < left ? k : left;
+        for (int32_t i = 0; i < k; i++)
+            out[written + i] = to_sample(s->block[s->block_pos + i], s->levels);
+        s->block_pos += k;
+        s->produced += k;
+        written += k;
+    }
+    return written;
+}
+
+void acm_stream_rewind(acm_stream *s)
+{
+    if (!s)
+        return;
+    s->data = nullptr;
+    clear_state(s);
+}
+
+int acm_stream_error(const acm_stream *s)
+{
+    return s ? s->error : 0;
+}
+
+void acm_stream_close(acm_stream *s)
+{
+    free_state(s);
+}
