@@ -1888,6 +1888,10 @@ id: port.fx.expired
 en: %s expired.
 tr: %s ha terminado.
 
+id: port.fx.stops
+en: %s stops %s.
+tr: %s detiene %s.
+
 id: port.fx.armor
 en: Armor
 tr: Armadura

@@ -13,6 +13,8 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/spells/spellamount.h"
+#include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
@@ -138,6 +140,14 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_potion_frame),
     CMB(Zol_fix_wizardry_ring),
     CMB(Zol_fix_time_wrap),
+    CMB(Zol_fix_spell_hours),
+    CMB(Zol_fix_prayer_flags),
+    CMB(Zol_fix_damage_save),
+    CMB(Zol_fix_spell_range),
+    CMB(Zol_fix_burning_hands),
+    CMB(Zol_fix_pesk_acid),
+    CMB(Zol_fix_hold_undead_hd),
+    CMB(Zol_fix_haste_friends),
 };
 
 #undef OBJ

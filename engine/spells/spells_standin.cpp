@@ -8,8 +8,20 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
+#include "engine/creatures/objrec.h"
+#include "engine/data/tblrpg.h"
+#include "engine/world/object.h"
 
-void zol_spell_table_read(void) {}
+void zol_caster_profile_cache_clear(void) {}
+int zol_spell_messages_shown(void) { return 1; }
+
+int zol_caster_level_for(const object *obj, int)
+{
+    if (obj && obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES &&
+        Monster_ext[obj->id].spell_level > 0)
+        return Monster_ext[obj->id].spell_level;
+    return 1;
+}
 
 void zol_spell_volley_flush(void) { call_trace("zol_spell_volley_flush"); }
 int zol_sleep_view_on(void) { return 0; }
@@ -20,7 +32,6 @@ int zol_spell_hammer_object(const object *) { return 0; }
 
 int Spell_insert_answer = 2;
 int zol_spell_insert(int) { return Spell_insert_answer; }
-int zol_spell_hammer_weapon(void) { return -1; }
 void zol_spell_creature_event(object *, int) {}
 void zol_spell_creature_restore(object *) {}
 zol_npc_stats Npc_row_answer;
@@ -99,14 +110,6 @@ int32_t Zol_spell_slots_left[2][9];
 int32_t Zol_spell_slots_max[2][9];
 uint8_t Spell_unusable_answer[256];
 
-int zol_spell_icon(int spell) { return spell >= 0 && spell < 100 ? 100 + spell : 0; }
-int zol_spell_level(int spell) { return 1 + spell / 10; }
-const char *zol_spell_name(int spell)
-{
-    static char name[32];
-    std::snprintf(name, sizeof name, "Spell %d", spell);
-    return name;
-}
 int zol_spell_usable(int spell) { return spell < 0 || spell > 255 || !Spell_unusable_answer[spell]; }
 int zol_spell_hammer_held(void) { return 0; }
 void zol_spell_dispel(object *obj) { call_tracef("zol_spell_dispel", "%d", call_trace_obj(obj)); }
@@ -144,7 +147,6 @@ void zol_spell_set_wizardry(int count) { call_tracef("zol_spell_set_wizardry", "
 int zol_spell_player_ac(int ac, int) { return ac; }
 int zol_spell_player_ac_vs(int ac, int, int) { return ac; }
 int zol_spell_shield_ac(int) { return 10; }
-int zol_spell_caster_level(const object *, int) { return 1; }
 void zol_spell_put_away(void) {}
 int zol_hold_refuse(void) { return 0; }
 int zol_spell_player_save_number(int) { return 20; }

@@ -6,12 +6,18 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/spells/spellamount.h"
+#include "engine/spells/spelltable.h"
 
 struct object;
 
-// Resets the spell module's caches of table values; called after every
-// table load.
-void zol_spell_table_read(void);
+// The caster-profile cache of the creature casters (nothing yet).
+void zol_caster_profile_cache_clear(void);
+// 1 while the cast being resolved shows its messages (always yet).
+int zol_spell_messages_shown(void);
+// A creature's caster level for a spell: its type's spell level, 1
+// without.
+int zol_caster_level_for(const object *creature, int spell);
 
 // The one message that sums up the spell missiles that hit during the step
 // (the spell missiles replace it).
@@ -36,8 +42,6 @@ struct object;
 // the scroll stays an item; tests set it).
 int zol_spell_insert(int spell);
 extern int Spell_insert_answer;
-// The Spiritual Hammer's weapon id: -1, none yet.
-int zol_spell_hammer_weapon(void);
 // ORs event bits into a creature caster's record; nothing yet.
 void zol_spell_creature_event(object *creature, int bits);
 // Resets a creature caster's record on a restored level; nothing yet.
@@ -122,12 +126,8 @@ extern int Zol_spell_current;
 // Slots left and maximum by spell level 1..9, mage then cleric.
 extern int32_t Zol_spell_slots_left[2][9];
 extern int32_t Zol_spell_slots_max[2][9];
-// The spell's icon (0 none), level, name and whether the character may
-// cast it. Until the tables exist: icon 100 + spell, level 1 + spell / 10,
-// "Spell %d", castable unless Spell_unusable_answer is set for it.
-int zol_spell_icon(int spell);
-int zol_spell_level(int spell);
-const char *zol_spell_name(int spell);
+// Whether the character may cast the spell: castable unless
+// Spell_unusable_answer is set for it.
 int zol_spell_usable(int spell);
 extern uint8_t Spell_unusable_answer[256];
 // Whether the Spiritual Hammer is held: never yet.
@@ -161,8 +161,6 @@ void zol_spell_set_wizardry(int count);
 int zol_spell_player_ac(int ac, int flags);
 int zol_spell_player_ac_vs(int ac, int flags, int against_missiles);
 int zol_spell_shield_ac(int against_missiles);
-// An object's casting level for a spell: 1 yet.
-int zol_spell_caster_level(const object *obj, int spell);
 // The spell in the hand is put away.
 void zol_spell_put_away(void);
 // 1 when the held or sleeping player refuses an action (never yet).
