@@ -1892,6 +1892,34 @@ id: port.fx.stops
 en: %s stops %s.
 tr: %s detiene %s.
 
+id: port.cast.not_caster
+en: You are not a spell caster.
+tr: No eres lanzador de conjuros.
+
+id: port.cast.not_cleric
+en: You are not a Cleric.
+tr: No eres Clérigo.
+
+id: port.cast.not_mage
+en: You are not a Mage.
+tr: No eres Mago.
+
+id: port.cast.too_high
+en: Spell is of too high a level.
+tr: El conjuro es de un nivel demasiado alto.
+
+id: port.cast.no_slots
+en: Out of spell points for this spell level.
+tr: No te quedan puntos de conjuro para este nivel.
+
+id: port.cast.armor
+en: You cannot cast a spell while wearing %s.
+tr: No puedes lanzar un conjuro mientras llevas %s.
+
+id: port.cast.climbing
+en: You cannot cast a spell while climbing.
+tr: No puedes lanzar un conjuro mientras trepas.
+
 id: port.fx.armor
 en: Armor
 tr: Armadura
