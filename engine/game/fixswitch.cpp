@@ -14,6 +14,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
 #include "engine/spells/spellamount.h"
+#include "engine/spells/spelleffects.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/actions.h"
@@ -148,6 +149,8 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_pesk_acid),
     CMB(Zol_fix_hold_undead_hd),
     CMB(Zol_fix_haste_friends),
+    CMB(Zol_fix_rest_effects),
+    CMB(Zol_fix_ulno_manual),
 };
 
 #undef OBJ

@@ -98,13 +98,6 @@ void zol_spell_cast_on(int spell, object *target, object *caster)
                 call_trace_obj(caster));
 }
 
-void zol_spell_log(const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    call_tracev("zol_spell_log", format, ap);
-    va_end(ap);
-}
 
 int zol_hold_refuse(void) { return 0; }
 int zol_spell_player_save_number(int) { return 20; }

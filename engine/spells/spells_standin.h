@@ -9,6 +9,7 @@
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelleffects.h"
+#include "engine/spells/spelllog.h"
 #include "engine/spells/spelltable.h"
 
 struct object;
@@ -118,8 +119,6 @@ void zol_spell_cast_on(int spell, object *target, object *caster);
 // spell log, setting and ending effects, the armour class under effects,
 // the spell lists and slots, hold and sleep, the saves, the extra effects,
 // the creature casters and the self-tests replace these) ----
-// A line of the spell log (reported to the call record yet).
-void zol_spell_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // 1 when the held or sleeping player refuses an action (never yet).
 int zol_hold_refuse(void);
 // The player's saving-throw number of a category: 20 yet (the class

@@ -15,7 +15,7 @@
 #include "engine/spells/castcheck.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelltable.h"
-#include "tests/support/call_record.h"
+#include "tests/spells/spell_log.h"
 #include "tests/support/hud_capture.h"
 #include "tests/support/objlayer.h"
 
@@ -112,7 +112,7 @@ TEST_F(SpellBook, FillAndSpend)
 {
     make(1, 3, 0, 1, 10);
     zol_spell_compute_slots();
-    CallRecord rec;
+    SpellLog slog;
     zol_spell_fill_slots();
     EXPECT_EQ(Zol_spell_slots_left[0][1], 1);
     zol_spell_spend_slot(0);
@@ -121,7 +121,7 @@ TEST_F(SpellBook, FillAndSpend)
     zol_spell_spend_slot(2); // both lists: the cleric's
     zol_spell_spend_slot(3); // neither: nothing
     zol_spell_spend_slot(-1);
-    EXPECT_EQ(rec.of("zol_spell_log"),
+    EXPECT_EQ(slog.lines(),
               (std::vector<std::string>{"spell: the slots are full (mage 2 1 0, cleric 1 0 0)",
                                         "spell: mage slots of level 1 left: 1", "spell: mage slots of level 1 left: 0",
                                         "spell: mage slots of level 1 left: 0",
@@ -162,7 +162,7 @@ TEST_F(SpellBook, UnfitSpellsMove)
     Zol_spell_book[1][0] = 3;
     Zol_spell_book_n[1] = 1;
     Zol_spell_current = 1;
-    CallRecord rec;
+    SpellLog slog;
     EXPECT_EQ(zol_spell_unfit_take(), 3) << "no list takes None";
     EXPECT_EQ(zol_spell_unfit_take(), -1);
     EXPECT_EQ(Zol_spell_book_n[0], 1);
@@ -171,7 +171,7 @@ TEST_F(SpellBook, UnfitSpellsMove)
     EXPECT_EQ(Zol_spell_book[1][0], 1);
     EXPECT_EQ(Zol_spell_book[1][1], 2);
     EXPECT_EQ(Zol_spell_current, -1);
-    EXPECT_EQ(rec.of("zol_spell_log"),
+    EXPECT_EQ(slog.lines(),
               (std::vector<std::string>{
                   "spell: 'Cure' (1) leaves the mage list (Zol_fix_learn_class): now in the right list",
                   "spell: 'Both' (2) leaves the mage list (Zol_fix_learn_class): now in the right list",
@@ -184,16 +184,16 @@ TEST_F(SpellBook, UnfitSpellsMove)
 TEST_F(SpellBook, ClericGrant)
 {
     make(0, 3);
-    CallRecord rec;
+    SpellLog slog;
     EXPECT_EQ(zol_spell_grant_cleric(), 3) << "levels 1 and 2: Cure, Both, Aid";
     EXPECT_EQ(zol_spell_grant_cleric(), 0);
-    std::vector<std::string> log = rec.of("zol_spell_log");
+    std::vector<std::string> log = slog.lines();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0], "spell: 'Cure' (1), cleric spell level 1, goes to the cleric list (0xB75A8)");
     EXPECT_EQ(log[3], "spell: the cleric of level 3 gets 3 new cleric spells, 3 in the list");
     make(1, 9);
     EXPECT_EQ(zol_spell_grant_cleric(), 0);
-    EXPECT_EQ(rec.of("zol_spell_log").size(), 5u) << "no cleric: no log";
+    EXPECT_EQ(slog.lines().size(), 5u) << "no cleric: no log";
 }
 
 TEST_F(SpellBook, HandAndRefs)

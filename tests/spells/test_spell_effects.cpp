@@ -16,6 +16,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "tests/spells/spell_log.h"
 #include "tests/support/call_record.h"
 #include "tests/support/hud_capture.h"
 #include "tests/support/objlayer.h"
@@ -98,16 +99,17 @@ TEST_F(SpellEffects, SetKeepsTheLaterEndAndAnnounces)
 TEST_F(SpellEffects, BitsWithoutASlotOnlySet)
 {
     CallRecord rec;
+    SpellLog slog;
     HudCapture hud;
     EXPECT_EQ(zol_spell_set_effect(p, BIT(0), 30 * F1_0, 0, 1), 1);
     EXPECT_EQ(p->effects, BIT(0));
     EXPECT_TRUE(hud.messages.empty());
-    EXPECT_EQ(rec.count("zol_spell_log"), 0);
+    EXPECT_EQ((int)slog.lines().size(), 0);
     zol_spell_clear_effect(p, BIT(0));
     EXPECT_EQ(p->effects, 0u);
-    EXPECT_EQ(rec.of("zol_spell_log"), std::vector<std::string>{"spell: effect Armor of obj 0 you taken away"});
+    EXPECT_EQ(slog.lines(), std::vector<std::string>{"spell: effect Armor of obj 0 you taken away"});
     zol_spell_clear_effect(p, BIT(0)); // not set: nothing
-    EXPECT_EQ(rec.count("zol_spell_log"), 1);
+    EXPECT_EQ((int)slog.lines().size(), 1);
 }
 
 TEST_F(SpellEffects, WakeClearsBlindnessAndTells)
@@ -166,6 +168,7 @@ TEST_F(SpellEffects, DispelLeavesRegeneration)
     c->effects = BIT(24) | BIT(13) | BIT(0);
     *zol_spell_end_slot(c, 13) = GameTime + 5 * F1_0;
     CallRecord rec;
+    SpellLog slog;
     zol_spell_dispel(c);
     EXPECT_EQ(c->effects, BIT(24));
     EXPECT_EQ(rec.of("zol_spell_extra_end"), std::vector<std::string>{"1 15 1"});
@@ -175,6 +178,7 @@ TEST_F(SpellEffects, ContingencyAndTouchCounter)
 {
     c->effects = BIT(29) | BIT(25) | BIT(13);
     CallRecord rec;
+    SpellLog slog;
     zol_spell_end_contingency(c);
     EXPECT_EQ(c->effects, BIT(13));
     EXPECT_EQ(rec.of("zol_spell_extra_end"), std::vector<std::string>{"1 3 0"});

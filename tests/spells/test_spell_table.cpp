@@ -17,7 +17,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "tests/support/call_record.h"
+#include "tests/spells/spell_log.h"
 #include "tests/support/hud_capture.h"
 #include "tests/support/objlayer.h"
 
@@ -68,7 +68,6 @@ protected:
         Objects[0].effects = Objects[1].effects = 0;
         objlayer_end();
     }
-    static std::vector<std::string> spell_log(const CallRecord &rec) { return rec.of("zol_spell_log"); }
 };
 
 TEST_F(SpellTable, AddedLinesAreTheReleaseText)
@@ -177,9 +176,9 @@ TEST_F(SpellTable, RuleCheckPassesTheTableAndNamesEachBreak)
 {
     {
         objlayer_tables(spell_lines());
-        CallRecord rec;
+        SpellLog slog;
         EXPECT_EQ(zol_spell_rule_check(), 0);
-        EXPECT_EQ(spell_log(rec), std::vector<std::string>{"spell: rule check: 0 problems"});
+        EXPECT_EQ(slog.lines(), std::vector<std::string>{"spell: rule check: 0 problems"});
     }
     struct brk {
         int id;
@@ -227,12 +226,12 @@ TEST_F(SpellTable, RuleCheckPassesTheTableAndNamesEachBreak)
         objlayer_end();
         objlayer_begin();
         objlayer_tables(c.line ? spell_lines({{c.id, c.line}}) : spell_lines());
-        CallRecord rec;
+        SpellLog slog;
         EXPECT_EQ(zol_spell_rule_check(), 1);
         std::vector<std::string> want = {"spell: rule check: spell " + std::to_string(c.id) + " 'S" +
                                              std::to_string(c.id) + "': " + c.text,
                                          "spell: rule check: 1 problems"};
-        EXPECT_EQ(spell_log(rec), want);
+        EXPECT_EQ(slog.lines(), want);
     }
 }
 
@@ -287,9 +286,9 @@ TEST_F(SpellTable, ShieldStopsMagicMissile)
     player->type = OBJ_PLAYER;
     player->effects = 1u << 25;
     HudCapture hud;
-    CallRecord rec;
+    SpellLog slog;
     EXPECT_EQ(zol_spell_rule_allows(33, player, 0, 1, 1, 0), 0);
-    EXPECT_EQ(spell_log(rec), std::vector<std::string>{"spell: the effect Shield of obj 0 you stops 'S33'"});
+    EXPECT_EQ(slog.lines(), std::vector<std::string>{"spell: the effect Shield of obj 0 you stops 'S33'"});
     EXPECT_EQ(hud.messages, std::vector<std::string>{"Shield stops S33."});
     player->effects = 1u << 1;
     EXPECT_EQ(zol_spell_rule_allows(33, player, 0, 1, 1, 0), 1);
@@ -297,7 +296,7 @@ TEST_F(SpellTable, ShieldStopsMagicMissile)
 
 TEST_F(SpellTable, Durations)
 {
-    CallRecord rec;
+    SpellLog slog;
     struct row {
         int spell, level, mode, hours;
         uint32_t want; // 16.16
@@ -322,7 +321,7 @@ TEST_F(SpellTable, Durations)
         EXPECT_EQ((uint32_t)zol_spell_time(r.spell, r.level, r.mode), r.want)
             << r.spell << " level " << r.level << " mode " << r.mode << " switch " << r.hours;
     }
-    EXPECT_EQ(rec.of("zol_spell_log"),
+    EXPECT_EQ(slog.lines(),
               std::vector<std::string>{
                   "spell: 25200 seconds is above the longest timer: 16383 seconds (Zol_fix_spell_hours)"});
     for (int i = 0; i < 50; i++) {
@@ -364,7 +363,7 @@ TEST_F(SpellTable, AmountsAndMissiles)
 
 TEST_F(SpellTable, MissilesStartTheCountersOfTheCast)
 {
-    CallRecord rec;
+    SpellLog slog;
     Slow_count = Hold_undead_hd = Sleep_pool = -1;
     zol_spell_missiles(47, 6, 1); // only mode 0 starts them
     EXPECT_EQ(Slow_count, -1);
@@ -383,7 +382,7 @@ TEST_F(SpellTable, MissilesStartTheCountersOfTheCast)
     zol_spell_missiles(52, 1, 0);
     EXPECT_GE(Hold_count[1], 1);
     EXPECT_LE(Hold_count[1], 4);
-    std::vector<std::string> log = rec.of("zol_spell_log");
+    std::vector<std::string> log = slog.lines();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], "spell: Slow counter 6");
     EXPECT_EQ(log[1], "spell: Hold Undead counter " + std::to_string(Hold_undead_count) + ", levels 4");
