@@ -72,8 +72,6 @@ void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trac
 
 // ---- The display layer's questions (the character module replaces these) ----
 
-int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
-int Zol_spell_book_n[2];
 
 
 int zol_char_arm_spell(int spell) { call_tracef("zol_char_arm_spell", "%d", spell); return 1; }

@@ -104,11 +104,8 @@ int zol_char_put_on_doll(int entry);
 void zol_char_drop(int entry);
 void zol_char_rest(void);
 int zol_combat_target_hint(void);
-// The character's mage (0) and cleric (1) spell lists and their counts (the
-// spell tables and the character's spell list replace them).
+// The character's mage (0) and cleric (1) spell lists are the spells'.
 constexpr int ZOL_SPELL_BOOK_MAX = 127;
-extern int16_t Zol_spell_book[2][ZOL_SPELL_BOOK_MAX];
-extern int Zol_spell_book_n[2];
 
 // ---- What the soak test asks of the character (the turning of undead
 // replaces it) ----
@@ -149,3 +146,4 @@ void zol_scenery_trap_test(int objnum);
 #include "engine/character/hotkeys.h"
 #include "engine/character/levelup.h"
 #include "engine/character/xpmsg.h"
+#include "engine/spells/spellbook.h"

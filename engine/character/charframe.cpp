@@ -117,7 +117,9 @@ void zol_char_level_start(void)
 
 int zol_char_can_cast(int spell)
 {
-    int list = zol_spell_book_ref(spell);
+    int list = -1, position = 0;
+    if (zol_spell_book_ref(spell, &list, &position))
+        list--;
     int level = zol_spell_level(spell);
     return list >= 0 && list < 2 && level >= 1 && level <= 9 && Zol_spell_slots_left[list][level - 1] > 0;
 }
@@ -335,7 +337,7 @@ void zol_char_frame(void)
             for (const auto &w : pairs)
                 if (!(Worn_bits & (1u << w[0])) && (p->effects & (1u << w[1]))) {
                     fx |= 1u << w[1];
-                    zol_spell_clear_effect(p, w[1]);
+                    zol_spell_clear_effect(p, 1u << w[1]);
                 }
             zol_char_log("save game: the effects 0x%08x of the new gear end (the setting is off)", fx);
         }

@@ -550,19 +550,19 @@ void c_fire(const test_args &) { zol_spell_fire(); }
 void c_fx(const test_args &a)
 {
     if (player() && a.A() >= 0 && a.A() < 32)
-        zol_spell_set_effect(player(), a.A(), (fix)((uint32_t)GameTime + (uint32_t)a.B() * 65536u), 1, 0);
+        zol_spell_set_effect(player(), 1u << a.A(), (fix)((uint32_t)a.B() * 65536u), 0, 1);
 }
 void c_fxset(const test_args &a)
 {
     object *o = obj_arg(a.A());
     if (o && a.B() >= 0 && a.B() < 31)
-        zol_spell_set_effect(o, a.B(), (fix)((uint32_t)GameTime + 600u * 65536u), 1, 0);
+        zol_spell_set_effect(o, 1u << a.B(), 600 * F1_0, 0, 1);
 }
 void c_fxclear(const test_args &a)
 {
     object *o = obj_arg(a.A());
     if (o && a.B() >= 0 && a.B() < 32)
-        zol_spell_clear_effect(o, a.B());
+        zol_spell_clear_effect(o, 1u << a.B());
 }
 void c_fxstate(const test_args &)
 {

@@ -539,7 +539,7 @@ void zol_char_recompute(void)
                 W |= zol_char_worn_bits(k, id, s, 0);
         for (int b = 0; b < 16; b++)
             if ((Worn_bits & (1u << b)) && !(W & (1u << b)) && Worn_fx[b] >= 0)
-                zol_spell_clear_effect(p, Worn_fx[b]);
+                zol_spell_clear_effect(p, 1u << Worn_fx[b]);
         if (W != Worn_bits) {
             zol_char_log("worn items: effect bits 0x%04x (were 0x%04x)", W, Worn_bits);
             if ((W & ~Worn_bits) & ((1u << 12) | (1u << 13)))
@@ -551,7 +551,7 @@ void zol_char_recompute(void)
                 continue;
             if (b == 6 && c.race != 0)
                 continue;
-            zol_spell_set_effect(p, Worn_fx[b], FX_NO_END, 0, 0);
+            zol_spell_set_effect(p, 1u << Worn_fx[b], FX_NO_END, 0, 0);
         }
         // 18: the Ring of Wizardry.
         int rings = holds_armor(WORN_RING1, 27) + holds_armor(WORN_RING2, 27);

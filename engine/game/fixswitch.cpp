@@ -15,6 +15,9 @@
 #include "engine/render/faces.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolmusic.h"
+#include "engine/spells/spellamount.h"
+#include "engine/spells/spelleffects.h"
+#include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"
@@ -140,6 +143,16 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_potion_frame),
     CMB(Zol_fix_wizardry_ring),
     CMB(Zol_fix_time_wrap),
+    CMB(Zol_fix_spell_hours),
+    CMB(Zol_fix_prayer_flags),
+    CMB(Zol_fix_damage_save),
+    CMB(Zol_fix_spell_range),
+    CMB(Zol_fix_burning_hands),
+    CMB(Zol_fix_pesk_acid),
+    CMB(Zol_fix_hold_undead_hd),
+    CMB(Zol_fix_haste_friends),
+    CMB(Zol_fix_rest_effects),
+    CMB(Zol_fix_ulno_manual),
     // The sound effects: placed one-shot sounds at their computed volume.
     {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
     // The music: the level start's nearest command, separate music and

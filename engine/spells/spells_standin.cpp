@@ -9,7 +9,8 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 
-void zol_spell_table_read(void) {}
+void zol_caster_profile_cache_clear(void) {}
+int zol_spell_messages_shown(void) { return 1; }
 
 void zol_spell_volley_flush(void) { call_trace("zol_spell_volley_flush"); }
 int zol_sleep_view_on(void) { return 0; }
@@ -18,9 +19,6 @@ void zol_spell_view_confusion(fix_matrix *) {}
 float zol_hold_view_amount(void) { return 0.0f; }
 int zol_spell_hammer_object(const object *) { return 0; }
 
-int Spell_insert_answer = 2;
-int zol_spell_insert(int) { return Spell_insert_answer; }
-int zol_spell_hammer_weapon(void) { return -1; }
 void zol_spell_creature_event(object *, int) {}
 void zol_spell_creature_restore(object *) {}
 zol_npc_stats Npc_row_answer;
@@ -40,16 +38,13 @@ int Zol_spell_deal_saved;
 int Zol_spell_volley;
 
 int zol_spell_hammer_bonus(const object *, int) { return 0; }
-int zol_spell_unseen(const object *) { return 0; }
 int zol_spell_prot_good_vs(const object *, const object *) { return 0; }
-int zol_spell_creature_ac_vs(const object *, int ac, int) { return ac; }
 int Spell_mirror_answer;
 int zol_spell_mirror_takes(object *, object *) { return Spell_mirror_answer; }
 int Spell_save_answer;
 int zol_spell_save_from(object *, int, object *) { return Spell_save_answer; }
 int zol_caster_profile(const object *) { return 0; }
 int zol_caster_chill(const object *) { return 0; }
-int zol_spell_touch_counter(int) { return 0; }
 void zol_spell_touch(int spell, object *target, object *)
 {
     call_tracef("zol_spell_touch", "%d %d", spell, call_trace_obj(target));
@@ -94,74 +89,25 @@ int zol_spell_interrupt(object *, int by_hit)
 void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", call_trace_obj(obj)); }
 int zol_spell_images(const object *) { return 0; }
 
-int Zol_spell_current = -1;
-int32_t Zol_spell_slots_left[2][9];
-int32_t Zol_spell_slots_max[2][9];
-uint8_t Spell_unusable_answer[256];
 
-int zol_spell_icon(int spell) { return spell >= 0 && spell < 100 ? 100 + spell : 0; }
-int zol_spell_level(int spell) { return 1 + spell / 10; }
-const char *zol_spell_name(int spell)
-{
-    static char name[32];
-    std::snprintf(name, sizeof name, "Spell %d", spell);
-    return name;
-}
-int zol_spell_usable(int spell) { return spell < 0 || spell > 255 || !Spell_unusable_answer[spell]; }
 int zol_spell_hammer_held(void) { return 0; }
-void zol_spell_dispel(object *obj) { call_tracef("zol_spell_dispel", "%d", call_trace_obj(obj)); }
 
 void zol_spell_cast_on(int spell, object *target, object *caster)
 {
     call_tracef("zol_spell_cast_on", "%d %d %d", spell, call_trace_obj(target),
                 call_trace_obj(caster));
 }
-int zol_spell_learn(int spell)
-{
-    call_tracef("zol_spell_learn", "%d", spell);
-    return 1;
-}
-void zol_spell_select(int spell) { call_tracef("zol_spell_select", "%d", spell); }
 
-void zol_spell_log(const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    call_tracev("zol_spell_log", format, ap);
-    va_end(ap);
-}
 
-void zol_spell_set_effect(object *obj, int bit, fix end, int announce, int keep)
-{
-    call_tracef("zol_spell_set_effect", "%d %d %d %d %d", call_trace_obj(obj), bit, end, announce, keep);
-}
-void zol_spell_clear_effect(object *obj, int bit)
-{
-    call_tracef("zol_spell_clear_effect", "%d %d", call_trace_obj(obj), bit);
-}
-void zol_spell_set_sash(int) {}
-void zol_spell_set_wizardry(int count) { call_tracef("zol_spell_set_wizardry", "%d", count); }
-int zol_spell_player_ac(int ac, int) { return ac; }
-int zol_spell_player_ac_vs(int ac, int, int) { return ac; }
-int zol_spell_shield_ac(int) { return 10; }
-int zol_spell_caster_level(const object *, int) { return 1; }
-void zol_spell_put_away(void) {}
 int zol_hold_refuse(void) { return 0; }
 int zol_spell_player_save_number(int) { return 20; }
-int zol_spell_unfit_take(void) { return -1; }
-int zol_spell_grant_cleric(void)
-{
-    call_trace("zol_spell_grant_cleric");
-    return 0;
-}
-void zol_spell_level_start(void) { call_trace("zol_spell_level_start"); }
-int zol_spell_book_ref(int) { return -1; }
 int zol_spell_minor_globe(const object *) { return 0; }
 void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
-void zol_spell_ulno_end(void) { call_trace("zol_spell_ulno_end"); }
 void zol_spell_extra_end_all(object *obj) { call_tracef("zol_spell_extra_end_all", "%d", call_trace_obj(obj)); }
-void zol_spell_compute_slots(void) { call_trace("zol_spell_compute_slots"); }
-void zol_spell_fill_slots(void) { call_trace("zol_spell_fill_slots"); }
+void zol_spell_extra_end(object *obj, int mask, int messages)
+{
+    call_tracef("zol_spell_extra_end", "%d %d %d", call_trace_obj(obj), mask, messages);
+}
 void zol_spell_creature_keep_points(object *obj, int kind, int)
 {
     call_tracef("zol_spell_creature_keep_points", "%d %d", call_trace_obj(obj), kind);

@@ -6,12 +6,18 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/spells/spellamount.h"
+#include "engine/spells/spellbook.h"
+#include "engine/spells/spelleffects.h"
+#include "engine/spells/spelllog.h"
+#include "engine/spells/spelltable.h"
 
 struct object;
 
-// Resets the spell module's caches of table values; called after every
-// table load.
-void zol_spell_table_read(void);
+// The caster-profile cache of the creature casters (nothing yet).
+void zol_caster_profile_cache_clear(void);
+// 1 while the cast being resolved shows its messages (always yet).
+int zol_spell_messages_shown(void);
 
 // The one message that sums up the spell missiles that hit during the step
 // (the spell missiles replace it).
@@ -31,13 +37,6 @@ int zol_spell_hammer_object(const object *obj);
 // the creature casters and the NPC table replace these) ----
 #include "engine/base/fix.h"
 struct object;
-// Offers a scroll's spell to the character's list: 0 learned, 1 refused,
-// another value not learnable. Spell_insert_answer for every spell (2 yet:
-// the scroll stays an item; tests set it).
-int zol_spell_insert(int spell);
-extern int Spell_insert_answer;
-// The Spiritual Hammer's weapon id: -1, none yet.
-int zol_spell_hammer_weapon(void);
 // ORs event bits into a creature caster's record; nothing yet.
 void zol_spell_creature_event(object *creature, int bits);
 // Resets a creature caster's record on a restored level; nothing yet.
@@ -67,11 +66,8 @@ extern int Zol_spell_deal_saved;
 extern int Zol_spell_volley;
 // The to-hit and damage bonus of a Spiritual Hammer: 0 yet.
 int zol_spell_hammer_bonus(const object *attacker, int weapon);
-// An invisible creature unseen by the player; Protection From Good against
-// the player; a creature's armour class under its effects: none yet.
-int zol_spell_unseen(const object *target);
+// Protection From Good against the player: none yet.
 int zol_spell_prot_good_vs(const object *target, const object *attacker);
-int zol_spell_creature_ac_vs(const object *target, int ac, int missile);
 // A mirror image takes the blow: Spell_mirror_answer (0; tests set it).
 int zol_spell_mirror_takes(object *target, object *attacker);
 extern int Spell_mirror_answer;
@@ -82,7 +78,6 @@ extern int Spell_save_answer;
 int zol_caster_profile(const object *creature);
 int zol_caster_chill(const object *creature);
 // A touch spell of a creature's hit on the player.
-int zol_spell_touch_counter(int spell);
 void zol_spell_touch(int spell, object *target, object *caster);
 // Damage wakes a sleeping player.
 void zol_sleep_player_hurt(object *player);
@@ -91,9 +86,6 @@ int zol_spell_hit(int spell, object *target, object *caster, int level);
 int zol_spell_hit_level(int spell, object *target, object *caster, int level);
 // An area spell at a point (reported; no effect yet).
 void zol_spell_area(int spell, const fix_vector *point, int seg, object *caster, int level);
-// Dispels all effects of an object but Regeneration and the special
-// spells (the effect rules replace it; reported only).
-void zol_spell_dispel(object *obj);
 // A spell missile stops at its range: none yet.
 int zol_spell_ends_at_range(int spell);
 // A Lightning Bolt crossing a target again: half the damage left, after a
@@ -115,21 +107,6 @@ void zol_spell_lava(object *obj);
 // Mirror images a creature has left (none yet).
 int zol_spell_images(const object *obj);
 
-// ---- The character's spells as the display layer shows them (the spell
-// tables and the character's spell list replace these) ----
-// The spell in the hand, -1 none (the spell lists are the character's).
-extern int Zol_spell_current;
-// Slots left and maximum by spell level 1..9, mage then cleric.
-extern int32_t Zol_spell_slots_left[2][9];
-extern int32_t Zol_spell_slots_max[2][9];
-// The spell's icon (0 none), level, name and whether the character may
-// cast it. Until the tables exist: icon 100 + spell, level 1 + spell / 10,
-// "Spell %d", castable unless Spell_unusable_answer is set for it.
-int zol_spell_icon(int spell);
-int zol_spell_level(int spell);
-const char *zol_spell_name(int spell);
-int zol_spell_usable(int spell);
-extern uint8_t Spell_unusable_answer[256];
 // Whether the Spiritual Hammer is held: never yet.
 int zol_spell_hammer_held(void);
 
@@ -137,57 +114,25 @@ int zol_spell_hammer_held(void);
 // and the character's spell list replace these; each is reported only) ----
 // Casts a spell on an object with the caster's level.
 void zol_spell_cast_on(int spell, object *target, object *caster);
-// Learns a spell: 2 known already, 1 not learnable (1 yet).
-int zol_spell_learn(int spell);
-// Takes a known spell into the hand.
-void zol_spell_select(int spell);
 
 // ---- What the character and the effect timers ask of the spells (the
 // spell log, setting and ending effects, the armour class under effects,
 // the spell lists and slots, hold and sleep, the saves, the extra effects,
 // the creature casters and the self-tests replace these) ----
-// A line of the spell log (reported to the call record yet).
-void zol_spell_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Sets an effect bit with its end time (announce: the start message; keep:
-// the later end kept): the bit and its slot yet.
-void zol_spell_set_effect(object *obj, int bit, fix end, int announce, int keep);
-// Takes an effect bit away: the bit and its slot yet.
-void zol_spell_clear_effect(object *obj, int bit);
-// The Sash of the Magi and the Ring of Wizardry for the mage slots.
-void zol_spell_set_sash(int worn);
-void zol_spell_set_wizardry(int count);
-// The player's armour class under effects, and capped by them: unchanged
-// yet; the Shield spell's armour class: 10 yet.
-int zol_spell_player_ac(int ac, int flags);
-int zol_spell_player_ac_vs(int ac, int flags, int against_missiles);
-int zol_spell_shield_ac(int against_missiles);
-// An object's casting level for a spell: 1 yet.
-int zol_spell_caster_level(const object *obj, int spell);
-// The spell in the hand is put away.
-void zol_spell_put_away(void);
 // 1 when the held or sleeping player refuses an action (never yet).
 int zol_hold_refuse(void);
 // The player's saving-throw number of a category: 20 yet (the class
 // tables replace it).
 int zol_spell_player_save_number(int category);
-// A spell the character's classes may not keep, taken from the lists (-1
-// none); the cleric's spells of the levels reached (the number granted).
-int zol_spell_unfit_take(void);
-int zol_spell_grant_cleric(void);
-// A level started.
-void zol_spell_level_start(void);
-// The spell list holding the spell (0 mage, 1 cleric), -1 none.
-int zol_spell_book_ref(int spell);
 // Minor Globe on an object: never yet.
 int zol_spell_minor_globe(const object *obj);
 // The ends of the Fear view and of Ulno's Mnemonic Enhancer, and of the
 // four extra effects of an object.
 void zol_fear_view_end(void);
-void zol_spell_ulno_end(void);
 void zol_spell_extra_end_all(object *obj);
-// The slot maxima and the slots filled.
-void zol_spell_compute_slots(void);
-void zol_spell_fill_slots(void);
+// Ends the extra effects of an object in mask (1 Mirror Image, 2 Minor
+// Globe, 4 Spiritual Hammer, 8 Protection From Good); reported only.
+void zol_spell_extra_end(object *obj, int mask, int messages);
 // A creature's spell points: kept for a kind, and its mage and cleric points.
 void zol_spell_creature_keep_points(object *obj, int kind, int flags);
 void zol_spell_creature_points(const object *obj, int *mage, int *cleric);

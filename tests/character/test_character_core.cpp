@@ -603,7 +603,10 @@ TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
         "Zol_fix_ability_saves", "Zol_fix_prot_saves",   "Zol_fix_shield_ac",      "Zol_fix_ring_magic_armor",
         "Zol_fix_creature_strength", "Zol_fix_armoring_cap", "Zol_fix_bracers_ac", "Zol_fix_backstab",
         "Zol_fix_potion_class",  "Zol_fix_creature_missile", "Zol_fix_cursed_scroll", "Zol_fix_speed_items",
-        "Zol_fix_luck_coin",     "Zol_fix_potion_frame", "Zol_fix_wizardry_ring",  "Zol_fix_time_wrap"};
+        "Zol_fix_luck_coin",     "Zol_fix_potion_frame", "Zol_fix_wizardry_ring",  "Zol_fix_time_wrap",
+        "Zol_fix_spell_hours",   "Zol_fix_prayer_flags", "Zol_fix_damage_save",    "Zol_fix_spell_range",
+        "Zol_fix_burning_hands", "Zol_fix_pesk_acid",    "Zol_fix_hold_undead_hd", "Zol_fix_haste_friends",
+        "Zol_fix_rest_effects",  "Zol_fix_ulno_manual"};
     struct row {
         const char *option;
         std::vector<std::string> cleared;

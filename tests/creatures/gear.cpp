@@ -524,8 +524,10 @@ TEST_F(GearRules, ArrowsExtraDamage)
     EXPECT_EQ(zol_gear_missile_extra(kobold, 74, 133, nullptr, nullptr), 0) << "not the bow";
     EXPECT_EQ(zol_gear_missile_extra(kobold, 68, 134, nullptr, nullptr), 0) << "not an arrow";
     // The Dispelling Arrow dispels a creature the player hit.
-    CallRecord calls;
+    kobold->effects = (1u << 13) | FX_REGENERATION;
     zol_gear_missile_hit(kobold, player, 94);
+    EXPECT_EQ(kobold->effects, FX_REGENERATION) << "Haste dispelled, Regeneration kept";
+    kobold->effects |= 1u << 13;
     zol_gear_missile_hit(kobold, kobold, 94);
-    EXPECT_EQ(calls.count("zol_spell_dispel"), 1);
+    EXPECT_NE(kobold->effects & (1u << 13), 0u) << "not the player's arrow";
 }

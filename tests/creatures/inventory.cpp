@@ -2,11 +2,13 @@
 // world, pick-ups and the magic look.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
+#include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
@@ -16,6 +18,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/sound_standin.h"
+#include "engine/spells/spellbook.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/msgwin.h"
@@ -39,14 +42,15 @@ protected:
         t += "$OBJECT name=\"Seal of Kings\" plot_item\n$OBJECT name=Torch uses=0\n$OBJECT name=Wand uses=3\n";
         for (int i = 6; i < 131; i++)
             t += "$OBJECT name=Thing" + std::to_string(i) + "\n";
-        t += "$SPELL name=Sparks cast_with_arrow cast_with_hands\n$SPELL name=Bolt cast_with_hands cast_with_arrow\n";
+        t += "$SPELL name=Sparks mage_use cast_with_arrow cast_with_hands\n"
+             "$SPELL name=Bolt mage_use cast_with_hands cast_with_arrow\n";
         objlayer_tables(t);
-        Spell_insert_answer = 2;
         Zol_fix_partial_stack = 1;
     }
     void TearDown() override
     {
-        Spell_insert_answer = 2;
+        std::memset(&Zol_char, 0, sizeof Zol_char);
+        Zol_spell_book_n[0] = Zol_spell_book_n[1] = 0;
         Spell_template_magic = 0;
         objlayer_end();
     }
@@ -132,16 +136,18 @@ TEST_F(Inventory, StacksFillUpAndRefuseWhenFull)
 
 TEST_F(Inventory, ScrollsGoToTheSpellList)
 {
-    Spell_insert_answer = 0;
+    // A mage learns the scroll's spell.
+    Zol_char.valid = 1;
+    Zol_char.class1 = 1;
+    Zol_char.class2 = -1;
     EXPECT_EQ(zol_inventory_add(OBJ_SPELL, 0, 1), SCROLL_LEARNED);
     EXPECT_EQ(Zol_n_inventory, 0);
     EXPECT_EQ(objlog_count("inventory: spell 0 'Sparks' goes to the spell list"), 1);
     EXPECT_EQ(zol_inventory_add(OBJ_SPELL, 0, 0), -1);
-    Spell_insert_answer = 1;
-    EXPECT_EQ(zol_inventory_add(OBJ_SPELL, 0, 1), -1) << "refused";
-    Spell_insert_answer = 2;
-    EXPECT_EQ(zol_inventory_add(OBJ_SPELL, 0, 1), 0) << "not learnable: kept as a scroll";
+    EXPECT_EQ(zol_inventory_add(OBJ_SPELL, 0, 1), 0) << "known already: kept as a scroll";
     EXPECT_EQ(Zol_inventory[0].kind, OBJ_SPELL);
+    Zol_spell_book_n[0] = SPELL_BOOK_MAX;
+    EXPECT_EQ(zol_inventory_add(OBJ_SPELL, 1, 1), -1) << "a full list refuses";
 }
 
 TEST_F(Inventory, ItemObjectsLieOnTheFloor)

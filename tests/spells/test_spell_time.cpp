@@ -14,6 +14,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "tests/spells/spell_log.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/hud_capture.h"
 #include "tests/support/setups/objlayer.h"
@@ -103,13 +104,14 @@ TEST_F(SpellTime, EndsOnThePlayer)
     Zol_char.valid = 1;
     Zol_char.ac = 7;
     CallRecord rec;
+    SpellLog slog;
     HudCapture hud;
     p->effects = (1u << 16) | (1u << 17);
     zol_spell_end_effect(p, 17);
     EXPECT_EQ(p->effects, 0u) << "both invisibilities end";
     EXPECT_EQ(rec.of("digi_play_sample"), std::vector<std::string>{"161 65536"});
     EXPECT_EQ(hud.messages, std::vector<std::string>{"Invisibility expired."});
-    std::vector<std::string> lines = rec.of("zol_spell_log");
+    std::vector<std::string> lines = slog.lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "spell: message: Invisibility expired.");
     EXPECT_EQ(lines[1].find("spell: the player has armor class "), 0u) << lines[1];
@@ -118,7 +120,7 @@ TEST_F(SpellTime, EndsOnThePlayer)
     p->effects = FX_FEATHER_FALL;
     zol_spell_end_effect(p, FXB_FEATHER_FALL);
     EXPECT_TRUE(hud.messages.empty()) << "Feather Fall has no message";
-    EXPECT_EQ(rec.of("zol_spell_log").size(), 5u) << "still the armour class and the end";
+    EXPECT_EQ(slog.lines().size(), 5u) << "still the armour class and the end";
 }
 
 TEST_F(SpellTime, RestoredTimersFarAheadEndSoon)
