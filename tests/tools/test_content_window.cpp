@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/bytes.h"
@@ -228,6 +229,37 @@ TEST(ContentWindow, ClosingDuringAnInstallationAsksFirst)
     EXPECT_FALSE(s.shot("still.ppm").empty()) << "No kept the window";
     EXPECT_FALSE(exists(s.root + "/content/installed/textures.txt"));
     tools_run("rm -f '" + s.work + "/hold'");
+}
+
+TEST(ContentWindow, UpdateProgramAsksThenClosesTheWindowAndTheUpdaterRuns)
+{
+    WindowSetup s;
+    s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
+    write_file(s.root + "/tarven.txt", bytes("old program"));
+    ASSERT_EQ(tools_run("mkdir -p " + s.work + "/tmp && cd " + s.srv + " && python3 -c \"import io, tarfile\n"
+                        "t = tarfile.open('rel.tar.gz', 'w:gz')\ni = tarfile.TarInfo('tarven.txt')\n"
+                        "d = b'new program'\ni.size = len(d)\nt.addfile(i, io.BytesIO(d))\nt.close()\""),
+              0);
+    std::vector<uint8_t> a = read_file(s.srv + "/rel.tar.gz");
+    write_file(s.srv + "/releases.json",
+               bytes("[{\"tag_name\": \"v1.1\", \"html_url\": \"https://example.org/r/1.1\", \"published_at\": "
+                     "\"2026-03-01T10:00:00Z\", \"prerelease\": false, \"assets\": [{\"name\": "
+                     "\"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": \"" +
+                     s.server.url("rel.tar.gz") + "\", \"size\": " + std::to_string(a.size()) +
+                     ", \"digest\": \"sha256:" + tools_sha256(a) + "\"}]}]"));
+    // The program line names the release; Update program asks, Yes runs
+    // it, and the window closes by itself (no picture after the end).
+    EXPECT_EQ(s.window("wait 2 1\nshot found.ppm\nkey alt+u\nkey return\nwait 2 2\nshot after.ppm\n",
+                       "--releases " + s.server.url("releases.json"), "SDL_VIDEO_DRIVER=offscreen TMPDIR=" + s.work + "/tmp"),
+              0)
+        << s.out();
+    picture_check(s.shot("found.ppm"), "content_release_en.ppm");
+    EXPECT_TRUE(s.shot("after.ppm").empty()) << "the window stayed";
+    std::string log = s.work + "/tmp/TARVEN-ZOL-update/setup.log";
+    for (int i = 0; i < 400 && text_of(log).find("The update is installed.") == std::string::npos; i++)
+        usleep(50000);
+    EXPECT_NE(text_of(log).find("The update is installed."), std::string::npos) << text_of(log);
+    EXPECT_EQ(text_of(s.root + "/tarven.txt"), "new program");
 }
 
 TEST(ContentWindow, CommandsStillNeedNoDisplay)

@@ -51,10 +51,12 @@ void wg_sdl_stop(void)
         std::lock_guard<std::mutex> hold(Report_lock);
         Report_event = 0;
     }
-    // Reports still queued give back their blocks.
+    // Reports still queued give back their blocks. Taken from the queue
+    // directly: polling stops at SDL's poll sentinel, before reports that
+    // were queued again behind it.
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (e.type >= SDL_EVENT_USER && e.user.data1 && e.user.code == 0x5245)
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_EVENT_USER, SDL_EVENT_LAST) == 1)
+        if (e.user.data1 && e.user.code == 0x5245)
             std::free(e.user.data1);
     SDL_Quit();
     lc_free_file(Script);
