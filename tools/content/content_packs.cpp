@@ -205,7 +205,8 @@ void content_records_load(void)
         return;
     // Packs known only by their records come in name order, whatever order
     // the folder lists them in (sizes are not used here).
-    qsort(list.names, (size_t)list.count, sizeof *list.names, name_order);
+    if (list.count > 1)
+        qsort(list.names, (size_t)list.count, sizeof *list.names, name_order);
     for (int k = 0; k < list.count; k++) {
         const char *file = list.names[k];
         if (inst_stricmp(inst_ext(file), "txt") != 0)
