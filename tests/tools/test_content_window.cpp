@@ -201,6 +201,21 @@ TEST(ContentWindow, InstallAndCheckRepair)
     picture_check(s.shot("end.ppm"), "content_repaired_en.ppm");
 }
 
+TEST(ContentWindow, AFailedInstallShowsItsMessageInABoxInSpanish)
+{
+    // The server's file is not the one of the manifest: the download's
+    // check fails, the status line and a warning box say so, nothing is
+    // installed.
+    WindowSetup s;
+    s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
+    write_file(s.srv + "/textures.zip", pack_build({{"textures/set1/a.png", bytes("other bytes")}}));
+    EXPECT_EQ(s.window("wait 2 1\nkey down\nkey alt+i\nwait 2 2\nshot failed.ppm\nkey return\n", "--lang es"), 0)
+        << s.out();
+    picture_check(s.shot("failed.ppm"), "content_failed_es.ppm");
+    EXPECT_FALSE(exists(s.root + "/content/installed/textures.txt"));
+    EXPECT_FALSE(exists(s.hd("textures/set1/a.png")));
+}
+
 TEST(ContentWindow, WithoutTheServerTheInstalledPacksStayUsable)
 {
     // The status line names the failure, no box, the program line says the
