@@ -135,7 +135,8 @@ std::vector<PackFile> model_files()
 }
 
 // Installed and up to date, an older version installed, packs of 2 MB,
-// 1024 KB and no size, and the patch files (never listed).
+// 1024 KB and no size, and the patch files (never listed, nor updated by
+// Update all, though the server has another version).
 void list_setup(WindowSetup &s)
 {
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
@@ -146,7 +147,7 @@ void list_setup(WindowSetup &s)
     s.manifest.clear();
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
     s.add_pack("models", "1.1", "hd", model_files(), "Smoother models");
-    s.add_pack("patch13", "1.3", "data", {{"ZOL.WRP", bytes("warps")}}, "Patch 1.3 files");
+    s.add_pack("patch13", "1.4", "data", {{"ZOL.WRP", bytes("warps")}}, "Patch 1.3 files");
     s.add_listed("music", "1572864", "Music in high quality");
     s.add_listed("voices", "1048575", "Spoken dialogue");
     s.add_listed("extras", "0", "Extras");
@@ -180,6 +181,21 @@ TEST(ContentWindow, PackListInSpanishAndRemoveAfterTheQuestion)
     EXPECT_FALSE(exists(s.hd("models/ogre.pof")));
     EXPECT_FALSE(exists(s.root + "/content/installed/models.txt"));
     EXPECT_TRUE(exists(s.hd("textures/set1/a.png")));
+    EXPECT_FALSE(s.shot("done.ppm").empty());
+}
+
+TEST(ContentWindow, UpdateAllUpdatesTheOlderPackOnly)
+{
+    // No release list: Update all starts at once and updates models 1.0 to
+    // 1.1; the patch files (target data, 1.3 installed, 1.4 on the server)
+    // stay as they are.
+    WindowSetup s;
+    list_setup(s);
+    write_file(s.root + "/data/ZOL.WRP", bytes("patched by hand"));
+    EXPECT_EQ(s.window("wait 2 1\nkey alt+a\nwait 2 2\nshot done.ppm\n"), 0) << s.out();
+    EXPECT_EQ(text_of(s.root + "/content/installed/models.txt").rfind("version=1.1\n", 0), 0u);
+    EXPECT_EQ(text_of(s.root + "/content/installed/textures.txt").rfind("version=2.0\n", 0), 0u);
+    EXPECT_EQ(text_of(s.root + "/data/ZOL.WRP"), "patched by hand");
     EXPECT_FALSE(s.shot("done.ppm").empty());
 }
 
