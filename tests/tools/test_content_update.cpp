@@ -267,8 +267,10 @@ TEST(ContentRelease, UpdateAll)
     EXPECT_EQ(text_of(s.root + "/data/patch13/f.txt"), "d1");  // data packs are not updated
     EXPECT_FALSE(exists(s.log()));                             // nor the program
 
-    // Progress of two packs fills the bar in two halves.
-    EXPECT_TRUE(r.has("PROGRESS 50 Installed Upscaled textures")) << r.text();
+    // Progress of two packs (in the name order of their records) fills the
+    // bar in two halves.
+    EXPECT_TRUE(r.has("PROGRESS 50 Downloading Replacement music: 0 of 0 MB")) << r.text();
+    EXPECT_TRUE(r.has("PROGRESS 100 Installed Upscaled textures")) << r.text();
 }
 
 }  // namespace

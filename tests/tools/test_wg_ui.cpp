@@ -192,7 +192,14 @@ TEST(WgUi, ListsSelectByKeysAndClicks)
     wg_list_columns(&u.ui, l, 2, titles, widths);
     for (int r = 0; r < 30; r++)
         wg_list_set(&u.ui, l, r, 0, ("pack " + std::to_string(r)).c_str());
+    int b = wg_add(&u.ui, WG_BUTTON, 7, "&Update", 0);
+    wg_set_rect(&u.ui, b, {0, 130, 80, 24});
     u.key(WG_KEY_TAB);
+    // A mnemonic on a list without a selection presses its button and
+    // selects nothing.
+    EXPECT_EQ(u.key('u', WG_MOD_ALT).id, 7);
+    EXPECT_EQ(u.ui.w[l].value, -1);
+    u.ui.focus = l;
     EXPECT_EQ(u.key(WG_KEY_DOWN).value, 0);
     EXPECT_EQ(u.key(WG_KEY_END).value, 29);
     EXPECT_GT(u.ui.w[l].scroll, 0) << "the selection stays in view";

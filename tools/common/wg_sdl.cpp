@@ -25,6 +25,8 @@ struct report_block {
 static std::mutex Report_lock;
 static Uint32 Report_event;  // 0 while SDL is not started
 static int Reports_seen;
+enum { CODES_COUNTED = 16 };
+static int Code_seen[CODES_COUNTED]; // reports by their code
 
 static char *Script;         // the script's text, nullptr when none
 static size_t Script_size, Script_pos;
@@ -49,10 +51,12 @@ void wg_sdl_stop(void)
         std::lock_guard<std::mutex> hold(Report_lock);
         Report_event = 0;
     }
-    // Reports still queued give back their blocks.
+    // Reports still queued give back their blocks. Taken from the queue
+    // directly: polling stops at SDL's poll sentinel, before reports that
+    // were queued again behind it.
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (e.type >= SDL_EVENT_USER && e.user.data1 && e.user.code == 0x5245)
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_EVENT_USER, SDL_EVENT_LAST) == 1)
+        if (e.user.data1 && e.user.code == 0x5245)
             std::free(e.user.data1);
     SDL_Quit();
     lc_free_file(Script);
@@ -272,6 +276,8 @@ static int translate(const SDL_Event &e, wg_input *out)
         inst_strlcpy(out->text, b->text, sizeof out->text);
         std::free(b);
         Reports_seen++;
+        if (out->code >= 0 && out->code < CODES_COUNTED)
+            Code_seen[out->code]++;
         return 1;
     }
     return 0;
@@ -383,7 +389,7 @@ static void script_step(wg_window *win)
         char word[16] = "", arg[1000] = "";
         if (std::sscanf(cmd, "%15s %999[^\n]", word, arg) < 1)
             continue;
-        int x = 0, y = 0, rows = 0, count = 0;
+        int x = 0, y = 0, rows = 0, count = 0, code = -1;
         if (!std::strcmp(word, "key")) {
             script_key(arg);
             return;
@@ -408,8 +414,10 @@ static void script_step(wg_window *win)
         } else if (!std::strcmp(word, "shot") && arg[0]) {
             if (!wg_window_write_ppm(win, arg))
                 std::fprintf(stderr, "script: cannot write %s\n", arg);
-        } else if (!std::strcmp(word, "reports") && std::sscanf(arg, "%d", &count) == 1) {
-            if (Reports_seen >= count)
+        } else if ((!std::strcmp(word, "reports") && std::sscanf(arg, "%d", &count) == 1) ||
+                   (!std::strcmp(word, "wait") && std::sscanf(arg, "%d %d", &code, &count) == 2 && code >= 0 &&
+                    code < CODES_COUNTED)) {
+            if ((code < 0 ? Reports_seen : Code_seen[code]) >= count)
                 continue;
             // Wait for the worker's events; they are taken one by one.
             Uint64 until = SDL_GetTicks() + 30000;

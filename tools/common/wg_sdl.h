@@ -51,6 +51,7 @@ int wg_pref_dir(const char *app, char *out, size_t size);
 // up, down, left, right, home, end, pageup, pagedown, or one character),
 // "click X Y", "move X Y", "wheel X Y ROWS", "shot FILE" (the window as a
 // PPM picture), "reports N" (wait until N reports arrived, at most 30 s),
+// "wait CODE N" (until N reports of that code arrived, at most 30 s),
 // "close" (the window's close button). After the last line the program
 // is asked to quit. 1 when the file was read.
 int wg_script_start(const char *path);

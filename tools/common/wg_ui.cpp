@@ -513,7 +513,7 @@ static int key_input(wg_ui *ui, const wg_input *in, wg_action *act)
         }
     }
     if (f && f->kind == WG_LIST && f->n_rows > 0) {
-        int to = f->value, shown = list_rows_shown(ui, f);
+        int to = f->value, shown = list_rows_shown(ui, f), nav = 1;
         if (k == WG_KEY_DOWN)
             to++;
         else if (k == WG_KEY_UP)
@@ -526,7 +526,12 @@ static int key_input(wg_ui *ui, const wg_input *in, wg_action *act)
             to = 0;
         else if (k == WG_KEY_END)
             to = f->n_rows - 1;
-        if (to < 0)
+        else
+            nav = 0;
+        // Other keys (mnemonics, Enter) leave a list without a selection as it is.
+        if (!nav)
+            to = f->value;
+        else if (to < 0)
             to = 0;
         if (to >= f->n_rows)
             to = f->n_rows - 1;

@@ -189,6 +189,11 @@ int content_manifest_load(void)
     return 0;
 }
 
+static int name_order(const void *a, const void *b)
+{
+    return strcmp(*(char *const *)a, *(char *const *)b);
+}
+
 void content_records_load(void)
 {
     for (int i = 0; i < N_packs; i++)
@@ -198,6 +203,10 @@ void content_records_load(void)
     file_list list;
     if (!inst_list_dir(dir, &list))
         return;
+    // Packs known only by their records come in name order, whatever order
+    // the folder lists them in (sizes are not used here).
+    if (list.count > 1)
+        qsort(list.names, (size_t)list.count, sizeof *list.names, name_order);
     for (int k = 0; k < list.count; k++) {
         const char *file = list.names[k];
         if (inst_stricmp(inst_ext(file), "txt") != 0)

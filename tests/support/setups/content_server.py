@@ -2,8 +2,9 @@
 # Serves --dir; appends "PATH<TAB>client header<TAB>user agent" per request to --log;
 # writes its port to --port-file once it listens. With --cert and --key it speaks TLS.
 # Special paths: /to-http/P answers 302 to http://127.0.0.1:PORT/P,
-# /to-host/P answers 302 to https://localhost:PORT/P, /to-self/P to https://127.0.0.1:PORT/P.
-import argparse, http.server, os, ssl, sys
+# /to-host/P answers 302 to https://localhost:PORT/P, /to-self/P to https://127.0.0.1:PORT/P,
+# /hold/P answers P once the file hold beside the served folder is gone (after 60 s at most).
+import argparse, http.server, os, ssl, sys, time
 
 ap = argparse.ArgumentParser()
 ap.add_argument('--dir', required=True)
@@ -34,6 +35,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.send_header('Content-Length', '0')
                 self.end_headers()
                 return
+        if self.path.startswith('/hold/'):
+            hold = os.path.join(os.path.dirname(os.path.abspath(a.dir)), 'hold')
+            until = time.time() + 60
+            while os.path.exists(hold) and time.time() < until:
+                time.sleep(0.05)
+            self.path = self.path[len('/hold'):]
         return super().do_GET()
 
 class Server(http.server.ThreadingHTTPServer):
