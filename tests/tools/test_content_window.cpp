@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/content_support.h"
-#include "tests/support/tools_support.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/setups/content_support.h"
+#include "tests/support/writers/tools_support.h"
 
 namespace {
 
