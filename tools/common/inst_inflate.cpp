@@ -14,9 +14,11 @@
 
 // A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
 // its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
-// the first one's code length in 24-27. Other kinds hold a value in 8-23 (a
-// base length or distance, or a subtable's start) and in 24-27 the extra bits
-// (or the subtable's index bits). Only literal kinds have bit 31 set.
+// the first one's code length in 24-27. A length or distance holds its base
+// in 8-23 and its code length in 24-27; its bits to drop include the extra
+// bits, so one shift drops both and the extra bits are the dropped ones
+// above the code. A subtable entry holds its start in 8-23 and its index
+// bits in 24-27. Only literal kinds have bit 31 set.
 enum { K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4, K_LIT = 8, K_PAIR = 12 };
 // Index bits of the root tables: literal/length, distance, code length.
 enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
@@ -85,7 +87,8 @@ static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
-static uint32_t sym_entry(int alphabet, int sym, int bits)
+// The entry of a symbol with a code of len bits, bits of them in this table.
+static uint32_t sym_entry(int alphabet, int sym, int bits, int len)
 {
     if (alphabet == ALPHA_PLAIN)
         return ent(K_LIT, bits, 0, (uint32_t)sym);
@@ -95,11 +98,11 @@ static uint32_t sym_entry(int alphabet, int sym, int bits)
         if (sym == 256)
             return ent(K_END, bits, 0, 0);
         if (sym <= 285)
-            return ent(K_BASE, bits, inf_len_extra[sym - 257], inf_len_base[sym - 257]);
+            return ent(K_BASE, bits + inf_len_extra[sym - 257], len, inf_len_base[sym - 257]);
         return ent(K_BAD, bits, 0, 0);
     }
     if (sym < 30)
-        return ent(K_BASE, bits, inf_dist_extra[sym], inf_dist_base[sym]);
+        return ent(K_BASE, bits + inf_dist_extra[sym], len, inf_dist_base[sym]);
     return ent(K_BAD, bits, 0, 0);
 }
 
@@ -174,14 +177,14 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
         int len = lens[s];
         uint32_t r = rev[s];
         if (len <= root) {
-            uint32_t e = sym_entry(alphabet, s, len);
-            uint32_t ex = E_EXTRA(e);
+            uint32_t e = sym_entry(alphabet, s, len, len);
+            uint32_t ex = E_BITS(e) - (uint32_t)len;
             if (E_KIND(e) == K_BASE && ex && len + (int)ex <= root) {
                 // Code and extra bits fit the index: the entry holds the
                 // whole length or distance.
                 uint32_t base = E_VAL(e), xmask = (1u << ex) - 1;
                 for (uint32_t i = r; i <= rmask; i += 1u << len)
-                    table[i] = ent(K_BASE, len + (int)ex, 0, base + ((i >> len) & xmask));
+                    table[i] = ent(K_BASE, len + (int)ex, len + (int)ex, base + ((i >> len) & xmask));
                 continue;
             }
             for (uint32_t i = r; i <= rmask; i += 1u << len)
@@ -208,7 +211,7 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
             cur_prefix = prefix;
         }
         int step = len - root;
-        uint32_t e = sym_entry(alphabet, s, step);
+        uint32_t e = sym_entry(alphabet, s, step, len);
         for (uint32_t i = r >> root; i < (1u << sub_bits); i += 1u << step)
             table[sub_base + (int)i] = e;
     }
@@ -232,7 +235,7 @@ static void inf_fixed_build()
     Fixed_ready = 1;
 }
 
-static inline uint64_t load64le(const uint8_t *p)
+static inline __attribute__((always_inline)) uint64_t load64le(const uint8_t *p)
 {
     uint64_t v;
     memcpy(&v, p, 8);
@@ -438,7 +441,7 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
-static int inf_fast(inflate_state *s)
+static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -496,12 +499,13 @@ static int inf_fast(inflate_state *s)
                 break;
             }
         }
-        // Code and extra bits are dropped together.
-        uint32_t cl = E_BITS(e), ex = E_EXTRA(e);
-        uint32_t len = E_VAL(e) + (uint32_t)((bb >> cl) & ((1u << ex) - 1));
-        bb >>= cl + ex;
-        bc -= cl + ex;
+        // Code and extra bits are dropped together; the distance's entry is
+        // taken before the length is worked out.
+        uint64_t saved = bb;
+        bb >>= E_BITS(e);
+        bc -= E_BITS(e);
         uint32_t d = dist[bb & dmask];
+        uint32_t len = E_VAL(e) + (uint32_t)((saved & ((1ull << E_BITS(e)) - 1)) >> E_EXTRA(e));
         if (__builtin_expect(E_KIND(d) != K_BASE, 0)) {
             if (E_KIND(d) == K_SUB)
                 d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_EXTRA(d)) - 1))] + DIST_ROOT;
@@ -510,12 +514,11 @@ static int inf_fast(inflate_state *s)
                 break;
             }
         }
-        cl = E_BITS(d);
-        ex = E_EXTRA(d);
-        uint32_t distance = E_VAL(d) + (uint32_t)((bb >> cl) & ((1u << ex) - 1));
-        bb >>= cl + ex;
-        bc -= cl + ex;
+        saved = bb;
+        bb >>= E_BITS(d);
+        bc -= E_BITS(d);
         e = lit[bb & lmask];
+        uint32_t distance = E_VAL(d) + (uint32_t)((saved & ((1ull << E_BITS(d)) - 1)) >> E_EXTRA(d));
         if (__builtin_expect(distance > (uint64_t)(op - out) + behind, 0)) {
             bad = 1;
             break;
@@ -535,13 +538,40 @@ static int inf_fast(inflate_state *s)
     return !bad;
 }
 
+// The same loop built for the shifts and masks of BMI2 where the processor
+// has them, chosen when it runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
+{
+    return inf_fast_body(s);
+}
+
+static int inf_fast_plain(inflate_state *s)
+{
+    return inf_fast_body(s);
+}
+
+static int inf_fast(inflate_state *s)
+{
+    static const int bmi2 = __builtin_cpu_supports("bmi2");
+    return bmi2 ? inf_fast_bmi2(s) : inf_fast_plain(s);
+}
+#else
+static int inf_fast(inflate_state *s)
+{
+    return inf_fast_body(s);
+}
+#endif
+
 // Decodes one symbol with full checks of the input.
 static void inf_slow_symbol(inflate_state *s)
 {
     if (!need(s, 15))
         return;
     uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
-    take(s, (int)E_BITS(e));
+    if (E_KIND(e) == K_BASE && !need(s, (int)E_BITS(e)))
+        return;
+    uint32_t v = take(s, (int)E_BITS(e));
     switch (E_KIND(e)) {
     case K_LIT:
         if (s->mem && s->out_pos >= s->olim) {
@@ -560,10 +590,7 @@ static void inf_slow_symbol(inflate_state *s)
         s->error = 1;
         return;
     }
-    int ex = (int)E_EXTRA(e);
-    if (!need(s, ex))
-        return;
-    uint32_t len = E_VAL(e) + take(s, ex);
+    uint32_t len = E_VAL(e) + (v >> E_EXTRA(e));
     if (!need(s, 15))
         return;
     uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
@@ -571,11 +598,10 @@ static void inf_slow_symbol(inflate_state *s)
         s->error = 1;
         return;
     }
-    take(s, (int)E_BITS(d));
-    ex = (int)E_EXTRA(d);
-    if (!need(s, ex))
+    if (!need(s, (int)E_BITS(d)))
         return;
-    uint32_t distance = E_VAL(d) + take(s, ex);
+    v = take(s, (int)E_BITS(d));
+    uint32_t distance = E_VAL(d) + (v >> E_EXTRA(d));
     if (distance > s->produced || (s->mem && len > s->olim - s->out_pos)) {
         s->error = 1;
         return;
