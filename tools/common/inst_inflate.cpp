@@ -114,18 +114,28 @@ static uint32_t rev_bits(uint32_t code, int len)
     return r >> (16 - len);
 }
 
-// Joins two literals whose codes fit one root index into a pair entry. Going
-// down, the entry for the bits after the first code is still a single one.
-static void inf_pair(uint32_t *t, int root)
+// Joins two literals whose codes fit one root index into a pair entry: for
+// each first literal, the second ones short enough, in code length order,
+// over the indices that start with both codes.
+static void inf_pair(uint32_t *t, int root, const uint16_t *sorted, int nsorted, const uint8_t *lens,
+                     const uint32_t *rev)
 {
-    for (int i = (1 << root) - 1; i >= 0; i--) {
-        uint32_t e = t[i];
-        uint32_t l1 = E_BITS(e);
-        uint32_t e2 = t[(uint32_t)i >> l1];
-        uint32_t both = l1 + E_BITS(e2);
-        uint32_t pair = ent(K_PAIR, (int)both, (int)l1, E_VAL(e) | E_VAL(e2) << 8);
-        bool ok = E_KIND(e) == K_LIT && E_KIND(e2) == K_LIT && both <= (uint32_t)root;
-        t[i] = ok ? pair : e;
+    uint16_t ls[256];
+    int nl = 0;
+    for (int k = 0; k < nsorted && lens[sorted[k]] < root; k++)
+        if (sorted[k] < 256)
+            ls[nl++] = sorted[k];
+    const uint32_t rmask = (1u << root) - 1;
+    for (int a = 0; a < nl; a++) {
+        int s1 = ls[a], l1 = lens[s1];
+        for (int b = 0; b < nl; b++) {
+            int s2 = ls[b], both = l1 + lens[s2];
+            if (both > root)
+                break;
+            uint32_t e = ent(K_PAIR, both, l1, (uint32_t)s1 | (uint32_t)s2 << 8);
+            for (uint32_t i = rev[s1] | rev[s2] << l1; i <= rmask; i += 1u << both)
+                t[i] = e;
+        }
     }
 }
 
@@ -216,7 +226,7 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
             table[sub_base + (int)i] = e;
     }
     if (alphabet == ALPHA_LIT)
-        inf_pair(table, root);
+        inf_pair(table, root, sorted, nsorted, lens, rev);
     return 1;
 }
 
