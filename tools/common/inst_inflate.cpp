@@ -439,13 +439,26 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
         bc |= 56;                                 \
     } while (0)
 
-// Writes one literal or a pair (two bytes either way) and drops its bits.
+// Writes one literal or a pair (two bytes either way, in one store) and
+// drops its bits.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define INF_STORE2(e)                                  \
+    do {                                               \
+        uint16_t two_ = (uint16_t)((e) >> 8);          \
+        memcpy(op, &two_, 2);                          \
+    } while (0)
+#else
+#define INF_STORE2(e)                                  \
+    do {                                               \
+        op[0] = (uint8_t)((e) >> 8);                   \
+        op[1] = (uint8_t)((e) >> 16);                  \
+    } while (0)
+#endif
 #define INF_LITERAL(e)                                 \
     do {                                               \
         bb >>= (e) & 63;                               \
         bc -= (e) & 63;                                \
-        op[0] = (uint8_t)((e) >> 8);                   \
-        op[1] = (uint8_t)((e) >> 16);                  \
+        INF_STORE2(e);                                 \
         op += 1 + (((e) >> 30) & 1);                   \
     } while (0)
 
@@ -466,6 +479,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
     // produced = (op - out) + behind: the history check needs no counter.
     const uint64_t behind = s->produced - s->out_pos;
+    const uintptr_t hist = (uintptr_t)out - behind;
     int ended = 0, bad = 0;
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
@@ -529,7 +543,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         bc -= E_BITS(d);
         e = lit[bb & lmask];
         uint32_t distance = E_VAL(d) + (uint32_t)((saved & ((1ull << E_BITS(d)) - 1)) >> E_EXTRA(d));
-        if (__builtin_expect(distance > (uint64_t)(op - out) + behind, 0)) {
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
         }
