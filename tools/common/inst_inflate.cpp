@@ -72,7 +72,7 @@ struct inflate_state {
     int mem;
     uint32_t lit_dyn[LIT_CAP];
     uint32_t dist_dyn[DIST_CAP];
-    uint8_t out[OUT_SIZE + OUT_SLACK];
+    uint8_t *out;  // OUT_SIZE + OUT_SLACK bytes (streaming only)
 };
 
 static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
@@ -761,11 +761,12 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
 
 int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstlen)
 {
-    // Only the tables are needed: the output goes to dst.
-    inflate_state *s = (inflate_state *)malloc(offsetof(inflate_state, out));
+    // No buffers of its own: the output goes to dst.
+    inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     if (!s)
         return -1;
     s->inbuf = nullptr;
+    s->out = nullptr;
     inf_reset(s, -1, 0, 0);
     s->in = (const uint8_t *)src;
     s->in_fill = srclen;
@@ -783,11 +784,14 @@ inflate_state *inst_inflate_open(int fd, int64_t pos, uint64_t comp)
 {
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     uint8_t *in = s ? (uint8_t *)malloc(IN_SIZE) : nullptr;
-    if (!in) {
+    uint8_t *out = in ? (uint8_t *)malloc(OUT_SIZE + OUT_SLACK) : nullptr;
+    if (!out) {
+        free(in);
         free(s);
         return nullptr;
     }
     s->inbuf = in;
+    s->out = out;
     inf_reset(s, fd, pos, comp);
     return s;
 }
@@ -800,6 +804,7 @@ void inst_inflate_rewind(inflate_state *s)
 void inst_inflate_close(inflate_state *s)
 {
     free(s->inbuf);
+    free(s->out);
     free(s);
 }
 
