@@ -3,6 +3,7 @@
 #include "engine/character/character.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
@@ -59,7 +60,7 @@ zol_char *char_base(void)
 {
     // The base block holds the fields class1..alignment_spare; the record
     // seen from 24 bytes before it puts them at their own offsets.
-    return reinterpret_cast<zol_char *>(Zol_char.base_block - CHAR_BLOCK_OFFSET);
+    return reinterpret_cast<zol_char *>(reinterpret_cast<uintptr_t>(Zol_char.base_block) - CHAR_BLOCK_OFFSET);
 }
 
 int zol_char_log_open(const char *path)

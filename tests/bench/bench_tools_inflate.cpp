@@ -1,6 +1,8 @@
-// Our inflater against zlib's on the same raw deflate streams, memory to
-// memory. Both run by turns in every iteration; ratio is our time / zlib's.
-// After the timed runs both outputs are checked against the original bytes.
+// Our inflater against zlib's and libdeflate's on the same raw deflate
+// streams, memory to memory. All run by turns in every iteration; ratio is
+// our time / zlib's, ratio_libdeflate our time / libdeflate's. After the
+// timed runs every output is checked against the original bytes. Without
+// libdeflate the benchmark runs against zlib alone and says so in its label.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,9 @@
 
 #ifdef TARVEN_HAVE_ZLIB
 #include <zlib.h>
+#ifdef TARVEN_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 namespace {
 
@@ -35,6 +40,33 @@ std::vector<uint8_t> noise(size_t n)
         x ^= x >> 17;
         x ^= x << 5;
         b = (uint8_t)(x & 0x3F);  // six bits of noise: literals with few matches
+    }
+    return v;
+}
+
+// The bytes of v repeated up to n.
+std::vector<uint8_t> repeated(const std::vector<uint8_t> &v, size_t n)
+{
+    std::vector<uint8_t> out;
+    if (v.empty())
+        return out;
+    out.reserve(n);
+    while (out.size() < n)
+        out.insert(out.end(), v.begin(), v.begin() + (long)std::min(v.size(), n - out.size()));
+    return out;
+}
+
+// Random bytes in base64: six bits a byte from 64 letters, few matches.
+std::vector<uint8_t> base64_noise(size_t n)
+{
+    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<uint8_t> v(n);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < n; i++) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        v[i] = (uint8_t)((i % 77 == 76) ? '\n' : abc[(x >> 20) & 63]);
     }
     return v;
 }
@@ -75,15 +107,22 @@ std::vector<uint8_t> make_data(int kind)
         v.insert(v.end(), n.begin(), n.end());
         return v;
     }
+    case 3:
+        return repeated(licence_texts(), 64 << 20);
+    case 4: {
+        // Machine code and data: this program's own file.
+        std::vector<uint8_t> self = read_file("/proc/self/exe");
+        return repeated(self, 64 << 20);
+    }
     default:
-        return licence_texts();
+        return base64_noise(64 << 20);
     }
 }
 
 // The samples are made once and never changed.
 const Sample &sample(int kind)
 {
-    static Sample s[4];
+    static Sample s[6];
     if (s[kind].data.empty()) {
         s[kind].data = make_data(kind);
         z_stream zs;
@@ -125,6 +164,11 @@ void BM_inflate_vs_zlib(benchmark::State &st)
     std::vector<uint8_t> ours(s.data.size()), theirs(s.data.size());
     double t_ours = 0, t_zlib = 0;
     bool sizes_ok = true;
+#ifdef TARVEN_HAVE_LIBDEFLATE
+    std::vector<uint8_t> peer(s.data.size());
+    libdeflate_decompressor *ld = libdeflate_alloc_decompressor();
+    double t_ld = 0;
+#endif
     for (auto _ : st) {
         Clock::time_point t0 = Clock::now();
         int64_t n = inst_inflate_mem(s.z.data(), s.z.size(), ours.data(), ours.size());
@@ -134,10 +178,23 @@ void BM_inflate_vs_zlib(benchmark::State &st)
         bool ok = zlib_inflate(s, theirs);
         benchmark::DoNotOptimize(theirs.data());
         t_zlib += std::chrono::duration<double>(Clock::now() - t0).count();
+#ifdef TARVEN_HAVE_LIBDEFLATE
+        t0 = Clock::now();
+        size_t got = 0;
+        bool ld_ok = libdeflate_deflate_decompress(ld, s.z.data(), s.z.size(), peer.data(), peer.size(), &got) ==
+                     LIBDEFLATE_SUCCESS;
+        benchmark::DoNotOptimize(peer.data());
+        t_ld += std::chrono::duration<double>(Clock::now() - t0).count();
+        ok = ok && ld_ok && got == s.data.size();
+#endif
         t_ours += a;
         st.SetIterationTime(a);
         sizes_ok = sizes_ok && ok && n == (int64_t)s.data.size();
     }
+#ifdef TARVEN_HAVE_LIBDEFLATE
+    libdeflate_free_decompressor(ld);
+    sizes_ok = sizes_ok && peer == s.data;
+#endif
     if (!sizes_ok || ours != s.data || theirs != s.data) {
         st.SkipWithError("inflated bytes differ from the original");
         return;
@@ -145,12 +202,20 @@ void BM_inflate_vs_zlib(benchmark::State &st)
     st.SetBytesProcessed((int64_t)st.iterations() * (int64_t)s.data.size());
     st.counters["zlib_MiBps"] = (double)st.iterations() * (double)s.data.size() / t_zlib / (1 << 20);
     st.counters["ratio"] = t_ours / t_zlib;
-    static const char *const labels[] = {"text-like", "noise of literals", "half and half", "English prose"};
+    static const char *const labels[] = {"text-like",     "noise of literals", "half and half",
+                                         "English prose", "binaries",          "base64 noise"};
+#ifdef TARVEN_HAVE_LIBDEFLATE
+    st.counters["libdeflate_MiBps"] = (double)st.iterations() * (double)s.data.size() / t_ld / (1 << 20);
+    st.counters["ratio_libdeflate"] = t_ours / t_ld;
     st.SetLabel(labels[st.range(0)]);
+#else
+    st.SetLabel(std::string(labels[st.range(0)]) + " (no libdeflate: against zlib only)");
+#endif
 }
 
 }  // namespace
 
-// 0: text-like, 1: noise of literals, 2: half and half, 3: English prose.
-BENCHMARK(BM_inflate_vs_zlib)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 0: text-like, 1: noise of literals, 2: half and half, 3: English prose,
+// 4: binaries, 5: base64 noise (the last three of 64 MiB).
+BENCHMARK(BM_inflate_vs_zlib)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif

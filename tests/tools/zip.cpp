@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tests/support/writers/bytes.h"
@@ -247,6 +248,68 @@ TEST(Inflate, MutatedStreamsNeverReadOutOfBounds)
     std::vector<uint8_t> half(z.begin(), z.begin() + (long)z.size() / 2);
     EXPECT_NE(inflate_all(half, data.size()), data);
 }
+
+// Inflates z into a buffer of cap bytes followed by guard bytes that must
+// stay untouched; the stream is copied to an allocation of its exact size.
+int64_t inflate_guarded(const std::vector<uint8_t> &z, size_t cap, std::vector<uint8_t> *out)
+{
+    std::unique_ptr<uint8_t[]> in(new uint8_t[z.size() + 1]);
+    memcpy(in.get(), z.data(), z.size());
+    std::vector<uint8_t> buf(cap + 64, 0xA5);
+    int64_t n = inst_inflate_mem(in.get(), z.size(), buf.data(), cap);
+    for (size_t i = cap; i < buf.size(); i++)
+        if (buf[i] != 0xA5)
+            return -2;  // written past the buffer
+    buf.resize(cap);
+    *out = buf;
+    return n;
+}
+
+// Matches overlapping their source by 1..17 bytes between stretches of noise,
+// so the word copies run in the fast loop; buffers that end inside a match
+// are refused without a byte written past them.
+TEST(Inflate, OverlappingMatchesAndBuffersEndingInsideThem)
+{
+    for (size_t period = 1; period <= 17; period++) {
+        std::vector<uint8_t> data = random_bytes(3000, 9);
+        std::vector<uint8_t> unit = random_bytes(period, 100 + (uint32_t)period);
+        size_t run_at = data.size();
+        for (size_t i = 0; i < 1000 + period * 37; i++)
+            data.push_back(unit[i % period]);
+        size_t run_end = data.size();
+        std::vector<uint8_t> tail = random_bytes(3000, 11);
+        data.insert(data.end(), tail.begin(), tail.end());
+        for (int strategy : {Z_DEFAULT_STRATEGY, Z_RLE}) {
+            std::vector<uint8_t> z = zlib_deflate(data, 9, strategy);
+            std::vector<uint8_t> got;
+            EXPECT_EQ(inflate_guarded(z, data.size(), &got), (int64_t)data.size()) << period;
+            EXPECT_EQ(got, data) << period;
+            for (size_t cut : {run_at + 1, run_at + 7, run_at + 300, run_end - 17, run_end - 1, data.size() - 1})
+                EXPECT_EQ(inflate_guarded(z, cut, &got), -1) << period << " " << cut;
+        }
+    }
+}
+
+// Streams whose last bytes fall at every offset from the end of the fast
+// loop's reach, read from allocations of their exact size.
+TEST(Inflate, StreamsEndingAtEveryOffsetOfARefill)
+{
+    std::vector<uint8_t> all = mixed_bytes(6000);
+    for (size_t extra = 0; extra < 80; extra++) {
+        std::vector<uint8_t> data(all.begin(), all.begin() + 3000 + (long)extra * 37);
+        for (int level : {1, 9}) {
+            std::vector<uint8_t> z = zlib_deflate(data, level, level == 1 ? Z_FIXED : Z_DEFAULT_STRATEGY);
+            std::vector<uint8_t> got;
+            EXPECT_EQ(inflate_guarded(z, data.size(), &got), (int64_t)data.size()) << extra;
+            EXPECT_EQ(got, data) << extra;
+            // Without its last byte the stream fails, or ends well where the
+            // bits lost were zeros of the end code: never other bytes.
+            std::vector<uint8_t> cut(z.begin(), z.end() - 1);
+            int64_t n = inflate_guarded(cut, data.size(), &got);
+            EXPECT_TRUE(n == -1 || (n == (int64_t)data.size() && got == data)) << extra << " " << n;
+        }
+    }
+}
 #endif
 
 TEST(Inflate, DamagedStreamsAreRefused)
@@ -291,6 +354,77 @@ TEST(Inflate, DamagedStreamsAreRefused)
     EXPECT_EQ(inflate_all({0x01, 0x05, 0x00, 0xfa, 0xff, 'h', 'e', 'l', 'l', 'o'}, 64),
               (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
     EXPECT_EQ(inflate_all({0x03, 0x00}, 64), std::vector<uint8_t>{});
+}
+
+// Fixed-code blocks written bit by bit: Huffman codes go first bit first.
+void put_code(BitWriter &w, uint32_t code, int len)
+{
+    for (int i = len - 1; i >= 0; i--)
+        w.put((code >> i) & 1, 1);
+}
+
+void put_fixed_symbol(BitWriter &w, int sym)
+{
+    if (sym < 144)
+        put_code(w, 0x30 + (uint32_t)sym, 8);
+    else if (sym < 256)
+        put_code(w, 0x190 + (uint32_t)(sym - 144), 9);
+    else if (sym < 280)
+        put_code(w, (uint32_t)(sym - 256), 7);
+    else
+        put_code(w, 0xC0 + (uint32_t)(sym - 280), 8);
+}
+
+// Codes no stream may use, and distances past the start, after a few
+// literals (the checked path) or after 2000 with input to spare (the fast
+// loop): every one is refused.
+TEST(Inflate, InvalidCodesAndDistancesAreRefusedOnBothPaths)
+{
+    enum { GOOD, LEN_286, LEN_287, DIST_30, DIST_31, PAST_START };
+    for (int before : {1, 5, 2000}) {
+        for (int kind = GOOD; kind <= PAST_START; kind++) {
+            BitWriter w;
+            w.put(1, 1).put(1, 2);
+            std::vector<uint8_t> want;
+            for (int i = 0; i < before; i++) {
+                int c = 'a' + (i * 7) % 26;
+                put_fixed_symbol(w, c);
+                want.push_back((uint8_t)c);
+            }
+            if (kind == LEN_286 || kind == LEN_287) {
+                put_fixed_symbol(w, kind == LEN_286 ? 286 : 287);
+                put_code(w, 0, 5);
+            } else {
+                // Length 3, then distance code 30/31, or one past what exists.
+                static const uint32_t base[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
+                                                257, 385, 513, 769, 1025, 1537, 2049};
+                put_fixed_symbol(w, 257);
+                uint32_t distance = kind == PAST_START ? (uint32_t)before + 1 : (uint32_t)before;
+                if (kind == DIST_30 || kind == DIST_31) {
+                    put_code(w, kind == DIST_30 ? 30 : 31, 5);
+                } else {
+                    uint32_t c = 0;
+                    while (base[c + 1] <= distance)
+                        c++;
+                    put_code(w, c, 5);
+                    w.put(distance - base[c], c < 4 ? 0 : (int)(c / 2 - 1));
+                }
+                for (int i = 0; kind == GOOD && i < 3; i++)
+                    want.push_back(want[want.size() - distance]);
+            }
+            for (int i = 0; i < 100; i++) {
+                put_fixed_symbol(w, 'q');
+                want.push_back('q');
+            }
+            put_fixed_symbol(w, 256);
+            std::vector<uint8_t> got = inflate_all(w.b, 65536);
+            if (kind == GOOD) {
+                EXPECT_EQ(got, want) << before;
+            } else {
+                EXPECT_EQ(got, (std::vector<uint8_t>{0xDE, 0xAD})) << before << " kind " << kind;
+            }
+        }
+    }
 }
 
 TEST(Zip, ArchivesOfDebianZipAndPythonReadWhole)

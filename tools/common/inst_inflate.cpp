@@ -1,6 +1,9 @@
 // Inflater of raw deflate streams (RFC 1951): table-driven decoding with a
 // fast loop while enough input and room remain, a checked one near the ends.
-// Damaged input ends the stream; nothing is read outside the input given.
+// A whole stream in memory is decoded straight into the caller's buffer; a
+// stream read from a file goes through a buffer that keeps its history.
+// Damaged input ends the stream; nothing is read outside the input given,
+// nothing written outside the output.
 #include "tools/common/inst_inflate.h"
 
 #include <cstdlib>
@@ -11,9 +14,11 @@
 
 // A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
 // its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
-// the first one's code length in 24-27. Other kinds hold a value in 8-23 (a
-// base length or distance, or a subtable's start) and in 24-27 the extra bits
-// (or the subtable's index bits). Only literal kinds have bit 31 set.
+// the first one's code length in 24-27. A length or distance holds its base
+// in 8-23 and its code length in 24-27; its bits to drop include the extra
+// bits, so one shift drops both and the extra bits are the dropped ones
+// above the code. A subtable entry holds its start in 8-23 and its index
+// bits in 24-27. Only literal kinds have bit 31 set.
 enum { K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4, K_LIT = 8, K_PAIR = 12 };
 // Index bits of the root tables: literal/length, distance, code length.
 enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
@@ -22,7 +27,8 @@ enum {
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
-// literal store writes), a match (258) and the eight-byte overrun of its copy.
+// literal store writes), or a match (258) and the overrun of its word copy
+// (up to 15 bytes past its end, or 40 from its start).
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
 enum { M_NEW, M_STORED, M_HUFF };
@@ -58,9 +64,15 @@ struct inflate_state {
     const uint32_t *lit, *dist;
     uint64_t produced;
     size_t out_pos, out_read;
+    // Where decoded bytes go: out (streaming) or the caller's buffer (mem).
+    // olim is its size; the fast loop runs while out_pos < flim, which
+    // leaves OUT_SLACK bytes of room for its overruns.
+    uint8_t *ob;
+    size_t olim, flim;
+    int mem;
     uint32_t lit_dyn[LIT_CAP];
     uint32_t dist_dyn[DIST_CAP];
-    uint8_t out[OUT_SIZE + OUT_SLACK];
+    uint8_t *out;  // OUT_SIZE + OUT_SLACK bytes (streaming only)
 };
 
 static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
@@ -75,7 +87,8 @@ static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
-static uint32_t sym_entry(int alphabet, int sym, int bits)
+// The entry of a symbol with a code of len bits, bits of them in this table.
+static uint32_t sym_entry(int alphabet, int sym, int bits, int len)
 {
     if (alphabet == ALPHA_PLAIN)
         return ent(K_LIT, bits, 0, (uint32_t)sym);
@@ -85,11 +98,11 @@ static uint32_t sym_entry(int alphabet, int sym, int bits)
         if (sym == 256)
             return ent(K_END, bits, 0, 0);
         if (sym <= 285)
-            return ent(K_BASE, bits, inf_len_extra[sym - 257], inf_len_base[sym - 257]);
+            return ent(K_BASE, bits + inf_len_extra[sym - 257], len, inf_len_base[sym - 257]);
         return ent(K_BAD, bits, 0, 0);
     }
     if (sym < 30)
-        return ent(K_BASE, bits, inf_dist_extra[sym], inf_dist_base[sym]);
+        return ent(K_BASE, bits + inf_dist_extra[sym], len, inf_dist_base[sym]);
     return ent(K_BAD, bits, 0, 0);
 }
 
@@ -101,19 +114,28 @@ static uint32_t rev_bits(uint32_t code, int len)
     return r >> (16 - len);
 }
 
-// Joins two literals whose codes fit one root index into a pair entry. Going
-// down, the entry for the bits after the first code is still a single one.
-static void inf_pair(uint32_t *t, int root)
+// Joins two literals whose codes fit one root index into a pair entry: for
+// each first literal, the second ones short enough, in code length order,
+// over the indices that start with both codes.
+static void inf_pair(uint32_t *t, int root, const uint16_t *sorted, int nsorted, const uint8_t *lens,
+                     const uint32_t *rev)
 {
-    for (int i = (1 << root) - 1; i >= 0; i--) {
-        uint32_t e = t[i];
-        if (E_KIND(e) != K_LIT)
-            continue;
-        int l1 = (int)E_BITS(e);
-        uint32_t e2 = t[i >> l1];
-        if (E_KIND(e2) != K_LIT || l1 + (int)E_BITS(e2) > root)
-            continue;
-        t[i] = ent(K_PAIR, l1 + (int)E_BITS(e2), l1, E_VAL(e) | E_VAL(e2) << 8);
+    uint16_t ls[256];
+    int nl = 0;
+    for (int k = 0; k < nsorted && lens[sorted[k]] < root; k++)
+        if (sorted[k] < 256)
+            ls[nl++] = sorted[k];
+    const uint32_t rmask = (1u << root) - 1;
+    for (int a = 0; a < nl; a++) {
+        int s1 = ls[a], l1 = lens[s1];
+        for (int b = 0; b < nl; b++) {
+            int s2 = ls[b], both = l1 + lens[s2];
+            if (both > root)
+                break;
+            uint32_t e = ent(K_PAIR, both, l1, (uint32_t)s1 | (uint32_t)s2 << 8);
+            for (uint32_t i = rev[s1] | rev[s2] << l1; i <= rmask; i += 1u << both)
+                t[i] = e;
+        }
     }
 }
 
@@ -165,7 +187,16 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
         int len = lens[s];
         uint32_t r = rev[s];
         if (len <= root) {
-            uint32_t e = sym_entry(alphabet, s, len);
+            uint32_t e = sym_entry(alphabet, s, len, len);
+            uint32_t ex = E_BITS(e) - (uint32_t)len;
+            if (E_KIND(e) == K_BASE && ex && len + (int)ex <= root) {
+                // Code and extra bits fit the index: the entry holds the
+                // whole length or distance.
+                uint32_t base = E_VAL(e), xmask = (1u << ex) - 1;
+                for (uint32_t i = r; i <= rmask; i += 1u << len)
+                    table[i] = ent(K_BASE, len + (int)ex, len + (int)ex, base + ((i >> len) & xmask));
+                continue;
+            }
             for (uint32_t i = r; i <= rmask; i += 1u << len)
                 table[i] = e;
             continue;
@@ -190,12 +221,12 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
             cur_prefix = prefix;
         }
         int step = len - root;
-        uint32_t e = sym_entry(alphabet, s, step);
+        uint32_t e = sym_entry(alphabet, s, step, len);
         for (uint32_t i = r >> root; i < (1u << sub_bits); i += 1u << step)
             table[sub_base + (int)i] = e;
     }
     if (alphabet == ALPHA_LIT)
-        inf_pair(table, root);
+        inf_pair(table, root, sorted, nsorted, lens, rev);
     return 1;
 }
 
@@ -214,7 +245,7 @@ static void inf_fixed_build()
     Fixed_ready = 1;
 }
 
-static inline uint64_t load64le(const uint8_t *p)
+static inline __attribute__((always_inline)) uint64_t load64le(const uint8_t *p)
 {
     uint64_t v;
     memcpy(&v, p, 8);
@@ -350,23 +381,52 @@ static int inf_dynamic(inflate_state *s)
     return 1;
 }
 
-static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *out, size_t pos, uint32_t len, uint32_t dist)
+// Copies a match in eight-byte words; writes up to 40 bytes from its start
+// or 7 past its end. A distance below a word repeats the bytes it has.
+static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *d, uint32_t len, uint32_t dist)
 {
-    uint8_t *d = out + pos;
+    uint8_t *end = d + len;
     const uint8_t *src = d - dist;
+    uint64_t v;
     if (dist >= 8) {
-        uint8_t *end = d + len;
-        do {
-            memcpy(d, src, 8);
-            d += 8;
-            src += 8;
-        } while (d < end);
+        for (int k = 0; k < 5; k++) {
+            memcpy(&v, src + 8 * k, 8);
+            memcpy(d + 8 * k, &v, 8);
+        }
+        if (len > 40) {
+            d += 40;
+            src += 40;
+            do {
+                memcpy(&v, src, 8);
+                memcpy(d, &v, 8);
+                d += 8;
+                src += 8;
+            } while (d < end);
+        }
     } else if (dist == 1) {
-        memset(d, src[0], len);
+        v = 0x0101010101010101ull * src[0];
+        do {
+            memcpy(d, &v, 8);
+            memcpy(d + 8, &v, 8);
+            d += 16;
+        } while (d < end);
     } else {
-        for (uint32_t i = 0; i < len; i++)
-            d[i] = src[i];
+        // Each word read holds dist good bytes: step by dist.
+        do {
+            memcpy(&v, src, 8);
+            memcpy(d, &v, 8);
+            d += dist;
+            src += dist;
+        } while (d < end);
     }
+}
+
+// The exact copy of the checked path: byte by byte, nothing past the end.
+static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
+{
+    const uint8_t *src = d - dist;
+    for (uint32_t i = 0; i < len; i++)
+        d[i] = src[i];
 }
 
 // Tops the bit buffer up to 56-63 bits with one eight-byte load; the bits
@@ -374,43 +434,58 @@ static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *out, s
 // changes nothing.
 #define INF_REFILL()                              \
     do {                                          \
-        bb |= load64le(in + idx) << bc;           \
-        idx += (63 - bc) >> 3;                    \
+        bb |= load64le(ip) << bc;                 \
+        ip += (63 - bc) >> 3;                     \
         bc |= 56;                                 \
     } while (0)
 
-// Writes one literal or a pair (two bytes either way) and drops its bits.
+// Writes one literal or a pair (two bytes either way, in one store) and
+// drops its bits.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define INF_STORE2(e)                                  \
+    do {                                               \
+        uint16_t two_ = (uint16_t)((e) >> 8);          \
+        memcpy(op, &two_, 2);                          \
+    } while (0)
+#else
+#define INF_STORE2(e)                                  \
+    do {                                               \
+        op[0] = (uint8_t)((e) >> 8);                   \
+        op[1] = (uint8_t)((e) >> 16);                  \
+    } while (0)
+#endif
 #define INF_LITERAL(e)                                 \
     do {                                               \
         bb >>= (e) & 63;                               \
         bc -= (e) & 63;                                \
-        out[pos] = (uint8_t)((e) >> 8);                \
-        out[pos + 1] = (uint8_t)((e) >> 16);           \
-        pos += 1 + (((e) >> 30) & 1);                  \
+        INF_STORE2(e);                                 \
+        op += 1 + (((e) >> 30) & 1);                   \
     } while (0)
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
-static int inf_fast(inflate_state *s)
+static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
-    const uint8_t *in = s->in;
-    size_t idx = s->in_idx, fill = s->in_fill;
+    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+        return 1;
+    const uint8_t *ip = s->in + s->in_idx;
+    const uint8_t *const ilim = s->in + s->in_fill - 16;
     uint64_t bb = s->bitbuf;
     uint32_t bc = (uint32_t)s->bitcnt;
-    uint8_t *out = s->out;
-    size_t pos = s->out_pos;
-    const uint32_t *lit = s->lit, *dist = s->dist;
+    uint8_t *const out = s->ob;
+    uint8_t *op = out + s->out_pos;
+    uint8_t *const olim = out + s->flim;
+    const uint32_t *const lit = s->lit, *const dist = s->dist;
     const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
+    // produced = (op - out) + behind: the history check needs no counter.
+    const uint64_t behind = s->produced - s->out_pos;
+    const uintptr_t hist = (uintptr_t)out - behind;
     int ended = 0, bad = 0;
-    // produced = pos + behind, so the history check needs no counter per byte.
-    const uint64_t behind = s->produced - pos;
-    if (fill - idx < 16 || pos >= OUT_SIZE)
-        return 1;
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
     // while at least LIT_ROOT bits were waiting; the refill keeps it valid.
     uint32_t e = lit[bb & lmask];
-    while (fill - idx >= 16 && pos < OUT_SIZE) {
+    do {
         // Two refills take at most 14 of the 16 input bytes.
         INF_REFILL();
         if (E_IS_LIT(e)) {
@@ -428,57 +503,58 @@ static int inf_fast(inflate_state *s)
             continue;
         }
         // 56 bits wait: room for a length and a distance with their extra bits.
-        if (E_KIND(e) == K_SUB) {
-            e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_EXTRA(e)) - 1))] + LIT_ROOT;
-            if (E_IS_LIT(e)) {
-                INF_LITERAL(e);
-                e = lit[bb & lmask];
-                continue;
+        if (__builtin_expect(E_KIND(e) != K_BASE, 0)) {
+            if (E_KIND(e) == K_SUB) {
+                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_EXTRA(e)) - 1))] + LIT_ROOT;
+                if (E_IS_LIT(e)) {
+                    INF_LITERAL(e);
+                    e = lit[bb & lmask];
+                    continue;
+                }
+            }
+            if (E_KIND(e) == K_END) {
+                bb >>= E_BITS(e);
+                bc -= E_BITS(e);
+                ended = 1;
+                break;
+            }
+            if (E_KIND(e) != K_BASE) {
+                bad = 1;
+                break;
             }
         }
-        uint32_t kind = E_KIND(e);
-        if (kind == K_BASE) {
-            // Code and extra bits are dropped together.
-            uint32_t cl = E_BITS(e), ex = E_EXTRA(e);
-            uint32_t len = E_VAL(e) + (uint32_t)((bb >> cl) & ((1u << ex) - 1));
-            bb >>= cl + ex;
-            bc -= cl + ex;
-            uint32_t d = dist[bb & dmask];
+        // Code and extra bits are dropped together; the distance's entry is
+        // taken before the length is worked out.
+        uint64_t saved = bb;
+        bb >>= E_BITS(e);
+        bc -= E_BITS(e);
+        uint32_t d = dist[bb & dmask];
+        uint32_t len = E_VAL(e) + (uint32_t)((saved & ((1ull << E_BITS(e)) - 1)) >> E_EXTRA(e));
+        if (__builtin_expect(E_KIND(d) != K_BASE, 0)) {
             if (E_KIND(d) == K_SUB)
                 d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_EXTRA(d)) - 1))] + DIST_ROOT;
             if (E_KIND(d) != K_BASE) {
                 bad = 1;
                 break;
             }
-            cl = E_BITS(d);
-            ex = E_EXTRA(d);
-            uint32_t distance = E_VAL(d) + (uint32_t)((bb >> cl) & ((1u << ex) - 1));
-            bb >>= cl + ex;
-            bc -= cl + ex;
-            if (distance > pos + behind) {
-                bad = 1;
-                break;
-            }
-            inf_copy_match(out, pos, len, distance);
-            pos += len;
-            INF_REFILL();
-            e = lit[bb & lmask];
-            continue;
         }
-        if (kind == K_END) {
-            bb >>= E_BITS(e);
-            bc -= E_BITS(e);
-            ended = 1;
+        saved = bb;
+        bb >>= E_BITS(d);
+        bc -= E_BITS(d);
+        e = lit[bb & lmask];
+        uint32_t distance = E_VAL(d) + (uint32_t)((saved & ((1ull << E_BITS(d)) - 1)) >> E_EXTRA(d));
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
+            bad = 1;
             break;
         }
-        bad = 1;
-        break;
-    }
-    s->in_idx = idx;
+        inf_copy_match(op, len, distance);
+        op += len;
+    } while (ip < ilim && op < olim);
+    s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)bc;
-    s->out_pos = pos;
-    s->produced = pos + behind;
+    s->out_pos = (size_t)(op - out);
+    s->produced = s->out_pos + behind;
     if (bad)
         s->error = 1;
     if (ended)
@@ -486,16 +562,47 @@ static int inf_fast(inflate_state *s)
     return !bad;
 }
 
+// The same loop built for the shifts and masks of BMI2 where the processor
+// has them, chosen when it runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
+{
+    return inf_fast_body(s);
+}
+
+static int inf_fast_plain(inflate_state *s)
+{
+    return inf_fast_body(s);
+}
+
+static int inf_fast(inflate_state *s)
+{
+    static const int bmi2 = __builtin_cpu_supports("bmi2");
+    return bmi2 ? inf_fast_bmi2(s) : inf_fast_plain(s);
+}
+#else
+static int inf_fast(inflate_state *s)
+{
+    return inf_fast_body(s);
+}
+#endif
+
 // Decodes one symbol with full checks of the input.
 static void inf_slow_symbol(inflate_state *s)
 {
     if (!need(s, 15))
         return;
     uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
-    take(s, (int)E_BITS(e));
+    if (E_KIND(e) == K_BASE && !need(s, (int)E_BITS(e)))
+        return;
+    uint32_t v = take(s, (int)E_BITS(e));
     switch (E_KIND(e)) {
     case K_LIT:
-        s->out[s->out_pos++] = (uint8_t)E_VAL(e);
+        if (s->mem && s->out_pos >= s->olim) {
+            s->error = 1;
+            return;
+        }
+        s->ob[s->out_pos++] = (uint8_t)E_VAL(e);
         s->produced++;
         return;
     case K_END:
@@ -507,10 +614,7 @@ static void inf_slow_symbol(inflate_state *s)
         s->error = 1;
         return;
     }
-    int ex = (int)E_EXTRA(e);
-    if (!need(s, ex))
-        return;
-    uint32_t len = E_VAL(e) + take(s, ex);
+    uint32_t len = E_VAL(e) + (v >> E_EXTRA(e));
     if (!need(s, 15))
         return;
     uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
@@ -518,30 +622,29 @@ static void inf_slow_symbol(inflate_state *s)
         s->error = 1;
         return;
     }
-    take(s, (int)E_BITS(d));
-    ex = (int)E_EXTRA(d);
-    if (!need(s, ex))
+    if (!need(s, (int)E_BITS(d)))
         return;
-    uint32_t distance = E_VAL(d) + take(s, ex);
-    if (distance > s->produced) {
+    v = take(s, (int)E_BITS(d));
+    uint32_t distance = E_VAL(d) + (v >> E_EXTRA(d));
+    if (distance > s->produced || (s->mem && len > s->olim - s->out_pos)) {
         s->error = 1;
         return;
     }
-    inf_copy_match(s->out, s->out_pos, len, distance);
+    inf_copy_exact(s->ob + s->out_pos, len, distance);
     s->out_pos += len;
     s->produced += len;
 }
 
 static void inf_stored(inflate_state *s)
 {
-    while (s->stored_left && s->out_pos < OUT_SIZE && s->bitcnt >= 8) {
-        s->out[s->out_pos++] = (uint8_t)take(s, 8);
+    while (s->stored_left && s->out_pos < s->olim && s->bitcnt >= 8) {
+        s->ob[s->out_pos++] = (uint8_t)take(s, 8);
         s->produced++;
         s->stored_left--;
     }
     if (s->bitcnt == 0)
         s->bitbuf = 0;  // what lay above are the input bytes read next
-    while (s->stored_left && s->out_pos < OUT_SIZE && !s->error) {
+    while (s->stored_left && s->out_pos < s->olim && !s->error) {
         if (s->in_idx == s->in_fill)
             inf_refill(s);
         if (s->error)
@@ -552,7 +655,7 @@ static void inf_stored(inflate_state *s)
                 s->error = 1;
                 return;
             }
-            s->out[s->out_pos++] = 0;
+            s->ob[s->out_pos++] = 0;
             s->produced++;
             s->stored_left--;
             continue;
@@ -560,9 +663,9 @@ static void inf_stored(inflate_state *s)
         size_t n = s->stored_left;
         if (n > avail)
             n = avail;
-        if (n > (size_t)OUT_SIZE - s->out_pos)
-            n = (size_t)OUT_SIZE - s->out_pos;
-        memcpy(s->out + s->out_pos, s->in + s->in_idx, n);
+        if (n > s->olim - s->out_pos)
+            n = s->olim - s->out_pos;
+        memcpy(s->ob + s->out_pos, s->in + s->in_idx, n);
         s->in_idx += n;
         s->out_pos += n;
         s->produced += n;
@@ -570,16 +673,19 @@ static void inf_stored(inflate_state *s)
     }
     if (s->stored_left == 0)
         s->mode = M_NEW;
+    else if (s->mem && s->out_pos >= s->olim)
+        s->error = 1;  // does not fit the caller's buffer
 }
 
-// Decodes until the output buffer is full, the stream ends or fails.
+// Decodes until the output buffer is full (streaming), the stream ends or
+// fails.
 static void inf_run(inflate_state *s)
 {
-    if (s->out_read == s->out_pos && s->out_pos >= OUT_SIZE) {
+    if (!s->mem && s->out_read == s->out_pos && s->out_pos >= OUT_SIZE) {
         memmove(s->out, s->out + s->out_pos - OUT_HIST, OUT_HIST);
         s->out_pos = s->out_read = OUT_HIST;
     }
-    while (!s->error && !s->done && s->out_pos < OUT_SIZE) {
+    while (!s->error && !s->done && (s->mem || s->out_pos < OUT_SIZE)) {
         if (s->mode == M_NEW) {
             if (s->final_seen) {
                 s->done = 1;
@@ -622,7 +728,7 @@ static void inf_run(inflate_state *s)
                 inf_refill(s);
             if (s->error)
                 break;
-            if (s->in_fill - s->in_idx >= 16) {
+            if (s->in_fill - s->in_idx >= 16 && s->out_pos < s->flim) {
                 inf_fast(s);
             } else {
                 inf_slow_symbol(s);
@@ -648,35 +754,28 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->lit = s->dist = nullptr;
     s->produced = 0;
     s->out_pos = s->out_read = 0;
+    s->ob = s->out;
+    s->olim = s->flim = OUT_SIZE;
+    s->mem = 0;
 }
 
 int64_t inst_inflate_mem(const void *src, size_t srclen, void *dst, size_t dstlen)
 {
+    // No buffers of its own: the output goes to dst.
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     if (!s)
         return -1;
     s->inbuf = nullptr;
+    s->out = nullptr;
     inf_reset(s, -1, 0, 0);
     s->in = (const uint8_t *)src;
     s->in_fill = srclen;
-    uint8_t *o = (uint8_t *)dst;
-    size_t total = 0;
-    int64_t result = -1;
-    for (;;) {
-        inf_run(s);
-        size_t n = s->out_pos - s->out_read;
-        if (n > dstlen - total)
-            break;
-        memcpy(o + total, s->out + s->out_read, n);
-        total += n;
-        s->out_read = s->out_pos;
-        if (s->error)
-            break;
-        if (s->done) {
-            result = (int64_t)total;
-            break;
-        }
-    }
+    s->ob = (uint8_t *)dst;
+    s->olim = dstlen;
+    s->flim = dstlen > OUT_SLACK ? dstlen - OUT_SLACK : 0;
+    s->mem = 1;
+    inf_run(s);
+    int64_t result = s->done && !s->error ? (int64_t)s->out_pos : -1;
     free(s);
     return result;
 }
@@ -685,11 +784,14 @@ inflate_state *inst_inflate_open(int fd, int64_t pos, uint64_t comp)
 {
     inflate_state *s = (inflate_state *)malloc(sizeof(inflate_state));
     uint8_t *in = s ? (uint8_t *)malloc(IN_SIZE) : nullptr;
-    if (!in) {
+    uint8_t *out = in ? (uint8_t *)malloc(OUT_SIZE + OUT_SLACK) : nullptr;
+    if (!out) {
+        free(in);
         free(s);
         return nullptr;
     }
     s->inbuf = in;
+    s->out = out;
     inf_reset(s, fd, pos, comp);
     return s;
 }
@@ -702,6 +804,7 @@ void inst_inflate_rewind(inflate_state *s)
 void inst_inflate_close(inflate_state *s)
 {
     free(s->inbuf);
+    free(s->out);
     free(s);
 }
 
