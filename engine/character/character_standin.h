@@ -146,4 +146,3 @@ void zol_scenery_trap_test(int objnum);
 #include "engine/character/hotkeys.h"
 #include "engine/character/levelup.h"
 #include "engine/character/xpmsg.h"
-#include "engine/spells/spellbook.h"

@@ -5,6 +5,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/character/character.h"
 #include "engine/character/character_standin.h"
+#include "engine/spells/spellbook.h"
 
 int zol_char_hot_key_spell(int k)
 {
