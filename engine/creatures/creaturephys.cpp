@@ -23,7 +23,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/wall.h"
-#include "engine/sound/sound_standin.h"
+#include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
@@ -798,7 +798,7 @@ void zol_creature_physics_sim(object *obj)
     if (!update_object_seg(obj))
         zol_obj_place(obj, &start);
     if (ai.act == 2)
-        zolfoot_creature(obj);
+        snd_foot_creature(obj);
     if (!(obj->flags & GONE))
         zol_lava_frame(obj, wall_hit ? ai.last_hit_seg : -1, wall_hit ? ai.last_hit_side : -1, fd <= ON_FLOOR);
 }

@@ -21,7 +21,6 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/soundreq.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/base/msgsink.h"
@@ -151,9 +150,9 @@ static fix player_miss(object *player, object *attacker, int weapon, int roll, i
     zol_xp_roll_say(attacker, player);
     if (zol_valid_creature(attacker)) {
         if (weapon < 0)
-            zol_miss_sound_creature(attacker, -1);
+            snd_miss_sound_creature(attacker, -1);
         else if (weapon_is_melee(weapon))
-            zol_miss_sound_creature(attacker, weapon);
+            snd_miss_sound_creature(attacker, weapon);
     }
     return 0;
 }

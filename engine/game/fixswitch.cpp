@@ -14,6 +14,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
 #include "engine/sound/digi.h"
+#include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spelleffects.h"
@@ -155,6 +156,10 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_ulno_manual),
     // The sound effects: placed one-shot sounds at their computed volume.
     {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
+    // Footsteps: a creature steps once per frame shown, the player's steps
+    // play centred.
+    {"Zol_fix_creature_steps", &Zol_fix_creature_steps, 1, "-origsound", {}},
+    {"Zol_fix_foot_pan", &Zol_fix_foot_pan, 1, "-origsound", {}},
     // The music: the level start's nearest command, separate music and
     // ambient tables of ZOL.WRP.
     {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},

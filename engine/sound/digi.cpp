@@ -13,6 +13,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/game/config.h"
 #include "engine/game/newdemo.h"
+#include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
@@ -773,5 +774,7 @@ void digi_bind_requests(void)
         .stop_all = digi_stop_all,
         .music_play = zolmusic_play,
         .music_stop = zolmusic_stop,
+        .foot_creature = zolfoot_creature,
+        .miss_creature = zol_miss_sound_creature,
     };
 }

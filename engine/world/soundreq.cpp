@@ -65,3 +65,15 @@ void snd_music_stop(void)
     if (Sound_req.music_stop)
         Sound_req.music_stop();
 }
+
+void snd_foot_creature(object *creature)
+{
+    if (Sound_req.foot_creature)
+        Sound_req.foot_creature(creature);
+}
+
+void snd_miss_sound_creature(object *creature, int weapon)
+{
+    if (Sound_req.miss_creature)
+        Sound_req.miss_creature(creature, weapon);
+}

@@ -7,6 +7,8 @@
 
 #include "engine/base/vecmat.h"
 
+struct object;
+
 struct sound_requests {
     int (*play_sample)(int sound, fix max_volume);
     int (*play_sample_once)(int sound, fix max_volume);
@@ -21,6 +23,8 @@ struct sound_requests {
     void (*stop_all)(void);
     int (*music_play)(int track, int loops, int percent);
     void (*music_stop)(void);
+    void (*foot_creature)(object *creature);
+    void (*miss_creature)(object *creature, int weapon);
 };
 extern sound_requests Sound_req;
 
@@ -43,6 +47,11 @@ void snd_stop_all(void);
 int snd_music_play(int track, int loops, int percent);
 // Stops the music track and the ambient loop.
 void snd_music_stop(void);
+
+// A creature's footstep on its walk frame.
+void snd_foot_creature(object *creature);
+// A creature's miss sound (weapon -1: natural attack).
+void snd_miss_sound_creature(object *creature, int weapon);
 
 // Sound numbers of the game's sound table used by the engine's rules.
 constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;
