@@ -323,11 +323,11 @@ TEST_F(CharCore, SavesOfAHalflingWithConstitution18)
     Zol_char.race = 4;
     Zol_char.con = 18;
     EXPECT_EQ(zol_char_player_save(4, 10, 15), 10) << "5 better";
-    EXPECT_EQ(zol_char_save_number(4), 15);
+    EXPECT_EQ(zol_char_save_number(4), 12) << "fighter 1: 17, 5 better";
     Zol_char.class1 = 1;
     Zol_gear_sash_worn = 1;
     EXPECT_EQ(zol_char_player_save(4, 10, 15), 8) << "7 better with the sash";
-    EXPECT_EQ(zol_char_save_number(4), 13);
+    EXPECT_EQ(zol_char_save_number(4), 5) << "mage 1: 12, 5 and 2 better";
     EXPECT_EQ(zol_char_player_save(0, 10, 15), 15) << "no bonus against paralysis";
     Zol_gear_sash_worn = 0;
     Zol_fix_ability_saves = 0;
