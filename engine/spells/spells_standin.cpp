@@ -124,10 +124,5 @@ void zol_spell_test_missile_from(int spell, int objnum)
     call_tracef("zol_spell_test_missile_from", "%d %d", spell, objnum);
 }
 void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
-void zol_spell_test_switch(int which, int value)
-{
-    call_tracef("zol_spell_test_switch", "%d %d", which, value);
-    if (which == 1)
-        zol_spell_test_save_fail(value);
-}
+void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
 void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }
