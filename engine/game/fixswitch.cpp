@@ -18,6 +18,7 @@
 #include "engine/sound/zolmusic.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spelleffects.h"
+#include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/actions.h"
@@ -154,6 +155,7 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_haste_friends),
     CMB(Zol_fix_rest_effects),
     CMB(Zol_fix_ulno_manual),
+    CMB(Zol_fix_prot_evil),
     // The sound effects: placed one-shot sounds at their computed volume.
     {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
     // Footsteps: a creature steps once per frame shown, the player's steps

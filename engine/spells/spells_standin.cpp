@@ -42,7 +42,8 @@ int zol_spell_prot_good_vs(const object *, const object *) { return 0; }
 int Spell_mirror_answer;
 int zol_spell_mirror_takes(object *, object *) { return Spell_mirror_answer; }
 int Spell_save_answer;
-int zol_spell_save_from(object *, int, object *) { return Spell_save_answer; }
+int Creature_cleric_answer;
+int zol_creature_cleric_level(const object *) { return Creature_cleric_answer; }
 int zol_caster_profile(const object *) { return 0; }
 int zol_caster_chill(const object *) { return 0; }
 void zol_spell_touch(int spell, object *target, object *)
@@ -100,7 +101,6 @@ void zol_spell_cast_on(int spell, object *target, object *caster)
 
 
 int zol_hold_refuse(void) { return 0; }
-int zol_spell_player_save_number(int) { return 20; }
 int zol_spell_minor_globe(const object *) { return 0; }
 void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
 void zol_spell_extra_end_all(object *obj) { call_tracef("zol_spell_extra_end_all", "%d", call_trace_obj(obj)); }

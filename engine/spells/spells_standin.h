@@ -10,6 +10,7 @@
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelleffects.h"
 #include "engine/spells/spelllog.h"
+#include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
 
 struct object;
@@ -71,9 +72,12 @@ int zol_spell_prot_good_vs(const object *target, const object *attacker);
 // A mirror image takes the blow: Spell_mirror_answer (0; tests set it).
 int zol_spell_mirror_takes(object *target, object *attacker);
 extern int Spell_mirror_answer;
-// A saving throw: Spell_save_answer (0, failed; tests set it).
-int zol_spell_save_from(object *target, int kind, object *source);
+// The saved answer of zol_spell_bolt_again's new save (0; tests set it).
 extern int Spell_save_answer;
+// A creature's cleric level (the creature caster values replace it):
+// Creature_cleric_answer (0; tests set it).
+int zol_creature_cleric_level(const object *creature);
+extern int Creature_cleric_answer;
 // A creature caster and its Chill Touch hands: none yet.
 int zol_caster_profile(const object *creature);
 int zol_caster_chill(const object *creature);
@@ -121,9 +125,6 @@ void zol_spell_cast_on(int spell, object *target, object *caster);
 // the creature casters and the self-tests replace these) ----
 // 1 when the held or sleeping player refuses an action (never yet).
 int zol_hold_refuse(void);
-// The player's saving-throw number of a category: 20 yet (the class
-// tables replace it).
-int zol_spell_player_save_number(int category);
 // Minor Globe on an object: never yet.
 int zol_spell_minor_globe(const object *obj);
 // The ends of the Fear view and of Ulno's Mnemonic Enhancer, and of the

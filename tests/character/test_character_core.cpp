@@ -323,11 +323,11 @@ TEST_F(CharCore, SavesOfAHalflingWithConstitution18)
     Zol_char.race = 4;
     Zol_char.con = 18;
     EXPECT_EQ(zol_char_player_save(4, 10, 15), 10) << "5 better";
-    EXPECT_EQ(zol_char_save_number(4), 15);
+    EXPECT_EQ(zol_char_save_number(4), 12) << "fighter 1: 17, 5 better";
     Zol_char.class1 = 1;
     Zol_gear_sash_worn = 1;
     EXPECT_EQ(zol_char_player_save(4, 10, 15), 8) << "7 better with the sash";
-    EXPECT_EQ(zol_char_save_number(4), 13);
+    EXPECT_EQ(zol_char_save_number(4), 5) << "mage 1: 12, 5 and 2 better";
     EXPECT_EQ(zol_char_player_save(0, 10, 15), 15) << "no bonus against paralysis";
     Zol_gear_sash_worn = 0;
     Zol_fix_ability_saves = 0;
@@ -606,7 +606,7 @@ TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
         "Zol_fix_luck_coin",     "Zol_fix_potion_frame", "Zol_fix_wizardry_ring",  "Zol_fix_time_wrap",
         "Zol_fix_spell_hours",   "Zol_fix_prayer_flags", "Zol_fix_damage_save",    "Zol_fix_spell_range",
         "Zol_fix_burning_hands", "Zol_fix_pesk_acid",    "Zol_fix_hold_undead_hd", "Zol_fix_haste_friends",
-        "Zol_fix_rest_effects",  "Zol_fix_ulno_manual"};
+        "Zol_fix_rest_effects",  "Zol_fix_ulno_manual",  "Zol_fix_prot_evil"};
     struct row {
         const char *option;
         std::vector<std::string> cleared;

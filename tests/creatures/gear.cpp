@@ -47,7 +47,7 @@ void gear_reset(void)
     Pearl_keep = 0;
     std::memset(Poison, 0, sizeof Poison);
     std::memset(Script_gflags, 0, sizeof Script_gflags);
-    Spell_save_answer = 0;
+    Priest_force_save = 0;
 }
 
 class Gear : public testing::Test {
@@ -65,6 +65,7 @@ protected:
     {
         Zol_log_sink = nullptr;
         gear_reset();
+        Priest_force_save = -1;
         objlayer_end();
     }
     // Reads the item lines and the creatures, corrects them as the table
@@ -335,7 +336,7 @@ TEST_F(GearRules, PoisonRestartsWithoutANewSave)
     EXPECT_EQ(kobold->shields, 5 * F1_0);
     EXPECT_EQ(Poison[k].seconds, 12);
     // Hit again: the 15 seconds start again, no save is rolled.
-    Spell_save_answer = 1;
+    Priest_force_save = 1;
     zol_gear_poison_hit(kobold, player, 95);
     EXPECT_EQ(Poison[k].seconds, 15);
     EXPECT_EQ(objlog_count("new gear: the poison of obj " + std::to_string(k) + " Kobold starts again"), 1);
@@ -348,7 +349,7 @@ TEST_F(GearRules, PoisonRestartsWithoutANewSave)
     EXPECT_EQ(objlog_count("new gear: obj " + std::to_string(k) + " Kobold saves against the poison"), 1);
     // A level start ends every poison: the next level's objects take the
     // same numbers and signatures.
-    Spell_save_answer = 0;
+    Priest_force_save = 0;
     zol_gear_poison_hit(kobold, player, 89);
     EXPECT_EQ(Poison[k].seconds, 15);
     zol_gear_level_start();
