@@ -7,6 +7,7 @@
 // Mixer_ready are atomics read without it.
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -160,12 +161,78 @@ int start_voice(const uint8_t *data8, const int16_t *data16, int samples, int ra
     return slot | (v->generation << 8);
 }
 
-// Adds one voice's frames to the accumulator.
+// Frames of a playing voice that need no check: each interpolates inside
+// the data and lies before the fade of a one-shot's end. Ramp: the gains
+// glide toward their targets frame by frame.
+template <bool Ramp, typename Sample>
+void mix_run(audio_voice *v, const Sample *data, float *acc, int frames)
+{
+    float gl = v->gain_left, gr = v->gain_right;
+    const float tl = v->target_left, tr = v->target_right;
+    uint64_t pos = v->position;
+    const uint64_t step = v->step;
+    for (int n = 0; n < frames; n++) {
+        if constexpr (Ramp) {
+            gl = glide(gl, tl);
+            gr = glide(gr, tr);
+        }
+        uint32_t i = (uint32_t)(pos >> 32);
+        float f = (float)(pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        float value;
+        if constexpr (sizeof(Sample) == 2) {
+            float a = data[i];
+            value = a + ((float)data[i + 1] - a) * f;
+        } else {
+            float a = (float)data[i];
+            float d = ((float)data[i + 1] - a) * f;
+            value = ((a - 128.0f) + d) * 256.0f;
+        }
+        acc[2 * n] += gl * value;
+        acc[2 * n + 1] += gr * value;
+        pos += step;
+    }
+    v->gain_left = gl;
+    v->gain_right = gr;
+    v->position = pos;
+}
+
+// Adds one voice's frames to the accumulator: in runs while it plays away
+// from its data's end, frame by frame with every check near the end and
+// while it stops.
 void mix_voice(audio_voice *v, float *acc, int frames)
 {
     const uint64_t end = (uint64_t)v->length << 32;
     const uint64_t fade_span = (uint64_t)Ramp_frames * v->step;
-    for (int n = 0; n < frames; n++) {
+    uint64_t steady_end = v->length > 0 ? (uint64_t)(v->length - 1) << 32 : 0;
+    if (!v->loop)
+        steady_end = end > fade_span ? std::min(steady_end, end - fade_span) : 0;
+    for (int n = 0; n < frames;) {
+        if (v->state == VOICE_PLAYING && v->position < steady_end) {
+            uint64_t room = (steady_end - v->position + v->step - 1) / v->step;
+            int run = room < (uint64_t)(frames - n) ? (int)room : frames - n;
+            bool ramp = v->gain_left != v->target_left || v->gain_right != v->target_right;
+            if (ramp) {
+                // The ramp ends within Ramp_frames; the rest of the run is steady.
+                run = std::min(run, Ramp_frames + 1);
+                if (v->data16)
+                    mix_run<true>(v, v->data16, acc + 2 * n, run);
+                else
+                    mix_run<true>(v, v->data8, acc + 2 * n, run);
+            } else if (v->data16) {
+                mix_run<false>(v, v->data16, acc + 2 * n, run);
+            } else {
+                mix_run<false>(v, v->data8, acc + 2 * n, run);
+            }
+            n += run;
+            if (v->position >= end) {
+                if (!v->loop) {
+                    v->state = VOICE_FREE;
+                    return;
+                }
+                v->position %= end;
+            }
+            continue;
+        }
         v->gain_left = glide(v->gain_left, v->target_left);
         v->gain_right = glide(v->gain_right, v->target_right);
         if (v->state == VOICE_STOPPING && v->gain_left == 0.0f && v->gain_right == 0.0f) {
@@ -196,6 +263,7 @@ void mix_voice(audio_voice *v, float *acc, int frames)
         }
         acc[2 * n] += v->gain_left * value;
         acc[2 * n + 1] += v->gain_right * value;
+        n++;
         v->position += v->step;
         if (v->position >= end) {
             if (!v->loop) {

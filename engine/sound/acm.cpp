@@ -27,13 +27,13 @@ struct acm_stream {
     const uint8_t *data;
     int32_t position;
     int32_t length;
-    uint32_t bits;
+    uint64_t bits;
     int32_t bit_count;
     int32_t levels, rows, cols;
     int32_t *block;
     int32_t *amp_table; // AMP_SIZE values
     int32_t *amp;       // amp_table + 32768: indexed -32768..32767
-    int32_t *wrap;      // two values a column for every pass
+    int32_t *wrap;      // two values a column for every pass (each pass: its w first values, then its w second)
     int32_t wrap_size;
     acm_read_fn read;
     void *user;
@@ -85,13 +85,29 @@ uint8_t next_byte(acm_stream *s)
     return 0;
 }
 
-uint32_t get_bits(acm_stream *s, int n)
+// Whole bytes from the input at hand while 8 more remain in it; near the
+// end of the input byte by byte as needed, so that a stream's end and the
+// zero bytes past it count as before.
+void refill_bits(acm_stream *s, int n)
 {
+    if (s->position + 8 <= s->length) {
+        while (s->bit_count <= 56) {
+            s->bits |= (uint64_t)s->data[s->position++] << s->bit_count;
+            s->bit_count += 8;
+        }
+        return;
+    }
     while (s->bit_count < n) {
-        s->bits |= (uint32_t)next_byte(s) << s->bit_count;
+        s->bits |= (uint64_t)next_byte(s) << s->bit_count;
         s->bit_count += 8;
     }
-    uint32_t v = s->bits & ((1u << n) - 1);
+}
+
+inline uint32_t get_bits(acm_stream *s, int n)
+{
+    if (s->bit_count < n)
+        refill_bits(s, n);
+    uint32_t v = (uint32_t)s->bits & ((1u << n) - 1);
     s->bits >>= n;
     s->bit_count -= n;
     return v;
@@ -226,8 +242,14 @@ bool read_block(acm_stream *s)
     int pwr = (int)get_bits(s, 4);
     int32_t val = (int32_t)get_bits(s, 16);
     int32_t span = 1 << pwr;
-    for (int32_t k = -span; k < span; k++)
-        s->amp[k] = (int32_t)((int64_t)k * val);
+    // amp[k] = k * val for -span <= k < span, by steps of val in wrapping
+    // arithmetic (the low 32 bits of each product; the loop vectorises).
+    uint32_t *a = reinterpret_cast<uint32_t *>(s->amp - span);
+    uint32_t x = (uint32_t)-span * (uint32_t)val;
+    for (int32_t i = 0; i < 2 * span; i++) {
+        a[i] = x;
+        x += (uint32_t)val;
+    }
     for (int c = 0; c < s->cols; c++) {
         if (!fill_column(s, c, (int)get_bits(s, 5))) {
             s->error = 1;
@@ -238,24 +260,40 @@ bool read_block(acm_stream *s)
 }
 
 // One lifting pass over count sub-rows of width w (pairs of sub-rows), with
-// two kept values a column in wrap. Wrapping arithmetic: a damaged stream
-// may overflow, which only garbles its own samples.
+// two kept values a column in wrap (w first values, then w second ones).
+// Wide passes go row by row, so that the columns run side by side; narrow
+// ones column by column with the kept values in registers. Wrapping
+// arithmetic: a damaged stream may overflow, which only garbles its own
+// samples.
 void lift(int32_t *wrap, int32_t *data, int w, int count)
 {
-    for (int i = 0; i < w; i++) {
-        uint32_t r0 = (uint32_t)wrap[2 * i], r1 = (uint32_t)wrap[2 * i + 1];
-        int32_t *p = data + i;
-        for (int j = 0; j < count / 2; j++) {
-            uint32_t x = (uint32_t)p[0];
-            uint32_t y = (uint32_t)p[w];
-            p[0] = (int32_t)(x + 2 * r1 + r0);
-            p[w] = (int32_t)(2 * x - y - r1);
-            r0 = x;
-            r1 = y;
-            p += 2 * w;
+    uint32_t *r0 = reinterpret_cast<uint32_t *>(wrap), *r1 = r0 + w;
+    if (w >= 8) {
+        uint32_t *p = reinterpret_cast<uint32_t *>(data);
+        for (int j = 0; j < count / 2; j++, p += 2 * w) {
+            uint32_t *q = p + w;
+            for (int i = 0; i < w; i++) {
+                uint32_t x = p[i], y = q[i];
+                p[i] = x + 2 * r1[i] + r0[i];
+                q[i] = 2 * x - y - r1[i];
+                r0[i] = x;
+                r1[i] = y;
+            }
         }
-        wrap[2 * i] = (int32_t)r0;
-        wrap[2 * i + 1] = (int32_t)r1;
+        return;
+    }
+    for (int i = 0; i < w; i++) {
+        uint32_t a = r0[i], b = r1[i];
+        uint32_t *p = reinterpret_cast<uint32_t *>(data) + i;
+        for (int j = 0; j < count / 2; j++, p += 2 * w) {
+            uint32_t x = p[0], y = p[w];
+            p[0] = x + 2 * b + a;
+            p[w] = 2 * x - y - b;
+            a = x;
+            b = y;
+        }
+        r0[i] = a;
+        r1[i] = b;
     }
 }
 

@@ -175,6 +175,16 @@ static void music_seeds()
     page.u8(1).str("vorbis").u32(0).u8(2).u32(44100).u32(0).u32(128000).u32(0).u8(0xB8).u8(1);
     seed("ogg", "identification-page", page.b);
     seed("ogg", "capture-only", bytes_of("OggS"));
+    seed("whammo", "three-loops", whammo_jrg({{0, 12}, {12, 20}, {32, 32}}));
+    std::vector<uint8_t> cut = whammo_jrg({{0, 12}});
+    cut.resize(cut.size() - 5);
+    seed("whammo", "cut", cut);
+    seed("whammo", "zero-length", whammo_jrg({{0, 12}, {12, 0}}));
+    seed("wrp_music", "fixture", std::string("0,0 -2,101 3\n0,1 -2,233 1\n"));
+    seed("wrp_music", "mixed", std::string("0,899 -2,198 9\n0,900 -2,101 1\n1,2 -2,105\n0,3 -1,205 2\r\n"
+                                            "0,4 -2,299\n0,5 -2,200 300\n-1,-1 -2,101\n"));
+    seed("songs", "fixture", std::string("; CD track and value of each song\n2 0\n3 1\n4 0\n"));
+    seed("songs", "long-lines", std::string(200, '7') + " 4294967295\n;" + std::string(90, 'x') + "\n-2147483648 1\n");
 }
 
 static void model_seeds()

@@ -28,6 +28,10 @@ TEST(MusicWavRun, WritesTheTrackThatPythonReads)
                                     "print(w.getnchannels(), w.getframerate(), w.getsampwidth(), w.getnframes())\"");
     EXPECT_EQ(py, "2 22050 2 220500\n");
     EXPECT_EQ(fs::file_size("out.wav"), 882044u);
+    if (command_output("command -v sox >/dev/null && echo y") == "y\n") {
+        std::string info = command_output("sox --i -r out.wav; sox --i -c out.wav; sox --i -s out.wav; sox --i -b out.wav");
+        EXPECT_EQ(info, "22050\n2\n220500\n16\n") << "sox reads the header as written";
+    }
 }
 
 TEST(MusicWavRun, AFullDiskExitsOneAndLeavesNoFile)

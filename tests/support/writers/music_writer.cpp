@@ -59,4 +59,5 @@ void write_fixture_music(const std::string &data_dir)
     write_file(data_dir + "/DISCO.JRG", disco_jrg({"Forest.acm", "", "", "TRACK03.ACM"}));
     write_file(data_dir + "/Forest.acm", acm_encode(music_tone(5000, 1, 60), 1, 11025, 32));
     write_file(data_dir + "/TRACK03.ACM", acm_encode(fixture_track3_samples(), 2, 22050, 32));
+    write_file(data_dir + "/ZOL.SNG", std::string("; CD track and value of each song\n2 0\n3 1\n4 0\n"));
 }

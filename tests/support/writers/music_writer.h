@@ -17,7 +17,7 @@ std::vector<int16_t> music_tone(int frames, int channels, int period);
 // The fixture's tracks: DISCO.JRG with entry 0 "Forest.acm" (mono, 11025
 // Hz), entry 3 "TRACK03.ACM" (stereo, 22050 Hz, 0.75 s), entry 1 empty;
 // WHAMMO.JRG and WHAMMO.DAT with three real loops; ZOL.WRP's music and
-// ambient lines for GSINN.
+// ambient lines for GSINN; ZOL.SNG with three songs.
 void write_fixture_music(const std::string &data_dir);
 // Frames of fixture track 3 and its samples (stereo, interleaved).
 std::vector<int16_t> fixture_track3_samples(void);
