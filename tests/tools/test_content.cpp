@@ -16,23 +16,6 @@ namespace {
 
 const std::string Program = TARVEN_CONTENT_EXE;
 
-std::vector<uint8_t> bytes(const std::string &s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-std::string text_of(const std::string &path)
-{
-    std::vector<uint8_t> b = read_file(path);
-    return std::string(b.begin(), b.end());
-}
-
 // A served folder, an install folder and a server on them.
 struct ContentSetup {
     std::string work = tools_temp_dir("content");
@@ -62,7 +45,7 @@ struct ContentSetup {
         write_manifest();
         return zip;
     }
-    void write_manifest() { write_file(srv + "/manifest.txt", bytes(manifest)); }
+    void write_manifest() { write_file(srv + "/manifest.txt", text_bytes(manifest)); }
     ContentRun run(const std::string &args, const std::string &env = "")
     {
         std::string ca = server.tls ? "CURL_CA_BUNDLE=" + server.ca + " " : "";
@@ -73,9 +56,9 @@ struct ContentSetup {
 
 std::vector<PackFile> texture_files()
 {
-    return {{"textures/set1/a.png", bytes("picture a")},
-            {"textures/set1/b.png", bytes("picture b, a little longer")},
-            {"textures/index.txt", bytes("set1\n")}};
+    return {{"textures/set1/a.png", text_bytes("picture a")},
+            {"textures/set1/b.png", text_bytes("picture b, a little longer")},
+            {"textures/index.txt", text_bytes("set1\n")}};
 }
 
 TEST(ContentCommandLine, UsageErrors)
@@ -102,7 +85,7 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
 {
     ContentSetup s;
     s.add_pack("textures", "2.0", "hd", texture_files(), {{{"textures/set2/a.png", "textures/set1/a.png"}}, {}, false});
-    s.add_pack("patch13", "1.3", "data", {{"ZOL.WRP", bytes("warps")}});
+    s.add_pack("patch13", "1.3", "data", {{"ZOL.WRP", text_bytes("warps")}});
 
     ContentRun r = s.run("list");
     EXPECT_EQ(r.code, 0) << r.text();
@@ -119,11 +102,11 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
     EXPECT_TRUE(r.has("INFO installed textures version 2.0"));
     EXPECT_TRUE(r.has("PROGRESS 100 Installed Upscaled textures"));
     EXPECT_TRUE(r.has("INFO installed patch13 version 1.3"));
-    EXPECT_EQ(text_of(s.hd("textures/set1/b.png")), "picture b, a little longer");
-    EXPECT_EQ(text_of(s.hd("textures/set2/a.png")), "picture a");
-    EXPECT_EQ(text_of(s.root + "/data/ZOL.WRP"), "warps");
-    EXPECT_FALSE(exists(s.root + "/content/download"));  // emptied and removed
-    std::string record = text_of(s.root + "/content/installed/textures.txt");
+    EXPECT_EQ(file_text(s.hd("textures/set1/b.png")), "picture b, a little longer");
+    EXPECT_EQ(file_text(s.hd("textures/set2/a.png")), "picture a");
+    EXPECT_EQ(file_text(s.root + "/data/ZOL.WRP"), "warps");
+    EXPECT_FALSE(path_exists(s.root + "/content/download"));  // emptied and removed
+    std::string record = file_text(s.root + "/content/installed/textures.txt");
     EXPECT_EQ(record, "version=2.0\ntarget=hd\ntitle=\n" + pack_file_list(texture_files()));
 
     r = s.run("list");
@@ -133,7 +116,7 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.has("PROGRESS 100 Checking textures: 3 of 3 files")) << r.text();
 
-    write_file(s.hd("textures/set1/b.png"), bytes("picture B, a little longer"));  // same size, other bytes
+    write_file(s.hd("textures/set1/b.png"), text_bytes("picture B, a little longer"));  // same size, other bytes
     r = s.run("verify textures");
     EXPECT_EQ(r.code, 7);
     EXPECT_TRUE(r.has("INFO damaged or missing: textures/set1/b.png")) << r.text();
@@ -143,15 +126,15 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
     r = s.run("repair textures");
     EXPECT_EQ(r.code, 0) << r.text();
     EXPECT_TRUE(r.has("INFO repairing textures"));
-    EXPECT_EQ(text_of(s.hd("textures/set1/b.png")), "picture b, a little longer");
+    EXPECT_EQ(file_text(s.hd("textures/set1/b.png")), "picture b, a little longer");
 
     r = s.run("remove textures");
     EXPECT_EQ(r.code, 0) << r.text();
     EXPECT_TRUE(r.has("PROGRESS 0 Removing Upscaled textures"));
     EXPECT_TRUE(r.has("INFO removed textures"));
-    EXPECT_FALSE(exists(s.hd("textures/set1")));
-    EXPECT_FALSE(exists(s.root + "/content/installed/textures.txt"));
-    EXPECT_TRUE(exists(s.hd("textures/set2/a.png")));  // names of _links.txt stay
+    EXPECT_FALSE(path_exists(s.hd("textures/set1")));
+    EXPECT_FALSE(path_exists(s.root + "/content/installed/textures.txt"));
+    EXPECT_TRUE(path_exists(s.hd("textures/set2/a.png")));  // names of _links.txt stay
 
     r = s.run("remove textures");
     EXPECT_EQ(r.code, 3);
@@ -237,20 +220,20 @@ TEST(ContentPacks, ArchiveEdgeCases)
     nolist.no_list = true;
     s.add_pack("nolist", "1", "hd", texture_files(), nolist);
     PackOptions extra;
-    extra.extra = {{"_private.txt", bytes("x")}, {"folder/", {}}};
-    s.add_pack("under", "1", "hd", {{"folder/_kept.txt", bytes("kept")}, {"two..dots.txt", bytes("dots")}}, extra);
-    s.add_pack("climb", "1", "hd", {{"a.txt", bytes("a")}, {"../x", bytes("outside")}});
+    extra.extra = {{"_private.txt", text_bytes("x")}, {"folder/", {}}};
+    s.add_pack("under", "1", "hd", {{"folder/_kept.txt", text_bytes("kept")}, {"two..dots.txt", text_bytes("dots")}}, extra);
+    s.add_pack("climb", "1", "hd", {{"a.txt", text_bytes("a")}, {"../x", text_bytes("outside")}});
     PackOptions badlink;
     badlink.links = {{"../../y", "a.txt"}};
-    s.add_pack("link", "1", "hd", {{"a.txt", bytes("a")}}, badlink);
-    write_file(s.srv + "/junk.zip", bytes("not a zip at all"));
-    s.manifest += manifest_line("junk", "1", "hd", "junk.zip", bytes("not a zip at all"));
+    s.add_pack("link", "1", "hd", {{"a.txt", text_bytes("a")}}, badlink);
+    write_file(s.srv + "/junk.zip", text_bytes("not a zip at all"));
+    s.manifest += manifest_line("junk", "1", "hd", "junk.zip", text_bytes("not a zip at all"));
     s.write_manifest();
 
     ContentRun r = s.run("install nolist");
     EXPECT_EQ(r.code, 5);
     EXPECT_EQ(r.lines.back(), "ERROR: The pack nolist.zip has no file list.");
-    EXPECT_FALSE(exists(s.root + "/content/download"));
+    EXPECT_FALSE(path_exists(s.root + "/content/download"));
 
     r = s.run("install junk");
     EXPECT_EQ(r.code, 5);
@@ -258,41 +241,41 @@ TEST(ContentPacks, ArchiveEdgeCases)
 
     r = s.run("install under");
     EXPECT_EQ(r.code, 0) << r.text();
-    EXPECT_EQ(text_of(s.hd("folder/_kept.txt")), "kept");
-    EXPECT_EQ(text_of(s.hd("two..dots.txt")), "dots");  // ".." inside a name is no climb
-    EXPECT_FALSE(exists(s.hd("_private.txt")));
-    EXPECT_FALSE(exists(s.hd("_files.txt")));
+    EXPECT_EQ(file_text(s.hd("folder/_kept.txt")), "kept");
+    EXPECT_EQ(file_text(s.hd("two..dots.txt")), "dots");  // ".." inside a name is no climb
+    EXPECT_FALSE(path_exists(s.hd("_private.txt")));
+    EXPECT_FALSE(path_exists(s.hd("_files.txt")));
 
     r = s.run("install climb");
     EXPECT_EQ(r.code, 5);
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot extract ../x of the pack climb (disk full?).");
-    EXPECT_FALSE(exists(s.root + "/x"));
-    EXPECT_FALSE(exists(s.hd("a.txt")));  // nothing of the pack was written
-    EXPECT_FALSE(exists(s.root + "/content/installed/climb.txt"));
+    EXPECT_FALSE(path_exists(s.root + "/x"));
+    EXPECT_FALSE(path_exists(s.hd("a.txt")));  // nothing of the pack was written
+    EXPECT_FALSE(path_exists(s.root + "/content/installed/climb.txt"));
 
     r = s.run("install link");
     EXPECT_EQ(r.code, 5);
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot make ../../y (disk full?).");
-    EXPECT_FALSE(exists(s.work + "/y"));
+    EXPECT_FALSE(path_exists(s.work + "/y"));
 }
 
 TEST(ContentPacks, ReinstallDropsFilesOfTheOldListAndKeepsSharedFolders)
 {
     ContentSetup s;
     s.add_pack("textures", "1", "hd", texture_files());
-    s.add_pack("ui", "1", "hd", {{"textures/set1/ui.png", bytes("ui")}});
+    s.add_pack("ui", "1", "hd", {{"textures/set1/ui.png", text_bytes("ui")}});
     ASSERT_EQ(s.run("install textures ui").code, 0);
     s.manifest.clear();
-    s.add_pack("textures", "2", "hd", {{"textures/set1/a.png", bytes("picture a2")}});
-    s.add_pack("ui", "1", "hd", {{"textures/set1/ui.png", bytes("ui")}});
+    s.add_pack("textures", "2", "hd", {{"textures/set1/a.png", text_bytes("picture a2")}});
+    s.add_pack("ui", "1", "hd", {{"textures/set1/ui.png", text_bytes("ui")}});
     ContentRun r = s.run("install textures");
     EXPECT_EQ(r.code, 0) << r.text();
-    EXPECT_EQ(text_of(s.hd("textures/set1/a.png")), "picture a2");
-    EXPECT_FALSE(exists(s.hd("textures/set1/b.png")));
-    EXPECT_FALSE(exists(s.hd("textures/index.txt")));
+    EXPECT_EQ(file_text(s.hd("textures/set1/a.png")), "picture a2");
+    EXPECT_FALSE(path_exists(s.hd("textures/set1/b.png")));
+    EXPECT_FALSE(path_exists(s.hd("textures/index.txt")));
     r = s.run("remove textures");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(text_of(s.hd("textures/set1/ui.png")), "ui");  // the folder of both packs stays
+    EXPECT_EQ(file_text(s.hd("textures/set1/ui.png")), "ui");  // the folder of both packs stays
 }
 
 TEST(ContentPacks, DamagedDownloads)
@@ -327,8 +310,8 @@ TEST(ContentPacks, DamagedDownloads)
         ASSERT_FALSE(r.lines.empty());
         EXPECT_EQ(r.lines.back(), c.last);
         EXPECT_EQ(r.count("ERROR: "), 1);
-        EXPECT_FALSE(exists(s.root + "/content/download")) << c.line;
-        EXPECT_FALSE(exists(s.root + "/hd"));
+        EXPECT_FALSE(path_exists(s.root + "/content/download")) << c.line;
+        EXPECT_FALSE(path_exists(s.root + "/hd"));
     }
 }
 
@@ -338,7 +321,7 @@ TEST(ContentPacks, DiskFullDuringTheDownload)
     std::vector<uint8_t> big = tools_text_bytes(300000, 5);
     s.add_pack("textures", "2.0", "hd", {{"big.bin", big}});
     std::string dl = s.work + "/keep.zip";
-    write_file(dl, bytes("the old download"));
+    write_file(dl, text_bytes("the old download"));
     ContentRun r;
     {
         FileSizeLimit limit(64 * 1024);
@@ -346,8 +329,8 @@ TEST(ContentPacks, DiskFullDuringTheDownload)
     }
     EXPECT_EQ(r.code, 2) << r.text();
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot write the download of " + s.server.url("textures.zip") + " (disk full?).");
-    EXPECT_FALSE(exists(dl + ".part"));
-    EXPECT_EQ(text_of(dl), "the old download");  // only its own .part is removed
+    EXPECT_FALSE(path_exists(dl + ".part"));
+    EXPECT_EQ(file_text(dl), "the old download");  // only its own .part is removed
 }
 
 // A pack written by python's zipfile (deflated): the files and _files.txt.
@@ -356,7 +339,7 @@ std::vector<uint8_t> py_pack(const std::string &work, const std::vector<PackFile
     std::string dir = work + "/pydir", zip = work + "/py.zip";
     tools_run("rm -rf " + dir + " " + zip + " && mkdir -p " + dir);
     std::string list = pack_file_list(files);
-    write_file(dir + "/_files.txt", bytes(list));
+    write_file(dir + "/_files.txt", text_bytes(list));
     std::string py = "import zipfile, os\nz = zipfile.ZipFile('" + zip + "', 'w', zipfile.ZIP_DEFLATED)\n"
                      "z.write('" + dir + "/_files.txt', '_files.txt')\n";
     for (const PackFile &f : files) {
@@ -364,7 +347,7 @@ std::vector<uint8_t> py_pack(const std::string &work, const std::vector<PackFile
         py += "z.write('" + dir + "/" + std::to_string(&f - &files[0]) + "', '" + f.path + "')\n";
     }
     py += "z.close()\n";
-    write_file(work + "/zip.py", bytes(py));
+    write_file(work + "/zip.py", text_bytes(py));
     EXPECT_EQ(tools_run("python3 " + work + "/zip.py"), 0);
     return read_file(zip);
 }
@@ -372,12 +355,12 @@ std::vector<uint8_t> py_pack(const std::string &work, const std::vector<PackFile
 TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldFileOnFailure)
 {
     ContentSetup s;
-    s.add_pack("textures", "1", "hd", {{"big.bin", bytes("old big")}, {"small.txt", bytes("old small")}});
+    s.add_pack("textures", "1", "hd", {{"big.bin", text_bytes("old big")}, {"small.txt", text_bytes("old small")}});
     ASSERT_EQ(s.run("install textures").code, 0);
     // An outside file linked to an installed name: the new version does not write through it.
     ASSERT_EQ(tools_run("echo outside > " + s.work + "/outside && ln -f " + s.work + "/outside " + s.hd("small.txt")),
               0);
-    std::vector<PackFile> v2 = {{"small.txt", bytes("new small")}, {"big.bin", std::vector<uint8_t>(3 << 20, 7)}};
+    std::vector<PackFile> v2 = {{"small.txt", text_bytes("new small")}, {"big.bin", std::vector<uint8_t>(3 << 20, 7)}};
     std::vector<uint8_t> zip = py_pack(s.work, v2);
     ASSERT_LT(zip.size(), 200000u);
     write_file(s.srv + "/textures.zip", zip);
@@ -390,10 +373,10 @@ TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldFileOnFailure)
     }
     EXPECT_EQ(r.code, 5) << r.text();
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot extract big.bin of the pack textures (disk full?).");
-    EXPECT_EQ(text_of(s.hd("big.bin")), "old big");  // the old file stays whole
-    EXPECT_FALSE(exists(s.hd("big.bin.tarven-new")));
-    EXPECT_EQ(text_of(s.work + "/outside"), "outside\n");
-    EXPECT_EQ(text_of(s.hd("small.txt")), "new small");
+    EXPECT_EQ(file_text(s.hd("big.bin")), "old big");  // the old file stays whole
+    EXPECT_FALSE(path_exists(s.hd("big.bin.tarven-new")));
+    EXPECT_EQ(file_text(s.work + "/outside"), "outside\n");
+    EXPECT_EQ(file_text(s.hd("small.txt")), "new small");
 
     r = s.run("install textures");
     EXPECT_EQ(r.code, 0) << r.text();
@@ -405,7 +388,7 @@ TEST(ContentPacks, VerifyNamesFiveOfManyDamagedFiles)
     ContentSetup s;
     std::vector<PackFile> files;
     for (int i = 0; i < 210; i++)
-        files.push_back({"f/" + std::to_string(i) + ".txt", bytes("file " + std::to_string(i))});
+        files.push_back({"f/" + std::to_string(i) + ".txt", text_bytes("file " + std::to_string(i))});
     s.add_pack("many", "1", "hd", files);
     ASSERT_EQ(s.run("install many").code, 0);
     for (int i = 0; i < 200; i++)
@@ -420,15 +403,15 @@ TEST(ContentPacks, VerifyNamesFiveOfManyDamagedFiles)
 TEST(ContentPacks, RecordLinesOutsideTheTargetAreNotUsed)
 {
     ContentSetup s;
-    write_file(s.work + "/victim", bytes("victim"));
-    std::string line = tools_sha256(bytes("victim")) + " 6 ../victim\n";
+    write_file(s.work + "/victim", text_bytes("victim"));
+    std::string line = tools_sha256(text_bytes("victim")) + " 6 ../victim\n";
     ASSERT_EQ(tools_run("mkdir -p " + s.root + "/content/installed"), 0);
-    write_file(s.root + "/content/installed/evil.txt", bytes("version=1\ntarget=hd\ntitle=\n" + line));
+    write_file(s.root + "/content/installed/evil.txt", text_bytes("version=1\ntarget=hd\ntitle=\n" + line));
     ContentRun r = s.run("verify evil");
     EXPECT_EQ(r.code, 7);
     EXPECT_TRUE(r.has("INFO damaged or missing: ../victim"));
     EXPECT_EQ(s.run("remove evil").code, 0);
-    EXPECT_EQ(text_of(s.work + "/victim"), "victim");
+    EXPECT_EQ(file_text(s.work + "/victim"), "victim");
 }
 
 TEST(ContentHttp, AnswersInMemory)
@@ -456,7 +439,7 @@ TEST(ContentHttp, TokenAndRedirects)
                  "plain\t2.0\thd\tto-http/textures.zip\t" + size + "\t" + sha + "\t0\t\n";
     s.write_manifest();
     write_file(s.root + "/content.ini",
-               bytes("[content]\nclient_token = secret\nuser_agent = Tester/2\n[update]\nreleases_url=\n"));
+               text_bytes("[content]\nclient_token = secret\nuser_agent = Tester/2\n[update]\nreleases_url=\n"));
 
     ContentRun r = s.run("install textures");
     EXPECT_EQ(r.code, 0) << r.text();
@@ -486,7 +469,7 @@ TEST(ContentHttp, TokenAndRedirects)
     EXPECT_EQ(plain, 2);  // the http one was never asked for
 
     // Without a header name no header goes, token or not.
-    write_file(s.root + "/content.ini", bytes("[content]\nclient_header=\nclient_token=secret\n"));
+    write_file(s.root + "/content.ini", text_bytes("[content]\nclient_header=\nclient_token=secret\n"));
     ASSERT_EQ(s.run("list").code, 0);
     req = s.server.requests();
     EXPECT_EQ(req.back().substr(0, req.back().rfind('\t')), "/manifest.txt\t-");

@@ -17,23 +17,6 @@ namespace {
 
 const std::string Program = TARVEN_CONTENT_EXE;
 
-std::vector<uint8_t> bytes(const std::string &s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-std::string text_of(const std::string &path)
-{
-    std::vector<uint8_t> b = read_file(path);
-    return std::string(b.begin(), b.end());
-}
-
 struct UpdateSetup {
     std::string work = tools_temp_dir("update");
     std::string srv = work + "/srv", root = work + "/root", tmp = work + "/tmp";
@@ -73,7 +56,7 @@ struct UpdateSetup {
     }
     // The release list with one release of that version and archive (size and
     // digest as given, or as served).
-    void releases(const std::string &json) { write_file(srv + "/releases.json", bytes(json)); }
+    void releases(const std::string &json) { write_file(srv + "/releases.json", text_bytes(json)); }
     std::string release_json(const std::string &tag, const std::string &file, const std::vector<uint8_t> &data,
                              bool pre = false, int64_t size = -1)
     {
@@ -95,7 +78,7 @@ struct UpdateSetup {
     bool wait_log(const std::string &text) const
     {
         for (int i = 0; i < 400; i++) {
-            if (text_of(log()).find(text) != std::string::npos)
+            if (file_text(log()).find(text) != std::string::npos)
                 return true;
             struct timespec ts = {0, 50 * 1000 * 1000};
             nanosleep(&ts, nullptr);
@@ -160,10 +143,10 @@ TEST(ContentRelease, UpdateCheck)
 TEST(ContentRelease, UpdateProgramUnpacksOverTheInstallation)
 {
     UpdateSetup s;
-    write_file(s.root + "/tarven.txt", bytes("old program"));
-    write_file(s.root + "/keep.cfg", bytes("settings"));
+    write_file(s.root + "/tarven.txt", text_bytes("old program"));
+    write_file(s.root + "/keep.cfg", text_bytes("settings"));
     // A stale file of an earlier run in the update folder goes first.
-    write_file(s.tmp + "/TARVEN-ZOL-update/stale", bytes("x"));
+    write_file(s.tmp + "/TARVEN-ZOL-update/stale", text_bytes("x"));
     std::vector<uint8_t> a = s.archive("rel.tar.gz", {{"./", "@dir"},
                                                       {"tarven.txt", "new program"},
                                                       {"data", "@dir"},
@@ -171,7 +154,7 @@ TEST(ContentRelease, UpdateProgramUnpacksOverTheInstallation)
                                                       {std::string(120, 'n') + "/long.txt", "long name"}});
     s.releases("[" + s.release_json("1.1", "rel.tar.gz", a) + "]");
     // A stand-in launcher that leaves a mark when it is started.
-    write_file(s.root + "/tarven-launcher", bytes("#!/bin/sh\necho started > \"$(dirname \"$0\")/launched\"\n"));
+    write_file(s.root + "/tarven-launcher", text_bytes("#!/bin/sh\necho started > \"$(dirname \"$0\")/launched\"\n"));
     chmod((s.root + "/tarven-launcher").c_str(), 0755);
 
     ContentRun r = s.run("update-program");
@@ -180,18 +163,18 @@ TEST(ContentRelease, UpdateProgramUnpacksOverTheInstallation)
     EXPECT_EQ(r.lines[1].rfind("RELEASE 1.1 ", 0), 0u);
     EXPECT_TRUE(r.has("PROGRESS 0 Downloading TARVEN-ZOL 1.1"));
     EXPECT_TRUE(r.has("INFO the setup program of 1.1 runs (SHA-256 " + tools_sha256(a) + ")")) << r.text();
-    EXPECT_FALSE(exists(s.tmp + "/TARVEN-ZOL-update/stale"));
-    ASSERT_TRUE(s.wait_log("The update is installed.")) << text_of(s.log());
-    EXPECT_EQ(text_of(s.root + "/tarven.txt"), "new program");
-    EXPECT_EQ(text_of(s.root + "/data/readme.txt"), "read me");
-    EXPECT_EQ(text_of(s.root + "/" + std::string(120, 'n') + "/long.txt"), "long name");
-    EXPECT_EQ(text_of(s.root + "/keep.cfg"), "settings");
+    EXPECT_FALSE(path_exists(s.tmp + "/TARVEN-ZOL-update/stale"));
+    ASSERT_TRUE(s.wait_log("The update is installed.")) << file_text(s.log());
+    EXPECT_EQ(file_text(s.root + "/tarven.txt"), "new program");
+    EXPECT_EQ(file_text(s.root + "/data/readme.txt"), "read me");
+    EXPECT_EQ(file_text(s.root + "/" + std::string(120, 'n') + "/long.txt"), "long name");
+    EXPECT_EQ(file_text(s.root + "/keep.cfg"), "settings");
     EXPECT_TRUE(s.wait_log("Started " + s.root + "/tarven-launcher"));
-    for (int i = 0; i < 200 && !exists(s.root + "/launched"); i++) {
+    for (int i = 0; i < 200 && !path_exists(s.root + "/launched"); i++) {
         struct timespec ts = {0, 50 * 1000 * 1000};
         nanosleep(&ts, nullptr);
     }
-    EXPECT_TRUE(exists(s.root + "/launched"));
+    EXPECT_TRUE(path_exists(s.root + "/launched"));
 }
 
 TEST(ContentRelease, UpdateProgramRefusals)
@@ -214,23 +197,23 @@ TEST(ContentRelease, UpdateProgramRefusals)
         EXPECT_EQ(r.code, 5) << r.text();
         EXPECT_EQ(r.lines.back().rfind(c.error, 0), 0u) << r.text();
         EXPECT_NE(r.lines.back().find("refused"), std::string::npos) << r.text();
-        EXPECT_FALSE(exists(s.root + "/a.txt"));
-        EXPECT_FALSE(exists(s.work + "/escape.txt"));
+        EXPECT_FALSE(path_exists(s.root + "/a.txt"));
+        EXPECT_FALSE(path_exists(s.work + "/escape.txt"));
     }
     // One byte short of the release's size: damaged, deleted, not run.
     s.releases("[" + s.release_json("1.1", "good.tar.gz", good, false, (int64_t)good.size() + 1) + "]");
     ContentRun r = s.run("update-program");
     EXPECT_EQ(r.code, 4) << r.text();
     EXPECT_NE(r.lines.back().find("is damaged or not the file of the release"), std::string::npos) << r.text();
-    EXPECT_FALSE(exists(s.tmp + "/TARVEN-ZOL-update/tarven-zol-1.1-linux-x86_64.tar.gz.part"));
-    EXPECT_FALSE(exists(s.tmp + "/TARVEN-ZOL-update/tarven-zol-1.1-linux-x86_64.tar.gz"));
+    EXPECT_FALSE(path_exists(s.tmp + "/TARVEN-ZOL-update/tarven-zol-1.1-linux-x86_64.tar.gz.part"));
+    EXPECT_FALSE(path_exists(s.tmp + "/TARVEN-ZOL-update/tarven-zol-1.1-linux-x86_64.tar.gz"));
 }
 
 TEST(ContentRelease, UpdateAll)
 {
     UpdateSetup s;
     auto pack = [&](const std::string &name, const std::string &text) {
-        std::vector<PackFile> files = {{name + "/f.txt", bytes(text)}};
+        std::vector<PackFile> files = {{name + "/f.txt", text_bytes(text)}};
         std::vector<uint8_t> zip = pack_build(files);
         write_file(s.srv + "/" + name + ".zip", zip);
         return zip;
@@ -239,7 +222,7 @@ TEST(ContentRelease, UpdateAll)
     std::string manifest = manifest_line("textures", "1", "hd", "textures.zip", t1) +
                            manifest_line("music", "1", "hd", "music.zip", m1) +
                            manifest_line("patch13", "1", "data", "patch13.zip", d1);
-    write_file(s.srv + "/manifest.txt", bytes(manifest));
+    write_file(s.srv + "/manifest.txt", text_bytes(manifest));
     ASSERT_EQ(s.run("install textures music patch13").code, 0);
 
     ContentRun r = s.run("update-all", false);
@@ -254,7 +237,7 @@ TEST(ContentRelease, UpdateAll)
     s.releases("[" + s.release_json("1.1", "rel.tar.gz", a) + "]");
     std::string bad = manifest_line("music", "2", "hd", "music.zip", m2);
     bad.replace(bad.find(tools_sha256(m2)), 64, std::string(64, '0'));
-    write_file(s.srv + "/manifest.txt", bytes(manifest_line("textures", "2", "hd", "textures.zip", t2) + bad +
+    write_file(s.srv + "/manifest.txt", text_bytes(manifest_line("textures", "2", "hd", "textures.zip", t2) + bad +
                                               manifest_line("patch13", "2", "data", "patch13.zip", d2)));
     r = s.run("update-all");
     EXPECT_EQ(r.code, 4) << r.text();
@@ -262,10 +245,10 @@ TEST(ContentRelease, UpdateAll)
                                   tools_sha256(m2) + ", size " + std::to_string(m2.size()) + "; expected " +
                                   std::string(64, '0') + ", size " + std::to_string(m2.size()) +
                                   ".). The program is updated after the packs: click Update all again.");
-    EXPECT_EQ(text_of(s.root + "/hd/textures/f.txt"), "t2");
-    EXPECT_EQ(text_of(s.root + "/hd/music/f.txt"), "m1");
-    EXPECT_EQ(text_of(s.root + "/data/patch13/f.txt"), "d1");  // data packs are not updated
-    EXPECT_FALSE(exists(s.log()));                             // nor the program
+    EXPECT_EQ(file_text(s.root + "/hd/textures/f.txt"), "t2");
+    EXPECT_EQ(file_text(s.root + "/hd/music/f.txt"), "m1");
+    EXPECT_EQ(file_text(s.root + "/data/patch13/f.txt"), "d1");  // data packs are not updated
+    EXPECT_FALSE(path_exists(s.log()));                             // nor the program
 
     // Progress of two packs (in the name order of their records) fills the
     // bar in two halves.

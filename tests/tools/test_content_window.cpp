@@ -19,23 +19,6 @@ namespace {
 const std::string Program = TARVEN_CONTENT_EXE;
 const std::string Built = TARVEN_BIN_DIR;
 
-std::vector<uint8_t> bytes(const std::string &s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-std::string text_of(const std::string &path)
-{
-    std::vector<uint8_t> b = read_file(path);
-    return std::string(b.begin(), b.end());
-}
-
 // Replaces the size field of a manifest line (the fifth).
 std::string with_size(const std::string &line, const std::string &size)
 {
@@ -77,14 +60,14 @@ struct WindowSetup {
         std::vector<uint8_t> zip = pack_build(files);
         write_file(srv + "/" + name + ".zip", zip);
         manifest += manifest_line(name, version, target, f, zip, title);
-        write_file(srv + "/manifest.txt", bytes(manifest));
+        write_file(srv + "/manifest.txt", text_bytes(manifest));
     }
     // A pack only listed, with the size field given.
     void add_listed(const std::string &name, const std::string &size, const std::string &title)
     {
-        std::string line = manifest_line(name, "1.0", "hd", name + ".zip", bytes(name), title);
+        std::string line = manifest_line(name, "1.0", "hd", name + ".zip", text_bytes(name), title);
         manifest += with_size(line.substr(0, line.size() - 1), size) + "\n";
-        write_file(srv + "/manifest.txt", bytes(manifest));
+        write_file(srv + "/manifest.txt", text_bytes(manifest));
     }
     ContentRun console(const std::string &args)
     {
@@ -95,7 +78,7 @@ struct WindowSetup {
     int window(const std::string &script, const std::string &args = "", const std::string &env = "SDL_VIDEO_DRIVER=offscreen",
                const std::string &url = "")
     {
-        write_file(work + "/script.txt", bytes(script));
+        write_file(work + "/script.txt", text_bytes(script));
         std::string cmd = "cd '" + work + "' && env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY " +
                           "-u all_proxy -u ALL_PROXY -u no_proxy -u NO_PROXY HOME='" + home + "' XDG_DATA_HOME='" +
                           home + "' TARVEN_UI_SCRIPT='" + work + "/script.txt' " + env + " timeout -s KILL 120 " +
@@ -103,7 +86,7 @@ struct WindowSetup {
                           " > '" + work + "/out.txt' 2>&1";
         return tools_run(cmd);
     }
-    std::string out() const { return text_of(work + "/out.txt"); }
+    std::string out() const { return file_text(work + "/out.txt"); }
     std::vector<uint8_t> shot(const std::string &name) const { return read_file(work + "/" + name); }
     std::string hd(const std::string &rel) const { return root + "/hd/" + rel; }
 };
@@ -126,12 +109,12 @@ void picture_check(const std::vector<uint8_t> &got, const std::string &name)
 
 std::vector<PackFile> texture_files()
 {
-    return {{"textures/set1/a.png", bytes("picture a")}, {"textures/index.txt", bytes("set1\n")}};
+    return {{"textures/set1/a.png", text_bytes("picture a")}, {"textures/index.txt", text_bytes("set1\n")}};
 }
 
 std::vector<PackFile> model_files()
 {
-    return {{"models/ogre.pof", bytes("an ogre")}};
+    return {{"models/ogre.pof", text_bytes("an ogre")}};
 }
 
 // Installed and up to date, an older version installed, packs of 2 MB,
@@ -141,13 +124,13 @@ void list_setup(WindowSetup &s)
 {
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
     s.add_pack("models", "1.0", "hd", model_files(), "Smoother models");
-    s.add_pack("patch13", "1.3", "data", {{"ZOL.WRP", bytes("warps")}}, "Patch 1.3 files");
+    s.add_pack("patch13", "1.3", "data", {{"ZOL.WRP", text_bytes("warps")}}, "Patch 1.3 files");
     ContentRun r = s.console("install textures models patch13");
     ASSERT_EQ(r.code, 0) << r.text();
     s.manifest.clear();
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
     s.add_pack("models", "1.1", "hd", model_files(), "Smoother models");
-    s.add_pack("patch13", "1.4", "data", {{"ZOL.WRP", bytes("warps")}}, "Patch 1.3 files");
+    s.add_pack("patch13", "1.4", "data", {{"ZOL.WRP", text_bytes("warps")}}, "Patch 1.3 files");
     s.add_listed("music", "1572864", "Music in high quality");
     s.add_listed("voices", "1048575", "Spoken dialogue");
     s.add_listed("extras", "0", "Extras");
@@ -171,16 +154,16 @@ TEST(ContentWindow, PackListInSpanishAndRemoveAfterTheQuestion)
 {
     WindowSetup s;
     list_setup(s);
-    ASSERT_TRUE(exists(s.hd("models/ogre.pof")));
+    ASSERT_TRUE(path_exists(s.hd("models/ogre.pof")));
     // The first row, "Quitar": its question, Yes, the job's end.
     EXPECT_EQ(s.window("wait 2 1\nkey down\nkey alt+q\nshot es.ppm\nkey return\nwait 2 2\nshot done.ppm\n",
                        "--lang es"),
               0)
         << s.out();
     picture_check(s.shot("es.ppm"), "content_es.ppm");
-    EXPECT_FALSE(exists(s.hd("models/ogre.pof")));
-    EXPECT_FALSE(exists(s.root + "/content/installed/models.txt"));
-    EXPECT_TRUE(exists(s.hd("textures/set1/a.png")));
+    EXPECT_FALSE(path_exists(s.hd("models/ogre.pof")));
+    EXPECT_FALSE(path_exists(s.root + "/content/installed/models.txt"));
+    EXPECT_TRUE(path_exists(s.hd("textures/set1/a.png")));
     EXPECT_FALSE(s.shot("done.ppm").empty());
 }
 
@@ -191,11 +174,11 @@ TEST(ContentWindow, UpdateAllUpdatesTheOlderPackOnly)
     // stay as they are.
     WindowSetup s;
     list_setup(s);
-    write_file(s.root + "/data/ZOL.WRP", bytes("patched by hand"));
+    write_file(s.root + "/data/ZOL.WRP", text_bytes("patched by hand"));
     EXPECT_EQ(s.window("wait 2 1\nkey alt+a\nwait 2 2\nshot done.ppm\n"), 0) << s.out();
-    EXPECT_EQ(text_of(s.root + "/content/installed/models.txt").rfind("version=1.1\n", 0), 0u);
-    EXPECT_EQ(text_of(s.root + "/content/installed/textures.txt").rfind("version=2.0\n", 0), 0u);
-    EXPECT_EQ(text_of(s.root + "/data/ZOL.WRP"), "patched by hand");
+    EXPECT_EQ(file_text(s.root + "/content/installed/models.txt").rfind("version=1.1\n", 0), 0u);
+    EXPECT_EQ(file_text(s.root + "/content/installed/textures.txt").rfind("version=2.0\n", 0), 0u);
+    EXPECT_EQ(file_text(s.root + "/data/ZOL.WRP"), "patched by hand");
     EXPECT_FALSE(s.shot("done.ppm").empty());
 }
 
@@ -205,15 +188,15 @@ TEST(ContentWindow, InstallAndCheckRepair)
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
     s.add_pack("models", "1.0", "hd", model_files(), "Smoother models");
     ASSERT_EQ(s.console("install textures").code, 0);
-    write_file(s.hd("textures/set1/a.png"), bytes("picture A"));
+    write_file(s.hd("textures/set1/a.png"), text_bytes("picture A"));
     // Row 1 (models) installed, then a click on row 0 (textures, damaged)
     // and its repair.
     EXPECT_EQ(s.window("wait 2 1\nkey down\nkey down\nkey alt+i\nwait 2 2\nclick 100 74\nkey alt+p\nwait 2 3\nshot end.ppm\n"),
               0)
         << s.out();
-    EXPECT_EQ(text_of(s.hd("models/ogre.pof")), "an ogre");
-    EXPECT_EQ(text_of(s.root + "/content/installed/models.txt").rfind("version=1.0\n", 0), 0u);
-    EXPECT_EQ(text_of(s.hd("textures/set1/a.png")), "picture a");
+    EXPECT_EQ(file_text(s.hd("models/ogre.pof")), "an ogre");
+    EXPECT_EQ(file_text(s.root + "/content/installed/models.txt").rfind("version=1.0\n", 0), 0u);
+    EXPECT_EQ(file_text(s.hd("textures/set1/a.png")), "picture a");
     picture_check(s.shot("end.ppm"), "content_repaired_en.ppm");
 }
 
@@ -224,12 +207,12 @@ TEST(ContentWindow, AFailedInstallShowsItsMessageInABoxInSpanish)
     // installed.
     WindowSetup s;
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
-    write_file(s.srv + "/textures.zip", pack_build({{"textures/set1/a.png", bytes("other bytes")}}));
+    write_file(s.srv + "/textures.zip", pack_build({{"textures/set1/a.png", text_bytes("other bytes")}}));
     EXPECT_EQ(s.window("wait 2 1\nkey down\nkey alt+i\nwait 2 2\nshot failed.ppm\nkey return\n", "--lang es"), 0)
         << s.out();
     picture_check(s.shot("failed.ppm"), "content_failed_es.ppm");
-    EXPECT_FALSE(exists(s.root + "/content/installed/textures.txt"));
-    EXPECT_FALSE(exists(s.hd("textures/set1/a.png")));
+    EXPECT_FALSE(path_exists(s.root + "/content/installed/textures.txt"));
+    EXPECT_FALSE(path_exists(s.hd("textures/set1/a.png")));
 }
 
 TEST(ContentWindow, WithoutTheServerTheInstalledPacksStayUsable)
@@ -252,13 +235,13 @@ TEST(ContentWindow, ClosingDuringAnInstallationAsksFirst)
 {
     WindowSetup s;
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures", "hold/textures.zip");
-    write_file(s.work + "/hold", bytes("x"));
+    write_file(s.work + "/hold", text_bytes("x"));
     // No first: the window stays (its picture is taken after); Yes: the
     // process ends while the download waits.
     EXPECT_EQ(s.window("wait 2 1\nkey down\nkey alt+i\nclose\nkey alt+n\nshot still.ppm\nclose\nkey return\n"), 0)
         << s.out();
     EXPECT_FALSE(s.shot("still.ppm").empty()) << "No kept the window";
-    EXPECT_FALSE(exists(s.root + "/content/installed/textures.txt"));
+    EXPECT_FALSE(path_exists(s.root + "/content/installed/textures.txt"));
     tools_run("rm -f '" + s.work + "/hold'");
 }
 
@@ -266,14 +249,14 @@ TEST(ContentWindow, UpdateProgramAsksThenClosesTheWindowAndTheUpdaterRuns)
 {
     WindowSetup s;
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
-    write_file(s.root + "/tarven.txt", bytes("old program"));
+    write_file(s.root + "/tarven.txt", text_bytes("old program"));
     ASSERT_EQ(tools_run("mkdir -p " + s.work + "/tmp && cd " + s.srv + " && python3 -c \"import io, tarfile\n"
                         "t = tarfile.open('rel.tar.gz', 'w:gz')\ni = tarfile.TarInfo('tarven.txt')\n"
                         "d = b'new program'\ni.size = len(d)\nt.addfile(i, io.BytesIO(d))\nt.close()\""),
               0);
     std::vector<uint8_t> a = read_file(s.srv + "/rel.tar.gz");
     write_file(s.srv + "/releases.json",
-               bytes("[{\"tag_name\": \"v1.1\", \"html_url\": \"https://example.org/r/1.1\", \"published_at\": "
+               text_bytes("[{\"tag_name\": \"v1.1\", \"html_url\": \"https://example.org/r/1.1\", \"published_at\": "
                      "\"2026-03-01T10:00:00Z\", \"prerelease\": false, \"assets\": [{\"name\": "
                      "\"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": \"" +
                      s.server.url("rel.tar.gz") + "\", \"size\": " + std::to_string(a.size()) +
@@ -287,10 +270,10 @@ TEST(ContentWindow, UpdateProgramAsksThenClosesTheWindowAndTheUpdaterRuns)
     picture_check(s.shot("found.ppm"), "content_release_en.ppm");
     EXPECT_TRUE(s.shot("after.ppm").empty()) << "the window stayed";
     std::string log = s.work + "/tmp/TARVEN-ZOL-update/setup.log";
-    for (int i = 0; i < 400 && text_of(log).find("The update is installed.") == std::string::npos; i++)
+    for (int i = 0; i < 400 && file_text(log).find("The update is installed.") == std::string::npos; i++)
         usleep(50000);
-    EXPECT_NE(text_of(log).find("The update is installed."), std::string::npos) << text_of(log);
-    EXPECT_EQ(text_of(s.root + "/tarven.txt"), "new program");
+    EXPECT_NE(file_text(log).find("The update is installed."), std::string::npos) << file_text(log);
+    EXPECT_EQ(file_text(s.root + "/tarven.txt"), "new program");
 }
 
 TEST(ContentWindow, CommandsStillNeedNoDisplay)
@@ -312,7 +295,7 @@ TEST(ContentWindow, ShowsItsWindowUnderX)
     // The X libraries that SDL loads and unloads again leave blocks the leak
     // checker cannot name, so it stays off for this run.
     std::string url = s.server.url();
-    write_file(s.work + "/script.txt", bytes("wait 2 1\nkey down\nkey down\nshot x11.ppm\n"));
+    write_file(s.work + "/script.txt", text_bytes("wait 2 1\nkey down\nkey down\nshot x11.ppm\n"));
     std::string cmd = "cd '" + s.work + "' && env -u http_proxy -u HTTP_PROXY HOME='" + s.home + "' XDG_DATA_HOME='" +
                       s.home + "' SDL_VIDEO_DRIVER=x11 ASAN_OPTIONS=detect_leaks=0 TARVEN_UI_SCRIPT='" + s.work +
                       "/script.txt' timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' " + Program +

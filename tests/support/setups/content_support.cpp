@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -171,4 +172,21 @@ ContentRun content_run(const std::string &program, const std::string &args, cons
         at = nl + 1;
     }
     return r;
+}
+
+std::vector<uint8_t> text_bytes(const std::string &s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+bool path_exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string file_text(const std::string &path)
+{
+    std::vector<uint8_t> b = read_file(path);
+    return std::string(b.begin(), b.end());
 }

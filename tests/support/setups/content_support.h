@@ -52,3 +52,9 @@ struct ContentRun {
 // Runs tarven-content with the arguments (a shell word list), standard error
 // dropped, the proxy variables cleared, env put in front; ended after 120 s.
 ContentRun content_run(const std::string &program, const std::string &args, const std::string &env = "");
+
+// The bytes of a text; whether a path names anything (a link counts as
+// itself); a file's bytes as text (empty when it cannot be read).
+std::vector<uint8_t> text_bytes(const std::string &s);
+bool path_exists(const std::string &path);
+std::string file_text(const std::string &path);
