@@ -7,38 +7,20 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/2d/gr.h"
-#include "engine/base/text.h"
-#include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
 #include "engine/behaviour/behaviour_standin.h"
-#include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
-#include "engine/data/texmerge.h"
-#include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
-#include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/game/scripted.h"
-#include "engine/ui/gamefont.h"
 #include "engine/world/object.h"
 #include "tests/fuzz/fuzz_support.h"
-
-static uint64_t Now_us = 1000000;
+#include "tests/fuzz/game_fuzz.h"
 
 static void no_present(const uint8_t *, int, int, int, const uint8_t *) {}
-// Each reading takes a little time, as on a real clock.
-static uint64_t clock_now(void) { return Now_us += 10; }
-static void clock_sleep(uint32_t ms) { Now_us += (uint64_t)ms * 1000; }
-static int clock_pump(void)
-{
-    Now_us += 100;
-    return 1;
-}
-static const timer_clock Clock = {clock_now, clock_sleep, clock_pump};
 
 // Once per process: the fixture's data behind the target's own folder, the
 // 2D layer on a platform that shows nothing, the engine texts, palette,
@@ -51,20 +33,7 @@ static void set_up(void)
         return;
     done = 1;
     std::snprintf(Zol_dirs[Zol_num_dirs++], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
-    Gr_platform = {no_present, clock_now, clock_sleep, clock_pump};
-    timer_set_clock(&Clock);
-    timer_init();
-    load_text();
-    gr_init(-1);
-    gr_set_mode(SM_320x200);
-    game_init_render_buffers(SM_320x200, 320, 200, 0, 0, 1);
-    zol_load_palette();
-    zol_load_fonts();
-    zol_load_tables();
-    g3_init();
-    texmerge_init(10);
-    init_game();
-    zol_objects_init();
+    game_fuzz_setup(no_present);
     build_mission_list(0);
     zol_load_level_data("CELLAR.LVL");
     Game_mode = GM_GAME_OVER;

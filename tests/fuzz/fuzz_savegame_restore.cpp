@@ -11,30 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/2d/gr.h"
 #include "engine/base/key.h"
-#include "engine/base/text.h"
-#include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
-#include "engine/creatures/objinit.h"
-#include "engine/data/bmread.h"
-#include "engine/data/texmerge.h"
-#include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
 #include "engine/game/gamecntl.h"
-#include "engine/game/gamescreen.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/game/scripted.h"
 #include "engine/game/state.h"
-#include "engine/ui/gamefont.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/game_fuzz.h"
 
-static uint64_t Now_us = 1000000;
 // Frames shown since the restore or the game began: past the fades and the
 // three frames, what shows them is a message box (a refusal's), which each
 // further frame answers with Esc.
@@ -48,15 +39,6 @@ static void no_present(const uint8_t *, int, int, int, const uint8_t *)
         key_handler(KEY_ESC, 0);
     }
 }
-// Each reading takes a little time, as on a real clock.
-static uint64_t clock_now(void) { return Now_us += 10; }
-static void clock_sleep(uint32_t ms) { Now_us += (uint64_t)ms * 1000; }
-static int clock_pump(void)
-{
-    Now_us += 100;
-    return 1;
-}
-static const timer_clock Clock = {clock_now, clock_sleep, clock_pump};
 
 [[noreturn]] static void finding(const char *what, int objnum)
 {
@@ -103,20 +85,7 @@ static void start_game(void)
 {
     Zol_num_dirs = 2;
     std::snprintf(Zol_dirs[1], sizeof Zol_dirs[1], "%s", TARVEN_FIXTURE_DIR "/data");
-    Gr_platform = {no_present, clock_now, clock_sleep, clock_pump};
-    timer_set_clock(&Clock);
-    timer_init();
-    load_text();
-    gr_init(-1);
-    gr_set_mode(SM_320x200);
-    game_init_render_buffers(SM_320x200, 320, 200, 0, 0, 1);
-    zol_load_palette();
-    zol_load_fonts();
-    zol_load_tables();
-    g3_init();
-    texmerge_init(10);
-    init_game();
-    zol_objects_init();
+    game_fuzz_setup(no_present);
     std::snprintf(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, "FUZZ");
     Zol_direct_start = 1;
     Cheats_enabled = 0;
