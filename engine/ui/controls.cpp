@@ -36,10 +36,26 @@ struct ctl_inputs {
     int mouse_buttons;
 };
 
+// The reads of the record, and the read in which each key last gave its
+// time.
+static uint32_t Read_count;
+static uint32_t Key_read_at[256];
+
+// Under a fixed frame rate a key down at any time of a frame counts as down
+// for the whole frame, so that what it moves follows the frames, not the
+// wall clock; as with real times, only its first reading in a frame gets it.
 static fix key_time(const ctl_inputs &in, int item)
 {
     int c = kc_keyboard[item].value;
-    return c == NONE ? 0 : key_down_time(c) * in.h;
+    if (c == NONE)
+        return 0;
+    fix t = key_down_time(c);
+    if (timer_fixed_fps()) {
+        int first = Key_read_at[c] != Read_count;
+        Key_read_at[c] = Read_count;
+        t = first && (keyd_pressed[c] || t > 0) ? FrameTime : 0;
+    }
+    return t * in.h;
 }
 
 static int key_held(int item)
@@ -184,6 +200,7 @@ static fix saturate_add(fix a, fix b)
 
 void controls_read_all(void)
 {
+    Read_count++;
     fix pitch = Controls.pitch, heading = Controls.heading;
     std::memset(&Controls, 0, sizeof Controls);
     Controls.pitch = pitch;

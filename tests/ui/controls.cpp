@@ -584,6 +584,30 @@ TEST_F(ControlRecord, LongFramesAreReportedAndClampedAndDeleteClearsAll)
     key_handler(K_DEL, 0);
 }
 
+TEST_F(ControlRecord, UnderAFixedFrameRateAHeldKeyMovesByFramesNotByTheClock)
+{
+    set_args({"-fixedfps", "30"});
+    kc_keyboard[38].value = K_A; // thrust's key read a second time in the step
+    key_handler(K_A, 1);
+    // However long the frames take on the clock, each one thrusts by its
+    // frame time; the second reading of the key gets nothing.
+    for (uint64_t us : {1000ull, 33333ull, 250000ull, 0ull}) {
+        Now_us += us;
+        controls_read_all();
+        EXPECT_EQ(Controls.thrust, FrameTime) << us;
+    }
+    EXPECT_EQ(Cruise_speed, 0) << "the cruise key's reading came second";
+    // Released within a frame: that frame still counts, the next not.
+    Now_us += 5000;
+    key_handler(K_A, 0);
+    controls_read_all();
+    EXPECT_EQ(Controls.thrust, FrameTime);
+    Now_us += 5000;
+    controls_read_all();
+    EXPECT_EQ(Controls.thrust, 0);
+    set_args({});
+}
+
 TEST_F(ControlRecord, CruiseStaysWithinItsRangeAndYieldsToThrust)
 {
     // Keys that drive nothing else (a key read twice in a step gives its
