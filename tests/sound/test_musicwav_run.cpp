@@ -34,6 +34,19 @@ TEST(MusicWavRun, WritesTheTrackThatPythonReads)
     }
 }
 
+TEST(MusicWavRun, TheReplacementTrackOfTheHighDetailSetPlaysWhenChosen)
+{
+    if (!fs::exists(std::string(TARVEN_FIXTURE_DIR) + "/data/hd/music/TRACK03.ogg"))
+        GTEST_SKIP() << "the fixture was made without oggenc";
+    ScratchCwd cwd("musicwav-ogg");
+    std::string out = command_output(game("-musicwav 3 out.wav 2 -safemusic; echo rc=$?"));
+    EXPECT_NE(out.find("MUSIC: wrote out.wav: 'TRACK03.ACM' (replacement), 22050 Hz, 2 channels"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("rc=0"), std::string::npos) << out;
+    out = command_output(game("-musicwav 3 out.wav 2 -nosafemusic; echo rc=$?"));
+    EXPECT_NE(out.find("MUSIC: wrote out.wav: 'TRACK03.ACM', 22050 Hz"), std::string::npos) << out;
+}
+
 TEST(MusicWavRun, AFullDiskExitsOneAndLeavesNoFile)
 {
     ScratchCwd cwd("musicwav-full");

@@ -4,6 +4,9 @@
 #include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/bytes.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 std::vector<uint8_t> disco_jrg(const std::vector<std::string> &names)
 {
     ByteWriter w;
@@ -60,4 +63,26 @@ void write_fixture_music(const std::string &data_dir)
     write_file(data_dir + "/Forest.acm", acm_encode(music_tone(5000, 1, 60), 1, 11025, 32));
     write_file(data_dir + "/TRACK03.ACM", acm_encode(fixture_track3_samples(), 2, 22050, 32));
     write_file(data_dir + "/ZOL.SNG", std::string("; CD track and value of each song\n2 0\n3 1\n4 0\n"));
+}
+
+int write_fixture_music_replacement(const std::string &hd_dir)
+{
+    // A WAV of a lower tone than the track's, encoded by oggenc.
+    std::vector<int16_t> tone = music_tone(22050, 2, 150);
+    ByteWriter w;
+    uint32_t bytes = (uint32_t)(tone.size() * 2);
+    w.str("RIFF").u32(36 + bytes).str("WAVEfmt ").u32(16).u16(1).u16(2).u32(22050).u32(22050 * 4).u16(4).u16(16);
+    w.str("data").u32(bytes);
+    for (int16_t v : tone)
+        w.u16((uint16_t)v);
+    std::string wav = hd_dir + "/music/TRACK03.wav", ogg = hd_dir + "/music/TRACK03.ogg";
+    write_file(wav, w.b);
+    int rc = std::system(("oggenc -Q -q 2 -o '" + ogg + "' '" + wav + "' 2>/dev/null").c_str());
+    std::remove(wav.c_str());
+    if (rc != 0) {
+        std::remove(ogg.c_str());
+        std::fprintf(stderr, "make-fixture: oggenc did not run; the fixture has no replacement music track\n");
+        return 0;
+    }
+    return 1;
 }

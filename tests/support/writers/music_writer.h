@@ -19,5 +19,8 @@ std::vector<int16_t> music_tone(int frames, int channels, int period);
 // WHAMMO.JRG and WHAMMO.DAT with three real loops; ZOL.WRP's music and
 // ambient lines for GSINN; ZOL.SNG with three songs.
 void write_fixture_music(const std::string &data_dir);
+// The high-detail set's replacement of track 3 (music/TRACK03.ogg, a tone
+// at 22050 Hz, stereo), made by oggenc; 0 with a notice when oggenc fails.
+int write_fixture_music_replacement(const std::string &hd_dir);
 // Frames of fixture track 3 and its samples (stereo, interleaved).
 std::vector<int16_t> fixture_track3_samples(void);
