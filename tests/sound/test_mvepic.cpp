@@ -185,11 +185,11 @@ TEST(MvePicture, FormChoiceReadsTheRightNumberOfBytes)
 
 TEST(MvePicture, DataEndingInsideARawBlockReadAsZerosToTheLastBlock)
 {
-    // Block 0 raw with 10 of its 64 bytes, then a colour block and a copy
-    // from the previous picture (which is zeros): all 0, then the failure.
+    // Block 0 raw with 10 of its 64 bytes, then two colour blocks: all 0,
+    // then the failure.
     MveWriter w;
     w.video_setup(3, 1).map({14, 14, 14}).picture(0, {9, 9, 9}).show().end_chunk();
-    w.map({11, 14, 0}).picture(1, std::vector<uint8_t>(10, 0x42)).show().end_chunk();
+    w.map({11, 14, 14}).picture(1, std::vector<uint8_t>(10, 0x42)).show().end_chunk();
     mve_decoder d;
     ASSERT_EQ(mve_open(&d, w.out.data(), w.out.size()), 0);
     ASSERT_EQ(mve_next_frame(&d), 1);
