@@ -111,17 +111,18 @@ TEST(MovieRun, UpscaledPicturesShowUntilTheirVideoEnds)
     EXPECT_NEAR(c[2], 82, 1);
     EXPECT_TRUE(std::equal(p.rgb.begin(), p.rgb.begin() + 3, c)) << "flat";
 
-    GameResult all = play(g, {"-hddir", hd, "-moviefast", "-movieshot", "last.ppm"});
+    GameDir g2("movierun-hdend");
+    GameResult all = play(g2, {"-hddir", hd, "-moviefast", "-movieshot", "last.ppm"});
     EXPECT_NE(all.out.find("Wrote last.ppm (movie FLAM1.MVE frame 12)\n"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find(", 6 upscaled pictures\n"), std::string::npos) << all.out;
-    std::string log = read_text(find_log(g.path("cwd/logs")));
+    std::string log = read_text(find_log(g2.path("cwd/logs")));
     size_t n = 0;
     for (size_t at = 0; (at = log.find("MOVIE: the upscaled movie ends at picture 6 of FLAM1.MVE", at)) != std::string::npos;
          at++)
         n++;
     EXPECT_EQ(n, 6u) << log;
     EXPECT_NE(log.find("MOVIE: upscaled movie "), std::string::npos);
-    ppm_image last = ppm_read(g.path("cwd/last.ppm"));
+    ppm_image last = ppm_read(g2.path("cwd/last.ppm"));
     EXPECT_EQ(last.w, 320);
     EXPECT_TRUE(last.rgb == movie_rgb(11)) << "the 8-bit pictures after the upscaled ones";
 }
