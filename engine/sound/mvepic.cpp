@@ -41,15 +41,24 @@ inline void store_block(uint8_t *dst, int pitch, const uint8_t *blk)
         std::memcpy(dst + (size_t)r * pitch, blk + r * 8, 8);
 }
 
+// Moves an 8 x 8 block: the eight rows are loaded, then stored (source and
+// destination never overlap).
+inline void move_block(uint8_t *dst, const uint8_t *src, size_t pitch)
+{
+    uint64_t row[8];
+    for (int r = 0; r < 8; r++)
+        std::memcpy(&row[r], src + r * pitch, 8);
+    for (int r = 0; r < 8; r++)
+        std::memcpy(dst + r * pitch, &row[r], 8);
+}
+
 // Copies the block at (x + dx, y + dy) of src when it lies wholly inside.
 inline void copy_block(uint8_t *dst, const uint8_t *src, int w, int h, int x, int y, int dx, int dy)
 {
     int sx = x + dx, sy = y + dy;
-    if (sx < 0 || sy < 0 || sx + 8 > w || sy + 8 > h)
+    if ((unsigned)sx > (unsigned)(w - 8) || (unsigned)sy > (unsigned)(h - 8))
         return;
-    const uint8_t *s = src + (size_t)sy * w + sx;
-    for (int r = 0; r < 8; r++)
-        std::memcpy(dst + (size_t)r * w, s + (size_t)r * w, 8);
+    move_block(dst, src + (size_t)sy * w + sx, (size_t)w);
 }
 
 // The copy offsets of encoding 2 (encoding 3 negates them).
@@ -218,7 +227,7 @@ int mve_decode_picture(mve_decoder *d, const uint8_t *data, size_t len)
             int dx = 0, dy = 0;
             switch (enc) {
             case 0:
-                copy_block(dst, prev + (size_t)y * w + x, w, h, 0, 0, 0, 0);
+                move_block(dst, prev + (size_t)y * w + x, (size_t)w);
                 break;
             case 1:
             case 6:

@@ -82,6 +82,23 @@ void BM_MoviePlainCopyOfThePicture(benchmark::State &state)
 }
 BENCHMARK(BM_MoviePlainCopyOfThePicture);
 
+// The same bytes moved as the decoder moves them, block by block in rows of
+// 8 bytes, with no decoding.
+void BM_MoviePlainCopyInBlockRows(benchmark::State &state)
+{
+    Pictures p;
+    const int w = BW * 8;
+    for (auto _ : state) {
+        for (int y = 0; y < BH * 8; y += 8)
+            for (int x = 0; x < w; x += 8)
+                for (int r = 0; r < 8; r++)
+                    std::memcpy(p.d.pic[0] + (size_t)(y + r) * w + x, p.d.pic[1] + (size_t)(y + r) * w + x, 8);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * BW * BH * 64);
+}
+BENCHMARK(BM_MoviePlainCopyInBlockRows);
+
 void BM_MoviePictureOfEveryEncoding(benchmark::State &state)
 {
     Pictures p;

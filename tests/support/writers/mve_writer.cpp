@@ -9,14 +9,11 @@
 #include "tests/support/writers/lang_writers.h"
 #include "tests/support/writers/m1v_writer.h"
 
-static const char Signature[] = "Vostremar MVE File";
+// "Vostremar MVE File", 0x1A 0x00, then 26, 0x0100 and 0x1133.
+static const uint8_t Header[26] = {'V', 'o', 's', 't', 'r', 'e', 'm', 'a', 'r', ' ', 'M', 'V', 'E',
+                                   ' ', 'F', 'i', 'l', 'e', 0x1A, 0x00, 0x1A, 0x00, 0x00, 0x01, 0x33, 0x11};
 
-MveWriter::MveWriter()
-{
-    out.assign(Signature, Signature + 18);
-    const uint8_t tail[] = {0x1A, 0x00, 0x1A, 0x00, 0x00, 0x01, 0x33, 0x11};
-    out.insert(out.end(), tail, tail + sizeof tail);
-}
+MveWriter::MveWriter() : out(Header, Header + sizeof Header) {}
 
 MveWriter &MveWriter::op(int number, int version, const std::vector<uint8_t> &data)
 {
