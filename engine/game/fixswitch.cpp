@@ -168,7 +168,7 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},
     {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
     // The movies: the flame and credits movies ignore input for 1.5 s.
-    {"Zol_fix_movie_skip", &Zol_fix_movie_skip, 1, nullptr, {"-origmovieskip"}},
+    {"Zol_fix_movie_skip", &Zol_fix_movie_skip, 1, "-origmovieskip", {}},
 };
 
 #undef OBJ

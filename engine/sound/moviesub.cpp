@@ -6,6 +6,7 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 
 const subtitle_cue *Sub_cues;
@@ -28,6 +29,14 @@ const subtitle_cue *movie_subtitle_cue(int t_ms)
     return nullptr;
 }
 
+// The font goes with the program's close (it is not loaded again).
+static void close_font(void)
+{
+    if (Sub_font)
+        gr_close_font(Sub_font);
+    Sub_font = nullptr;
+}
+
 static void load_font(void)
 {
     if (Sub_font_tried)
@@ -40,6 +49,7 @@ static void load_font(void)
     Sub_font = gr_init_font(path);
     if (grd_curcanv)
         grd_curcanv->cv_font = keep;
+    shutdown_register(close_font);
 }
 
 int movie_subtitle_prepare(int t_ms, int w, int h)

@@ -9,10 +9,10 @@
 
 #include "engine/base/lebytes.h"
 
-// "Vostremar MVE File", 0x1A 0x00, then 26, 0x0100 and 0x1133.
-const uint8_t Mve_header[MVE_HEADER_SIZE] = {'V', 'o', 's', 't', 'r', 'e', 'm', 'a', 'r', ' ', 'M', 'V', 'E',
-                                             ' ', 'F', 'i', 'l', 'e', 0x1A, 0x00, 0x1A, 0x00, 0x00, 0x01,
-                                             0x33, 0x11};
+// What follows the signature: 0x1A 0x00, then 26, 0x0100 and 0x1133.
+static const uint8_t Header_tail[MVE_HEADER_SIZE - MVE_SIGNATURE_LEN] = {0x1A, 0x00, 0x1A, 0x00,
+                                                                          0x00, 0x01, 0x33, 0x11};
+static_assert(MVE_SIGNATURE_LEN == 18);
 
 enum mve_opcode {
     MVE_OP_END = 0x00,
@@ -57,14 +57,7 @@ struct dpcm_table {
     }
 };
 static constexpr dpcm_table Dpcm_table;
-const int16_t Dpcm_delta[256] = {
-#define R8(i) Dpcm_table.v[i], Dpcm_table.v[i + 1], Dpcm_table.v[i + 2], Dpcm_table.v[i + 3], \
-              Dpcm_table.v[i + 4], Dpcm_table.v[i + 5], Dpcm_table.v[i + 6], Dpcm_table.v[i + 7]
-#define R64(i) R8(i), R8(i + 8), R8(i + 16), R8(i + 24), R8(i + 32), R8(i + 40), R8(i + 48), R8(i + 56)
-    R64(0), R64(64), R64(128), R64(192)
-#undef R64
-#undef R8
-};
+const int16_t *const Dpcm_delta = Dpcm_table.v;
 static_assert(Dpcm_table.v[129] == 1 && Dpcm_table.v[130] == 5481 && Dpcm_table.v[255] == -1);
 
 // Ends the movie with "<text> (file offset <n>)"; -1.
@@ -78,7 +71,8 @@ static int mve_fail(mve_decoder *d, const char *text, uint64_t offset)
 int mve_open(mve_decoder *d, const uint8_t *data, size_t size)
 {
     std::memset(d, 0, sizeof *d);
-    if (!data || size < (size_t)MVE_HEADER_SIZE || std::memcmp(data, Mve_header, MVE_HEADER_SIZE) != 0)
+    if (!data || size < (size_t)MVE_HEADER_SIZE || std::memcmp(data, MVE_SIGNATURE, MVE_SIGNATURE_LEN) != 0 ||
+        std::memcmp(data + MVE_SIGNATURE_LEN, Header_tail, sizeof Header_tail) != 0)
         return -1;
     d->data = data;
     d->size = size;

@@ -11,8 +11,9 @@
 
 // The 26-byte file header: the signature text, 0x1A 0x00, then the header
 // size 0x001A, 0x0100 and 0x1133, little-endian.
+constexpr char MVE_SIGNATURE[] = "Vostremar MVE File";
+constexpr int MVE_SIGNATURE_LEN = sizeof MVE_SIGNATURE - 1;
 constexpr int MVE_HEADER_SIZE = 26;
-extern const uint8_t Mve_header[MVE_HEADER_SIZE];
 constexpr int MVE_ERROR_SIZE = 128;
 constexpr int MVE_MAX_BLOCKS = 512; // picture width and height in 8-pixel blocks
 
@@ -49,8 +50,8 @@ struct mve_decoder {
     int32_t new_picture;
 };
 
-// The compressed sound's step table.
-extern const int16_t Dpcm_delta[256];
+// The compressed sound's step table: 256 entries, one per byte.
+extern const int16_t *const Dpcm_delta;
 
 // Clears the record; -1 when the data are shorter than the header or differ
 // from it, else 0 with the reader at the first chunk.

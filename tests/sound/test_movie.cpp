@@ -247,6 +247,8 @@ TEST_F(MoviePlayer, NativeFramePlacesTheMovieAt160And140)
 
 TEST_F(MoviePlayer, TitleSequenceSkipsOnAnInterruptAndGoesOnPastAMissingMovie)
 {
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/movies");
+    findfile_invalidate(nullptr);
     On_pump = [](uint64_t) { press(KEY_SPACE); };
     testing::internal::CaptureStdout();
     EXPECT_EQ(zolmovie_title(), 1);

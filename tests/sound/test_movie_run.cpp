@@ -152,3 +152,20 @@ TEST(MovieRun, SpanishSubtitlesAreDrawnAtTheBottomOnly)
     EXPECT_EQ(changed_top, 0u);
     EXPECT_GT(changed_bottom, 100u) << "the two lines of the first cue";
 }
+
+TEST(MovieRun, TheTitleSequencePlaysBeforeTheFrontEnd)
+{
+    GameDir g("movierun-title");
+    GameResult r = run_game_in(g.dir, {"-datadir", Data, "-datadir", TARVEN_FIXTURE_DIR "/movies", "-frames", "2"},
+                               {{"TARVEN_NO_GL", "1"}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    size_t a = r.out.find("MOVIE: LOGO22S.MVE done: 2 frames"), b = r.out.find("MOVIE: INTRO2.MVE done: 2 frames"),
+           c = r.out.find("MOVIE: TLOGOS.MVE done: 2 frames");
+    ASSERT_NE(c, std::string::npos) << r.out;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    GameResult none = run_game_in(
+        g.dir, {"-datadir", Data, "-datadir", TARVEN_FIXTURE_DIR "/movies", "-notitles", "-frames", "2"},
+        {{"TARVEN_NO_GL", "1"}});
+    EXPECT_EQ(none.out.find("MOVIE:"), std::string::npos) << none.out;
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/lang_writers.h"
@@ -515,8 +516,14 @@ std::vector<uint8_t> fixture_movie(const std::string &name, std::vector<std::vec
 
 void write_fixture_movies(const std::string &data_dir)
 {
-    for (const FixtureMovie &m : Fixture_movies)
-        write_file(data_dir + "/" + m.name, fixture_movie(m.name));
+    // The title movies lie in a data folder of their own, so that a game
+    // run on the fixture starts without them unless a test adds it.
+    for (const FixtureMovie &m : Fixture_movies) {
+        bool title = std::string(m.name) != "FLAM1.MVE" && std::string(m.name) != "CREDITV1.MVE";
+        write_file(data_dir + (title ? "/../movies/" : "/") + m.name, fixture_movie(m.name));
+        if (title)
+            std::filesystem::remove(data_dir + "/" + m.name);
+    }
     // The upscaled flame movie (twice the size) has six pictures of the
     // twelve: from the seventh on the 8-bit pictures show.
     std::vector<M1vColour> colours;

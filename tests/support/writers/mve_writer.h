@@ -72,9 +72,10 @@ std::vector<uint8_t> mve_test_movie(int bw, int bh, int frames, uint32_t seed,
                                     std::vector<std::vector<uint8_t>> *shown = nullptr,
                                     std::vector<uint8_t> *palette = nullptr);
 
-// The fixture's movies: LOGO22S, INTRO2, TLOGOS, FLAM1 and CREDITV1 in the
-// data folder, the upscaled FLAM1.m1v in its high-detail folder, and a
-// Spanish subtitle file of FLAM1.
+// The fixture's movies: FLAM1 and CREDITV1 in the data folder, the title
+// movies LOGO22S, INTRO2 and TLOGOS in the data folder "movies" beside it,
+// the upscaled FLAM1.m1v in the high-detail folder "hdmovie", and a Spanish
+// subtitle file of FLAM1.
 void write_fixture_movies(const std::string &data_dir);
 // The fixture movie of a name: its frames, and their pictures and palette.
 std::vector<uint8_t> fixture_movie(const std::string &name, std::vector<std::vector<uint8_t>> *shown = nullptr,
