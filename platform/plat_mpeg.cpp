@@ -32,6 +32,7 @@ struct plat_mpeg_video {
     int header_tried, has_header;
     int w, h;
     int finished;
+    int started, shown; // pictures begun, pictures given out
     plat_mpeg_frame frame;
 };
 
@@ -168,8 +169,15 @@ const plat_mpeg_frame *plat_mpeg_video_decode(plat_mpeg_video *v)
             }
             continue;
         }
+        if (s == STATE_PICTURE) {
+            v->started++;
+            continue;
+        }
+        // A picture is given out only once one was begun: before that the
+        // decoder's picture buffers do not exist, whatever it reports.
         if ((s == STATE_SLICE || s == STATE_END || s == STATE_INVALID_END) && info->display_fbuf &&
-            info->sequence) {
+            info->display_picture && info->sequence && v->shown < v->started) {
+            v->shown++;
             const mpeg2_sequence_t *seq = info->sequence;
             if (s != STATE_SLICE)
                 v->finished = 1;
