@@ -16,6 +16,7 @@
 #include "engine/base/findfile.h"
 #include "engine/sound/movie.h"
 #include "platform/plat.h"
+#include "tests/support/guards/call_record.h"
 #include "tests/support/guards/file_limit.h"
 #include "tests/support/guards/fixture_dir.h"
 #include "tests/support/guards/scratch.h"
@@ -329,4 +330,30 @@ TEST_F(MoviePlayer, ShotThatTheDiskCutsShortLeavesNoFileAndNoLine)
     std::string py = command_output("python3 -c \"import sys; "
                                     "[print(list(open(f,'rb').read()[-6:])) for f in ('small.ppm','wide.ppm')]\"");
     EXPECT_EQ(py, "[255, 130, 0, 255, 130, 0]\n[16, 32, 48, 255, 255, 255]\n");
+}
+
+TEST_F(MoviePlayer, EndCreditsAndFilesThatAreNoMovies)
+{
+    std::string out;
+    {
+        CallRecord rec;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(zolmovie_end_credits(), 0) << "the front end's death-screen answer";
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rec.count("zolmovie_end_credits"), 1);
+    }
+    EXPECT_EQ(out.substr(0, 30), "end of the game: CREDITV1.MVE\n");
+    EXPECT_NE(out.find("MOVIE: CREDITV1.MVE done: 4 frames, 4 pictures"), std::string::npos) << out;
+
+    ScratchCwd scratch("movienone");
+    std::vector<uint8_t> bad = fixture_movie("FLAM1.MVE");
+    bad[3] ^= 1;
+    write_file("BAD.MVE", bad);
+    write_file("EMPTY.MVE", std::vector<uint8_t>{});
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", scratch.dir.c_str());
+    findfile_invalidate(nullptr);
+    for (const char *name : {"BAD.MVE", "EMPTY.MVE", "MISSING.MVE"}) {
+        EXPECT_EQ(play(name, &out), -1) << name;
+        EXPECT_EQ(out, "") << name;
+    }
 }
