@@ -9,7 +9,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/world/soundreq.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -120,7 +119,7 @@ static void one_explosion(object *sword)
         std::fflush(stdout);
         snd_kill_linked_to_object(SWORD);
         End_seq_step = 3;
-        zolmovie_end_credits();
+        snd_end_credits();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/key.h"
 #include "engine/frontend/script.h"
 #include "engine/game/scripted.h"
+#include "engine/sound/movie.h"
 #include "engine/ui/gamefont.h"
 #include "platform/plat.h"
 
@@ -22,6 +23,7 @@ void zolfe_direct_start(void)
 void zolfe_title(void)
 {
     call_trace("zolfe_title");
+    zolmovie_title();
     script_load();
     gr_palette_load(gr_palette);
     for (;;) {

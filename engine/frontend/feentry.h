@@ -6,7 +6,8 @@
 // Prepares a game started without the front end (-level): reads the
 // -fescript file; one with lines also drives the game frames.
 void zolfe_direct_start(void);
-// The title: until the front end exists a title frame in the game's
+// The title: the title movies (zolmovie_title), then, until the front end
+// exists, a title frame in the game's
 // palette and fonts, frame after frame, until the end-of-frame hook ends
 // the run, the player quits, presses Escape or the -fescript script quits
 // (the script is read here, as at the front end's first entry).

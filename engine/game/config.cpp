@@ -12,7 +12,6 @@
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 
 uint8_t Config_digi_volume;

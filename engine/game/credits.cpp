@@ -18,7 +18,6 @@
 #include "engine/game/titles.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/songs.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/ui/newmenu.h"
 #include "platform/plat.h"
 

@@ -37,7 +37,6 @@
 #include "engine/gameplay/wall.h"
 #include "engine/gameplay/collide.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/msgbox.h"

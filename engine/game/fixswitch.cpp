@@ -14,6 +14,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
 #include "engine/sound/digi.h"
+#include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/spells/spellamount.h"
@@ -166,6 +167,8 @@ const fix_switch Fix_switches[] = {
     // ambient tables of ZOL.WRP.
     {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},
     {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
+    // The movies: the flame and credits movies ignore input for 1.5 s.
+    {"Zol_fix_movie_skip", &Zol_fix_movie_skip, 1, "-origmovieskip", {}},
 };
 
 #undef OBJ

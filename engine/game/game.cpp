@@ -41,7 +41,6 @@
 #include "engine/render/faces.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/world/soundreq.h"

@@ -44,7 +44,6 @@
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gauges.h"

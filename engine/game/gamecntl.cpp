@@ -36,7 +36,6 @@
 #include "engine/render/lighting.h"
 #include "engine/render/render.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/world/soundreq.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gamefont.h"

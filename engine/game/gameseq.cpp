@@ -56,7 +56,6 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/songs.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

@@ -35,7 +35,6 @@
 #include "engine/game/startup.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/songs.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"

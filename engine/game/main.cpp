@@ -19,7 +19,6 @@
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/musictrack.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/base/settings.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"

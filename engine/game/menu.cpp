@@ -32,7 +32,6 @@
 #include "engine/render/segwalk.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/songs.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"

@@ -30,7 +30,6 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/data/tblengine.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"
 #include "engine/ui/screenshot.h"

@@ -31,7 +31,6 @@
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/uihooks.h"
 #include "engine/world/gamehooks.h"

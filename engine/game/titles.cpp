@@ -33,7 +33,6 @@
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/songs.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
 #include "platform/plat.h"

@@ -19,6 +19,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/sound/movie.h"
 #include "engine/world/soundreq.h"
 #include "platform/plat.h"
 
@@ -776,5 +777,6 @@ void digi_bind_requests(void)
         .music_stop = zolmusic_stop,
         .foot_creature = zolfoot_creature,
         .miss_creature = zol_miss_sound_creature,
+        .end_credits = zolmovie_end_credits,
     };
 }

@@ -77,3 +77,5 @@ void snd_miss_sound_creature(object *creature, int weapon)
     if (Sound_req.miss_creature)
         Sound_req.miss_creature(creature, weapon);
 }
+
+int snd_end_credits(void) { return Sound_req.end_credits ? Sound_req.end_credits() : 0; }

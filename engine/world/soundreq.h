@@ -25,6 +25,7 @@ struct sound_requests {
     void (*music_stop)(void);
     void (*foot_creature)(object *creature);
     void (*miss_creature)(object *creature, int weapon);
+    int (*end_credits)(void);
 };
 extern sound_requests Sound_req;
 
@@ -52,6 +53,9 @@ void snd_music_stop(void);
 void snd_foot_creature(object *creature);
 // A creature's miss sound (weapon -1: natural attack).
 void snd_miss_sound_creature(object *creature, int weapon);
+// The credits movie at the end of the game; the front end's death-screen
+// answer (0 without the movie player).
+int snd_end_credits(void);
 
 // Sound numbers of the game's sound table used by the engine's rules.
 constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;

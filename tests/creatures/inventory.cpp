@@ -17,7 +17,6 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"

@@ -10,7 +10,6 @@
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/zolfile.h"

@@ -21,6 +21,8 @@
 #include "tests/fuzz/fuzz_models.h"
 #include "tests/support/setups/fixture_game.h"
 #include "tests/support/writers/acm_writer.h"
+#include "tests/support/writers/m1v_writer.h"
+#include "tests/support/writers/mve_writer.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/demo_writer.h"
 #include "tests/support/writers/egg_writer.h"
@@ -138,6 +140,25 @@ static void egg_seeds()
 }
 
 // ACM streams after the byte that sets the source's and the reads' sizes.
+// Movies: a small one of every encoding with compressed sound, each sound
+// format, a damaged palette and short block data; MPEG-1 flat pictures.
+static void movie_seeds()
+{
+    seed("mve", "all-encodings", mve_test_movie(4, 3, 6, 5));
+    const uint16_t formats[][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 5}};
+    for (const auto &f : formats) {
+        MveWriter w;
+        w.timer(1000, 8).sound_setup(f[0], f[1], 11025).end_chunk();
+        w.sound(1, 64, std::vector<uint8_t>(40, 0x93)).silence(1, 16).end_chunk();
+        w.video_setup(1, 1).palette(0, {63, 0, 0}).map({14}).picture(0, {1}).show().end().end_chunk();
+        seed("mve", "sound-" + std::to_string(f[0]) + "-" + std::to_string(f[1]), w.out);
+    }
+    MveWriter short_data;
+    short_data.video_setup(2, 2).map({11, 9, 10, 8}).picture(0, std::vector<uint8_t>(70, 0x35)).show().end_chunk();
+    seed("mve", "short-block-data", short_data.out);
+    seed("mpeg", "flat", m1v_flat(32, 16, {{20, 30, 40}, {200, 100, 50}}));
+}
+
 static void acm_seeds()
 {
     auto put = [](const std::string &name, uint8_t sizes, const std::vector<uint8_t> &file) {
@@ -780,6 +801,7 @@ int main(int argc, char **argv)
     model_seeds();
     pom_seeds();
     acm_seeds();
+    movie_seeds();
     music_seeds();
     level_seeds();
     font_seeds();

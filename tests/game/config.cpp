@@ -16,7 +16,6 @@
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/game/player.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"

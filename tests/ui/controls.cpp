@@ -22,7 +22,6 @@
 #include "engine/game/game.h"
 #include "engine/render/segwalk.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/sound_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/controls.h"

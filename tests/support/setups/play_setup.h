@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/vecmat.h"
-#include "engine/sound/sound_standin.h"
 
 struct object;
 struct lw_level;
