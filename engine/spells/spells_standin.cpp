@@ -10,7 +10,6 @@
 #include "engine/base/strutil.h"
 
 void zol_caster_profile_cache_clear(void) {}
-int zol_spell_messages_shown(void) { return 1; }
 
 void zol_spell_volley_flush(void) { call_trace("zol_spell_volley_flush"); }
 int zol_sleep_view_on(void) { return 0; }

@@ -18,8 +18,6 @@ struct object;
 
 // The caster-profile cache of the creature casters (nothing yet).
 void zol_caster_profile_cache_clear(void);
-// 1 while the cast being resolved shows its messages (always yet).
-int zol_spell_messages_shown(void);
 
 // The one message that sums up the spell missiles that hit during the step
 // (the spell missiles replace it).

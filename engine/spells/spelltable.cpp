@@ -14,6 +14,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellfacts.h"
+#include "engine/spells/spellmsg.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/object.h"
