@@ -23,6 +23,7 @@
 #include "engine/world/soundreq.h"
 #include "tests/spells/spell_log.h"
 #include "tests/support/guards/hud_capture.h"
+#include "tests/support/setups/charlog_reader.h"
 #include "tests/support/setups/objlayer.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/lang_writers.h"
@@ -175,6 +176,24 @@ TEST_F(SpellMsg, LeadingBlanksAreSkipped)
     zol_spell_message_form(1, "%s hasted for %d.", 0, "%s is hasted by %s.", 5);
     EXPECT_EQ(hud.messages, (std::vector<std::string>{first, "You are hasted for 5.", "You have hasted for 5.",
                                                       "You hasted for 5."}));
+}
+
+TEST_F(SpellMsg, AMessageIsCutAt199CharactersAndThePriestLinesCount)
+{
+    HudCapture hud;
+    zol_spell_message_names(p, c);
+    zol_spell_message("%s", std::string(300, 'x').c_str());
+    ASSERT_EQ(hud.messages.size(), 1u);
+    EXPECT_EQ(hud.messages[0], std::string(199, 'x'));
+    CharLogReader chars;
+    SpellLog log;
+    Priest_failures = 0;
+    zol_spell_priest_line("slots", 1, "cleric %d wisdom %d", 3, 15);
+    zol_spell_priest_line("saves", 0, "row %d", 7);
+    EXPECT_EQ(Priest_failures, 1);
+    EXPECT_EQ(chars.lines(), (std::vector<std::string>{"priestcheck: PASS slots: cleric 3 wisdom 15",
+                                                       "priestcheck: FAIL saves: row 7"}));
+    EXPECT_EQ(objlog_count("priestcheck: FAIL saves: row 7"), 1);
 }
 
 TEST_F(SpellMsg, ProtectionFromGoodCastsWithTheDataOfProtectionFromEvil)
