@@ -32,6 +32,16 @@ const spell_range_row *zol_spell_range_row(int spell)
 
 static int imin(int a, int b) { return a < b ? a : b; }
 
+// Values of the lines and levels go through 64 bits and are held to 32.
+static int32_t clamp32(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int32_t)v; }
+
+// A real of a line as 16.16, held to the range of fix.
+static fix real_fix(double v)
+{
+    v *= 65536.0;
+    return v >= 2147483647.0 ? INT_MAX : v <= -2147483648.0 ? INT_MIN : (fix)v;
+}
+
 fix zol_spell_missile_life(int spell, int level)
 {
     const spell_range_row *r = Zol_fix_spell_range ? zol_spell_range_row(spell) : nullptr;
@@ -41,12 +51,14 @@ fix zol_spell_missile_life(int spell, int level)
         const int64_t c = 2 * ((int64_t)r->base + (int64_t)(level > 1 ? level : 1) * r->per_level);
         if (c > 0) {
             const double speed = zol_spell_key_real(spell, "speed", -1.0);
-            const fix s = speed >= 0 ? (fix)(speed * 65536.0) : -1;
+            const fix s = speed >= 0 ? real_fix(speed) : -1;
             if (s > 0) {
+                if (c > (INT64_MAX >> 32))
+                    return INT_MAX;
                 int64_t life = (c << 32) / s;
                 return life > INT_MAX ? INT_MAX : (fix)life;
             }
-            return (fix)(c * F1_0 / 100);
+            return clamp32(c * F1_0 / 100);
         }
     }
     if (spell == LIGHTNING_BOLT)
@@ -122,16 +134,17 @@ static int build(const spell_rule *table, int spell, int level, spell_facts *f, 
     if (!zol_spell_prayer_rule(spell)) {
         f->area = zol_spell_is_area(spell);
         if (f->area)
-            f->radius = zol_spell_key_int(spell, "radius", 0) + zol_spell_key_int(spell, "level_radius", 0) * level;
+            f->radius = clamp32((int64_t)zol_spell_key_int(spell, "radius", 0) +
+                                (int64_t)zol_spell_key_int(spell, "level_radius", 0) * level);
     }
     // 4: range and missiles of a spell that flies.
     if (!f->self_cast) {
         const spell_range_row *r = Zol_fix_spell_range ? zol_spell_range_row(spell) : nullptr;
-        const int table_range = r ? 2 * (r->base + level * r->per_level) : 0;
+        const int table_range = r ? clamp32(2 * ((int64_t)r->base + (int64_t)level * r->per_level)) : 0;
         if (table_range > 0) {
             f->range = table_range;
         } else {
-            const fix speed = (fix)(zol_spell_key_real(spell, "speed", 100.0) * 65536.0);
+            const fix speed = real_fix(zol_spell_key_real(spell, "speed", 100.0));
             const int64_t units = ((int64_t)speed * zol_spell_missile_life(spell, level)) >> 32;
             f->range = (int16_t)(uint16_t)(units & 0xffff);
         }
@@ -147,7 +160,7 @@ static int build(const spell_rule *table, int spell, int level, spell_facts *f, 
             }
             break;
         case COLOR_SPRAY: lo = 1, hi = 6; break;
-        case CONFUSION: lo = level + 1, hi = level + 4; break;
+        case CONFUSION: lo = clamp32((int64_t)level + 1), hi = clamp32((int64_t)level + 4); break;
         case MAGIC_MISSILE: lo = hi = imin(level / 2 + 1, 5); break;
         case MAGICAL_STONE: lo = 1, hi = 3; break;
         case PESK_METEORS: lo = hi = imin(level, 5); break;
@@ -218,7 +231,7 @@ static int build(const spell_rule *table, int spell, int level, spell_facts *f, 
     for (int i = 0; i < SPELL_DICE_KINDS; i++) {
         f->dice_sides[i] = zol_spell_key_int(spell, Dice_sides_key[i], 0);
         f->dice_count[i] = i == over_kind ? over_count : zol_spell_key_int(spell, Dice_count_key[i], 0);
-        f->dice_bonus[i] = zol_spell_key_int(spell, Dice_level_key[i], 0) * bonus_level;
+        f->dice_bonus[i] = clamp32((int64_t)zol_spell_key_int(spell, Dice_level_key[i], 0) * bonus_level);
     }
     // 13: the undead die and the blindness near the point.
     if (spell == MAGICAL_STONE)

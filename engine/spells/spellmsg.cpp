@@ -228,7 +228,9 @@ void zol_spell_cast_effect(int spell, object *obj)
         }
     }
     // 3: the light.
-    const fix light = (fix)(zol_spell_key_real(data, "player_light", 0.0) * 65536.0);
+    double light_real = zol_spell_key_real(data, "player_light", 0.0) * 65536.0;
+    light_real = light_real > 2147483647.0 ? 2147483647.0 : light_real < -2147483648.0 ? -2147483648.0 : light_real;
+    const fix light = (fix)light_real;
     if (light != 0 && valid_segment(obj->segnum)) {
         const int l = obj_create(OBJ_LIGHT, 0, obj->segnum, &obj->pos, nullptr, 0, CT_LIGHT, MT_NONE, RT_NONE);
         if (l >= 0) {

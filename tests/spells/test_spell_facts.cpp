@@ -157,6 +157,23 @@ TEST_F(SpellFacts, DurationsAndIdsWithoutFacts)
     }
 }
 
+TEST_F(SpellFacts, OversizedKeysAndLevelsStayInRange)
+{
+    objlayer_tables("$SPELL 17 name=Sphere level=2 type=AREA radius=2000000000 level_radius=2000000000 speed=1e30 "
+                    "fire_damage_dice=4 #fire_damage_dice=1 fire_damage_level=2000000000\n"
+                    "$SPELL 46 name=Sleep level=1 speed=-1e30\n"
+                    "$SPELL 26 name=Fast level=1 speed=1e30\n");
+    spell_facts f = at(17, 1000);
+    EXPECT_EQ(f.radius, INT32_MAX);
+    EXPECT_EQ(f.dice_bonus[SPELL_DICE_FIRE], INT32_MAX);
+    f = at(46, 1000);
+    EXPECT_EQ(f.range, 2 * (90 + 0 * 1000));
+    // Not in the range table: the speed, held to 16.16's range, times 30 s,
+    // cut to 16 bits.
+    f = at(26, 1);
+    EXPECT_EQ(f.range, (int16_t)(((int64_t)INT32_MAX * 30 * F1_0 >> 32) & 0xffff));
+}
+
 TEST_F(SpellFacts, MissileLife)
 {
     // Lightning Bolt: 2 x (120 + 30 x 4) = 480 units at 60 units a second.
