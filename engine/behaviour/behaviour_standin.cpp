@@ -85,6 +85,8 @@ void zol_invis_level_start(void) { call_trace("zol_invis_level_start"); }
 void zol_invis_frame(void) {}
 void zol_invis_cloak_on(int cloak) { call_tracef("zol_invis_cloak_on", "%d", cloak); }
 void zol_invis_log_state(void) { call_trace("zol_invis_log_state"); }
+int zol_invis_record_seconds(void) { return 0; }
+void zol_invis_from_record(int seconds) { call_tracef("zol_invis_from_record", "%d", seconds); }
 void zol_creature_confusion_end(object *creature)
 {
     call_tracef("zol_creature_confusion_end", "%d", call_trace_obj(creature));

@@ -107,6 +107,10 @@ void zol_invis_level_start(void);
 void zol_invis_frame(void);
 void zol_invis_cloak_on(int cloak);
 void zol_invis_log_state(void);
+// The invisibility period's seconds left for the saved game (0 yet), and
+// those of a loaded game (reported only).
+int zol_invis_record_seconds(void);
+void zol_invis_from_record(int seconds);
 // A creature's confusion ends.
 void zol_creature_confusion_end(object *creature);
 // The test path of a creature to a segment.

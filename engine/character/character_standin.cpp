@@ -93,11 +93,6 @@ int zol_combat_target_hint(void) { return 0; }
 void zol_combat_turn_undead(int level) { call_tracef("zol_combat_turn_undead", "%d", level); }
 
 
-int zol_char_load_save(const char *path)
-{
-    call_tracef("zol_char_load_save", "%s", path);
-    return 0;
-}
 void zol_char_curse_names(void) {}
 void zol_char_potions_end(int) {}
 void zol_thief_frame(void) {}

@@ -115,9 +115,6 @@ void zol_combat_turn_undead(int level);
 // ---- What the character's own modules ask of its later parts (the save
 // block, item use, hot keys, combat, thief skills and scenery traps
 // replace these; each reports to the call record) ----
-// Reads the character of a saved-game slot file (-char): 1 when read. None
-// is read yet: 0.
-int zol_char_load_save(const char *path);
 // The Magic Scrolls of the inventory get their shown names.
 void zol_char_curse_names(void);
 // The potion effects whose time passed end (force: all).

@@ -12,6 +12,7 @@
 #include "engine/character/character.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charhooks.h"
+#include "engine/character/charsave.h"
 #include "engine/character/charstats.h"
 #include "engine/character/chartest.h"
 #include "engine/character/derived.h"

@@ -10,14 +10,12 @@
 #include "engine/base/strutil.h"
 
 void zol_caster_profile_cache_clear(void) {}
-int zol_spell_messages_shown(void) { return 1; }
 
 void zol_spell_volley_flush(void) { call_trace("zol_spell_volley_flush"); }
 int zol_sleep_view_on(void) { return 0; }
 void zol_sleep_view_draw(void) {}
 void zol_spell_view_confusion(fix_matrix *) {}
 float zol_hold_view_amount(void) { return 0.0f; }
-int zol_spell_hammer_object(const object *) { return 0; }
 
 void zol_spell_creature_event(object *, int) {}
 void zol_spell_creature_restore(object *) {}
@@ -37,10 +35,6 @@ fix Zol_spell_deal_full;
 int Zol_spell_deal_saved;
 int Zol_spell_volley;
 
-int zol_spell_hammer_bonus(const object *, int) { return 0; }
-int zol_spell_prot_good_vs(const object *, const object *) { return 0; }
-int Spell_mirror_answer;
-int zol_spell_mirror_takes(object *, object *) { return Spell_mirror_answer; }
 int Spell_save_answer;
 int Creature_cleric_answer;
 int zol_creature_cleric_level(const object *) { return Creature_cleric_answer; }
@@ -88,10 +82,8 @@ int zol_spell_interrupt(object *, int by_hit)
     return 0;
 }
 void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", call_trace_obj(obj)); }
-int zol_spell_images(const object *) { return 0; }
 
 
-int zol_spell_hammer_held(void) { return 0; }
 
 void zol_spell_cast_on(int spell, object *target, object *caster)
 {
@@ -101,13 +93,7 @@ void zol_spell_cast_on(int spell, object *target, object *caster)
 
 
 int zol_hold_refuse(void) { return 0; }
-int zol_spell_minor_globe(const object *) { return 0; }
 void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
-void zol_spell_extra_end_all(object *obj) { call_tracef("zol_spell_extra_end_all", "%d", call_trace_obj(obj)); }
-void zol_spell_extra_end(object *obj, int mask, int messages)
-{
-    call_tracef("zol_spell_extra_end", "%d %d %d", call_trace_obj(obj), mask, messages);
-}
 void zol_spell_creature_keep_points(object *obj, int kind, int)
 {
     call_tracef("zol_spell_creature_keep_points", "%d %d", call_trace_obj(obj), kind);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelleffects.h"
@@ -17,8 +18,6 @@ struct object;
 
 // The caster-profile cache of the creature casters (nothing yet).
 void zol_caster_profile_cache_clear(void);
-// 1 while the cast being resolved shows its messages (always yet).
-int zol_spell_messages_shown(void);
 
 // The one message that sums up the spell missiles that hit during the step
 // (the spell missiles replace it).
@@ -31,8 +30,6 @@ void zol_sleep_view_draw(void);
 void zol_spell_view_confusion(fix_matrix *view);
 // Strength 0..1 of the held view's desaturation (0 yet).
 float zol_hold_view_amount(void);
-// Non-zero for a Spiritual Hammer weapon (0 yet).
-int zol_spell_hammer_object(const object *obj);
 
 // ---- What the object layer asks of spells (the character's spell list,
 // the creature casters and the NPC table replace these) ----
@@ -65,13 +62,6 @@ extern char Npc_row_answer_name[40];
 extern fix Zol_spell_deal_full;
 extern int Zol_spell_deal_saved;
 extern int Zol_spell_volley;
-// The to-hit and damage bonus of a Spiritual Hammer: 0 yet.
-int zol_spell_hammer_bonus(const object *attacker, int weapon);
-// Protection From Good against the player: none yet.
-int zol_spell_prot_good_vs(const object *target, const object *attacker);
-// A mirror image takes the blow: Spell_mirror_answer (0; tests set it).
-int zol_spell_mirror_takes(object *target, object *attacker);
-extern int Spell_mirror_answer;
 // The saved answer of zol_spell_bolt_again's new save (0; tests set it).
 extern int Spell_save_answer;
 // A creature's cleric level (the creature caster values replace it):
@@ -108,11 +98,7 @@ int zol_spell_interrupt(object *obj, int by_hit);
 // effects replace these) ----
 // The burn of lava on a creature or the player (reported only).
 void zol_spell_lava(object *obj);
-// Mirror images a creature has left (none yet).
-int zol_spell_images(const object *obj);
 
-// Whether the Spiritual Hammer is held: never yet.
-int zol_spell_hammer_held(void);
 
 // ---- What the soak test and the cheat keys ask of the spells (the casting
 // and the character's spell list replace these; each is reported only) ----
@@ -125,15 +111,8 @@ void zol_spell_cast_on(int spell, object *target, object *caster);
 // the creature casters and the self-tests replace these) ----
 // 1 when the held or sleeping player refuses an action (never yet).
 int zol_hold_refuse(void);
-// Minor Globe on an object: never yet.
-int zol_spell_minor_globe(const object *obj);
-// The ends of the Fear view and of Ulno's Mnemonic Enhancer, and of the
-// four extra effects of an object.
+// The end of the Fear view.
 void zol_fear_view_end(void);
-void zol_spell_extra_end_all(object *obj);
-// Ends the extra effects of an object in mask (1 Mirror Image, 2 Minor
-// Globe, 4 Spiritual Hammer, 8 Protection From Good); reported only.
-void zol_spell_extra_end(object *obj, int mask, int messages);
 // A creature's spell points: kept for a kind, and its mage and cleric points.
 void zol_spell_creature_keep_points(object *obj, int kind, int flags);
 void zol_spell_creature_points(const object *obj, int *mage, int *cleric);

@@ -13,6 +13,8 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/spells/spellamount.h"
+#include "engine/spells/spellfacts.h"
+#include "engine/spells/spellmsg.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/object.h"
@@ -283,18 +285,12 @@ static int kind_in(int kind, const int *list, int n)
         return kind_in(k, l_, (int)(sizeof l_ / sizeof l_[0]));                                                  \
     }())
 
-static int has_dice(int spell)
+// A damage kind with dice (count and sides) or a level bonus.
+static int has_dice(const spell_facts &f)
 {
-    static const char *const kinds[4] = {"", "fire_", "acid_", "elec_"};
-    for (const char *k : kinds) {
-        char sides[40], count[40], level[40];
-        std::snprintf(sides, sizeof sides, "%sdamage_dice", k);
-        std::snprintf(count, sizeof count, "#%sdamage_dice", k);
-        std::snprintf(level, sizeof level, "%sdamage_level", k);
-        if ((zol_spell_key_int(spell, count, 0) > 0 && zol_spell_key_int(spell, sides, 0) > 0) ||
-            zol_spell_key_int(spell, level, 0) != 0)
+    for (int i = 0; i < SPELL_DICE_KINDS; i++)
+        if ((f.dice_count[i] > 0 && f.dice_sides[i] > 0) || f.dice_bonus[i] != 0)
             return 1;
-    }
     return 0;
 }
 
@@ -311,9 +307,8 @@ int zol_spell_rule_check(void)
             problems++;
             zol_spell_log("spell: rule check: spell %d '%s': %s", id, zol_spell_name(id), text);
         };
-        // The facts at level 5: only the kind differs from the row (the acid
-        // arrows under their repair).
-        const int facts_kind = id == 36 && Zol_fix_pesk_acid ? ZOL_SK_ACID : kind;
+        spell_facts facts{};
+        zol_spell_facts_from(table, id, 5, &facts);
         const int self = zol_spell_self_cast(id);
         const int area = !zol_spell_prayer_rule(id) && zol_spell_is_area(id);
         const int amount5 = zol_spell_amount(id, 5, 2);
@@ -327,7 +322,7 @@ int zol_spell_rule_check(void)
             problem("the kind gives a duration, spell_time has none");
         if (KIND_IN(kind, 2, 6, 7, 13, 14, 15, 23, 24) && amount5 <= 0)
             problem("the kind gives an amount, spell_amount has none");
-        if (kind == 1 && facts_kind == 1 && !has_dice(id))
+        if (kind == 1 && facts.kind == 1 && !has_dice(facts))
             problem("a damage line with no dice");
         if (kind == 3 && !self)
             problem("\"Gives\" on a spell that is not cast on the caster");

@@ -79,7 +79,6 @@ protected:
         Zol_player_dead = 0;
         Player_death_stage = 0;
         Zol_damage_quiet = 0;
-        Spell_mirror_answer = 0;
     }
     void TearDown() override { objlayer_end(); }
     static object *creature(int type, double z = 30, int hp = 8)
@@ -97,7 +96,10 @@ TEST_F(Combat, NaturalRollsDecideWithoutTheHitTest)
     object *attacker = creature(0, 40);
     target->effects = FX_STONESKIN;
     obj_stoneskin_hits(target) = 3;
-    Spell_mirror_answer = 1;
+    // Images enough that one takes every attack of these rolls.
+    extra_effect &x = Xfx[zol_spell_extra_of(target)];
+    x.signature = target->signature;
+    x.images = 1000;
     int roll;
     seed_for({20});
     EXPECT_EQ(zol_attack_roll(target, attacker, -1, &roll), ATTACK_NATURAL_20);
@@ -107,7 +109,7 @@ TEST_F(Combat, NaturalRollsDecideWithoutTheHitTest)
     // Without the natural roll the image takes it, then the stone skin.
     seed_for({15});
     EXPECT_EQ(zol_attack_roll(target, attacker, -1, &roll), ATTACK_MISS);
-    Spell_mirror_answer = 0;
+    x.images = 0;
     seed_for({15});
     EXPECT_EQ(zol_attack_roll(target, attacker, -1, &roll), ATTACK_MISS);
     EXPECT_EQ(obj_stoneskin_hits(target), 2);

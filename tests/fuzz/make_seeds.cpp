@@ -2,6 +2,7 @@
 // from the test data writers and the fixture data set.
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -786,6 +787,29 @@ static void screen_text_seeds(void)
     seed("credits", "wide", "$" + std::string(120, 'H') + "\n!\n!\n*" + std::string(90, 'T') + "\tright\n\t\n\n");
 }
 
+// The character blocks of slot files that python3's struct writer makes
+// from the block's layout (tests/support/writers/slotfile.py), and their
+// spell lists' blocks.
+static void charsave_seeds(void)
+{
+    fs::path tmp = fs::temp_directory_path() / ("tarven-slotseeds-" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    for (const char *c : {"base", "min", "short", "big", "foreign", "items130", "misc23", "mage200"}) {
+        const std::string out = (tmp / c).string();
+        const std::string cmd = std::string("python3 ") + TARVEN_SOURCE_DIR + "/tests/support/writers/slotfile.py " + c +
+                                " " + out;
+        if (std::system(cmd.c_str()) != 0) {
+            std::fprintf(stderr, "make-fuzz-seeds: %s failed\n", cmd.c_str());
+            std::exit(1);
+        }
+        std::vector<uint8_t> file = read_file(out);
+        seed("charsave", c, file);
+        if (file.size() >= 141 + 6967)
+            seed("spellbooks", c, std::vector<uint8_t>(file.begin() + 141, file.begin() + 141 + 6967));
+    }
+    fs::remove_all(tmp);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -829,6 +853,7 @@ int main(int argc, char **argv)
     exitdata_seeds();
     terrain_seeds();
     screen_text_seeds();
+    charsave_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;

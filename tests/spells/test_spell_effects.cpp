@@ -9,6 +9,7 @@
 
 #include "engine/character/character.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelleffects.h"
@@ -51,6 +52,13 @@ protected:
         objlayer_end();
     }
     object *p = nullptr, *c = nullptr;
+    // All four extra effects on the object.
+    static extra_effect &give_extras(object *obj)
+    {
+        extra_effect &x = Xfx[zol_spell_extra_of(obj)];
+        x = extra_effect{obj->signature, 2, GameTime + F1_0, GameTime + F1_0, GameTime + F1_0, 6, GameTime + F1_0};
+        return x;
+    }
 };
 
 TEST_F(SpellEffects, SetKeepsTheLaterEndAndAnnounces)
@@ -167,21 +175,21 @@ TEST_F(SpellEffects, DispelLeavesRegeneration)
 {
     c->effects = BIT(24) | BIT(13) | BIT(0);
     *zol_spell_end_slot(c, 13) = GameTime + 5 * F1_0;
-    CallRecord rec;
-    SpellLog slog;
+    extra_effect &x = give_extras(c);
     zol_spell_dispel(c);
     EXPECT_EQ(c->effects, BIT(24));
-    EXPECT_EQ(rec.of("zol_spell_extra_end"), std::vector<std::string>{"1 15 1"});
+    EXPECT_EQ(x.images + x.globe_end + x.hammer_end + x.prot_good_end, 0) << "the four extra effects end too";
 }
 
 TEST_F(SpellEffects, ContingencyAndTouchCounter)
 {
     c->effects = BIT(29) | BIT(25) | BIT(13);
-    CallRecord rec;
-    SpellLog slog;
+    extra_effect &x = give_extras(c);
     zol_spell_end_contingency(c);
     EXPECT_EQ(c->effects, BIT(13));
-    EXPECT_EQ(rec.of("zol_spell_extra_end"), std::vector<std::string>{"1 3 0"});
+    EXPECT_EQ(x.images + x.globe_end, 0) << "the images and the globe end";
+    EXPECT_NE(x.hammer_end, 0);
+    EXPECT_NE(x.prot_good_end, 0);
     Hold_count[0] = Hold_count[1] = 4;
     EXPECT_EQ(zol_spell_touch_counter(22), 0);
     EXPECT_EQ(zol_spell_touch_counter(52), 1);

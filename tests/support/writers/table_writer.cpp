@@ -61,8 +61,8 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'W', 18, nullptr, "mage_use damage_dice=6 #damage_dice=1"},
     {'W', 19, nullptr, "thief_use fighter_use mage_use damage_dice=4 #damage_dice=1 thrown=1"},
     {'M', 13, nullptr, "lockpick thief_use"},
-    // Combat: a melee weapon, a missile, a burst, a spell with damage
-    // parts, an area spell and the Lightning Bolt.
+    // Combat: a melee weapon, a missile, a burst, the Fireball's area and
+    // the Lightning Bolt (Flame Strike is the added line 59).
     {'W', 2, "Short Sword",
      "damage_dice=6 #damage_dice=1 to_hit_bonus=1 damage_bonus=1 monster_hit_sound=12 monster_kill_sound=13 "
      "monster_miss_sound=13 monster_miss_vclip=0 impact_size=2"},
@@ -73,10 +73,77 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'W', 4, "Shrapnel",
      "attack_type=projectile damage_dice=4 #damage_dice=1 weapon_vclip=0 lifetime=2 magnitude=100 min_speed=40 "
      "vclip_range=3"},
-    {'S', 20, "Flame Strike",
-     "type=TARGET damage_dice=6 #damage_dice=1 fire_damage_dice=4 #fire_damage_dice=2 fire_damage_level=1"},
-    {'S', 21, "Fireball", "type=AREA fire_damage_dice=6 #fire_damage_dice=2 weapon_vclip=2 wall_hit_vclip=0"},
+    {'S', 16, nullptr, "fire_damage_dice=6 #fire_damage_dice=2 weapon_vclip=2 wall_hit_vclip=0"},
     {'S', 32, "Lightning Bolt", "type=TARGET elec_damage_dice=6 #elec_damage_dice=3 weapon_vclip=2 wall_hit_vclip=0"},
+};
+
+// The spell lines 0..55 as the release's: the names the rule table gives
+// (the guard's where it names the row), level, list, and the words that the
+// rule check asks of each kind: "gives" spells cast on the caster, the
+// spells that hold or cause an effect cast at a target, dice on damage
+// lines, the Fireball an area, missiles with the fire clip.
+struct fixture_spell {
+    const char *name;
+    int level;
+    const char *words;
+};
+static const fixture_spell Fixture_spells[56] = {
+    {"Abjure", 4, "cleric_use cast_sound=2129"},
+    {"Aid", 2, "cleric_use self_cast_ok"},
+    {"Armor", 1, "mage_use self_cast_ok"},
+    {"Bless", 1, "cleric_use self_cast_ok"},
+    {"Burning Hands", 1, "mage_use fire_damage_dice=3 #fire_damage_dice=1 fire_damage_level=2 weapon_vclip=2"},
+    {"Chill Touch", 1, "mage_use self_cast_ok"},
+    {"Color Spray", 1, "mage_use weapon_vclip=2"},
+    {"Confusion", 4, "mage_use"},
+    {"Continual Light (Cleric)", 3, "cleric_use"},
+    {"Continual Light (Mage)", 2, "mage_use"},
+    {"Cure Light Wounds", 1, "cleric_use self_cast_ok"},
+    {"Cure Serious Wounds", 4, "cleric_use self_cast_ok"},
+    {"Detect Magic", 1, "mage_use self_cast_ok"},
+    {"Dispel Magic", 3, "mage_use"},
+    {"Fear", 4, "mage_use self_cast_ok"},
+    {"Feather Fall", 1, "mage_use self_cast_ok"},
+    {"Fireball", 3, "mage_use type=AREA radius=20"},
+    {"Flaming Sphere", 2, "mage_use fire_damage_dice=4 #fire_damage_dice=2 weapon_vclip=2"},
+    {"Flame Walk", 3, "cleric_use self_cast_ok"},
+    {"Flying", 3, "mage_use self_cast_ok"},
+    {"Free Action", 4, "cleric_use self_cast_ok"},
+    {"Haste", 3, "mage_use self_cast_ok"},
+    {"Hold Person", 2, "cleric_use"},
+    {"Hold Undead", 3, "mage_use"},
+    {"Improved Invisibility", 4, "mage_use self_cast_ok"},
+    {"Infravision", 3, "mage_use self_cast_ok"},
+    {"Invisibility", 2, "mage_use self_cast_ok"},
+    {"Jump", 1, "mage_use self_cast_ok"},
+    {"Knock", 2, "mage_use"},
+    {"Levitate", 2, "mage_use self_cast_ok"},
+    {"Light (Mage)", 1, "mage_use"},
+    {"Light (Cleric)", 1, "cleric_use"},
+    {"Lightning Bolt", 3, "mage_use"},
+    {"Magic Missile", 1, "mage_use damage_dice=4 #damage_dice=1 damage_level=1 weapon_vclip=2"},
+    {"Magical Stone", 1, "cleric_use damage_dice=4 #damage_dice=1 weapon_vclip=2"},
+    {"Magical Vestment", 3, "cleric_use self_cast_ok"},
+    {"Pesk's Acid Arrows", 2, "mage_use acid_damage_dice=4 #acid_damage_dice=2 weapon_vclip=2"},
+    {"Pesk's Minute Meteors", 3, "mage_use fire_damage_dice=4 #fire_damage_dice=1 weapon_vclip=2"},
+    {"Prayer", 3, "cleric_use self_cast_ok"},
+    {"Protection From Evil", 1, "mage_use self_cast_ok"},
+    {"Protection From Fire", 3, "cleric_use self_cast_ok"},
+    {"Ulno's Mnemonic Enhancer", 2, "mage_use self_cast_ok"},
+    {"Cure Blindness or Deafness", 3, "cleric_use self_cast_ok"},
+    {"Resist Fire", 2, "cleric_use self_cast_ok"},
+    {"Scare", 2, "mage_use"},
+    {"Shield", 1, "mage_use self_cast_ok"},
+    {"Sleep", 1, "mage_use"},
+    {"Slow", 3, "mage_use"},
+    {"Spider Climb", 1, "mage_use self_cast_ok"},
+    {"Stoneskin", 4, "mage_use self_cast_ok"},
+    {"Strength", 2, "mage_use self_cast_ok"},
+    {"Find Traps", 2, "cleric_use self_cast_ok"},
+    {"Hold Person", 3, "mage_use"},
+    {"Protection From Evil", 1, "cleric_use self_cast_ok"},
+    {"Detect Magic", 1, "cleric_use self_cast_ok"},
+    {"Dispel Magic", 3, "cleric_use"},
 };
 
 static std::string item_lines(const std::vector<item_line_extra> &extras, int weapon_rows)
@@ -93,6 +160,11 @@ static std::string item_lines(const std::vector<item_line_extra> &extras, int we
         for (int r = 0; r < t.rows; r++) {
             std::string name = std::string("Item ") + t.letter + std::to_string(r);
             std::string words;
+            if (t.letter == 'S') {
+                name = Fixture_spells[r].name;
+                words = std::string(" level=") + std::to_string(Fixture_spells[r].level) + " " +
+                        Fixture_spells[r].words;
+            }
             for (const tblfix_guard &g : Guard)
                 if (g.letter == t.letter && g.row == r)
                     name = g.name;
