@@ -776,5 +776,8 @@ void digi_bind_requests(void)
         .music_stop = zolmusic_stop,
         .foot_creature = zolfoot_creature,
         .miss_creature = zol_miss_sound_creature,
+        .miss_ready = zol_miss_sound_ready,
+        .miss_player = zol_miss_sound_player,
+        .miss_player_stop = zol_miss_sound_player_stop,
     };
 }

@@ -77,3 +77,16 @@ void snd_miss_sound_creature(object *creature, int weapon)
     if (Sound_req.miss_creature)
         Sound_req.miss_creature(creature, weapon);
 }
+
+int snd_miss_sound_ready(void) { return Sound_req.miss_ready ? Sound_req.miss_ready() : 0; }
+
+int snd_miss_sound_player(const char *reason, int weapon)
+{
+    return Sound_req.miss_player ? Sound_req.miss_player(reason, weapon) : 0;
+}
+
+void snd_miss_sound_player_stop(const char *reason)
+{
+    if (Sound_req.miss_player_stop)
+        Sound_req.miss_player_stop(reason);
+}

@@ -25,6 +25,9 @@ struct sound_requests {
     void (*music_stop)(void);
     void (*foot_creature)(object *creature);
     void (*miss_creature)(object *creature, int weapon);
+    int (*miss_ready)(void);
+    int (*miss_player)(const char *reason, int weapon);
+    void (*miss_player_stop)(const char *reason);
 };
 extern sound_requests Sound_req;
 
@@ -52,6 +55,12 @@ void snd_music_stop(void);
 void snd_foot_creature(object *creature);
 // A creature's miss sound (weapon -1: natural attack).
 void snd_miss_sound_creature(object *creature, int weapon);
+
+// The player's miss sounds: whether they are on, a whoosh of the weapon
+// (1 when it started) and its end.
+int snd_miss_sound_ready(void);
+int snd_miss_sound_player(const char *reason, int weapon);
+void snd_miss_sound_player_stop(const char *reason);
 
 // Sound numbers of the game's sound table used by the engine's rules.
 constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;
