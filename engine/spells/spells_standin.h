@@ -152,7 +152,7 @@ int zol_hold_refuse_item(int kind, int id);
 void zol_spell_hammer_end(void);
 // The dexterity adjustment of a missile's attack (0 yet).
 int zol_dex_missile_adjust(void);
-// A castable spell is in the hand (1 while one is).
+// The spell in the hand can be cast (always yet).
 int zol_spell_in_hand(void);
 // The object the cast would aim at (-1 none yet).
 int zol_spell_hint_target(void);
