@@ -132,8 +132,11 @@ void restart_if_needed(void)
         restart(Cmb.reset_pending);
         return;
     }
-    if (Cmb.view_model == -1 || Cmb.reset_pending || GameTime < Cmb.view_anim_start || GameTime < Cmb.swing_started)
+    // Without an arm model the arms start again every step, silently.
+    if (Cmb.reset_pending || GameTime < Cmb.view_anim_start || GameTime < Cmb.swing_started)
         restart(1);
+    else if (Cmb.view_model == -1)
+        restart(0);
 }
 
 // A thrown weapon used up: the next thing into the hand.
