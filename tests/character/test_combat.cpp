@@ -21,6 +21,7 @@
 #include "engine/character/turnundead.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objrec.h"
+#include "engine/data/polyobj.h"
 #include "engine/character/reach.h"
 #include "engine/world/object.h"
 #include "engine/world/gamestate.h"
@@ -511,6 +512,62 @@ TEST_F(PlayerCombat, HitsOnCreaturesWithAndWithoutARoll)
     zol_combat_hit_creature(k2, 40, k2->pos);
     EXPECT_EQ(objlog_count("combat: Register only one collision per smack"), 1);
     EXPECT_EQ(k2->shields, 8 * F1_0);
+}
+
+TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
+{
+    // The empty hand's arm model: 192 frames, a weapon point 2 units ahead
+    // of the body in every frame, one second for the attack and the rest
+    // states.
+    objlayer_model_data &arm = objlayer_model("hmc__p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
+    polymodel &pm = Polygon_models[arm.slot];
+    std::vector<fix_vector> points(193, objlayer_v(0, 0, 2));
+    std::vector<fix> radii(193, F1_0);
+    pm.weapon_center = points.data();
+    pm.weapon_radius = radii.data();
+    pm.flags |= POF_WEAPON;
+    for (int s = 0; s < 19; s++)
+        pm.state_times[s] = F1_0;
+    pm.strike_frames[0] = 52;
+    Zol_char.hand_dice = 1;
+    Zol_char.hand_dice_sides = 4;
+    object *k = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 15), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+    k->shields = 200 * F1_0;
+    int n = (int)(k - Objects);
+    ConsoleObject->orientation = fix_matrix{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
+    Zol_objects_enabled = 1;
+    GameTime = 10 * F1_0;
+    FrameTime = 1092;
+    auto step = [](int key) {
+        zol_combat_attack_key(key);
+        zol_combat_frame();
+        GameTime += FrameTime;
+    };
+    step(0);
+    EXPECT_EQ(zol_combat_view_model(), arm.slot);
+    EXPECT_EQ(zol_combat_view_state(), 1);
+    zol_srand(seed_for_d20(20));
+    step(1);
+    for (int i = 0; i < 40; i++)
+        step(1);
+    EXPECT_EQ(objlog_count("combat: attack request accepted at"), 1);
+    EXPECT_EQ(objlog_count("combat: swing starts at"), 1);
+    EXPECT_EQ(objlog_count("combat: player hits obj " + std::to_string(n) + " Kobold: result 2 against AC 10"), 1);
+    EXPECT_EQ(objlog_count("combat: swing ends at"), 1) << "the hit ends the swing";
+    EXPECT_LT(k->shields, 200 * F1_0);
+    // Pressed again before the melee wait has passed: dropped, not queued.
+    step(0);
+    step(1);
+    EXPECT_EQ(zol_combat_attack_pending(), 0);
+    for (int i = 0; i < 10; i++)
+        step(0);
+    EXPECT_EQ(objlog_count("combat: swing starts at"), 1);
+    // Once it has passed the next press swings.
+    for (int i = 0; i < 60; i++)
+        step(0);
+    step(1);
+    step(1);
+    EXPECT_EQ(objlog_count("combat: swing starts at"), 2);
 }
 
 } // namespace
