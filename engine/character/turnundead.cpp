@@ -17,6 +17,7 @@
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
+#include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/world/fvi.h"
@@ -66,7 +67,11 @@ int known_creature(const object *o) { return o && o->type == OBJ_ROBOT && o->id 
 // character's level value without it.
 uint8_t name_bits(const object *o)
 {
+    // The type's name as the table reader keeps it, then its model's name.
     int k = zol_combat_turn_name_kind(Robot_names[o->id]);
+    int model = Robot_info[o->id].model_num;
+    if (k < 0 && model >= 0 && model < N_polygon_models)
+        k = zol_combat_turn_name_kind(Pof_names[model]);
     if (k >= 0)
         return (uint8_t)(TURN_MAY | k);
     int l = Zol_char.level1 > Zol_char.level2 ? Zol_char.level1 : Zol_char.level2;

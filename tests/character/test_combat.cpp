@@ -22,6 +22,7 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/polyobj.h"
+#include "engine/data/tblrpg.h"
 #include "engine/character/reach.h"
 #include "engine/world/object.h"
 #include "engine/world/gamestate.h"
@@ -72,7 +73,21 @@ std::string creature_lines(void)
 {
     return "$MONSTER name=\"Kobold\" model=kobold.pof thac0=20 armor_class=10 str=10 max_hit_points=8 humanoid\n"
            "$MONSTER name=\"Wraith\" model=kobold.pof thac0=20 armor_class=10 max_hit_points=8 undead "
-           "weapon_resistant\n";
+           "weapon_resistant\n"
+           "$MONSTER name=\"Skeleton\" model=ske_war.pof thac0=20 armor_class=10 max_hit_points=8 undead\n"
+           "$MONSTER name=\"Lich\" model=Lich.pof thac0=20 armor_class=10 max_hit_points=8 undead\n";
+}
+
+// The first seed whose turning attempt rolls this d20 and this most
+// affected.
+uint32_t seed_for_turn(int roll, int most)
+{
+    for (uint32_t seed = 1;; seed++) {
+        RefRand r{seed};
+        int a = r.next() % 20 + 1;
+        if (a == roll && r.next() % 11 + 2 == most)
+            return seed;
+    }
 }
 
 class PlayerCombat : public testing::Test {
@@ -82,6 +97,8 @@ protected:
     {
         objlayer_begin();
         objlayer_model("kobold.pof", 3 * F1_0, 4, F1_0, 2 * F1_0);
+        objlayer_model("ske_war.pof", 3 * F1_0, 4, F1_0, 2 * F1_0);
+        objlayer_model("Lich.pof", 3 * F1_0, 4, F1_0, 2 * F1_0);
         objlayer_tables(combat_items() + creature_lines());
         objlayer_mine(3);
         monster_ext_build();
@@ -568,6 +585,71 @@ TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
     step(1);
     step(1);
     EXPECT_EQ(objlog_count("combat: swing starts at"), 2);
+}
+
+TEST_F(PlayerCombat, TurningUndeadInSight)
+{
+    HudCapture hud;
+    Zol_objects_enabled = 1;
+    auto undead = [](int type, double z) {
+        object *o = objlayer_object(OBJ_ROBOT, (uint8_t)type, objlayer_v(0, 0, z), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+        o->shields = 8 * F1_0;
+        return o;
+    };
+    auto attempt = [&](int level1, int roll, int most) {
+        character(0, level1, 10, 0);
+        GameTime += F1_0;
+        zol_srand(seed_for_turn(roll, most));
+        return zol_combat_turn_undead(0);
+    };
+    auto said = [&](const std::string &m) {
+        return std::count(hud.messages.begin(), hud.messages.end(), m);
+    };
+    GameTime = 5 * F1_0;
+    // A level-1 cleric turns a skeleton on 10 or more; one that resisted
+    // cannot be tried again.
+    object *s1 = undead(2, 25);
+    {
+        CallRecord calls;
+        EXPECT_EQ(attempt(0, 9, 5), 0);
+        EXPECT_EQ(said("You failed to turn the Skeleton."), 1);
+        EXPECT_EQ(attempt(0, 20, 5), 0);
+        EXPECT_EQ(said("You can no longer attempt to turn the Skeleton."), 1);
+    }
+    s1->flags |= OF_SHOULD_BE_DEAD;
+    object *s2 = undead(2, 26);
+    {
+        CallRecord calls;
+        EXPECT_EQ(attempt(0, 10, 5), 1);
+        EXPECT_EQ(said("You successfully turned the Skeleton."), 1);
+        EXPECT_EQ(calls.of("zol_creature_turn"), std::vector<std::string>{std::to_string(s2 - Objects) + " 1"});
+    }
+    s2->flags |= OF_SHOULD_BE_DEAD;
+    // A lich is out of reach below level 8 and stays to be tried.
+    object *lich = undead(3, 27);
+    EXPECT_EQ(attempt(6, 20, 5), 0);
+    EXPECT_EQ(attempt(6, 20, 5), 0);
+    EXPECT_EQ(said("You are currently unable to affect the Lich."), 2);
+    EXPECT_EQ(zol_combat_priest_turn_bits(lich) & 0x10, 0x10);
+    lich->flags |= OF_SHOULD_BE_DEAD;
+    // Level 6 destroys skeletons whatever the roll; with at most 2 the third
+    // is not tried, and without the repair it loses its chance.
+    struct many_case {
+        int fix, third_bits;
+    } cases[] = {{1, 0x10}, {0, 0}};
+    for (const many_case &c : cases) {
+        Zol_fix_turn_undead = c.fix;
+        object *a = undead(2, 28), *b = undead(2, 29), *third = undead(2, 30);
+        EXPECT_EQ(attempt(5, 1, 2), 2) << c.fix;
+        EXPECT_LT(a->shields, F1_0);
+        EXPECT_LT(b->shields, F1_0);
+        EXPECT_EQ(third->shields, 8 * F1_0);
+        EXPECT_EQ(zol_combat_priest_turn_bits(third) & 0x10, c.third_bits) << c.fix;
+        for (object *o : {a, b, third})
+            o->flags |= OF_SHOULD_BE_DEAD;
+    }
+    Zol_fix_turn_undead = 1;
+    EXPECT_GE(said("You destroyed the Skeleton."), 4);
 }
 
 } // namespace
