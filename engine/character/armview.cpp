@@ -121,8 +121,12 @@ void zol_combat_arm_model(int letter)
     Cmb.swing_time = zol_combat_swing_time();
     int line = weapon_line(zol_combat_weapon());
     Cmb.pitch_offset = line >= 0 && (bm_tbl_has_flag(line, "arrow") || bm_tbl_has_flag(line, "bolt")) ? 0 : 1;
-    zol_obj_log("combat: player model %s (%d), letter %c, swing time %.3f", model >= 0 ? name : "none", model,
-                letter, zol_units(Cmb.swing_time));
+    // A missing model is chosen again every step: logged once.
+    static int logged_model = -2, logged_letter = -1;
+    if (model >= 0 || model != logged_model || letter != logged_letter)
+        zol_obj_log("combat: player model %s (%d), letter %c, swing time %.3f", model >= 0 ? name : "none", model,
+                    letter, zol_units(Cmb.swing_time));
+    logged_model = model, logged_letter = letter;
 }
 
 void zol_combat_submodel_origin(int model, int frame, int submodel, fix_vector *out)
