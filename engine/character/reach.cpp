@@ -149,6 +149,23 @@ void result_line(const char *verb, object *c, int result, int ac, int damage, in
                 zol_objnum(c), zol_object_name(c), result, ac, damage, before, after, dead ? ", dead" : "");
 }
 
+// A cheap test before the body test: the body's cylinder, grown by the
+// sphere, could touch the sweep at all.
+int near_sweep(const object *o, const fix_vector &p0, const fix_vector &p1, fix radius)
+{
+    fix_vector c;
+    fix r, hh;
+    zol_get_body_cylinder(o, &c, &r, &hh);
+    double ax = zol_units(p1.x - p0.x), ay = zol_units(p1.y - p0.y), az = zol_units(p1.z - p0.z);
+    double cx = zol_units(c.x - p0.x), cy = zol_units(c.y - p0.y), cz = zol_units(c.z - p0.z);
+    double len2 = ax * ax + ay * ay + az * az;
+    double t = len2 > 0 ? (cx * ax + cy * ay + cz * az) / len2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double dx = cx - t * ax, dy = cy - t * ay, dz = cz - t * az;
+    double reach = zol_units(r) + zol_units(hh) + 2 * zol_units(radius) + 1.0;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
+}
+
 } // namespace
 
 int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance)
@@ -162,7 +179,7 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
             continue;
         if ((o->flags & OF_DESTROYED) && !zol_creature_down(o))
             continue;
-        if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES)
+        if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, p0, p1, radius))
             continue;
         uint8_t saved = o->flags;
         o->flags &= (uint8_t)~OF_DESTROYED;

@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/character/character.h"
 #include "engine/character/combatframe.h"
 #include "engine/character/reach.h"
+#include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/polyobj.h"
 #include "engine/world/fvi.h"
@@ -41,7 +43,7 @@ void setup(void)
     objlayer_root("tarven-bench-combat");
     objlayer_begin();
     objlayer_model("kobold.pof", 3 * F1_0, 4, F1_0, 2 * F1_0);
-    objlayer_model_data &arm = objlayer_model("hmc__p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
+    objlayer_model_data &arm = objlayer_model("hmcg_p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
     objlayer_tables(character_item_lines({}) +
                     "$MONSTER name=\"Kobold\" model=kobold.pof thac0=20 armor_class=10 max_hit_points=8 humanoid\n");
     objlayer_mine(3);
@@ -67,7 +69,10 @@ void setup(void)
     zol_char_create_default();
     GameTime = 10 * F1_0;
     FrameTime = 1092;
-    zol_combat_frame();
+    zol_combat_frame(); // the default fighter's sword: letter 'g'
+    zol_objects_close_log(); // a game without -objlog writes no lines
+    if (zol_combat_view_model() != arm.slot)
+        std::fprintf(stderr, "bench_combat: the arm model is not in use\n");
 }
 
 int cast(const fix_vector &a, const fix_vector &b)
