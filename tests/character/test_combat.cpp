@@ -652,4 +652,31 @@ TEST_F(PlayerCombat, TurningUndeadInSight)
     EXPECT_GE(said("You destroyed the Skeleton."), 4);
 }
 
+TEST_F(PlayerCombat, AShotWithoutItsLauncherIsDroppedWithItsMessage)
+{
+    HudCapture hud;
+    // The arm model of weapons without a letter of their own ('g').
+    objlayer_model("hmcg_p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
+    Zol_objects_enabled = 1;
+    GameTime = 10 * F1_0;
+    FrameTime = 1092;
+    struct launcher_case {
+        int weapon;
+        const char *message;
+    } cases[] = {{43, "You need a bow to fire arrows."}, {44, "You need a crossbow to fire bolts."}};
+    for (const launcher_case &c : cases) {
+        int e = zol_inventory_append(5, c.weapon, 5);
+        Zol_char.hand = zol_item_ref{0, (int8_t)e};
+        zol_combat_frame();
+        GameTime += FrameTime;
+        EXPECT_EQ(zol_combat_player_attack(), 1);
+        zol_combat_frame();
+        EXPECT_EQ(zol_combat_attack_pending(), 0) << c.weapon;
+        ASSERT_FALSE(hud.messages.empty());
+        EXPECT_EQ(hud.messages.back(), c.message);
+        EXPECT_EQ(objlog_count("combat: shot request accepted"), 0);
+        GameTime += FrameTime;
+    }
+}
+
 } // namespace
