@@ -98,3 +98,10 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
 {
     call_tracef("zol_trig_check", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
 }
+
+void zol_creature_turn(object *creature, int flee) { call_tracef("zol_creature_turn", "%d %d", call_trace_obj(creature), flee); }
+void zol_invis_hostile(const char *what) { call_tracef("zol_invis_hostile", "%s", what); }
+void zol_trig_touch(int segnum, int side, int kind, object *obj)
+{
+    call_tracef("zol_trig_touch", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
+}

@@ -120,3 +120,13 @@ void zol_dragon_test(int n);
 void zol_phylactery_test(int n);
 // A trigger checked at a segment side by an event kind and an object.
 void zol_trig_check(int segnum, int side, int kind, object *obj);
+
+// ---- What the player's combat asks of creature behaviour (the alerts,
+// the invisibility rules and the triggers replace these; each reports to
+// the call record) ----
+// A creature is turned by a priest: flee 1 makes it flee.
+void zol_creature_turn(object *creature, int flee);
+// A hostile act of the player under the invisibility rules.
+void zol_invis_hostile(const char *what);
+// The triggers of a segment side touched by an event kind and an object.
+void zol_trig_touch(int segnum, int side, int kind, object *obj);

@@ -10,14 +10,6 @@
 #include "engine/base/vecmat.h"
 
 struct object;
-// The first-person arm view's animation frame (0 while there is none).
-int zol_combat_view_frame(void);
-// Draws the first-person arm and weapon over the world view (nothing until
-// the weapon view exists).
-void zol_combat_draw_view(void);
-
-// The character's attack, when one is possible (the combat frame replaces it).
-void zol_combat_player_attack(void);
 // The thief skills' set-up for the loaded level (the thief skills replace it).
 void zol_thief_level_loaded(void);
 
@@ -25,13 +17,6 @@ void zol_thief_level_loaded(void);
 // module, its combat and the thief skills replace these) ----
 // While a Magic Scroll hides a cursed scroll's curse: never yet.
 int zol_char_curse_hidden(int kind, int id);
-// Empties the turnable-creature list at a level start (the character's
-// combat replaces it; nothing yet).
-void zol_combat_npc_list_clear(void);
-// Adds a creature to the turnable-creature list: always taken yet.
-int zol_combat_npc_list_add(object *creature);
-// The list refuses no creature once full (1 by default).
-extern int Zol_fix_npc_list;
 // The hidden player stays unseen by the creature: never yet.
 int zol_thief_hidden_from(const object *creature);
 // Classifies the level's textures for the thief skills; nothing yet.
@@ -42,15 +27,6 @@ void zol_thief_level_textures(void);
 // Zol_rest_ready_answer, a test's answer, until they exist).
 int zol_char_rest_ready(int segnum);
 extern int Zol_rest_ready_answer;
-// ---- The character's combat rules (the character's combat replaces
-// these) ----
-// The to-hit bonus of a strength (0 yet).
-int zol_char_str_hit_bonus(int strength, int percentile);
-// A creature's missile weapon hitting the player from the dice rolled: the
-// sum yet.
-int zol_char_creature_missile_damage(int weapon, int count, int sides, int sum);
-// The magic bonus of a launcher (0 yet).
-int zol_char_launcher_magic(int weapon);
 // Runs the object's script in a mode.
 void zol_hook_trigger_object(int objnum, int mode);
 
@@ -64,14 +40,6 @@ extern int Zol_thief_bits;
 extern int Zol_jump_skill;
 // Repairs of the climbing rules (1 by default; 0 with -origphys).
 extern int Zol_fix_climb_messages, Zol_fix_climb_weapon;
-// The attack key's state this step (a press edge starts an attack; the
-// combat frame replaces this).
-void zol_combat_attack_key(int held);
-// The combat frame of one step.
-void zol_combat_frame(void);
-// The first-person arm view: its state number, and its model (-1 none).
-int zol_combat_view_state(void);
-int zol_combat_view_model(void);
 // The hot keys (whether hot key k holds what is in hand, the inventory
 // index of its item, a press of it) are among the display layer's below.
 // The thief skill keys: pick lock, search on or off, move silently.
@@ -92,25 +60,33 @@ extern int Zol_test_ladder_seg, Zol_test_ladder_side; // -1 none
 void zol_thief_climb_frame(object *obj, fix_vector *climb);
 // The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
 void zol_fire_trap(object *piece);
+// The Spider Piece's effects of one step (the fire trap's module replaces
+// it; nothing yet).
+void zol_spider_frame(void);
+
+// ---- What the combat asks of item use and the thief skills (they replace
+// these; each reports to the call record) ----
+// A fumble drops the weapon in the hand.
+void zol_char_drop_weapon(void);
+// One unit of an inventory entry used up (a missile fired).
+void zol_char_use_up(int entry);
+// A weapon attack ends hiding and moving silently.
+void zol_thief_attack(void);
+// 1 when the attack on the creature is a backstab (never yet).
+int zol_thief_backstab_check(object *creature, int weapon);
 
 // ---- What the display layer asks of the character (its hot keys, item
 // use, paper doll, rest and combat replace these). Until then the hot keys
 // read and write the record directly; the item actions only report to the
 // call record ----
-int zol_char_arm_spell(int spell);
 void zol_char_use(int entry);
 void zol_char_use_current(void);
 int zol_char_put_on_doll(int entry);
 void zol_char_drop(int entry);
 void zol_char_rest(void);
-int zol_combat_target_hint(void);
 // The character's mage (0) and cleric (1) spell lists are the spells'.
 constexpr int ZOL_SPELL_BOOK_MAX = 127;
 
-// ---- What the soak test asks of the character (the turning of undead
-// replaces it) ----
-// A turn-undead attempt at a level (reported only).
-void zol_combat_turn_undead(int level);
 
 // ---- What the character's own modules ask of its later parts (the save
 // block, item use, hot keys, combat, thief skills and scenery traps
@@ -121,25 +97,24 @@ void zol_char_curse_names(void);
 void zol_char_potions_end(int force);
 // The thief skills' step.
 void zol_thief_frame(void);
-// The hot key k taken into the hand.
-void zol_char_select_hot_key(int k);
 // A damage roll of a weapon with the backstab multiplier.
 void zol_char_backstab_roll(int weapon);
-// The combat tests: a swing at an object, a reach test, the view's pitch.
-void zol_combat_test_swing(int objnum);
-void zol_combat_reach_test(int a, int b);
-void zol_combat_set_pitch(int pitch);
 // The player placed at a secret door; a scenery trap's test.
 void zol_thief_goto_secret(int n);
 void zol_scenery_trap_test(int objnum);
 
 // The character's own headers, for the callers of the stand-ins that the
 // character module replaced.
+#include "engine/character/armview.h"
 #include "engine/character/character.h"
+#include "engine/character/charcombat.h"
 #include "engine/character/charframe.h"
+#include "engine/character/combatframe.h"
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
 #include "engine/character/hotkeys.h"
 #include "engine/character/levelup.h"
+#include "engine/character/reach.h"
+#include "engine/character/turnundead.h"
 #include "engine/character/xpmsg.h"

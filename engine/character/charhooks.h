@@ -19,5 +19,9 @@ struct char_ui_hooks {
     int (*make_test_character)(int race, int mask, const int *abilities, int value);
     // The display's interface mode.
     void (*select_mode)(int mode);
+    // A game action is held (25 Turn Undead).
+    int (*action_down)(int action);
+    // The colour of the next message (-1 the default).
+    void (*next_message_color)(int colour);
 };
 extern char_ui_hooks Char_ui;

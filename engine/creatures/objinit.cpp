@@ -2,6 +2,7 @@
 // the collision pairs; the layer's repair switches.
 #include "engine/creatures/objinit.h"
 
+#include "engine/character/combatframe.h"
 #include "engine/character/xpmsg.h"
 
 #include <cstdlib>
@@ -101,7 +102,7 @@ void zol_objects_bind_world(void)
     static const rpobj_hooks hooks = {zol_get_body_size, zol_get_body_cylinder, model_points_box,
                                       dressing_pushable, zol_player_push_strength, zol_dressing_push,
                                       zol_lava_frame,    zol_obj_log,              zol_damage_player,
-                                      zol_xp_creature_removed};
+                                      zol_xp_creature_removed, zol_combat_view_model, zol_combat_view_frame};
     rpobj_set_hooks(&hooks);
 }
 

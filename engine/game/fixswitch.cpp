@@ -4,9 +4,17 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/character/armview.h"
 #include "engine/character/character.h"
+#include "engine/character/charcombat.h"
+#include "engine/character/combatframe.h"
+#include "engine/character/reach.h"
+#include "engine/character/turnundead.h"
 #include "engine/creatures/attack.h"
 #include "engine/creatures/dice.h"
+#include "engine/creatures/hurtplayer.h"
+#include "engine/creatures/melee.h"
+#include "engine/creatures/missile.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/modelfix.h"
@@ -18,6 +26,7 @@
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/spells/spellamount.h"
+#include "engine/spells/spellfix.h"
 #include "engine/spells/spelleffects.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
@@ -157,6 +166,36 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_rest_effects),
     CMB(Zol_fix_ulno_manual),
     CMB(Zol_fix_prot_evil),
+    // The player's attacks, turning undead and the casting rules of the
+    // same group; the creatures' blows and missiles.
+    CMB(Zol_fix_one_hit),
+    CMB(Zol_fix_haste_attack),
+    CMB(Zol_fix_missile_rate),
+    CMB(Zol_fix_swing_pitch),
+    CMB(Zol_fix_dex_missile),
+    CMB(Zol_fix_thrown_launcher),
+    CMB(Zol_fix_launcher_magic),
+    CMB(Zol_fix_thrown_str_hit),
+    CMB(Zol_fix_turn_undead),
+    CMB(Zol_fix_npc_list),
+    CMB(Zol_fix_autoarm),
+    CMB(Zol_fix_slow_swing),
+    CMB(Zol_fix_sword_view),
+    CMB(Zol_fix_stoneskin_word),
+    CMB(Zol_fix_cure_aid),
+    CMB(Zol_fix_fireball_blind),
+    CMB(Zol_fix_dispel_peace),
+    CMB(Zol_fix_dispel_self),
+    CMB(Zol_fix_haste_count),
+    {"Zol_fix_creature_burning_hands", &Zol_fix_creature_burning_hands, 1, "-origcombat", {"-origcreatureburn"}},
+    {"Zol_fix_color_spray", &Zol_fix_color_spray, 1, "-origcombat", {"-origcolorspray"}},
+    {"Zol_fix_melee_wall", &Zol_fix_melee_wall, 1, "-origcombat", {"-origmeleewall"}},
+    CMB(Zol_fix_attack_commit),
+    CMB(Zol_fix_stoneskin_hit),
+    CMB(Zol_fix_hold_hit),
+    CMB(Zol_fix_spell_dice),
+    CMB(Zol_fix_kill_sound),
+    CMB(Zol_fix_bolt_pass),
     // The sound effects: placed one-shot sounds at their computed volume.
     {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
     // Footsteps: a creature steps once per frame shown, the player's steps

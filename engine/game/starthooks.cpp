@@ -7,6 +7,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/charhooks.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/ui/actions.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/msgwin.h"
@@ -147,6 +148,8 @@ static void bind_char_hooks(void)
         .window_line = char_window_line,
         .make_test_character = fe_make_test_character,
         .select_mode = zol_display_select_mode,
+        .action_down = zol_action_down,
+        .next_message_color = zol_display_next_message_color,
     };
 }
 

@@ -516,7 +516,7 @@ void render_frame(fix eye_offset)
         g3_gpu_clear_depth();
     if (Viewer == ConsoleObject) {
         G3_gpu_heat = 0;
-        zol_combat_draw_view();
+        zol_combat_draw_view(ConsoleObject ? compute_object_light(ConsoleObject, nullptr) : F1_0, Render_zoom);
     }
     if (Use_player_head_angles)
         draw_3d_reticle(eye_offset);

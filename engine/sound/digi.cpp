@@ -778,5 +778,8 @@ void digi_bind_requests(void)
         .foot_creature = zolfoot_creature,
         .miss_creature = zol_miss_sound_creature,
         .end_credits = zolmovie_end_credits,
+        .miss_ready = zol_miss_sound_ready,
+        .miss_player = zol_miss_sound_player,
+        .miss_player_stop = zol_miss_sound_player_stop,
     };
 }

@@ -102,7 +102,17 @@ void zol_spell_creature_points(const object *, int *mage, int *cleric)
 {
     *mage = *cleric = 0;
 }
-void zol_spell_fire(void) { call_trace("zol_spell_fire"); }
+int zol_spell_fire(void)
+{
+    call_trace("zol_spell_fire");
+    return 1;
+}
+void zol_spell_frame(void) {}
+int zol_hold_refuse_item(int, int) { return 0; }
+void zol_spell_hammer_end(void) { call_trace("zol_spell_hammer_end"); }
+int zol_dex_missile_adjust(void) { return 0; }
+int zol_spell_in_hand(void) { return 1; }
+int zol_spell_hint_target(void) { return -1; }
 void zol_spell_test(int a, int b, int x, int y) { call_tracef("zol_spell_test", "%d %d %d %d", a, b, x, y); }
 void zol_spell_test_missile_at(int spell, int objnum) { call_tracef("zol_spell_test_missile_at", "%d %d", spell, objnum); }
 void zol_spell_test_missile_from(int spell, int objnum)

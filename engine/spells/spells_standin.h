@@ -116,8 +116,25 @@ void zol_fear_view_end(void);
 // A creature's spell points: kept for a kind, and its mage and cleric points.
 void zol_spell_creature_keep_points(object *obj, int kind, int flags);
 void zol_spell_creature_points(const object *obj, int *mage, int *cleric);
-// The player's cast of the spell in the hand.
-void zol_spell_fire(void);
+// The player's cast of the spell in the hand: nonzero when the request is
+// done with (reported only; done at once yet).
+int zol_spell_fire(void);
+
+// ---- What the combat frame asks of the spells (the spell frame, the
+// spell missiles, the extra effects and hold and sleep replace these) ----
+// The spell frame of one step (nothing yet).
+void zol_spell_frame(void);
+// 1 when the held or sleeping player may not use the item (kind -1: a
+// spell or nothing); never yet.
+int zol_hold_refuse_item(int kind, int id);
+// The Spiritual Hammer ends (reported only).
+void zol_spell_hammer_end(void);
+// The dexterity adjustment of a missile's attack (0 yet).
+int zol_dex_missile_adjust(void);
+// The spell in the hand can be cast (always yet).
+int zol_spell_in_hand(void);
+// The object the cast would aim at (-1 none yet).
+int zol_spell_hint_target(void);
 // The self-tests and test switches of the spell rules.
 void zol_spell_test(int a, int b, int x, int y);
 void zol_spell_test_missile_at(int spell, int objnum);

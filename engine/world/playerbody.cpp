@@ -72,10 +72,10 @@ static fix frame_height(const polymodel *pm, int frame)
 
 void zol_player_body_model(player_body *pb)
 {
-    int view = zol_combat_view_model();
+    int view = Rpobj.arm_model ? Rpobj.arm_model() : -1;
     const polymodel *arm = usable_model(view);
     const polymodel *body = N_polygon_models > PLAYER_BODY_MODEL_SLOT ? usable_model(PLAYER_BODY_MODEL_SLOT) : nullptr;
-    int frame = zol_combat_view_frame();
+    int frame = Rpobj.arm_frame ? Rpobj.arm_frame() : 0;
     pb->move_rad = DEFAULT_RADIUS;
     pb->rad2 = DEFAULT_HEIGHT;
     pb->floor_rad = DEFAULT_RADIUS;

@@ -27,6 +27,9 @@ struct rpobj_hooks {
     fix (*damage_player)(object *player, object *attacker, fix amount);
     // The game log's line of a creature removed from the level.
     void (*creature_removed)(const object *obj);
+    // The player's arm view: its model (-1 none) and animation frame.
+    int (*arm_model)(void);
+    int (*arm_frame)(void);
 };
 // The hooks in use; set once at start.
 extern rpobj_hooks Rpobj;

@@ -79,3 +79,16 @@ void snd_miss_sound_creature(object *creature, int weapon)
 }
 
 int snd_end_credits(void) { return Sound_req.end_credits ? Sound_req.end_credits() : 0; }
+
+int snd_miss_sound_ready(void) { return Sound_req.miss_ready ? Sound_req.miss_ready() : 0; }
+
+int snd_miss_sound_player(const char *reason, int weapon)
+{
+    return Sound_req.miss_player ? Sound_req.miss_player(reason, weapon) : 0;
+}
+
+void snd_miss_sound_player_stop(const char *reason)
+{
+    if (Sound_req.miss_player_stop)
+        Sound_req.miss_player_stop(reason);
+}

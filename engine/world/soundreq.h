@@ -26,6 +26,9 @@ struct sound_requests {
     void (*foot_creature)(object *creature);
     void (*miss_creature)(object *creature, int weapon);
     int (*end_credits)(void);
+    int (*miss_ready)(void);
+    int (*miss_player)(const char *reason, int weapon);
+    void (*miss_player_stop)(const char *reason);
 };
 extern sound_requests Sound_req;
 
@@ -56,6 +59,12 @@ void snd_miss_sound_creature(object *creature, int weapon);
 // The credits movie at the end of the game; the front end's death-screen
 // answer (0 without the movie player).
 int snd_end_credits(void);
+
+// The player's miss sounds: whether they are on, a whoosh of the weapon
+// (1 when it started) and its end.
+int snd_miss_sound_ready(void);
+int snd_miss_sound_player(const char *reason, int weapon);
+void snd_miss_sound_player_stop(const char *reason);
 
 // Sound numbers of the game's sound table used by the engine's rules.
 constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;

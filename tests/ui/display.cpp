@@ -12,12 +12,14 @@
 #include "engine/2d/palette.h"
 #include "engine/base/calltrace.h"
 #include "engine/base/key.h"
+#include "engine/data/bmread.h"
 #include "engine/g3/g3.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/setups/display_setup.h"
 #include "tests/support/writers/picture.h"
+#include "tests/support/writers/table_writer.h"
 #include "tests/support/setups/virtual_joy.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
@@ -37,9 +39,11 @@ class Display : public testing::Test {
         EXPECT_NE(k, 255) << "action " << action << " has a key";
         return k;
     }
-    // Entries of miscellaneous items at the end of the inventory.
+    // Entries of miscellaneous items at the end of the inventory (their
+    // rows read, so that the hot keys may take them into the hand).
     static void add_entries(int n)
     {
+        bm_read_text(character_item_lines({}).c_str());
         for (int i = 0; i < n; i++) {
             inventory_entry &e = Zol_inventory[Zol_n_inventory];
             e = inventory_entry{};
