@@ -21,6 +21,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/spells/extrafx.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

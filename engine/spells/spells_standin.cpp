@@ -109,7 +109,6 @@ int zol_spell_fire(void)
 }
 void zol_spell_frame(void) {}
 int zol_hold_refuse_item(int, int) { return 0; }
-void zol_spell_hammer_end(void) { call_trace("zol_spell_hammer_end"); }
 int zol_dex_missile_adjust(void) { return 0; }
 int zol_spell_in_hand(void) { return 1; }
 int zol_spell_hint_target(void) { return -1; }

@@ -127,8 +127,6 @@ void zol_spell_frame(void);
 // 1 when the held or sleeping player may not use the item (kind -1: a
 // spell or nothing); never yet.
 int zol_hold_refuse_item(int kind, int id);
-// The Spiritual Hammer ends (reported only).
-void zol_spell_hammer_end(void);
 // The dexterity adjustment of a missile's attack (0 yet).
 int zol_dex_missile_adjust(void);
 // The spell in the hand can be cast (always yet).
