@@ -5,6 +5,7 @@
 #include "platform/gpu.h"
 #include "platform/gpu_gl.h"
 #include "platform/gpu_lookup.h"
+#include "platform/gpu_passtime.h"
 #include "platform/gpu_setup.h"
 #include "platform/gpu_ui.h"
 #include "platform/gpuview.h"
@@ -255,15 +256,19 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     int ui_on = Ui_active;
     if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
         ui_on = 0;
+    if (ui_on)
+        gpu_pass_mark(GPU_PASS_UI);
     if (shader != 0 && !make_post_targets(w, h))
         shader = 0;
     if (shader == 0) {
         qglBindFramebuffer(GL_FRAMEBUFFER, target);
         gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0);
+        gpu_pass_mark(GPU_PASS_COMPOSE);
         return;
     }
     qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
     gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1);
+    gpu_pass_mark(GPU_PASS_COMPOSE);
 
     float D = fh > 0 ? (float)h / (float)fh : (float)h;
     float F = D - 1.5f;
@@ -290,6 +295,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglUniform1f(Down_loc[DOWN_U_THRESH], thresh);
     qglUniform1f(Down_loc[DOWN_U_KNEE], knee);
     draw_fullscreen();
+    gpu_pass_mark(GPU_PASS_DOWN);
 
     qglUseProgram(Blur_prog);
     qglUniform1i(Blur_loc[BLUR_U_SRC], 0);
@@ -302,6 +308,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglBindTexture(GL_TEXTURE_2D, Bloom_tex[1]);
     qglUniform2f(Blur_loc[BLUR_U_DIR], 0, 1);
     draw_fullscreen();
+    gpu_pass_mark(GPU_PASS_BLUR);
 
     float scan = 0.07f * F, mask = 0.09f * F;
     qglBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -323,6 +330,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglUniform1f(L[FINAL_U_MASK], mask);
     qglUniform1f(L[FINAL_U_GAIN], 1.0f / ((1.0f - 2.0f * mask / 3.0f) * (1.0f - scan / 3.0f)));
     draw_fullscreen();
+    gpu_pass_mark(GPU_PASS_FINAL);
 }
 
 // ---- Present ----
@@ -356,7 +364,9 @@ void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *
         return;
     if (In_view)
         plat_gpu_end_view();
+    gpu_pass_mark(GPU_PASS_OTHER);
     int shown = prepare_frame(pixels, w, h, pitch, palette);
+    gpu_pass_mark(GPU_PASS_UPLOAD);
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GetWindowSizeInPixels(Gpu_window, &pw, &ph);
     SDL_GetWindowSize(Gpu_window, &ww, &wh);
@@ -383,6 +393,8 @@ void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *
     Rect_fw = w;
     Rect_fh = h;
     SDL_GL_SwapWindow(Gpu_window);
+    gpu_pass_mark(GPU_PASS_SWAP);
+    gpu_pass_present();
     if (Stats_on) {
         uint64_t now = SDL_GetTicksNS();
         if (Stats_frames > 0) {
