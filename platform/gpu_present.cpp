@@ -186,26 +186,25 @@ int gpu_view_keyed(const uint8_t *pixels, int w, int h, int pitch)
                   (int64_t)Dest_x + Dest_w <= w && (int64_t)Dest_y + Dest_h <= h;
     Key_counted = 0;
     if (inside) {
-        int tw = (w + KEY_TILE - 1) / KEY_TILE;
-        bool tiles = Key_tw == tw && Key_fw == w && Key_fh == h;
+        bool tiles = Key_tw > 0 && Key_fw == w && Key_fh == h;
         if (tiles)
             memset(Key_count, 0, sizeof Key_count[0] * (size_t)Key_tw * (size_t)Key_th);
         int64_t keyed = 0;
         for (int y = Dest_y; y < Dest_y + Dest_h; y++) {
             const uint8_t *row = pixels + (size_t)y * pitch;
-            uint16_t *counts = Key_count + (size_t)(y / KEY_TILE) * (size_t)tw;
-            for (int x0 = Dest_x; x0 < Dest_x + Dest_w;) {
-                int x1 = (x0 / KEY_TILE + 1) * KEY_TILE;
-                if (x1 > Dest_x + Dest_w)
-                    x1 = Dest_x + Dest_w;
-                int n = 0;
-                for (int x = x0; x < x1; x++)
+            int n = 0;
+            if (tiles) {
+                uint16_t *counts = Key_count + (size_t)(y / KEY_TILE) * (size_t)Key_tw;
+                for (int x = Dest_x; x < Dest_x + Dest_w; x++) {
+                    int k = row[x] == 255;
+                    counts[x / KEY_TILE] = (uint16_t)(counts[x / KEY_TILE] + k);
+                    n += k;
+                }
+            } else {
+                for (int x = Dest_x; x < Dest_x + Dest_w; x++)
                     n += row[x] == 255;
-                if (tiles)
-                    counts[x0 / KEY_TILE] = (uint16_t)(counts[x0 / KEY_TILE] + n);
-                keyed += n;
-                x0 = x1;
             }
+            keyed += n;
         }
         if (keyed * 8 >= (int64_t)Dest_w * Dest_h) {
             Key_counted = tiles;
