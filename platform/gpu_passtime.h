@@ -1,8 +1,9 @@
 // Diagnostic times of the GPU path's passes on the CPU: with
 // TARVEN_GPU_PASS_TIMES=1 every pass is closed with glFinish and the wall
-// time from the previous finish is added to it, so that a software driver,
-// whose timer queries tell nothing, shows where its frame goes. The
-// averages per present are printed when the renderer shuts down.
+// time and the process's CPU time (the driver's threads with it) from the
+// previous finish are added to it, so that a software driver, whose timer
+// queries tell nothing, shows where its frame goes. The averages per
+// present are printed when the renderer shuts down.
 #pragma once
 
 enum gpu_pass {
