@@ -40,6 +40,17 @@ static GLuint Comp_variant[COMP_VARIANTS];
 static int Comp_variant_state[COMP_VARIANTS];
 static GLint Comp_variant_loc[COMP_VARIANTS][COMP_U_COUNT];
 
+// Builds of the output program for the two shaders (a software rasteriser
+// runs the other's path too in the general build). While one is in use it
+// is Final_prog; the general build of the renderer's start waits in
+// Final_general and is Final_prog again at the release.
+static GLuint Final_variant[2];
+static int Final_variant_state[2];
+static GLint Final_variant_loc[2][GPU_MAX_UNIFORMS];
+static GLuint Final_general;
+static GLint Final_general_loc[FINAL_U_COUNT];
+static int Final_general_kept;
+
 static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
 
 // The keyed texels of the frame counted in tiles of KEY_TILE x KEY_TILE
@@ -95,6 +106,17 @@ void gpu_present_release(void)
             qglDeleteProgram(Comp_variant[i]);
         Comp_variant[i] = 0;
         Comp_variant_state[i] = 0;
+    }
+    if (Final_general_kept) {
+        Final_prog = Final_general;
+        memcpy(Final_loc, Final_general_loc, sizeof Final_loc);
+        Final_general_kept = 0;
+    }
+    for (int i = 0; i < 2; i++) {
+        if (Final_variant[i])
+            qglDeleteProgram(Final_variant[i]);
+        Final_variant[i] = 0;
+        Final_variant_state[i] = 0;
     }
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
@@ -510,6 +532,28 @@ static int make_post_targets(int w, int h)
     return 1;
 }
 
+// Makes the output build for the shader (1 or 2) Final_prog.
+static void use_final_program(int shader)
+{
+    if (!Final_general_kept) {
+        Final_general = Final_prog;
+        memcpy(Final_general_loc, Final_loc, sizeof Final_loc);
+        Final_general_kept = 1;
+    }
+    int i = shader - 1;
+    if (Final_variant_state[i] == 0) {
+        char defines[32];
+        snprintf(defines, sizeof defines, "#define FINAL_MODE %d\n", shader);
+        Final_variant[i] = gpu_build_program_with(GPU_PROG_FINAL, defines);
+        Final_variant_state[i] = Final_variant[i] ? 1 : -1;
+        if (Final_variant[i])
+            gpu_program_uniforms(GPU_PROG_FINAL, Final_variant[i], Final_variant_loc[i]);
+    }
+    bool built = Final_variant_state[i] > 0;
+    Final_prog = built ? Final_variant[i] : Final_general;
+    memcpy(Final_loc, built ? Final_variant_loc[i] : Final_general_loc, sizeof Final_loc);
+}
+
 static void draw_fullscreen(void)
 {
     qglBindVertexArray(Comp_vao);
@@ -580,6 +624,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     float scan = 0.07f * F, mask = 0.09f * F;
     qglBindFramebuffer(GL_FRAMEBUFFER, target);
     qglViewport(x, y, w, h);
+    use_final_program(shader);
     qglUseProgram(Final_prog);
     bind_unit(0, GL_TEXTURE_2D, Post_tex);
     bind_unit(1, GL_TEXTURE_2D, Bloom_tex[0]);

@@ -868,6 +868,12 @@ uniform float u_scan;
 uniform float u_mask;
 uniform float u_gain;
 out vec4 o_color;
+// A build with FINAL_MODE defined holds only that mode's path.
+#ifdef FINAL_MODE
+#define MODE FINAL_MODE
+#else
+#define MODE u_mode
+#endif
 void main()
 {
     vec2 rel = gl_FragCoord.xy - u_dst.xy;
@@ -876,9 +882,9 @@ void main()
     vec3 bloom = texture(u_bloom, rel / u_dst.zw).rgb;
     vec3 src = texelFetch(u_src, clamp(p, ivec2(0), S - 1), 0).rgb;
     vec3 c;
-    if (u_mode == 1) {
+    if (MODE == 1) {
         c = src + bloom * u_bloom_k;
-    } else if (u_mode == 2) {
+    } else if (MODE == 2) {
         vec3 sum = vec3(0.0);
         float wsum = 0.0;
         for (int i = -4; i <= 4; i++) {
