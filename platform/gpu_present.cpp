@@ -5,6 +5,7 @@
 #include "platform/gpu.h"
 #include "platform/gpu_gl.h"
 #include "platform/gpu_lookup.h"
+#include "platform/gpu_passtime.h"
 #include "platform/gpu_setup.h"
 #include "platform/gpu_ui.h"
 #include "platform/gpuview.h"
@@ -29,16 +30,61 @@ static int Rect_fw, Rect_fh;
 static int Scale_filter = -1;
 
 // Builds of the composer specialised to one filter (3), view (none, 8-bit,
-// RGB) and layer choice (2), made when first used: a software rasteriser
-// runs every path of a program for every pixel, so the general build costs
-// the sum of them all. 0 untried, 1 built, -1 failed (the general build
-// serves then).
-constexpr int COMP_VARIANTS = 18;
+// RGB, and the last two where every texel read is keyed) and layer choice
+// (2), made when first used: a software rasteriser runs every path of a
+// program for every pixel, so the general build costs the sum of them all.
+// 0 untried, 1 built, -1 failed (the general build serves then).
+constexpr int COMP_VIEW_KINDS = 5;
+constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2;
 static GLuint Comp_variant[COMP_VARIANTS];
 static int Comp_variant_state[COMP_VARIANTS];
 static GLint Comp_variant_loc[COMP_VARIANTS][COMP_U_COUNT];
 
+// Builds of the output program for the two shaders (a software rasteriser
+// runs the other's path too in the general build). While one is in use it
+// is Final_prog; the general build of the renderer's start waits in
+// Final_general and is Final_prog again at the release.
+static GLuint Final_variant[2];
+static int Final_variant_state[2];
+static GLint Final_variant_loc[2][GPU_MAX_UNIFORMS];
+static GLuint Final_general;
+static GLint Final_general_loc[FINAL_U_COUNT];
+static int Final_general_kept;
+
 static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
+
+// The keyed texels of the frame counted in tiles of KEY_TILE x KEY_TILE
+// (gpu_view_keyed), so that the composer draws the parts of the frame that
+// show no view, only the view, or both, each with the build for it.
+constexpr int KEY_TILE = 2;
+constexpr int KEY_TILES_MAX = 800 * 600;
+static uint16_t Key_count[KEY_TILES_MAX];
+static uint8_t Key_class[KEY_TILES_MAX];
+static uint8_t Key_any[KEY_TILES_MAX], Key_full[KEY_TILES_MAX], Key_spread[KEY_TILES_MAX];
+static int Key_tw, Key_th, Key_fw, Key_fh; // Key_tw 0: the frame has no tiles
+static int Key_counted;                     // the counts hold the shown view's keyed texels
+enum { PART_FRAME, PART_VIEW, PART_BOTH, PART_KEPT };
+
+// What the composer left in the post target, so that a part that shows no
+// view is not drawn again while its frame texels, the palette and the
+// mapping stay as they were: the frame and palette of the last
+// preparation, the tiles changed since the last composition into the post
+// target, what each tile of the target holds, and the choices it was
+// composed with.
+static uint8_t *Prev_frame;
+static size_t Prev_size;
+static int Prev_w, Prev_h;
+static uint8_t Prev_palette[768];
+static uint8_t Tile_changed[KEY_TILES_MAX];
+static uint8_t Post_kind[KEY_TILES_MAX];
+static int Post_kept_valid;
+static float Post_choices[10];
+constexpr int PART_MAX = 2048;
+struct comp_part {
+    int x, y, w, h, kind;
+};
+static comp_part Parts[PART_MAX];
+static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
 static int scale_filter(void)
 {
@@ -61,8 +107,25 @@ void gpu_present_release(void)
         Comp_variant[i] = 0;
         Comp_variant_state[i] = 0;
     }
+    if (Final_general_kept) {
+        Final_prog = Final_general;
+        memcpy(Final_loc, Final_general_loc, sizeof Final_loc);
+        Final_general_kept = 0;
+    }
+    for (int i = 0; i < 2; i++) {
+        if (Final_variant[i])
+            qglDeleteProgram(Final_variant[i]);
+        Final_variant[i] = 0;
+        Final_variant_state[i] = 0;
+    }
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
+    free(Prev_frame);
+    Prev_frame = nullptr;
+    Prev_size = 0;
+    Prev_w = Prev_h = 0;
+    Post_kept_valid = 0;
+    Key_tw = Key_counted = 0;
     gpu_delete_texture(&Frame_tex);
     Frame_tex_w = Frame_tex_h = 0;
     Rect_x = Rect_y = Rect_w = Rect_h = 0;
@@ -91,21 +154,84 @@ void gpu_upload_frame(const uint8_t *pixels, int w, int h, int pitch, const uint
     qglBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The tiles of the frame, and those whose texels changed since the last
+// preparation (all of them after a change of size or palette).
+static void frame_tiles(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
+{
+    int tw = (w + KEY_TILE - 1) / KEY_TILE, th = (h + KEY_TILE - 1) / KEY_TILE;
+    Key_counted = 0;
+    if ((int64_t)tw * th > KEY_TILES_MAX) {
+        Key_tw = 0;
+        Post_kept_valid = 0;
+        return;
+    }
+    size_t size = (size_t)w * (size_t)h;
+    if (Key_tw != tw || Key_th != th || Key_fw != w || Key_fh != h)
+        Post_kept_valid = 0;
+    Key_tw = tw;
+    Key_th = th;
+    Key_fw = w;
+    Key_fh = h;
+    bool all = !Prev_frame || Prev_w != w || Prev_h != h || memcmp(Prev_palette, palette, 768) != 0;
+    if (size > Prev_size) {
+        free(Prev_frame);
+        Prev_frame = (uint8_t *)malloc(size);
+        Prev_size = Prev_frame ? size : 0;
+        all = true;
+        if (!Prev_frame) {
+            Post_kept_valid = 0;
+            return;
+        }
+    }
+    if (all)
+        memset(Tile_changed, 1, (size_t)tw * (size_t)th);
+    for (int y = 0; y < h; y++) {
+        const uint8_t *row = pixels + (size_t)y * pitch;
+        uint8_t *prev = Prev_frame + (size_t)y * w;
+        uint8_t *changed = Tile_changed + (size_t)(y / KEY_TILE) * tw;
+        if (!all && memcmp(row, prev, (size_t)w) != 0)
+            for (int x0 = 0; x0 < w; x0 += KEY_TILE) {
+                int n = w - x0 < KEY_TILE ? w - x0 : KEY_TILE;
+                if (!changed[x0 / KEY_TILE] && memcmp(row + x0, prev + x0, (size_t)n) != 0)
+                    changed[x0 / KEY_TILE] = 1;
+            }
+        memcpy(prev, row, (size_t)w);
+    }
+    Prev_w = w;
+    Prev_h = h;
+    memcpy(Prev_palette, palette, 768);
+}
+
 int gpu_view_keyed(const uint8_t *pixels, int w, int h, int pitch)
 {
     bool inside = View_exists && View_fbo && Dest_w > 0 && Dest_h > 0 && Dest_x >= 0 && Dest_y >= 0 &&
                   (int64_t)Dest_x + Dest_w <= w && (int64_t)Dest_y + Dest_h <= h;
+    Key_counted = 0;
     if (inside) {
+        bool tiles = Key_tw > 0 && Key_fw == w && Key_fh == h;
+        if (tiles)
+            memset(Key_count, 0, sizeof Key_count[0] * (size_t)Key_tw * (size_t)Key_th);
         int64_t keyed = 0;
         for (int y = Dest_y; y < Dest_y + Dest_h; y++) {
-            const uint8_t *row = pixels + (size_t)y * pitch + Dest_x;
+            const uint8_t *row = pixels + (size_t)y * pitch;
             int n = 0;
-            for (int x = 0; x < Dest_w; x++)
-                n += row[x] == 255;
+            if (tiles) {
+                uint16_t *counts = Key_count + (size_t)(y / KEY_TILE) * (size_t)Key_tw;
+                for (int x = Dest_x; x < Dest_x + Dest_w; x++) {
+                    int k = row[x] == 255;
+                    counts[x / KEY_TILE] = (uint16_t)(counts[x / KEY_TILE] + k);
+                    n += k;
+                }
+            } else {
+                for (int x = Dest_x; x < Dest_x + Dest_w; x++)
+                    n += row[x] == 255;
+            }
             keyed += n;
         }
-        if (keyed * 8 >= (int64_t)Dest_w * Dest_h)
+        if (keyed * 8 >= (int64_t)Dest_w * Dest_h) {
+            Key_counted = tiles;
             return 1;
+        }
     }
     Dest_w = Dest_h = 0;
     return 0;
@@ -127,14 +253,17 @@ static float sigma_for(float d, float m, float cap)
     return s > cap ? cap : s;
 }
 
-// The composer build for the choices, and its uniform locations.
-static GLuint comp_program(int filter, int view, int ui, const GLint **locs)
+// The composer build for the choices, and its uniform locations; all_keyed
+// for the build of the parts where every texel read is keyed.
+static GLuint comp_program(int filter, int view, int ui, int all_keyed, const GLint **locs)
 {
-    int i = (filter * 3 + view) * 2 + ui;
+    int kind = view + (all_keyed && view ? 2 : 0);
+    int i = (filter * COMP_VIEW_KINDS + kind) * 2 + ui;
     if (Comp_variant_state[i] == 0) {
-        char defines[96];
-        snprintf(defines, sizeof defines, "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n", filter,
-                 view, ui);
+        char defines[128];
+        snprintf(defines, sizeof defines,
+                 "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n", filter,
+                 view, ui, all_keyed && view ? 1 : 0);
         Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
         Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
         if (Comp_variant[i])
@@ -148,30 +277,118 @@ static GLuint comp_program(int filter, int view, int ui, const GLint **locs)
     return Comp_variant[i];
 }
 
-static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft)
+// Each tile's flag joined with its neighbours' (or, or with all_of and),
+// the tiles outside the frame left out: what the pixels of a tile read lies
+// in the tile and its neighbours (a pixel reads the texels around its own,
+// and the texel a pixel falls into may be the one beside the one computed
+// here).
+static void spread_flags(const uint8_t *in, uint8_t *out, int all_of)
 {
-    float m = soft ? 0.35f : 0.15f;
-    float sx = fw >= 1 ? (float)w / (float)fw : (float)w;
-    float sy = fh >= 1 ? (float)h / (float)fh : (float)h;
-    float sigma = sigma_for(sx < sy ? sx : sy, m, 0.45f);
-    float vsx = m, vsy = m;
-    if (view_shown && View_w > 0 && View_h > 0) {
-        vsx = sigma_for((float)Dest_w * sx / (float)View_w, m, 1.0f);
-        vsy = sigma_for((float)Dest_h * sy / (float)View_h, m, 1.0f);
+    const int tw = Key_tw, th = Key_th;
+    for (int ty = 0; ty < th; ty++) {
+        const uint8_t *r = in + (size_t)ty * tw;
+        uint8_t *o = Key_spread + (size_t)ty * tw;
+        for (int tx = 0; tx < tw; tx++) {
+            int v = r[tx];
+            if (tx > 0)
+                v = all_of ? v & r[tx - 1] : v | r[tx - 1];
+            if (tx + 1 < tw)
+                v = all_of ? v & r[tx + 1] : v | r[tx + 1];
+            o[tx] = (uint8_t)v;
+        }
     }
-    int rad = (int)ceilf(2.5f * (vsx > vsy ? vsx : vsy));
-    if (rad == 0)
-        rad = 1;
-    if (rad > 3)
-        rad = 3;
+    for (int ty = 0; ty < th; ty++) {
+        const uint8_t *r = Key_spread + (size_t)ty * tw;
+        const uint8_t *up = ty > 0 ? r - tw : r, *down = ty + 1 < th ? r + tw : r;
+        uint8_t *o = out + (size_t)ty * tw;
+        for (int tx = 0; tx < tw; tx++)
+            o[tx] = (uint8_t)(all_of ? r[tx] & up[tx] & down[tx] : r[tx] | up[tx] | down[tx]);
+    }
+}
 
-    qglViewport(x, y, w, h);
-    qglDisable(GL_DEPTH_TEST);
-    qglDisable(GL_BLEND);
-    int ui = ui_on && Ui_layer_w == w && Ui_layer_h == h;
-    int filter = scale_filter();
-    const GLint *L;
-    qglUseProgram(comp_program(filter, view_shown ? (View_rgb ? 2 : 1) : 0, ui, &L));
+// The rectangles (relative to the composed rectangle of w x h pixels) of
+// the parts of the frame fw x fh, those that show the view when it is
+// shown; with keep, the parts that the post target holds as they would be
+// drawn are left out. Their count, 0 when the frame has no tiles or the
+// parts do not fit.
+static int compose_parts(int view, int keep, int fw, int fh, int w, int h)
+{
+    if (Key_tw <= 0 || (view && !Key_counted) || fw != Key_fw || fh != Key_fh || w <= 0 || h <= 0 ||
+        w > SHOT_MAX || h > SHOT_MAX)
+        return 0;
+    const size_t ntiles = (size_t)Key_tw * Key_th;
+    if (view) {
+        for (int ty = 0; ty < Key_th; ty++)
+            for (int tx = 0; tx < Key_tw; tx++) {
+                int area = ((tx + 1) * KEY_TILE > Key_fw ? Key_fw - tx * KEY_TILE : KEY_TILE) *
+                           ((ty + 1) * KEY_TILE > Key_fh ? Key_fh - ty * KEY_TILE : KEY_TILE);
+                int n = Key_count[(size_t)ty * Key_tw + tx];
+                Key_any[(size_t)ty * Key_tw + tx] = n != 0;
+                Key_full[(size_t)ty * Key_tw + tx] = n == area;
+            }
+        spread_flags(Key_any, Key_any, 0);
+        spread_flags(Key_full, Key_full, 1);
+        for (size_t i = 0; i < ntiles; i++)
+            Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
+    } else {
+        memset(Key_class, PART_FRAME, ntiles);
+    }
+    // A part that shows no view is kept where the post target holds it
+    // and nothing it reads changed.
+    if (keep) {
+        spread_flags(Tile_changed, Key_any, 0);
+        for (size_t i = 0; i < ntiles; i++)
+            if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !Key_any[i])
+                Key_class[i] = PART_KEPT;
+    }
+    // The tile of each column and row as the composer maps the pixel's
+    // centre into the frame (rows from the bottom).
+    for (int px = 0; px < w; px++) {
+        int t = (int)floor(((double)px + 0.5) * fw / w) / KEY_TILE;
+        Col_tile[px] = (int16_t)(t < 0 ? 0 : t >= Key_tw ? Key_tw - 1 : t);
+    }
+    for (int py = 0; py < h; py++) {
+        int t = (int)floor((1.0 - ((double)py + 0.5) / h) * fh) / KEY_TILE;
+        Row_tile[py] = (int16_t)(t < 0 ? 0 : t >= Key_th ? Key_th - 1 : t);
+    }
+    int n = 0, prev_first = 0, prev_n = 0;
+    for (int py0 = 0; py0 < h;) {
+        int ty = Row_tile[py0], py1 = py0;
+        while (py1 < h && Row_tile[py1] == ty)
+            py1++;
+        const uint8_t *kinds = Key_class + (size_t)ty * Key_tw;
+        int first = n;
+        for (int px0 = 0; px0 < w;) {
+            int kind = kinds[Col_tile[px0]], px1 = px0;
+            while (px1 < w && kinds[Col_tile[px1]] == kind)
+                px1++;
+            if (n == PART_MAX)
+                return 0;
+            Parts[n++] = comp_part{px0, py0, px1 - px0, py1 - py0, kind};
+            px0 = px1;
+        }
+        // A band like the one below it lengthens that one's rectangles.
+        bool same = prev_n == n - first && prev_n > 0;
+        for (int i = 0; same && i < prev_n; i++) {
+            const comp_part &a = Parts[prev_first + i], &b = Parts[first + i];
+            same = a.x == b.x && a.w == b.w && a.kind == b.kind && a.y + a.h == b.y;
+        }
+        if (same) {
+            for (int i = 0; i < prev_n; i++)
+                Parts[prev_first + i].h += py1 - py0;
+            n = first;
+        } else {
+            prev_first = first;
+            prev_n = n - first;
+        }
+        py0 = py1;
+    }
+    return n;
+}
+
+static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter, int fw, int fh, int x, int y, int w,
+                              int h, float sigma, float vsx, float vsy, int rad)
+{
     static const int units[][2] = {{COMP_U_FRAME, 0}, {COMP_U_PAL, 1},  {COMP_U_VIEW, 2},  {COMP_U_FADE, 3},
                                    {COMP_U_PLUT, 4},  {COMP_U_NEAR, 5}, {COMP_U_VPAL, 6},  {COMP_U_REF, 7},
                                    {COMP_U_HD, 8},    {COMP_U_UPLUT, 9}, {COMP_U_UPAL, 10}};
@@ -197,7 +414,41 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     qglUniform1i(L[COMP_U_VRAD], rad);
     qglUniform1i(L[COMP_U_UI], ui);
     qglUniform1f(L[COMP_U_DESAT], view_shown ? View_desat : 0.0f);
+}
 
+// After a composition into the post target: what it holds.
+static void post_composed(int valid, const float *choices, int n)
+{
+    for (size_t i = 0; i < (size_t)Key_tw * Key_th; i++)
+        Post_kind[i] = (uint8_t)(Key_class[i] == PART_KEPT ? (int)PART_FRAME : (int)Key_class[i]);
+    memset(Tile_changed, 0, (size_t)Key_tw * Key_th);
+    memcpy(Post_choices, choices, sizeof(float) * (size_t)n);
+    Post_kept_valid = valid;
+}
+
+static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft,
+                             int post)
+{
+    float m = soft ? 0.35f : 0.15f;
+    float sx = fw >= 1 ? (float)w / (float)fw : (float)w;
+    float sy = fh >= 1 ? (float)h / (float)fh : (float)h;
+    float sigma = sigma_for(sx < sy ? sx : sy, m, 0.45f);
+    float vsx = m, vsy = m;
+    if (view_shown && View_w > 0 && View_h > 0) {
+        vsx = sigma_for((float)Dest_w * sx / (float)View_w, m, 1.0f);
+        vsy = sigma_for((float)Dest_h * sy / (float)View_h, m, 1.0f);
+    }
+    int rad = (int)ceilf(2.5f * (vsx > vsy ? vsx : vsy));
+    if (rad == 0)
+        rad = 1;
+    if (rad > 3)
+        rad = 3;
+
+    qglDisable(GL_DEPTH_TEST);
+    qglDisable(GL_BLEND);
+    int ui = ui_on && Ui_layer_w == w && Ui_layer_h == h;
+    int filter = scale_filter();
+    int view = view_shown ? (View_rgb ? 2 : 1) : 0;
     bind_unit(0, GL_TEXTURE_2D, Frame_tex);
     bind_unit(1, GL_TEXTURE_2D, Pal_tex);
     bind_unit(2, GL_TEXTURE_2D, view_shown ? View_tex : Frame_tex);
@@ -211,8 +462,46 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     bind_unit(10, GL_TEXTURE_2D, ui ? Upal_tex : Pal_tex);
     qglActiveTexture(GL_TEXTURE0);
     qglBindVertexArray(Comp_vao);
-    qglDrawArrays(GL_TRIANGLES, 0, 3);
+    // With the view, each part of the frame is drawn with the build that
+    // holds only what it shows; the viewport cuts the part out, the mapping
+    // stays that of the whole rectangle.
+    // Into the post target, the parts that show no view are left as they
+    // are while nothing they read changed (the interface layer is drawn
+    // anew each time).
+    const float choices[10] = {(float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, sigma, (float)filter,
+                               (float)Post_w, (float)Post_h};
+    int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
+    int nparts = compose_parts(view, keep, fw, fh, w, h);
+    const GLint *L;
+    if (nparts <= 0) {
+        qglViewport(x, y, w, h);
+        qglUseProgram(comp_program(filter, view, ui, 0, &L));
+        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, sigma, vsx, vsy, rad);
+        qglDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    for (int kind = PART_FRAME; nparts > 0 && kind <= PART_BOTH; kind++) {
+        bool bound = false;
+        for (int i = 0; i < nparts; i++) {
+            const comp_part &p = Parts[i];
+            if (p.kind != kind)
+                continue;
+            if (!bound) {
+                qglUseProgram(comp_program(filter, kind == PART_FRAME ? 0 : view, ui, kind == PART_VIEW, &L));
+                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, sigma, vsx, vsy, rad);
+                bound = true;
+            }
+            qglViewport(x + p.x, y + p.y, p.w, p.h);
+            qglDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    qglViewport(x, y, w, h);
     qglBindVertexArray(0);
+    if (post) {
+        if (nparts > 0)
+            post_composed(!ui, choices, 10);
+        else
+            Post_kept_valid = 0;
+    }
 }
 
 int gpu_output_shader(void)
@@ -228,6 +517,7 @@ static int make_post_targets(int w, int h)
     if (Post_fbo && Post_w == w && Post_h == h && Bloom_fbo[0] && Bloom_fbo[1])
         return 1;
     gpu_free_post_targets();
+    Post_kept_valid = 0;
     Post_fbo = gpu_make_target(&Post_tex, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, 1);
     for (int i = 0; i < 2; i++)
         Bloom_fbo[i] = gpu_make_target(&Bloom_tex[i], GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, bw, bh, 1);
@@ -240,6 +530,28 @@ static int make_post_targets(int w, int h)
     Bloom_w = bw;
     Bloom_h = bh;
     return 1;
+}
+
+// Makes the output build for the shader (1 or 2) Final_prog.
+static void use_final_program(int shader)
+{
+    if (!Final_general_kept) {
+        Final_general = Final_prog;
+        memcpy(Final_general_loc, Final_loc, sizeof Final_loc);
+        Final_general_kept = 1;
+    }
+    int i = shader - 1;
+    if (Final_variant_state[i] == 0) {
+        char defines[32];
+        snprintf(defines, sizeof defines, "#define FINAL_MODE %d\n", shader);
+        Final_variant[i] = gpu_build_program_with(GPU_PROG_FINAL, defines);
+        Final_variant_state[i] = Final_variant[i] ? 1 : -1;
+        if (Final_variant[i])
+            gpu_program_uniforms(GPU_PROG_FINAL, Final_variant[i], Final_variant_loc[i]);
+    }
+    bool built = Final_variant_state[i] > 0;
+    Final_prog = built ? Final_variant[i] : Final_general;
+    memcpy(Final_loc, built ? Final_variant_loc[i] : Final_general_loc, sizeof Final_loc);
 }
 
 static void draw_fullscreen(void)
@@ -255,15 +567,19 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     int ui_on = Ui_active;
     if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
         ui_on = 0;
+    if (ui_on)
+        gpu_pass_mark(GPU_PASS_UI);
     if (shader != 0 && !make_post_targets(w, h))
         shader = 0;
     if (shader == 0) {
         qglBindFramebuffer(GL_FRAMEBUFFER, target);
-        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0);
+        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0);
+        gpu_pass_mark(GPU_PASS_COMPOSE);
         return;
     }
     qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
-    gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1);
+    gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1);
+    gpu_pass_mark(GPU_PASS_COMPOSE);
 
     float D = fh > 0 ? (float)h / (float)fh : (float)h;
     float F = D - 1.5f;
@@ -290,6 +606,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglUniform1f(Down_loc[DOWN_U_THRESH], thresh);
     qglUniform1f(Down_loc[DOWN_U_KNEE], knee);
     draw_fullscreen();
+    gpu_pass_mark(GPU_PASS_DOWN);
 
     qglUseProgram(Blur_prog);
     qglUniform1i(Blur_loc[BLUR_U_SRC], 0);
@@ -302,10 +619,12 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglBindTexture(GL_TEXTURE_2D, Bloom_tex[1]);
     qglUniform2f(Blur_loc[BLUR_U_DIR], 0, 1);
     draw_fullscreen();
+    gpu_pass_mark(GPU_PASS_BLUR);
 
     float scan = 0.07f * F, mask = 0.09f * F;
     qglBindFramebuffer(GL_FRAMEBUFFER, target);
     qglViewport(x, y, w, h);
+    use_final_program(shader);
     qglUseProgram(Final_prog);
     bind_unit(0, GL_TEXTURE_2D, Post_tex);
     bind_unit(1, GL_TEXTURE_2D, Bloom_tex[0]);
@@ -323,6 +642,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglUniform1f(L[FINAL_U_MASK], mask);
     qglUniform1f(L[FINAL_U_GAIN], 1.0f / ((1.0f - 2.0f * mask / 3.0f) * (1.0f - scan / 3.0f)));
     draw_fullscreen();
+    gpu_pass_mark(GPU_PASS_FINAL);
 }
 
 // ---- Present ----
@@ -343,6 +663,7 @@ static void fit_pixels(int fw, int fh, int out_w, int out_h, int *x, int *y, int
 static int prepare_frame(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
 {
     gpu_upload_frame(pixels, w, h, pitch, palette);
+    frame_tiles(pixels, w, h, pitch, palette);
     int shown = gpu_view_keyed(pixels, w, h, pitch);
     Ui_active = 0;
     if (Ui_prog && gpu_ui_validate(pixels, w, h, pitch))
@@ -356,7 +677,9 @@ void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *
         return;
     if (In_view)
         plat_gpu_end_view();
+    gpu_pass_mark(GPU_PASS_OTHER);
     int shown = prepare_frame(pixels, w, h, pitch, palette);
+    gpu_pass_mark(GPU_PASS_UPLOAD);
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GetWindowSizeInPixels(Gpu_window, &pw, &ph);
     SDL_GetWindowSize(Gpu_window, &ww, &wh);
@@ -383,6 +706,8 @@ void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *
     Rect_fw = w;
     Rect_fh = h;
     SDL_GL_SwapWindow(Gpu_window);
+    gpu_pass_mark(GPU_PASS_SWAP);
+    gpu_pass_present();
     if (Stats_on) {
         uint64_t now = SDL_GetTicksNS();
         if (Stats_frames > 0) {

@@ -4,6 +4,7 @@
 #include "platform/gpu_setup.h"
 #include "platform/gpu.h"
 #include "platform/gpu_gl.h"
+#include "platform/gpu_passtime.h"
 #include "platform/gpu_lookup.h"
 #include "platform/gpu_present.h"
 #include "platform/gpu_texobj.h"
@@ -409,6 +410,7 @@ int gpu_init(SDL_Window *window)
     gputex_start();
 
     stats_reset();
+    gpu_pass_times_start();
     const char *stats = getenv("TARVEN_GPU_STATS");
     Stats_on = stats && stats[0] == '1';
     if (Stats_on) {
@@ -430,6 +432,7 @@ void gpu_shutdown(void)
         return;
     if (Stats_on && Stats_frames > 0)
         stats_print();
+    gpu_pass_times_stop();
     gputex_stop();
 
     gpu_free_view_targets();

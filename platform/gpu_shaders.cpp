@@ -548,9 +548,12 @@ uniform sampler2D u_upal;
 uniform float u_desat;
 out vec4 o_color;
 
-// A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view) and
-// COMP_UI defined holds only the paths those choose; the general build
-// follows the uniforms alone.
+// A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view),
+// COMP_UI and COMP_ALLKEY (drawn only where every texel read is keyed)
+// defined holds only the paths those choose; the general build follows the
+// uniforms alone. A software rasteriser runs both sides of every branch, so
+// the presentation draws each part of the frame with the build that holds
+// only what that part needs.
 #ifdef COMP_FILTER
 #define FILTER COMP_FILTER
 #define KEY (COMP_KEY != 0 && u_key != 0)
@@ -753,6 +756,16 @@ void main()
     vec2 rel = (gl_FragCoord.xy - u_dst.xy) / u_dst.zw;
     vec2 fp = vec2(rel.x, 1.0 - rel.y) * u_fsize;
     vec3 col;
+#if defined(COMP_ALLKEY) && COMP_ALLKEY != 0
+    // Drawn only where every frame texel the pixel reads is keyed: the view
+    // alone, as the paths below give it there.
+    if (FILTER == 1) {
+        ivec2 ip = clamp(ivec2(floor(fp)), ivec2(0), FS - 1);
+        col = view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999));
+    } else {
+        col = view_at(fp);
+    }
+#else
     if (FILTER == 1) {
         col = texel_colour(ivec2(floor(fp)), fp);
     } else if (FILTER == 2) {
@@ -795,6 +808,7 @@ void main()
             col = sum / max(wsum, 1e-6);
         }
     }
+#endif
     o_color = vec4(col, 1.0);
 }
 )";
@@ -854,6 +868,12 @@ uniform float u_scan;
 uniform float u_mask;
 uniform float u_gain;
 out vec4 o_color;
+// A build with FINAL_MODE defined holds only that mode's path.
+#ifdef FINAL_MODE
+#define MODE FINAL_MODE
+#else
+#define MODE u_mode
+#endif
 void main()
 {
     vec2 rel = gl_FragCoord.xy - u_dst.xy;
@@ -862,9 +882,9 @@ void main()
     vec3 bloom = texture(u_bloom, rel / u_dst.zw).rgb;
     vec3 src = texelFetch(u_src, clamp(p, ivec2(0), S - 1), 0).rgb;
     vec3 c;
-    if (u_mode == 1) {
+    if (MODE == 1) {
         c = src + bloom * u_bloom_k;
-    } else if (u_mode == 2) {
+    } else if (MODE == 2) {
         vec3 sum = vec3(0.0);
         float wsum = 0.0;
         for (int i = -4; i <= 4; i++) {

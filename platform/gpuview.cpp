@@ -7,6 +7,7 @@
 #include "platform/gpuview.h"
 #include "platform/gpu_gl.h"
 #include "platform/gpu_lookup.h"
+#include "platform/gpu_passtime.h"
 #include "platform/gpu_setup.h"
 #include "platform/gpu_texobj.h"
 #include "platform/gputex.h"
@@ -482,6 +483,7 @@ void gpu_flush_cmds(void)
         N_verts = 0;
         return;
     }
+    gpu_pass_mark(GPU_PASS_OTHER);
     qglBindBuffer(GL_ARRAY_BUFFER, Scene_vbo);
     qglBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)N_verts * (GLsizeiptr)sizeof(plat_gpu_vertex), Verts, GL_STREAM_DRAW);
     N_flushes++;
@@ -497,6 +499,7 @@ void gpu_flush_cmds(void)
     }
     N_verts = 0;
     N_cmds = 0;
+    gpu_pass_mark(GPU_PASS_VIEW);
 }
 
 // ---- Ambient occlusion ----
@@ -527,6 +530,7 @@ void gpu_ssao_pass(void)
     if (!Ssao_pending)
         return;
     Ssao_pending = 0;
+    gpu_pass_mark(GPU_PASS_OTHER);
     int step = (View_h + 1199) / 1200;
     int bw = (View_w + step - 1) / step, bh = (View_h + step - 1) / step;
     if (!Ssao_tuned)
@@ -605,6 +609,7 @@ void gpu_ssao_pass(void)
     qglUseProgram(Scene_prog);
     qglBindVertexArray(Scene_vao);
     Cur_state_valid = 0;
+    gpu_pass_mark(GPU_PASS_SSAO);
 }
 
 // ---- Depth clear and the end of the view ----

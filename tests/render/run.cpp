@@ -19,6 +19,7 @@
 #include "tests/support/setups/game_run.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/setups/run_log.h"
+#include "tests/support/writers/warren_level.h"
 
 namespace {
 
@@ -93,6 +94,44 @@ TEST(RenderRun, FixtureLevelIsDrawnIntoTheGamesFrames)
         walls_seen += seen;
     }
     EXPECT_GE(walls_seen, 2);
+}
+
+// The large fixture level: the level check finds every object in the
+// segment the file names and every side as the file has it, and the game
+// plays it in software; from the west end of the open middle row the view
+// reaches far more segments than the small levels have.
+TEST(RenderRun, LargeFixtureLevelChecksCleanAndPlays)
+{
+    GameDir scratch("tarven-render-warren");
+    const std::filesystem::path &dir = scratch.dir;
+    std::filesystem::create_directories(dir / "cwd");
+    const lw_level L = lw_warren_level();
+    ASSERT_GE(L.segments.size(), 850u);
+    ASSERT_GE(L.objects.size(), 200u);
+    GameResult c = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-nolog", "-checklevel", "WARREN"},
+                               {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(c.status, 0) << c.out << c.err;
+    for (const std::string &line :
+         {"segments " + std::to_string(L.segments.size()) + "\n", "objects " + std::to_string(L.objects.size()) + "\n",
+          std::string("# validate_segment: 0 sides with another type, 0 sides with another normal than in the file\n"),
+          std::string("# fix_object_segs: 0 objects moved to another segment, 0 objects moved to the center of their "
+                      "segment\n")})
+        EXPECT_NE(c.out.find(line), std::string::npos) << line << c.out;
+
+    GameResult r = run_game_in(dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "WARREN", "-frames", "60",
+                                "-fullview", "-testpos", "10,-2.5,350,90"},
+                               {{"TARVEN_NO_GL", "1"}, {"TARVEN_RENDER_STATS", "1"}});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    size_t at = r.out.find("Render stats: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int frames = 0, segs_max = 0;
+    float segs_avg = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Render stats: %d frames, segments avg %f max %d", &frames, &segs_avg,
+                          &segs_max),
+              3);
+    EXPECT_GE(frames, 30);
+    EXPECT_GE(segs_max, 40) << r.out;
 }
 
 } // namespace

@@ -163,11 +163,11 @@ struct render_textures {
     }
 };
 
-// The fixture level GSINN of the data folder with its tables (GSINN.BIN
-// over the town archive) and the player character's, textures translated,
-// models found, the wall effects at their current frames and the
-// role-playing objects on; 0 on success.
-inline int render_load_gsinn(const std::string &data_dir)
+// A level of the data folder with its tables (<tables>.BIN over the town
+// archive) and the player character's, textures translated, models found,
+// the wall effects at their current frames and the role-playing objects
+// on; 0 on success. The fixture level GSINN with GSINN.BIN.
+inline int render_load_level(const std::string &data_dir, const char *tables, const char *level)
 {
     set_args({});
     Zol_num_dirs = 1;
@@ -176,10 +176,10 @@ inline int render_load_gsinn(const std::string &data_dir)
     gr_palette_make(gr_palette, gr_fade_table);
     init_computed_colors();
     bm_forget_loaded();
-    if (bm_load_level_tables("gsinn", "hmc") != 1)
+    if (bm_load_level_tables(tables, "hmc") != 1)
         return -1;
     texmerge_init(MAX_NUM_CACHE_BITMAPS);
-    if (load_level("GSINN") != 0)
+    if (load_level(level) != 0)
         return -1;
     level_translate_textures(0);
     level_resolve_models(0);
@@ -188,6 +188,11 @@ inline int render_load_gsinn(const std::string &data_dir)
     Zol_objects_enabled = 1;
     ConsoleObject = &Objects[0];
     return 0;
+}
+
+inline int render_load_gsinn(const std::string &data_dir)
+{
+    return render_load_level(data_dir, "gsinn", "GSINN");
 }
 
 // A data folder of the program's own (removed at exit) with the fixture's

@@ -1,0 +1,102 @@
+// What the composer keeps of the post target from the last composition (the
+// parts of the frame that show no view) is drawn again wherever the frame,
+// the palette or the view's rectangle changed: the picture is the one that
+// a composition afresh gives.
+#include "platform/gpu_present.h"
+#include "platform/gpuview.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/setups/gpu_window.h"
+
+namespace {
+
+class GpuParts : public GpuWindow {};
+
+const int FW = 160, FH = 120;
+
+struct scene {
+    std::vector<uint8_t> frame = std::vector<uint8_t>((size_t)FW * FH);
+    std::vector<uint8_t> pal = gr_palette_random(7);
+    std::vector<uint8_t> texels = std::vector<uint8_t>(80 * 60);
+    int dest_x = 40, dest_y = 30;
+    scene()
+    {
+        for (size_t i = 0; i < frame.size(); i++)
+            frame[i] = (uint8_t)((i * 7 + i / FW * 3) % 254);
+        for (size_t i = 0; i < texels.size(); i++)
+            texels[i] = (uint8_t)((i * 5 + i / 80) % 250);
+        key();
+    }
+    // The view's rectangle keyed, but for the cursor's few texels in it.
+    void key()
+    {
+        for (int y = dest_y; y < dest_y + 60; y++)
+            for (int x = dest_x; x < dest_x + 80; x++)
+                frame[(size_t)y * FW + x] = 255;
+        frame[(size_t)(dest_y + 20) * FW + dest_x + 30] = 17;
+    }
+    void install() const
+    {
+        gpu_view_install(texels.data(), 80, 60, 0, dest_x, dest_y, 80, 60);
+    }
+    gpu_picture shot(const char *size = "320x240") const
+    {
+        install();
+        return gpu_shot(frame.data(), FW, FH, pal.data(), size);
+    }
+};
+
+// The picture of the scene composed afresh: a composition of another size
+// in between leaves nothing of the last one to keep.
+gpu_picture fresh(const scene &s)
+{
+    s.shot("200x150");
+    return s.shot();
+}
+
+TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
+{
+    for (int shader : {1, 2}) {
+        SCOPED_TRACE(shader);
+        plat_gpu_bind_settings(nullptr, &shader);
+        const struct {
+            const char *what;
+            std::function<void(scene &)> change;
+        } cases[] = {
+            {"nothing", [](scene &) {}},
+            {"a texel far from the view", [](scene &s) { s.frame[(size_t)5 * FW + 7] ^= 0x55; }},
+            {"a texel beside the view", [](scene &s) { s.frame[(size_t)(s.dest_y + 10) * FW + s.dest_x - 1] ^= 0x55; }},
+            {"the cursor in the view", [](scene &s) { s.frame[(size_t)(s.dest_y + 20) * FW + s.dest_x + 30] = 255; }},
+            {"a palette colour", [](scene &s) { s.pal[s.frame[3] * 3] ^= 0x1F; }},
+            {"the view's rectangle", [](scene &s) {
+                 s.dest_x += 4;
+                 s.dest_y -= 2;
+                 for (size_t i = 0; i < s.frame.size(); i++)
+                     if (s.frame[i] == 255)
+                         s.frame[i] = 9;
+                 s.key();
+             }},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            scene s;
+            gpu_picture before = fresh(s);
+            c.change(s);
+            gpu_picture kept = s.shot();
+            gpu_picture whole = fresh(s);
+            ASSERT_EQ(kept.w, 320);
+            ASSERT_EQ(whole.w, 320);
+            EXPECT_TRUE(kept.rgb == whole.rgb);
+            if (std::string(c.what) != "nothing") {
+                EXPECT_FALSE(kept.rgb == before.rgb);
+            }
+        }
+    }
+}
+
+} // namespace
