@@ -284,7 +284,8 @@ static void settle_body_update(int k)
     if (!Settle_solid[k])
         return;
     if (!was) {
-        Settle_list[Settle_n++] = (int16_t)k;
+        if (Settle_n < MAX_OBJECTS)
+            Settle_list[Settle_n++] = (int16_t)k;
         Grid_on = false;
     } else if (Grid_on && (Settle_body[k].cx != Grid_cx[k] || Settle_body[k].cz != Grid_cz[k] ||
                            body_reach(Settle_body[k]) > Grid_reach)) {
