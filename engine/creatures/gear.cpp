@@ -16,6 +16,7 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/slotset.h"
 #include "engine/data/tabletypes.h"
 #include "engine/data/tbledit.h"
 #include "engine/data/tblrpg.h"
@@ -41,6 +42,8 @@ int Displace_waiting;
 fix Displace_ready;
 int Pearl_keep;
 gear_poison Poison[800];
+// The slots that may be poisoned: the poison frame walks these alone.
+static slot_set Poisoned;
 
 // ---- The program's tables ----
 
@@ -704,16 +707,20 @@ void zol_gear_poison_hit(object *target, object *attacker, int weapon)
     p.signature = target->signature;
     p.seconds = 15;
     p.next = GameTime + F1_0;
+    slotset_add(&Poisoned, n);
     zol_msg("%s is poisoned.", zol_object_display_name(target));
     zol_obj_log("new gear: obj %d %s is poisoned for %d seconds", n, zol_object_name(target), p.seconds);
 }
 
 void zol_gear_poison_frame(void)
 {
-    for (int i = 0; i < 800 && i <= Highest_object_index; i++) {
+    for (int i = slotset_next(&Poisoned, 0); i >= 0 && i < 800 && i <= Highest_object_index;
+         i = slotset_next(&Poisoned, i + 1)) {
         gear_poison &p = Poison[i];
-        if (p.seconds <= 0)
+        if (p.seconds <= 0) {
+            slotset_remove(&Poisoned, i);
             continue;
+        }
         object *obj = &Objects[i];
         if (obj->type != OBJ_ROBOT || obj->signature != p.signature || obj->shields < F1_0 || dying(obj)) {
             p.seconds = 0;
@@ -914,5 +921,6 @@ void zol_gear_pearl_keep(void) { Pearl_keep = 1; }
 void zol_gear_level_start(void)
 {
     std::memset(Poison, 0, sizeof Poison);
+    slotset_clear(&Poisoned);
     zol_gear_pearl_recharge("level start");
 }

@@ -21,6 +21,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/sight.h"
+#include "engine/creatures/slotset.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
@@ -35,6 +36,8 @@
 #include "engine/world/segment.h"
 
 missile_info Missile[MAX_OBJECTS];
+// The slots whose record may be in use: the frame walks these alone.
+static slot_set Missile_live;
 fix Missile_life[MAX_OBJECTS];
 bolt_info Bolt[MAX_BOLTS];
 int Mirror_turns;
@@ -132,6 +135,7 @@ static int live_bolt(const object *obj)
 void missiles_level_reset(void)
 {
     std::memset(Missile, 0, sizeof Missile);
+    slotset_clear(&Missile_live);
     std::memset(Missile_life, 0, sizeof Missile_life);
     std::memset(Bolt, 0, sizeof Bolt);
 }
@@ -304,6 +308,7 @@ int zol_create_missile(const fix_vector *dir, const fix_vector *pos, int seg, in
     missile_info *m = &Missile[n];
     std::memset(m, 0, sizeof *m);
     m->signature = obj->signature;
+    slotset_add(&Missile_live, n);
     m->parent = shooter ? parent : -1;
     m->parent_sig = shooter ? shooter->signature : -1;
     m->spell = (int16_t)(spell_row(spell) ? spell : -1);
@@ -828,10 +833,13 @@ static void move_missile(object *obj, missile_info *m)
 
 void missiles_frame(void)
 {
-    for (int i = 0; i <= Highest_object_index; i++) {
+    for (int i = slotset_next(&Missile_live, 0); i >= 0 && i <= Highest_object_index;
+         i = slotset_next(&Missile_live, i + 1)) {
         missile_info *m = &Missile[i];
-        if (m->signature == 0)
+        if (m->signature == 0) {
+            slotset_remove(&Missile_live, i);
             continue;
+        }
         object *obj = &Objects[i];
         if (obj->type != OBJ_WEAPON || obj->signature != m->signature || removed(obj)) {
             m->signature = 0;

@@ -13,6 +13,7 @@
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
+#include "engine/creatures/scenerymove.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
 #include "engine/base/settings.h"
@@ -35,6 +36,40 @@ fix Dressing_move_time[MAX_OBJECTS];
 fix Dressing_snd_hold[MAX_OBJECTS];
 uint8_t Dressing_snd_on[MAX_OBJECTS];
 fix Dressing_y_slack;
+slot_set Dressing_fall_set;
+slot_set Dressing_awake_set;
+slot_set Dressing_sound_set;
+
+void dressing_set_fall(int i)
+{
+    Dressing_fall[i] = 1;
+    slotset_add(&Dressing_fall_set, i);
+}
+
+void dressing_set_awake(int i, uint8_t how)
+{
+    Dressing_awake[i] = how;
+    if (how)
+        slotset_add(&Dressing_awake_set, i);
+}
+
+void dressing_set_moved(int i)
+{
+    Dressing_moved[i] = 1;
+    slotset_add(&Dressing_sound_set, i);
+}
+
+void dressing_lists_sync(void)
+{
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        if (Dressing_fall[i])
+            slotset_add(&Dressing_fall_set, i);
+        if (Dressing_awake[i])
+            slotset_add(&Dressing_awake_set, i);
+        if (Dressing_moved[i] || Dressing_snd_hold[i] > 0)
+            slotset_add(&Dressing_sound_set, i);
+    }
+}
 
 static constexpr int END_SEQUENCE_LEVEL = 33;
 static constexpr int SWORD_OBJECT = 3;
@@ -96,6 +131,10 @@ void dressing_level_reset(void)
         Dressing_snd_hold[i] = 0;
         Dressing_snd_on[i] = 0;
     }
+    slotset_clear(&Dressing_fall_set);
+    slotset_fill(&Dressing_awake_set);
+    slotset_clear(&Dressing_sound_set);
+    dressing_settle_forget();
 }
 
 int dressing_upright(const object *obj) { return obj->orientation.uvec.y > UPRIGHT_Y; }
@@ -464,11 +503,11 @@ fix dressing_move(object *piece, const fix_vector *move, int strength, int depth
     if (!zol_obj_place(piece, &to))
         return 0;
     int self = objnum(piece);
-    Dressing_moved[self] = 1;
-    Dressing_awake[self] = 1;
+    dressing_set_moved(self);
+    dressing_set_awake(self, 1);
     for (int k = 0; k < n_riders; k++) {
         dressing_move(&Objects[riders[k]], &step, 0, 2);
-        Dressing_awake[riders[k]] = 1;
+        dressing_set_awake(riders[k], 1);
     }
     return part;
 }
@@ -493,7 +532,7 @@ void push_dressing(object *pusher, object *piece, int strength)
     pi.thrust.x = by.thrust.x * 8;
     pi.thrust.z = by.thrust.z * 8;
     int i = objnum(piece);
-    Dressing_fall[i] = 1;
+    dressing_set_fall(i);
     Dressing_sig[i] = piece->signature;
     Dressing_str[i] = strength;
     fix_vector v = {by.velocity.x, 0, by.velocity.z};
@@ -554,9 +593,10 @@ void zol_break_dressing(object *piece, object *breaker, int destroyed)
     }
     for (int i = 0; i <= Highest_object_index; i++)
         if (&Objects[i] != piece && Objects[i].type == OBJ_DRESSING && Objects[i].segnum == piece->segnum)
-            Dressing_fall[i] = 1;
+            dressing_set_fall(i);
     for (int i = 0; i < MAX_OBJECTS; i++)
         Dressing_awake[i] = 1;
+    slotset_fill(&Dressing_awake_set);
     piece->flags |= OF_SHOULD_BE_DEAD;
     zol_lich_dressing_broken(piece, breaker);
     zol_creature_drop_contents(piece);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/creatures/slotset.h"
 #include "engine/world/object.h"
 
 extern uint8_t Dressing_fall[MAX_OBJECTS];
@@ -25,6 +26,19 @@ extern fix Dressing_snd_hold[MAX_OBJECTS];
 extern uint8_t Dressing_snd_on[MAX_OBJECTS];
 // The sweep's vertical slack (0.75 while a piece is moved directly).
 extern fix Dressing_y_slack;
+
+// The slots of the push motion set, of the awake pieces and of the
+// sounding (moved or still holding their scrape) pieces: the frame's
+// passes walk these. Each holds at least the slots whose state is set: the
+// setters below add the slot with the state, and code that writes the
+// arrays directly calls dressing_lists_sync after.
+extern slot_set Dressing_fall_set;
+extern slot_set Dressing_awake_set;
+extern slot_set Dressing_sound_set;
+void dressing_set_fall(int i);
+void dressing_set_awake(int i, uint8_t how);
+void dressing_set_moved(int i);
+void dressing_lists_sync(void);
 
 constexpr int PUSH_NEVER = 999;
 constexpr int NO_CHARACTER_STRENGTH = 18;

@@ -10,6 +10,8 @@ void dressing_move_frame(void);
 void dressing_settle_pass(void);
 void dressing_push_pass(void);
 void dressing_sound_pass(void);
+// Drops the settle pass's kept down casts (a new level).
+void dressing_settle_forget(void);
 
 // Gravity of a falling solid piece: 209.0667 units/s^2 in 16.16.
 constexpr fix DRESSING_GRAVITY = 13701393;

@@ -253,7 +253,15 @@ static int __attribute__((noinline, cold)) list_problems(int s, int o, int prev,
 // object twice, which sends it to the findings above.
 static void check_segment_lists(int high_seg)
 {
+    // The first object of a list some segments ahead is asked for early:
+    // the walk's checks would otherwise leave room for few reads at a time.
+    constexpr int AHEAD = 16;
     for (int s = 0; s <= high_seg; s++) {
+        if (s + AHEAD <= high_seg) {
+            int ahead = Segments[s + AHEAD].objects;
+            if ((unsigned)ahead < MAX_OBJECTS)
+                __builtin_prefetch(&Objects[ahead]);
+        }
         int prev = -1, n = 0, o = Segments[s].objects;
         while ((unsigned)o < MAX_OBJECTS) {
             const object *obj = &Objects[o];
@@ -303,6 +311,8 @@ static void check_objects(int high_obj, int high_seg)
     int robots = N_robot_types, weapons = N_weapon_types;
     for (int i = 0; i <= high_obj; i++) {
         const object *obj = &Objects[i];
+        if (i + 8 <= high_obj)
+            __builtin_prefetch(obj + 8); // the records are far apart for the cache's own fetching
         int type = obj->type;
         if (type == OBJ_NONE)
             continue;

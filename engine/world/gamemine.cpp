@@ -210,8 +210,11 @@ static void validate_level_segments(void)
     }
 }
 
+int Mine_generation;
+
 int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 {
+    Mine_generation++;
     fuelcen_reset();
     level_check_table("mine fileinfo", offset, 1, MINE_FILEINFO_SIZE, size);
     mine_fileinfo_t *fi = &mine_fileinfo;

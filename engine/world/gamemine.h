@@ -42,6 +42,10 @@ extern int Level_mine_version, Level_game_version;
 // level file held whole in memory; 0, or -1 when it is not a mine block of
 // this version. Damaged data ends the program.
 int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset);
+// Counts the mines read; code that changes the segments or vertices in
+// place counts one too, so that what was cached of the geometry is
+// dropped.
+extern int Mine_generation;
 // The number of segments of a level file (named as load_level names it)
 // as its mine block gives it, without loading the level; -1 when the file
 // cannot be read or holds no mine block of this version.

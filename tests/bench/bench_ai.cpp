@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/data/bmread.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
@@ -118,6 +119,9 @@ static void BM_SaveAndRestore800Objects(benchmark::State &state)
     static BenchDir folder("sg");
     if (chdir(folder.path.c_str()) != 0)
         std::abort();
+    // The tables read again: another benchmark of the run may have set
+    // its own creature types and wall clips over the level's.
+    bm_forget_loaded();
     fixture_game_start();
     for (int i = 0; Highest_object_index + 1 < 800 && i < 800; i++) {
         int seg = i % (Highest_segment_index + 1);

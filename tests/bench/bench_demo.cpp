@@ -1,11 +1,12 @@
 // Demos: one interpolated playback frame of 200 objects against a copy of
 // the 800-object array plus a copy of the same frame's bytes (goal: within
 // 3x), and recording a frame of 200 objects against one fwrite of the same
-// bytes (goal: within 2x).
+// bytes, by turns (goal: within 2x).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -73,32 +74,67 @@ static int frame_bytes(void)
     return n;
 }
 
-static void BM_DemoRecordFrame200(benchmark::State &state)
+// The recording goes to /dev/null through the temporary file's name; a
+// stop drops the name (no demo kept), and the link is made again.
+static int drop_name(char *) { return 0; }
+
+static void start_recording_to_null(void)
 {
-    if (chdir(Dir.path.c_str()) != 0)
-        std::abort();
     std::remove(DEMO_TEMP_NAME);
     if (symlink("/dev/null", DEMO_TEMP_NAME) != 0)
         std::abort();
-    setup_objects();
     newdemo_start_recording();
-    for (auto _ : state)
-        record_frame();
-    newdemo_stop_recording();
-    std::remove(DEMO_TEMP_NAME);
 }
-BENCHMARK(BM_DemoRecordFrame200);
 
-static void BM_DemoFwriteFrame200Baseline(benchmark::State &state)
+// Recording 16 frames and 16 writes of the same bytes by turns: the ratio
+// counter is the recorder's time over the writes'. The recording starts
+// again, outside the timed parts, long before the demo size limit would
+// stop it; a recorder that stopped fails the benchmark.
+static void BM_DemoRecordFrame200VsFwrite(benchmark::State &state)
 {
+    using Clock = std::chrono::steady_clock;
+    if (chdir(Dir.path.c_str()) != 0)
+        std::abort();
     setup_objects();
+    Newdemo_ask_name = drop_name;
     std::vector<uint8_t> bytes((size_t)frame_bytes(), 7);
+    // Frames of a recording: a quarter of the limit.
+    const int64_t restart = DEMO_SIZE_LIMIT / 4 / (int64_t)bytes.size();
     std::FILE *f = std::fopen("/dev/null", "wb");
-    for (auto _ : state)
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    start_recording_to_null();
+    int64_t frames = 0;
+    double t_record = 0, t_write = 0;
+    for (auto _ : state) {
+        if (frames >= restart) {
+            newdemo_stop_recording();
+            start_recording_to_null();
+            frames = 0;
+        }
+        Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < 16; k++)
+            record_frame();
+        double a = std::chrono::duration<double>(Clock::now() - t0).count();
+        frames += 16;
+        if (Newdemo_state != ND_STATE_RECORDING) {
+            state.SkipWithError("the recorder stopped");
+            break;
+        }
+        t0 = Clock::now();
+        for (int k = 0; k < 16; k++)
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        t_write += std::chrono::duration<double>(Clock::now() - t0).count();
+        t_record += a;
+        state.SetIterationTime(a / 16);
+    }
+    if (Newdemo_state == ND_STATE_RECORDING)
+        newdemo_stop_recording();
     std::fclose(f);
+    Newdemo_ask_name = keep_name;
+    std::remove(DEMO_TEMP_NAME);
+    state.counters["ratio"] = t_record / t_write;
+    state.counters["frame_bytes"] = (double)bytes.size();
 }
-BENCHMARK(BM_DemoFwriteFrame200Baseline);
+BENCHMARK(BM_DemoRecordFrame200VsFwrite)->UseManualTime();
 
 static void BM_DemoInterpolatedFrame200(benchmark::State &state)
 {

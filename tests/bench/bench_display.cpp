@@ -1,10 +1,11 @@
 // Benchmarks of the display layer: LZSS unpacking of a 1024 x 1024
 // interface picture against zlib inflating the same pixels (packed at its
 // default level); the fixed part of a 640 x 480 frame (panel copy and the
-// row-doubled view) against memcpy of the same bytes; the map's rebuild of
-// the edge list on a 900-segment level.
+// row-doubled view) against memcpy of the same bytes, by turns; the map's
+// rebuild of the edge list on a 900-segment level.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 #if TARVEN_HAVE_ZLIB
@@ -112,36 +113,60 @@ void BM_DisplayFixedFrame(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayFixedFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_DisplayFixedFrameMemcpy(benchmark::State &state)
+// The frame and memcpy of the same bytes by turns, 8 of each a turn, on
+// the same buffers: both meet the caches as the other left them, whatever
+// ran before. The ratio counter is the frame's time over memcpy's.
+void BM_DisplayFixedFrameVsMemcpy(benchmark::State &state)
 {
+    using Clock = std::chrono::steady_clock;
     frame_buffers b;
+    bitmap panel{}, view{};
+    gr_init_bitmap(&panel, BM_LINEAR, 0, 0, 640, 480, 640, b.panel.data());
+    gr_init_bitmap(&view, BM_LINEAR, 0, 0, 504, 139, 504, b.view.data());
+    canvas screen{};
+    gr_init_canvas(&screen, b.screen.data(), BM_LINEAR, 640, 480);
+    gr_set_current_canvas(&screen);
+    double t_frame = 0, t_copy = 0;
     for (auto _ : state) {
-        std::memcpy(b.screen.data(), b.panel.data(), 640 * 480);
-        std::memcpy(b.screen.data(), b.view.data(), 504 * 139);
-        std::memcpy(b.screen.data() + 504 * 139, b.view.data(), 504 * 139);
-        benchmark::DoNotOptimize(b.screen.data());
+        Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < 8; k++) {
+            zol_display_blit(&panel, 0, 0, 640, 480, 0, 0, 0);
+            zol_display_view_copy(&view, &screen.cv_bitmap, 126, 10, 504, 139, 2);
+            benchmark::DoNotOptimize(b.screen.data());
+            benchmark::ClobberMemory();
+        }
+        double a = std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        for (int k = 0; k < 8; k++) {
+            std::memcpy(b.screen.data(), b.panel.data(), 640 * 480);
+            std::memcpy(b.screen.data(), b.view.data(), 504 * 139);
+            std::memcpy(b.screen.data() + 504 * 139, b.view.data(), 504 * 139);
+            benchmark::DoNotOptimize(b.screen.data());
+            benchmark::ClobberMemory();
+        }
+        t_copy += std::chrono::duration<double>(Clock::now() - t0).count();
+        t_frame += a;
+        state.SetIterationTime(a / 8);
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (640 * 480 + 504 * 278));
+    state.counters["ratio"] = t_frame / t_copy;
+    state.counters["us_per_memcpy_frame"] = t_copy / 8 / (double)state.iterations() * 1e6;
 }
-BENCHMARK(BM_DisplayFixedFrameMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayFixedFrameVsMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A block of 10 x 10 x 9 cubes sharing their corners (900 segments, 1210
 // vertices), every segment seen: the map's per-frame rebuild when it
 // follows the player (edge list, depths and the limit).
 void BM_MapRebuild900(benchmark::State &state)
 {
-    static bool loaded;
-    if (!loaded) {
-        lw_level L = lw_cube_block(10, 10, 9);
-        lw_compute_sides(L);
-        if (lw_load(L) != 0) {
-            state.SkipWithError("level did not load");
-            return;
-        }
-        uint8_t fade[34 * 256];
-        gr_palette_make(gr_palette, fade);
-        loaded = true;
+    lw_level L = lw_cube_block(10, 10, 9);
+    lw_compute_sides(L);
+    if (lw_load(L) != 0) {
+        state.SkipWithError("level did not load");
+        return;
     }
+    uint8_t fade[34 * 256];
+    gr_palette_make(gr_palette, fade);
     for (int g = 0; g <= Highest_segment_index; g++)
         Automap_visited[g] = 1;
     object *pl = &Objects[0];

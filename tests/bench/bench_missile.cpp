@@ -36,13 +36,10 @@ static void mine(int n)
 }
 
 // A row of 100 cubes, every slot in use: 700 creatures and scenery on the
-// cubes' axis, 100 missiles beside them that touch nothing.
+// cubes' axis, 100 missiles beside them that touch nothing. Built again by
+// each benchmark: another one of the run may have loaded its own level.
 static void fill_level(void)
 {
-    static int done;
-    if (done)
-        return;
-    done = 1;
     mine(100);
     collide_init();
     Weapon_info[0].lifetime = 100 * F1_0;

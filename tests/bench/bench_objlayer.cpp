@@ -4,6 +4,7 @@
 // a first ask (one ray) beside them.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +86,40 @@ static void BM_PlainPassOver800Slots(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlainPassOver800Slots);
+
+// The two by turns in the same run, 32 of each a turn: the ratio counter
+// is the frame's time over the plain pass's.
+static void BM_ObjectsFrameVsPlainPass(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    fill_level();
+    double t_frame = 0, t_plain = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < 32; k++) {
+            GameTime += FrameTime;
+            FrameCount++;
+            zol_objects_frame();
+        }
+        double a = std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        for (int k = 0; k < 32; k++) {
+            int down = 0;
+            for (int i = 0; i <= Highest_object_index; i++) {
+                const object &o = Objects[i];
+                down += o.type == OBJ_ROBOT && (o.flags & OF_DESTROYED) && (o.effects & FX_REGENERATION) &&
+                        o.anim_state == ANIM_DIE;
+            }
+            benchmark::DoNotOptimize(down);
+        }
+        t_plain += std::chrono::duration<double>(Clock::now() - t0).count();
+        t_frame += a;
+        state.SetIterationTime(a / 32);
+    }
+    state.counters["ratio"] = t_frame / t_plain;
+    state.counters["ns_per_frame"] = t_frame / 32 / (double)state.iterations() * 1e9;
+}
+BENCHMARK(BM_ObjectsFrameVsPlainPass)->UseManualTime();
 
 // Pairs of segments of the row, spread so that successive asks touch
 // different bytes.

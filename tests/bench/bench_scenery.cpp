@@ -1,33 +1,48 @@
 // The settle pass of the scenery after a break has woken all 800 slots,
-// with 60 pieces standing on the floor of a row of cubes, against one
-// footprint scan over the pieces (every piece's solid body built once and
-// tested against one footprint, as one piece's search for its support
-// does) and against the pieces' down casts alone.
+// with 60 pieces standing on the floor of a row of cubes, against 60
+// footprint scans (each piece's search for its support done the plain way:
+// every slot's solid body built and tested against the piece's footprint)
+// and against one scan; the pass with every down cast made again (the
+// walls changed before each pass) against the 60 down casts alone. Each
+// figure is a ratio of times taken by turns in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "engine/creatures/scenery.h"
 #include "engine/creatures/scenerymove.h"
 #include "engine/game/game.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/object.h"
 #include "engine/world/solid.h"
 #include "tests/support/setups/objlayer.h"
 
-static constexpr int PIECES = 60;
+namespace {
 
-static void fill_row(void)
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0)
 {
-    static int done;
-    if (done)
-        return;
-    done = 1;
-    objlayer_root("tarven-bench-scenery");
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+constexpr int PIECES = 60;
+
+// Four across and fifteen along the row, each box's bottom on the floor;
+// set up again by each benchmark.
+void fill_row(void)
+{
+    static int rooted;
+    if (!rooted) {
+        rooted = 1;
+        objlayer_root("tarven-bench-scenery");
+    }
     objlayer_begin();
     objlayer_model("crate.pof", F1_0, 4, F1_0, F1_0);
     objlayer_tables("$DRESSING name=Crate pof=crate.pof size=1 pushable\n");
     objlayer_mine(6);
-    // Four across and fifteen along the row, each box's bottom on the floor.
+    dressing_level_reset();
     for (int k = 0; k < PIECES; k++) {
         object *o = objlayer_object(OBJ_DRESSING, 0, objlayer_v(-6 + 4 * (k % 4), -9, 4 + 8 * (k / 4)), CT_NONE,
                                     MT_PHYSICS, RT_POLYOBJ);
@@ -37,46 +52,93 @@ static void fill_row(void)
     FrameTime = 1092;
 }
 
-static void BM_SettlePassAfterABreak60Pieces(benchmark::State &state)
+// The break's wake: every slot awake.
+void wake_all(void)
 {
-    fill_row();
-    for (auto _ : state) {
-        std::memset(Dressing_awake, 1, sizeof Dressing_awake);
-        dressing_settle_pass();
-    }
-    state.counters["awake_after"] = (double)Dressing_awake[1];
+    std::memset(Dressing_awake, 1, sizeof Dressing_awake);
+    dressing_lists_sync();
 }
 
-static void BM_FootprintScan60Pieces(benchmark::State &state)
+// One footprint scan: every slot's solid body built and tested against
+// the footprint of piece n.
+int footprint_scan(int n)
 {
-    fill_row();
     solid_body me;
-    if (!zol_solid_get(&Objects[1], &me))
-        state.SkipWithError("no solid body");
-    for (auto _ : state) {
-        int over = 0;
-        for (int k = 0; k <= Highest_object_index; k++) {
-            solid_body b;
-            if (Objects[k].type != OBJ_DRESSING || !zol_solid_get(&Objects[k], &b))
-                continue;
-            over += zol_solid_inside(&b, me.cx, me.cz, 0) || zol_solid_inside(&me, b.cx, b.cz, 0);
-        }
-        benchmark::DoNotOptimize(over);
+    if (!zol_solid_get(&Objects[n], &me))
+        return 0;
+    int over = 0;
+    for (int k = 0; k <= Highest_object_index; k++) {
+        solid_body b;
+        if (k == n || Objects[k].type != OBJ_DRESSING || !zol_solid_get(&Objects[k], &b))
+            continue;
+        over += zol_solid_inside(&b, me.cx, me.cz, 0) || zol_solid_inside(&me, b.cx, b.cz, 0);
     }
+    return over;
 }
 
-// The pass's share that no caching removes: the down cast of each piece.
-static void BM_DownCasts60Pieces(benchmark::State &state)
+void BM_SettlePassVsFootprintScans(benchmark::State &state)
 {
     fill_row();
+    wake_all();
+    dressing_settle_pass(); // the pieces' first casts
+    double t_pass = 0, t_scans = 0, t_one = 0;
+    int awake = 0;
     for (auto _ : state) {
+        wake_all();
+        Clock::time_point t0 = Clock::now();
+        dressing_settle_pass();
+        double a = seconds_since(t0);
+        awake += Dressing_awake[1];
+        t0 = Clock::now();
+        int over = 0;
+        for (int n = 1; n <= PIECES; n++)
+            over += footprint_scan(n);
+        benchmark::DoNotOptimize(over);
+        double b = seconds_since(t0);
+        t_scans += b;
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(footprint_scan(1));
+        double c = seconds_since(t0);
+        t_one += c;
+        t_pass += a;
+        // The whole turn, so that the run's length is that of the turns.
+        state.SetIterationTime(a + b + c);
+    }
+    if (awake)
+        state.SkipWithError("a piece stayed awake");
+    state.counters["ratio"] = t_pass / t_scans;
+    state.counters["ratio_one_scan"] = t_pass / t_one;
+    state.counters["us_per_pass"] = t_pass / (double)state.iterations() * 1e6;
+    objlayer_end();
+}
+BENCHMARK(BM_SettlePassVsFootprintScans)->UseManualTime();
+
+// The pass when no kept cast holds (a new mine count before each pass)
+// against the pieces' 60 down casts alone.
+void BM_SettlePassWithCastsVsDownCasts(benchmark::State &state)
+{
+    fill_row();
+    double t_pass = 0, t_casts = 0;
+    for (auto _ : state) {
+        wake_all();
+        Mine_generation++;
+        Clock::time_point t0 = Clock::now();
+        dressing_settle_pass();
+        double a = seconds_since(t0);
+        t0 = Clock::now();
         fix floor = 0;
         for (int k = 1; k <= PIECES; k++)
             dressing_floor_below(&Objects[k], &floor);
         benchmark::DoNotOptimize(floor);
+        double b = seconds_since(t0);
+        t_casts += b;
+        t_pass += a;
+        state.SetIterationTime(a + b);
     }
+    state.counters["ratio"] = t_pass / t_casts;
+    state.counters["us_per_pass"] = t_pass / (double)state.iterations() * 1e6;
+    objlayer_end();
 }
+BENCHMARK(BM_SettlePassWithCastsVsDownCasts)->UseManualTime();
 
-BENCHMARK(BM_SettlePassAfterABreak60Pieces);
-BENCHMARK(BM_DownCasts60Pieces);
-BENCHMARK(BM_FootprintScan60Pieces);
+} // namespace

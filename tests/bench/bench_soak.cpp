@@ -6,6 +6,8 @@
 // sixteenth of them in each pass).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/data/tblrpg.h"
 #include "engine/game/player.h"
 #include "engine/game/soak.h"
@@ -80,3 +82,39 @@ static void BM_PlainWalk(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMicrosecond);
+
+// The two by turns, 8 of each a turn, in the world of the argument: the
+// ratio counter is the check's time over the plain walk's.
+static void BM_SoakCheckVsPlainWalk(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!soak_world(state.range(0))) {
+        state.SkipWithError("level did not load");
+        return;
+    }
+    int problems = 0;
+    double t_check = 0, t_walk = 0;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < 8; k++)
+            problems += zol_soak_check();
+        double a = std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        for (int k = 0; k < 8; k++) {
+            int sum = 0;
+            for (int s = 0; s <= Highest_segment_index; s++)
+                for (int o = Segments[s].objects; o != -1; o = Objects[o].next)
+                    sum += Objects[o].segnum;
+            for (int i = 0; i <= Highest_object_index; i++)
+                sum += Objects[i].type != OBJ_NONE;
+            benchmark::DoNotOptimize(sum);
+        }
+        t_walk += std::chrono::duration<double>(Clock::now() - t0).count();
+        t_check += a;
+        state.SetIterationTime(a / 8);
+    }
+    if (problems)
+        state.SkipWithError("the world has problems");
+    state.counters["ratio"] = t_check / t_walk;
+}
+BENCHMARK(BM_SoakCheckVsPlainWalk)->ArgName("creatures")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -356,6 +356,36 @@ TEST_F(GearRules, PoisonRestartsWithoutANewSave)
     EXPECT_EQ(Poison[k].seconds, 0);
 }
 
+// The poison frame walks only the poisoned slots: a poison given right
+// after a level start cleared them, or to a slot the frame has just let go,
+// still runs.
+TEST_F(GearRules, PoisonRunsAfterItsSlotWasLetGo)
+{
+    object *kobold = creature(0);
+    int k = (int)(kobold - Objects);
+    GameTime = 5 * F1_0;
+    zol_gear_poison_hit(kobold, player, 89);
+    zol_gear_level_start();
+    zol_gear_poison_hit(kobold, player, 89);
+    GameTime = 6 * F1_0;
+    zol_gear_poison_frame();
+    EXPECT_EQ(Poison[k].seconds, 14);
+    EXPECT_EQ(kobold->shields, 7 * F1_0);
+    // Another creature in the slot: the frame ends the poison and lets the
+    // slot go; the new one poisoned in the same frame loses its points.
+    kobold->signature += 1000;
+    zol_gear_poison_frame();
+    EXPECT_EQ(Poison[k].seconds, 0);
+    zol_gear_poison_frame();
+    zol_gear_poison_hit(kobold, player, 89);
+    for (int s = 1; s <= 2; s++) {
+        GameTime = (6 + s) * F1_0;
+        zol_gear_poison_frame();
+    }
+    EXPECT_EQ(Poison[k].seconds, 13);
+    EXPECT_EQ(kobold->shields, 5 * F1_0);
+}
+
 TEST_F(GearRules, PearlOnceALevelOrRest)
 {
     Zol_spell_slots_max[0][1] = 3;

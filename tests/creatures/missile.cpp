@@ -80,6 +80,30 @@ TEST_F(Missiles, APlainMissileEndsAtTheWall)
     EXPECT_EQ(objlog_count("missile: obj " + std::to_string(n) + " hits a wall at"), 1);
 }
 
+// The frame walks only the slots of live missiles: one removed and one
+// made in its slot within a frame, or one made after its slot was let go,
+// still flies.
+TEST_F(Missiles, AMissileInAReusedSlotFlies)
+{
+    int a = fire(10, 1, -1, 0, -1);
+    ASSERT_GE(a, 0);
+    obj_delete(a);
+    int b = fire(10, 1, -1, 0, -1);
+    ASSERT_EQ(b, a) << "the slot is taken again";
+    fix z = Objects[b].pos.z;
+    frames(1);
+    EXPECT_GT(Objects[b].pos.z, z);
+    frames(40);
+    EXPECT_TRUE(Objects[b].flags & OF_SHOULD_BE_DEAD);
+    obj_delete(b);
+    frames(1);
+    int c = fire(10, 1, -1, 0, -1);
+    ASSERT_EQ(c, a);
+    z = Objects[c].pos.z;
+    frames(1);
+    EXPECT_GT(Objects[c].pos.z, z);
+}
+
 TEST_F(Missiles, TheBoltComesBackAndCrossesOncePerLeg)
 {
     object *caster = thing(OBJ_ROBOT, 5);

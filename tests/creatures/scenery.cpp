@@ -25,8 +25,10 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
+#include "engine/world/walls.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/level_writer.h"
 #include "tests/support/writers/polymodel_writer.h"
 
 class Scenery : public testing::Test {
@@ -280,7 +282,7 @@ TEST_F(Scenery, MotionLeavesReusedSlotsAndSlidesOut)
 {
     object *o = piece(0, 0, 40);
     int n = num(o);
-    Dressing_fall[n] = 1;
+    dressing_set_fall(n);
     Dressing_sig[n] = o->signature + 1;
     o->mtype.phys_info.velocity = objlayer_v(0, 0, 20);
     fix z = o->pos.z;
@@ -317,7 +319,8 @@ TEST_F(Scenery, ScrapingSoundStartsAfterATenthAndHoldsAnEighth)
     CallRecord rec;
     std::vector<int> on_at, off_at;
     for (int f = 0; f < 12; f++) {
-        Dressing_moved[n] = f < 5;
+        if (f < 5)
+            dressing_set_moved(n);
         dressing_sound_pass();
         if (rec.count("digi_link_sound_to_object2") && on_at.empty())
             on_at.push_back(f);
@@ -388,7 +391,7 @@ TEST_F(Scenery, SolidPiecesFallOntoTheFloorAndCarryRiders)
     object *high = piece(0, 0, 30, -4), *low = piece(0, 0, 50, -8.6);
     fix low_y = low->pos.y;
     for (object *o : {high, low})
-        Dressing_awake[num(o)] = 1;
+        dressing_set_awake(num(o), 1);
     for (int f = 0; f < 40; f++)
         dressing_settle_pass();
     fix floor;
@@ -402,7 +405,8 @@ TEST_F(Scenery, SolidPiecesFallOntoTheFloorAndCarryRiders)
     // A piece sunk 0.5 into the top of one that falls before it in the same
     // pass: it meets that top where the fall took it, 0.52 lower, and rests.
     object *under = piece(0, 0, 90, -5), *over = piece(0, 0, 90, -3.5);
-    Dressing_awake[num(under)] = Dressing_awake[num(over)] = 1;
+    dressing_set_awake(num(under), 1);
+    dressing_set_awake(num(over), 1);
     fix over_y = over->pos.y;
     dressing_settle_pass();
     EXPECT_LT(under->pos.y, -5 * F1_0);
@@ -425,4 +429,66 @@ TEST_F(Scenery, SolidPiecesFallOntoTheFloorAndCarryRiders)
     EXPECT_GT(dressing_move(base, &step, 5, 0), 0);
     for (int k = 0; k < 9; k++)
         EXPECT_EQ(top[k]->pos.z != z[k], k < 8) << k;
+}
+
+// The settle pass keeps each piece's down cast while the piece and the
+// walls stay: a piece on a closed door rests, and once the door is open it
+// falls through when it is woken.
+TEST_F(Scenery, APieceOnADoorFallsOnceTheDoorIsOpen)
+{
+    lw_level L = lw_cube_block(1, 2, 1); // segment 1 on top of segment 0
+    int w = lw_add_wall_pair(L, 1, 3, WALL_DOOR, 0, WALL_DOOR_CLOSED);
+    lw_compute_sides(L);
+    objlayer_mine_level(L);
+    dressing_level_reset();
+    object *o = piece(0, 0, 10, 1); // its bottom on the door at 0
+    int n = num(o);
+    fix y = o->pos.y;
+    for (int k = 0; k < 2; k++) {
+        dressing_set_awake(n, 1);
+        dressing_settle_pass();
+        EXPECT_EQ(o->pos.y, y) << k;
+        EXPECT_EQ(Dressing_awake[n], 0) << k;
+    }
+    Walls[w].flags |= WALL_DOOR_OPENED;
+    Walls[w + 1].flags |= WALL_DOOR_OPENED;
+    dressing_set_awake(n, 1);
+    dressing_settle_pass();
+    EXPECT_LT(o->pos.y, y) << "it falls through the open door";
+    EXPECT_EQ(Dressing_awake[n], 1);
+    for (int f = 0; f < 60 && Dressing_awake[n]; f++)
+        dressing_settle_pass();
+    EXPECT_EQ(objlog_count("fall: obj " + std::to_string(n) + " Crate lands at -20.00"), 1);
+}
+
+// With many pieces the search for a support reads only the cells near the
+// piece: small pieces sunk into the corners of a wide one, far from its
+// centre, are still put onto its top, and a row of pieces on the floor
+// rests.
+TEST_F(Scenery, PiecesFindTheTopOfAWidePieceUnderTheirCorners)
+{
+    objlayer_model_data &wide = objlayer_model("wide.pof", 6 * F1_0, 4, 6 * F1_0, 6 * F1_0);
+    wide.code = pm_cube_model(6 * F1_0, 0);
+    Polygon_models[wide.slot].model_data = wide.code.data();
+    Polygon_models[wide.slot].data_size = (int32_t)wide.code.size();
+    object *base = piece(0, 0, 70, -4); // top at 2
+    base->rtype.pobj_info.model_num = wide.slot;
+    std::vector<object *> corners, row;
+    for (int k = 0; k < 4; k++)
+        corners.push_back(piece(0, k & 1 ? 5 : -5, k & 2 ? 75 : 65, 2.5)); // sunk 0.5
+    for (int k = 0; k < 10; k++)
+        row.push_back(piece(0, k % 2 ? 6 : -6, 5 + 5 * k));
+    std::vector<fix> row_y;
+    for (object *o : row)
+        row_y.push_back(o->pos.y);
+    for (int k = 0; k <= Highest_object_index; k++)
+        dressing_set_awake(k, 1);
+    dressing_settle_pass();
+    for (object *o : corners) {
+        EXPECT_EQ(o->pos.y, 3 * F1_0) << num(o);
+        EXPECT_EQ(objlog_count("fall: obj " + std::to_string(num(o)) + " Crate is put onto the top at 2.00, up 0.50"),
+                  1);
+    }
+    for (size_t k = 0; k < row.size(); k++)
+        EXPECT_EQ(row[k]->pos.y, row_y[k]) << k;
 }
