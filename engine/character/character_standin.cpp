@@ -2,6 +2,7 @@
 #include "engine/character/character_standin.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/calltrace.h"
 
@@ -96,8 +97,20 @@ void zol_combat_turn_undead(int level) { call_tracef("zol_combat_turn_undead", "
 int zol_char_load_save(const char *path)
 {
     call_tracef("zol_char_load_save", "%s", path);
-    return 0;
+    // The checks of the save block's reader: the file opens, holds the
+    // character block whole and starts with the signature.
+    FILE *f = path ? fopen(path, "rb") : nullptr;
+    if (!f)
+        return 0;
+    unsigned char head[4] = {0, 0, 0, 0};
+    size_t got = fread(head, 1, sizeof head, f);
+    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    fclose(f);
+    return got == 4 && memcmp(head, "QGSS", 4) == 0 && size >= 7188;
 }
+void zol_char_pack(uint8_t *block) { call_trace("zol_char_pack"); (void)block; }
+void zol_thief_side_flags_fix(void) { call_trace("zol_thief_side_flags_fix"); }
+void zol_combat_reset_view(void) { call_trace("zol_combat_reset_view"); }
 void zol_char_curse_names(void) {}
 void zol_char_potions_end(int) {}
 void zol_thief_frame(void) {}

@@ -115,9 +115,17 @@ void zol_combat_turn_undead(int level);
 // ---- What the character's own modules ask of its later parts (the save
 // block, item use, hot keys, combat, thief skills and scenery traps
 // replace these; each reports to the call record) ----
-// Reads the character of a saved-game slot file (-char): 1 when read. None
-// is read yet: 0.
+// Reads the character of a saved-game slot file (-char): 1 when the file
+// opens, holds at least 7188 bytes and starts with "QGSS" (no character
+// is rebuilt from it yet), else 0.
 int zol_char_load_save(const char *path);
+// Fills the 6967-byte character block of a save record being built (at
+// the record's byte 141). Nothing is packed yet.
+void zol_char_pack(uint8_t *block);
+// The thief skills' side flags after a level state was read back.
+void zol_thief_side_flags_fix(void);
+// The weapon view drops its state after a loaded game.
+void zol_combat_reset_view(void);
 // The Magic Scrolls of the inventory get their shown names.
 void zol_char_curse_names(void);
 // The potion effects whose time passed end (force: all).

@@ -39,3 +39,20 @@ int fe_make_test_character(int race, int mask, const int *, int value)
 }
 void zolfe_test_save(int slot) { call_tracef("zolfe_test_save", "%d", slot); }
 void zolfe_test_load(int slot) { call_tracef("zolfe_test_load", "%d", slot); }
+
+int Fe_loading_from;
+int zolfe_loading_picture(int picture)
+{
+    call_tracef("zolfe_loading_picture", "%d", picture);
+    return 0;
+}
+void zolfe_loading_picture_end(void) { call_trace("zolfe_loading_picture_end"); }
+int zolfe_loading_from_frontend(void)
+{
+    int from = Fe_loading_from;
+    Fe_loading_from = 0;
+    return from;
+}
+void fe_market_store(int slot, int store) { call_tracef("fe_market_store", "%d %d", slot, store); }
+void fe_market_check_rewards(void) { call_trace("fe_market_check_rewards"); }
+void fe_town_reset(void) { call_trace("fe_town_reset"); }

@@ -41,3 +41,19 @@ int fe_make_test_character(int race, int mask, const int *abilities, int value);
 // A save into or a load from slot n at the next game frame (reported).
 void zolfe_test_save(int slot);
 void zolfe_test_load(int slot);
+
+// ---- What the level states and the slot screens use of the front end's
+// frame, mode loop, market and town (those replace these) ----
+// A FEBGND loading picture shown over the screen: 1 shown, 0 missing
+// (none is shown yet: 0); its end; where a level load comes from (0 the
+// game, 1 the inn, 2 a loaded save; Fe_loading_from, reset by the call).
+int zolfe_loading_picture(int picture);
+void zolfe_loading_picture_end(void);
+int zolfe_loading_from_frontend(void);
+extern int Fe_loading_from;
+// The market's stock copied for slot s (store 1) or back (store 0), and
+// its mission rewards checked after a load.
+void fe_market_store(int slot, int store);
+void fe_market_check_rewards(void);
+// The town's state dropped with its character.
+void fe_town_reset(void);

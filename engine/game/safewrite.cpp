@@ -6,6 +6,14 @@
 #include <string>
 
 long Safe_write_fail_at = -1;
+int Safe_write_fail_rename;
+
+int safe_rename_file(const char *from, const char *to)
+{
+    if (Safe_write_fail_rename)
+        return EXDEV;
+    return std::rename(from, to) == 0 ? 0 : (errno ? errno : EIO);
+}
 
 int safe_write_file(const char *path, const uint8_t *data, size_t size)
 {
@@ -23,8 +31,8 @@ int safe_write_file(const char *path, const uint8_t *data, size_t size)
         err = ENOSPC;
     if (std::fclose(f) != 0 && !err)
         err = errno ? errno : EIO;
-    if (!err && std::rename(temp.c_str(), path) != 0)
-        err = errno ? errno : EIO;
+    if (!err)
+        err = safe_rename_file(temp.c_str(), path);
     if (err)
         std::remove(temp.c_str());
     return err;
