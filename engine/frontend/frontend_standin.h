@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Stand-in for the front end (replaced by its mode loop, title, menus and
 // death screen): what the start path and the frame loop call of it beyond
 // its entries (engine/frontend/feentry.h).
@@ -57,3 +58,49 @@ void fe_market_store(int slot, int store);
 void fe_market_check_rewards(void);
 // The town's state dropped with its character.
 void fe_town_reset(void);
+
+// ---- The front end's state and requests (its mode loop replaces these) ----
+extern int Fe_mode;             // the next front-end screen
+extern int Fe_have_character;
+extern int Fe_full_list;
+extern int Fe_inn_flag;         // the player stands at the inn's exit
+extern int Fe_leave_game;       // the game loop ends at the next game frame
+extern int Fe_game_loaded;      // the load that ended the game loop
+extern int Fe_escape_menu;      // the ESC menu at the next game frame
+extern int Fe_test_slot;        // a test hook's slot 0..9, -1 none
+extern int Fe_test_load;        // a test load is pending
+extern int Fe_load_cheats;      // 2 cheats were used in the loaded game, 1 not, 0 none loaded
+extern int Fe_load_level;
+extern int Fe_olbrisk_blurb;
+extern int Zol_fe_return_harbrimor;
+// The record loaded last (mem_malloc) and its size.
+extern uint8_t *Fe_save_record;
+extern int Fe_save_record_size;
+// Repairs of the front end (-origfe clears them): a save whose file
+// cannot be opened says so; a game saved in the town loaded from the ESC
+// menu goes to Harbrimor.
+extern int Zol_fix_save_open_text, Zol_fix_escape_load_harbrimor;
+
+// ---- The front end's text menu engine (replaced by it) ----
+struct fe_menu_item {
+    uint32_t type; // 0 command, 1 slider, 2 check box, 3 text field, 4 text line, 5 input field, 6 choice
+    const char *label;
+    int value, minimum, maximum;
+    char *buffer;
+    int buffer_length;
+    const char *allowed;
+    void (*changed)(fe_menu_item *item);
+    const char *const *value_names;
+    uint32_t fixed;
+    int x, y, width, height;
+};
+// Menu_width: the column width of the next menu (-1 automatic).
+extern int Menu_width;
+// The chosen item, -1 when cancelled. Until the engine exists each call is
+// reported to the call record with its subtitle and its labels, and its
+// answer is the next of Fe_menu_answers (-1 when they run out).
+int fe_menu(const char *title, const char *subtitle, fe_menu_item *items, int count, int start, int box);
+int fe_message_box(const char *title, const char *text, int n, const char *choice1, const char *choice2);
+constexpr int FE_MENU_ANSWERS = 16;
+extern int Fe_menu_answers[FE_MENU_ANSWERS];
+extern int Fe_menu_answer_count, Fe_menu_answer_pos;

@@ -7,6 +7,7 @@
 
 long Safe_write_fail_at = -1;
 int Safe_write_fail_rename;
+int Safe_write_failed_step;
 
 int safe_rename_file(const char *from, const char *to)
 {
@@ -18,9 +19,12 @@ int safe_rename_file(const char *from, const char *to)
 int safe_write_file(const char *path, const uint8_t *data, size_t size)
 {
     std::string temp = std::string(path) + ".tmp";
+    Safe_write_failed_step = SAFE_WRITE_OK;
     FILE *f = std::fopen(temp.c_str(), "wb");
-    if (!f)
+    if (!f) {
+        Safe_write_failed_step = SAFE_WRITE_OPEN;
         return errno ? errno : EIO;
+    }
     int err = 0;
     size_t want = size;
     if (Safe_write_fail_at >= 0 && (size_t)Safe_write_fail_at < size)
@@ -29,10 +33,17 @@ int safe_write_file(const char *path, const uint8_t *data, size_t size)
         err = errno ? errno : EIO;
     else if (want != size)
         err = ENOSPC;
-    if (std::fclose(f) != 0 && !err)
+    if (err)
+        Safe_write_failed_step = SAFE_WRITE_WRITE;
+    if (std::fclose(f) != 0 && !err) {
         err = errno ? errno : EIO;
-    if (!err)
+        Safe_write_failed_step = SAFE_WRITE_CLOSE;
+    }
+    if (!err) {
         err = safe_rename_file(temp.c_str(), path);
+        if (err)
+            Safe_write_failed_step = SAFE_WRITE_RENAME;
+    }
     if (err)
         std::remove(temp.c_str());
     return err;

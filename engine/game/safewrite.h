@@ -8,6 +8,9 @@
 
 // 0 when written, else the system error number (the old file stays).
 int safe_write_file(const char *path, const uint8_t *data, size_t size);
+// The step at which the last safe_write_file failed.
+enum { SAFE_WRITE_OK, SAFE_WRITE_OPEN, SAFE_WRITE_WRITE, SAFE_WRITE_CLOSE, SAFE_WRITE_RENAME };
+extern int Safe_write_failed_step;
 // Test seam: when >= 0, a write fails once this many bytes are written.
 extern long Safe_write_fail_at;
 // Test seam: when nonzero, every rename (the last step of a safe write and

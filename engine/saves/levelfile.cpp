@@ -35,7 +35,7 @@ int32_t Zolstate_img_sig[800];
 uint8_t Zolstate_img_ok[800];
 uint8_t Zolstate_ai_block[LS_AI_BLOCK];
 int Zolstate_ai_block_ok;
-int Zol_fix_save_cast = 1, Zol_fix_restore_spells = 1;
+int Zol_fix_restore_spells = 1;
 int Zolstate_log;
 
 static int16_t Tmap_rev[2500];
@@ -874,8 +874,10 @@ static void look_up_switches(void)
     if (done)
         return;
     done = 1;
+    // The running cast's switch belongs to the casting rules; -origobj
+    // clears it with the object layer's repairs.
     if (FindArg("-origobj"))
-        Zol_fix_save_cast = Zol_fix_restore_spells = 0;
+        Zol_fix_save_cast = 0;
     if (FindArg("-statelog"))
         Zolstate_log = 1;
 }

@@ -38,9 +38,10 @@ extern uint8_t Zolstate_ai_block[LS_AI_BLOCK];
 extern int Zolstate_ai_block_ok;
 void zolstate_clear_images(void);
 
-// Repairs: the running cast goes on over a save; the creatures' spell
-// points are kept over a restore (1 by default, -origobj clears both).
-extern int Zol_fix_save_cast, Zol_fix_restore_spells;
+// Repair: the creatures' spell points are kept over a restore (1 by
+// default, -origobj clears it). Zol_fix_save_cast (the running cast goes
+// on over a save) is the casting rules'.
+extern int Zol_fix_restore_spells;
 
 // The state file of the level as it is now; 1 when built (0: no memory,
 // the buffer then holds what was built).

@@ -155,3 +155,6 @@ fix zol_spell_cast_timer(void);
 void zol_spell_cast_saved(int end_cast);
 // A loaded game restarts the running cast from its stored time.
 void zol_spell_cast_load(fix timer);
+// Repair: a level-state save lets the running cast go on (1 by default;
+// -origobj clears it at the first save).
+extern int Zol_fix_save_cast;
