@@ -98,7 +98,13 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
     call_tracef("zol_trig_check", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
 }
 
-void zol_ai_to_image(int objnum, uint8_t *, uint8_t *) { call_tracef("zol_ai_to_image", "%d", objnum); }
+void (*Zol_ai_to_image_test)(int objnum, uint8_t *record, uint8_t *image);
+void zol_ai_to_image(int objnum, uint8_t *record, uint8_t *image)
+{
+    call_tracef("zol_ai_to_image", "%d", objnum);
+    if (Zol_ai_to_image_test)
+        Zol_ai_to_image_test(objnum, record, image);
+}
 void zol_ai_from_image(int objnum, const uint8_t *, const uint8_t *)
 {
     call_tracef("zol_ai_from_image", "%d", objnum);

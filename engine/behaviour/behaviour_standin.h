@@ -122,6 +122,8 @@ void zol_trig_check(int segnum, int side, int kind, object *obj);
 // A creature's AI record into its 47-byte record of the state file's AI
 // block and its AI values into the object's 479-byte image; and back.
 void zol_ai_to_image(int objnum, uint8_t *record, uint8_t *image);
+// A test's writer run by zol_ai_to_image (null: nothing is written yet).
+extern void (*Zol_ai_to_image_test)(int objnum, uint8_t *record, uint8_t *image);
 void zol_ai_from_image(int objnum, const uint8_t *record, const uint8_t *image);
 // The trigger and trap tables as a new .TIG / .TAP image (mem_malloc, the
 // caller frees it) with its length; null when no memory. Empty images yet.
