@@ -26,9 +26,6 @@ int zolfe_load_key(void) { return 0; }
 
 int Zol_fe_original_input;
 
-void zolfe_language_menu(void) { call_trace("zolfe_language_menu"); }
-void zolfe_improvements_menu(void) { call_trace("zolfe_improvements_menu"); }
-void zolfe_graphics_menu(void) { call_trace("zolfe_graphics_menu"); }
 
 int zol_hook_player_death_screen(void) { return 0; }
 

@@ -21,10 +21,8 @@ int zolfe_load_key(void);
 // What the menus use of the front end (its option menus replace these).
 // With -feoriginput the menus leave the pointer to the front end.
 extern int Zol_fe_original_input;
-// The Language, Improvements and Graphics menus (nothing yet).
-void zolfe_language_menu(void);
-void zolfe_improvements_menu(void);
-void zolfe_graphics_menu(void);
+// The Language, Improvements and Graphics menus are the option menus'
+// (engine/frontend/optmenus.h).
 
 // Non-zero when the front end takes the death screen. None yet: 0.
 int zol_hook_player_death_screen(void);
