@@ -9,20 +9,26 @@
 int zolfe_run(void)
 {
     call_trace("zolfe_run");
+    if (Fe_mode == 2 && Fe_load_level > 0) {
+        Fe_mode = 1;
+        return Fe_load_level;
+    }
     return 0;
 }
 
 int zolfe_game_ended(void)
 {
     call_trace("zolfe_game_ended");
+    int loaded = Fe_game_loaded;
+    Fe_game_loaded = 0;
+    Fe_leave_game = 0;
+    if (Fe_test_load_done && loaded) {
+        Fe_test_load_done = 0;
+        Fe_mode = loaded;
+        return 1;
+    }
     return 0;
 }
-
-int zolfe_test_load_pending(void) { return 0; }
-int zolfe_escape_key(void) { return 0; }
-int zolfe_graphics_key(void) { return 0; }
-int zolfe_save_key(void) { return 0; }
-int zolfe_load_key(void) { return 0; }
 
 int Zol_fe_original_input;
 
@@ -36,8 +42,6 @@ int fe_make_test_character(int race, int mask, const int *, int value)
     call_tracef("fe_make_test_character", "%d %d %d", race, mask, value);
     return 0;
 }
-void zolfe_test_save(int slot) { call_tracef("zolfe_test_save", "%d", slot); }
-void zolfe_test_load(int slot) { call_tracef("zolfe_test_load", "%d", slot); }
 
 int Fe_loading_from;
 int zolfe_loading_picture(int picture)
@@ -56,7 +60,23 @@ void fe_market_store(int slot, int store) { call_tracef("fe_market_store", "%d %
 void fe_market_check_rewards(void) { call_trace("fe_market_check_rewards"); }
 void fe_town_reset(void) { call_trace("fe_town_reset"); }
 
-int Fe_mode, Fe_have_character, Fe_full_list, Fe_inn_flag, Fe_leave_game, Fe_game_loaded, Fe_escape_menu;
+int Fe_test_load_done;
+int Fe_save_key, Fe_load_key;
+void zolfe_test_save(int slot)
+{
+    call_tracef("zolfe_test_save", "%d", slot);
+    Fe_save_key = 1;
+    Fe_test_slot = slot;
+}
+void zolfe_test_load(int slot)
+{
+    call_tracef("zolfe_test_load", "%d", slot);
+    Fe_test_load = 1;
+    Fe_load_key = 1;
+    Fe_test_slot = slot;
+}
+int Fe_mode = 1;
+int Fe_have_character, Fe_full_list, Fe_inn_flag, Fe_leave_game, Fe_game_loaded, Fe_escape_menu;
 int Fe_test_slot = -1, Fe_test_load, Fe_load_cheats, Fe_load_level, Fe_olbrisk_blurb;
 int Zol_fe_return_harbrimor;
 uint8_t *Fe_save_record;
@@ -92,3 +112,6 @@ int fe_message_box(const char *title, const char *text, int n, const char *choic
     items[1].label = choice2;
     return fe_menu(title, text, items, n < 1 ? 1 : (n > 2 ? 2 : n), 0, 1);
 }
+
+void zolfe_death_picture(void) { call_trace("zolfe_death_picture"); }
+int zolfe_death_picture_frame(void) { return 0; }

@@ -4,19 +4,16 @@
 // death screen): what the start path and the frame loop call of it beyond
 // its entries (engine/frontend/feentry.h).
 
-// The front end's mode loop: the level to play, 0 to quit. None yet: 0.
+// The front end's mode loop: the level to play, 0 to quit. Until it
+// exists only a loaded game's level (Fe_mode 2: Fe_load_level, once),
+// else 0.
 int zolfe_run(void);
-// After the frame loop ended: the death menu or the next front-end
-// screen; 0 to quit. None yet: 0.
+// After the frame loop ended: 1 to run the mode loop again. Until the
+// front end exists only after a test load that ended the loop (Fe_mode
+// becomes the loaded game's), else 0.
 int zolfe_game_ended(void);
-// Non-zero when a test load was asked for and done. None yet: 0.
-int zolfe_test_load_pending(void);
-// The front end's Esc, F5, alt F2 and alt F3 during play; non-zero when it
-// took the key. None yet: 0.
-int zolfe_escape_key(void);
-int zolfe_graphics_key(void);
-int zolfe_save_key(void);
-int zolfe_load_key(void);
+// The front end's keys, requests and test hooks during play are
+// engine/frontend/feentry.h's.
 
 // What the menus use of the front end (its option menus replace these).
 // With -feoriginput the menus leave the pointer to the front end.
@@ -37,9 +34,6 @@ int zol_fe_class_mask(void);
 // A test character named "Test" of a race, class mask, six abilities and a
 // value: 1 when made. None is made yet: 0.
 int fe_make_test_character(int race, int mask, const int *abilities, int value);
-// A save into or a load from slot n at the next game frame (reported).
-void zolfe_test_save(int slot);
-void zolfe_test_load(int slot);
 
 // ---- What the level states and the slot screens use of the front end's
 // frame, mode loop, market and town (those replace these) ----
@@ -67,6 +61,12 @@ extern int Fe_game_loaded;      // the load that ended the game loop
 extern int Fe_escape_menu;      // the ESC menu at the next game frame
 extern int Fe_test_slot;        // a test hook's slot 0..9, -1 none
 extern int Fe_test_load;        // a test load is pending
+extern int Fe_test_load_done;   // a test load ended the game loop
+extern int Fe_save_key, Fe_load_key; // the save and load requests
+// The character test's hooks: a save into or a load from slot n at the
+// next game frame (the requests of the save and load keys with the slot).
+void zolfe_test_save(int slot);
+void zolfe_test_load(int slot);
 extern int Fe_load_cheats;      // 2 cheats were used in the loaded game, 1 not, 0 none loaded
 extern int Fe_load_level;
 extern int Fe_olbrisk_blurb;
@@ -102,3 +102,10 @@ int fe_message_box(const char *title, const char *text, int n, const char *choic
 constexpr int FE_MENU_ANSWERS = 16;
 extern int Fe_menu_answers[FE_MENU_ANSWERS];
 extern int Fe_menu_answer_count, Fe_menu_answer_pos;
+
+// ---- The death picture (the front end's frame and pictures replace
+// these): FEBGND picture 161 as the backdrop with its fade-in, and one
+// front-end frame of it: 1 while no key was pressed and the frame loop goes
+// on (no frame is shown yet: 0), then the fade-out ----
+void zolfe_death_picture(void);
+int zolfe_death_picture_frame(void);
