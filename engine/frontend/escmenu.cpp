@@ -78,9 +78,11 @@ void zolfe_death_menu(void)
 {
     while (!Fe_quit) {
         gr_palette_clear();
-        gr_set_current_canvas(nullptr);
-        gr_palette_load(gr_palette);
-        gr_clear_canvas(gr_find_closest_color(0, 0, 0));
+        if (grd_curscreen) {
+            gr_set_current_canvas(nullptr);
+            gr_palette_load(gr_palette);
+            gr_clear_canvas(gr_find_closest_color(0, 0, 0));
+        }
         int choice = nm_messagebox(nullptr, 2, zol_tr("Load Game"), zol_tr("Abort Game"), "%s",
                                    zol_tr("Death Menu\n"));
         if (Fe_quit || !plat_pump())
