@@ -149,17 +149,19 @@ void zolfe_title(void)
 
 int zolfe_game_frame(void)
 {
-    if (!Fe_in_game)
-        return 0;
-    if (Fe_load_cheats) {
-        Cheats_enabled = Fe_load_cheats - 1;
-        Fe_load_cheats = 0;
+    // The engine's own menu path has no front end around its game, but its
+    // script still drives the frames.
+    if (Fe_in_game) {
+        if (Fe_load_cheats) {
+            Cheats_enabled = Fe_load_cheats - 1;
+            Fe_load_cheats = 0;
+        }
+        zolstate_test_frame();
     }
-    zolstate_test_frame();
     if (Script_in_game && Script_n > 0) {
         zolfe_menu_script_frame();
         if (Fe_quit)
             return 1;
     }
-    return serve_requests();
+    return Fe_in_game ? serve_requests() : 0;
 }

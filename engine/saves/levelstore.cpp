@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/args.h"
+#include "engine/base/calltrace.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
@@ -626,6 +627,7 @@ void zolstate_warp_enter(int n)
 
 void zolstate_game_started(int level)
 {
+    call_tracef("zolstate_game_started", "%d", level);
     zolstate_clear_images();
     int had_lists = Save_lists != nullptr;
     if (Save_lists) {
@@ -643,6 +645,7 @@ void zolstate_game_started(int level)
 
 int zolstate_level_loading(const char *level_file)
 {
+    call_tracef("zolstate_level_loading", "%s", level_file ? level_file : "");
     char name[16];
     int k = 0;
     for (; level_file && level_file[k] && level_file[k] != '.' && k < 15; k++)
