@@ -316,3 +316,42 @@ TEST_F(StateFile, TheOlderFormIsReadWhenItsHeaderMatchesTheLevel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StateFile, ADoorFrameWithoutALevelTextureComesBackAsTheAnimationsFirstFrame)
+{
+    auto anim = [] {
+        WallAnims[0].num_frames = 3;
+        WallAnims[0].frames[0] = 40;
+        WallAnims[0].frames[1] = 41;
+        WallAnims[0].flags = 0;
+        Num_wall_anims = 1;
+    };
+    anim();
+    Walls[0].clip_num = 0;
+    int seg = Walls[0].segnum, side = Walls[0].sidenum;
+    Segments[seg].sides[side].tmap_num2 = 41; // a frame the level's textures do not name
+    std::vector<uint8_t> f = build();
+    reload();
+    anim();
+    Segments[seg].sides[side].tmap_num2 = 0;
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    EXPECT_EQ(Segments[seg].sides[side].tmap_num2, 40) << "the door code needs a frame there";
+}
+
+TEST_F(StateFile, AnOlderCompanionOfAnotherLevelIsSkipped)
+{
+    std::vector<uint8_t> tig(40, 0);
+    memcpy(tig.data(), "TVLT", 4);
+    const int32_t head[7] = {1, 484, 24, 16, 88, 72, Highest_segment_index + 2};
+    for (int k = 0; k < 7; k++)
+        write_i32le(&tig[4 + 4 * k], head[k]);
+    LogCapture log;
+    EXPECT_EQ(zolstate_apply_companion(tig.data(), tig.size(), 0), 0);
+    write_i32le(&tig[28], Highest_segment_index + 1);
+    EXPECT_EQ(zolstate_apply_companion(tig.data(), tig.size(), 0), 1);
+    EXPECT_NE(log.text().find("not a state file of this level and this program"), std::string::npos);
+}
+
+} // namespace
