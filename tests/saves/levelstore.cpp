@@ -353,3 +353,28 @@ TEST_F(Store, WarpsCloseTheDoorsBeforeTheStateIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Store, ACreaturesShieldsSurviveAWarpToAnotherLevelAndBack)
+{
+    zolstate_new_game();
+    int c = ogre();
+    Objects[c].shields = 7 << 16;
+    Walls[0].state = WALL_DOOR_WAITING;
+    ASSERT_EQ(zolstate_warp_leave(0), 1);
+    ASSERT_EQ(play_load(lw_cube_row(3)), 0);
+    zolstate_warp_enter(1);
+    EXPECT_FALSE(Zolstate_ai_block_ok) << "a first visit stays as loaded";
+    ASSERT_EQ(zolstate_warp_leave(1), 1);
+    ASSERT_EQ(play_load(lw_test_level()), 0);
+    ASSERT_NE(Objects[c].shields, 7 << 16);
+    zolstate_warp_enter(0);
+    EXPECT_EQ(Objects[c].shields, 7 << 16);
+    EXPECT_EQ(Walls[0].state, WALL_DOOR_CLOSED);
+    EXPECT_TRUE(Zol_level_has_state[0]);
+    EXPECT_TRUE(Zol_level_has_state[1]);
+    EXPECT_EQ(table("CSUF.LS")[1], (table_entry{1, 0, -1}));
+}
+
+} // namespace
