@@ -55,6 +55,15 @@ int read_whole_file(const char *path, std::vector<uint8_t> &out)
     FILE *f = std::fopen(path, "rb");
     if (!f)
         return errno ? errno : ENOENT;
+    // One read for a file whose size is known; the loop takes what is left.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        std::rewind(f);
+        if (size > 0) {
+            out.resize((size_t)size);
+            out.resize(std::fread(out.data(), 1, out.size(), f));
+        }
+    }
     uint8_t buf[16384];
     size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)

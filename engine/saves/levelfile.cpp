@@ -40,7 +40,16 @@ int Zolstate_log;
 
 static int16_t Tmap_rev[2500];
 static int Img_model_same, Img_model_other;
-static object Copy[MAX_OBJECTS];
+// What a restore takes of the level's own objects as loaded.
+struct loaded_object {
+    int32_t signature;
+    uint8_t type, id, render_type;
+    int16_t segnum;
+    int32_t rp_value, file_model_num, record_length, model_num;
+    fix_vector file_pos;
+};
+static loaded_object Copy[MAX_OBJECTS];
+static object Copy0;
 
 void zolstate_clear_images(void)
 {
@@ -399,7 +408,8 @@ int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, c
         return 0;
     }
     uint64_t at = 12 + (uint64_t)LS_IMAGE * (uint64_t)n;
-    if (at + 4 > size) {
+    // Slot 0 is the player's and always in use.
+    if (at + 4 > size || d[12 + 4] == OBJ_NONE) {
         refuse(why, why_size, foreign, name);
         return 0;
     }
@@ -436,10 +446,10 @@ int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, c
 }
 
 // The object of the level as loaded that matches a stored one.
-static const object *find_match(int sig, int type, int id, int copy_n)
+static const loaded_object *find_match(int sig, int type, int id, int copy_n)
 {
     if (sig >= 0 && sig < copy_n) {
-        const object &c = Copy[sig];
+        const loaded_object &c = Copy[sig];
         if (c.signature == sig && c.type == type && c.id == id)
             return &c;
     }
@@ -553,7 +563,7 @@ static void read_image(int i, const uint8_t *img, int copy_n)
     o.zol_flags = read_u32le(img + 432);
     o.item_count = img[469];
 
-    const object *m = o.type == OBJ_NONE ? nullptr : find_match(o.signature, o.type, o.id, copy_n);
+    const loaded_object *m = o.type == OBJ_NONE ? nullptr : find_match(o.signature, o.type, o.id, copy_n);
     if (m) {
         o.rp_value = m->rp_value;
         o.file_pos = m->file_pos;
@@ -564,14 +574,14 @@ static void read_image(int i, const uint8_t *img, int copy_n)
     if (is_model_render(o.render_type)) {
         int64_t own = (int64_t)stored_model + Bm_level_first_model;
         if (m && is_model_render(m->render_type)) {
-            o.rtype.pobj_info.model_num = m->rtype.pobj_info.model_num;
-            if (own == m->rtype.pobj_info.model_num)
+            o.rtype.pobj_info.model_num = m->model_num;
+            if (own == m->model_num)
                 Img_model_same++;
             else
                 Img_model_other++;
             if (Zolstate_log)
                 printf("STATELOG model: obj %d type %d id %d image %d port %d (%s)\n", i, o.type, o.id,
-                       (int)own, m->rtype.pobj_info.model_num, "?");
+                       (int)own, m->model_num, "?");
         } else
             o.rtype.pobj_info.model_num = (own >= 0 && own < N_polygon_models) ? (int32_t)own : 0;
     }
@@ -685,7 +695,12 @@ static void apply_objects(const uint8_t *images, int n, int stride)
         copy_n = 0;
     if (copy_n > MAX_OBJECTS)
         copy_n = MAX_OBJECTS;
-    memcpy(Copy, Objects, sizeof(object) * (size_t)copy_n);
+    for (int i = 0; i < copy_n; i++) {
+        const object &o = Objects[i];
+        Copy[i] = loaded_object{o.signature, o.type, o.id, o.render_type, o.segnum, o.rp_value, o.file_model_num,
+                                o.record_length, o.rtype.pobj_info.model_num, o.file_pos};
+    }
+    Copy0 = Objects[0];
     build_tmap_rev();
     for (int g = 0; g <= Highest_segment_index && g < MAX_SEGMENTS; g++)
         Segments[g].objects = -1;
@@ -699,14 +714,15 @@ static void apply_objects(const uint8_t *images, int n, int stride)
     for (int i = 0; i < n; i++)
         link_or_remove(i);
     if (Objects[0].type == OBJ_NONE) {
-        // The free list needs slot 0 in use: keep the level's own player.
-        Objects[0] = Copy[0];
+        // Slot 0 removed for its segment: the free list needs it in use,
+        // so the level's own player stays.
+        Objects[0] = Copy0;
         Objects[0].next = Objects[0].prev = -1;
-        if (Objects[0].type != OBJ_NONE && Objects[0].segnum >= 0 && Objects[0].segnum <= Highest_segment_index) {
-            int seg = Objects[0].segnum;
-            Objects[0].segnum = -1;
-            obj_link(0, seg);
-        }
+        if (Objects[0].type == OBJ_NONE)
+            Objects[0].type = OBJ_PLAYER;
+        int seg = Objects[0].segnum;
+        Objects[0].segnum = -1;
+        obj_link(0, seg >= 0 && seg <= Highest_segment_index ? seg : 0);
     }
     special_reset_objects();
     Object_next_signature++;
@@ -803,7 +819,7 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     size_t at = LS_OLD_HEADER;
     int32_t n = read_i32le(d + at);
     at += 4;
-    if (n >= 1 && n <= MAX_OBJECTS && at + 484ull * (uint64_t)n <= size) {
+    if (n >= 1 && n <= MAX_OBJECTS && at + 484ull * (uint64_t)n <= size && d[at + 4] != OBJ_NONE) {
         // A record as the release kept it in memory: its first 479 bytes
         // are the image form.
         apply_objects(d + at, n, 484);

@@ -1,5 +1,5 @@
 // The level-state file of a full level (800 objects, 300 walls, 200 moving
-// doors, 900 segments, about 510 KB): built and written, and read back over
+// doors, 899 segments, about 510 KB): built and written, and read back over
 // the level, each against a plain write or read of the same bytes in the
 // same run (the counter "ratio").
 #include <benchmark/benchmark.h>
@@ -29,14 +29,15 @@ static BenchDir &folder()
 
 static void full_level(void)
 {
-    play_load(lw_cube_row(900), 0);
+    play_load(lw_cube_row(899), 0); // 3600 vertices: the most a level holds
     zolstate_clear_images();
-    for (int i = 1; i < MAX_OBJECTS; i++) {
-        int seg = i % 900;
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        int seg = i % 899;
         fix_vector pos = {0, 0, (20 * seg + 10) * 65536};
         uint8_t type = i % 3 == 0 ? OBJ_ROBOT : OBJ_MISC;
         play_object(type, 0, seg, pos, 65536, type == OBJ_ROBOT ? CT_AI : CT_NONE, MT_PHYSICS, RT_POLYOBJ);
     }
+    Objects[0].type = OBJ_PLAYER; // slot 0 is the player's
     Num_walls = MAX_WALLS;
     for (int w = 0; w < MAX_WALLS; w++) {
         Walls[w] = wall{};

@@ -186,6 +186,7 @@ TEST_F(StateFile, RefusedFilesLeaveTheLevelAsLoaded)
         {"version 11", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[4], 11); }, "not a state file"},
         {"no objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 0); }, "not a state file"},
         {"801 objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 801); }, "not a state file"},
+        {"slot 0 free", [](std::vector<uint8_t> &f, const lvl_parts &) { f[16] = OBJ_NONE; }, "not a state file"},
         {"negative walls",
          [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], -1); }, "not a state file"},
         {"301 walls",
