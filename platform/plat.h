@@ -27,6 +27,8 @@ void plat_dir_close(plat_dir *dir);
 int plat_is_regular_file(const char *path);
 // 1 when something (a file, a folder, ...) exists at the path.
 int plat_path_exists(const char *path);
+// Makes a directory (its parent must exist): 1 when it exists afterwards.
+int plat_make_dir(const char *path);
 
 // ---- Run log ----
 

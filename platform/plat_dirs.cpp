@@ -49,6 +49,16 @@ int plat_path_exists(const char *path)
     return path && stat(path, &st) == 0;
 }
 
+int plat_make_dir(const char *path)
+{
+    if (!path || !*path)
+        return 0;
+    struct stat st;
+    if (stat(path, &st) == 0)
+        return S_ISDIR(st.st_mode) ? 1 : 0;
+    return SDL_CreateDirectory(path) ? 1 : 0;
+}
+
 // Copies an SDL path into dst without its trailing separators (the first
 // character always stays). 0 with an empty dst when it does not fit.
 static int dirs_copy_path(const char *path, char *dst, int dst_len)

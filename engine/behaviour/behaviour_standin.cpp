@@ -5,6 +5,7 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
+#include "engine/mem/mem.h"
 
 void zol_lich_tables(const char *, int, void (*)(char *)) {}
 void zol_edrick_tables(const char *, int, void (*)(char *)) {}
@@ -104,4 +105,37 @@ void zol_invis_hostile(const char *what) { call_tracef("zol_invis_hostile", "%s"
 void zol_trig_touch(int segnum, int side, int kind, object *obj)
 {
     call_tracef("zol_trig_touch", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
+}
+void (*Zol_ai_to_image_test)(int objnum, uint8_t *record, uint8_t *image);
+void zol_ai_to_image(int objnum, uint8_t *record, uint8_t *image)
+{
+    call_tracef("zol_ai_to_image", "%d", objnum);
+    if (Zol_ai_to_image_test)
+        Zol_ai_to_image_test(objnum, record, image);
+}
+void zol_ai_from_image(int objnum, const uint8_t *, const uint8_t *)
+{
+    call_tracef("zol_ai_from_image", "%d", objnum);
+}
+static uint8_t *empty_image(int *length)
+{
+    if (length)
+        *length = 0;
+    return (uint8_t *)mem_malloc(1, "trigger image", __FILE__, __LINE__, 1);
+}
+uint8_t *zol_trig_write_tig(int *length) { return empty_image(length); }
+uint8_t *zol_trig_write_tap(int *length) { return empty_image(length); }
+void zol_trig_read_tig(const uint8_t *, int length, int from_save)
+{
+    call_tracef("zol_trig_read_tig", "%d %d", length, from_save);
+}
+void zol_trig_read_tap(const uint8_t *, int length, int from_save)
+{
+    call_tracef("zol_trig_read_tap", "%d %d", length, from_save);
+}
+void zol_trig_read_old_tig(const uint8_t *, int length) { call_tracef("zol_trig_read_old_tig", "%d", length); }
+void zol_trig_read_old_tap(const uint8_t *, int length) { call_tracef("zol_trig_read_old_tap", "%d", length); }
+void zol_trig_state_rules(int level_index, int restored)
+{
+    call_tracef("zol_trig_state_rules", "%d %d", level_index, restored);
 }

@@ -130,3 +130,24 @@ void zol_creature_turn(object *creature, int flee);
 void zol_invis_hostile(const char *what);
 // The triggers of a segment side touched by an event kind and an object.
 void zol_trig_touch(int segnum, int side, int kind, object *obj);
+// ---- What the level states use of the creature AI image, the triggers and
+// the traps (the creature AI and the role-playing triggers replace these) ----
+// A creature's AI record into its 47-byte record of the state file's AI
+// block and its AI values into the object's 479-byte image; and back.
+void zol_ai_to_image(int objnum, uint8_t *record, uint8_t *image);
+// A test's writer run by zol_ai_to_image (null: nothing is written yet).
+extern void (*Zol_ai_to_image_test)(int objnum, uint8_t *record, uint8_t *image);
+void zol_ai_from_image(int objnum, const uint8_t *record, const uint8_t *image);
+// The trigger and trap tables as a new .TIG / .TAP image (mem_malloc, the
+// caller frees it) with its length; null when no memory. Empty images yet.
+uint8_t *zol_trig_write_tig(int *length);
+uint8_t *zol_trig_write_tap(int *length);
+// Reads such an image back (from_save 1 for a saved state); nothing yet.
+void zol_trig_read_tig(const uint8_t *bytes, int length, int from_save);
+void zol_trig_read_tap(const uint8_t *bytes, int length, int from_save);
+// The older state form's trigger and trap parts after their 32-byte header
+// (the per-segment table and the records as in memory); nothing yet.
+void zol_trig_read_old_tig(const uint8_t *bytes, int length);
+void zol_trig_read_old_tap(const uint8_t *bytes, int length);
+// The level's trigger rules after a restore.
+void zol_trig_state_rules(int level_index, int restored);

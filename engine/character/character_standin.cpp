@@ -2,6 +2,7 @@
 #include "engine/character/character_standin.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/calltrace.h"
 
@@ -75,6 +76,7 @@ void zol_char_rest(void) { call_trace("zol_char_rest"); }
 
 
 
+void zol_thief_side_flags_fix(void) { call_trace("zol_thief_side_flags_fix"); }
 void zol_char_curse_names(void) {}
 void zol_char_potions_end(int) {}
 void zol_thief_frame(void) {}

@@ -91,6 +91,8 @@ constexpr int ZOL_SPELL_BOOK_MAX = 127;
 // ---- What the character's own modules ask of its later parts (the save
 // block, item use, hot keys, combat, thief skills and scenery traps
 // replace these; each reports to the call record) ----
+// The thief skills' side flags after a level state was read back.
+void zol_thief_side_flags_fix(void);
 // The Magic Scrolls of the inventory get their shown names.
 void zol_char_curse_names(void);
 // The potion effects whose time passed end (force: all).

@@ -12,6 +12,18 @@ void zolfe_direct_start(void);
 // the run, the player quits, presses Escape or the -fescript script quits
 // (the script is read here, as at the front end's first entry).
 void zolfe_title(void);
-// Non-zero when the game must return to the front end: until the front end
-// exists, when a script driving the game frames quit.
+// Once a game frame: the loaded game's cheats, the level-state test step,
+// the script's input, then the requests (ESC menu, save, load, Graphics
+// menu). Non-zero when the game loop must end.
 int zolfe_game_frame(void);
+
+// The keys of the front end during play (Esc, F5, alt F2, alt F3): each
+// raises its request for the next game frame; non-zero when it took the
+// key (only while a game of the front end runs).
+int zolfe_escape_key(void);
+int zolfe_graphics_key(void);
+int zolfe_save_key(void);
+int zolfe_load_key(void);
+extern int Fe_in_game, Fe_graphics_menu;
+// Non-zero when a test load ended the game loop.
+int zolfe_test_load_pending(void);

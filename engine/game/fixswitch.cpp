@@ -21,6 +21,7 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/saves/levelfile.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
@@ -98,6 +99,8 @@ const fix_switch Fix_switches[] = {
     OBJ(Zol_fix_caster_idle, "-origcasteridle"),
     // The model slots of the table reader.
     OBJ(Zol_fix_model_slots),
+    // The creatures' spell points over a level-state restore.
+    OBJ(Zol_fix_restore_spells),
     // The world renderer's wall effects.
     {"Zol_fix_dim_glass", &Zol_fix_dim_glass, 1, "-origfx", {}},
     {"Zol_fix_glass_windows", &Zol_fix_glass_windows, 1, "-origfx", {}},

@@ -53,6 +53,7 @@
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/morph.h"
 #include "engine/gameplay/wall.h"
+#include "engine/saves/levelstore.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/songs.h"

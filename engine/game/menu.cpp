@@ -17,6 +17,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/data/polydraw.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/optmenus.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"

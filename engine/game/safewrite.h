@@ -8,8 +8,16 @@
 
 // 0 when written, else the system error number (the old file stays).
 int safe_write_file(const char *path, const uint8_t *data, size_t size);
+// The step at which the last safe_write_file failed.
+enum { SAFE_WRITE_OK, SAFE_WRITE_OPEN, SAFE_WRITE_WRITE, SAFE_WRITE_CLOSE, SAFE_WRITE_RENAME };
+extern int Safe_write_failed_step;
 // Test seam: when >= 0, a write fails once this many bytes are written.
 extern long Safe_write_fail_at;
+// Test seam: when nonzero, every rename (the last step of a safe write and
+// safe_rename_file) fails.
+extern int Safe_write_fail_rename;
+// Renames a file over another; 0, or the system error number.
+int safe_rename_file(const char *from, const char *to);
 // Reads the whole file: 0, or the system error number (ENOENT when it does
 // not exist, EIO for a failed read).
 int read_whole_file(const char *path, std::vector<uint8_t> &out);

@@ -19,12 +19,8 @@ void zol_desc_frame(void) { call_trace("zol_desc_frame"); }
 void zol_scroll_draw(void) { call_trace("zol_scroll_draw"); }
 void zol_desc_draw(void) { call_trace("zol_desc_draw"); }
 void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
-void zolstate_game_started(int level) { call_tracef("zolstate_game_started", "%d", level); }
-void zolstate_level_loading(const char *level_file) { call_tracef("zolstate_level_loading", "%s", level_file); }
-int zolstate_loading_picture_shown(void) { return 0; }
 int zol_dlg_view_dim(void) { return 0; }
 
-uint8_t Zol_level_has_state[100];
 int Script_has_say_answer = -1;
 int zol_script_has_say(int) { return Script_has_say_answer; }
 void zol_script_guard_key_setup(int, int) {}
@@ -80,4 +76,37 @@ void zol_desc_item_text(int kind, int id, char *buf, int size)
     call_tracef("zol_desc_item_text", "%d %d", kind, id);
     if (buf && size > 0)
         buf[0] = 0;
+}
+
+void zol_dlg_reset_view(void) { call_trace("zol_dlg_reset_view"); }
+void zol_scroll_reset(void) { call_trace("zol_scroll_reset"); }
+void zol_desc_reset(void) { call_trace("zol_desc_reset"); }
+
+void zol_mission_write_save(uint8_t *record)
+{
+    if (!record)
+        return;
+    record[53] = 19;
+    record[54] = record[55] = record[56] = 0;
+    for (int n = 1; n <= 19; n++) {
+        uint32_t v = Mission_flags[n];
+        for (int k = 0; k < 4; k++)
+            record[57 + 4 * (n - 1) + k] = (uint8_t)(v >> (8 * k));
+    }
+    for (int n = 1; n <= 256; n++) {
+        uint8_t &b = record[6848 + (n - 1) / 8];
+        uint8_t bit = (uint8_t)(1 << ((n - 1) % 8));
+        b = Script_gflags[n] ? (uint8_t)(b | bit) : (uint8_t)(b & ~bit);
+    }
+}
+
+int zol_mission_read_save(const uint8_t *record, int size)
+{
+    if (!record || size < 6880)
+        return 0;
+    for (int n = 1; n <= 19; n++)
+        Mission_flags[n] = (uint8_t)(record[57 + 4 * (n - 1)] & 1);
+    for (int n = 1; n <= 256; n++)
+        Script_gflags[n] = (uint8_t)((record[6848 + (n - 1) / 8] >> ((n - 1) % 8)) & 1);
+    return 1;
 }

@@ -18,11 +18,6 @@ void zol_scroll_draw(void);
 void zol_desc_draw(void);
 // The dialogue window draws itself when open.
 void zol_dlg_draw(void);
-// A game started at the level; a level being loaded; non-zero while a
-// loading picture is on screen.
-void zolstate_game_started(int level);
-void zolstate_level_loading(const char *level_file);
-int zolstate_loading_picture_shown(void);
 // The 3D view's dim step 0..15 while a dialogue opens or closes (0 while no
 // dialogue exists).
 int zol_dlg_view_dim(void);
@@ -30,8 +25,6 @@ int zol_dlg_view_dim(void);
 // ---- What the object layer's level start asks (the level states and the
 // script interpreter replace these) ----
 #include <cstdint>
-// Levels with a saved state in the current game (none yet).
-extern uint8_t Zol_level_has_state[100];
 // 1 when the level script holds a say statement, 0 when none, -1 when it
 // cannot be read: Script_has_say_answer for every script (-1, as no
 // scripts are read yet; tests set it).
@@ -83,3 +76,18 @@ void zol_desc_log_all(int n);
 void zol_desc_open_item(int kind, int id);
 // The description text of an item ("" yet).
 void zol_desc_item_text(int kind, int id, char *buf, int size);
+
+// ---- What the load screen resets (the dialogue window, the scroll view
+// and the description window replace these; each reports to the call
+// record) ----
+void zol_dlg_reset_view(void);
+void zol_scroll_reset(void);
+void zol_desc_reset(void);
+
+// ---- The mission and global flags of a save-game record (the missions
+// replace these): the 19 mission flags at bytes 57..132 and the 256 global
+// flags at 6848..6879 of the record. The global flags are
+// Script_gflags[1..256] here ----
+void zol_mission_write_save(uint8_t *record);
+// Needs the first 6880 bytes: 0 when the record is shorter.
+int zol_mission_read_save(const uint8_t *record, int size);

@@ -121,3 +121,8 @@ void zol_spell_test_missile_from(int spell, int objnum)
 void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
 void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
 void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }
+
+int Zol_fix_save_cast = 1;
+fix zol_spell_cast_timer(void) { return 0x3FFFFFFF; }
+void zol_spell_cast_saved(int end_cast) { call_tracef("zol_spell_cast_saved", "%d", end_cast); }
+void zol_spell_cast_load(fix timer) { call_tracef("zol_spell_cast_load", "%d", (int)timer); }

@@ -140,3 +140,15 @@ void zol_spell_test_missile_from(int spell, int objnum);
 void zol_spell_priest_check(void);
 void zol_spell_test_switch(int which, int value);
 void zol_caster_contingency_end(object *obj);
+
+// ---- What the level states use of the running cast (the casting module
+// replaces these) ----
+// The time at which the running cast completes, 0x3FFFFFFF none (none yet).
+fix zol_spell_cast_timer(void);
+// The level state was saved: end_cast 1 ends the running cast.
+void zol_spell_cast_saved(int end_cast);
+// A loaded game restarts the running cast from its stored time.
+void zol_spell_cast_load(fix timer);
+// Repair: a level-state save lets the running cast go on (1 by default;
+// -origobj clears it at the first save).
+extern int Zol_fix_save_cast;

@@ -33,6 +33,7 @@ uint8_t Primary_weapon, Secondary_weapon;
 int Difficulty_level;
 
 int Current_level_num;
+uint8_t Zol_level_has_state[100];
 
 int Newdemo_state;
 

@@ -140,6 +140,9 @@ extern int Difficulty_level; // 0..4
 // ---- The level (run by the level sequence, engine/game/gameseq.h) ----
 
 extern int Current_level_num;
+// 1 when level index n (level number minus 1) has a stored state in the
+// current game: a returning visit (kept by the level states).
+extern uint8_t Zol_level_has_state[100];
 
 // ---- Demos (engine/game/newdemo.h) ----
 

@@ -30,6 +30,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/world/gamestate.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "tests/support/writers/fix_levels.h"

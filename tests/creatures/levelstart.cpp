@@ -28,6 +28,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/world/gamestate.h"
 #include "engine/game/fixswitch.h"
 #include "engine/world/object.h"
 #include "tests/support/setups/args_setup.h"

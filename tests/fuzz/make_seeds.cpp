@@ -44,6 +44,13 @@
 #include "tests/support/writers/text_writer.h"
 #include "tests/support/writers/tools_support.h"
 
+#include "engine/base/lebytes.h"
+#include "engine/frontend/saverec.h"
+#include "engine/saves/levelfile.h"
+#include "engine/saves/levelstore.h"
+#include "tests/support/setups/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+
 namespace fs = std::filesystem;
 
 static fs::path Out;
@@ -483,6 +490,44 @@ static void savegame_seeds()
     seed("savegame", "between", state_bytes("between", 1, nullptr));
 }
 
+// Level states of the test level in both forms, level tables and
+// save-game records with and without their save lists.
+static void state_seeds()
+{
+    play_load(lw_test_level(), 0);
+    zolstate_clear_images();
+    std::vector<uint8_t> lvl;
+    zolstate_build_level_file(lvl);
+    seed("levelstate", "qgss", lvl);
+    std::vector<uint8_t> old(36, 0);
+    std::memcpy(old.data(), "TVLS", 4);
+    const int32_t head[7] = {1, 484, 24, 16, 88, 72, Highest_segment_index + 1};
+    for (int k = 0; k < 7; k++)
+        write_i32le(&old[4 + 4 * k], head[k]);
+    write_i32le(&old[32], 1);
+    old.insert(old.end(), lvl.begin() + 12, lvl.begin() + 12 + 479);
+    old.insert(old.end(), 5, 0);
+    old.insert(old.end(), 4, 0);
+    old.insert(old.end(), 4, 0);
+    seed("levelstate", "tvls", old);
+
+    level_table_entry t[LS_LEVELS];
+    for (int i = 0; i < LS_LEVELS; i++)
+        t[i] = level_table_entry{i % 2, i % 3 == 0, i % 4 - 1};
+    std::vector<uint8_t> table(LS_TABLE_BYTES);
+    zolstate_format_table(t, table.data());
+    seed("leveltable", "mixed", table);
+    uint8_t lists[LS_SAVE_LISTS_MAX];
+    int n = zolstate_write_save_lists(lists, sizeof lists);
+    seed("leveltable", "lists", std::vector<uint8_t>(lists, lists + n));
+
+    std::vector<uint8_t> rec(SG_MAX);
+    int town = zolfe_build_save(rec.data(), "Town", 1);
+    seed("saverecord", "town", std::vector<uint8_t>(rec.begin(), rec.begin() + town));
+    int level = zolfe_build_save(rec.data(), "Level", 0);
+    seed("saverecord", "level", std::vector<uint8_t>(rec.begin(), rec.begin() + level));
+}
+
 // Saved games of the fixture's first level, in the level and between it
 // and the second.
 static void savegame_restore_seeds()
@@ -854,6 +899,7 @@ int main(int argc, char **argv)
     terrain_seeds();
     screen_text_seeds();
     charsave_seeds();
+    state_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;

@@ -1,0 +1,272 @@
+// The load and save screens.
+#include "engine/frontend/slots.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/lebytes.h"
+#include "engine/base/strutil.h"
+#include "engine/base/text.h"
+#include "engine/base/zolfile.h"
+#include "engine/character/character.h"
+#include "engine/character/character_standin.h"
+#include "engine/character/charsave.h"
+#include "engine/character/combatframe.h"
+#include "engine/creatures/gear.h"
+#include "engine/creatures/inventory.h"
+#include "engine/data/bmread.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/saverec.h"
+#include "engine/frontend/script.h"
+#include "engine/game/safewrite.h"
+#include "engine/mem/mem.h"
+#include "engine/saves/levelstore.h"
+#include "engine/saves/saves_standin.h"
+#include "engine/spells/spellbook.h"
+#include "engine/ui/display.h"
+#include "engine/ui/msgbox.h"
+#include "engine/ui/newmenu.h"
+#include "engine/world/gamestate.h"
+
+constexpr int SLOTS = 10;
+constexpr int LINE = 24;
+
+static void slot_lines(char lines[SLOTS][LINE], int *readable)
+{
+    int r = 0;
+    for (int n = 0; n < SLOTS; n++) {
+        if (zolfe_read_save_head(n, lines[n]))
+            r++;
+        else
+            str_copy(lines[n], LINE, engine_text(67));
+    }
+    if (readable)
+        *readable = r;
+}
+
+int fe_save_slot(int n, const char *description, int in_town)
+{
+    if (!in_town)
+        zolstate_save_level(Current_level_num - 1);
+    int tables = zolstate_save_slot(n + 1);
+    if (!tables)
+        zol_log("Front end: no level table for slot %d\n", n + 1);
+    fe_market_store(n + 1, 1);
+    int ok = zolfe_write_save(n, description, in_town);
+    // A slot whose level states could not all be moved is no saved game.
+    return ok && tables;
+}
+
+void fe_save_game(void)
+{
+    char lines[SLOTS][LINE];
+    slot_lines(lines, nullptr);
+    fe_menu_item items[SLOTS] = {};
+    for (int n = 0; n < SLOTS; n++) {
+        items[n].type = 5;
+        items[n].label = "";
+        items[n].buffer = lines[n];
+        items[n].buffer_length = 19;
+    }
+    int choice = fe_menu(nullptr, engine_text(796), items, SLOTS, 0, 1);
+    if (choice < 0 || choice >= SLOTS || Fe_quit)
+        return;
+    if (fe_save_slot(choice, lines[choice], 1))
+        return;
+    if (!Zol_fix_save_open_text && Sg_open_failed)
+        return;
+    fe_message_box(nullptr, engine_text(800), 1, engine_text(34), nullptr);
+}
+
+void zolfe_game_save(void)
+{
+    char lines[SLOTS][LINE];
+    slot_lines(lines, nullptr);
+    int choice;
+    if (Fe_test_slot >= 0 && Fe_test_slot < SLOTS) {
+        choice = Fe_test_slot;
+        Fe_test_slot = -1;
+        str_copy(lines[choice], LINE, "QUEST TEST");
+    } else {
+        nm_item items[SLOTS];
+        for (int n = 0; n < SLOTS; n++) {
+            nm_item_set(&items[n], NM_TYPE_INPUT, lines[n]);
+            items[n].text_len = 19;
+        }
+        choice = newmenu_do(nullptr, engine_text(796), SLOTS, items, nullptr);
+        if (choice < 0 || choice >= SLOTS)
+            return;
+    }
+    if (Fe_quit)
+        return;
+    if (fe_save_slot(choice, lines[choice], 0))
+        return;
+    if (!Zol_fix_save_open_text && Sg_open_failed)
+        return;
+    nm_messagebox(nullptr, 1, engine_text(34), "%s", engine_text(800));
+}
+
+static void loaded_character(void)
+{
+    static const char races[] = "hdekf";
+    static const char classes[] = "cmft";
+    int race = Zol_char.race;
+    int cls = Zol_char.class1;
+    Zol_player_archive[0] = race >= 0 && race <= 4 ? races[race] : 'h';
+    Zol_player_archive[1] = Zol_char.sex ? 'f' : 'm';
+    Zol_player_archive[2] = cls >= 0 && cls <= 3 ? classes[cls] : 'f';
+    Zol_player_archive[3] = 0;
+    player &pl = Players[Player_num];
+    memset(pl.pilot_name, 0, sizeof pl.pilot_name);
+    memcpy(pl.pilot_name, Zol_char.name, CALLSIGN_LEN);
+    pl.pilot_name[CALLSIGN_LEN] = 0;
+    Zol_player_portrait = Zol_char.portrait;
+    Fe_have_character = 1;
+}
+
+int fe_load_slot(int n, int *error)
+{
+    char name[16], path[600];
+    snprintf(name, sizeof name, "SG%d.SG", n);
+    *error = 802;
+    if (!zol_user_find(name, path, sizeof path) && !zol_find_file(name, path, sizeof path))
+        return 0;
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return 0;
+    uint8_t *buf = (uint8_t *)mem_malloc(SG_MAX, "save record", __FILE__, __LINE__, 1);
+    if (!buf) {
+        fclose(f);
+        return 0;
+    }
+    int got = (int)fread(buf, 1, SG_MAX, f);
+    fclose(f);
+    if (got < SG_RECORD) {
+        mem_free(buf);
+        return 0;
+    }
+    if (!zol_char_load_save(path)) {
+        if (memcmp(buf, "QGSS", 4) == 0) {
+            Fe_have_character = 0;
+            fe_town_reset();
+            Fe_full_list = 0;
+            *error = 804;
+        }
+        mem_free(buf);
+        return 0;
+    }
+    if (Fe_save_record)
+        mem_free(Fe_save_record);
+    zol_spell_fill_at_start(0);
+    Fe_save_record = buf;
+    Fe_save_record_size = got;
+    int town = read_i32le(buf + 28) != 0;
+    zolstate_load_slot(n + 1);
+    fe_market_store(n + 1, 0);
+    if (read_i32le(buf + 49))
+        GameTime = read_i32le(buf + 49);
+    Difficulty_level = 2;
+    zol_dlg_reset_view();
+    zol_scroll_reset();
+    zol_desc_reset();
+    zol_combat_reset_view();
+    Fe_olbrisk_mission = read_i32le(buf + 133);
+    Fe_olbrisk_blurb = read_i32le(buf + 137);
+    zol_mission_read_save(buf, got);
+    zol_char_curse_names();
+    int result;
+    if (town) {
+        fe_market_check_rewards();
+        zolstate_set_save_lists(nullptr, 0);
+        result = 4;
+    } else {
+        zol_gear_pearl_keep();
+        fe_market_check_rewards();
+        zolstate_set_save_lists(buf + SG_RECORD, got - SG_RECORD);
+        result = 2;
+    }
+    Fe_load_cheats = read_i32le(buf + 7366) ? 2 : 1;
+    int level = read_i32le(buf + 41);
+    Fe_load_level = level < 1 ? 1 : level;
+    loaded_character();
+    const char *where = town ? "in Harbrimor" : "in a level";
+    zol_log("Front end: loaded %s: '%s', %s, level %d, %d items, %d bytes\n", path, Zol_char.name, where,
+            Fe_load_level, Zol_n_inventory, got);
+    printf("Front end: loaded %s: '%s', %s, level %d, %d items\n", path, Zol_char.name, where, Fe_load_level,
+           Zol_n_inventory);
+    *error = 0;
+    return result;
+}
+
+static int load_failed(int n, int error, int in_game)
+{
+    const char *text = engine_text(error);
+    if (Fe_test_load) {
+        zol_log("Front end: cannot load slot %d: %s\n", n, text);
+        zol_char_log("test: cannot load slot %d: %s\n", n, text);
+    } else if (in_game)
+        nm_messagebox(nullptr, 1, engine_text(34), "%s", text);
+    else
+        fe_message_box(nullptr, text, 1, engine_text(34), nullptr);
+    return 0;
+}
+
+int fe_load_game(int in_game)
+{
+    char lines[SLOTS][LINE];
+    int readable = 0;
+    slot_lines(lines, &readable);
+    int n;
+    if (!in_game) {
+        if (readable == 0) {
+            fe_message_box(nullptr, engine_text(797), 1, engine_text(34), nullptr);
+            return 0;
+        }
+        fe_menu_item items[SLOTS + 1] = {};
+        items[0].type = 4;
+        items[0].label = "\n\n\n\n";
+        char probe[24];
+        for (int k = 0; k < SLOTS; k++) {
+            items[k + 1].type = zolfe_read_save_head(k, probe) ? 0 : 4;
+            items[k + 1].label = lines[k];
+        }
+        Menu_width = 190;
+        int choice = fe_menu(nullptr, engine_text(798), items, SLOTS + 1, 1, 1);
+        if (choice < 1 || choice > SLOTS || Fe_quit)
+            return 0;
+        n = choice - 1;
+    } else {
+        if (Fe_test_slot >= 0 && Fe_test_slot < SLOTS) {
+            n = Fe_test_slot;
+            Fe_test_slot = -1;
+        } else {
+            nm_item items[SLOTS + 1];
+            nm_item_set(&items[0], NM_TYPE_TEXT, "\n\n\n\n");
+            int any = 0;
+            for (int k = 0; k < SLOTS; k++) {
+                int empty = !lines[k][0] || strcmp(lines[k], engine_text(67)) == 0;
+                nm_item_set(&items[k + 1], empty ? NM_TYPE_TEXT : NM_TYPE_MENU, lines[k]);
+                any |= !empty;
+            }
+            if (!any) {
+                nm_messagebox(nullptr, 1, engine_text(34), "%s", engine_text(797));
+                return 0;
+            }
+            int choice = newmenu_do3(nullptr, engine_text(798), SLOTS + 1, items, nullptr, 1, nullptr, 190, -1);
+            if (choice < 1 || choice > SLOTS)
+                return 0;
+            n = choice - 1;
+        }
+        if (Fe_quit)
+            return 0;
+        if (!Fe_test_load && nm_messagebox(nullptr, 2, engine_text(32), engine_text(33), "%s", engine_text(801)) != 0)
+            return 0;
+    }
+    int error = 0;
+    int result = fe_load_slot(n, &error);
+    if (!result)
+        load_failed(n, error, in_game);
+    Fe_test_load = 0;
+    return result;
+}

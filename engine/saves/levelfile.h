@@ -1,0 +1,72 @@
+#pragma once
+// The level-state file: every object slot as a 479-byte image, the walls,
+// the moving doors, the segments' textures and side flags, the creature AI
+// block and the automap, "QGSS" version 12. The writer builds the whole
+// file in one buffer; the reader checks the whole file against the loaded
+// level before it changes anything, then applies it over the freshly
+// loaded level. The older "TVLS" form is read, never written.
+//
+// Length: 78,668 + 479 N + 24 W + 16 D + 42 S bytes (N object slots, W
+// walls, D moving doors, S segments).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr int LS_IMAGE = 479;
+constexpr int LS_AI_RECORD = 47;
+constexpr int LS_AI_BLOCK = 77744;
+constexpr int LS_SEG_RECORD = 36;
+constexpr int LS_AUTOMAP = 900;
+constexpr int LS_VERSION = 12;
+constexpr int LS_OLD_HEADER = 32;
+// The AI block's time of the running cast (inside object 0's record) and
+// its closing value.
+constexpr int LS_AI_CAST_TIMER = 20;
+constexpr int LS_AI_TAIL = 77740;
+
+constexpr uint64_t ls_file_length(uint64_t n, uint64_t w, uint64_t d, uint64_t s)
+{
+    return 78668 + 479 * n + 24 * w + 16 * d + 42 * s;
+}
+
+// The images of the last restore (carried-over bytes come from them) and
+// the AI block read for this level. Cleared before every restore.
+extern uint8_t Zolstate_img[800][LS_IMAGE];
+extern int32_t Zolstate_img_sig[800];
+extern uint8_t Zolstate_img_ok[800];
+extern uint8_t Zolstate_ai_block[LS_AI_BLOCK];
+extern int Zolstate_ai_block_ok;
+void zolstate_clear_images(void);
+
+// Repair: the creatures' spell points are kept over a restore (1 by
+// default, -origobj clears it). Zol_fix_save_cast (the running cast goes
+// on over a save) is the casting rules'.
+extern int Zol_fix_restore_spells;
+
+// The state file of the level as it is now; 1 when built (0: no memory,
+// the buffer then holds what was built).
+int zolstate_build_level_file(std::vector<uint8_t> &out);
+
+// Checks a state file against the loaded level without changing anything:
+// 1 for the "QGSS" form, 2 for the older "TVLS" form, 0 refused (the
+// reason, a log line without its newline, in why).
+int zolstate_check_level_file(const uint8_t *data, size_t size, const char *name, char *why, size_t why_size);
+
+// Applies a checked file over the loaded level (objects, walls, doors,
+// segments, AI block, automap): 1 when applied; 0 (nothing changed) when
+// the check refuses it.
+int zolstate_apply_level_file(const uint8_t *data, size_t size, const char *name);
+
+// The .TIG or .TAP companion: "TVLT"/"TVLP" to the older readers, else to
+// the trigger tables' own reader. 0 when an older header does not match.
+int zolstate_apply_companion(const uint8_t *data, size_t size, int tap);
+
+// Writes TEMP<n>.LVL, .TIG and .TAP of level index n in SAVE and settles
+// the running cast; 1 when the three were written whole.
+int zolstate_write_level_files(int level_index);
+// Reads "<base>.LVL" (and its companions) over the loaded level, base a
+// name in SAVE without extension; 1 when applied.
+int zolstate_read_level_files(const char *base, int level_index);
+
+// With -statelog the restore reports its models and misplaced objects.
+extern int Zolstate_log;

@@ -1,0 +1,66 @@
+#pragma once
+// The level-state store: the current game's level table CSUF.LS and the
+// slots' tables SG<s>.LS in the user folder's SAVE directory, the working
+// files TEMP<n>.* and the slots' SG<s>_<n>.*; the hooks of the warps, the
+// level start and the level load; the save lists of a saved game; the
+// loading picture; the -statetest harness.
+//
+// A level index is the level number minus 1 (0..99). Every table and file
+// is written whole through a temporary file, so a failed write leaves the
+// old one in place.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr int LS_LEVELS = 100;
+constexpr int LS_TABLE_BYTES = 600;
+constexpr int LS_SAVE_LISTS_MAX = 7732;
+
+struct level_table_entry {
+    int32_t has_temp; // TEMP<n>.* hold the level's state
+    int32_t in_slot;  // a slot's SG<slot>_<n>.* hold it
+    int32_t slot;     // -1 none
+};
+
+// Zol_level_has_state (engine/world/gamestate.h) says which levels have a
+// stored state in the current game.
+
+// A 600-byte table image into 100 entries: 0 when short.
+int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out);
+void zolstate_format_table(const level_table_entry *in, uint8_t *out);
+// "SAVE/<name>" read or written whole; 1 on success.
+int zolstate_read_table(const char *name, level_table_entry *out);
+int zolstate_write_table(const char *name, const level_table_entry *in);
+
+void zolstate_new_game(void);
+int zolstate_save_level(int level_index);
+int zolstate_restore_level(int level_index);
+void zolstate_close_doors(void);
+int zolstate_save_slot(int slot);
+int zolstate_load_slot(int slot);
+int zolstate_warp_leave(int level_index);
+void zolstate_warp_enter(int level_index);
+void zolstate_game_started(int level);
+int zolstate_level_loading(const char *level_file);
+int zolstate_loading_picture_shown(void);
+void zolstate_loading_end(void);
+void zolstate_set_save_lists(const uint8_t *bytes, int length);
+int zolstate_write_save_lists(uint8_t *buffer, int length);
+// The kept copy's size (0 none).
+int zolstate_save_lists_size(void);
+// Applies save lists to the engine's lists: 1 applied, 0 empty (dropped
+// without effect), -1 damaged (what was copied before the damage stays).
+int zolstate_apply_save_lists(const uint8_t *bytes, int length);
+void zolstate_test_frame(void);
+// Deletes the working files and CSUF.LS (the exit's clean-up).
+void zolstate_exit_cleanup(void);
+
+// Files of the user folder: found (path left in the buffer), opened,
+// removed (0 removed, -1 missing, else the error).
+int zol_user_find(const char *name, char *path, size_t size);
+FILE *zol_user_fopen(const char *name, const char *mode);
+int zol_user_remove(const char *name);
+
+// The -statetest harness's options, read at the first level start (tests
+// reset it).
+void zolstate_test_reset(void);

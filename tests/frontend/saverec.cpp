@@ -1,0 +1,282 @@
+// The save-game record and the load and save screens: its bytes, the base
+// record carried over, its lengths, the flags that travel in it, loads
+// that refuse short files, and failed saves that keep the old record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/calltrace.h"
+#include "engine/base/lebytes.h"
+#include "engine/base/text.h"
+#include "engine/base/zolfile.h"
+#include "engine/character/character.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/saverec.h"
+#include "engine/frontend/slots.h"
+#include "engine/game/safewrite.h"
+#include "engine/mem/mem.h"
+#include "engine/saves/levelstore.h"
+#include "engine/saves/saves_standin.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/walls.h"
+#include "tests/support/guards/scratch.h"
+#include "tests/support/setups/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/state_reader.h"
+
+namespace fs = std::filesystem;
+using namespace state_reader;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path &p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void put(const fs::path &p, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream f(p, std::ios::binary);
+    f.write((const char *)bytes.data(), (std::streamsize)bytes.size());
+}
+
+std::vector<std::string> *Calls;
+void record_call(const char *name, const char *detail)
+{
+    if (Calls)
+        Calls->push_back(std::string(name) + " " + detail);
+}
+
+class SaveRecord : public testing::Test {
+protected:
+    ScratchCwd scratch{"saverec"};
+    std::vector<std::string> calls;
+    call_trace_hook keep_hook = nullptr;
+    const char *keep_text[4] = {};
+    void SetUp() override
+    {
+        snprintf(Zol_user_dir, sizeof Zol_user_dir, "%s", scratch.dir.c_str());
+        ASSERT_EQ(play_load(lw_test_level()), 0);
+        if (Fe_save_record)
+            mem_free(Fe_save_record);
+        Fe_save_record = nullptr;
+        Fe_save_record_size = 0;
+        Fe_test_slot = -1;
+        Fe_test_load = 0;
+        Fe_menu_answer_count = Fe_menu_answer_pos = 0;
+        memset(&Zol_char, 0, sizeof Zol_char);
+        snprintf(Zol_char.name, sizeof Zol_char.name, "%s", "Aldric");
+        Zol_char.hp = 23;
+        Current_level_num = 3;
+        GameTime = 0x123456;
+        Difficulty_level = 1;
+        Cheats_enabled = 0;
+        Fe_olbrisk_mission = 4;
+        Fe_olbrisk_blurb = 2;
+        Safe_write_fail_at = -1;
+        Safe_write_fail_rename = 0;
+        zolstate_new_game();
+        const int nums[4] = {67, 800, 802, 34};
+        static const char *texts[4] = {"- empty -", "Cannot save", "Cannot load", "OK"};
+        for (int k = 0; k < 4; k++) {
+            keep_text[k] = Text_string[nums[k]];
+            Text_string[nums[k]] = texts[k];
+        }
+        keep_hook = Call_trace;
+        Calls = &calls;
+        Call_trace = record_call;
+        testing::internal::CaptureStdout();
+    }
+    void TearDown() override
+    {
+        Out = testing::internal::GetCapturedStdout();
+        Call_trace = keep_hook;
+        Calls = nullptr;
+        const int nums[4] = {67, 800, 802, 34};
+        for (int k = 0; k < 4; k++)
+            Text_string[nums[k]] = keep_text[k];
+        Safe_write_fail_at = -1;
+        Safe_write_fail_rename = 0;
+        Zol_user_dir[0] = 0;
+    }
+    std::string Out;
+    std::vector<uint8_t> file_of(int slot) { return slurp(scratch.dir / ("SG" + std::to_string(slot) + ".SG")); }
+    bool called(const std::string &prefix)
+    {
+        for (const std::string &c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(SaveRecord, ATownSaveIsExactly7374BytesWithItsFieldsInPlace)
+{
+    ASSERT_EQ(zolfe_write_save(2, "A description far too long", 1), 1);
+    std::vector<uint8_t> f = file_of(2);
+    ASSERT_EQ(f.size(), 7374u);
+    state_reader::record r = record_split(f);
+    EXPECT_TRUE(r.signed_);
+    EXPECT_EQ(r.version, 12);
+    EXPECT_EQ(r.description, "A description far t");
+    EXPECT_EQ(f[27], 0);
+    EXPECT_EQ(r.in_town, 1);
+    EXPECT_EQ(memcmp(&f[32], "ZOL", 4), 0);
+    EXPECT_EQ(r.level, 3);
+    EXPECT_EQ(r.game_time, 0x123456);
+    EXPECT_EQ(r.mission_count, 19);
+    EXPECT_EQ(r.olbrisk, 4);
+    EXPECT_EQ(r.blurb, 2);
+    EXPECT_EQ(r.hp, 23);
+    EXPECT_TRUE(r.player_block) << "a first save gets the fresh player-file block";
+    EXPECT_EQ(r.byte7217, 3);
+    EXPECT_EQ(r.difficulty, 1);
+    EXPECT_EQ(r.cheats, 0);
+}
+
+TEST_F(SaveRecord, ALevelSaveCarriesTheSaveListsAfterTheRecord)
+{
+    Current_level_num = 0;
+    ASSERT_EQ(zolfe_write_save(0, "x", 0), 1);
+    std::vector<uint8_t> f = file_of(0);
+    size_t lists = 12 + 54 * (size_t)Num_triggers + 16 * (size_t)Num_robot_centers + 40 * (size_t)Num_fuelcenters;
+    EXPECT_EQ(f.size(), 7374 + lists);
+    EXPECT_EQ(i32(&f[7374]), Num_triggers);
+    EXPECT_EQ(record_split(f).level, 1) << "a level below 1 is written as 1";
+}
+
+TEST_F(SaveRecord, AFollowingSaveKeepsTheBytesOfTheLoadedRecord)
+{
+    std::vector<uint8_t> base(7374, 0);
+    memcpy(base.data(), "QGSS", 4);
+    write_i32le(&base[4], 12);
+    for (int k : {45, 46, 47, 48, 7370, 7371, 7372, 7373})
+        base[k] = (uint8_t)k;
+    memcpy(&base[7188], "RLPQ", 4);
+    for (int k = 7192; k < 7362; k++)
+        base[k] = 0x5A;
+    Fe_save_record = (uint8_t *)mem_malloc(7374, "test record", __FILE__, __LINE__, 0);
+    memcpy(Fe_save_record, base.data(), 7374);
+    Fe_save_record_size = 7374;
+    ASSERT_EQ(zolfe_write_save(1, "again", 1), 1);
+    std::vector<uint8_t> f = file_of(1);
+    for (int k : {45, 46, 47, 48, 7370, 7371, 7372, 7373})
+        EXPECT_EQ(f[k], (uint8_t)k) << k;
+    for (int k = 7192; k < 7362; k++) {
+        if (k != 7217) {
+            ASSERT_EQ(f[k], 0x5A) << k;
+        }
+    }
+    EXPECT_EQ(f[7217], 3);
+}
+
+TEST_F(SaveRecord, TheDescriptionReaderWantsVersion12)
+{
+    ASSERT_EQ(zolfe_write_save(4, "Deep", 1), 1);
+    char out[24];
+    EXPECT_EQ(zolfe_read_save_head(4, out), 1);
+    EXPECT_STREQ(out, "Deep");
+    std::vector<uint8_t> f = file_of(4);
+    write_i32le(&f[4], 11);
+    put(scratch.dir / "SG4.SG", f);
+    EXPECT_EQ(zolfe_read_save_head(4, out), 0);
+    put(scratch.dir / "SG4.SG", std::vector<uint8_t>(f.begin(), f.begin() + 27));
+    EXPECT_EQ(zolfe_read_save_head(4, out), 0);
+}
+
+TEST_F(SaveRecord, AGlobalFlagAndTheLevelTablesSurviveASaveAndALoad)
+{
+    Script_gflags[240] = 1;
+    zol_mission_set_flag(5, 1);
+    ASSERT_EQ(zolstate_save_level(2), 1);
+    Fe_test_slot = 3;
+    zolfe_game_save();
+    EXPECT_EQ(record_split(file_of(3)).description, "QUEST TEST");
+    EXPECT_TRUE(record_split(file_of(3)).gflag(240, file_of(3)));
+    Script_gflags[240] = 0;
+    zol_mission_set_flag(5, 0);
+    zolstate_new_game();
+    EXPECT_FALSE(Zol_level_has_state[2]);
+
+    snprintf(Zol_char.name, sizeof Zol_char.name, "%s", "Other");
+    Fe_test_slot = 3;
+    Fe_test_load = 1;
+    EXPECT_EQ(fe_load_game(1), 2);
+    EXPECT_EQ(Script_gflags[240], 1);
+    EXPECT_EQ(zol_mission_flag(5), 1);
+    EXPECT_TRUE(Zol_level_has_state[2]);
+    EXPECT_EQ(Fe_load_level, 3);
+    EXPECT_EQ(zolstate_save_lists_size(), (int)file_of(3).size() - 7374);
+    EXPECT_FALSE(called("nm_messagebox")) << "a test load asks nothing";
+    EXPECT_STREQ(Zol_char.name, "Aldric") << "the character comes back from the slot";
+}
+
+TEST_F(SaveRecord, LoadsRefuseShortFilesAndKeepTheKeptRecord)
+{
+    struct load_case {
+        const char *name;
+        size_t size;
+        int level;
+        int result;
+    };
+    const load_case cases[] = {
+        {"7373 bytes", 7373, 5, 0},
+        {"7374 bytes saved in a level", 7374, 5, 2},
+        {"level 0 starts level 1", 7374, 0, 2},
+    };
+    for (const load_case &c : cases) {
+        std::vector<uint8_t> f(c.size, 0);
+        memcpy(f.data(), "QGSS", 4);
+        write_i32le(&f[4], 12);
+        write_i32le(&f[41], c.level);
+        put(scratch.dir / "SG6.SG", f);
+        uint8_t *before = Fe_save_record;
+        Fe_test_slot = 6;
+        Fe_test_load = 1;
+        EXPECT_EQ(fe_load_game(1), c.result) << c.name;
+        if (c.result) {
+            EXPECT_EQ(Fe_load_level, c.level < 1 ? 1 : c.level) << c.name;
+            EXPECT_EQ(zolstate_save_lists_size(), 0) << c.name;
+        } else
+            EXPECT_EQ(Fe_save_record, before) << c.name;
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_NE(out.find("Front end: loaded"), std::string::npos) << out;
+}
+
+TEST_F(SaveRecord, AFailedSaveKeepsTheOldRecordAndShowsText800)
+{
+    ASSERT_EQ(zolfe_write_save(5, "old", 1), 1);
+    std::vector<uint8_t> old = file_of(5);
+    Fe_menu_answers[0] = 5;
+    Fe_menu_answer_count = 1;
+    Safe_write_fail_at = 100;
+    fe_save_game();
+    Safe_write_fail_at = -1;
+    EXPECT_EQ(file_of(5), old);
+    EXPECT_TRUE(called("fe_menu |Cannot save|0|1|OK")) << testing::PrintToString(calls);
+
+    // The level states that cannot be moved make the in-game save fail too.
+    calls.clear();
+    ASSERT_EQ(zolstate_save_level(0), 1);
+    Safe_write_fail_rename = 1;
+    EXPECT_EQ(fe_save_slot(7, "lost", 1), 0);
+    Safe_write_fail_rename = 0;
+}
+
+TEST_F(SaveRecord, TheFrontEndLoadScreenWithNoSavesSays797)
+{
+    const char *keep = Text_string[797];
+    Text_string[797] = "No saved games";
+    EXPECT_EQ(fe_load_game(0), 0);
+    Text_string[797] = keep;
+    EXPECT_TRUE(called("fe_menu |No saved games|0|1|")) << testing::PrintToString(calls);
+}
+
+} // namespace

@@ -1,0 +1,358 @@
+// The level-state file: its length and offsets, the way back over a freshly
+// loaded level, the files it refuses without touching the level, and the
+// older form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/lebytes.h"
+#include "engine/behaviour/behaviour_standin.h"
+#include "engine/data/bmread.h"
+#include "engine/data/tblengine.h"
+#include "engine/saves/levelfile.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "engine/world/walls.h"
+#include "tests/support/setups/play_setup.h"
+#include "tests/support/writers/level_writer.h"
+#include "tests/support/writers/state_reader.h"
+
+using namespace state_reader;
+
+namespace {
+
+// Standard output while it lives.
+struct LogCapture {
+    std::string got;
+    bool done = false;
+    LogCapture() { testing::internal::CaptureStdout(); }
+    const std::string &text()
+    {
+        if (!done) {
+            got = testing::internal::GetCapturedStdout();
+            done = true;
+        }
+        return got;
+    }
+    ~LogCapture() { text(); }
+};
+
+int first_of(uint8_t type)
+{
+    for (int i = 0; i <= Highest_object_index; i++)
+        if (Objects[i].type == type)
+            return i;
+    return -1;
+}
+
+// What a player would notice of the level: the objects where they are with
+// their hit points, the walls and the automap.
+std::string world_state(void)
+{
+    std::string s;
+    char line[160];
+    for (int i = 0; i <= Highest_object_index; i++) {
+        const object &o = Objects[i];
+        if (o.type == OBJ_NONE)
+            continue;
+        snprintf(line, sizeof line, "%d:%d/%d seg %d pos %d %d %d hp %d mv %d\n", i, o.type, o.id, o.segnum, o.pos.x,
+                 o.pos.y, o.pos.z, o.shields, o.movement_type);
+        s += line;
+    }
+    for (int w = 0; w < Num_walls; w++) {
+        snprintf(line, sizeof line, "wall %d %d %d %d\n", w, Walls[w].type, Walls[w].flags, Walls[w].state);
+        s += line;
+    }
+    for (int k = 0; k <= Highest_segment_index; k++)
+        s += (char)('0' + Automap_visited[k]);
+    return s;
+}
+
+class StateFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(play_load(lw_test_level()), 0);
+        zolstate_clear_images();
+        memset(Automap_visited, 0, sizeof Automap_visited);
+    }
+    void TearDown() override { Zol_ai_to_image_test = nullptr; }
+    std::vector<uint8_t> build()
+    {
+        std::vector<uint8_t> f;
+        EXPECT_EQ(zolstate_build_level_file(f), 1);
+        return f;
+    }
+    void reload()
+    {
+        ASSERT_EQ(play_load(lw_test_level()), 0);
+    }
+};
+
+TEST_F(StateFile, LengthFollowsTheFormulaAndEveryPartSitsAtItsOffset)
+{
+    int ogre = first_of(OBJ_ROBOT);
+    ASSERT_GE(ogre, 0);
+    Objects[ogre].shields = 17 << 16;
+    Automap_visited[2] = 1;
+    std::vector<uint8_t> f = build();
+    lvl_parts p = lvl_split(f);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.n, Highest_object_index + 1);
+    EXPECT_EQ(p.w, Num_walls);
+    EXPECT_EQ(p.d, Num_open_doors);
+    EXPECT_EQ(p.s, Highest_segment_index + 1);
+    EXPECT_EQ(f.size(), lvl_length(p.n, p.w, p.d, p.s));
+    const uint8_t *img = &f[p.images + IMAGE * ogre];
+    EXPECT_EQ(i32(img), Objects[ogre].signature);
+    EXPECT_EQ(img[4], OBJ_ROBOT);
+    EXPECT_EQ(i16(img + 14), Objects[ogre].segnum);
+    EXPECT_EQ(i32(img + 20), Objects[ogre].pos.x);
+    EXPECT_EQ(i32(img + 108), 17 << 16);
+    EXPECT_EQ(img[18], 0xFF) << "a new image carries 0xFF at 18 and 19";
+    EXPECT_EQ(img[19], 0xFF);
+    EXPECT_EQ(i32(&f[p.walls]), Walls[0].segnum);
+    EXPECT_EQ(f[p.walls + 16], Walls[0].type);
+    EXPECT_EQ(i32(&f[p.highest]), Highest_segment_index);
+    EXPECT_EQ(f[p.automap + 2], 1);
+    EXPECT_EQ(f[p.automap + p.s], 0) << "the automap is zero beyond the level";
+    EXPECT_EQ(i32(&f[p.ai]), 1);
+    EXPECT_EQ(i32(&f[p.ai + 77740]), 0x60000);
+    EXPECT_EQ(i32(&f[p.ai + 20]), 0x3FFFFFFF) << "no cast runs";
+}
+
+TEST_F(StateFile, TheAiImageIsWrittenAfterTheObjectFields)
+{
+    int ogre = first_of(OBJ_ROBOT);
+    ASSERT_GE(ogre, 0);
+    ASSERT_EQ(Objects[ogre].control_type, CT_AI);
+    Objects[ogre].mtype.phys_info.turnroll = 0x1111;
+    Objects[ogre].rp_values[0] = 0x2222;
+    Zol_ai_to_image_test = [](int, uint8_t *record, uint8_t *image) {
+        write_i32le(image + 140, 0x7777);
+        write_u16le(image + 312, 0x6666);
+        record[0] = 0x55;
+    };
+    std::vector<uint8_t> f = build();
+    lvl_parts p = lvl_split(f);
+    ASSERT_TRUE(p.ok);
+    const uint8_t *img = &f[p.images + IMAGE * ogre];
+    EXPECT_EQ(i32(img + 140), 0x7777);
+    EXPECT_EQ(i16(img + 312), 0x6666);
+    EXPECT_EQ(f[p.ai + 8 + 47 * ogre], 0x55);
+    EXPECT_EQ(i32(img + 336), 0) << "path length and index start cleared without a block read";
+}
+
+TEST_F(StateFile, RestoreOverAFreshLevelBringsBackObjectsWallsAndAutomap)
+{
+    int ogre = first_of(OBJ_ROBOT);
+    Objects[ogre].shields = 5 << 16;
+    Objects[ogre].pos.x += 1 << 16;
+    Walls[0].flags |= WALL_DOOR_LOCKED;
+    Automap_visited[1] = Automap_visited[3] = 1;
+    std::string saved = world_state();
+    std::vector<uint8_t> f = build();
+    reload();
+    ASSERT_NE(world_state(), saved);
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    EXPECT_EQ(world_state(), saved);
+    EXPECT_TRUE(Zolstate_ai_block_ok);
+    EXPECT_TRUE(Zolstate_img_ok[ogre]);
+    // Saved again, the carried-over bytes of the image survive.
+    f[12 + IMAGE * ogre + 350] = 0xAB;
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    std::vector<uint8_t> again = build();
+    EXPECT_EQ(again[12 + IMAGE * ogre + 350], 0xAB);
+}
+
+TEST_F(StateFile, RefusedFilesLeaveTheLevelAsLoaded)
+{
+    std::vector<uint8_t> good = build();
+    lvl_parts p = lvl_split(good);
+    ASSERT_TRUE(p.ok);
+    struct damage {
+        const char *name;
+        void (*apply)(std::vector<uint8_t> &, const lvl_parts &);
+        const char *message;
+    };
+    const damage cases[] = {
+        {"one byte short", [](std::vector<uint8_t> &f, const lvl_parts &) { f.pop_back(); }, "not a state file"},
+        {"one byte long", [](std::vector<uint8_t> &f, const lvl_parts &) { f.push_back(0); }, "not a state file"},
+        {"eleven bytes", [](std::vector<uint8_t> &f, const lvl_parts &) { f.resize(11); }, "not a state file"},
+        {"wrong magic", [](std::vector<uint8_t> &f, const lvl_parts &) { f[0] = 'X'; }, "not a state file"},
+        {"version 11", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[4], 11); }, "not a state file"},
+        {"no objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 0); }, "not a state file"},
+        {"801 objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 801); }, "not a state file"},
+        {"slot 0 free", [](std::vector<uint8_t> &f, const lvl_parts &) { f[16] = OBJ_NONE; }, "not a state file"},
+        {"negative walls",
+         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], -1); }, "not a state file"},
+        {"301 walls",
+         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], 301); }, "not a state file"},
+        {"201 doors",
+         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.doors - 4], 201); }, "not a state file"},
+        {"another highest segment",
+         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.highest], 77); }, "not a state file"},
+        {"a segment more",
+         [](std::vector<uint8_t> &f, const lvl_parts &) { f.insert(f.end(), 42, 0); }, "segments, the level"},
+    };
+    std::string before = world_state();
+    for (const damage &c : cases) {
+        std::vector<uint8_t> f = good;
+        c.apply(f, p);
+        LogCapture log;
+        EXPECT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 0) << c.name;
+        EXPECT_EQ(world_state(), before) << c.name;
+        EXPECT_NE(log.text().find(c.message), std::string::npos) << c.name << ": " << log.text();
+    }
+}
+
+TEST_F(StateFile, AnExplosionStaysBehindAndTheGameLogNamesIt)
+{
+    object *boom = play_object(OBJ_FIREBALL, 3, 2, Objects[0].pos, 1 << 16, CT_EXPLOSION, MT_NONE, RT_FIREBALL);
+    ASSERT_NE(boom, nullptr);
+    int n = (int)(boom - Objects);
+    std::vector<uint8_t> f = build();
+    reload();
+    LogCapture log;
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    EXPECT_EQ(Objects[n].type, OBJ_NONE);
+    EXPECT_NE(log.text().find("STATE: killing object " + std::to_string(n) + " -- illegal segment"), std::string::npos)
+        << log.text();
+}
+
+TEST_F(StateFile, PushedSceneryComesBackStillWithItsLastMovement)
+{
+    object *barrel = play_object(OBJ_DRESSING, 0, 1, Objects[0].pos, 2 << 16, CT_NONE, MT_NONE, RT_NONE);
+    ASSERT_NE(barrel, nullptr);
+    int n = (int)(barrel - Objects);
+    barrel->mtype.phys_info.velocity.x = 0x12345;
+    std::vector<uint8_t> f = build();
+    lvl_parts p = lvl_split(f);
+    EXPECT_EQ(f[p.images + IMAGE * n + 11], MT_PHYSICS) << "still scenery is written as physics";
+    reload();
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    EXPECT_EQ(Objects[n].movement_type, MT_NONE);
+    EXPECT_EQ(Objects[n].mtype.phys_info.velocity.x, 0x12345);
+}
+
+TEST_F(StateFile, DoorsMovingOrHeldOpenAreStoredAsMoving)
+{
+    struct door_case {
+        const char *name;
+        int active;
+        uint8_t state, flags;
+        int stored;
+    };
+    WallAnims[0].play_time = 3 << 16;
+    WallAnims[0].num_frames = 4;
+    Num_wall_anims = 1;
+    const door_case cases[] = {
+        {"an active door", 1, WALL_DOOR_OPENING, WALL_DOOR_OPENED, 1},
+        {"held open without a record", 0, WALL_DOOR_OPENING, WALL_DOOR_OPENED, 1},
+        {"opening without the opened flag", 0, WALL_DOOR_OPENING, 0, 0},
+        {"closed", 0, WALL_DOOR_CLOSED, 0, 0},
+    };
+    for (const door_case &c : cases) {
+        Num_open_doors = 0;
+        if (c.active) {
+            ActiveDoors[0] = active_door{1, {0, -1}, {1, -1}, 0x4000};
+            Num_open_doors = 1;
+        }
+        Walls[0].state = c.state;
+        Walls[0].flags = c.flags;
+        std::vector<uint8_t> f = build();
+        lvl_parts p = lvl_split(f);
+        ASSERT_TRUE(p.ok) << c.name;
+        EXPECT_EQ(p.d, c.stored) << c.name;
+        if (p.d == 1) {
+            EXPECT_EQ(i16(&f[p.doors + 4]), 0) << c.name;
+            EXPECT_EQ(i32(&f[p.doors + 12]), c.active ? 0x4000 : 3 << 16) << c.name;
+        }
+    }
+}
+
+TEST_F(StateFile, AModelBelowTheLevelsFirstModelIsStoredAsZero)
+{
+    int ogre = first_of(OBJ_ROBOT);
+    int keep = Bm_level_first_model;
+    Bm_level_first_model = Objects[ogre].rtype.pobj_info.model_num + 1;
+    std::vector<uint8_t> f = build();
+    Bm_level_first_model = keep;
+    EXPECT_EQ(i32(&f[12 + IMAGE * ogre + 354]), 0);
+}
+
+TEST_F(StateFile, TheOlderFormIsReadWhenItsHeaderMatchesTheLevel)
+{
+    auto header = [](int segments) {
+        std::vector<uint8_t> f(32 + 4, 0);
+        memcpy(f.data(), "TVLS", 4);
+        const int32_t v[7] = {1, 484, 24, 16, 88, 72, segments};
+        for (int k = 0; k < 7; k++)
+            write_i32le(&f[4 + 4 * k], v[k]);
+        return f;
+    };
+    std::string before = world_state();
+    std::vector<uint8_t> wrong = header(Highest_segment_index + 2);
+    wrong.push_back(0);
+    LogCapture log;
+    EXPECT_EQ(zolstate_apply_level_file(wrong.data(), wrong.size(), "TEMP0.LVL"), 0);
+    EXPECT_NE(log.text().find("not a state file of this level and this program"), std::string::npos);
+    EXPECT_EQ(world_state(), before);
+
+    // One object record of 484 bytes, no walls, nothing else: the level
+    // keeps what the file does not reach.
+    std::vector<uint8_t> f = header(Highest_segment_index + 1);
+    write_i32le(&f[32], 1);
+    std::vector<uint8_t> img = build();
+    f.insert(f.end(), img.begin() + 12, img.begin() + 12 + 479);
+    f.insert(f.end(), 5, 0);
+    int walls = Num_walls;
+    EXPECT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    EXPECT_EQ(Highest_object_index, 0);
+    EXPECT_EQ(Objects[0].type, OBJ_PLAYER);
+    EXPECT_EQ(Num_walls, walls);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StateFile, ADoorFrameWithoutALevelTextureComesBackAsTheAnimationsFirstFrame)
+{
+    auto anim = [] {
+        WallAnims[0].num_frames = 3;
+        WallAnims[0].frames[0] = 40;
+        WallAnims[0].frames[1] = 41;
+        WallAnims[0].flags = 0;
+        Num_wall_anims = 1;
+    };
+    anim();
+    Walls[0].clip_num = 0;
+    int seg = Walls[0].segnum, side = Walls[0].sidenum;
+    Segments[seg].sides[side].tmap_num2 = 41; // a frame the level's textures do not name
+    std::vector<uint8_t> f = build();
+    reload();
+    anim();
+    Segments[seg].sides[side].tmap_num2 = 0;
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    EXPECT_EQ(Segments[seg].sides[side].tmap_num2, 40) << "the door code needs a frame there";
+}
+
+TEST_F(StateFile, AnOlderCompanionOfAnotherLevelIsSkipped)
+{
+    std::vector<uint8_t> tig(40, 0);
+    memcpy(tig.data(), "TVLT", 4);
+    const int32_t head[7] = {1, 484, 24, 16, 88, 72, Highest_segment_index + 2};
+    for (int k = 0; k < 7; k++)
+        write_i32le(&tig[4 + 4 * k], head[k]);
+    LogCapture log;
+    EXPECT_EQ(zolstate_apply_companion(tig.data(), tig.size(), 0), 0);
+    write_i32le(&tig[28], Highest_segment_index + 1);
+    EXPECT_EQ(zolstate_apply_companion(tig.data(), tig.size(), 0), 1);
+    EXPECT_NE(log.text().find("not a state file of this level and this program"), std::string::npos);
+}
+
+} // namespace
