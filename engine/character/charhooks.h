@@ -19,5 +19,8 @@ struct char_ui_hooks {
     int (*make_test_character)(int race, int mask, const int *abilities, int value);
     // The display's interface mode.
     void (*select_mode)(int mode);
+    // A save into or a load from slot n at the next game frame.
+    void (*test_save)(int slot);
+    void (*test_load)(int slot);
 };
 extern char_ui_hooks Char_ui;

@@ -1,32 +1,37 @@
 #pragma once
-// Stand-in for the front end (replaced by its mode loop, title, menus and
-// death screen): what the start path and the frame loop call of it beyond
-// its entries (engine/frontend/feentry.h).
+// Stand-in for the front end's later screens (replaced by the option
+// menus, the load and save screens, the escape and death menus, character
+// creation, the town, the tower and the market): each reports to the call
+// record and does nothing else.
 
-// The front end's mode loop: the level to play, 0 to quit. None yet: 0.
-int zolfe_run(void);
-// After the frame loop ended: the death menu or the next front-end
-// screen; 0 to quit. None yet: 0.
-int zolfe_game_ended(void);
-// Non-zero when a test load was asked for and done. None yet: 0.
-int zolfe_test_load_pending(void);
-// The front end's Esc, F5, alt F2 and alt F3 during play; non-zero when it
-// took the key. None yet: 0.
-int zolfe_escape_key(void);
-int zolfe_graphics_key(void);
-int zolfe_save_key(void);
-int zolfe_load_key(void);
-
-// What the menus use of the front end (its option menus replace these).
-// With -feoriginput the menus leave the pointer to the front end.
-extern int Zol_fe_original_input;
-// The Language, Improvements and Graphics menus (nothing yet).
+// The in-game Language, Improvements and Graphics menus.
 void zolfe_language_menu(void);
 void zolfe_improvements_menu(void);
 void zolfe_graphics_menu(void);
+// The front end's Options menu (main menu).
+void fe_options_menu(void);
 
-// Non-zero when the front end takes the death screen. None yet: 0.
-int zol_hook_player_death_screen(void);
+// The load screen (in_game 1 from the game): the next mode, 0 nothing
+// loaded. The front end's save screen, the in-game save screen.
+int fe_load_game(int in_game);
+void fe_save_game(void);
+void zolfe_game_save(void);
+// The in-game escape menu.
+void zolfe_escape_menu(void);
+// The death picture and the death menu: the next front-end mode (1).
+int zolfe_death_sequence(void);
+
+// Character creation: 1 when a character was built (none yet: 0).
+int fe_new_character(void);
+// The town's archmage state reset; the town screen (the next mode: 1, the
+// main menu), the tower, the market, the market set up for a new
+// character, and the -testmarket options beside the mode.
+void fe_town_reset(void);
+int fe_harbrimor(void);
+void fe_thornspire(void);
+void fe_market(void);
+void fe_market_new_character(void);
+void fe_market_test_options(void);
 
 // ---- What the character asks of the front end (its character creation,
 // the archmage's missions and the slot screens replace these) ----
@@ -38,6 +43,3 @@ int zol_fe_class_mask(void);
 // A test character named "Test" of a race, class mask, six abilities and a
 // value: 1 when made. None is made yet: 0.
 int fe_make_test_character(int race, int mask, const int *abilities, int value);
-// A save into or a load from slot n at the next game frame (reported).
-void zolfe_test_save(int slot);
-void zolfe_test_load(int slot);

@@ -12,6 +12,7 @@
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
+#include "engine/frontend/feentry.h"
 #include "engine/render/faces.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolfoot.h"
@@ -25,12 +26,14 @@
 #include "engine/ui/automap.h"
 #include "engine/ui/cheats.h"
 #include "engine/ui/display.h"
+#include "engine/ui/newmenu.h"
 #include "engine/game/menu.h"
 #include "engine/world/fvi_body.h"
 
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
 #define CHR(sw) {#sw, &sw, 1, "-origchar", {}}
 #define CMB(sw) {#sw, &sw, 1, "-origcombat", {}}
+#define FE(sw) {#sw, &sw, 1, "-origfe", {}}
 
 const fix_switch Fix_switches[] = {
     // The role-playing object layer: "-origobj" clears them all.
@@ -166,11 +169,29 @@ const fix_switch Fix_switches[] = {
     // ambient tables of ZOL.WRP.
     {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},
     {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
+    // The front end, its character creation and its market: "-origfe".
+    FE(Zol_fix_save_open_text),
+    FE(Zol_fix_chargen_abort),
+    FE(Zol_fix_escape_load_harbrimor),
+    FE(Zol_fix_market_sell_count),
+    FE(Zol_fix_market_charisma),
+    FE(Zol_market_freedom),
+    FE(Zol_fix_market_buy_stock),
+    FE(Zol_fix_market_charges),
+    FE(Zol_market_row),
+    FE(Zol_fix_market_spell_line),
+    FE(Zol_fix_market_reward),
+    FE(Zol_fix_creation_luck),
+    FE(Zol_fix_chargen_percentile),
+    FE(Zol_fix_start_spells),
+    // The release's hover and click handling of the front end and menus.
+    {"Zol_fe_original_input", &Zol_fe_original_input, 0, nullptr, {"-feoriginput"}, 1},
 };
 
 #undef OBJ
 #undef CHR
 #undef CMB
+#undef FE
 
 const int N_fix_switches = sizeof Fix_switches / sizeof Fix_switches[0];
 
@@ -180,7 +201,7 @@ void zol_fix_switches_apply(void)
         int off = s.group && FindArg(s.group);
         for (const char *o : s.options)
             off |= o && FindArg(o);
-        *s.target = off ? 0 : s.def;
+        *s.target = off ? s.given : s.def;
     }
 }
 

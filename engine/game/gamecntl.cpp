@@ -14,7 +14,7 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblrpg.h"
-#include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/feentry.h"
 #include "engine/game/game.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/newdemo.h"

@@ -81,3 +81,9 @@ void zol_desc_item_text(int kind, int id, char *buf, int size)
     if (buf && size > 0)
         buf[0] = 0;
 }
+
+void zolstate_new_game(void) { call_trace("zolstate_new_game"); }
+void zolstate_save_level(int level_index) { call_tracef("zolstate_save_level", "%d", level_index); }
+void zolstate_test_frame(void) {}
+void zol_mission_check(int n) { call_tracef("zol_mission_check", "%d", n); }
+void zol_mission_new_character(void) { call_trace("zol_mission_new_character"); }

@@ -83,3 +83,16 @@ void zol_desc_log_all(int n);
 void zol_desc_open_item(int kind, int id);
 // The description text of an item ("" yet).
 void zol_desc_item_text(int kind, int id, char *buf, int size);
+
+// ---- What the front end asks of the level states and the missions (they
+// replace these; each reports to the call record) ----
+// A new game: the save directory cleared.
+void zolstate_new_game(void);
+// The state of level index n (0-based) written.
+void zolstate_save_level(int level_index);
+// The level states' test hook of each game frame.
+void zolstate_test_frame(void);
+// The archmage's mission check of ZOL.WRP command n (1..19).
+void zol_mission_check(int n);
+// A new character: the missions cleared.
+void zol_mission_new_character(void);

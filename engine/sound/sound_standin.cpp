@@ -4,3 +4,8 @@
 #include "engine/base/calltrace.h"
 
 void zolmovie_end_credits(void) { call_trace("zolmovie_end_credits"); }
+int zolmovie_title(void)
+{
+    call_trace("zolmovie_title");
+    return 0;
+}
