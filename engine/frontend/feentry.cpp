@@ -314,7 +314,8 @@ int zolfe_game_frame(void)
         Fe_escape_menu = 0;
         if (Fe_leave_game)
             return end_with_1();
-        zolfe_escape_menu();
+        if (zolfe_escape_menu())
+            Fe_leave_game = 1;
     }
     if (Fe_save_key) {
         if (Fe_leave_game)

@@ -24,7 +24,11 @@ int fe_load_game(int in_game)
 }
 void fe_save_game(void) { later("fe_save_game"); }
 void zolfe_game_save(void) { later("zolfe_game_save"); }
-void zolfe_escape_menu(void) { later("zolfe_escape_menu"); }
+int zolfe_escape_menu(void)
+{
+    later("zolfe_escape_menu");
+    return 1;
+}
 int zolfe_death_sequence(void)
 {
     later("zolfe_death_sequence");
@@ -34,13 +38,13 @@ int zolfe_death_sequence(void)
 int fe_new_character(void)
 {
     later("fe_new_character");
-    return 0;
+    return 1;
 }
 void fe_town_reset(void) { call_trace("fe_town_reset"); }
 int fe_harbrimor(void)
 {
     later("fe_harbrimor");
-    return 1;
+    return 8;
 }
 void fe_thornspire(void) { later("fe_thornspire"); }
 void fe_market(void) { later("fe_market"); }

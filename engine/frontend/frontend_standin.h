@@ -2,7 +2,8 @@
 // Stand-in for the front end's later screens (replaced by the option
 // menus, the load and save screens, the escape and death menus, character
 // creation, the town, the tower and the market): each reports to the call
-// record and does nothing else.
+// record and the run log; new game leads through the town straight into
+// the dungeon and the escape menu back to the main menu.
 
 // The in-game Language, Improvements and Graphics menus.
 void zolfe_language_menu(void);
@@ -16,16 +17,19 @@ void fe_options_menu(void);
 int fe_load_game(int in_game);
 void fe_save_game(void);
 void zolfe_game_save(void);
-// The in-game escape menu.
-void zolfe_escape_menu(void);
+// The in-game escape menu: 1 when the player leaves the game (here
+// always, as its leave choice does).
+int zolfe_escape_menu(void);
 // The death picture and the death menu: the next front-end mode (1).
 int zolfe_death_sequence(void);
 
-// Character creation: 1 when a character was built (none yet: 0).
+// Character creation: 1 when a character was built (here always: the
+// game's default character plays).
 int fe_new_character(void);
-// The town's archmage state reset; the town screen (the next mode: 1, the
-// main menu), the tower, the market, the market set up for a new
-// character, and the -testmarket options beside the mode.
+// The town's archmage state reset; the town screen (the next mode: here
+// 8, down through the inn into the dungeon), the tower, the market, the
+// market set up for a new character, and the -testmarket options beside
+// the mode.
 void fe_town_reset(void);
 int fe_harbrimor(void);
 void fe_thornspire(void);
