@@ -129,18 +129,24 @@ static uint8_t rotl8(uint8_t v, int r)
     return (uint8_t)(r ? (v << r) | (v >> (8 - r)) : v);
 }
 
-// How much a byte looks like a byte of the front end's texts.
+// How much a byte looks like a byte of the front end's texts: the space and
+// the letters by how often they come in English words, then digits,
+// punctuation and the ~ of the colour markup; control bytes count against.
 static int text_score(uint8_t c)
 {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ')
-        return 4;
+    static const char Frequent[] = " etaoinshrdlcumwfgypbvkjxqz";
+    for (int i = 0; Frequent[i]; i++)
+        if (c == (uint8_t)Frequent[i])
+            return 40 - i;
+    if (c >= 'A' && c <= 'Z')
+        return 10;
     if (c == '~')
-        return 3;
-    if (c >= '0' && c <= '9')
+        return 8;
+    if ((c >= 0x21 && c < 0x7f) || c >= 0xa0)
         return 2;
-    if ((c >= 0x21 && c < 0x7f) || c == '\n' || c == '\r' || c >= 0xa0)
+    if (c == '\n' || c == '\r')
         return 1;
-    return -8;
+    return -40;
 }
 
 void fe_fetxt_map_detect(const uint8_t *data, int32_t len, uint8_t map[256])

@@ -26,7 +26,6 @@
 #include "engine/ui/automap.h"
 #include "engine/ui/cheats.h"
 #include "engine/ui/display.h"
-#include "engine/ui/newmenu.h"
 #include "engine/game/menu.h"
 #include "engine/world/fvi_body.h"
 
@@ -184,8 +183,6 @@ const fix_switch Fix_switches[] = {
     FE(Zol_fix_creation_luck),
     FE(Zol_fix_chargen_percentile),
     FE(Zol_fix_start_spells),
-    // The release's hover and click handling of the front end and menus.
-    {"Zol_fe_original_input", &Zol_fe_original_input, 0, nullptr, {"-feoriginput"}, 1},
 };
 
 #undef OBJ
@@ -201,7 +198,7 @@ void zol_fix_switches_apply(void)
         int off = s.group && FindArg(s.group);
         for (const char *o : s.options)
             off |= o && FindArg(o);
-        *s.target = off ? s.given : s.def;
+        *s.target = off ? 0 : s.def;
     }
 }
 

@@ -13,14 +13,12 @@ struct fix_switch {
     int def;
     const char *group;                       // clears the whole group
     const char *options[FIX_SWITCH_OPTIONS]; // single options, null none
-    int given = 0;                           // the value an option sets (0 for the repairs)
 };
 
 extern const fix_switch Fix_switches[];
 extern const int N_fix_switches;
 
-// Every switch to its default, then to its given value (0 for the repairs)
-// where one of its options is given.
+// Every switch to its default, then to 0 where one of its options is given.
 void zol_fix_switches_apply(void);
 // The row of a switch by name, null when none (tests).
 const fix_switch *zol_fix_switch_find(const char *name);
