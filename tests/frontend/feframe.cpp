@@ -24,6 +24,8 @@
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
 #include "tests/support/writers/febgnd_writer.h"
+#include "tests/support/writers/picture.h"
+#include "engine/2d/font.h"
 
 namespace {
 
@@ -272,3 +274,100 @@ TEST_F(FeFrame, MenuWidthIsUsedOnceAndTheInputBoxRestoresOnCancel)
 }
 
 } // namespace
+
+// ---- Menu pictures: the fixture's fonts and pictures, the frame the
+// script's last wait leaves on the screen, against the checked-in PPMs ----
+
+class FeMenuPicture : public FeFrame {
+protected:
+    font *saved_l = nullptr, *saved_m = nullptr;
+    void SetUp() override
+    {
+        FeFrame::SetUp();
+        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
+        findfile_invalidate(nullptr);
+        Fe_font_l = fe_font_load("FNTEMFL_.FNT");
+        Fe_font_m = fe_font_load("FNTEMFM_.FNT");
+    }
+    // The script, then the main menu's picture (faded in at once under it).
+    void run_script(const std::string &text)
+    {
+        script(text);
+        fe_load_screen(0);
+    }
+    void TearDown() override
+    {
+        for (font **f : {&Fe_font_l, &Fe_font_m})
+            if (*f)
+                gr_close_font(*f);
+        Fe_font_l = Fe_font_m = nullptr;
+        FeFrame::TearDown();
+    }
+    // The last presented frame as a PPM in its palette.
+    static std::vector<uint8_t> last_ppm(void)
+    {
+        std::string head = "P6\n" + std::to_string(Gr_fake.last_w) + " " + std::to_string(Gr_fake.last_h) + "\n255\n";
+        std::vector<uint8_t> out(head.begin(), head.end());
+        for (int y = 0; y < Gr_fake.last_h; y++)
+            for (int x = 0; x < Gr_fake.last_w; x++) {
+                uint8_t c = Gr_fake.last_frame[(size_t)y * Gr_fake.last_pitch + x];
+                for (int k = 0; k < 3; k++) {
+                    uint8_t v = Gr_fake.last_palette[c * 3 + k];
+                    out.push_back((uint8_t)((v << 2) | (v >> 4)));
+                }
+            }
+        return out;
+    }
+};
+
+TEST_F(FeMenuPicture, ABoxedMenuShowsEachItemType)
+{
+    run_script("wait 3\nkey down\nkey down\nkey down\nwait 2\nkey esc\n");
+    char field[20] = "Aldric", input[20] = "Empty";
+    static const char *const Names[] = {"Low", "High"};
+    fe_menu_item items[7] = {};
+    items[0].type = FE_MI_COMMAND;
+    items[0].label = "A command";
+    items[1].type = FE_MI_SLIDER;
+    items[1].label = "Volume";
+    items[1].maximum = 8;
+    items[1].value = 5;
+    items[2].type = FE_MI_CHECK;
+    items[2].label = "Checked";
+    items[2].value = 1;
+    items[3].type = FE_MI_TEXT;
+    items[3].label = "Name";
+    items[3].text = field;
+    items[3].text_len = 19;
+    items[4].type = FE_MI_LINE;
+    items[4].label = "A line of text";
+    items[5].type = FE_MI_INPUT;
+    items[5].label = "Input";
+    items[5].text = input;
+    items[5].text_len = 19;
+    items[6].type = FE_MI_CHOICE;
+    items[6].label = "Detail";
+    items[6].maximum = 1;
+    items[6].names = Names;
+    items[6].fixed = 1;
+    EXPECT_EQ(fe_menu("Every item", "Its subtitle", items, 7, 0, 1), -1);
+    picture_check(last_ppm(), "fe-menu-items.ppm", "frontend");
+}
+
+TEST_F(FeMenuPicture, ALongListScrollsWithItsArrows)
+{
+    std::string keys = "wait 2\n";
+    for (int i = 0; i < 30; i++)
+        keys += "key down\n";
+    run_script(keys + "wait 2\nkey esc\n");
+    static char labels[40][16];
+    fe_menu_item items[40] = {};
+    for (int i = 0; i < 40; i++) {
+        std::snprintf(labels[i], sizeof labels[i], "Slot %d", i);
+        items[i].type = i % 7 == 3 ? FE_MI_LINE : FE_MI_COMMAND;
+        items[i].label = labels[i];
+    }
+    EXPECT_EQ(fe_menu("A long list", nullptr, items, 40, 0, 1), -1);
+    picture_check(last_ppm(), "fe-menu-scroll.ppm", "frontend");
+    EXPECT_TRUE(test_logged_prefix("Menu: \"A long list\": box ")) << "-fescript reports every menu";
+}
