@@ -285,20 +285,30 @@ static int end_with_1(void)
     return 1;
 }
 
-int zolfe_game_frame(void)
+// The script's feed of a game frame; 1 once the script quit.
+static int script_game_frame(void)
 {
-    if (!Fe_in_game)
-        return 0;
-    if (Fe_load_cheats) {
-        Cheats_enabled = Fe_load_cheats - 1;
-        Fe_load_cheats = 0;
-    }
-    zolstate_test_frame();
     if (Script_in_game && Script_n > 0) {
         zolfe_menu_script_frame();
         if (Fe_quit)
             return 1;
     }
+    return 0;
+}
+
+int zolfe_game_frame(void)
+{
+    // The engine's own path (-k1menu) plays without the front end; a
+    // script still drives its game frames.
+    if (!Fe_in_game)
+        return script_game_frame();
+    if (Fe_load_cheats) {
+        Cheats_enabled = Fe_load_cheats - 1;
+        Fe_load_cheats = 0;
+    }
+    zolstate_test_frame();
+    if (script_game_frame())
+        return 1;
     if (Fe_portal_exit) {
         Fe_portal_exit = 0;
         Fe_inn_flag = 1;

@@ -286,14 +286,15 @@ protected:
         FeFrame::SetUp();
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
         findfile_invalidate(nullptr);
-        Fe_font_l = fe_font_load("FNTEMFL_.FNT");
-        Fe_font_m = fe_font_load("FNTEMFM_.FNT");
     }
-    // The script, then the main menu's picture (faded in at once under it).
+    // The script, then the main menu's picture (faded in at once under it)
+    // and the fonts (a colour font takes the palette of its load).
     void run_script(const std::string &text)
     {
         script(text);
         fe_load_screen(0);
+        Fe_font_l = fe_font_load("FNTEMFL_.FNT");
+        Fe_font_m = fe_font_load("FNTEMFM_.FNT");
     }
     void TearDown() override
     {

@@ -15,6 +15,8 @@
 #include "engine/frontend/mainmenu.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
+#include "platform/plat.h"
+#include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/frontend_writers.h"
 
@@ -235,6 +237,33 @@ TEST(HallOfFame, LinesEndAtEitherLineEndAndStopAt400)
     static char *lines[HOF_MAX_LINES];
     EXPECT_EQ(fe_hof_split(many.data(), lines, HOF_MAX_LINES), 400);
     EXPECT_STREQ(lines[399], "Name 399");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeMedia, SpeechFoldsStereoAndQueuesAtMost32BehindTheCurrentOne)
+{
+    plat_audio_mixer_init(44100);
+    std::vector<int16_t> mono(800, 1000), stereo(1000);
+    for (size_t i = 0; i < stereo.size(); i++)
+        stereo[i] = (int16_t)(i % 2 ? -301 : 100);
+    counted_pair_write(dir(), "WERDZ", {acm_encode(mono, 1, 22050), acm_encode(stereo, 2, 22050)});
+    ASSERT_EQ(fe_speech_start(1), 1);
+    EXPECT_TRUE(test_logged_prefix("Front end: speech 1 starts at ")) << "the start is logged";
+    bool halved = false;
+    for (const std::string &l : Test_log)
+        halved |= l.find(", 500 samples at 22050 Hz") != std::string::npos;
+    EXPECT_TRUE(halved) << "1000 stereo values play as 500 samples";
+    EXPECT_EQ(fe_speech_playing(), 1);
+    for (int i = 0; i < 32; i++)
+        EXPECT_EQ(fe_speech_queue(0), 1) << i;
+    EXPECT_EQ(fe_speech_queue(0), 0) << "the 33rd";
+    EXPECT_EQ(fe_speech_start(7), 0) << "outside the index";
+    fe_speech_stop();
+    EXPECT_EQ(fe_speech_playing(), 0);
+    plat_audio_close();
 }
 
 } // namespace
