@@ -15,6 +15,7 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
+#include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femenu.h"
@@ -57,6 +58,13 @@ void setup(void)
     findfile_invalidate(nullptr);
     Fe_font_l = Fe_font_m = fe_font_load("menu.fnt");
     key_init();
+    shutdown_register([] {
+        fe_frame_reset();
+        if (Fe_font_m)
+            gr_close_font(Fe_font_m);
+        Fe_font_l = Fe_font_m = nullptr;
+        script_reset();
+    });
 }
 
 // A script of MENU_FRAMES frames ending in Esc.

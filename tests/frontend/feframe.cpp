@@ -17,6 +17,8 @@
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/femenu.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/mainmenu.h"
 #include "engine/frontend/script.h"
 #include "engine/ui/newmenu.h"
 #include "tests/support/guards/log_capture.h"
@@ -371,4 +373,32 @@ TEST_F(FeMenuPicture, ALongListScrollsWithItsArrows)
     EXPECT_EQ(fe_menu("A long list", nullptr, items, 40, 0, 1), -1);
     picture_check(last_ppm(), "fe-menu-scroll.ppm", "frontend");
     EXPECT_TRUE(test_logged_prefix("Menu: \"A long list\": box ")) << "-fescript reports every menu";
+}
+
+TEST_F(FeMenuPicture, TheMainMenuListsFiveOrSevenItemsAndAsksBeforeQuitting)
+{
+    Fe_have_character = 0;
+    Fe_full_list = 0;
+    Main_menu_choice = 0;
+    Fe_mode = 1;
+    run_script("key esc\nwait 1\nkey down\nkey enter\n");
+    fe_main_menu();
+    EXPECT_TRUE(test_logged("Front end: main menu, 5 items"));
+    int menus = 0;
+    for (const std::string &l : Test_log)
+        menus += l.rfind("Menu: ", 0) == 0;
+    EXPECT_EQ(menus, 2) << "a cancel asks the quit question";
+    EXPECT_EQ(Fe_quit, 0) << "answered no";
+    EXPECT_EQ(Main_menu_choice, 0);
+
+    Fe_have_character = 1;
+    script_reset();
+    script("key down\nkey down\nkey down\nkey enter\n");
+    fe_main_menu();
+    EXPECT_TRUE(test_logged("Front end: main menu, 7 items, Save Game, Return to Game"));
+    EXPECT_EQ(Fe_mode, 4) << "Return to Game goes to the town";
+    EXPECT_EQ(Main_menu_choice, 3);
+    EXPECT_EQ(Menu_backdrop, nullptr);
+    Fe_have_character = 0;
+    Fe_mode = 1;
 }
