@@ -137,7 +137,7 @@ void fe_frame_end(void)
     }
     Fe_frame_count++;
     // A -frames limit counts the front end's frames too and ends it as a quit.
-    if (zol_frame_done())
+    if (zol_fe_frame_done())
         Fe_quit = 1;
     if (!scripted)
         plat_sleep_ms(8);
