@@ -34,7 +34,7 @@ struct menu_run {
     int line_h, font_h;
     int col_w;
     int bx, by, bw, bh;
-    int uy[512];        // unscrolled y of each item (the first 512)
+    int uy[FE_MENU_MAX]; // unscrolled y of each item
     bool scrolls;
     int band_top, limit;
     int first;          // first visible item
@@ -143,8 +143,7 @@ void layout(menu_run &m)
         fe_menu_item &it = m.items[i];
         it.x = m.bx + (m.bw - m.col_w) / 2;
         it.y = y;
-        if (i < 512)
-            m.uy[i] = y;
+        m.uy[i] = y;
         y += it.height;
     }
     m.limit = m.by + m.bh - 25;
@@ -154,7 +153,7 @@ void layout(menu_run &m)
 
 int uy(const menu_run &m, int i)
 {
-    return i < 512 ? m.uy[i] : m.items[i].y;
+    return m.uy[i];
 }
 
 // The items a..b fit in the band.
@@ -537,10 +536,11 @@ int last_selectable(const menu_run &m)
 
 int fe_menu(const char *title, const char *subtitle, fe_menu_item *items, int count, int start, int box)
 {
-    static menu_run m;
+    // A menu opened from a menu's callback has its own state.
+    menu_run m;
     std::memset(&m, 0, sizeof m);
     m.items = items;
-    m.n = count > 0 ? count : 0;
+    m.n = count > 0 ? (count < FE_MENU_MAX ? count : FE_MENU_MAX) : 0;
     m.box = box;
     fe_sequence *pointer = fe_seq_get(0);
     m.last_mx = Fe_mx;

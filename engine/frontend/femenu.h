@@ -30,6 +30,9 @@ struct fe_menu_item {
     int x, y, width, height;  // placed by the layout
 };
 
+// Items a menu takes (more are not shown).
+constexpr int FE_MENU_MAX = 512;
+
 // >= 1 at the start of a menu: the column width; every menu sets it back to -1.
 extern int Menu_width;
 // Draws the picture behind the menu each frame (null none).
