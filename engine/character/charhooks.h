@@ -23,5 +23,8 @@ struct char_ui_hooks {
     int (*action_down)(int action);
     // The colour of the next message (-1 the default).
     void (*next_message_color)(int colour);
+    // A save into or a load from slot n at the next game frame.
+    void (*test_save)(int slot);
+    void (*test_load)(int slot);
 };
 extern char_ui_hooks Char_ui;

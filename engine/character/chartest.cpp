@@ -659,8 +659,16 @@ void c_mode(const test_args &a)
     if (Char_ui.select_mode)
         Char_ui.select_mode(a.A());
 }
-void c_save(const test_args &a) { zolfe_test_save(a.A()); }
-void c_load(const test_args &a) { zolfe_test_load(a.A()); }
+void c_save(const test_args &a)
+{
+    if (Char_ui.test_save)
+        Char_ui.test_save(a.A());
+}
+void c_load(const test_args &a)
+{
+    if (Char_ui.test_load)
+        Char_ui.test_load(a.A());
+}
 
 // ---- Scripts and quests ----
 void c_gflag(const test_args &a) { zol_script_set_gflag(a.A(), a.count > 1 ? a.B() : 1); }

@@ -16,7 +16,6 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/spells/spellquery.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
@@ -328,7 +327,7 @@ int zol_player_death_frame(void)
         gr_palette_fade_out(gr_palette, DEATH_FADE_STEPS, 0);
         snd_music_play(DEATH_MUSIC, 0, 100);
         Player_death_time = GameTime;
-        if (zol_hook_player_death_screen()) {
+        if (Game_flow.death_screen && Game_flow.death_screen()) {
             zol_obj_log("player: the front end has the death screen");
             Player_death_stage = DEATH_SCREEN;
         } else {

@@ -10,6 +10,8 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"

@@ -12,6 +12,8 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/script.h"
 #include "engine/game/config.h"
@@ -274,7 +276,7 @@ void fe_graphics_menu(void)
         Fe_gfx[r].value = *g.setting;
         Fe_gfx[r].minimum = g.min;
         Fe_gfx[r].maximum = g.max;
-        Fe_gfx[r].value_names = g.names;
+        Fe_gfx[r].names = g.names;
         Fe_gfx[r].changed = fe_gfx_changed;
     }
     Fe_gfx[GFX_ROWS] = fe_menu_item{};

@@ -10,6 +10,8 @@
 #include "engine/character/character.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charsave.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"

@@ -28,7 +28,7 @@ int Script_pos;
 int Script_wait;
 int Script_btn;
 int Script_rbtn;
-int Fe_mx, Fe_my;
+int Fe_mx = 320, Fe_my = 240;
 int Script_moved;
 char Script_text[SCRIPT_TEXT_MAX + 1];
 int Script_text_pos;
@@ -450,7 +450,8 @@ void script_reset(void)
     script_close();
     Loaded = 0;
     Script_wait = Script_btn = Script_rbtn = Script_moved = 0;
-    Fe_mx = Fe_my = 0;
+    Fe_mx = 320;
+    Fe_my = 240;
     Script_text[0] = 0;
     Script_text_pos = 0;
     Script_utf8[0] = 0;

@@ -16,6 +16,8 @@
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/bmread.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/script.h"
@@ -66,8 +68,8 @@ void fe_save_game(void)
     for (int n = 0; n < SLOTS; n++) {
         items[n].type = 5;
         items[n].label = "";
-        items[n].buffer = lines[n];
-        items[n].buffer_length = 19;
+        items[n].text = lines[n];
+        items[n].text_len = 19;
     }
     int choice = fe_menu(nullptr, engine_text(796), items, SLOTS, 0, 1);
     if (choice < 0 || choice >= SLOTS || Fe_quit)

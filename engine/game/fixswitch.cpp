@@ -20,6 +20,7 @@
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/tblrpg.h"
+#include "engine/frontend/feentry.h"
 #include "engine/render/faces.h"
 #include "engine/saves/levelfile.h"
 #include "engine/sound/digi.h"
@@ -42,6 +43,7 @@
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
 #define CHR(sw) {#sw, &sw, 1, "-origchar", {}}
 #define CMB(sw) {#sw, &sw, 1, "-origcombat", {}}
+#define FE(sw) {#sw, &sw, 1, "-origfe", {}}
 
 const fix_switch Fix_switches[] = {
     // The role-playing object layer: "-origobj" clears them all.
@@ -211,11 +213,27 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
     // The movies: the flame and credits movies ignore input for 1.5 s.
     {"Zol_fix_movie_skip", &Zol_fix_movie_skip, 1, "-origmovieskip", {}},
+    // The front end, its character creation and its market: "-origfe".
+    FE(Zol_fix_save_open_text),
+    FE(Zol_fix_chargen_abort),
+    FE(Zol_fix_escape_load_harbrimor),
+    FE(Zol_fix_market_sell_count),
+    FE(Zol_fix_market_charisma),
+    FE(Zol_market_freedom),
+    FE(Zol_fix_market_buy_stock),
+    FE(Zol_fix_market_charges),
+    FE(Zol_market_row),
+    FE(Zol_fix_market_spell_line),
+    FE(Zol_fix_market_reward),
+    FE(Zol_fix_creation_luck),
+    FE(Zol_fix_chargen_percentile),
+    FE(Zol_fix_start_spells),
 };
 
 #undef OBJ
 #undef CHR
 #undef CMB
+#undef FE
 
 const int N_fix_switches = sizeof Fix_switches / sizeof Fix_switches[0];
 

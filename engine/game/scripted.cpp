@@ -16,7 +16,8 @@ int Zol_frames_done;
 
 static int Frame_limit = -1;  // -1 until the first call
 static int Death_frame = -1;  // -1 until first needed
-static int Frame_counter;
+static int Frame_counter;       // game and front-end frames
+static int Game_frame_counter;  // game frames
 
 // The number after the option, or 0 when the option or its value is absent.
 static int frame_option(const char *option)
@@ -25,7 +26,7 @@ static int frame_option(const char *option)
     return a && a + 1 < Num_args && Args[a + 1] ? std::atoi(Args[a + 1]) : 0;
 }
 
-int zol_frame_done(void)
+static void read_limit(void)
 {
     if (Frame_limit < 0) {
         Frame_limit = frame_option("-frames");
@@ -33,7 +34,23 @@ int zol_frame_done(void)
             Frame_limit = 0;
         zol_soak_init();
     }
+}
+
+static int limit_reached(void);
+
+int zol_fe_frame_done(void)
+{
+    read_limit();
     Frame_counter++;
+    zollog_frame(Frame_counter);
+    return limit_reached();
+}
+
+int zol_frame_done(void)
+{
+    read_limit();
+    Frame_counter++;
+    Game_frame_counter++;
     zollog_frame(Frame_counter);
     zol_soak_frame();
     if (Death_frame < 0) {
@@ -41,8 +58,13 @@ int zol_frame_done(void)
         if (Death_frame < 0)
             Death_frame = 0;
     }
-    if (Death_frame > 0 && Death_frame == Frame_counter && ConsoleObject && ConsoleObject->type == OBJ_PLAYER)
+    if (Death_frame > 0 && Death_frame == Game_frame_counter && ConsoleObject && ConsoleObject->type == OBJ_PLAYER)
         zol_damage_player(ConsoleObject, nullptr, 10000 * 0x10000);
+    return limit_reached();
+}
+
+static int limit_reached(void)
+{
     if (Frame_limit <= 0 || Frame_counter < Frame_limit)
         return 0;
     Zol_frames_done = 1;
@@ -63,5 +85,6 @@ void zol_frame_done_reset(void)
     Frame_limit = -1;
     Death_frame = -1;
     Frame_counter = 0;
+    Game_frame_counter = 0;
     Zol_frames_done = 0;
 }

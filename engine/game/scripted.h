@@ -10,5 +10,8 @@ extern int Zol_frames_done;
 
 // 1 when the run must end, else 0.
 int zol_frame_done(void);
+// The same after a front-end frame: it counts toward the -frames limit,
+// while the soak test and -testdeath stay on game frames.
+int zol_fe_frame_done(void);
 // Forgets the options read and the frame count (tests).
 void zol_frame_done_reset(void);

@@ -6,6 +6,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/charhooks.h"
+#include "engine/frontend/feentry.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/display.h"
@@ -113,6 +114,7 @@ static void bind_play_hooks(void)
         .slew_frame = slew_frame,
         .slew_stop = slew_stop,
         .slew_reset_orient = slew_reset_orient,
+        .death_screen = zol_hook_player_death_screen,
     };
     Gauge_hooks = gauge_hooks{.add_points = add_points_to_score, .laser_weapon_changed = update_laser_weapon_info};
 }
@@ -150,6 +152,8 @@ static void bind_char_hooks(void)
         .select_mode = zol_display_select_mode,
         .action_down = zol_action_down,
         .next_message_color = zol_display_next_message_color,
+        .test_save = zolfe_test_save,
+        .test_load = zolfe_test_load,
     };
 }
 

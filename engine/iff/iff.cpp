@@ -24,6 +24,7 @@ static constexpr int32_t SIG_CMAP = iff_sig("CMAP");
 static constexpr int32_t SIG_BODY = iff_sig("BODY");
 static constexpr int32_t SIG_ANHD = iff_sig("ANHD");
 static constexpr int32_t SIG_DLTA = iff_sig("DLTA");
+static constexpr int32_t SIG_GRAB = iff_sig("GRAB");
 
 enum { MASK_NONE = 0, MASK_PLANE = 1, MASK_TRANSPARENT = 2 };
 enum { CMP_NONE = 0, CMP_BYTERUN1 = 1 };
@@ -491,4 +492,158 @@ const char *iff_errormsg(int code)
     if (code < 0 || code >= (int)(sizeof texts / sizeof texts[0]))
         return "";
     return texts[code];
+}
+
+// ---------------------------------------------------------------- animations
+
+// ByteRun1 (PackBits) into out until it is full or the data end.
+static void anim_byterun1(iff_cursor c, int64_t end, uint8_t *out, int64_t out_size)
+{
+    int64_t o = 0;
+    while (o < out_size && c.pos < end) {
+        int n = iff_get_byte(c);
+        if (n < 0)
+            break;
+        if (n < 128) {
+            for (int k = 0; k <= n && o < out_size && c.pos < end; k++)
+                out[o++] = (uint8_t)iff_get_byte(c);
+        } else if (n > 128) {
+            if (c.pos >= end)
+                break;
+            int v = iff_get_byte(c);
+            for (int k = 0; k < 257 - n && o < out_size; k++)
+                out[o++] = (uint8_t)v;
+        }
+    }
+}
+
+// Row changes: per row an operation count, then runs (0, count, value),
+// literals (1..128 bytes) and skips (129..255: d - 128 pixels). Pixels at
+// or beyond the width are not written; the rows stop at the height.
+static void anim_delta(iff_cursor c, int64_t end, bitmap *bm)
+{
+    c.pos += 4;
+    for (int y = 0; y < bm->bm_h && c.pos < end; y++) {
+        uint8_t *row = bm->bm_data + (size_t)y * bm->bm_rowsize;
+        int ops = iff_get_byte(c);
+        int64_t x = 0;
+        for (int o = 0; o < ops; o++) {
+            if (c.pos >= end)
+                return;
+            int d = iff_get_byte(c);
+            if (d == 0) {
+                if (end - c.pos < 2)
+                    return;
+                int n = iff_get_byte(c), v = iff_get_byte(c);
+                for (int k = 0; k < n; k++, x++)
+                    if (x < bm->bm_w)
+                        row[x] = (uint8_t)v;
+            } else if (d <= 128) {
+                for (int k = 0; k < d; k++, x++) {
+                    if (c.pos >= end)
+                        return;
+                    int v = iff_get_byte(c);
+                    if (x < bm->bm_w)
+                        row[x] = (uint8_t)v;
+                }
+            } else {
+                x += d - 128;
+            }
+        }
+    }
+}
+
+int iff_read_anim(const uint8_t *data, int32_t size, iff_anim *anim)
+{
+    std::memset(anim, 0, sizeof *anim);
+    anim->transparent = -1;
+    iff_cursor c = {data, 0, data && size > 0 ? size : 0};
+    if (c.size <= 11 || iff_get_long(c) != SIG_FORM)
+        return 0;
+    c.pos = 8;
+    if (iff_get_long(c) != SIG_ANIM)
+        return 0;
+    int compression = 0;
+    int64_t pos = 12;
+    while (c.size - pos >= 12) {
+        c.pos = pos;
+        if (iff_get_long(c) != SIG_FORM)
+            break;
+        int64_t form_end = pos + 8 + (uint32_t)iff_get_long(c);
+        if (form_end > c.size)
+            form_end = c.size;
+        int64_t cp = pos + 12;
+        bool refused = false;
+        while (cp + 8 <= form_end) {
+            c.pos = cp;
+            int32_t id = iff_get_long(c);
+            int64_t len = (uint32_t)iff_get_long(c);
+            int64_t start = c.pos;
+            int64_t end = start + len < form_end ? start + len : form_end;
+            iff_cursor d = {data, start, end};
+            if (id == SIG_BMHD && end - start >= 14) {
+                uint32_t w = (uint32_t)iff_get_word(d), h = (uint32_t)iff_get_word(d);
+                if (w > IFF_ANIM_MAX_W || h > IFF_ANIM_MAX_H) {
+                    refused = true;
+                    break;
+                }
+                anim->width = w;
+                anim->height = h;
+                d.pos = start + 9;
+                int masking = iff_get_byte(d);
+                compression = iff_get_byte(d);
+                d.pos = start + 12;
+                int tc = iff_get_word(d);
+                if (masking == MASK_TRANSPARENT)
+                    anim->transparent = tc & 0xff;
+            } else if (id == SIG_GRAB && end - start >= 4) {
+                anim->grab_x = (uint32_t)iff_get_word(d);
+                anim->grab_y = (uint32_t)iff_get_word(d);
+            } else if (id == SIG_BODY && anim->count == 0 && anim->width && anim->height) {
+                int w = (int)anim->width, h = (int)anim->height;
+                int64_t padded = (w + 1) & ~1;
+                int64_t buf_size = padded * h;
+                uint8_t *buf = (uint8_t *)d_malloc((size_t)buf_size);
+                bitmap *bm = buf ? gr_create_bitmap(w, h) : nullptr;
+                if (bm) {
+                    std::memset(buf, 0, (size_t)buf_size);
+                    if (compression == CMP_BYTERUN1)
+                        anim_byterun1(d, end, buf, buf_size);
+                    else
+                        std::memcpy(buf, data + start, (size_t)(end - start < buf_size ? end - start : buf_size));
+                    for (int y = 0; y < h; y++)
+                        std::memcpy(bm->bm_data + (size_t)y * bm->bm_rowsize, buf + (size_t)(y * padded), (size_t)w);
+                    anim->frames[anim->count++] = bm;
+                }
+                if (buf)
+                    mem_free(buf);
+            } else if (id == SIG_DLTA && anim->count > 0 && anim->count < IFF_ANIM_FRAMES && anim->width &&
+                       anim->height) {
+                const bitmap *prev = anim->frames[anim->count - 1];
+                int w = (int)anim->width, h = (int)anim->height;
+                bitmap *bm = gr_create_bitmap(w, h);
+                if (bm) {
+                    std::memset(bm->bm_data, 0, (size_t)bm->bm_rowsize * h);
+                    int cw = prev->bm_w < w ? prev->bm_w : w, ch = prev->bm_h < h ? prev->bm_h : h;
+                    for (int y = 0; y < ch; y++)
+                        std::memcpy(bm->bm_data + (size_t)y * bm->bm_rowsize,
+                                    prev->bm_data + (size_t)y * prev->bm_rowsize, (size_t)cw);
+                    anim_delta(d, end, bm);
+                    anim->frames[anim->count++] = bm;
+                }
+            }
+            cp = start + iff_even(len);
+        }
+        if (refused)
+            break;
+        pos = form_end + (form_end & 1);
+    }
+    return 1;
+}
+
+void iff_anim_free(iff_anim *anim)
+{
+    for (int i = 0; i < anim->count; i++)
+        gr_free_bitmap(anim->frames[i]);
+    anim->count = 0;
 }

@@ -44,3 +44,28 @@ int iff_read_bitmap_from_memory(const uint8_t *data, int32_t size, bitmap *bm, i
                                 palette *pal);
 // The text of a result code ("" for 12 and unknown codes).
 const char *iff_errormsg(int code);
+
+// ---- Animations of the front end: a FORM ANIM of frame FORMs ----
+// The first frame is a BODY (ByteRun1 or stored rows padded to an even
+// width), each later frame a DLTA of row changes to the frame before it.
+// A BMHD above 640 x 480 is refused before anything is allocated and ends
+// the walk; a later BMHD that changes the size gives delta frames the
+// previous pixels where both sizes overlap and zeros elsewhere.
+constexpr int IFF_ANIM_FRAMES = 64;
+constexpr int IFF_ANIM_MAX_W = 640;
+constexpr int IFF_ANIM_MAX_H = 480;
+
+struct iff_anim {
+    int count;                         // frames decoded
+    uint32_t width, height;            // of the last BMHD
+    uint32_t grab_x, grab_y;           // hot spot
+    int transparent;                   // -1 none (masking other than 2)
+    bitmap *frames[IFF_ANIM_FRAMES];   // new bitmaps (gr_free_bitmap)
+};
+
+// Reads an animation from memory into anim. 1 when the data are a FORM
+// ANIM longer than 11 bytes (its frames may still be none), else 0 and
+// nothing allocated.
+int iff_read_anim(const uint8_t *data, int32_t size, iff_anim *anim);
+// Frees the frames of an animation.
+void iff_anim_free(iff_anim *anim);

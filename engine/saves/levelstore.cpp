@@ -14,6 +14,8 @@
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/objbody.h"
 #include "engine/data/bmread.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/safewrite.h"
 #include "engine/gameplay/wall.h"

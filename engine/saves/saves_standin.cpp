@@ -110,3 +110,5 @@ int zol_mission_read_save(const uint8_t *record, int size)
         Script_gflags[n] = (uint8_t)((record[6848 + (n - 1) / 8] >> ((n - 1) % 8)) & 1);
     return 1;
 }
+void zol_mission_check(int n) { call_tracef("zol_mission_check", "%d", n); }
+void zol_mission_new_character(void) { call_trace("zol_mission_new_character"); }

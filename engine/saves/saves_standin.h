@@ -91,3 +91,10 @@ void zol_desc_reset(void);
 void zol_mission_write_save(uint8_t *record);
 // Needs the first 6880 bytes: 0 when the record is shorter.
 int zol_mission_read_save(const uint8_t *record, int size);
+
+// ---- What the front end asks of the missions (they replace these; each
+// reports to the call record) ----
+// The archmage's mission check of ZOL.WRP command n (1..19).
+void zol_mission_check(int n);
+// A new character: the missions cleared.
+void zol_mission_new_character(void);

@@ -17,6 +17,8 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"

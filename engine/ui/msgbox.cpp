@@ -15,7 +15,6 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"

@@ -23,7 +23,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"
@@ -39,6 +38,7 @@
 static const char NM_SRC[] = "engine/main/newmenu";
 
 const char *Newmenu_allowed_chars;
+int Zol_fe_original_input;
 int Nm_ptr_depth;
 static int Nm_ptr_was_relative;
 static int Nm_ptr_x, Nm_ptr_y;

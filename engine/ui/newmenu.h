@@ -70,6 +70,9 @@ int nm_pointer_held(void);
 // 0 byte, NULL for the default.
 int nm_char_allowed(const char *allowed, int c);
 extern const char *Newmenu_allowed_chars;
+// 1 (-feoriginput): the 1.3 release's hover and click handling of the
+// menus and the front end (the pointer left to the front end).
+extern int Zol_fe_original_input;
 
 // The menu background into a box given by its corners; a rectangle of it
 // back to the current canvas; a picture file centred on a black screen.

@@ -60,6 +60,8 @@ struct game_flow_hooks {
     int (*slew_frame)(int dont_move);
     int (*slew_stop)(void);
     void (*slew_reset_orient)(void);
+    // The player's death screen: 1 when the front end takes it (null: 0).
+    int (*death_screen)(void);
 };
 extern game_flow_hooks Game_flow;
 

@@ -491,11 +491,11 @@ TEST_F(Town, ThePlayerHitsTheKoboldUntilItDies)
     EXPECT_EQ(Ail[1].is_corpse, 1);
 }
 
-// The death test of a level run: the player dies and the level starts again.
-// At 4 fixed frames a second the player killed in frame 5 waits 3 s and
-// the restart 4 s more: the level starts again near frame 33, so 45 frames
-// hold it with room to spare.
-TEST(TownRun, DeathTestStartsTheLevelAgain)
+// The death test of a level run: the player dies and, after the death
+// wait, the front end (which started the game) takes the death screen; the
+// bounded run then ends. At 4 fixed frames a second the player killed in
+// frame 5 waits 3 s (near frame 17), so 45 frames hold it with room to spare.
+TEST(TownRun, DeathTestHandsTheDeathScreenToTheFrontEnd)
 {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tarven-townrun-death-" + std::to_string(::getpid()));
@@ -514,10 +514,11 @@ TEST(TownRun, DeathTestStartsTheLevelAgain)
         return std::find_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(p, 0) == 0; });
     };
     auto dies = at("player: dies, killed by");
-    auto again = at("player: the level starts again");
+    auto screen = at("player: the front end has the death screen");
     ASSERT_NE(dies, m.end());
-    ASSERT_NE(again, m.end());
-    EXPECT_LT(dies - m.begin(), again - m.begin());
+    ASSERT_NE(screen, m.end());
+    EXPECT_LT(dies - m.begin(), screen - m.begin());
+    EXPECT_EQ(at("player: the level starts again"), m.end());
     fs::remove_all(dir);
 }
 

@@ -14,6 +14,8 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/frontend/escmenu.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"

@@ -14,6 +14,8 @@
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/slots.h"
@@ -274,6 +276,8 @@ TEST_F(SaveRecord, TheFrontEndLoadScreenWithNoSavesSays797)
 {
     const char *keep = Text_string[797];
     Text_string[797] = "No saved games";
+    Fe_menu_answers[0] = 0; // the message's OK
+    Fe_menu_answer_count = 1;
     EXPECT_EQ(fe_load_game(0), 0);
     Text_string[797] = keep;
     EXPECT_TRUE(called("fe_menu |No saved games|0|1|")) << testing::PrintToString(calls);

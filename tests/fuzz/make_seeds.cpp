@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target, "<out>/<target>/<name>",
 // from the test data writers and the fixture data set.
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -753,6 +754,32 @@ static void febgnd_seeds(void)
     seed("febgnd", "cut", cut);
 }
 
+// The front end's pairs as the fixture holds them, and cut short.
+static void fe_pair_seeds(void)
+{
+    const std::string fixture = TARVEN_FIXTURE_DIR "/data/";
+    for (const char *name : {"FETXTE", "FESEQ", "FESTREAM", "WERDZ"}) {
+        std::vector<uint8_t> jrg = read_file(fixture + name + ".JRG"), dat = read_file(fixture + name + ".DAT");
+        ByteWriter w;
+        w.u32((uint32_t)jrg.size()).bytes(jrg).bytes(dat);
+        std::string target = name;
+        for (char &c : target)
+            c = (char)std::tolower((unsigned char)c);
+        seed(target, "fixture", w.b);
+        std::vector<uint8_t> cut = w.b;
+        cut.resize(cut.size() / 2);
+        seed(target, "cut", cut);
+    }
+    seed("zqhof", "fixture", read_file(fixture + "ZQHOF.TXT"));
+    seed("zqhof", "mixed", std::string("Ann\r\nBen\n\nCid\rDee"));
+    seed("fetxtmap", "installed", read_file(TARVEN_SOURCE_DIR "/engine/frontend/fetxtmap.txt"));
+    std::string table;
+    for (int i = 0; i < 256; i++)
+        table += "0123456789abcdef"[(i * 7 % 256) >> 4] + std::string(1, "0123456789abcdef"[(i * 7) & 15]) + " ";
+    seed("fetxtmap", "table", table);
+    seed("fetxtmap", "stored", read_file(fixture + "FETXTE.DAT"));
+}
+
 static void brain_seeds(void)
 {
     std::vector<uint8_t> full(80000, 0);
@@ -894,6 +921,7 @@ int main(int argc, char **argv)
     demo_seeds();
     scores_seeds();
     febgnd_seeds();
+    fe_pair_seeds();
     palette_seeds();
     exitdata_seeds();
     terrain_seeds();

@@ -24,6 +24,8 @@
 #include "engine/base/zollog.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/fixswitch.h"
 #include "engine/game/game.h"

@@ -13,6 +13,8 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
 #include "engine/data/bmread.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/safewrite.h"
 #include "engine/saves/levelfile.h"

@@ -26,7 +26,7 @@ TEST(ToolsInstall, InstalledProgramsRunFromThePrefix)
     ASSERT_EQ(tools_run(std::string("\"") + TARVEN_CMAKE + "\" --install " + TARVEN_BIN_DIR + " --prefix " + dir +
                         " >/dev/null"),
               0);
-    for (const char *f : {"tarven", "tarven-import", "tarven-content", "cheatkeys.txt", "patch13.txt",
+    for (const char *f : {"tarven", "tarven-import", "tarven-content", "cheatkeys.txt", "fetxtmap.txt", "patch13.txt",
                           "lib/libSDL3.so.0"})
         EXPECT_TRUE(exists(dir + "/" + f)) << f;
 

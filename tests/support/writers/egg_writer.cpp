@@ -410,6 +410,9 @@ EggWriter egg_fixture_archive(void)
             barrel[(size_t)(y * 64 + x)] = (uint8_t)(y % 21 < 3 ? 172 : (x / 8) & 1 ? 120 : 84);
     egg.bitmap("barrel01", 64, 64, barrel, true);
     egg.bitmap("hmc01", 16, 8, small);
+    // A front-end button corner: its presence tells the front end that the
+    // inn's tables are loaded.
+    egg.bitmap("btn1ulc", 16, 8, small, false, 1);
     for (int f = 0; f < 3; f++) {
         egg.bitmap("lava", 64, 64, lava, true);
         egg.bitmaps.back().dflags = (uint8_t)(0x40 | f);

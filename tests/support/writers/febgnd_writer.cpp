@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/support/writers/bytes.h"
+#include "tests/support/writers/frontend_writers.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/lang_writers.h"
 
@@ -245,7 +246,7 @@ pic pointer(int size)
 
 int fixture_febgnd_count(void)
 {
-    return 155;
+    return 194;
 }
 
 void write_fixture_febgnd(const std::string &data_dir)
@@ -271,6 +272,7 @@ void write_fixture_febgnd(const std::string &data_dir)
     }
     pics[153] = picture(pointer(31));
     pics[154] = picture(pointer(15));
+    fixture_frontend_pictures(pics);
     febgnd_write(data_dir, pics);
 
     uint8_t pal[768], fade[34 * 256];

@@ -61,6 +61,9 @@ static const struct {
     {561, "Jump"}, {562, "Immersive"}, {563, "Inventory"}, {564, "Statistics"}, {565, "Infravision"},
     {776, "Put away"}, {777, "Turn undead"}, {778, "Move silently"}, {779, "Search"}, {780, "Open locks"},
     {816, "or"}, {961, "Rest"},
+    // The front end's main menu, its quit question and the inn's portal.
+    {195, "Leave the game?"}, {436, "Save game"}, {782, "Return to Harbrimor"}, {795, "Go up to Harbrimor?"},
+    {963, "The main menu"}, {964, "A fixture of the TARVEN-ZOL tests"},
     // The texts the game shows in its HUD, pages, boxes and menus.
     {464, "Button 1"}, {465, "Button 2"}, {466, "Button 3"}, {467, "Button 4"}, {468, "Trigger"},
     {469, "Hat up"}, {470, "Hat down"}, {471, "Hat left"}, {472, "Hat right"}, {476, "Pad up"}, {477, "Pad down"},

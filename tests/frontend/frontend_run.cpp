@@ -1,0 +1,109 @@
+// The front end in game runs on the fixture: the title, the main menu, the
+// hall of fame and the quit question driven by the fixture's own script,
+// their pictures against the checked-in ones, the menu choices that lead
+// to screens of later work, the road into the dungeon and back, and the
+// -frames limit counting front-end frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/setups/game_run.h"
+#include "tests/support/setups/run_log.h"
+#include "tests/support/writers/picture.h"
+
+namespace {
+
+const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
+
+struct FrontRun {
+    GameResult r;
+    std::string log;
+};
+
+FrontRun run_front(const GameDir &t, const std::string &script_path, std::vector<std::string> extra = {})
+{
+    std::filesystem::create_directories(t.dir / "user");
+    std::vector<std::string> args = {"-datadir", Fixture_data, "-userdir", (t.dir / "user").string(), "-notitles"};
+    if (!script_path.empty())
+        args.insert(args.end(), {"-fescript", script_path});
+    args.insert(args.end(), extra.begin(), extra.end());
+    FrontRun f;
+    f.r = run_game_in(t.dir, args, {{"TARVEN_NO_GL", "1"}});
+    f.log = read_text(find_log((t.dir / "user" / "logs").string()));
+    return f;
+}
+
+TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
+{
+    GameDir t("tarven-fe-mainmenu");
+    FrontRun f = run_front(t, Fixture_data + "/fe-mainmenu.txt");
+    ASSERT_EQ(f.r.status, 0) << f.r.out << f.r.err;
+    EXPECT_NE(f.log.find("Front end: main menu, 5 items\n"), std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Menu: \"The main menu\": box "), std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Menu: \"Leave the game?\": box "), std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Front end: main menu picture scroll2.pcx (FEBGND 17, 360 x 440)"), std::string::npos);
+    EXPECT_NE(f.log.find("Session end: normal exit"), std::string::npos);
+    for (const char *shot : {"fe-title.ppm", "fe-mainmenu.ppm", "fe-halloffame.ppm", "fe-quit.ppm"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_NE(f.r.out.find(std::string("Wrote ") + shot + " (front end frame "), std::string::npos) << f.r.out;
+        picture_check(read_file((t.dir / "cwd" / shot).string()), shot, "frontend");
+    }
+}
+
+// The choices of the five-item menu reach their screens and come back to
+// the main menu: the load screen with no saves says so, Options opens and
+// Escape leaves it.
+TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
+{
+    const struct {
+        const char *keys;
+        const char *reached;
+    } cases[] = {
+        {"key enter\nwait 5\nkey esc\n", "Menu: \"Engine text 797\""},
+        {"key down\nkey down\nkey enter\nwait 5\nkey esc\n", "Menu: \"Options\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reached);
+        GameDir t("tarven-fe-choice");
+        std::ofstream(t.dir / "cwd" / "s.txt") << "wait 70\n" << c.keys << "wait 5\nkey esc\nwait 3\nkey enter\nwait 5\n";
+        FrontRun f = run_front(t, "s.txt");
+        EXPECT_EQ(f.r.status, 0) << f.r.err;
+        size_t at = f.log.find(c.reached);
+        ASSERT_NE(at, std::string::npos) << f.log;
+        EXPECT_NE(f.log.find("Front end: main menu, 5 items", at), std::string::npos) << "no main menu after it";
+    }
+}
+
+// New game goes through the town into the inn level; the ESC menu's Abort
+// Game there comes back to the main menu, whose quit ends the program.
+TEST(FrontEndRun, NewGameReachesTheInnAndAbortReturnsToTheMainMenu)
+{
+    GameDir t("tarven-fe-play");
+    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 40\nkey esc\nwait 10\n"
+                                              "key up\nwait 2\nkey enter\nwait 5\nkey enter\nwait 10\nkey esc\n"
+                                              "wait 3\nkey enter\nwait 5\n";
+    FrontRun f = run_front(t, "s.txt");
+    ASSERT_EQ(f.r.status, 0) << f.r.err;
+    size_t level = f.log.find("Level loaded: GSINN.LVL");
+    ASSERT_NE(level, std::string::npos) << f.log;
+    EXPECT_LT(f.log.find("Front end: fe_harbrimor is not built yet"), level);
+    size_t esc = f.log.find("Menu: \"ESC Menu", level);
+    ASSERT_NE(esc, std::string::npos) << f.log;
+    size_t abort = f.log.find("Menu: \"Abort the game?\"", esc);
+    ASSERT_NE(abort, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Front end: main menu, 5 items", abort), std::string::npos) << f.log;
+}
+
+// -frames counts the title's frames too and ends the front end as a quit.
+TEST(FrontEndRun, AFrameLimitEndsTheFrontEndWithStatusZero)
+{
+    GameDir t("tarven-fe-frames");
+    FrontRun f = run_front(t, "", {"-frames", "30"});
+    EXPECT_EQ(f.r.status, 0) << f.r.err;
+    EXPECT_NE(f.log.find("Session end: normal exit"), std::string::npos) << f.log;
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// Writers of the front end's data and the fixture's front end.
+#include "tests/support/writers/frontend_writers.h"
+
+#include <cmath>
+
+#include "tests/support/writers/acm_writer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/febgnd_writer.h"
+#include "tests/support/writers/gr_writers.h"
+#include "tests/support/writers/iff_writer.h"
+
+uint8_t fetxt_store_byte(uint8_t plain)
+{
+    uint8_t v = (uint8_t)(plain ^ 0x5a);
+    return (uint8_t)((v >> 3) | (v << 5));
+}
+
+void fetxte_write(const std::string &dir, const std::vector<std::string> &texts, uint8_t (*store)(uint8_t))
+{
+    if (!store)
+        store = fetxt_store_byte;
+    ByteWriter jrg, dat;
+    for (const std::string &t : texts) {
+        jrg.u32((uint32_t)dat.size()).u32((uint32_t)t.size() + 1);
+        for (char c : t)
+            dat.u8(store((uint8_t)c));
+        dat.u8(store('!'));
+    }
+    write_file(dir + "/FETXTE.JRG", jrg.b);
+    write_file(dir + "/FETXTE.DAT", dat.b);
+}
+
+void counted_pair_write(const std::string &dir, const std::string &name, const std::vector<std::vector<uint8_t>> &entries,
+                        int declared)
+{
+    ByteWriter jrg, dat;
+    jrg.u32(declared < 0 ? (uint32_t)entries.size() : (uint32_t)declared);
+    for (const auto &e : entries) {
+        jrg.u32((uint32_t)dat.size()).u32((uint32_t)e.size());
+        dat.bytes(e);
+    }
+    write_file(dir + "/" + name + ".JRG", jrg.b);
+    write_file(dir + "/" + name + ".DAT", dat.b);
+}
+
+std::vector<uint8_t> anim_bytes(const std::vector<anim_frame> &frames)
+{
+    std::vector<std::vector<uint8_t>> forms;
+    int w = 0;
+    for (const anim_frame &f : frames) {
+        std::vector<std::vector<uint8_t>> chunks;
+        if (f.w) {
+            w = f.w;
+            chunks.push_back(iff_chunk("BMHD", iff_bmhd(f.w, f.h, 8, f.masking, f.compression, f.transparent)));
+        }
+        if (f.grab_x >= 0) {
+            std::vector<uint8_t> g;
+            iff_put16(g, (uint32_t)f.grab_x);
+            iff_put16(g, (uint32_t)f.grab_y);
+            chunks.push_back(iff_chunk("GRAB", g));
+        }
+        if (!f.body.empty()) {
+            std::vector<uint8_t> body;
+            int pw = (w + 1) & ~1;
+            int h = (int)f.body.size() / (w ? w : 1);
+            for (int y = 0; y < h; y++) {
+                std::vector<uint8_t> row(f.body.begin() + (size_t)y * w, f.body.begin() + (size_t)(y + 1) * w);
+                row.resize((size_t)pw, 0);
+                if (f.compression == 1) {
+                    std::vector<uint8_t> packed = iff_byterun1(row.data(), row.size());
+                    body.insert(body.end(), packed.begin(), packed.end());
+                } else {
+                    body.insert(body.end(), row.begin(), row.end());
+                }
+            }
+            chunks.push_back(iff_chunk("BODY", body));
+        }
+        if (!f.delta.empty()) {
+            std::vector<uint8_t> d = {0, 0, 0, 0};
+            d.insert(d.end(), f.delta.begin(), f.delta.end());
+            chunks.push_back(iff_chunk("DLTA", d));
+        }
+        forms.push_back(iff_form("ILBM", chunks));
+    }
+    // FORM ANIM holding the frame FORMs.
+    std::vector<uint8_t> inner;
+    for (const auto &f : forms)
+        inner.insert(inner.end(), f.begin(), f.end());
+    std::vector<uint8_t> out = {'F', 'O', 'R', 'M'};
+    iff_put32(out, (uint32_t)inner.size() + 4);
+    out.insert(out.end(), {'A', 'N', 'I', 'M'});
+    out.insert(out.end(), inner.begin(), inner.end());
+    return out;
+}
+
+std::vector<uint8_t> anim_delta_rows(const std::vector<uint8_t> &prev, const std::vector<uint8_t> &next, int w, int h)
+{
+    std::vector<uint8_t> out;
+    for (int y = 0; y < h; y++) {
+        std::vector<uint8_t> ops;
+        int count = 0;
+        int x = 0;
+        const uint8_t *p = prev.data() + (size_t)y * w, *n = next.data() + (size_t)y * w;
+        while (x < w) {
+            int same = 0;
+            while (x + same < w && p[x + same] == n[x + same] && same < 127)
+                same++;
+            if (same) {
+                if (x + same >= w)
+                    break;
+                ops.push_back((uint8_t)(128 + same));
+                count++;
+                x += same;
+                continue;
+            }
+            int run = 1;
+            while (x + run < w && n[x + run] == n[x] && run < 255)
+                run++;
+            if (run >= 3) {
+                ops.insert(ops.end(), {0, (uint8_t)run, n[x]});
+                count++;
+                x += run;
+                continue;
+            }
+            int lit = 0;
+            while (x + lit < w && lit < 128 && p[x + lit] != n[x + lit])
+                lit++;
+            ops.push_back((uint8_t)lit);
+            ops.insert(ops.end(), n + x, n + x + lit);
+            count++;
+            x += lit;
+        }
+        out.push_back((uint8_t)count);
+        out.insert(out.end(), ops.begin(), ops.end());
+    }
+    return out;
+}
+
+void festream_write(const std::string &dir, const std::vector<fe_stream_spec> &streams, int declared)
+{
+    ByteWriter jrg, dat;
+    jrg.u32(0).u32(declared < 0 ? (uint32_t)streams.size() : (uint32_t)declared);
+    for (const fe_stream_spec &s : streams) {
+        jrg.i32(s.x).i32(s.y).i32(s.w).i32(s.h).u32(0).u32((uint32_t)s.frames.size());
+        for (const auto &f : s.frames) {
+            jrg.u32((uint32_t)dat.size()).u32((uint32_t)f.size());
+            dat.bytes(f);
+        }
+    }
+    write_file(dir + "/FESTREAM.JRG", jrg.b);
+    write_file(dir + "/FESTREAM.DAT", dat.b);
+}
+
+std::vector<uint8_t> fixture_pointer_anim(void)
+{
+    const int w = 16, h = 16;
+    std::vector<uint8_t> a((size_t)w * h, 255);
+    for (int y = 2; y < h; y++)
+        for (int x = 0; x < w && x <= y - 2; x++)
+            a[(size_t)y * w + x] = (x == 0 || x == y - 2) ? 0 : 255 - 3; // outline black, inside slot 7's colour
+    std::vector<uint8_t> b = a;
+    for (int y = 8; y < 11; y++)
+        for (int x = 1; x < 4; x++)
+            if (b[(size_t)y * w + x] != 255)
+                b[(size_t)y * w + x] = 247;
+    anim_frame f0;
+    f0.w = w;
+    f0.h = h;
+    f0.masking = 2;
+    f0.transparent = 255;
+    f0.grab_x = 0;
+    f0.grab_y = 2;
+    f0.body = a;
+    anim_frame f1;
+    f1.delta = anim_delta_rows(a, b, w, h);
+    return anim_bytes({f0, f1});
+}
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+
+constexpr uint8_t rgb(int r, int g, int b) { return (uint8_t)(r * 36 + g * 6 + b); }
+
+struct canvas8 {
+    int w, h;
+    std::vector<uint8_t> px;
+    canvas8(int w_, int h_, uint8_t fill) : w(w_), h(h_), px((size_t)w_ * h_, fill) {}
+    void rect(int x, int y, int rw, int rh, uint8_t c)
+    {
+        for (int j = y; j < y + rh; j++)
+            for (int i = x; i < x + rw; i++)
+                if (i >= 0 && j >= 0 && i < w && j < h)
+                    px[(size_t)j * w + i] = c;
+    }
+};
+
+febgnd_picture fe_picture(const canvas8 &c)
+{
+    febgnd_picture p;
+    p.width = c.w;
+    p.height = c.h;
+    p.pixels = c.px;
+    p.palette = fe_fixture_palette();
+    return p;
+}
+
+// A screen backdrop: bands of two colours of one hue and a frame.
+canvas8 backdrop(int n)
+{
+    int r = n % 3, g = (n / 3) % 3, b = 1 + n % 2;
+    canvas8 c(640, 480, rgb(r, g, b));
+    for (int y = 0; y < 480; y += 32)
+        c.rect(0, y, 640, 16, rgb(r + 1, g, b));
+    c.rect(0, 0, 640, 4, rgb(5, 4, 1));
+    c.rect(0, 476, 640, 4, rgb(5, 4, 1));
+    c.rect(20 + 10 * n % 200, 40, 24, 24, rgb(5, 5 - n % 5, 0));
+    return c;
+}
+
+} // namespace
+
+std::vector<uint8_t> fe_fixture_palette(void)
+{
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    static const uint8_t Text_colours[9][3] = {
+        {63, 16, 16}, // 247
+        {16, 63, 16}, // 248
+        {24, 24, 63}, // 249
+        {63, 56, 20}, // 250: the cursor item
+        {40, 40, 40}, // 251
+        {63, 32, 0},  // 252: the pointer's inside
+        {50, 50, 50}, // 253
+        {12, 8, 4},   // 254: shadows and other items
+        {63, 63, 63}, // 255
+    };
+    for (int i = 0; i < 9; i++)
+        for (int k = 0; k < 3; k++)
+            pal[(247 + i) * 3 + k] = Text_colours[i][k];
+    // Slot 8 and 10 of screen 0 (132 and 188) stay the test palette's.
+    return std::vector<uint8_t>(pal, pal + 768);
+}
+
+void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
+{
+    auto put = [&](int n, const canvas8 &c) {
+        if ((size_t)n >= pics.size())
+            pics.resize((size_t)n + 1);
+        pics[(size_t)n] = fe_picture(c);
+    };
+    // The screens' backdrops and the menu boxes (0..19, 26).
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 26})
+        put(n, backdrop(n));
+    // The main menu's scroll: a parchment with transparent corners.
+    canvas8 scroll(360, 440, 255);
+    scroll.rect(20, 10, 320, 420, rgb(5, 4, 2));
+    scroll.rect(0, 0, 360, 24, rgb(4, 2, 1));
+    scroll.rect(0, 416, 360, 24, rgb(4, 2, 1));
+    put(17, scroll);
+    canvas8 hof(640, 480, rgb(0, 0, 1));
+    hof.rect(100, 0, 440, 480, rgb(1, 0, 1));
+    put(160, hof);
+    canvas8 death(640, 480, rgb(1, 0, 0));
+    death.rect(220, 140, 200, 200, rgb(3, 0, 0));
+    put(161, death);
+    canvas8 title(640, 480, rgb(0, 0, 2));
+    for (int k = 0; k < 6; k++)
+        title.rect(120 + k * 70, 180, 50, 120, rgb(5 - k % 3, k % 4, 1));
+    put(193, title);
+}
+
+std::vector<std::string> fixture_hof_names(void)
+{
+    std::vector<std::string> names;
+    static const char *const Who[] = {"Aldric the Bold", "Berenwyn", "Corvan Ashlight", "Daela of the Marsh",
+                                      "Edrin Stonehand", "Faelar", "Gwyneth Morrow", "Halvard"};
+    for (int i = 0; i < 24; i++)
+        names.push_back(i % 6 == 5 ? "" : std::string(Who[i % 8]) + (i >= 8 ? " " + std::to_string(i) : ""));
+    return names;
+}
+
+void write_fixture_frontend(const std::string &data_dir)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; i++)
+        texts.push_back("Front end text " + std::to_string(i) + (i % 5 == 0 ? ": ~1Harbrimor~0 awaits." : "."));
+    fetxte_write(data_dir, texts);
+
+    std::vector<uint8_t> spin;
+    {
+        const int w = 24, h = 24;
+        std::vector<uint8_t> prev((size_t)w * h, 255);
+        for (int y = 4; y < 20; y++)
+            for (int x = 4; x < 20; x++)
+                prev[(size_t)y * w + x] = rgb(5, 3, 0);
+        std::vector<anim_frame> frames(1);
+        frames[0].w = w;
+        frames[0].h = h;
+        frames[0].masking = 2;
+        frames[0].transparent = 255;
+        frames[0].body = prev;
+        for (int k = 1; k < 8; k++) {
+            std::vector<uint8_t> next = prev;
+            next[(size_t)(4 + k) * w + 4 + k] = rgb(0, 0, 5);
+            anim_frame f;
+            f.delta = anim_delta_rows(prev, next, w, h);
+            frames.push_back(f);
+            prev = next;
+        }
+        spin = anim_bytes(frames);
+    }
+    counted_pair_write(data_dir, "FESEQ", {fixture_pointer_anim(), spin});
+
+    fe_stream_spec s;
+    s.x = 200;
+    s.y = 150;
+    s.w = 40;
+    s.h = 30;
+    for (int k = 0; k < 10; k++)
+        s.frames.push_back(std::vector<uint8_t>((size_t)s.w * s.h, rgb(k % 6, 5 - k % 6, 2)));
+    festream_write(data_dir, {s});
+
+    std::vector<int16_t> tone(2205);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = (int16_t)(4000 * std::sin((double)i * 0.06));
+    counted_pair_write(data_dir, "WERDZ", {acm_encode(tone, 1, 22050)});
+
+    std::string hof;
+    for (const std::string &n : fixture_hof_names())
+        hof += n + "\r\n";
+    write_file(data_dir + "/ZQHOF.TXT", hof);
+
+    write_file(data_dir + "/fe-mainmenu.txt",
+               std::string("# The fixture's front end: the title, the main menu, the hall of fame and the quit.\n"
+                           "wait 5\n"
+                           "shot fe-title.ppm\n"
+                           "wait 70\n"
+                           "shot fe-mainmenu.ppm\n"
+                           "key down\nkey down\nkey down\n"
+                           "key enter\n"
+                           "wait 20\n"
+                           "shot fe-halloffame.ppm\n"
+                           "key esc\n"
+                           "wait 5\n"
+                           "key esc\n"
+                           "wait 3\n"
+                           "shot fe-quit.ppm\n"
+                           "key enter\n"
+                           "wait 30\n"));
+}
