@@ -25,8 +25,6 @@ int zolstate_loading_picture_shown(void) { return 0; }
 int zol_dlg_view_dim(void) { return 0; }
 
 uint8_t Zol_level_has_state[100];
-int Script_has_say_answer = -1;
-int zol_script_has_say(int) { return Script_has_say_answer; }
 void zol_script_guard_key_setup(int, int) {}
 void zol_script_test_flags(void) {}
 

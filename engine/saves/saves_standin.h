@@ -32,11 +32,6 @@ int zol_dlg_view_dim(void);
 #include <cstdint>
 // Levels with a saved state in the current game (none yet).
 extern uint8_t Zol_level_has_state[100];
-// 1 when the level script holds a say statement, 0 when none, -1 when it
-// cannot be read: Script_has_say_answer for every script (-1, as no
-// scripts are read yet; tests set it).
-int zol_script_has_say(int script);
-extern int Script_has_say_answer;
 // Level-start set-ups of the script module; nothing yet.
 void zol_script_guard_key_setup(int visited, int restore);
 // Global script flag n (1..256; saved with the game by the script module,
