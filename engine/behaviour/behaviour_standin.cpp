@@ -98,3 +98,5 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
 {
     call_tracef("zol_trig_check", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
 }
+const char *zol_dragon_script_text(int, int) { return nullptr; }
+const char *zol_lich_script_text(int, int, const char *) { return nullptr; }

@@ -120,3 +120,7 @@ void zol_dragon_test(int n);
 void zol_phylactery_test(int n);
 // A trigger checked at a segment side by an event kind and an object.
 void zol_trig_check(int segnum, int side, int kind, object *obj);
+// Replacement texts of the level scripts by the dragon and the lich
+// (script, text offset, the script's own text): none yet.
+const char *zol_dragon_script_text(int script, int text);
+const char *zol_lich_script_text(int script, int text, const char *text_of_script);
