@@ -100,3 +100,4 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
 }
 const char *zol_dragon_script_text(int, int) { return nullptr; }
 const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
+int Zol_fix_script_walk = 1;

@@ -124,3 +124,5 @@ void zol_trig_check(int segnum, int side, int kind, object *obj);
 // (script, text offset, the script's own text): none yet.
 const char *zol_dragon_script_text(int script, int text);
 const char *zol_lich_script_text(int script, int text, const char *text_of_script);
+// The scripted walk's repair (the creature AI's switch; 1 yet).
+extern int Zol_fix_script_walk;

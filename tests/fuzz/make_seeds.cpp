@@ -832,6 +832,11 @@ static void script_seeds(void)
     ByteWriter wb;
     wb.u32((uint32_t)bad.qmv.size()).bytes(bad.qmv).bytes(bad.dat);
     seed("scriptfiles", "wrapping-entry", wb.b);
+    ScriptAsm run;
+    run.label(1).say("Well?", {{2, "Gold."}, {3, "Bye."}}).end().label(2).code(191).code(168).num(5);
+    run.code(242).code(140).code(226).code(224).code(129).num(3).code(243).code(190).text("x").code(244).code(197).code(9).num(40).code(249);
+    run.code(238).num(1).code(223).code('~').num(3).end().label(3).code(199).num(2).end();
+    seed("scriptrun", "talk", run.b);
     seed("scriptkey", "plain", script_key_file(k));
     seed("scriptkey", "with-line", script_key_file(k, "Off with you now!"));
 }
