@@ -5,6 +5,7 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
+#include "engine/base/timer.h"
 
 void zol_lich_tables(const char *, int, void (*)(char *)) {}
 void zol_edrick_tables(const char *, int, void (*)(char *)) {}
@@ -101,3 +102,4 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
 const char *zol_dragon_script_text(int, int) { return nullptr; }
 const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
 int Zol_fix_script_walk = 1;
+int zol_trap_clock(void) { return (int)(((int64_t)timer_get_fixed_seconds() * 100) >> 16); }

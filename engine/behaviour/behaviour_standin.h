@@ -126,3 +126,5 @@ const char *zol_dragon_script_text(int script, int text);
 const char *zol_lich_script_text(int script, int text, const char *text_of_script);
 // The scripted walk's repair (the creature AI's switch; 1 yet).
 extern int Zol_fix_script_walk;
+// The traps' clock in hundredths of a second (here the timer's).
+int zol_trap_clock(void);

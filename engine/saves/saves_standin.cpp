@@ -5,13 +5,6 @@
 
 #include "engine/base/calltrace.h"
 
-int zol_script_frame(void)
-{
-    call_trace("zol_script_frame");
-    return 0;
-}
-
-int zol_script_waiting(void) { return 0; }
 int zol_scroll_is_open(void) { return 0; }
 int zol_desc_is_open(void) { return 0; }
 void zol_scroll_frame(void) { call_trace("zol_scroll_frame"); }

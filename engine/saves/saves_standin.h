@@ -5,10 +5,6 @@
 // sequence and the renderer call of them. No script runs and no window
 // opens yet.
 
-// The level scripts of this step; non-zero ends the step.
-int zol_script_frame(void);
-// Non-zero while a level script waits for the player.
-int zol_script_waiting(void);
 // The scroll and description windows: open, one step, drawing.
 int zol_scroll_is_open(void);
 int zol_desc_is_open(void);

@@ -32,6 +32,9 @@ enum {
     SC_PLACE_ITEM = 228,
 };
 
+int Wait_timer;
+int Wait_until;
+
 void zol_script_logf(const char *fmt, ...)
 {
     if (!Zol_script_log)
@@ -475,6 +478,8 @@ int zol_script_exec(script_run *r)
             }
         } else if (c == 236) {
             uint16_t n = zol_script_number(r);
+            Wait_timer = 1;
+            Wait_until = zol_trap_clock() + n;
             zol_script_logf("wait %d", n);
             return 1;
         } else if (c == 238) {
@@ -558,5 +563,6 @@ void zol_script_reset_runs(void)
     N_run = 0;
     Script_runs_active = 0;
     Cur_mode = 0;
+    Wait_timer = 0;
     zol_dlg_close();
 }

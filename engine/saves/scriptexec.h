@@ -8,6 +8,10 @@
 
 struct object;
 
+// A wait statement runs until the trap clock reaches Wait_until.
+extern int Wait_timer;
+extern int Wait_until;
+
 // Starts a run of the object's script; 1 when pushed.
 int zol_script_start(object *obj, int script, uint32_t mode, int transient);
 // 0 ended, 1 waits (SAY or wait), 2 started a nested run.

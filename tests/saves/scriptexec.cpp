@@ -15,6 +15,7 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
+#include "engine/saves/scriptframe.h"
 #include "engine/saves/scriptread.h"
 #include "engine/world/object.h"
 #include "tests/support/guards/scratch.h"
@@ -195,4 +196,26 @@ TEST_F(ScriptExecTest, ACallWithEightRunsActiveIsSkipped)
     EXPECT_EQ(zol_script_continue(), 8) << "the ninth call does nothing and the eighth run waits";
     EXPECT_EQ(::Run[7].obj, 8);
     EXPECT_TRUE(::Run[7].waiting);
+}
+
+TEST_F(ScriptExecTest, TheFrameEndsAWaitOnTheNextStepAndTakesTheReplyChosen)
+{
+    ScriptAsm a;
+    a.label(1).code(236).num(0).say("Pick one.", {{2, "Two"}}).end();
+    a.label(2).code(197).code(4).end();
+    scripts({{8, a.b}});
+    zol_script_frame();
+    Objects[3].zol_flags = 8;
+    ASSERT_EQ(zol_script_start(&Objects[3], 8, SM_TALK, 0), 1);
+    EXPECT_EQ(zol_script_continue(), 1);
+    EXPECT_EQ(Wait_timer, 1) << "a wait of 0 returns once";
+    EXPECT_TRUE(zol_script_waiting());
+    EXPECT_EQ(zol_script_frame(), 1);
+    EXPECT_EQ(Wait_timer, 0);
+    EXPECT_TRUE(Dlg.waiting) << "the SAY after the wait";
+    EXPECT_EQ(zol_script_frame(), 1) << "no reply chosen yet";
+    Dlg.chosen = 1;
+    EXPECT_EQ(zol_script_frame(), 0);
+    EXPECT_FALSE(zol_script_waiting());
+    EXPECT_TRUE(Objects[3].zol_flags & (1u << (SW_FLAG_SHIFT + 4))) << "the reply's label ran";
 }
