@@ -6,6 +6,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 #include "engine/mem/mem.h"
+#include "engine/base/timer.h"
 
 void zol_lich_tables(const char *, int, void (*)(char *)) {}
 void zol_edrick_tables(const char *, int, void (*)(char *)) {}
@@ -139,3 +140,7 @@ void zol_trig_state_rules(int level_index, int restored)
 {
     call_tracef("zol_trig_state_rules", "%d %d", level_index, restored);
 }
+const char *zol_dragon_script_text(int, int) { return nullptr; }
+const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
+int Zol_fix_script_walk = 1;
+int zol_trap_clock(void) { return (int)(((int64_t)timer_get_fixed_seconds() * 100) >> 16); }

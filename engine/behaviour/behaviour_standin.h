@@ -151,3 +151,11 @@ void zol_trig_read_old_tig(const uint8_t *bytes, int length);
 void zol_trig_read_old_tap(const uint8_t *bytes, int length);
 // The level's trigger rules after a restore.
 void zol_trig_state_rules(int level_index, int restored);
+// Replacement texts of the level scripts by the dragon and the lich
+// (script, text offset, the script's own text): none yet.
+const char *zol_dragon_script_text(int script, int text);
+const char *zol_lich_script_text(int script, int text, const char *text_of_script);
+// The scripted walk's repair (the creature AI's switch; 1 yet).
+extern int Zol_fix_script_walk;
+// The traps' clock in hundredths of a second (here the timer's).
+int zol_trap_clock(void);

@@ -26,6 +26,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
@@ -55,7 +56,7 @@ void zol_add_npc(object *obj)
         if (s == 0) {
             hostile = 1;
         } else if (s == 55 || s == 63 || s > 507 || s / 10 == Zol_script_level) {
-            hostile = !(zol_script_has_say(s) != 0 || (obj->zol_flags & ZF_PEACEFUL));
+            hostile = !(zol_npc_script_has_say(s) != 0 || (obj->zol_flags & ZF_PEACEFUL));
         } else {
             obj->zol_flags &= ~ZF_SCRIPT;
             hostile = 1;

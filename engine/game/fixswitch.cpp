@@ -23,6 +23,7 @@
 #include "engine/frontend/feentry.h"
 #include "engine/render/faces.h"
 #include "engine/saves/levelfile.h"
+#include "engine/saves/scriptfile.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
@@ -228,6 +229,20 @@ const fix_switch Fix_switches[] = {
     FE(Zol_fix_creation_luck),
     FE(Zol_fix_chargen_percentile),
     FE(Zol_fix_start_spells),
+    // The level scripts: "-origscript" clears them all.
+    {"Zol_fix_dolk_points", &Zol_fix_dolk_points, 1, "-origscript", {}},
+    {"Zol_fix_script_area_seg", &Zol_fix_script_area_seg, 1, "-origscript", {}},
+    {"Zol_fix_script_abilities", &Zol_fix_script_abilities, 1, "-origscript", {}},
+    {"Zol_fix_script_new_char", &Zol_fix_script_new_char, 1, "-origscript", {}},
+    {"Zol_fix_script_names", &Zol_fix_script_names, 1, "-origscript", {}},
+    {"Zol_fix_script_korvan", &Zol_fix_script_korvan, 1, "-origscript", {}},
+    {"Zol_fix_script_wait", &Zol_fix_script_wait, 1, "-origscript", {}},
+    {"Zol_fix_script_run_mode", &Zol_fix_script_run_mode, 1, "-origscript", {}},
+    {"Zol_fix_script_quorim", &Zol_fix_script_quorim, 1, "-origscript", {}},
+    {"Zol_fix_script_guard_key", &Zol_fix_script_guard_key, 1, "-origscript", {}},
+    {"Zol_fix_script_merrow", &Zol_fix_script_merrow, 1, "-origscript", {}},
+    {"Zol_fix_script_empty_say", &Zol_fix_script_empty_say, 1, "-origscript", {"-origemptysay"}},
+    {"Zol_fix_prison_items", &Zol_fix_prison_items, 1, "-origprison", {}},
 };
 
 #undef OBJ

@@ -15,6 +15,8 @@
 #include "engine/ui/pages.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
+#include "engine/creatures/scriptask.h"
+#include "engine/saves/scriptfile.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblhooks.h"
 #include "engine/data/texmerge.h"
@@ -193,4 +195,5 @@ void game_set_hooks(void)
     bind_ui_hooks();
     bind_char_hooks();
     digi_bind_requests();
+    Script_ask = script_ask{zol_script_has_say, zol_script_sets_hostile};
 }

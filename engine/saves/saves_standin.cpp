@@ -5,13 +5,6 @@
 
 #include "engine/base/calltrace.h"
 
-int zol_script_frame(void)
-{
-    call_trace("zol_script_frame");
-    return 0;
-}
-
-int zol_script_waiting(void) { return 0; }
 int zol_scroll_is_open(void) { return 0; }
 int zol_desc_is_open(void) { return 0; }
 void zol_scroll_frame(void) { call_trace("zol_scroll_frame"); }
@@ -21,8 +14,6 @@ void zol_desc_draw(void) { call_trace("zol_desc_draw"); }
 void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
 int zol_dlg_view_dim(void) { return 0; }
 
-int Script_has_say_answer = -1;
-int zol_script_has_say(int) { return Script_has_say_answer; }
 void zol_script_guard_key_setup(int, int) {}
 void zol_script_test_flags(void) {}
 

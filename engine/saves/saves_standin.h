@@ -5,10 +5,6 @@
 // sequence and the renderer call of them. No script runs and no window
 // opens yet.
 
-// The level scripts of this step; non-zero ends the step.
-int zol_script_frame(void);
-// Non-zero while a level script waits for the player.
-int zol_script_waiting(void);
 // The scroll and description windows: open, one step, drawing.
 int zol_scroll_is_open(void);
 int zol_desc_is_open(void);
@@ -25,11 +21,6 @@ int zol_dlg_view_dim(void);
 // ---- What the object layer's level start asks (the level states and the
 // script interpreter replace these) ----
 #include <cstdint>
-// 1 when the level script holds a say statement, 0 when none, -1 when it
-// cannot be read: Script_has_say_answer for every script (-1, as no
-// scripts are read yet; tests set it).
-int zol_script_has_say(int script);
-extern int Script_has_say_answer;
 // Level-start set-ups of the script module; nothing yet.
 void zol_script_guard_key_setup(int visited, int restore);
 // Global script flag n (1..256; saved with the game by the script module,

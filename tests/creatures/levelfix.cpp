@@ -31,6 +31,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
+#include "tests/support/setups/script_answer.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
 #include "tests/support/writers/fix_levels.h"
@@ -56,7 +57,7 @@ protected:
         objlayer_begin();
         objlayer_model(FIXL_MODEL, 2 * F1_0, 100, F1_0, F1_0);
         objlayer_tables(fix_levels_tables());
-        Script_has_say_answer = -1;
+        script_say_answer(-1);
         GameTime = 9 * F1_0;
     }
     void TearDown() override
@@ -265,7 +266,7 @@ protected:
     void SetUp() override
     {
         gr_palette_make(gr_palette, gr_fade_table);
-        Script_has_say_answer = -1;
+        script_say_answer(-1);
     }
     void TearDown() override
     {

@@ -29,6 +29,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
+#include "tests/support/setups/script_answer.h"
 #include "engine/game/fixswitch.h"
 #include "engine/world/object.h"
 #include "tests/support/setups/args_setup.h"
@@ -45,11 +46,11 @@ protected:
     {
         objlayer_begin();
         objlayer_mine(3);
-        Script_has_say_answer = -1;
+        script_say_answer(-1);
     }
     void TearDown() override
     {
-        Script_has_say_answer = -1;
+        script_say_answer(-1);
         Zol_script_level = 0;
         objlayer_end();
     }
@@ -90,7 +91,7 @@ TEST_F(Setup, HostilityFollowsTheScript)
         int n = (int)(o - Objects);
         o->zol_flags = c.flags;
         o->ctype.ai_info.flags[AI_CUR_STATE] = AIS_ATAK;
-        Script_has_say_answer = c.say;
+        script_say_answer(c.say);
         ail_keep_bits = c.keep;
         zol_add_npc(o);
         EXPECT_EQ(o->zol_flags, c.flags_after) << c.flags << " say " << c.say;

@@ -17,6 +17,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/saves/saves_standin.h"
+#include "tests/support/setups/script_answer.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
 #include "tests/support/guards/log_capture.h"
@@ -30,7 +31,7 @@ protected:
         objlayer_begin();
         objlayer_mine(3);
         Zol_script_level = 5;
-        Script_has_say_answer = -1;
+        script_say_answer(-1);
     }
     void TearDown() override
     {

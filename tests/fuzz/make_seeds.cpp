@@ -41,6 +41,7 @@
 #include "tests/support/writers/polymodel_writer.h"
 #include "tests/support/writers/pom_writer.h"
 #include "tests/support/writers/screen_writers.h"
+#include "tests/support/writers/script_writer.h"
 #include "tests/support/writers/table_writer.h"
 #include "tests/support/writers/text_writer.h"
 #include "tests/support/writers/tools_support.h"
@@ -882,6 +883,36 @@ static void charsave_seeds(void)
     fs::remove_all(tmp);
 }
 
+// The level scripts' files (a u32 index length, the index, the bodies) and
+// the key file.
+static void script_seeds(void)
+{
+    ScriptTestKey k = script_test_key();
+    ScriptAsm talk;
+    talk.label(1).say("Good evening.", {{2, "Evening."}, {3, "Leave me."}}).end().label(2).code(197).code(2).end();
+    ScriptAsm hostile;
+    hostile.label(0x3f).code(197).code(2).end();
+    std::vector<uint8_t> korvan(10719, 'x');
+    korvan[10718] = 204;
+    ScriptFiles f = script_files(k, {{1, talk.b}, {0x203, hostile.b}, {54, korvan}, {4, std::vector<uint8_t>(16710, 204)}});
+    ByteWriter w;
+    w.u32((uint32_t)f.qmv.size()).bytes(f.qmv).bytes(f.dat);
+    seed("scriptfiles", "four-scripts", w.b);
+    ScriptFiles bad = f;
+    bad.entries.push_back({7, 0x40, 0xFFFFFFF0u});
+    bad.qmv = script_qmv(bad.entries);
+    ByteWriter wb;
+    wb.u32((uint32_t)bad.qmv.size()).bytes(bad.qmv).bytes(bad.dat);
+    seed("scriptfiles", "wrapping-entry", wb.b);
+    ScriptAsm run;
+    run.label(1).say("Well?", {{2, "Gold."}, {3, "Bye."}}).end().label(2).code(191).code(168).num(5);
+    run.code(242).code(140).code(226).code(224).code(129).num(3).code(243).code(190).text("x").code(244).code(197).code(9).num(40).code(249);
+    run.code(238).num(1).code(223).code('~').num(3).end().label(3).code(199).num(2).end();
+    seed("scriptrun", "talk", run.b);
+    seed("scriptkey", "plain", script_key_file(k));
+    seed("scriptkey", "with-line", script_key_file(k, "Off with you now!"));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -928,6 +959,7 @@ int main(int argc, char **argv)
     screen_text_seeds();
     charsave_seeds();
     state_seeds();
+    script_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;

@@ -1,0 +1,568 @@
+// The script interpreter.
+#include "engine/saves/scriptexec.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/text.h"
+#include "engine/base/zrand.h"
+#include "engine/character/character.h"
+#include "engine/character/equip.h"
+#include "engine/character/levelup.h"
+#include "engine/creatures/inventory.h"
+#include "engine/behaviour/behaviour_standin.h"
+#include "engine/saves/dlgstate.h"
+#include "engine/ui/hud.h"
+#include "engine/saves/saves_standin.h"
+#include "engine/saves/scriptfile.h"
+#include "engine/saves/scriptread.h"
+#include "engine/world/object.h"
+
+enum {
+    SC_LABEL = 203,
+    SC_SEGMENT = 231,
+    SC_END = 204,
+    SC_STOP = 200,
+    SC_SAY = 205,
+    SC_SAY_END = 206,
+    SC_REPLY = 207,
+    SC_IF = 242,
+    SC_PLACE_SEG = 227,
+    SC_PLACE_ITEM = 228,
+};
+
+int Wait_timer;
+int Wait_until;
+
+void zol_script_logf(const char *fmt, ...)
+{
+    if (!Zol_script_log)
+        return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::printf("script: ");
+    std::vprintf(fmt, ap);
+    std::printf("\n");
+    va_end(ap);
+    std::fflush(stdout);
+}
+
+static int at_end(const script_run *r) { return r->pos < 0 || r->pos >= r->size; }
+static int peek(const script_run *r) { return at_end(r) ? -1 : r->body[r->pos]; }
+static int next(script_run *r) { return at_end(r) ? -1 : r->body[r->pos++]; }
+static int objnum(const object *o) { return o ? (int)(o - Objects) : -1; }
+
+// Position after the first label (plain, or segment label when seg >= 0)
+// matching; -1 when none.
+static int32_t find_label(const script_run *r, int seg, uint32_t label, int below_1000)
+{
+    script_run s = *r;
+    for (s.pos = 0; !at_end(&s);) {
+        if (s.body[s.pos++] != SC_LABEL)
+            continue;
+        if (seg >= 0) {
+            if (peek(&s) != SC_SEGMENT)
+                continue;
+            s.pos++;
+            if (zol_script_number(&s) == (uint16_t)seg)
+                return s.pos;
+            continue;
+        }
+        if (peek(&s) == SC_SEGMENT)
+            continue;
+        uint16_t n = zol_script_number(&s);
+        if (below_1000 ? n < 1000 : n == label)
+            return s.pos;
+    }
+    return -1;
+}
+
+int zol_script_goto(script_run *r, uint32_t label)
+{
+    int32_t at = find_label(r, -1, label, 0);
+    r->label = label;
+    if (at < 0) {
+        r->pos = r->size;
+        return 0;
+    }
+    r->pos = at;
+    return 1;
+}
+
+static void set_flag(object *o, int flag, int on)
+{
+    if (!o)
+        return;
+    uint32_t bit = 1u << (SW_FLAG_SHIFT + flag);
+    if (on)
+        o->zol_flags |= bit;
+    else
+        o->zol_flags &= ~bit;
+}
+
+static int flag_of(const object *o, int flag) { return o && (o->zol_flags & (1u << (SW_FLAG_SHIFT + flag))); }
+
+// The text of the label shown as a HUD message; 1 when one was shown.
+static int show_label_text(script_run *r, uint32_t label, int even_chance)
+{
+    int32_t at = find_label(r, -1, label, 0);
+    if (at < 0)
+        return 0;
+    if (even_chance && zol_rand() % 2)
+        return 0;
+    r->pos = at;
+    char buf[SCRIPT_TEXT_SIZE];
+    zol_script_text(r, buf);
+    if (!buf[0])
+        return 0;
+    zol_script_message(r);
+    return 1;
+}
+
+void zol_script_end_status(script_run *r)
+{
+    object *sp = zol_script_speaker(r);
+    uint32_t label = 1004;
+    if (sp)
+        label = flag_of(sp, 2) ? 1002 : flag_of(sp, 3) ? 1003 : flag_of(sp, 1) ? 1001 : 1004;
+    int32_t at = find_label(r, -1, label, 0);
+    if (at < 0)
+        return;
+    r->pos = at;
+    if (zol_rand() % 2 == 0) {
+        script_run s = *r;
+        zol_script_message(&s);
+    }
+}
+
+int zol_script_start(object *obj, int script, uint32_t mode, int transient)
+{
+    int n = obj ? objnum(obj) : -1;
+    if (mode == SM_TRIGGER && Dlg.open)
+        return 0;
+    if (script == 0 || !obj) {
+        zol_script_logf("* QMV: object %d is NULL or has no script *", n);
+        return 0;
+    }
+    if (script <= 507 && (mode == SM_TALK || mode == SM_ARRIVAL) && !transient &&
+        (obj->type == OBJ_NONE || obj->shields < F1_0)) {
+        zol_script_logf("* QMV: object %d is dead *", n);
+        return 0;
+    }
+    if (N_run >= SCRIPT_MAX_RUNS)
+        return 0;
+    script_run *r = &Run[N_run];
+    *r = script_run{};
+    int32_t size = 0;
+    const uint8_t *body = zol_script_body(script, &size);
+    if (!body)
+        return 0;
+    Cur_mode = mode;
+    r->body = body;
+    r->size = size;
+    r->script = (uint32_t)script;
+    r->obj = n;
+    r->sig = (uint32_t)obj->signature;
+    r->transient = (uint32_t)transient;
+    r->mode = mode;
+    r->end_talk = 1;
+    // The starting point by the speaker's flags.
+    int seg_start = 0;
+    if (flag_of(obj, 2)) {
+        if (mode == SM_ARRIVAL)
+            show_label_text(r, 1002, 1);
+        else if (!show_label_text(r, 1002, 1) && mode == SM_TALK && obj->type == OBJ_ROBOT)
+            HUD_init_message("%s", engine_text(926));
+        zol_script_logf("obj %d: status %X, no run", n, 1002);
+        return 0;
+    }
+    if (flag_of(obj, 3)) {
+        if (mode == SM_ARRIVAL)
+            seg_start = 1;
+        else if (mode == SM_STATUS) {
+            show_label_text(r, 1003, 0);
+            return 0;
+        }
+    } else if (flag_of(obj, 1)) {
+        int refused;
+        if (mode == SM_ARRIVAL) {
+            refused = !(Zol_fix_script_walk || Zol_char.cha >= zol_rand() % 20 + 1);
+            seg_start = !refused;
+        } else {
+            refused = zol_rand() % 20 + 1 > Zol_char.cha;
+        }
+        if (refused) {
+            if (!show_label_text(r, 1001, 1) && mode == SM_TALK && obj->type == OBJ_ROBOT)
+                HUD_init_message("%s", engine_text(926));
+            return 0;
+        }
+        if (mode == SM_STATUS) {
+            show_label_text(r, 1001, 0);
+            return 0;
+        }
+    } else if (mode == SM_ARRIVAL) {
+        seg_start = 1;
+    } else if (mode == SM_STATUS) {
+        show_label_text(r, 1000, 0);
+        return 0;
+    }
+    if (seg_start) {
+        int32_t at = find_label(r, obj->segnum, 0, 0);
+        if (at < 0)
+            return 0;
+        r->pos = at;
+        r->label = 0;
+    } else {
+        uint32_t resume = (obj->zol_flags & SW_RESUME) >> SW_RESUME_SHIFT;
+        if (resume) {
+            if (!zol_script_goto(r, resume))
+                return 0;
+        } else {
+            int32_t at = find_label(r, -1, 0, 1);
+            if (at < 0)
+                return 0;
+            script_run s = *r;
+            // The current label is the number of that label.
+            for (s.pos = 0; !at_end(&s);)
+                if (s.body[s.pos++] == SC_LABEL && peek(&s) != SC_SEGMENT) {
+                    uint16_t l = zol_script_number(&s);
+                    if (l < 1000) {
+                        r->label = l;
+                        break;
+                    }
+                }
+            r->pos = at;
+        }
+    }
+    if (ConsoleObject)
+        ConsoleObject->mtype.phys_info.velocity = fix_vector{0, 0, 0};
+    N_run++;
+    Script_runs_active = N_run;
+    set_flag(obj, 0, 1);
+    r->walked = 0;
+    zol_script_logf("run script %d of obj %d (%s) in mode %d at label %X", script, n,
+                    obj->type == OBJ_ROBOT ? "creature" : "object", (int)mode, r->label);
+    return 1;
+}
+
+// Skips from a false IF to the ELSE or END of the depth (byte by byte:
+// operands and texts are not skipped).
+static void skip_false(script_run *r)
+{
+    while (!at_end(r)) {
+        int c = r->body[r->pos];
+        if (c == 243 + r->depth) {
+            r->pos++;
+            return;
+        }
+        if (c == 248 + r->depth)
+            return;
+        r->pos++;
+    }
+}
+
+static void skip_to_end(script_run *r)
+{
+    int want = 248 + r->depth;
+    while (!at_end(r) && r->body[r->pos] != want)
+        r->pos++;
+}
+
+static int item_kind(int class_byte)
+{
+    switch (class_byte) {
+    case 164:
+        return 5;
+    case 165:
+        return 15;
+    case 166:
+        return 16;
+    case 167:
+        return 17;
+    case 168:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+static void give_take(script_run *r, int give)
+{
+    int cls = next(r);
+    uint16_t id = zol_script_operand(r);
+    int place = 0;
+    uint16_t seg = 0xFFFF;
+    if (peek(r) == SC_PLACE_SEG || peek(r) == SC_PLACE_ITEM) {
+        place = next(r);
+        seg = zol_script_operand(r);
+    }
+    int kind = item_kind(cls);
+    zol_script_logf("%s class %d id %d %s seg %d", give ? "give" : "take", kind, id,
+                    place == SC_PLACE_SEG ? "E3" : place == SC_PLACE_ITEM ? "E4" : "", seg);
+    if (kind < 0)
+        return;
+    if (give && Zol_fix_script_guard_key && r->script == 255 && kind == 16 && id == 27) {
+        zol_script_logf("give: MISC %d of script %d is MISC %d (Zol_fix_script_guard_key)", 27, 255, 28);
+        id = 28;
+    }
+    if (kind == 0) {
+        int old = Zol_gold;
+        if (give)
+            Zol_gold += id;
+        else if (Zol_gold >= id)
+            Zol_gold -= id;
+        Zol_char.gold = Zol_gold;
+        zol_script_logf("gold %d -> %d", old, Zol_gold);
+        return;
+    }
+    if (give && place == SC_PLACE_ITEM && seg == 0xFFFF) {
+        zol_inventory_add(kind, id, 1);
+        return;
+    }
+    if (!give && !place && zol_char_has(kind, id))
+        zol_char_take(kind, id, 1);
+}
+
+static void flag_statement(script_run *r, int set)
+{
+    int flag = next(r);
+    if (flag >= 0 && flag <= 7) {
+        object *o = zol_script_object_operand(r);
+        zol_script_logf("%s flag %d of obj %d", set ? "set" : "clear", flag, objnum(o));
+        if (!o)
+            return;
+        if (set && flag == 2 && flag_of(o, 3))
+            return;
+        set_flag(o, flag, set);
+        return;
+    }
+    uint16_t n = zol_script_number(r);
+    if (n <= 32)
+        return;
+    zol_script_set_gflag(n, set);
+    zol_script_logf("%s global flag %d", set ? "set" : "clear", n);
+    if (n <= 51)
+        zol_mission_set_flag(n - 32, set);
+}
+
+// SAY: the text, the replies, the choice.
+static int say_statement(script_run *r)
+{
+    char buf[SCRIPT_TEXT_SIZE];
+    zol_script_text(r, buf);
+    int empty_repair = Zol_fix_script_empty_say && !buf[0] && !zol_dlg_holds_text();
+    if (!empty_repair)
+        zol_dlg_add_text(DLG_SPEECH, buf);
+    r->n_replies = 0;
+    for (;;) {
+        int c = next(r);
+        if (c >= 244 && c <= 248) {
+            skip_to_end(r);
+        } else if (c >= 249 && c <= 253) {
+            r->depth--;
+        } else if (c == SC_IF) {
+            if (!zol_script_if(r))
+                skip_false(r);
+        } else if (c == SC_REPLY) {
+            uint16_t label = zol_script_number(r);
+            zol_script_text(r, buf);
+            if (r->n_replies < SCRIPT_MAX_REPLIES) {
+                r->replies[r->n_replies++] = label;
+                zol_dlg_add_reply(buf);
+            }
+        } else if (c == SC_SAY_END) {
+            break;
+        } else {
+            std::printf("QMV: * Don't know say code %d (%X) *\n", c, (unsigned)c);
+            r->pos = r->size;
+            return 0;
+        }
+    }
+    if (empty_repair && r->n_replies == 0) {
+        zol_script_logf("empty SAY with no reply and no text: no wait (Zol_fix_script_empty_say)");
+        return -1;
+    }
+    zol_dlg_start_choice();
+    r->waiting = 1;
+    return 1;
+}
+
+// Statements one call may execute: a script that jumps in a circle
+// without waiting ends instead of hanging the game.
+constexpr int SCRIPT_STEP_LIMIT = 100000;
+
+int zol_script_exec(script_run *r)
+{
+    for (int steps = 0; !at_end(r); steps++) {
+        if (steps >= SCRIPT_STEP_LIMIT) {
+            zol_script_logf("script %u: %d statements without a wait, the run ends", (unsigned)r->script, steps);
+            return 0;
+        }
+        int at = r->pos;
+        int c = next(r);
+        object *sp = zol_script_speaker(r);
+        if (c >= 153 && c <= 160) {
+            int op = next(r);
+            uint16_t v = zol_script_operand(r);
+            int16_t *abil[] = {&Zol_char.str, &Zol_char.dex, &Zol_char.con, &Zol_char.intel, &Zol_char.wis, &Zol_char.cha};
+            if (c <= 158) {
+                int old = *abil[c - 153];
+                *abil[c - 153] = (int16_t)zol_script_apply(op, (uint16_t)old, v);
+                zol_script_logf("ability %02X: %d -> %d", c, old, *abil[c - 153]);
+            }
+        } else if (c >= 179 && c <= 189) {
+            if (sp) {
+                if (c == 188)
+                    sp->shields = 0;
+                else
+                    sp->anim_state = (int16_t)(c - 179);
+            }
+        } else if (c == 190) {
+            char buf[SCRIPT_TEXT_SIZE];
+            zol_script_text(r, buf);
+            if (!Dlg.open && Cur_mode == SM_TALK)
+                zol_dlg_open();
+            if (Dlg.open)
+                zol_dlg_add_text(DLG_NARRATION, buf);
+            else if (buf[0])
+                zol_script_logf("message \"%s\"", buf);
+        } else if (c == 191 || c == 192) {
+            give_take(r, c == 191);
+        } else if (c == 193 || c == 194) {
+            int op = next(r);
+            uint16_t v = zol_script_operand(r);
+            if (c == 193 && op == 122)
+                zol_char_award_xp(v);
+        } else if (c == 197 || c == 198) {
+            flag_statement(r, c == 197);
+        } else if (c == 199) {
+            uint16_t l = zol_script_number(r);
+            zol_script_logf("goto %X", l);
+            zol_script_goto(r, l);
+        } else if (c == SC_STOP || c == SC_END) {
+            zol_script_end_status(r);
+            return 0;
+        } else if (c == SC_SAY) {
+            int w = say_statement(r);
+            if (w > 0)
+                return 1;
+            if (w == 0)
+                return 0;
+        } else if (c == 223) {
+            object *o = sp;
+            if (peek(r) == 21)
+                o = zol_script_object_operand(r);
+            int op = peek(r);
+            if (op >= 122 && op <= 126) {
+                r->pos++;
+                uint16_t v = zol_script_operand(r);
+                if (o) {
+                    uint32_t old = (o->zol_flags & SW_RESUME) >> SW_RESUME_SHIFT;
+                    uint32_t nv = zol_script_apply(op, (uint16_t)old, v) & 0x3FFu;
+                    o->zol_flags = (o->zol_flags & ~SW_RESUME) | (nv << SW_RESUME_SHIFT);
+                }
+            } else if (sp) {
+                sp->zol_flags = (sp->zol_flags & ~SW_RESUME) | ((r->label & 0x3FFu) << SW_RESUME_SHIFT);
+            }
+            zol_script_logf("resume of obj %d = %X", objnum(o),
+                            o ? (unsigned)((o->zol_flags & SW_RESUME) >> SW_RESUME_SHIFT) : 0u);
+        } else if (c == 224) {
+            object *o = zol_script_object_operand(r);
+            int op = next(r);
+            uint16_t v = zol_script_operand(r);
+            if (o) {
+                uint32_t old = (o->zol_flags & SW_COUNTER) >> SW_COUNTER_SHIFT;
+                uint32_t nv = zol_script_apply(op, (uint16_t)old, v) & 0xFu;
+                o->zol_flags = (o->zol_flags & ~SW_COUNTER) | (nv << SW_COUNTER_SHIFT);
+            }
+        } else if (c == 236) {
+            uint16_t n = zol_script_number(r);
+            Wait_timer = 1;
+            Wait_until = zol_trap_clock() + n;
+            zol_script_logf("wait %d", n);
+            return 1;
+        } else if (c == 238) {
+            uint16_t n = zol_script_number(r);
+            zol_script_logf("call the script of obj %d", n);
+            if (N_run < SCRIPT_MAX_RUNS && n <= Highest_object_index && n < MAX_OBJECTS) {
+                object *o = &Objects[n];
+                if (zol_script_start(o, (int)(o->zol_flags & SW_SCRIPT), SM_CALL, 0))
+                    return 2;
+            }
+        } else if (c == SC_IF) {
+            if (!zol_script_if(r))
+                skip_false(r);
+        } else if (c >= 244 && c <= 248) {
+            skip_to_end(r);
+        } else if (c >= 249 && c <= 253) {
+            r->depth--;
+        } else {
+            std::printf("QMV: * Don't know statement code %d (%X) * at 0x%X of script %u\n", c, (unsigned)c,
+                        (unsigned)at, (unsigned)r->script);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+static void end_run(void)
+{
+    script_run *r = &Run[N_run - 1];
+    object *sp = zol_script_speaker(r);
+    if (sp && r->end_talk) {
+        set_flag(sp, 0, r->walked);
+        uint32_t talks = sp->zol_flags >> SW_TALKS_SHIFT;
+        if (Cur_mode == SM_TALK && talks < 15)
+            sp->zol_flags = (sp->zol_flags & 0x0FFFFFFFu) | ((talks + 1) << SW_TALKS_SHIFT);
+        zol_dlg_close();
+    } else if (!sp && r->end_talk) {
+        zol_dlg_close();
+    }
+    zol_script_logf("end of script %u of obj %d", (unsigned)r->script, (int)r->obj);
+    N_run--;
+    Script_runs_active = N_run;
+    if (Zol_fix_script_run_mode && N_run > 0)
+        Cur_mode = Run[N_run - 1].mode;
+}
+
+int zol_script_continue(void)
+{
+    while (N_run > 0) {
+        script_run *r = &Run[N_run - 1];
+        int res = zol_script_exec(r);
+        if (res == 1)
+            break;
+        if (res == 2)
+            continue;
+        end_run();
+    }
+    return N_run;
+}
+
+void zol_script_reply(int k)
+{
+    if (N_run <= 0)
+        return;
+    script_run *r = &Run[N_run - 1];
+    if (!r->waiting)
+        return;
+    r->waiting = 0;
+    if (k >= 1 && k <= r->n_replies) {
+        zol_script_logf("reply %d -> label %X", k, r->replies[k - 1]);
+        zol_script_goto(r, r->replies[k - 1]);
+    } else {
+        zol_script_end_status(r);
+        r->pos = r->size;
+    }
+    zol_script_continue();
+}
+
+void zol_script_reset_runs(void)
+{
+    N_run = 0;
+    Script_runs_active = 0;
+    Cur_mode = 0;
+    Wait_timer = 0;
+    zol_dlg_close();
+}

@@ -1,0 +1,113 @@
+// Level-script test data.
+#include "tests/support/writers/script_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+ScriptAsm &ScriptAsm::num(unsigned v)
+{
+    char s[16];
+    std::snprintf(s, sizeof s, "%x", v);
+    return text(s);
+}
+
+ScriptAsm &ScriptAsm::text(const std::string &s)
+{
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+    return *this;
+}
+
+ScriptAsm &ScriptAsm::say(const std::string &speech, const std::vector<std::pair<unsigned, std::string>> &replies)
+{
+    code(205).text(speech);
+    for (const auto &r : replies)
+        code(207).num(r.first).text(r.second);
+    return code(206);
+}
+
+ScriptAsm &ScriptAsm::if_then(const std::vector<uint8_t> &cond)
+{
+    code(242);
+    bytes(cond);
+    return code(243);
+}
+
+ScriptAsm &ScriptAsm::bytes(const std::vector<uint8_t> &v)
+{
+    b.insert(b.end(), v.begin(), v.end());
+    return *this;
+}
+
+ScriptTestKey script_test_key(uint32_t seed)
+{
+    static const char phrase[] = "Seven lanterns hum over the quiet harbour while a grey owl counts two";
+    static_assert(sizeof phrase == 70, "69 characters and a zero");
+    ScriptTestKey k{};
+    std::memcpy(k.phrase, phrase, 69);
+    k.phrase[69] = 0;
+    k.mask = 0x5A;
+    uint32_t x = seed;
+    for (int i = 0; seed && i < 69; i++) {
+        x = x * 1103515245u + 12345u;
+        k.phrase[i] = (uint8_t)(32 + ((x >> 16) % 95));
+    }
+    if (seed)
+        k.mask = (uint8_t)(x >> 24);
+    return k;
+}
+
+std::vector<uint8_t> script_scramble(const ScriptTestKey &key, const std::vector<uint8_t> &body)
+{
+    std::vector<uint8_t> out(body);
+    if (out.empty())
+        return out;
+    out[0] ^= key.mask;
+    for (uint32_t k = 1; k < out.size(); k++)
+        out[k] ^= (uint8_t)(key.phrase[k % 70] ^ key.phrase[(4294967295u - k) % 70]);
+    return out;
+}
+
+std::vector<uint8_t> script_qmv(const std::vector<ScriptEntry> &entries)
+{
+    std::vector<uint8_t> q;
+    for (const ScriptEntry &e : entries) {
+        const uint8_t rec[8] = {(uint8_t)e.id,           (uint8_t)(e.id >> 8),      (uint8_t)e.length,
+                                (uint8_t)(e.length >> 8), (uint8_t)e.offset,         (uint8_t)(e.offset >> 8),
+                                (uint8_t)(e.offset >> 16), (uint8_t)(e.offset >> 24)};
+        q.insert(q.end(), rec, rec + 8);
+    }
+    return q;
+}
+
+ScriptFiles script_files(const ScriptTestKey &key, const std::vector<std::pair<int, std::vector<uint8_t>>> &bodies)
+{
+    ScriptFiles f;
+    for (const auto &body : bodies) {
+        std::vector<uint8_t> s = script_scramble(key, body.second);
+        f.entries.push_back({(uint16_t)body.first, (uint16_t)s.size(), (uint32_t)f.dat.size()});
+        f.dat.insert(f.dat.end(), s.begin(), s.end());
+    }
+    f.qmv = script_qmv(f.entries);
+    return f;
+}
+
+std::vector<uint8_t> script_key_stream(const ScriptTestKey &key)
+{
+    std::vector<uint8_t> s(70);
+    for (int j = 0; j < 70; j++)
+        s[j] = (uint8_t)(key.phrase[j] ^ key.phrase[((45 - j) % 70 + 70) % 70]);
+    return s;
+}
+
+std::vector<uint8_t> script_key_file(const ScriptTestKey &key, const std::string &line54)
+{
+    std::vector<uint8_t> f = {'Z', 'S', 'K', '1', key.mask};
+    std::vector<uint8_t> s = script_key_stream(key);
+    f.insert(f.end(), s.begin(), s.end());
+    if (!line54.empty()) {
+        f.push_back((uint8_t)line54.size());
+        f.insert(f.end(), line54.begin(), line54.end());
+    }
+    return f;
+}

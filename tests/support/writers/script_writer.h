@@ -1,0 +1,61 @@
+#pragma once
+// Level-script test data: a byte-code assembler, the scrambler of RIZU.DAT
+// with an invented key phrase, the index RIZU.QMV and the key file.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Byte-code assembler, statement by statement.
+struct ScriptAsm {
+    std::vector<uint8_t> b;
+
+    ScriptAsm &code(int c) { b.push_back((uint8_t)c); return *this; }
+    // A number: lower-case hexadecimal and a zero.
+    ScriptAsm &num(unsigned v);
+    // A number written as given ("3ff", "xyz").
+    ScriptAsm &numstr(const std::string &s) { return text(s); }
+    // One zero-terminated string (a text alternative).
+    ScriptAsm &text(const std::string &s);
+    ScriptAsm &label(unsigned v) { return code(203).num(v); }
+    ScriptAsm &seg_label(unsigned seg) { return code(203).code(231).num(seg); }
+    // SAY: the speech, replies (label, text), the end of the list.
+    ScriptAsm &say(const std::string &speech, const std::vector<std::pair<unsigned, std::string>> &replies);
+    ScriptAsm &go(unsigned label) { return code(199).num(label); }
+    // IF with the condition bytes given, THEN; ELSE and END of a depth.
+    ScriptAsm &if_then(const std::vector<uint8_t> &cond);
+    ScriptAsm &else_(int depth) { return code(243 + depth); }
+    ScriptAsm &end_if(int depth) { return code(248 + depth); }
+    ScriptAsm &end() { return code(204); }
+    ScriptAsm &bytes(const std::vector<uint8_t> &v);
+    size_t size() const { return b.size(); }
+};
+
+// An invented key: a 69-character phrase and its zero, and the mask.
+struct ScriptTestKey {
+    uint8_t phrase[70];
+    uint8_t mask;
+};
+// The test phrase; a seed other than 0 stirs it (detection tests).
+ScriptTestKey script_test_key(uint32_t seed = 0);
+// Scrambles a body by the phrase itself (byte k >= 1 XORs phrase[k mod 70]
+// and phrase[(2^32 - 1 - k) mod 70]).
+std::vector<uint8_t> script_scramble(const ScriptTestKey &key, const std::vector<uint8_t> &body);
+
+// One index entry as written (for bad entries too).
+struct ScriptEntry {
+    uint16_t id;
+    uint16_t length;
+    uint32_t offset;
+};
+// RIZU.QMV and RIZU.DAT of the bodies (id, body) in that order.
+struct ScriptFiles {
+    std::vector<uint8_t> qmv, dat;
+    std::vector<ScriptEntry> entries;
+};
+ScriptFiles script_files(const ScriptTestKey &key, const std::vector<std::pair<int, std::vector<uint8_t>>> &bodies);
+std::vector<uint8_t> script_qmv(const std::vector<ScriptEntry> &entries);
+// The key file: "ZSK1", mask, the 70-byte stream, optionally the line.
+std::vector<uint8_t> script_key_file(const ScriptTestKey &key, const std::string &line54 = "");
+// The key stream S[j] = phrase[j] ^ phrase[(45 - j) mod 70].
+std::vector<uint8_t> script_key_stream(const ScriptTestKey &key);
