@@ -81,3 +81,6 @@ void zol_desc_item_text(int kind, int id, char *buf, int size)
     if (buf && size > 0)
         buf[0] = 0;
 }
+
+int Resale_cap_answer;
+int zol_class_gear_resale_cap(int, int) { return Resale_cap_answer; }

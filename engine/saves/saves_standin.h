@@ -83,3 +83,10 @@ void zol_desc_log_all(int n);
 void zol_desc_open_item(int kind, int id);
 // The description text of an item ("" yet).
 void zol_desc_item_text(int kind, int id, char *buf, int size);
+
+// ---- What the market asks of the class gear (the script module's class
+// gear replaces it) ----
+// The resale cap of one unit of an item, 0 none (Resale_cap_answer, 0
+// yet; tests set it).
+int zol_class_gear_resale_cap(int kind, int id);
+extern int Resale_cap_answer;
