@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/base/strutil.h"
-#include "engine/base/zollog.h"
+#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
@@ -93,7 +93,7 @@ int fe_market_price(int kind, int id, int count, int sale)
     long long v;
     long long f = 100;
     if (!row) {
-        zollog_event("Player is purchasing something wierd in the market!!\n");
+        zol_log("Player is purchasing something wierd in the market!!\n");
         v = 10;
         long long u = 65535;
         long long c = (unsigned)count >= 65536u ? u : count;
@@ -267,7 +267,7 @@ static int buy(market_list *list, int row, int q, market_row *r)
         if (got < 0)
             continue;
         if (got == SCROLL_LEARNED && Zol_fix_market_spell_line)
-            zollog_event("Market: the bought scroll %d goes into a spell list\n", r->id);
+            zol_log("Market: the bought scroll %d goes into a spell list\n", r->id);
         else {
             int count = stack ? 1 : m, stock = stack ? m : 1;
             add_to(1, r->kind, r->id, count, stock, fe_market_in_use(r->kind, r->id, count));
@@ -324,7 +324,7 @@ int fe_market_deal(int sell_side, int l, int row, int q)
                 verb, n, r.name_en, r.kind, r.id, price, gold_before, Zol_gold, units_carried(r.kind, r.id),
                 Zol_n_inventory);
     std::fflush(stdout);
-    zollog_event("Market: %s %d x %s at %d: gold %d -> %d\n", verb, n, r.name_en, price, gold_before, Zol_gold);
+    zol_log("Market: %s %d x %s at %d: gold %d -> %d\n", verb, n, r.name_en, price, gold_before, Zol_gold);
     return n;
 }
 

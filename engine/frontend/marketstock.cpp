@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/base/zolfile.h"
-#include "engine/base/zollog.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/frontend/frontend_standin.h"
@@ -115,7 +114,7 @@ static int write_file(const char *name, const std::vector<uint8_t> &bytes)
     stock_path(path, sizeof path, name);
     int err = safe_write_file(path, bytes.data(), bytes.size());
     if (err) {
-        zollog_event("Market: cannot write %s (%s): it stays as it was\n", name, std::strerror(err));
+        zol_log("Market: cannot write %s (%s): it stays as it was\n", name, std::strerror(err));
         return 0;
     }
     return 1;
@@ -131,7 +130,7 @@ static int make_first_stock(void)
     put_trailer(b, 0);
     if (!write_file(Stock_name, b))
         return 0;
-    zollog_event("Market: pemmik.dat made from the first stock (Zol_fix_market_reward)\n");
+    zol_log("Market: pemmik.dat made from the first stock (Zol_fix_market_reward)\n");
     return 1;
 }
 
@@ -180,7 +179,7 @@ void fe_market_check_rewards(void)
         for (int i = 0; i < p.records; i++)
             if (get32(old.data() + i * MARKET_RECORD + 6) == -1)
                 held = mask;
-        zollog_event("Market: the stock has no trailer: it holds %s (mission %d, rewards 0x%03X)\n",
+        zol_log("Market: the stock has no trailer: it holds %s (mission %d, rewards 0x%03X)\n",
                      held ? "the rewards of the mission" : "no reward", Fe_olbrisk_mission, mask);
     }
     std::vector<uint8_t> add;
@@ -188,7 +187,7 @@ void fe_market_check_rewards(void)
         if (!(mask & 1 << r) || held & 1 << r)
             continue;
         put_set(add, r);
-        zollog_event("Market: stock of reward %d (mission %d) is added for mission %d (Zol_fix_market_reward)\n", r,
+        zol_log("Market: stock of reward %d (mission %d) is added for mission %d (Zol_fix_market_reward)\n", r,
                      Mk_reward_step[r], Fe_olbrisk_mission);
         held |= 1 << r;
     }
@@ -207,12 +206,12 @@ int fe_market_reward(int r)
             return 0;
     }
     if (!read_file(Stock_name, old)) {
-        zollog_event("Market: stock of reward %d is lost: no pemmik.dat (0x879A7, D-149)\n", r);
+        zol_log("Market: stock of reward %d is lost: no pemmik.dat (0x879A7, D-149)\n", r);
         return 0;
     }
     market_stock_parse p = fe_market_stock_parse(old.data(), (int)old.size());
     if (p.trailer >= 0 && (p.trailer & 1 << r) && Zol_fix_market_reward) {
-        zollog_event("Market: the stock holds reward %d already\n", r);
+        zol_log("Market: the stock holds reward %d already\n", r);
         return 1;
     }
     std::vector<uint8_t> add;
@@ -221,7 +220,7 @@ int fe_market_reward(int r)
         put_trailer(add, (p.trailer < 0 ? 0 : p.trailer) | 1 << r);
     if (!write_file(Stock_name, overwrite(old, (size_t)p.records * MARKET_RECORD, add)))
         return 0;
-    zollog_event("Market: stock of reward %d is added\n", r);
+    zol_log("Market: stock of reward %d is added\n", r);
     return 1;
 }
 
@@ -282,7 +281,7 @@ static void read_row(int stock, int kind, int id, int count)
             put_record(b, stock, kind, id, count);
             std::memcpy(Mk_stock_kept[Mk_stock_kept_count++], b.data(), MARKET_RECORD);
         } else
-            zollog_event("Market: the stock row %d.%d does not fit and is dropped\n", kind, id);
+            zol_log("Market: the stock row %d.%d does not fit and is dropped\n", kind, id);
     }
 }
 

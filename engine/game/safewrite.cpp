@@ -17,7 +17,7 @@ int safe_write_file(const char *path, const uint8_t *data, size_t size)
     size_t want = size;
     if (Safe_write_fail_at >= 0 && (size_t)Safe_write_fail_at < size)
         want = (size_t)Safe_write_fail_at;
-    if (std::fwrite(data, 1, want, f) != want)
+    if (want && std::fwrite(data, 1, want, f) != want)
         err = errno ? errno : EIO;
     else if (want != size)
         err = ENOSPC;

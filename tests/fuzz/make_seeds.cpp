@@ -40,6 +40,7 @@
 #include "tests/support/writers/polymodel_writer.h"
 #include "tests/support/writers/pom_writer.h"
 #include "tests/support/writers/screen_writers.h"
+#include "tests/support/writers/stock_writer.h"
 #include "tests/support/writers/table_writer.h"
 #include "tests/support/writers/text_writer.h"
 #include "tests/support/writers/tools_support.h"
@@ -810,6 +811,19 @@ static void charsave_seeds(void)
     fs::remove_all(tmp);
 }
 
+// The market's stock file: the first stock with a trailer, one without,
+// one with a partial record and a wrong tag, the slot-copy form.
+static void marketstock_seeds(void)
+{
+    std::vector<stock_rec> recs = {{-1, 16, 79, 1}, {12, 16, 90, 1}, {1, 15, 0, 1}, {-1, 5, 7, 1}, {1, 5, 55, -1}};
+    seed("marketstock", "trailer", stock_bytes(recs, 3));
+    seed("marketstock", "no-trailer", stock_bytes(recs, -1));
+    std::vector<uint8_t> odd = stock_bytes(recs, -1);
+    odd.insert(odd.end(), {'T', 'V', 'R', 'X', 1, 0, 0, 0, 9});
+    seed("marketstock", "odd-tail", odd);
+    seed("marketstock", "slot-copy", stock_bytes(recs, 0x1FF, true));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -854,6 +868,7 @@ int main(int argc, char **argv)
     terrain_seeds();
     screen_text_seeds();
     charsave_seeds();
+    marketstock_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;
