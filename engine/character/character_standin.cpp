@@ -103,3 +103,16 @@ void zol_combat_reach_test(int a, int b) { call_tracef("zol_combat_reach_test", 
 void zol_combat_set_pitch(int pitch) { call_tracef("zol_combat_set_pitch", "%d", pitch); }
 void zol_thief_goto_secret(int n) { call_tracef("zol_thief_goto_secret", "%d", n); }
 void zol_scenery_trap_test(int objnum) { call_tracef("zol_scenery_trap_test", "%d", objnum); }
+
+int Weapon_thac0_answer = -1;
+int zol_char_weapon_thac0(int, int *thac0)
+{
+    if (thac0)
+        *thac0 = Weapon_thac0_answer;
+    return Weapon_thac0_answer >= 0;
+}
+fix zol_attack_melee_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
+fix zol_attack_missile_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
+int Zol_fix_haste_attack = 1, Zol_fix_missile_rate = 1;
+int zol_char_dragon_minutes(void) { return 10; }
+int zol_char_spider_turn_level(void) { return 0; }

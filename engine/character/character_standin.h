@@ -143,3 +143,20 @@ void zol_scenery_trap_test(int objnum);
 #include "engine/character/hotkeys.h"
 #include "engine/character/levelup.h"
 #include "engine/character/xpmsg.h"
+
+// ---- What the item descriptions ask of the character's combat (its
+// attack timing rules replace these; tests set the answers) ----
+// 1 and the character's THAC0 with the weapon, 0 when it has none
+// (Weapon_thac0_answer: -1 none yet).
+int zol_char_weapon_thac0(int weapon, int *thac0);
+extern int Weapon_thac0_answer;
+// The wait of one melee swing and of one shot of a weapon with the haste
+// bits of the hand (16.16 seconds; the weapon's "fire_wait" given here).
+fix zol_attack_melee_wait(int weapon, uint32_t haste_bits, fix fire_wait);
+fix zol_attack_missile_wait(int weapon, uint32_t haste_bits, fix fire_wait);
+// The haste and missile-rate repairs of combat (1 by default).
+extern int Zol_fix_haste_attack, Zol_fix_missile_rate;
+// Minutes of the dragon strength potion's longest effect, the level of the
+// Spider's turning (10 and 0 yet).
+int zol_char_dragon_minutes(void);
+int zol_char_spider_turn_level(void);

@@ -19,5 +19,7 @@ struct char_ui_hooks {
     int (*make_test_character)(int race, int mask, const int *abilities, int value);
     // The display's interface mode.
     void (*select_mode)(int mode);
+    // The description text of an item (count and price -1: none); its lines.
+    int (*desc_item_text)(int kind, int id, int count, int price, int sale, char *out, int size);
 };
 extern char_ui_hooks Char_ui;

@@ -729,8 +729,9 @@ void c_descitem(const test_args &a) { zol_desc_open_item(a.A(), a.B()); }
 void c_descspell(const test_args &a) { zol_desc_open_spell(a.A()); }
 void c_desctext(const test_args &a)
 {
-    char text[1024];
-    zol_desc_item_text(a.A(), a.B(), text, sizeof text);
+    char text[1024] = "";
+    if (Char_ui.desc_item_text)
+        Char_ui.desc_item_text(a.A(), a.B(), -1, -1, 0, text, sizeof text);
     for (char *c = text; *c; c++)
         if (*c == '\n')
             *c = '|';

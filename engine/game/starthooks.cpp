@@ -27,6 +27,7 @@
 #include "engine/game/playsvc.h"
 #include "engine/game/slew.h"
 #include "engine/game/walkctrl.h"
+#include "engine/saves/desctext.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
@@ -147,6 +148,7 @@ static void bind_char_hooks(void)
         .window_line = char_window_line,
         .make_test_character = fe_make_test_character,
         .select_mode = zol_display_select_mode,
+        .desc_item_text = zol_desc_item_text,
     };
 }
 

@@ -75,12 +75,6 @@ int zol_mission_advance(int step)
 }
 void zol_desc_log_all(int n) { call_tracef("zol_desc_log_all", "%d", n); }
 void zol_desc_open_item(int kind, int id) { call_tracef("zol_desc_open_item", "%d %d", kind, id); }
-void zol_desc_item_text(int kind, int id, char *buf, int size)
-{
-    call_tracef("zol_desc_item_text", "%d %d", kind, id);
-    if (buf && size > 0)
-        buf[0] = 0;
-}
 
 int Resale_cap_answer;
 int zol_class_gear_resale_cap(int, int) { return Resale_cap_answer; }

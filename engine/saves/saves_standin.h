@@ -81,8 +81,6 @@ void zol_mission_set_flag(int n, int value);
 int zol_mission_advance(int step);
 void zol_desc_log_all(int n);
 void zol_desc_open_item(int kind, int id);
-// The description text of an item ("" yet).
-void zol_desc_item_text(int kind, int id, char *buf, int size);
 
 // ---- What the market asks of the class gear (the script module's class
 // gear replaces it) ----

@@ -112,3 +112,8 @@ void zol_spell_test_missile_from(int spell, int objnum)
 void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
 void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
 void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }
+
+int Spell_stopped_answer;
+int zol_spell_stopped_by_fx(int, uint32_t) { return Spell_stopped_answer; }
+int zol_hold_fix_on(void) { return 1; }
+int Zol_fix_dispel_self = 1, Zol_fix_fireball_blind = 1;

@@ -125,3 +125,13 @@ void zol_spell_test_missile_from(int spell, int objnum);
 void zol_spell_priest_check(void);
 void zol_spell_test_switch(int which, int value);
 void zol_caster_contingency_end(object *obj);
+
+// ---- What the item and spell descriptions ask of the item and spell
+// rules (the items issue and the spell effects replace these) ----
+// 1 when the effects stop the spell (Spell_stopped_answer, 0 yet).
+int zol_spell_stopped_by_fx(int spell, uint32_t effects);
+extern int Spell_stopped_answer;
+// 1 while the hold repair is on (1 yet).
+int zol_hold_fix_on(void);
+// Dispel Magic spares the caster; the Fireball's blinding asks for a save.
+extern int Zol_fix_dispel_self, Zol_fix_fireball_blind;
