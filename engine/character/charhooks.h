@@ -21,5 +21,10 @@ struct char_ui_hooks {
     void (*select_mode)(int mode);
     // The description text of an item (count and price -1: none); its lines.
     int (*desc_item_text)(int kind, int id, int count, int price, int sale, char *out, int size);
+    // The description window: the self-check (its failures) and openings.
+    int (*desc_log_all)(int level);
+    int (*desc_open_item)(int kind, int id, int count, int price, int sale);
+    int (*desc_open_spell)(int spell);
+    int (*desc_open_text)(const char *text);
 };
 extern char_ui_hooks Char_ui;

@@ -28,6 +28,7 @@
 #include "engine/game/slew.h"
 #include "engine/game/walkctrl.h"
 #include "engine/saves/desctext.h"
+#include "engine/saves/descwin.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
@@ -149,6 +150,10 @@ static void bind_char_hooks(void)
         .make_test_character = fe_make_test_character,
         .select_mode = zol_display_select_mode,
         .desc_item_text = zol_desc_item_text,
+        .desc_log_all = zol_desc_log_all,
+        .desc_open_item = zol_desc_open_item,
+        .desc_open_spell = zol_desc_open_spell,
+        .desc_open_text = zol_desc_open_text,
     };
 }
 
@@ -166,6 +171,10 @@ static void bind_ui_hooks(void)
         .screenshot = save_screen_shot,
         .write_config = WriteConfigFile,
         .menu_script_frame = zolfe_menu_script_frame,
+        .desc_open_entry = zol_desc_open_entry,
+        .desc_open_spell = zol_desc_open_spell,
+        .desc_open_text = zol_desc_open_text,
+        .desc_is_open = zol_desc_is_open,
     };
 }
 

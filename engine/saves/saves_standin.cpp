@@ -13,11 +13,8 @@ int zol_script_frame(void)
 
 int zol_script_waiting(void) { return 0; }
 int zol_scroll_is_open(void) { return 0; }
-int zol_desc_is_open(void) { return 0; }
 void zol_scroll_frame(void) { call_trace("zol_scroll_frame"); }
-void zol_desc_frame(void) { call_trace("zol_desc_frame"); }
 void zol_scroll_draw(void) { call_trace("zol_scroll_draw"); }
-void zol_desc_draw(void) { call_trace("zol_desc_draw"); }
 void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
 void zolstate_game_started(int level) { call_tracef("zolstate_game_started", "%d", level); }
 void zolstate_level_loading(const char *level_file) { call_tracef("zolstate_level_loading", "%s", level_file); }
@@ -32,9 +29,6 @@ void zol_script_test_flags(void) {}
 
 int zol_dlg_is_open(void) { return 0; }
 int zol_dlg_is_waiting(void) { return 0; }
-int zol_desc_open_entry(int entry) { call_tracef("zol_desc_open_entry", "%d", entry); return 1; }
-int zol_desc_open_spell(int spell) { call_tracef("zol_desc_open_spell", "%d", spell); return 1; }
-int zol_desc_open_text(const char *text) { call_tracef("zol_desc_open_text", "%s", text); return 1; }
 
 uint8_t Script_gflags[257];
 int zol_script_gflag(int n) { return n >= 1 && n <= 256 ? Script_gflags[n] : 0; }
@@ -73,8 +67,6 @@ int zol_mission_advance(int step)
     call_tracef("zol_mission_advance", "%d", step);
     return step;
 }
-void zol_desc_log_all(int n) { call_tracef("zol_desc_log_all", "%d", n); }
-void zol_desc_open_item(int kind, int id) { call_tracef("zol_desc_open_item", "%d %d", kind, id); }
 
 int Resale_cap_answer;
 int zol_class_gear_resale_cap(int, int) { return Resale_cap_answer; }

@@ -11,11 +11,8 @@ int zol_script_frame(void);
 int zol_script_waiting(void);
 // The scroll and description windows: open, one step, drawing.
 int zol_scroll_is_open(void);
-int zol_desc_is_open(void);
 void zol_scroll_frame(void);
-void zol_desc_frame(void);
 void zol_scroll_draw(void);
-void zol_desc_draw(void);
 // The dialogue window draws itself when open.
 void zol_dlg_draw(void);
 // A game started at the level; a level being loaded; non-zero while a
@@ -51,9 +48,6 @@ void zol_script_test_flags(void);
 // is open yet; opening a description only reports to the call record ----
 int zol_dlg_is_open(void);
 int zol_dlg_is_waiting(void);
-int zol_desc_open_entry(int entry);
-int zol_desc_open_spell(int spell);
-int zol_desc_open_text(const char *text);
 
 // ---- What the cheat keys ask of the scripts (the script interpreter
 // replaces it) ----
@@ -79,8 +73,6 @@ void zol_script_test_prison(void);
 int zol_mission_flag(int n);
 void zol_mission_set_flag(int n, int value);
 int zol_mission_advance(int step);
-void zol_desc_log_all(int n);
-void zol_desc_open_item(int kind, int id);
 
 // ---- What the market asks of the class gear (the script module's class
 // gear replaces it) ----
