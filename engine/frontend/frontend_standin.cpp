@@ -39,3 +39,6 @@ int fe_make_test_character(int race, int mask, const int *, int value)
 }
 void zolfe_test_save(int slot) { call_tracef("zolfe_test_save", "%d", slot); }
 void zolfe_test_load(int slot) { call_tracef("zolfe_test_load", "%d", slot); }
+
+const char *Fe_text_answer;
+const char *fe_text(int) { return Fe_text_answer; }

@@ -41,3 +41,9 @@ int fe_make_test_character(int race, int mask, const int *abilities, int value);
 // A save into or a load from slot n at the next game frame (reported).
 void zolfe_test_save(int slot);
 void zolfe_test_load(int slot);
+
+// ---- What the scroll view asks of the front-end texts (the front end's
+// FETXTE reader replaces it) ----
+// FETXTE entry n, or null (Fe_text_answer for every entry; null yet).
+const char *fe_text(int n);
+extern const char *Fe_text_answer;

@@ -40,6 +40,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
 #include "engine/saves/descwin.h"
+#include "engine/saves/scroll.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolfoot.h"

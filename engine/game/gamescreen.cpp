@@ -22,6 +22,7 @@
 #include "engine/render/render.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/saves/descwin.h"
+#include "engine/saves/scroll.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

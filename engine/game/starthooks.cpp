@@ -29,6 +29,7 @@
 #include "engine/game/walkctrl.h"
 #include "engine/saves/desctext.h"
 #include "engine/saves/descwin.h"
+#include "engine/saves/scroll.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
@@ -175,6 +176,7 @@ static void bind_ui_hooks(void)
         .desc_open_spell = zol_desc_open_spell,
         .desc_open_text = zol_desc_open_text,
         .desc_is_open = zol_desc_is_open,
+        .scroll_is_open = zol_scroll_is_open,
     };
 }
 

@@ -19,6 +19,7 @@
 #include "engine/game/playsvc.h"
 #include "engine/saves/desctext.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/saves/scroll.h"
 #include "engine/spells/spelltable.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
@@ -32,15 +33,6 @@ static int Pressed;
 static int Prev_buttons;
 static bitmap *Box[2];    // low, high resolution
 static int Cleanup_registered;
-
-void zol_scroll_box(int hires, int *picture, int *x, int *y, int *w, int *h)
-{
-    if (hires) {
-        *picture = 151, *x = 85, *y = 80, *w = 302, *h = 264;
-    } else {
-        *picture = 152, *x = 43, *y = 39, *w = 151, *h = 133;
-    }
-}
 
 void zol_desc_box(int hires, int *picture, int *x, int *y, int *w, int *h)
 {

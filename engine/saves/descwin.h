@@ -9,10 +9,7 @@ struct font;
 constexpr int DESC_TEXT = 2048;
 extern char Desc_window_text[DESC_TEXT];
 
-// The parchment box of a resolution: its FEBGND picture and the text
-// rectangle inside it (the scroll view's box).
-void zol_scroll_box(int hires, int *picture, int *x, int *y, int *w, int *h);
-// The same narrowed at high resolution, as the description uses it.
+// The scroll view's box, narrowed at high resolution.
 void zol_desc_box(int hires, int *picture, int *x, int *y, int *w, int *h);
 
 int zol_desc_open_item(int kind, int id, int count, int price, int sale);

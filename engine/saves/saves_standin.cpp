@@ -12,9 +12,6 @@ int zol_script_frame(void)
 }
 
 int zol_script_waiting(void) { return 0; }
-int zol_scroll_is_open(void) { return 0; }
-void zol_scroll_frame(void) { call_trace("zol_scroll_frame"); }
-void zol_scroll_draw(void) { call_trace("zol_scroll_draw"); }
 void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
 void zolstate_game_started(int level) { call_tracef("zolstate_game_started", "%d", level); }
 void zolstate_level_loading(const char *level_file) { call_tracef("zolstate_level_loading", "%s", level_file); }

@@ -9,10 +9,6 @@
 int zol_script_frame(void);
 // Non-zero while a level script waits for the player.
 int zol_script_waiting(void);
-// The scroll and description windows: open, one step, drawing.
-int zol_scroll_is_open(void);
-void zol_scroll_frame(void);
-void zol_scroll_draw(void);
 // The dialogue window draws itself when open.
 void zol_dlg_draw(void);
 // A game started at the level; a level being loaded; non-zero while a

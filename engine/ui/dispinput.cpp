@@ -36,6 +36,7 @@ static int ui_desc_open_entry(int e) { return Ui_game.desc_open_entry ? Ui_game.
 static int ui_desc_open_spell(int s) { return Ui_game.desc_open_spell ? Ui_game.desc_open_spell(s) : 0; }
 static int ui_desc_open_text(const char *t) { return Ui_game.desc_open_text ? Ui_game.desc_open_text(t) : 0; }
 static int ui_desc_is_open(void) { return Ui_game.desc_is_open ? Ui_game.desc_is_open() : 0; }
+static int ui_scroll_is_open(void) { return Ui_game.scroll_is_open ? Ui_game.scroll_is_open() : 0; }
 
 static uint8_t Key_was_down[256];
 static uint8_t Was[ZOL_NUM_ACTIONS];
@@ -604,7 +605,7 @@ void zol_display_input(int x, int y)
 {
     Mouse_x = x;
     Mouse_y = y;
-    if (zol_dlg_is_open() || zol_scroll_is_open() || ui_desc_is_open()) {
+    if (zol_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open()) {
         for (int a : Screen_actions)
             zol_display_action_pressed(a);
         for (int a = ZOL_ACT_HOT_KEY_1; a <= ZOL_ACT_NEXT_HOT_KEY; a++)
@@ -724,11 +725,11 @@ void zol_display_hide_cursor(void)
 
 void zol_display_frame_pointer(void)
 {
-    int windows = zol_dlg_is_open() || zol_scroll_is_open() || ui_desc_is_open();
+    int windows = zol_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open();
     if (!Zol_immersive) {
         if (!windows && !(zol_sleep_view_on() && in_view(Mouse_x, Mouse_y)))
             zol_display_cursor_at(Mouse_x, Mouse_y);
-    } else if (!zol_dlg_is_open() && !zol_scroll_is_open() && View_dest_set && zol_combat_target_hint() &&
+    } else if (!zol_dlg_is_open() && !ui_scroll_is_open() && View_dest_set && zol_combat_target_hint() &&
                !zol_sleep_view_on())
         zol_display_cursor_at(View_dest[0] + View_dest[2] / 2, View_dest[1] + View_dest[3] / 2);
 }

@@ -26,5 +26,7 @@ struct ui_game_hooks {
     int (*desc_open_spell)(int spell);
     int (*desc_open_text)(const char *text);
     int (*desc_is_open)(void);
+    // The scroll view is open.
+    int (*scroll_is_open)(void);
 };
 extern ui_game_hooks Ui_game;
