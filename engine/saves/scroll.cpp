@@ -87,7 +87,10 @@ static int mark_number(const char *word, int skip)
     const char *p = word + skip;
     if (*p < '0' || *p > '9')
         return -1;
-    return std::atoi(p);
+    int v = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        v = v > 100000 ? 100001 : v * 10 + (*p - '0'); // held above every valid number
+    return v;
 }
 
 static int word_width(const char *s)

@@ -824,6 +824,19 @@ static void marketstock_seeds(void)
     seed("marketstock", "slot-copy", stock_bytes(recs, 0x1FF, true));
 }
 
+// Scroll texts with every mark, marks at the end, icon numbers at and
+// beyond the sheet, long words and many lines.
+static void scrollmarkup_seeds(void)
+{
+    seed("scrollmarkup", "marks",
+         std::string("~C7 The Archmage ~C1 asks you ~N to find ~I:3 the ~P:0 ring ~c12 red ~n ~i:256 ~p:3 ~X ~C ~I"));
+    seed("scrollmarkup", "long", std::string(600, 'W') + " " + std::string(300, '~') + "\t\r\n~I:999999999999");
+    std::string lines;
+    for (int i = 0; i < 60; i++)
+        lines += "~N word" + std::to_string(i) + " ~I:" + std::to_string(i * 7) + " ";
+    seed("scrollmarkup", "lines", lines);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -869,6 +882,7 @@ int main(int argc, char **argv)
     screen_text_seeds();
     charsave_seeds();
     marketstock_seeds();
+    scrollmarkup_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;
