@@ -83,3 +83,8 @@ void zol_thief_frame(void) {}
 void zol_char_backstab_roll(int weapon) { call_tracef("zol_char_backstab_roll", "%d", weapon); }
 void zol_thief_goto_secret(int n) { call_tracef("zol_thief_goto_secret", "%d", n); }
 void zol_scenery_trap_test(int objnum) { call_tracef("zol_scenery_trap_test", "%d", objnum); }
+
+fix zol_attack_melee_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
+fix zol_attack_missile_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
+int zol_char_dragon_minutes(void) { return 10; }
+int zol_char_spider_turn_level(void) { return 0; }

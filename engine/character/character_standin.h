@@ -120,3 +120,14 @@ void zol_scenery_trap_test(int objnum);
 #include "engine/character/reach.h"
 #include "engine/character/turnundead.h"
 #include "engine/character/xpmsg.h"
+
+// ---- What the item descriptions ask of the character's combat (its
+// attack timing rules replace these) ----
+// The wait of one melee swing and of one shot of a weapon with the haste
+// bits of the hand (16.16 seconds; the weapon's "fire_wait" given here).
+fix zol_attack_melee_wait(int weapon, uint32_t haste_bits, fix fire_wait);
+fix zol_attack_missile_wait(int weapon, uint32_t haste_bits, fix fire_wait);
+// Minutes of the dragon strength potion's longest effect, the level of the
+// Spider's turning (10 and 0 yet).
+int zol_char_dragon_minutes(void);
+int zol_char_spider_turn_level(void);

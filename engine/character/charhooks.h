@@ -26,5 +26,14 @@ struct char_ui_hooks {
     // A save into or a load from slot n at the next game frame.
     void (*test_save)(int slot);
     void (*test_load)(int slot);
+    // The description text of an item (count and price -1: none); its lines.
+    int (*desc_item_text)(int kind, int id, int count, int price, int sale, char *out, int size);
+    // The description window: the self-check (its failures) and openings.
+    int (*desc_log_all)(int level);
+    int (*desc_open_item)(int kind, int id, int count, int price, int sale);
+    int (*desc_open_spell)(int spell);
+    int (*desc_open_text)(const char *text);
+    // The scroll view is open (the arms rest behind it).
+    int (*scroll_is_open)(void);
 };
 extern char_ui_hooks Char_ui;

@@ -732,13 +732,26 @@ void c_obj(const test_args &a)
                  o->drop_type, o->drop_id, o->drop_count, o->pos.x / 65536.0, o->pos.y / 65536.0, o->pos.z / 65536.0,
                  o->anim_state);
 }
-void c_desc(const test_args &a) { zol_desc_log_all(a.A()); }
-void c_descitem(const test_args &a) { zol_desc_open_item(a.A(), a.B()); }
-void c_descspell(const test_args &a) { zol_desc_open_spell(a.A()); }
+void c_desc(const test_args &a)
+{
+    if (Char_ui.desc_log_all)
+        Char_ui.desc_log_all(a.A());
+}
+void c_descitem(const test_args &a)
+{
+    if (Char_ui.desc_open_item)
+        Char_ui.desc_open_item(a.A(), a.B(), -1, -1, 0);
+}
+void c_descspell(const test_args &a)
+{
+    if (Char_ui.desc_open_spell)
+        Char_ui.desc_open_spell(a.A());
+}
 void c_desctext(const test_args &a)
 {
-    char text[1024];
-    zol_desc_item_text(a.A(), a.B(), text, sizeof text);
+    char text[1024] = "";
+    if (Char_ui.desc_item_text)
+        Char_ui.desc_item_text(a.A(), a.B(), -1, -1, 0, text, sizeof text);
     for (char *c = text; *c; c++)
         if (*c == '\n')
             *c = '|';
@@ -748,7 +761,8 @@ void c_descxp(const test_args &)
 {
     char text[512];
     zol_xp_next_level_text(text, sizeof text);
-    zol_desc_open_text(text);
+    if (Char_ui.desc_open_text)
+        Char_ui.desc_open_text(text);
 }
 void c_rules(const test_args &);
 

@@ -447,7 +447,7 @@ void zol_combat_frame(void)
     Cmb.turn_down = turn;
     arm_model_step();
     int weapon = zol_combat_weapon();
-    if (!zol_scroll_is_open())
+    if (!(Char_ui.scroll_is_open && Char_ui.scroll_is_open()))
         animate(weapon);
     zol_combat_swing_contact();
     handle_request(zol_combat_weapon());

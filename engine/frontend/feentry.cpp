@@ -64,8 +64,7 @@ unsigned char *Fe_save_record;
 int Fe_save_record_size;
 
 int Zol_fix_save_open_text = 1, Zol_fix_chargen_abort = 1, Zol_fix_escape_load_harbrimor = 1;
-int Zol_fix_market_sell_count = 1, Zol_fix_market_charisma = 1, Zol_market_freedom = 1, Zol_fix_market_buy_stock = 1,
-    Zol_fix_market_charges = 1, Zol_market_row = 1, Zol_fix_market_spell_line = 1, Zol_fix_market_reward = 1;
+int Zol_fix_market_charisma = 1, Zol_market_row = 1;
 int Zol_fix_creation_luck = 1, Zol_fix_chargen_percentile = 1, Zol_fix_start_spells = 1;
 
 // ---------------------------------------------------------------- options

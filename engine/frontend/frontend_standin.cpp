@@ -24,10 +24,7 @@ int fe_harbrimor(void)
 }
 void fe_thornspire(void) { later("fe_thornspire"); }
 void fe_market(void) { later("fe_market"); }
-void fe_market_new_character(void) { call_trace("fe_market_new_character"); }
 void fe_market_test_options(void) { call_trace("fe_market_test_options"); }
-void fe_market_store(int slot, int store) { call_tracef("fe_market_store", "%d %d", slot, store); }
-void fe_market_check_rewards(void) { call_trace("fe_market_check_rewards"); }
 
 int Fe_olbrisk_mission;
 int Fe_olbrisk_blurb;

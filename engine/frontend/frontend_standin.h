@@ -9,19 +9,13 @@
 // game's default character plays).
 int fe_new_character(void);
 // The town's archmage state reset; the town screen (the next mode: here
-// 8, down through the inn into the dungeon), the tower, the market, the
-// market set up for a new character, and the -testmarket options beside
-// the mode.
+// 8, down through the inn into the dungeon), the tower, the market and the
+// -testmarket options beside the mode.
 void fe_town_reset(void);
 int fe_harbrimor(void);
 void fe_thornspire(void);
 void fe_market(void);
-void fe_market_new_character(void);
 void fe_market_test_options(void);
-// The market's stock copied for slot s (store 1) or back (store 0), and
-// its mission rewards checked after a load.
-void fe_market_store(int slot, int store);
-void fe_market_check_rewards(void);
 
 // ---- What the character asks of the front end (its character creation,
 // the archmage's missions and the slot screens replace these) ----

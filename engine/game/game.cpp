@@ -39,6 +39,8 @@
 #include "engine/gameplay/wall.h"
 #include "engine/data/tblrpg.h"
 #include "engine/render/faces.h"
+#include "engine/saves/descwin.h"
+#include "engine/saves/scroll.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptframe.h"
 #include "engine/sound/digi.h"

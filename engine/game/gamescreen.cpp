@@ -21,6 +21,8 @@
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/saves/descwin.h"
+#include "engine/saves/scroll.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

@@ -31,6 +31,9 @@
 #include "engine/game/playsvc.h"
 #include "engine/game/slew.h"
 #include "engine/game/walkctrl.h"
+#include "engine/saves/desctext.h"
+#include "engine/saves/descwin.h"
+#include "engine/saves/scroll.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
@@ -156,6 +159,12 @@ static void bind_char_hooks(void)
         .next_message_color = zol_display_next_message_color,
         .test_save = zolfe_test_save,
         .test_load = zolfe_test_load,
+        .desc_item_text = zol_desc_item_text,
+        .desc_log_all = zol_desc_log_all,
+        .desc_open_item = zol_desc_open_item,
+        .desc_open_spell = zol_desc_open_spell,
+        .desc_open_text = zol_desc_open_text,
+        .scroll_is_open = zol_scroll_is_open,
     };
 }
 
@@ -173,6 +182,11 @@ static void bind_ui_hooks(void)
         .screenshot = save_screen_shot,
         .write_config = WriteConfigFile,
         .menu_script_frame = zolfe_menu_script_frame,
+        .desc_open_entry = zol_desc_open_entry,
+        .desc_open_spell = zol_desc_open_spell,
+        .desc_open_text = zol_desc_open_text,
+        .desc_is_open = zol_desc_is_open,
+        .scroll_is_open = zol_scroll_is_open,
     };
 }
 

@@ -5,12 +5,6 @@
 
 #include "engine/base/calltrace.h"
 
-int zol_scroll_is_open(void) { return 0; }
-int zol_desc_is_open(void) { return 0; }
-void zol_scroll_frame(void) { call_trace("zol_scroll_frame"); }
-void zol_desc_frame(void) { call_trace("zol_desc_frame"); }
-void zol_scroll_draw(void) { call_trace("zol_scroll_draw"); }
-void zol_desc_draw(void) { call_trace("zol_desc_draw"); }
 void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
 int zol_dlg_view_dim(void) { return 0; }
 
@@ -19,9 +13,6 @@ void zol_script_test_flags(void) {}
 
 int zol_dlg_is_open(void) { return 0; }
 int zol_dlg_is_waiting(void) { return 0; }
-int zol_desc_open_entry(int entry) { call_tracef("zol_desc_open_entry", "%d", entry); return 1; }
-int zol_desc_open_spell(int spell) { call_tracef("zol_desc_open_spell", "%d", spell); return 1; }
-int zol_desc_open_text(const char *text) { call_tracef("zol_desc_open_text", "%s", text); return 1; }
 
 uint8_t Script_gflags[257];
 int zol_script_gflag(int n) { return n >= 1 && n <= 256 ? Script_gflags[n] : 0; }
@@ -60,18 +51,7 @@ int zol_mission_advance(int step)
     call_tracef("zol_mission_advance", "%d", step);
     return step;
 }
-void zol_desc_log_all(int n) { call_tracef("zol_desc_log_all", "%d", n); }
-void zol_desc_open_item(int kind, int id) { call_tracef("zol_desc_open_item", "%d %d", kind, id); }
-void zol_desc_item_text(int kind, int id, char *buf, int size)
-{
-    call_tracef("zol_desc_item_text", "%d %d", kind, id);
-    if (buf && size > 0)
-        buf[0] = 0;
-}
-
 void zol_dlg_reset_view(void) { call_trace("zol_dlg_reset_view"); }
-void zol_scroll_reset(void) { call_trace("zol_scroll_reset"); }
-void zol_desc_reset(void) { call_trace("zol_desc_reset"); }
 
 void zol_mission_write_save(uint8_t *record)
 {
@@ -103,3 +83,6 @@ int zol_mission_read_save(const uint8_t *record, int size)
 }
 void zol_mission_check(int n) { call_tracef("zol_mission_check", "%d", n); }
 void zol_mission_new_character(void) { call_trace("zol_mission_new_character"); }
+
+int Resale_cap_answer;
+int zol_class_gear_resale_cap(int, int) { return Resale_cap_answer; }

@@ -5,13 +5,6 @@
 // sequence and the renderer call of them. No script runs and no window
 // opens yet.
 
-// The scroll and description windows: open, one step, drawing.
-int zol_scroll_is_open(void);
-int zol_desc_is_open(void);
-void zol_scroll_frame(void);
-void zol_desc_frame(void);
-void zol_scroll_draw(void);
-void zol_desc_draw(void);
 // The dialogue window draws itself when open.
 void zol_dlg_draw(void);
 // The 3D view's dim step 0..15 while a dialogue opens or closes (0 while no
@@ -35,9 +28,6 @@ void zol_script_test_flags(void);
 // is open yet; opening a description only reports to the call record ----
 int zol_dlg_is_open(void);
 int zol_dlg_is_waiting(void);
-int zol_desc_open_entry(int entry);
-int zol_desc_open_spell(int spell);
-int zol_desc_open_text(const char *text);
 
 // ---- What the cheat keys ask of the scripts (the script interpreter
 // replaces it) ----
@@ -63,17 +53,9 @@ void zol_script_test_prison(void);
 int zol_mission_flag(int n);
 void zol_mission_set_flag(int n, int value);
 int zol_mission_advance(int step);
-void zol_desc_log_all(int n);
-void zol_desc_open_item(int kind, int id);
-// The description text of an item ("" yet).
-void zol_desc_item_text(int kind, int id, char *buf, int size);
-
-// ---- What the load screen resets (the dialogue window, the scroll view
-// and the description window replace these; each reports to the call
-// record) ----
+// ---- What the load screen resets of the dialogue window (it replaces
+// this; it reports to the call record) ----
 void zol_dlg_reset_view(void);
-void zol_scroll_reset(void);
-void zol_desc_reset(void);
 
 // ---- The mission and global flags of a save-game record (the missions
 // replace these): the 19 mission flags at bytes 57..132 and the 256 global
@@ -89,3 +71,10 @@ int zol_mission_read_save(const uint8_t *record, int size);
 void zol_mission_check(int n);
 // A new character: the missions cleared.
 void zol_mission_new_character(void);
+
+// ---- What the market asks of the class gear (the script module's class
+// gear replaces it) ----
+// The resale cap of one unit of an item, 0 none (Resale_cap_answer, 0
+// yet; tests set it).
+int zol_class_gear_resale_cap(int kind, int id);
+extern int Resale_cap_answer;

@@ -126,3 +126,6 @@ int Zol_fix_save_cast = 1;
 fix zol_spell_cast_timer(void) { return 0x3FFFFFFF; }
 void zol_spell_cast_saved(int end_cast) { call_tracef("zol_spell_cast_saved", "%d", end_cast); }
 void zol_spell_cast_load(fix timer) { call_tracef("zol_spell_cast_load", "%d", (int)timer); }
+int Spell_stopped_answer;
+int zol_spell_stopped_by_fx(int, uint32_t) { return Spell_stopped_answer; }
+int zol_hold_fix_on(void) { return 1; }

@@ -152,3 +152,10 @@ void zol_spell_cast_load(fix timer);
 // Repair: a level-state save lets the running cast go on (1 by default;
 // -origobj clears it at the first save).
 extern int Zol_fix_save_cast;
+// ---- What the item and spell descriptions ask of the item and spell
+// rules (the items issue and the spell effects replace these) ----
+// 1 when the effects stop the spell (Spell_stopped_answer, 0 yet).
+int zol_spell_stopped_by_fx(int spell, uint32_t effects);
+extern int Spell_stopped_answer;
+// 1 while the hold repair is on (1 yet).
+int zol_hold_fix_on(void);

@@ -22,6 +22,7 @@
 #include "engine/ui/febgnd.h"
 #include "engine/ui/msgwin.h"
 #include "engine/ui/pages.h"
+#include "engine/ui/uihooks.h"
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 #include "platform/plat_input.h"
@@ -29,6 +30,13 @@
 int View_attack;
 const int Screen_actions[6] = {ZOL_ACT_INVENTORY, ZOL_ACT_AUTOMAP, ZOL_ACT_IMMERSIVE,
                                ZOL_ACT_REST,      ZOL_ACT_STATISTICS, ZOL_ACT_INFRAVISION};
+
+// The description window through the game's hooks.
+static int ui_desc_open_entry(int e) { return Ui_game.desc_open_entry ? Ui_game.desc_open_entry(e) : 0; }
+static int ui_desc_open_spell(int s) { return Ui_game.desc_open_spell ? Ui_game.desc_open_spell(s) : 0; }
+static int ui_desc_open_text(const char *t) { return Ui_game.desc_open_text ? Ui_game.desc_open_text(t) : 0; }
+static int ui_desc_is_open(void) { return Ui_game.desc_is_open ? Ui_game.desc_is_open() : 0; }
+static int ui_scroll_is_open(void) { return Ui_game.scroll_is_open ? Ui_game.scroll_is_open() : 0; }
 
 static uint8_t Key_was_down[256];
 static uint8_t Was[ZOL_NUM_ACTIONS];
@@ -263,7 +271,7 @@ static void inventory_keys(void)
         if (enter && spell >= 0)
             zol_char_arm_spell(spell);
         if (slash && spell >= 0)
-            zol_desc_open_spell(spell);
+            ui_desc_open_spell(spell);
         return;
     }
     int n = Zol_n_inventory;
@@ -287,7 +295,7 @@ static void inventory_keys(void)
     if (back)
         zol_char_drop(Inv_sel);
     if (slash)
-        zol_desc_open_entry(Inv_sel);
+        ui_desc_open_entry(Inv_sel);
 }
 
 void zol_display_button_action(int action)
@@ -414,11 +422,11 @@ static void describe(int x, int y)
     if (k >= 0 && !(m == 0 && !Zol_hires)) {
         int spell = zol_char_hot_key_spell(k), e = zol_char_hot_key_item(k);
         if (spell >= 0) {
-            zol_desc_open_spell(spell);
+            ui_desc_open_spell(spell);
             return;
         }
         if (e >= 0) {
-            zol_desc_open_entry(e);
+            ui_desc_open_entry(e);
             return;
         }
     }
@@ -426,7 +434,7 @@ static void describe(int x, int y)
         return;
     int s = worn_at(x, y);
     if (s >= 0 && Zol_char.worn[s].list == 0 && Zol_char.worn[s].index >= 0) {
-        zol_desc_open_entry(Zol_char.worn[s].index);
+        ui_desc_open_entry(Zol_char.worn[s].index);
         return;
     }
     int cell = cell_at(x, y);
@@ -435,9 +443,9 @@ static void describe(int x, int y)
     if (Inv_browse) {
         int spell = zol_pages_spell_at(Inv_browse - 1, Spell_first[Inv_browse - 1] + cell);
         if (spell >= 0)
-            zol_desc_open_spell(spell);
+            ui_desc_open_spell(spell);
     } else if (Inv_first + cell < Zol_n_inventory)
-        zol_desc_open_entry(Inv_first + cell);
+        ui_desc_open_entry(Inv_first + cell);
 }
 
 int zol_display_xp_click(int x, int y)
@@ -451,7 +459,7 @@ int zol_display_xp_click(int x, int y)
         return 0;
     char text[512];
     zol_xp_next_level_text(text, sizeof text);
-    return zol_desc_open_text(text) != 0;
+    return ui_desc_open_text(text) != 0;
 }
 
 static int held_anything(void)
@@ -597,7 +605,7 @@ void zol_display_input(int x, int y)
 {
     Mouse_x = x;
     Mouse_y = y;
-    if (zol_dlg_is_open() || zol_scroll_is_open() || zol_desc_is_open()) {
+    if (zol_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open()) {
         for (int a : Screen_actions)
             zol_display_action_pressed(a);
         for (int a = ZOL_ACT_HOT_KEY_1; a <= ZOL_ACT_NEXT_HOT_KEY; a++)
@@ -717,11 +725,11 @@ void zol_display_hide_cursor(void)
 
 void zol_display_frame_pointer(void)
 {
-    int windows = zol_dlg_is_open() || zol_scroll_is_open() || zol_desc_is_open();
+    int windows = zol_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open();
     if (!Zol_immersive) {
         if (!windows && !(zol_sleep_view_on() && in_view(Mouse_x, Mouse_y)))
             zol_display_cursor_at(Mouse_x, Mouse_y);
-    } else if (!zol_dlg_is_open() && !zol_scroll_is_open() && View_dest_set && zol_combat_target_hint() &&
+    } else if (!zol_dlg_is_open() && !ui_scroll_is_open() && View_dest_set && zol_combat_target_hint() &&
                !zol_sleep_view_on())
         zol_display_cursor_at(View_dest[0] + View_dest[2] / 2, View_dest[1] + View_dest[3] / 2);
 }

@@ -20,5 +20,13 @@ struct ui_game_hooks {
     int (*write_config)(void);
     // One frame of the script in a menu; 0 when no script runs.
     int (*menu_script_frame)(void);
+    // The description window: opening for an inventory entry, a spell or a
+    // text (1 when it opened), and whether it is open.
+    int (*desc_open_entry)(int entry);
+    int (*desc_open_spell)(int spell);
+    int (*desc_open_text)(const char *text);
+    int (*desc_is_open)(void);
+    // The scroll view is open.
+    int (*scroll_is_open)(void);
 };
 extern ui_game_hooks Ui_game;

@@ -42,6 +42,7 @@
 #include "tests/support/writers/pom_writer.h"
 #include "tests/support/writers/screen_writers.h"
 #include "tests/support/writers/script_writer.h"
+#include "tests/support/writers/stock_writer.h"
 #include "tests/support/writers/table_writer.h"
 #include "tests/support/writers/text_writer.h"
 #include "tests/support/writers/tools_support.h"
@@ -913,6 +914,32 @@ static void script_seeds(void)
     seed("scriptkey", "with-line", script_key_file(k, "Off with you now!"));
 }
 
+// The market's stock file: the first stock with a trailer, one without,
+// one with a partial record and a wrong tag, the slot-copy form.
+static void marketstock_seeds(void)
+{
+    std::vector<stock_rec> recs = {{-1, 16, 79, 1}, {12, 16, 90, 1}, {1, 15, 0, 1}, {-1, 5, 7, 1}, {1, 5, 55, -1}};
+    seed("marketstock", "trailer", stock_bytes(recs, 3));
+    seed("marketstock", "no-trailer", stock_bytes(recs, -1));
+    std::vector<uint8_t> odd = stock_bytes(recs, -1);
+    odd.insert(odd.end(), {'T', 'V', 'R', 'X', 1, 0, 0, 0, 9});
+    seed("marketstock", "odd-tail", odd);
+    seed("marketstock", "slot-copy", stock_bytes(recs, 0x1FF, true));
+}
+
+// Scroll texts with every mark, marks at the end, icon numbers at and
+// beyond the sheet, long words and many lines.
+static void scrollmarkup_seeds(void)
+{
+    seed("scrollmarkup", "marks",
+         std::string("~C7 The Archmage ~C1 asks you ~N to find ~I:3 the ~P:0 ring ~c12 red ~n ~i:256 ~p:3 ~X ~C ~I"));
+    seed("scrollmarkup", "long", std::string(600, 'W') + " " + std::string(300, '~') + "\t\r\n~I:999999999999");
+    std::string lines;
+    for (int i = 0; i < 60; i++)
+        lines += "~N word" + std::to_string(i) + " ~I:" + std::to_string(i * 7) + " ";
+    seed("scrollmarkup", "lines", lines);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -960,6 +987,8 @@ int main(int argc, char **argv)
     charsave_seeds();
     state_seeds();
     script_seeds();
+    marketstock_seeds();
+    scrollmarkup_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;

@@ -270,6 +270,16 @@ void write_fixture_febgnd(const std::string &data_dir)
         pics[(size_t)(87 + n)] = picture(portrait(n, 100, 90));
         pics[(size_t)(119 + n)] = picture(portrait(n, 50, 45));
     }
+    // The parchment boxes of the scroll and description windows: 151 high
+    // resolution (text at (85, 80), 302 x 264), 152 low (at (43, 39), 151 x 133),
+    // with a transparent border.
+    for (int hi = 0; hi < 2; hi++) {
+        int s = hi ? 2 : 1;
+        pic box(236 * s, 212 * s, 255);
+        box.rect(10 * s, 10 * s, 216 * s, 192 * s, rgb(4, 3, 1));
+        box.rect(43 * s - 1, 39 * s, 151 * s + 1, 133 * s, rgb(5, 4, 2));
+        pics[(size_t)(hi ? 151 : 152)] = picture(box);
+    }
     pics[153] = picture(pointer(31));
     pics[154] = picture(pointer(15));
     fixture_frontend_pictures(pics);

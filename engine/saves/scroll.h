@@ -1,0 +1,25 @@
+#pragma once
+// The scroll and book view: a front-end text set with its markup (~C
+// colour, ~N new line, ~I icon, ~P picture) on the scroll picture, opened
+// in 16 steps of 1/32 s over the game view with the game time stopped,
+// closed by a key.
+struct bitmap;
+struct canvas;
+struct font;
+
+// 0 when the view opened, 1 when not.
+int zol_scroll_show(int n);
+void zol_scroll_frame(void);
+void zol_scroll_draw(void);
+int zol_scroll_is_open(void);
+void zol_scroll_reset(void);
+void zol_scroll_box(int hires, int *picture, int *x, int *y, int *w, int *h);
+
+// Sets a text with its markup into the box (x, y, w, h) of the current
+// canvas in a font; icons: the icon sheet with its cell size (may be
+// null); pictures: the four pictures (each may be null). The colour
+// indices of the 13 markup colours. The last line's y.
+int zol_scroll_set_text(const char *text, font *f, int x, int y, int w, int h, bitmap *icons, int cell,
+                        bitmap *const pictures[4], const int colours[13]);
+// The opening offsets of the 16 steps for a box width.
+void zol_scroll_steps(int w, int steps[16]);
