@@ -4,7 +4,6 @@
 #include "engine/behaviour/behaviour_standin.h"
 
 #include "engine/base/calltrace.h"
-#include "engine/base/strutil.h"
 
 void zol_lich_tables(const char *, int, void (*)(char *)) {}
 void zol_edrick_tables(const char *, int, void (*)(char *)) {}
@@ -18,11 +17,6 @@ void zol_trig_load_level(const char *level_file, int level_index)
 }
 void zol_trig_place_at_arrival(void) { call_trace("zol_trig_place_at_arrival"); }
 
-int N_aware_events;
-void awareness_events_frame(void) {}
-void cloak_reset(void) {}
-void morale_check(object *) {}
-void zol_creature_alert(object *, int) {}
 int zol_dragon_is(const object *) { return 0; }
 void zol_dragon_level_setup(int) {}
 void zol_dragon_frame(void) {}
@@ -46,13 +40,6 @@ int zol_warp_lookup(int segnum, int *level, int *segment, int *facing)
     return 1;
 }
 
-int zol_invis_weak_vs(const object *) { return 0; }
-
-int zol_gate_in_creature(int type, int seg)
-{
-    call_tracef("zol_gate_in_creature", "%d %d", type, seg);
-    return -1;
-}
 
 int zol_dragon_drop_place(const object *, fix_vector *, int *) { return 0; }
 void zol_player_use(void) { call_trace("zol_player_use"); }
@@ -65,32 +52,7 @@ int opens_doors(const object *) { return 0; }
 int zol_creature_door_unlocked(const object *, int, int) { return 0; }
 int zol_dragon_draw_frame(const object *, int frame) { return frame; }
 
-void zol_creature_wake(object *creature, int hostile)
-{
-    call_tracef("zol_creature_wake", "%d %d", call_trace_obj(creature), hostile);
-}
 
-const char *Objects_check_answer;
-
-int zol_objects_check(char *buffer, int size)
-{
-    if (!Objects_check_answer || !buffer || size <= 0)
-        return 0;
-    str_copy(buffer, (size_t)size, Objects_check_answer);
-    return 1;
-}
-
-void zol_invis_reset(void) { call_trace("zol_invis_reset"); }
-void zol_invis_level_start(void) { call_trace("zol_invis_level_start"); }
-void zol_invis_frame(void) {}
-void zol_invis_cloak_on(int cloak) { call_tracef("zol_invis_cloak_on", "%d", cloak); }
-void zol_invis_log_state(void) { call_trace("zol_invis_log_state"); }
-int zol_invis_record_seconds(void) { return 0; }
-void zol_invis_from_record(int seconds) { call_tracef("zol_invis_from_record", "%d", seconds); }
-void zol_creature_confusion_end(object *creature)
-{
-    call_tracef("zol_creature_confusion_end", "%d", call_trace_obj(creature));
-}
 void zol_obj_test_ai_path(int objnum, int segnum) { call_tracef("zol_obj_test_ai_path", "%d %d", objnum, segnum); }
 void zol_dragon_test(int n) { call_tracef("zol_dragon_test", "%d", n); }
 void zol_phylactery_test(int n) { call_tracef("zol_phylactery_test", "%d", n); }
@@ -99,8 +61,6 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
     call_tracef("zol_trig_check", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
 }
 
-void zol_creature_turn(object *creature, int flee) { call_tracef("zol_creature_turn", "%d %d", call_trace_obj(creature), flee); }
-void zol_invis_hostile(const char *what) { call_tracef("zol_invis_hostile", "%s", what); }
 void zol_trig_touch(int segnum, int side, int kind, object *obj)
 {
     call_tracef("zol_trig_touch", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));

@@ -28,14 +28,6 @@ void zol_trig_place_at_arrival(void);
 
 // ---- Creature behaviour (awareness, morale, the dragon, the lich, the
 // named bodies and the trigger frame replace these); nothing happens yet ----
-// The queued noise events and their spread.
-extern int N_aware_events;
-void awareness_events_frame(void);
-// The creatures' believed player position becomes the player's.
-void cloak_reset(void);
-void morale_check(object *creature);
-// Alerts the creatures that can reach the object.
-void zol_creature_alert(object *obj, int level);
 // The restored dragon: never yet.
 int zol_dragon_is(const object *obj);
 void zol_dragon_level_setup(int visited);
@@ -66,11 +58,6 @@ extern int Zol_warp_test_segnum;
 // ---- What combat asks of creature behaviour (the awareness, paths and
 // doors, the gate-in and the dragon replace these) ----
 struct fix_vector;
-// The player's weak invisibility still hides him from the creature: never yet.
-int zol_invis_weak_vs(const object *creature);
-// Gates a creature of a type into a segment: its object number, -1 none
-// (nothing is gated in yet).
-int zol_gate_in_creature(int type, int seg);
 // Where the dragon's drops land: 0, no dragon yet.
 int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);
 // The use key: the trigger of the wall the player faces (the use key's
@@ -89,30 +76,10 @@ int zol_dragon_draw_frame(const object *dragon, int frame);
 
 // ---- What the soak test asks of creature behaviour (the creature AI and
 // its consistency report replace these) ----
-// Wakes a creature, aware and with the given hostility (reported only).
-void zol_creature_wake(object *creature, int hostile);
-// The creatures' consistency report into the buffer: nonzero when it found
-// a problem. Objects_check_answer's text (null: none; tests set it) yet.
-int zol_objects_check(char *buffer, int size);
-extern const char *Objects_check_answer;
 
 // ---- What the character and the effect timers ask of creature behaviour
 // (the invisibility rules, the alerts, the paths, the triggers, the dragon
 // and the lich replace these; each reports to the call record) ----
-// The invisibility period: reset for a new character, resumed at a level
-// start, one step, a cloak of invisibility put on (armour id, -1 none), and
-// the state line of the character test.
-void zol_invis_reset(void);
-void zol_invis_level_start(void);
-void zol_invis_frame(void);
-void zol_invis_cloak_on(int cloak);
-void zol_invis_log_state(void);
-// The invisibility period's seconds left for the saved game (0 yet), and
-// those of a loaded game (reported only).
-int zol_invis_record_seconds(void);
-void zol_invis_from_record(int seconds);
-// A creature's confusion ends.
-void zol_creature_confusion_end(object *creature);
 // The test path of a creature to a segment.
 void zol_obj_test_ai_path(int objnum, int segnum);
 // The test hooks of the dragon and the lich's phylactery.
@@ -124,9 +91,12 @@ void zol_trig_check(int segnum, int side, int kind, object *obj);
 // ---- What the player's combat asks of creature behaviour (the alerts,
 // the invisibility rules and the triggers replace these; each reports to
 // the call record) ----
-// A creature is turned by a priest: flee 1 makes it flee.
-void zol_creature_turn(object *creature, int flee);
-// A hostile act of the player under the invisibility rules.
-void zol_invis_hostile(const char *what);
 // The triggers of a segment side touched by an event kind and an object.
 void zol_trig_touch(int segnum, int side, int kind, object *obj);
+
+// The creature behaviour's own headers, for the callers of the stand-ins
+// it replaced.
+#include "engine/behaviour/alert.h"
+#include "engine/behaviour/invis.h"
+#include "engine/behaviour/morale.h"
+#include "engine/behaviour/noise.h"
