@@ -65,3 +65,14 @@ void zol_trig_touch(int segnum, int side, int kind, object *obj)
 {
     call_tracef("zol_trig_touch", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
 }
+
+int Script_walk_doors;
+int zol_ai_path_to_goal(object *creature, int segnum)
+{
+    call_tracef("zol_ai_path_to_goal", "%d %d %d", call_trace_obj(creature), segnum, Script_walk_doors);
+    return 0;
+}
+void zol_script_walk_start(object *creature, int walk_rule)
+{
+    call_tracef("zol_script_walk_start", "%d %d", call_trace_obj(creature), walk_rule);
+}

@@ -94,6 +94,16 @@ void zol_trig_check(int segnum, int side, int kind, object *obj);
 // The triggers of a segment side touched by an event kind and an object.
 void zol_trig_touch(int segnum, int side, int kind, object *obj);
 
+// ---- What the AI image asks of the paths and the script walks (the
+// creature paths and the script interface replace these; each reports to
+// the call record) ----
+// Set while a script walk plans its path (its doors may be opened).
+extern int Script_walk_doors;
+// A path of the creature to a segment: 1 when made (none yet: 0).
+int zol_ai_path_to_goal(object *creature, int segnum);
+// A creature's script walk (re)starts under a walk rule.
+void zol_script_walk_start(object *creature, int walk_rule);
+
 // The creature behaviour's own headers, for the callers of the stand-ins
 // it replaced.
 #include "engine/behaviour/alert.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/behaviour/aiimage.h"
 #include "engine/character/armview.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"
@@ -207,7 +208,8 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_start_music", &Zol_fix_start_music, 1, "-origmusic", {}},
     {"Zol_fix_wrp_sound", &Zol_fix_wrp_sound, 1, "-origmusic", {}},
     // The movies: the flame and credits movies ignore input for 1.5 s.
-    {"Zol_fix_movie_skip", &Zol_fix_movie_skip, 1, "-origmovieskip", {}},
+    {"Zol_fix_movie_skip", &Zol_fix_movie_skip, 1, "-origmovieskip", {}},    // Script walks: the repaired walk rule.
+    {"Zol_fix_script_walk", &Zol_fix_script_walk, 1, "-origscriptwalk", {}},
 };
 
 #undef OBJ

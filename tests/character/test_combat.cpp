@@ -24,6 +24,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/character/reach.h"
+#include "engine/creatures/ailrec.h"
 #include "engine/world/object.h"
 #include "engine/world/gamestate.h"
 #include "tests/support/guards/call_record.h"
@@ -622,7 +623,9 @@ TEST_F(PlayerCombat, TurningUndeadInSight)
         CallRecord calls;
         EXPECT_EQ(attempt(0, 10, 5), 1);
         EXPECT_EQ(said("You successfully turned the Skeleton."), 1);
-        EXPECT_EQ(calls.of("zol_creature_turn"), std::vector<std::string>{std::to_string(s2 - Objects) + " 1"});
+        EXPECT_TRUE(s2->zol_flags & ZF_FLEEING) << "the turned creature flees";
+        EXPECT_FALSE(s2->zol_flags & ZF_HOSTILE);
+        EXPECT_EQ(Ail[s2 - Objects].target, -1);
     }
     s2->flags |= OF_SHOULD_BE_DEAD;
     // A lich is out of reach below level 8 and stays to be tried.
