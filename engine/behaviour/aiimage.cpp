@@ -3,6 +3,7 @@
 
 #include "engine/base/lebytes.h"
 #include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/paths.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
@@ -113,7 +114,7 @@ void zol_ai_from_image(int objnum, const uint8_t *image, const uint8_t *record)
         int keep_doors = Script_walk_doors;
         if (walked && improved_ai() && o->id < N_robot_types && Monster_ext[o->id].door_opening)
             Script_walk_doors = 1;
-        zol_ai_path_to_goal(o, walk_goal);
+        zol_ai_path_to_goal(o);
         Script_walk_doors = keep_doors;
         if (walked && o->ctype.ai_info.shelter_segment == walk_goal && (o->zol_flags & ZF_SCRIPT))
             zol_script_walk_start(o, Zol_fix_script_walk);

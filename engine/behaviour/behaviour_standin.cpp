@@ -22,7 +22,6 @@ void zol_dragon_level_setup(int) {}
 void zol_dragon_frame(void) {}
 void zol_lich_level_setup(int, int) {}
 void zol_edrick_level_setup(int, int) {}
-int zol_model_is_person(const char *) { return 0; }
 void zol_trig_player_placed(void) {}
 void zol_trig_frame(void) {}
 int zol_trig_texture_target(int, int16_t *, int16_t *, int *, int *) { return 0; }
@@ -48,12 +47,9 @@ void zol_lich_dressing_broken(object *piece, object *)
 {
     call_tracef("zol_lich_dressing_broken", "%d", call_trace_obj(piece));
 }
-int opens_doors(const object *) { return 0; }
-int zol_creature_door_unlocked(const object *, int, int) { return 0; }
 int zol_dragon_draw_frame(const object *, int frame) { return frame; }
 
 
-void zol_obj_test_ai_path(int objnum, int segnum) { call_tracef("zol_obj_test_ai_path", "%d %d", objnum, segnum); }
 void zol_dragon_test(int n) { call_tracef("zol_dragon_test", "%d", n); }
 void zol_phylactery_test(int n) { call_tracef("zol_phylactery_test", "%d", n); }
 void zol_trig_check(int segnum, int side, int kind, object *obj)
@@ -67,11 +63,6 @@ void zol_trig_touch(int segnum, int side, int kind, object *obj)
 }
 
 int Script_walk_doors;
-int zol_ai_path_to_goal(object *creature, int segnum)
-{
-    call_tracef("zol_ai_path_to_goal", "%d %d %d", call_trace_obj(creature), segnum, Script_walk_doors);
-    return 0;
-}
 void zol_script_walk_start(object *creature, int walk_rule)
 {
     call_tracef("zol_script_walk_start", "%d %d", call_trace_obj(creature), walk_rule);

@@ -34,8 +34,6 @@ void zol_dragon_level_setup(int visited);
 void zol_dragon_frame(void);
 void zol_lich_level_setup(int visited, int restore);
 void zol_edrick_level_setup(int visited, int restore);
-// Whether a model name is a person's: none yet.
-int zol_model_is_person(const char *model_name);
 // Notes the player's segment after a test placement.
 void zol_trig_player_placed(void);
 // The role-playing trigger frame, once a step from the engine's trigger
@@ -68,9 +66,6 @@ void zol_player_use(void);
 // behaviour (the lich's phylactery and the AI's door rules replace these) ----
 // A broken piece of scenery that may be the lich's phylactery (nothing yet).
 void zol_lich_dressing_broken(object *piece, object *breaker);
-// The creature may open doors, and this door is not locked to it (never yet).
-int opens_doors(const object *creature);
-int zol_creature_door_unlocked(const object *creature, int segnum, int side);
 // The frame at which the dragon is drawn (its own frame yet).
 int zol_dragon_draw_frame(const object *dragon, int frame);
 
@@ -80,8 +75,6 @@ int zol_dragon_draw_frame(const object *dragon, int frame);
 // ---- What the character and the effect timers ask of creature behaviour
 // (the invisibility rules, the alerts, the paths, the triggers, the dragon
 // and the lich replace these; each reports to the call record) ----
-// The test path of a creature to a segment.
-void zol_obj_test_ai_path(int objnum, int segnum);
 // The test hooks of the dragon and the lich's phylactery.
 void zol_dragon_test(int n);
 void zol_phylactery_test(int n);
@@ -94,13 +87,10 @@ void zol_trig_check(int segnum, int side, int kind, object *obj);
 // The triggers of a segment side touched by an event kind and an object.
 void zol_trig_touch(int segnum, int side, int kind, object *obj);
 
-// ---- What the AI image asks of the paths and the script walks (the
-// creature paths and the script interface replace these; each reports to
-// the call record) ----
+// ---- What the AI image asks of the script walks (the script interface
+// replaces these; each reports to the call record) ----
 // Set while a script walk plans its path (its doors may be opened).
 extern int Script_walk_doors;
-// A path of the creature to a segment: 1 when made (none yet: 0).
-int zol_ai_path_to_goal(object *creature, int segnum);
 // A creature's script walk (re)starts under a walk rule.
 void zol_script_walk_start(object *creature, int walk_rule);
 
@@ -110,3 +100,4 @@ void zol_script_walk_start(object *creature, int walk_rule);
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"
+#include "engine/behaviour/paths.h"

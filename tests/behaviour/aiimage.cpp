@@ -177,7 +177,7 @@ TEST_F(AiImage, ScriptWalksRestartHomeward)
         write_u32le(record + AIR_FLAGS, (uint32_t)c.script);
         zol_ai_from_image(n, image, record);
         EXPECT_EQ(Ail[n].mode, AIM_FOL_PATH);
-        EXPECT_EQ(calls.of("zol_ai_path_to_goal").size(), 1u);
+        EXPECT_EQ(Ail[n].path_count, 2) << "a new path from segment 1 to 2";
         EXPECT_EQ(calls.of("zol_script_walk_start").size(), (size_t)c.walks) << c.home << " " << c.script;
     }
     CallRecord calls;
@@ -185,5 +185,5 @@ TEST_F(AiImage, ScriptWalksRestartHomeward)
     image[3] = AIM_FOL_PATH;
     write_u16le(image + 6, 99);
     zol_ai_from_image(n, image, record);
-    EXPECT_TRUE(calls.of("zol_ai_path_to_goal").empty()) << "no valid goal segment";
+    EXPECT_EQ(Ail[n].path_count, 0) << "no valid goal segment";
 }
