@@ -15,6 +15,8 @@
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/sight.h"
+#include "engine/base/settings.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -365,4 +367,22 @@ TEST_F(Behaviour, InvisibilitySecondsTravelWithTheSave)
     InitArgs(1, (char **)none);
     zol_invis_rules_reset();
     ConsoleObject->effects = 0;
+}
+
+// The wall test aims into the target's body: a closed door between the
+// attacker and the target is a wall, an open way is none; without the
+// improved AI there is never a wall.
+TEST_F(Behaviour, WallBetweenAttackerAndTarget)
+{
+    row(4, 1);
+    object *near = creature(1), *far = creature(3);
+    fix_vector from = objlayer_v(0, 5, 10);
+    Zol_improved_ai = 1;
+    Orig_obj = 0;
+    EXPECT_EQ(attack_wall_between(&from, 0, near, -1), 0);
+    EXPECT_EQ(attack_wall_between(&from, 0, far, -1), 1) << "the closed door";
+    EXPECT_EQ(attack_wall_between(&from, -1, far, -1), 0) << "an invalid segment";
+    Orig_obj = 1;
+    EXPECT_EQ(attack_wall_between(&from, 0, far, -1), 0);
+    Orig_obj = 0;
 }

@@ -488,6 +488,9 @@ TEST_F(PlayerCombat, HitsOnCreaturesWithAndWithoutARoll)
     auto creature = [](int type) {
         object *o = objlayer_object(OBJ_ROBOT, (uint8_t)type, objlayer_v(0, 0, 20), CT_AI, MT_PHYSICS, RT_POLYOBJ);
         o->shields = 8 * F1_0;
+        // Already in the fight: the swing's alert wakes nobody, so the
+        // seeded rolls are the swing's own.
+        Ail[o - Objects].act = 2;
         return o;
     };
     // Asleep: hit without a roll, and it wakes.
@@ -552,6 +555,7 @@ TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
     object *k = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 15), CT_AI, MT_PHYSICS, RT_POLYOBJ);
     k->shields = 200 * F1_0;
     int n = (int)(k - Objects);
+    Ail[n].act = 2; // in the fight: the swing's alert wakes nobody
     ConsoleObject->orientation = fix_matrix{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
     Zol_objects_enabled = 1;
     GameTime = 10 * F1_0;
