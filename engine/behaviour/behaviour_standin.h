@@ -28,22 +28,12 @@ void zol_trig_place_at_arrival(void);
 
 // ---- Creature behaviour (awareness, morale, the dragon, the lich, the
 // named bodies and the trigger frame replace these); nothing happens yet ----
-// The queued noise events and their spread.
-extern int N_aware_events;
-void awareness_events_frame(void);
-// The creatures' believed player position becomes the player's.
-void cloak_reset(void);
-void morale_check(object *creature);
-// Alerts the creatures that can reach the object.
-void zol_creature_alert(object *obj, int level);
 // The restored dragon: never yet.
 int zol_dragon_is(const object *obj);
 void zol_dragon_level_setup(int visited);
 void zol_dragon_frame(void);
 void zol_lich_level_setup(int visited, int restore);
 void zol_edrick_level_setup(int visited, int restore);
-// Whether a model name is a person's: none yet.
-int zol_model_is_person(const char *model_name);
 // Notes the player's segment after a test placement.
 void zol_trig_player_placed(void);
 // The role-playing trigger frame, once a step from the engine's trigger
@@ -66,11 +56,6 @@ extern int Zol_warp_test_segnum;
 // ---- What combat asks of creature behaviour (the awareness, paths and
 // doors, the gate-in and the dragon replace these) ----
 struct fix_vector;
-// The player's weak invisibility still hides him from the creature: never yet.
-int zol_invis_weak_vs(const object *creature);
-// Gates a creature of a type into a segment: its object number, -1 none
-// (nothing is gated in yet).
-int zol_gate_in_creature(int type, int seg);
 // Where the dragon's drops land: 0, no dragon yet.
 int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);
 // The use key: the trigger of the wall the player faces (the use key's
@@ -81,40 +66,15 @@ void zol_player_use(void);
 // behaviour (the lich's phylactery and the AI's door rules replace these) ----
 // A broken piece of scenery that may be the lich's phylactery (nothing yet).
 void zol_lich_dressing_broken(object *piece, object *breaker);
-// The creature may open doors, and this door is not locked to it (never yet).
-int opens_doors(const object *creature);
-int zol_creature_door_unlocked(const object *creature, int segnum, int side);
 // The frame at which the dragon is drawn (its own frame yet).
 int zol_dragon_draw_frame(const object *dragon, int frame);
 
 // ---- What the soak test asks of creature behaviour (the creature AI and
 // its consistency report replace these) ----
-// Wakes a creature, aware and with the given hostility (reported only).
-void zol_creature_wake(object *creature, int hostile);
-// The creatures' consistency report into the buffer: nonzero when it found
-// a problem. Objects_check_answer's text (null: none; tests set it) yet.
-int zol_objects_check(char *buffer, int size);
-extern const char *Objects_check_answer;
 
 // ---- What the character and the effect timers ask of creature behaviour
 // (the invisibility rules, the alerts, the paths, the triggers, the dragon
 // and the lich replace these; each reports to the call record) ----
-// The invisibility period: reset for a new character, resumed at a level
-// start, one step, a cloak of invisibility put on (armour id, -1 none), and
-// the state line of the character test.
-void zol_invis_reset(void);
-void zol_invis_level_start(void);
-void zol_invis_frame(void);
-void zol_invis_cloak_on(int cloak);
-void zol_invis_log_state(void);
-// The invisibility period's seconds left for the saved game (0 yet), and
-// those of a loaded game (reported only).
-int zol_invis_record_seconds(void);
-void zol_invis_from_record(int seconds);
-// A creature's confusion ends.
-void zol_creature_confusion_end(object *creature);
-// The test path of a creature to a segment.
-void zol_obj_test_ai_path(int objnum, int segnum);
 // The test hooks of the dragon and the lich's phylactery.
 void zol_dragon_test(int n);
 void zol_phylactery_test(int n);
@@ -124,20 +84,10 @@ void zol_trig_check(int segnum, int side, int kind, object *obj);
 // ---- What the player's combat asks of creature behaviour (the alerts,
 // the invisibility rules and the triggers replace these; each reports to
 // the call record) ----
-// A creature is turned by a priest: flee 1 makes it flee.
-void zol_creature_turn(object *creature, int flee);
-// A hostile act of the player under the invisibility rules.
-void zol_invis_hostile(const char *what);
 // The triggers of a segment side touched by an event kind and an object.
 void zol_trig_touch(int segnum, int side, int kind, object *obj);
-// ---- What the level states use of the creature AI image, the triggers and
-// the traps (the creature AI and the role-playing triggers replace these) ----
-// A creature's AI record into its 47-byte record of the state file's AI
-// block and its AI values into the object's 479-byte image; and back.
-void zol_ai_to_image(int objnum, uint8_t *record, uint8_t *image);
-// A test's writer run by zol_ai_to_image (null: nothing is written yet).
-extern void (*Zol_ai_to_image_test)(int objnum, uint8_t *record, uint8_t *image);
-void zol_ai_from_image(int objnum, const uint8_t *record, const uint8_t *image);
+// ---- What the level states use of the triggers and the traps (the
+// role-playing triggers replace these) ----
 // The trigger and trap tables as a new .TIG / .TAP image (mem_malloc, the
 // caller frees it) with its length; null when no memory. Empty images yet.
 uint8_t *zol_trig_write_tig(int *length);
@@ -155,7 +105,20 @@ void zol_trig_state_rules(int level_index, int restored);
 // (script, text offset, the script's own text): none yet.
 const char *zol_dragon_script_text(int script, int text);
 const char *zol_lich_script_text(int script, int text, const char *text_of_script);
-// The scripted walk's repair (the creature AI's switch; 1 yet).
-extern int Zol_fix_script_walk;
 // The traps' clock in hundredths of a second (here the timer's).
 int zol_trap_clock(void);
+
+// ---- What the AI image asks of the script walks (the script interface
+// replaces these; each reports to the call record) ----
+// Set while a script walk plans its path (its doors may be opened).
+extern int Script_walk_doors;
+// A creature's script walk (re)starts under a walk rule.
+void zol_script_walk_start(object *creature, int walk_rule);
+
+// The creature behaviour's own headers, for the callers of the stand-ins
+// it replaced.
+#include "engine/behaviour/alert.h"
+#include "engine/behaviour/invis.h"
+#include "engine/behaviour/morale.h"
+#include "engine/behaviour/noise.h"
+#include "engine/behaviour/paths.h"

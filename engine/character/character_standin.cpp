@@ -13,6 +13,7 @@ void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }
 
 int zol_char_curse_hidden(int, int) { return 0; }
 int zol_thief_hidden_from(const object *) { return 0; }
+int zol_thief_sees_invisible(const object *) { return 0; }
 void zol_thief_level_textures(void) {}
 
 

@@ -19,6 +19,8 @@ void zol_thief_level_loaded(void);
 int zol_char_curse_hidden(int kind, int id);
 // The hidden player stays unseen by the creature: never yet.
 int zol_thief_hidden_from(const object *creature);
+// The creature sees invisible players: never yet.
+int zol_thief_sees_invisible(const object *creature);
 // Classifies the level's textures for the thief skills; nothing yet.
 void zol_thief_level_textures(void);
 

@@ -88,6 +88,13 @@ struct creature_ai {
     fix fight_time;
     fix join_time;
     uint8_t join_state;
+    // The creature behaviour's: the attack sound's times, the regeneration
+    // clock, the cycle byte and a drop to the floor.
+    fix attack_sound_time;
+    fix next_attack_sound;
+    int32_t regen_time;
+    uint8_t cycle_byte;
+    uint8_t floor_dropped;
 };
 
 extern creature_ai Ail[MAX_OBJECTS];

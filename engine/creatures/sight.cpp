@@ -163,15 +163,19 @@ int brain_bit(int a, int b)
 
 int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker)
 {
-    if (!improved_ai() || seg < 0)
+    if (!improved_ai() || seg < 0 || seg > Highest_segment_index || !target)
         return 0;
-    fvi_query q{};
-    q.p0 = point;
-    q.p1 = &target->pos;
-    q.startseg = seg;
-    q.radius = 0;
-    q.self_objnum = (int16_t)attacker;
-    q.flags = 0;
-    fvi_info hit{};
-    return find_vector_intersection(&q, &hit) == HIT_WALL;
+    // Aim into the target's body at the height nearest the attacker's.
+    fix radius, half;
+    zol_get_body_size(target, &radius, &half);
+    fix reach = half - F1_0 / 4 > 0 ? half - F1_0 / 4 : 0;
+    fix_vector aim = target->pos;
+    if (point->y > target->pos.y + reach)
+        aim.y = target->pos.y + reach;
+    else if (point->y < target->pos.y - reach)
+        aim.y = target->pos.y - reach;
+    else
+        aim.y = point->y;
+    const object *self = attacker >= 0 && attacker < MAX_OBJECTS ? &Objects[attacker] : nullptr;
+    return !ray_is_free(point, seg, &aim, self);
 }

@@ -67,6 +67,5 @@ int player_is_visible(const object *creature);
 // Always 1 with Zol_fix_brain; else the table's bit.
 int brain_bit(int a, int b);
 // With the improved AI, 1 when a wall lies between the point and the
-// target; until the creature paths exist a plain ray to the target's
-// position decides.
+// target's body (aimed at the body's height nearest the point's).
 int attack_wall_between(const fix_vector *point, int seg, const object *target, int attacker);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/behaviour/aiimage.h"
 #include "engine/character/armview.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"
@@ -243,6 +244,8 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_script_merrow", &Zol_fix_script_merrow, 1, "-origscript", {}},
     {"Zol_fix_script_empty_say", &Zol_fix_script_empty_say, 1, "-origscript", {"-origemptysay"}},
     {"Zol_fix_prison_items", &Zol_fix_prison_items, 1, "-origprison", {}},
+    // Script walks: the repaired walk rule.
+    {"Zol_fix_script_walk", &Zol_fix_script_walk, 1, "-origscriptwalk", {}},
 };
 
 #undef OBJ

@@ -9,6 +9,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
+#include "engine/behaviour/aiimage.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character_standin.h"
 #include "engine/creatures/hurtcreature.h"

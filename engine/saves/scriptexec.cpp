@@ -11,6 +11,7 @@
 #include "engine/character/equip.h"
 #include "engine/character/levelup.h"
 #include "engine/creatures/inventory.h"
+#include "engine/behaviour/aiimage.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/saves/dlgstate.h"
 #include "engine/ui/hud.h"

@@ -24,6 +24,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/character/reach.h"
+#include "engine/creatures/ailrec.h"
 #include "engine/world/object.h"
 #include "engine/world/gamestate.h"
 #include "tests/support/guards/call_record.h"
@@ -487,6 +488,9 @@ TEST_F(PlayerCombat, HitsOnCreaturesWithAndWithoutARoll)
     auto creature = [](int type) {
         object *o = objlayer_object(OBJ_ROBOT, (uint8_t)type, objlayer_v(0, 0, 20), CT_AI, MT_PHYSICS, RT_POLYOBJ);
         o->shields = 8 * F1_0;
+        // Already in the fight: the swing's alert wakes nobody, so the
+        // seeded rolls are the swing's own.
+        Ail[o - Objects].act = 2;
         return o;
     };
     // Asleep: hit without a roll, and it wakes.
@@ -551,6 +555,7 @@ TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
     object *k = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 15), CT_AI, MT_PHYSICS, RT_POLYOBJ);
     k->shields = 200 * F1_0;
     int n = (int)(k - Objects);
+    Ail[n].act = 2; // in the fight: the swing's alert wakes nobody
     ConsoleObject->orientation = fix_matrix{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
     Zol_objects_enabled = 1;
     GameTime = 10 * F1_0;
@@ -622,7 +627,9 @@ TEST_F(PlayerCombat, TurningUndeadInSight)
         CallRecord calls;
         EXPECT_EQ(attempt(0, 10, 5), 1);
         EXPECT_EQ(said("You successfully turned the Skeleton."), 1);
-        EXPECT_EQ(calls.of("zol_creature_turn"), std::vector<std::string>{std::to_string(s2 - Objects) + " 1"});
+        EXPECT_TRUE(s2->zol_flags & ZF_FLEEING) << "the turned creature flees";
+        EXPECT_FALSE(s2->zol_flags & ZF_HOSTILE);
+        EXPECT_EQ(Ail[s2 - Objects].target, -1);
     }
     s2->flags |= OF_SHOULD_BE_DEAD;
     // A lich is out of reach below level 8 and stays to be tried.

@@ -147,8 +147,10 @@ TEST_F(Frame, FallenTrollRisesWhenWholeAndFree)
     EXPECT_EQ(Ail[1].awareness, 4);
     EXPECT_EQ(Ail[1].regrown_hp, 0);
     EXPECT_STREQ(Msg_last, "Cave Troll gets up again.");
-    EXPECT_EQ(objlog_count("obj 1 Cave Troll: anim REST frame 0 cur REST goal SRCH mode STILL act 0 awr 4 morale 0 "
-                           "hp 30 (revive)"),
+    // Its morale check passes: it chases.
+    EXPECT_EQ(objlog_count("morale: obj 1 Cave Troll: number 44 roll "), 1);
+    EXPECT_EQ(objlog_count("obj 1 Cave Troll: anim REST frame 0 cur REST goal SRCH mode CHASE_OB act 0 awr 4 "
+                           "morale 0 hp 30 (revive)"),
               1);
     // It turned to the player, horizontally.
     EXPECT_LT(t->orientation.fvec.z, -60000);

@@ -796,6 +796,25 @@ static void brain_seeds(void)
     seed("brain", "empty", std::vector<uint8_t>());
 }
 
+// A creature's AI image (44 bytes) and its object record (479 bytes).
+static void aiimage_seeds(void)
+{
+    std::vector<uint8_t> zeros(44 + 479, 0);
+    seed("aiimage", "zeros", zeros);
+    std::vector<uint8_t> odd = zeros;
+    odd[0] = 9;                  // an alert level above 5
+    odd[3] = 2;                  // FOL_PATH
+    odd[2] = 1;                  // on a script walk
+    odd[44 + 418] = 7;           // a target other than the player
+    odd[44 + 460] = 2;           // in combat
+    odd[44 + 368] = 2;           // WALK
+    odd[44 + 370] = 5;           // a frame of it
+    odd[44 + 432] = 0xff;        // flag word
+    seed("aiimage", "odd", odd);
+    seed("aiimage", "short", std::vector<uint8_t>(zeros.begin(), zeros.begin() + 30));
+    seed("aiimage", "ones", std::vector<uint8_t>(44 + 479, 0xff));
+}
+
 static void demo_seeds(void)
 {
     seed("demo", "three", demo_file(3));
@@ -976,6 +995,7 @@ int main(int argc, char **argv)
     content_seeds();
     tools_window_seeds();
     brain_seeds();
+    aiimage_seeds();
     demo_seeds();
     scores_seeds();
     febgnd_seeds();

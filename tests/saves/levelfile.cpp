@@ -9,6 +9,7 @@
 
 #include "engine/base/lebytes.h"
 #include "engine/behaviour/behaviour_standin.h"
+#include "engine/creatures/ailrec.h"
 #include "engine/data/bmread.h"
 #include "engine/data/tblengine.h"
 #include "engine/saves/levelfile.h"
@@ -79,7 +80,6 @@ protected:
         zolstate_clear_images();
         memset(Automap_visited, 0, sizeof Automap_visited);
     }
-    void TearDown() override { Zol_ai_to_image_test = nullptr; }
     std::vector<uint8_t> build()
     {
         std::vector<uint8_t> f;
@@ -131,11 +131,10 @@ TEST_F(StateFile, TheAiImageIsWrittenAfterTheObjectFields)
     ASSERT_EQ(Objects[ogre].control_type, CT_AI);
     Objects[ogre].mtype.phys_info.turnroll = 0x1111;
     Objects[ogre].rp_values[0] = 0x2222;
-    Zol_ai_to_image_test = [](int, uint8_t *record, uint8_t *image) {
-        write_i32le(image + 140, 0x7777);
-        write_u16le(image + 312, 0x6666);
-        record[0] = 0x55;
-    };
+    // The AI image writer's own values land over the object's fields.
+    Ail[ogre].regen_time = 0x7777;
+    Ail[ogre].bump_obj = 0x6666;
+    Ail[ogre].awareness = 0x55;
     std::vector<uint8_t> f = build();
     lvl_parts p = lvl_split(f);
     ASSERT_TRUE(p.ok);
