@@ -100,7 +100,7 @@ TEST(MpegFfmpeg, AStreamOfFfmpegDecodesCloseToItsOwnDecoding)
     ScratchCwd scratch("mpeg-ffmpeg");
     std::string run = command_output(
         "ffmpeg -v error -f lavfi -i testsrc=size=96x64:rate=25 -frames:v 5 -c:v mpeg1video -q:v 3 -f mpeg1video "
-        "in.m1v && ffmpeg -v error -i in.m1v -f rawvideo -pix_fmt bgra ref.raw && echo ok");
+        "in.m1v && ffmpeg -v error -i in.m1v -fps_mode passthrough -f rawvideo -pix_fmt bgra ref.raw && echo ok");
     ASSERT_EQ(run, "ok\n");
     std::vector<uint8_t> ref = read_file("ref.raw");
     ASSERT_EQ(ref.size(), 96u * 64 * 4 * 5);
