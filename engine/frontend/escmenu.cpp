@@ -12,6 +12,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
+#include "engine/frontend/feframe.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"
@@ -102,6 +103,23 @@ void zolfe_death_menu(void)
     }
 }
 
+void zolfe_death_picture(void)
+{
+    fe_show_picture(161);
+    Fe_need_fade_in = 1;
+    Fe_cursor_bm = nullptr;
+    fe_input_clear();
+}
+
+int zolfe_death_picture_frame(void)
+{
+    if (!fe_frame_begin())
+        return 0;
+    int key = Fe_key;
+    fe_frame_end();
+    return !key && !Fe_quit;
+}
+
 void zolfe_death_sequence(void)
 {
     fe_town_reset();
@@ -116,6 +134,8 @@ void zolfe_death_sequence(void)
         ;
     zol_log("Front end: death picture left (frame %d)\n", Fe_frame_count);
     zolmusic_stop();
+    if (!fe_scripted())
+        fe_fade_out();
     Fe_mode = 1;
     zolfe_death_menu();
 }

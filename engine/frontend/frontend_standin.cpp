@@ -34,6 +34,3 @@ int fe_make_test_character(int race, int mask, const int *, int value)
     call_tracef("fe_make_test_character", "%d %d %d", race, mask, value);
     return 0;
 }
-
-void zolfe_death_picture(void) { call_trace("zolfe_death_picture"); }
-int zolfe_death_picture_frame(void) { return 0; }

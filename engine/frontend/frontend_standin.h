@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 // Stand-in for the front end's later screens (replaced by character
-// creation, the town, the tower, the market and the death picture): each
+// creation, the town, the tower and the market): each
 // reports to the call record and the run log; new game leads through the
 // town straight into the dungeon.
 
@@ -28,10 +28,3 @@ int zol_fe_class_mask(void);
 // A test character named "Test" of a race, class mask, six abilities and a
 // value: 1 when made. None is made yet: 0.
 int fe_make_test_character(int race, int mask, const int *abilities, int value);
-
-// ---- The death picture (the front end's picture screens replace these):
-// FEBGND picture 161 as the backdrop with its fade-in, and one front-end
-// frame of it: 1 while no key was pressed and the frame loop goes on (no
-// frame is shown yet: 0), then the fade-out ----
-void zolfe_death_picture(void);
-int zolfe_death_picture_frame(void);

@@ -1,10 +1,12 @@
 // The front end in game runs on the fixture: the title, the main menu, the
 // hall of fame and the quit question driven by the fixture's own script,
-// their pictures against the checked-in ones, the menu choices that lead
-// to screens of later work, the road into the dungeon and back, and the
-// -frames limit counting front-end frames.
+// their pictures against the checked-in ones, the menu choices and their
+// screens, the road into the dungeon and back, a death with its picture
+// and menu, and the -frames limit counting front-end frames.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +97,26 @@ TEST(FrontEndRun, NewGameReachesTheInnAndAbortReturnsToTheMainMenu)
     size_t abort = f.log.find("Menu: \"Abort the game?\"", esc);
     ASSERT_NE(abort, std::string::npos) << f.log;
     EXPECT_NE(f.log.find("Front end: main menu, 5 items", abort), std::string::npos) << f.log;
+}
+
+// A death in the dungeon shows the death picture until a key, then the
+// death menu, whose Abort Game leads to the main menu.
+TEST(FrontEndRun, ADeathShowsThePictureUntilAKeyThenTheDeathMenu)
+{
+    GameDir t("tarven-fe-death");
+    std::ofstream(t.dir / "cwd" / "d.txt") << "wait 120\nkey space\nwait 5\nkey down\nkey enter\nwait 5\nkey enter\n"
+                                              "wait 10\nkey esc\nwait 3\nkey enter\nwait 5\n";
+    FrontRun f = run_front(t, "d.txt", {"-level", "GSINN", "-testdeath", "1", "-fixedfps", "30"});
+    ASSERT_EQ(f.r.status, 0) << f.r.err;
+    size_t dies = f.log.find("Player dies on level 1");
+    ASSERT_NE(dies, std::string::npos) << f.log;
+    size_t left = f.log.find("Front end: death picture left (frame ", dies);
+    ASSERT_NE(left, std::string::npos) << f.log;
+    int frame = std::atoi(f.log.c_str() + left + std::strlen("Front end: death picture left (frame "));
+    EXPECT_GE(frame, 100) << "the picture stays until the script's key";
+    size_t menu = f.log.find("Menu: \"Death Menu", left);
+    ASSERT_NE(menu, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Front end: main menu, 5 items", menu), std::string::npos) << f.log;
 }
 
 // -frames counts the title's frames too and ends the front end as a quit.
