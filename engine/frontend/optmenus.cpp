@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/2d/gr.h"
+#include "engine/2d/palette.h"
 #include "engine/base/key.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
@@ -13,12 +15,14 @@
 #include "engine/base/zoltr.h"
 #include "engine/character/character_standin.h"
 #include "engine/frontend/feentry.h"
+#include "engine/frontend/feframe.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/script.h"
 #include "engine/game/config.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolmusic.h"
+#include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/zolkconfig.h"
 
@@ -322,6 +326,24 @@ static void fe_sound_changed(fe_menu_item *item)
 
 static void fe_reversed_changed(fe_menu_item *item) { Config_channels_reversed = (uint8_t)item->value; }
 
+// The engine's controls menu over a black screen in the game palette; the
+// front end's canvas, palette and a clean input afterwards.
+static void controls_menu(void)
+{
+    canvas *before = grd_curcanv;
+    gr_palette_clear();
+    gr_set_current_canvas(nullptr);
+    zol_load_palette();
+    gr_palette_load(gr_palette);
+    gr_clear_canvas(gr_find_closest_color(0, 0, 0));
+    zol_kconfig_menu();
+    gr_set_current_canvas(before);
+    std::memcpy(gr_palette, Fe_pal, sizeof Fe_pal);
+    gr_palette_load(gr_palette);
+    fe_input_clear();
+    key_flush();
+}
+
 void fe_options_menu(void)
 {
     for (;;) {
@@ -349,7 +371,7 @@ void fe_options_menu(void)
             return;
         Options_last = choice;
         switch (choice) {
-        case 6: zol_kconfig_menu(); break;
+        case 6: controls_menu(); break;
         case 7: fe_improvements_menu(); break;
         case 8: fe_graphics_menu(); break;
         default: fe_language_menu(); break;

@@ -57,7 +57,7 @@ TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
 
 // The choices of the five-item menu reach their screens and come back to
 // the main menu: the load screen with no saves says so, Options opens and
-// Escape leaves it.
+// Escape leaves it, and its Controls item runs the engine's controls menu.
 TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
 {
     const struct {
@@ -66,6 +66,10 @@ TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
     } cases[] = {
         {"key enter\nwait 5\nkey esc\n", "Menu: \"Engine text 797\""},
         {"key down\nkey down\nkey enter\nwait 5\nkey esc\n", "Menu: \"Options\""},
+        // Options, its Controls item (the engine's controls menu) and back.
+        {"key down\nkey down\nkey enter\nwait 5\nkey up\nkey up\nkey up\nkey up\nkey enter\nwait 10\nkey esc\n"
+         "wait 5\nkey esc\n",
+         "Menu: \"Controls\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reached);
