@@ -759,6 +759,33 @@ static void finish_restore(int level_index, const char *name, int n)
     zol_char_update();
 }
 
+// A wall's 24-byte record and an open door's 16-byte record, as both forms
+// of the file hold them.
+static void read_wall(const uint8_t *p, wall &wl)
+{
+    wl.segnum = read_i32le(p);
+    wl.sidenum = read_i32le(p + 4);
+    wl.wall_hp = read_i32le(p + 8);
+    wl.linked_wall = read_i32le(p + 12);
+    wl.type = p[16];
+    wl.flags = p[17];
+    wl.state = p[18];
+    wl.trigger = (int8_t)p[19];
+    wl.clip_num = (int8_t)p[20];
+    wl.keys = p[21];
+    wl.pad = read_i16le(p + 22);
+}
+
+static void read_door(const uint8_t *p, active_door &ad)
+{
+    ad.part_count = read_i32le(p);
+    ad.front_walls[0] = read_i16le(p + 4);
+    ad.front_walls[1] = read_i16le(p + 6);
+    ad.back_walls[0] = read_i16le(p + 8);
+    ad.back_walls[1] = read_i16le(p + 10);
+    ad.time = read_i32le(p + 12);
+}
+
 static int apply_qgss(const uint8_t *d, size_t size, const char *name)
 {
     (void)size;
@@ -773,30 +800,13 @@ static int apply_qgss(const uint8_t *d, size_t size, const char *name)
     at += 4;
     Num_walls = w;
     for (int i = 0; i < w; i++, at += 24) {
-        wall &wl = Walls[i];
-        wl.segnum = read_i32le(d + at);
-        wl.sidenum = read_i32le(d + at + 4);
-        wl.wall_hp = read_i32le(d + at + 8);
-        wl.linked_wall = read_i32le(d + at + 12);
-        wl.type = d[at + 16];
-        wl.flags = d[at + 17];
-        wl.state = d[at + 18];
-        wl.trigger = (int8_t)d[at + 19];
-        wl.clip_num = (int8_t)d[at + 20];
-        wl.keys = d[at + 21];
-        wl.pad = read_i16le(d + at + 22);
+        read_wall(d + at, Walls[i]);
     }
     int nd = read_i32le(d + at);
     at += 4;
     Num_open_doors = nd;
     for (int i = 0; i < nd; i++, at += 16) {
-        active_door &ad = ActiveDoors[i];
-        ad.part_count = read_i32le(d + at);
-        ad.front_walls[0] = read_i16le(d + at + 4);
-        ad.front_walls[1] = read_i16le(d + at + 6);
-        ad.back_walls[0] = read_i16le(d + at + 8);
-        ad.back_walls[1] = read_i16le(d + at + 10);
-        ad.time = read_i32le(d + at + 12);
+        read_door(d + at, ActiveDoors[i]);
     }
     int s = Highest_segment_index + 1;
     const uint8_t *recs = d + at;
@@ -839,18 +849,7 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
         return 1;
     Num_walls = w;
     for (int i = 0; i < w; i++, at += 24) {
-        wall &wl = Walls[i];
-        wl.segnum = read_i32le(d + at);
-        wl.sidenum = read_i32le(d + at + 4);
-        wl.wall_hp = read_i32le(d + at + 8);
-        wl.linked_wall = read_i32le(d + at + 12);
-        wl.type = d[at + 16];
-        wl.flags = d[at + 17];
-        wl.state = d[at + 18];
-        wl.trigger = (int8_t)d[at + 19];
-        wl.clip_num = (int8_t)d[at + 20];
-        wl.keys = d[at + 21];
-        wl.pad = read_i16le(d + at + 22);
+        read_wall(d + at, Walls[i]);
     }
     if (at + 4 > size)
         return 1;
@@ -860,13 +859,7 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
         return 1;
     Num_open_doors = nd;
     for (int i = 0; i < nd; i++, at += 16) {
-        active_door &ad = ActiveDoors[i];
-        ad.part_count = read_i32le(d + at);
-        ad.front_walls[0] = read_i16le(d + at + 4);
-        ad.front_walls[1] = read_i16le(d + at + 6);
-        ad.back_walls[0] = read_i16le(d + at + 8);
-        ad.back_walls[1] = read_i16le(d + at + 10);
-        ad.time = read_i32le(d + at + 12);
+        read_door(d + at, ActiveDoors[i]);
     }
     int s = Highest_segment_index + 1;
     for (int g = 0; g < s; g++)
