@@ -17,15 +17,12 @@
 #include "engine/world/object.h"
 #include "engine/world/solid.h"
 #include "tests/support/setups/objlayer.h"
+#include "tests/bench/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::seconds_since;
 
 constexpr int PIECES = 60;
 

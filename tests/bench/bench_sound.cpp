@@ -24,16 +24,13 @@
 #include "platform/plat.h"
 #include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/level_writer.h"
+#include "tests/bench/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 constexpr int RATE = 44100;
-
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 int pull_tone(void *user, int16_t *out, int frames)
 {

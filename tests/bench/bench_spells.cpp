@@ -13,15 +13,12 @@
 #include "engine/spells/spelltable.h"
 #include "tests/support/setups/objlayer.h"
 #include "tests/support/writers/table_writer.h"
+#include "tests/bench/bench_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::Clock;
+using bench::seconds_since;
 
 // The fixture's spell lines 0..55 with the six added lines.
 void setup(void)

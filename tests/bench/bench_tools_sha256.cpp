@@ -18,6 +18,7 @@
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_sha256.h"
+#include "tests/bench/bench_time.h"
 
 #ifdef TARVEN_HAVE_LIBCRYPTO
 #include <openssl/evp.h>
@@ -27,7 +28,8 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 
 // 256 MiB; 1 MiB in the smoke run of scripts/test (TARVEN_BENCH_SMOKE), where
 // a sanitizer build hashes 256 MiB in minutes.
@@ -38,11 +40,6 @@ const std::vector<uint8_t> &buffer()
 {
     static const std::vector<uint8_t> data = tools_text_bytes(Buffer_size, 7);
     return data;
-}
-
-double seconds_since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 std::string ours(const uint8_t *p, size_t n)
