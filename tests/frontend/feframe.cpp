@@ -13,8 +13,10 @@
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
+#include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
 #include "engine/frontend/feframe.h"
+#include "engine/game/mission.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/feentry.h"
@@ -156,6 +158,40 @@ TEST_F(FeFrame, AMissingPictureLeavesABlackPaletteWithReadableTextColours)
     EXPECT_EQ(fe_load_screen(-1), 0);
 }
 
+// A loading picture fills the screen by nearest neighbour in its own
+// palette and is presented at once; a missing one shows nothing.
+TEST_F(FeFrame, ALoadingPictureFillsTheScreenInItsPaletteOrIsNotShown)
+{
+    std::vector<febgnd_picture> pics(14);
+    for (auto &p : pics)
+        p.present = false;
+    febgnd_picture &pic = pics[12];
+    pic.present = true;
+    pic.width = 200;
+    pic.height = 150;
+    for (int y = 0; y < pic.height; y++)
+        for (int x = 0; x < pic.width; x++)
+            pic.pixels.push_back((uint8_t)(x * 3 + y * 5));
+    for (int i = 0; i < 768; i++)
+        pic.palette.push_back((uint8_t)(i * 7 % 64));
+    febgnd_write(cwd.dir.string(), pics);
+    int before = Gr_fake.presents;
+    EXPECT_EQ(zolfe_loading_picture(13), 0);
+    EXPECT_EQ(Gr_fake.presents, before) << "nothing shown for a missing picture";
+    ASSERT_EQ(zolfe_loading_picture(12), 1);
+    EXPECT_GT(Gr_fake.presents, before);
+    EXPECT_TRUE(test_logged("Front end: loading picture 12"));
+    ASSERT_EQ(Gr_fake.last_w, 640);
+    ASSERT_EQ(Gr_fake.last_h, 480);
+    int wrong = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            wrong += Gr_fake.last_frame[(size_t)y * Gr_fake.last_pitch + x] !=
+                     pic.pixels[(size_t)(y * 150 / 480) * 200 + 200 * x / 640];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(std::vector<uint8_t>(Gr_fake.last_palette.begin(), Gr_fake.last_palette.end()), pic.palette);
+}
+
 TEST_F(FeFrame, BlitsAreClippedToTheScreenAndKeyed)
 {
     bitmap *bm = gr_create_bitmap(4, 2);
@@ -257,6 +293,52 @@ TEST_F(FeFrame, MenuFieldsChoicesAndSliders)
     EXPECT_EQ(items[2].value, 0) << "Enter wraps to the minimum";
     EXPECT_EQ(items[3].value, 2);
     EXPECT_EQ(key_text_active(), 0);
+}
+
+// A held arrow without a script: the slider steps at once, again after
+// 0.4 s, then every 0.1 s; the original input steps every frame. The clock
+// moves 25 ms a frame; Escape comes after 60 frames.
+TEST_F(FeFrame, AHeldRightStepsASliderOnItsRepeatTicks)
+{
+    static uint64_t now_us;
+    static int frames;
+    static std::vector<fix> steps;
+    timer_clock clock = {[] { return now_us; }, nullptr, nullptr};
+    for (int original : {0, 1}) {
+        SCOPED_TRACE(original ? "original input" : "default input");
+        now_us = 7000000;
+        frames = 0;
+        steps.clear();
+        timer_set_clock(&clock);
+        Zol_fe_original_input = original;
+        Menu_backdrop = [] {
+            now_us += 25000;
+            if (++frames == 60) {
+                key_handler(KEY_RIGHT, 0);
+                key_handler(KEY_ESC, 1);
+                key_handler(KEY_ESC, 0);
+            }
+        };
+        key_handler(KEY_RIGHT, 1);
+        fe_menu_item it = {};
+        it.type = FE_MI_SLIDER;
+        it.maximum = 100;
+        it.changed = [](fe_menu_item *) { steps.push_back(fe_time()); };
+        EXPECT_EQ(fe_menu(nullptr, nullptr, &it, 1, 0, 1), -1);
+        Menu_backdrop = nullptr;
+        Zol_fe_original_input = 0;
+        timer_set_clock(nullptr);
+        EXPECT_EQ(it.value, (int)steps.size());
+        if (original) {
+            EXPECT_GE(steps.size(), 55u) << "a step every frame while held";
+            continue;
+        }
+        ASSERT_GE(steps.size(), 3u);
+        EXPECT_LE(steps.size(), 13u);
+        EXPECT_NEAR(steps[1] - steps[0], 26214, 1700) << "the first repeat after 0.4 s";
+        for (size_t i = 2; i < steps.size(); i++)
+            EXPECT_NEAR(steps[i] - steps[i - 1], 6553, 1700) << "then every 0.1 s, step " << i;
+    }
 }
 
 TEST_F(FeFrame, MenuWidthIsUsedOnceAndTheInputBoxRestoresOnCancel)
@@ -373,6 +455,66 @@ TEST_F(FeMenuPicture, ALongListScrollsWithItsArrows)
     EXPECT_EQ(fe_menu("A long list", nullptr, items, 40, 0, 1), -1);
     picture_check(last_ppm(), "fe-menu-scroll.ppm", "frontend");
     EXPECT_TRUE(test_logged_prefix("Menu: \"A long list\": box ")) << "-fescript reports every menu";
+}
+
+// The mouse takes the cursor when it moves onto an item, not while it rests
+// there: Up after a move onto the third item chooses the second.
+TEST_F(FeMenuPicture, AMouseRestingOnAnItemLeavesTheCursorToTheKeys)
+{
+    fe_menu_item items[3] = {command("First"), command("Second"), command("Third")};
+    run_script("key esc\n");
+    ASSERT_EQ(fe_menu("Layout", nullptr, items, 3, 0, 1), -1);
+    const struct {
+        const char *then;
+        int result;
+    } cases[] = {{"key enter\n", 2}, {"wait 3\nkey up\nwait 3\nkey enter\n", 1}};
+    for (const auto &c : cases) {
+        script_reset();
+        char move[64];
+        std::snprintf(move, sizeof move, "wait 1\nmove %d %d\nwait 1\n", items[2].x + 2, items[2].y + 2);
+        script(std::string(move) + c.then);
+        EXPECT_EQ(fe_menu("Layout", nullptr, items, 3, 0, 1), c.result) << c.then;
+    }
+}
+
+// The mode loop: modes outside its list enter the main menu (here quit at
+// once); the inn starts the level list's GSINN, or level 1 without one.
+TEST_F(FeMenuPicture, TheModeLoopSendsOtherModesToTheMainMenuAndTheInnToItsLevel)
+{
+    int saved_last = Last_level;
+    char saved_name[13];
+    std::memcpy(saved_name, Level_names[2], sizeof saved_name);
+    for (int mode : {3, 9, 0, 6, -2}) {
+        SCOPED_TRACE(mode);
+        script_reset();
+        run_script("key esc\nwait 1\nkey enter\n");
+        Test_log.clear();
+        Fe_quit = 0;
+        Fe_mode = mode;
+        EXPECT_EQ(zolfe_run(), 0);
+        EXPECT_TRUE(test_logged_prefix("Front end: main menu, ")) << "the main menu ran";
+        EXPECT_EQ(Fe_quit, 1);
+    }
+    Fe_quit = 0;
+    const struct {
+        int last;
+        const char *third;
+        int level;
+    } inns[] = {{0, "", 1}, {3, "LEVEL03.LVL", 1}, {3, "gsinn.lvl", 3}, {3, "GSINN", 3}};
+    for (const auto &c : inns) {
+        SCOPED_TRACE(c.third);
+        script_reset();
+        run_script("wait 1\n");
+        Last_level = c.last;
+        std::snprintf(Level_names[2], sizeof Level_names[2], "%s", c.third);
+        Fe_mode = 8;
+        EXPECT_EQ(zolfe_run(), c.level);
+        EXPECT_EQ(Fe_mode, 1);
+        Fe_in_game = 0;
+    }
+    Last_level = saved_last;
+    std::memcpy(Level_names[2], saved_name, sizeof saved_name);
+    Fe_mode = 1;
 }
 
 TEST_F(FeMenuPicture, TheMainMenuListsFiveOrSevenItemsAndAsksBeforeQuitting)

@@ -123,6 +123,27 @@ TEST(FrontEndRun, ADeathShowsThePictureUntilAKeyThenTheDeathMenu)
     EXPECT_NE(f.log.find("Front end: main menu, 5 items", menu), std::string::npos) << f.log;
 }
 
+// Without a key the title ends after 2 s of its clock, 60 frames under a
+// script: frames 0 to 59 show it, frame 60 is the main menu's.
+TEST(FrontEndRun, TheTitleEndsAfterSixtyFramesWithoutAKey)
+{
+    const struct {
+        int frame;
+        const char *like;
+    } shots[] = {{59, "fe-title.ppm"}, {60, "fe-mainmenu.ppm"}};
+    for (const auto &s : shots) {
+        SCOPED_TRACE(s.frame);
+        GameDir t("tarven-fe-title-" + std::to_string(s.frame));
+        std::ofstream(t.dir / "title.txt") << "wait " << s.frame << "\nshot f.ppm\nquit\n";
+        FrontRun f = run_front(t, (t.dir / "title.txt").string());
+        ASSERT_EQ(f.r.status, 0) << f.r.out << f.r.err;
+        EXPECT_NE(f.r.out.find("Wrote f.ppm (front end frame " + std::to_string(s.frame) + ")"), std::string::npos)
+            << f.r.out;
+        EXPECT_EQ(read_file((t.dir / "cwd" / "f.ppm").string()),
+                  read_file(TARVEN_SOURCE_DIR "/tests/data/" + std::string(s.like)));
+    }
+}
+
 // -frames counts the title's frames too and ends the front end as a quit.
 TEST(FrontEndRun, AFrameLimitEndsTheFrontEndWithStatusZero)
 {
