@@ -582,7 +582,7 @@ static void read_image(int i, const uint8_t *img, int copy_n)
                 Img_model_other++;
             if (Zolstate_log)
                 printf("STATELOG model: obj %d type %d id %d image %d port %d (%s)\n", i, o.type, o.id,
-                       (int)own, m->model_num, "?");
+                       (int)own, m->model_num, model_loaded(m->model_num) ? Pof_names[m->model_num] : "?");
         } else
             o.rtype.pobj_info.model_num = (own >= 0 && own < N_polygon_models) ? (int32_t)own : 0;
     }
@@ -708,6 +708,10 @@ static void apply_objects(const uint8_t *images, int n, int stride)
     reset_objects(1);
     zolstate_clear_images();
     Img_model_same = Img_model_other = 0;
+    if (Zolstate_log)
+        for (int k = 0; k < N_polygon_models && k < MAX_POLYGON_MODELS; k++)
+            if (model_loaded(k))
+                printf("STATELOG pof %d %s\n", k, Pof_names[k]);
     Highest_object_index = n - 1;
     Object_next_signature = 0;
     for (int i = 0; i < n; i++)

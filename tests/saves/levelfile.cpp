@@ -11,6 +11,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/data/bmread.h"
+#include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/saves/levelfile.h"
 #include "engine/world/gamestate.h"
@@ -281,6 +282,38 @@ TEST_F(StateFile, AModelBelowTheLevelsFirstModelIsStoredAsZero)
     std::vector<uint8_t> f = build();
     Bm_level_first_model = keep;
     EXPECT_EQ(i32(&f[12 + IMAGE * ogre + 354]), 0);
+}
+
+// -statelog lists the loaded models by number and name, and names the
+// level's model each restored model object takes.
+TEST_F(StateFile, TheStateLogNamesTheLoadedModels)
+{
+    int ogre = first_of(OBJ_ROBOT);
+    int model = Objects[ogre].rtype.pobj_info.model_num;
+    std::vector<uint8_t> f = build();
+    reload();
+    // The test level's models are not loaded: one stands in for the ogre's.
+    static uint8_t data[4];
+    polymodel saved_model = Polygon_models[model];
+    int saved_n = N_polygon_models;
+    char saved_name[13];
+    std::memcpy(saved_name, Pof_names[model], sizeof saved_name);
+    Polygon_models[model].model_data = data;
+    Polygon_models[model].n_models = 1;
+    if (N_polygon_models <= model)
+        N_polygon_models = model + 1;
+    std::snprintf(Pof_names[model], sizeof Pof_names[model], "ogre.pof");
+    Zolstate_log = 1;
+    LogCapture out;
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    Zolstate_log = 0;
+    Polygon_models[model] = saved_model;
+    N_polygon_models = saved_n;
+    std::memcpy(Pof_names[model], saved_name, sizeof saved_name);
+    std::string text = out.text();
+    EXPECT_NE(text.find("STATELOG pof " + std::to_string(model) + " ogre.pof\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("STATELOG model: obj " + std::to_string(ogre) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("port " + std::to_string(model) + " (ogre.pof)\n"), std::string::npos) << text;
 }
 
 TEST_F(StateFile, TheOlderFormIsReadWhenItsHeaderMatchesTheLevel)
