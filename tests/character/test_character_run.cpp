@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,34 @@ TEST(CharacterRun, ListNumbersCountSimulationSteps)
     std::vector<std::string> m = messages(read_text(s.path("c.log")));
     EXPECT_GE(index_of(m, "script: dump"), 0);
     EXPECT_GE(index_of(m, "character '"), 0);
+}
+
+// The cellar's kobold attacked with the fixture's broad-sword arms: the arm
+// model of the weapon's letter is chosen and its swings start and test their
+// contact frames. (The fixture's creatures are cubes two units high at the
+// feet of a standing player, who steps onto the kobold: the spheres of a
+// player's arms pass above it.)
+TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetter)
+{
+    GameDir s("char-autofight");
+    std::filesystem::create_directories(s.path("user"));
+    GameResult r = run_game_in(s.dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "CELLAR",
+                                "-fixedfps", "60", "-frames", "300", "-objlog", s.path("o.txt"), "-charlog",
+                                s.path("c.log"), "-chartest", "1:setlevel=8,2:heal=200,3:goobj=1.10,4:autofight=1.0"},
+                               {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> c = messages(read_text(s.path("c.log")));
+    EXPECT_GE(index_of(c, "autofight: starts against obj 1, mode 0, hit points 96 of 96"), 0);
+    std::string o = read_text(s.path("o.txt"));
+    EXPECT_NE(o.find("combat: player model hmch_p.pof ("), std::string::npos) << "the broad sword's letter h";
+    size_t swings = 0, tests = 0;
+    for (size_t at = 0; (at = o.find("combat: swing starts at ", at)) != std::string::npos; at++)
+        swings++;
+    for (size_t at = 0; (at = o.find("combat: test frame ", at)) != std::string::npos; at++)
+        tests++;
+    EXPECT_GE(swings, 3u);
+    EXPECT_GE(tests, swings);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writers of EGG archives and polygon-model records for tests and the fixture.
 #include "tests/support/writers/egg_writer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/2d/gr.h"
@@ -34,9 +35,11 @@ std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
     w.fixed_str(name, 13);
     w.u8(0).u8(0).i16(0);
     w.zeros(24);   // extra points
-    w.zeros(8);    // strike frames
+    for (size_t i = 0; i < 4; i++)
+        w.i16(i < strike_frames.size() ? strike_frames[i] : 0);
     w.zeros(32);   // animation speeds
-    w.zeros(76);   // state times
+    for (size_t i = 0; i < 19; i++)
+        w.i32(i < state_times.size() ? state_times[i] : 0);
     return w.b;
 }
 
@@ -91,14 +94,18 @@ std::vector<uint8_t> egg_model_spec::data() const
         for (size_t i = 0; i <= f; i++)
             vec(w, at_or_zero(body_center, i));
         for (size_t i = 0; i <= f; i++)
-            w.i32(F1_0);
+            w.i32(body_height);
         for (size_t i = 0; i <= f; i++)
-            w.i32(F1_0 / 2);
+            w.i32(body_radius);
     }
     if (flags & 8)
         w.zeros(20 * f);
-    if (flags & 2)
-        w.zeros(16 * f);
+    if (flags & 2) {
+        for (size_t i = 0; i < f; i++)
+            vec(w, at_or_zero(weapon_center, i));
+        for (size_t i = 0; i < f; i++)
+            w.i32(i < weapon_radius.size() ? weapon_radius[i] : 0);
+    }
     if (flags & 4)
         w.zeros(16 * f);
     for (size_t s = 0; s < n; s++)
@@ -274,6 +281,81 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames)
     s.mins = {-2 * F, -F, -F};
     s.maxs = {2 * F, F, F};
     return s;
+}
+
+egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach)
+{
+    const fix F = F1_0;
+    const int frames = 192;
+    egg_model_spec s;
+    s.name = name;
+    s.n_models = 2;
+    // The forearm from below right of the eye forward to the hand, the
+    // weapon from the hand forward.
+    const fix_vector hand{F / 2, -F / 2, F + F / 2};
+    PolyModelWriter m;
+    size_t c0 = m.subcall(0, {0, 0, 0});
+    size_t c1 = m.subcall(1, hand);
+    m.end();
+    size_t b0 = m.pos();
+    box(m, 0, {F / 4, -F, F / 2}, {3 * F / 4, -F / 4, F + F / 2}, 0);
+    size_t b1 = m.pos();
+    box(m, 8, {-width / 2, -width / 2, 0}, {width / 2, width / 2, blade}, 0);
+    m.sub_target(c0, b0);
+    m.sub_target(c1, b1);
+    s.code = m.bytes();
+    s.sm_data = {(int32_t)b0, (int32_t)b1};
+    s.sm_offset = {{0, 0, 0}, hand};
+    s.sm_parent = {0, 0};
+    s.sm_min = {{F / 4, -F, F / 2}, {-width / 2, -width / 2, 0}};
+    s.sm_max = {{3 * F / 4, -F / 4, F + F / 2}, {width / 2, width / 2, blade}};
+    s.children = {{1}, {}};
+    s.sm_flags = {0, 4};
+    s.frames = frames;
+    s.flags = 1 | 2;
+    // Attack states (frames 44-75 and 108-139): the weapon turns from the
+    // right to the left and its sphere sweeps ahead, farthest at the strike.
+    auto swing = [](int f) -> double {
+        for (int first : {44, 60, 108, 124})
+            if (f >= first && f < first + 16)
+                return (f - first) / 15.0;
+        return -1;
+    };
+    for (int f = 0; f < frames; f++) {
+        double t = swing(f);
+        fixang heading = t < 0 ? (fixang)0 : (fixang)(int)(0x1800 - t * 0x3000);
+        s.angles.push_back({0, 0, 0});
+        s.angles.push_back({(fixang)(t < 0 ? -0x800 : 0), 0, heading});
+        double near = 1.0, k = t < 0 ? 0 : 1 - std::fabs(t * 15 - 8) / 8;
+        double ahead = near + (reach / 65536.0 - near) * k;
+        double side = t < 0 ? 0.5 : 1.5 - 3 * t;
+        s.weapon_center.push_back({(fix)(side * F), (fix)(-k * F), (fix)(ahead * F)});
+        s.weapon_radius.push_back(F + F / 2);
+    }
+    // The body the walk takes from the arm model: a radius of 2.5 and a
+    // height of 6.25, the walk's own sizes without one.
+    for (int f = 0; f <= frames; f++)
+        s.body_center.push_back({0, 0, 0});
+    s.body_height = 0x64000;
+    s.body_radius = 0x50000;
+    s.strike_frames = {52, 68, 116, 132};
+    s.state_times.assign(19, F);
+    s.textures = 1;
+    s.rad = blade + 2 * F;
+    s.mins = {-blade, -F, 0};
+    s.maxs = {blade, F, blade + 2 * F};
+    return s;
+}
+
+EggWriter egg_fixture_player_archive(void)
+{
+    const fix F = F1_0;
+    EggWriter egg;
+    egg.model(egg_arm_spec("hmc__p.pof", F / 2, F / 2, F + F / 2));
+    egg.model(egg_arm_spec("hmcg_p.pof", 2 * F, F / 4, 2 * F));
+    egg.model(egg_arm_spec("hmch_p.pof", 3 * F, F / 3, 2 * F + F / 2));
+    egg.model(egg_arm_spec("hmct_p.pof", 3 * F, F / 8, 2 * F + F / 2));
+    return egg;
 }
 
 // The fixture level's wall textures (no texel of the palette colour

@@ -24,11 +24,16 @@ struct egg_model_spec {
     std::vector<fix_angles> angles;     // frames x n_models
     std::vector<fix_vector> frame_mins, frame_maxs; // frames + 1
     std::vector<fix_vector> body_center;            // frames + 1 (flag 1)
+    fix body_height = F1_0, body_radius = F1_0 / 2; // every frame's (flag 1)
     std::vector<std::vector<int>> children;         // per sub-model
     std::vector<uint8_t> sm_flags;
     int textures = 1, first_texture = 0;
     fix rad = F1_0;
     fix_vector mins{-F1_0, -F1_0, -F1_0}, maxs{F1_0, F1_0, F1_0};
+    std::vector<int16_t> strike_frames; // the four attack states' strike frames (default 0)
+    std::vector<fix> state_times;       // 19 animation state times (default 0)
+    std::vector<fix_vector> weapon_center; // per frame (flag 2)
+    std::vector<fix> weapon_radius;        // per frame (flag 2)
     int32_t size_override = -1;         // record's bytecode size when >= 0
     int32_t frames_override = INT32_MIN; // record's frame count when set
     int32_t n_models_override = -1;
@@ -84,6 +89,17 @@ egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex = 0);
 // A model of three sub-models (a body and two arms), frames with angles,
 // body centres and hidden sub-model 2.
 egg_model_spec egg_jointed_spec(const std::string &name, int frames);
+// A first-person arm model of 192 frames: a forearm with a weapon
+// sub-model (flag 4) of the blade's length and width that swings from right
+// to left through the attack states, strike frames 52, 68, 116 and 132, one
+// second a state, and a weapon sphere `reach` units ahead of the body's
+// base point and a unit lower at the strike.
+egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach);
+
+// The player character's archive HMC.EGG: the arm models of the empty hand
+// ("hmc__p.pof"), a weapon without a letter ('g'), the broad sword ('h') and
+// the thin sword ('t').
+EggWriter egg_fixture_player_archive(void);
 
 // The textures of the fixture level that the renderer draws: the "wall01"
 // checker (also the door's frames), "stone01",

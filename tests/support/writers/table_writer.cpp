@@ -53,7 +53,7 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     // The items of the default character and of each class's starting
     // row, with the keys their facts read.
     {'M', 102, nullptr, "all_use stackable"},
-    {'W', 20, nullptr, "fighter_use damage_dice=8 #damage_dice=1 fire_wait=0.5"},
+    {'W', 20, nullptr, "fighter_use damage_dice=8 #damage_dice=1 fire_wait=0.5 weapon_char=h"},
     {'A', 1, nullptr, "armor cleric_use fighter_use thief_use"},
     {'M', 2, nullptr, "all_use non_hotkey_item uses=1"},
     {'M', 79, nullptr, "all_use stackable stack_limit=10"},
@@ -65,7 +65,7 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     // the Lightning Bolt (Flame Strike is the added line 59).
     {'W', 2, "Short Sword",
      "damage_dice=6 #damage_dice=1 to_hit_bonus=1 damage_bonus=1 monster_hit_sound=12 monster_kill_sound=13 "
-     "monster_miss_sound=13 monster_miss_vclip=0 impact_size=2"},
+     "monster_miss_sound=13 monster_miss_vclip=0 impact_size=2 weapon_char=t"},
     {'W', 3, "Crossbow Bolt",
      "attack_type=projectile damage_dice=8 #damage_dice=1 weapon_vclip=2 blob_size=0.5 speed=40 lifetime=3 "
      "wall_hit_vclip=0 wall_hit_sound=12 monster_hit_vclip=0 monster_hit_sound=12 monster_miss_sound=13 "
@@ -388,8 +388,8 @@ void write_fixture_tables(const std::string &data_dir)
     write_file(data_dir + "/HMC.BIN",
                table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
                                 FIXTURE_TABLE_XOR));
-    // The player character's archive holds no bitmaps, sounds or models.
-    write_file(data_dir + "/HMC.EGG", std::vector<uint8_t>(12, 0));
+    // The player character's archive: the first-person arm models.
+    write_file(data_dir + "/HMC.EGG", egg_fixture_player_archive().build());
 }
 
 // ------------------------------------------------------------ fake archive
