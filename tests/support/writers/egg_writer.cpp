@@ -283,7 +283,7 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames)
     return s;
 }
 
-egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach)
+egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x)
 {
     const fix F = F1_0;
     const int frames = 192;
@@ -291,14 +291,16 @@ egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix r
     s.name = name;
     s.n_models = 2;
     // The forearm from below right of the eye forward to the hand, the
-    // weapon from the hand forward.
-    const fix_vector hand{F / 2, -F / 2, F + F / 2};
+    // weapon from the hand forward. The arm view draws the model 4.28 units
+    // below the eye of the fixture's player (eye offset 5.5).
+    const fix_vector lo{F, 2 * F + 3 * F / 5, 3 * F / 2}, hi{F + 2 * F / 5, 3 * F, 5 * F / 2};
+    const fix_vector hand{F / 2 + hand_x, 2 * F + 4 * F / 5, 5 * F / 2};
     PolyModelWriter m;
     size_t c0 = m.subcall(0, {0, 0, 0});
     size_t c1 = m.subcall(1, hand);
     m.end();
     size_t b0 = m.pos();
-    box(m, 0, {F / 4, -F, F / 2}, {3 * F / 4, -F / 4, F + F / 2}, 0);
+    box(m, 0, lo, hi, 0);
     size_t b1 = m.pos();
     box(m, 8, {-width / 2, -width / 2, 0}, {width / 2, width / 2, blade}, 0);
     m.sub_target(c0, b0);
@@ -307,8 +309,8 @@ egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix r
     s.sm_data = {(int32_t)b0, (int32_t)b1};
     s.sm_offset = {{0, 0, 0}, hand};
     s.sm_parent = {0, 0};
-    s.sm_min = {{F / 4, -F, F / 2}, {-width / 2, -width / 2, 0}};
-    s.sm_max = {{3 * F / 4, -F / 4, F + F / 2}, {width / 2, width / 2, blade}};
+    s.sm_min = {lo, {-width / 2, -width / 2, 0}};
+    s.sm_max = {hi, {width / 2, width / 2, blade}};
     s.children = {{1}, {}};
     s.sm_flags = {0, 4};
     s.frames = frames;
@@ -341,9 +343,9 @@ egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix r
     s.strike_frames = {52, 68, 116, 132};
     s.state_times.assign(19, F);
     s.textures = 1;
-    s.rad = blade + 2 * F;
-    s.mins = {-blade, -F, 0};
-    s.maxs = {blade, F, blade + 2 * F};
+    s.rad = blade + 5 * F;
+    s.mins = {-blade, 2 * F, 0};
+    s.maxs = {blade, 4 * F, blade + 2 * F};
     return s;
 }
 
@@ -354,7 +356,7 @@ EggWriter egg_fixture_player_archive(void)
     egg.model(egg_arm_spec("hmc__p.pof", F / 2, F / 2, F + F / 2));
     egg.model(egg_arm_spec("hmcg_p.pof", 2 * F, F / 4, 2 * F));
     egg.model(egg_arm_spec("hmch_p.pof", 3 * F, F / 3, 2 * F + F / 2));
-    egg.model(egg_arm_spec("hmct_p.pof", 3 * F, F / 8, 2 * F + F / 2));
+    egg.model(egg_arm_spec("hmct_p.pof", 3 * F, F / 8, 2 * F + F / 2, 0));
     return egg;
 }
 

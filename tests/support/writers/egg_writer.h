@@ -93,8 +93,9 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames);
 // sub-model (flag 4) of the blade's length and width that swings from right
 // to left through the attack states, strike frames 52, 68, 116 and 132, one
 // second a state, and a weapon sphere `reach` units ahead of the body's
-// base point and a unit lower at the strike.
-egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach);
+// base point and a unit lower at the strike. The hand sits hand_x to the
+// right (a thin sword's nearer the middle makes the view shift it).
+egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x = F1_0 / 2);
 
 // The player character's archive HMC.EGG: the arm models of the empty hand
 // ("hmc__p.pof"), a weapon without a letter ('g'), the broad sword ('h') and
