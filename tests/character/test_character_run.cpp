@@ -91,23 +91,23 @@ TEST(CharacterRun, ListNumbersCountSimulationSteps)
     EXPECT_GE(index_of(m, "character '"), 0);
 }
 
-// The cellar's kobold attacked with the fixture's broad-sword arms: the arm
-// model of the weapon's letter is chosen and its swings start and test their
-// contact frames. (The fixture's creatures are cubes two units high at the
-// feet of a standing player, who steps onto the kobold: the spheres of a
-// player's arms pass above it.)
-TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetter)
+// The inn's cave troll (as tall as the player) fought with the fixture's
+// broad-sword arms: the arm model of the weapon's letter is chosen, its
+// swings start and test their contact frames, and each hit lowers the
+// troll's hit points. (The cellar's kobold, a cube two units high at the
+// feet of a standing player, lies below the spheres of the arms.)
+TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
 {
     GameDir s("char-autofight");
     std::filesystem::create_directories(s.path("user"));
     GameResult r = run_game_in(s.dir,
-                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "CELLAR",
-                                "-fixedfps", "60", "-frames", "300", "-objlog", s.path("o.txt"), "-charlog",
-                                s.path("c.log"), "-chartest", "1:setlevel=8,2:heal=200,3:goobj=1.10,4:autofight=1.0"},
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "GSINN",
+                                "-fixedfps", "60", "-frames", "600", "-objlog", s.path("o.txt"), "-charlog",
+                                s.path("c.log"), "-chartest", "1:setlevel=8,2:heal=200,3:goobj=8.10,4:autofight=8.0"},
                                {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> c = messages(read_text(s.path("c.log")));
-    EXPECT_GE(index_of(c, "autofight: starts against obj 1, mode 0, hit points 96 of 96"), 0);
+    EXPECT_GE(index_of(c, "autofight: starts against obj 8, mode 0, hit points 96 of 96"), 0);
     std::string o = read_text(s.path("o.txt"));
     EXPECT_NE(o.find("combat: player model hmch_p.pof ("), std::string::npos) << "the broad sword's letter h";
     size_t swings = 0, tests = 0;
@@ -117,6 +117,22 @@ TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetter)
         tests++;
     EXPECT_GE(swings, 3u);
     EXPECT_GE(tests, swings);
+    // Each hit line's hit points follow the one before.
+    std::istringstream in(o);
+    std::string line;
+    int hp = 200, hits = 0;
+    while (std::getline(in, line)) {
+        size_t at = line.find("combat: player hits obj 8 Cave Troll: ");
+        if (at == std::string::npos)
+            continue;
+        int from = 0, to = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find("hp ", at), "hp %d -> %d", &from, &to), 2) << line;
+        EXPECT_EQ(from, hp) << line;
+        EXPECT_LT(to, from) << line;
+        hp = to;
+        hits++;
+    }
+    EXPECT_GE(hits, 2);
 }
 
 } // namespace
