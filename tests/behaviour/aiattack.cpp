@@ -7,6 +7,7 @@
 
 #include "engine/base/zrand.h"
 #include "engine/behaviour/aiattack.h"
+#include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objinit.h"
@@ -151,7 +152,7 @@ TEST_F(AiAttack, SpellWeaponsWaitTheirTime)
 
 // The player 40 units away moves at 20 units a second along x (and 5 up):
 // a dart of speed 40 flies 1 s, so the shot leads him by 10 units in x and
-// none in y.
+// none in y; a believed position is aimed at as it is.
 TEST_F(AiAttack, ShooterLeadsAMovingPlayerInXAndZ)
 {
     struct {
@@ -171,6 +172,13 @@ TEST_F(AiAttack, ShooterLeadsAMovingPlayerInXAndZ)
         EXPECT_NEAR((double)v.x / v.z, c.lead_x / -39.0, 0.01) << c.vx;
         EXPECT_EQ(v.y, 0) << c.vx;
     }
+    // A believed position takes the aim, without a lead.
+    fix_vector believed = objlayer_v(-20, 0, 10);
+    Ai_believed = &believed;
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    Ai_believed = nullptr;
+    const fix_vector &v = Objects[Highest_object_index].mtype.phys_info.velocity;
+    EXPECT_NEAR((double)v.x / v.z, -20 / -39.0, 0.01);
 }
 
 TEST_F(AiAttack, FirePointInAWallIsLoggedNotFired)
