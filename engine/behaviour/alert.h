@@ -20,6 +20,11 @@
 //   cast_time     the next spell of a spell weapon
 //   script_walk   0 none, 1 walking a script walk, 2 arrived
 //   join_time     the next join-a-fight test
+//   path_check    the free way to the player
+//   idle_a        the reach state (1 backs off below a ledge, 2 waits)
+//   idle_b        holds its place
+//   caster_time, caster_far  a caster's retreat: its start and distance
+//   retreat_wait  the end of a caster's pause after a useless retreat
 #include "engine/base/vecmat.h"
 
 struct object;

@@ -90,8 +90,9 @@ const char *zol_dragon_script_text(int, int) { return nullptr; }
 const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
 int zol_trap_clock(void) { return (int)(((int64_t)timer_get_fixed_seconds() * 100) >> 16); }
 
-int Script_walk_doors;
-void zol_script_walk_start(object *creature, int walk_rule)
+const fix_vector *Ai_believed;
+int zol_ai_in_weapon_reach(const object *) { return 1; }
+void zol_ai_turn_toward(const fix_vector *, object *creature, int32_t turn_time)
 {
-    call_tracef("zol_script_walk_start", "%d %d", call_trace_obj(creature), walk_rule);
+    call_tracef("zol_ai_turn_toward", "%d %d", call_trace_obj(creature), (int)turn_time);
 }

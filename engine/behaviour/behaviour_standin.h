@@ -108,15 +108,22 @@ const char *zol_lich_script_text(int script, int text, const char *text_of_scrip
 // The traps' clock in hundredths of a second (here the timer's).
 int zol_trap_clock(void);
 
-// ---- What the AI image asks of the script walks (the script interface
-// replaces these; each reports to the call record) ----
-// Set while a script walk plans its path (its doors may be opened).
-extern int Script_walk_doors;
-// A creature's script walk (re)starts under a walk rule.
-void zol_script_walk_start(object *creature, int walk_rule);
+// ---- What the attacks and the caster movement ask of the creature AI
+// frame and the chase (the AI frame and the movement rules replace these)
+// ----
+struct fix_vector;
+// While set, attacks aim at this believed position instead of the player
+// (the AI frame sets it around its firing call; null yet).
+extern const fix_vector *Ai_believed;
+// The player lies within the creature's weapon reach (always yet).
+int zol_ai_in_weapon_reach(const object *creature);
+// Turns the creature toward goal about the vertical axis in turn_time
+// (reported only yet).
+void zol_ai_turn_toward(const fix_vector *goal, object *creature, int32_t turn_time);
 
 // The creature behaviour's own headers, for the callers of the stand-ins
 // it replaced.
+#include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"

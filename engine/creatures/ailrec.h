@@ -95,6 +95,8 @@ struct creature_ai {
     int32_t regen_time;
     uint8_t cycle_byte;
     uint8_t floor_dropped;
+    // The end of a caster's pause after a retreat that gained nothing.
+    fix retreat_wait;
 };
 
 extern creature_ai Ail[MAX_OBJECTS];

@@ -38,7 +38,7 @@ int Zol_spell_volley;
 int Spell_save_answer;
 int Creature_cleric_answer;
 int zol_creature_cleric_level(const object *) { return Creature_cleric_answer; }
-int zol_caster_profile(const object *) { return 0; }
+int zol_caster_profile(const object *) { return Caster_answer.profile; }
 int zol_caster_chill(const object *) { return 0; }
 void zol_spell_touch(int spell, object *target, object *)
 {
@@ -129,3 +129,22 @@ void zol_spell_cast_load(fix timer) { call_tracef("zol_spell_cast_load", "%d", (
 int Spell_stopped_answer;
 int zol_spell_stopped_by_fx(int, uint32_t) { return Spell_stopped_answer; }
 int zol_hold_fix_on(void) { return 1; }
+
+caster_answers Caster_answer;
+int zol_spell_creature_melee(const object *) { return Caster_answer.melee; }
+int zol_spell_creature_caster(const object *) { return Caster_answer.caster; }
+int zol_spell_creature_take_ready(object *)
+{
+    int r = Caster_answer.ready;
+    Caster_answer.ready = 0;
+    return r;
+}
+int zol_caster_throws(const object *) { return Caster_answer.throws; }
+int zol_caster_touches(const object *) { return Caster_answer.touches; }
+int zol_caster_fire(object *, fix) { return Caster_answer.fire; }
+int zol_caster_throw(object *, fix) { return Caster_answer.throw_made; }
+void zol_spell_creature_weapon_cast(object *creature, int count)
+{
+    call_tracef("zol_spell_creature_weapon_cast", "%d %d", call_trace_obj(creature), count);
+}
+int zol_caster_move(const object *) { return Caster_answer.move; }

@@ -159,3 +159,28 @@ int zol_spell_stopped_by_fx(int spell, uint32_t effects);
 extern int Spell_stopped_answer;
 // 1 while the hold repair is on (1 yet).
 int zol_hold_fix_on(void);
+
+// ---- What the creature attacks ask of the creature casters (the creature
+// spell choice and the caster AI replace these; the answers are
+// Caster_answer's, all 0 yet; tests set them) ----
+struct caster_answers {
+    int profile, melee, caster, ready, throws, touches, fire, throw_made, move;
+};
+extern caster_answers Caster_answer;
+// The creature's spell choice is melee (-2).
+int zol_spell_creature_melee(const object *creature);
+// The creature type casts spells.
+int zol_spell_creature_caster(const object *creature);
+// The ready flag of the creature's chosen spell, cleared by the call.
+int zol_spell_creature_take_ready(object *creature);
+// A profiled caster can throw its Spiritual Hammer, touches, releases its
+// due cast (1 when it did), throws (1 when it did).
+int zol_caster_throws(const object *creature);
+int zol_caster_touches(const object *creature);
+int zol_caster_fire(object *creature, fix dist);
+int zol_caster_throw(object *creature, fix dist);
+// The caster is credited with a cast of its spell weapon (reported).
+void zol_spell_creature_weapon_cast(object *creature, int count);
+// The caster's movement rule in a fight: 0 ordinary, 1 keep away, 2 close
+// in, 3 step aside, 4 stand while the cast runs.
+int zol_caster_move(const object *creature);

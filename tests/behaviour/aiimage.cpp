@@ -12,7 +12,6 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "tests/support/guards/call_record.h"
 #include "tests/support/setups/objlayer.h"
 
 class AiImage : public testing::Test {
@@ -168,8 +167,8 @@ TEST_F(AiImage, ScriptWalksRestartHomeward)
         int home, goal, script, walks;
     } cases[] = {{2, 2, 5, 1}, {1, 2, 5, 0}, {2, 2, 0, 0}};
     for (auto &c : cases) {
-        CallRecord calls;
         o->ctype.ai_info.shelter_segment = (int16_t)c.home;
+        Ail[n].script_walk = 0;
         uint8_t image[AI_IMAGE_SIZE] = {}, record[AI_STATE_RECORD_SIZE] = {};
         image[2] = 1;
         image[3] = AIM_FOL_PATH;
@@ -178,9 +177,8 @@ TEST_F(AiImage, ScriptWalksRestartHomeward)
         zol_ai_from_image(n, image, record);
         EXPECT_EQ(Ail[n].mode, AIM_FOL_PATH);
         EXPECT_EQ(Ail[n].path_count, 2) << "a new path from segment 1 to 2";
-        EXPECT_EQ(calls.of("zol_script_walk_start").size(), (size_t)c.walks) << c.home << " " << c.script;
+        EXPECT_EQ(Ail[n].script_walk, c.walks) << c.home << " " << c.script << ": the walk restarts";
     }
-    CallRecord calls;
     uint8_t image[AI_IMAGE_SIZE] = {}, record[AI_STATE_RECORD_SIZE] = {};
     image[3] = AIM_FOL_PATH;
     write_u16le(image + 6, 99);

@@ -1,8 +1,11 @@
 // Runs of the game program on the fixture's town: a noise of level 5 at
 // the player stops at the closed door of segment 0 unless -origobj lets it
-// through every side.
+// through every side; the test commands that place, list and route the
+// kobold.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,4 +30,27 @@ TEST(BehaviourRun, NoiseStopsAtTheTownsClosedDoor)
         std::string log = read_text(s.path("o.txt"));
         EXPECT_NE(log.find(c.line), std::string::npos) << c.line;
     }
+}
+
+// The test commands that place and list creatures: the kobold put 10 units
+// before the player is listed there with the hit points its set-up line in
+// the object log gave it, and a test path to segment 3 is logged.
+TEST(BehaviourRun, ObjfrontNearAndAipathCommands)
+{
+    GameDir s("behaviour-near");
+    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
+                                     "GSINN", "-fixedfps", "60", "-frames", "30", "-objlog", s.path("o.txt"),
+                                     "-charlog", s.path("c.txt"), "-chartest",
+                                     "2:objfront=1.10,3:near=40,4:aipath=1.3"};
+    GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string chars = read_text(s.path("c.txt")), objs = read_text(s.path("o.txt"));
+    EXPECT_NE(chars.find("objfront: obj 1 at 10 in front of the player, seg 0"), std::string::npos) << chars;
+    size_t at = objs.find("obj 1 Kobold: hp ");
+    ASSERT_NE(at, std::string::npos) << objs;
+    int hp = std::atoi(objs.c_str() + at + std::strlen("obj 1 Kobold: hp "));
+    std::string near = "near 1: Kobold type 2 id 0 seg 0 dist 10.00 dot 1.00 hp " + std::to_string(hp) + " ";
+    EXPECT_NE(chars.find(near), std::string::npos) << near << "\n" << chars;
+    EXPECT_NE(chars.find("near: target hint "), std::string::npos);
+    EXPECT_NE(objs.find("test: obj 1 Kobold: mode 2, goal seg 3"), std::string::npos) << objs;
 }

@@ -284,20 +284,53 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
     t += "$PLAYER\n";
     t += guarded_item_lines(items);
     // The combat kinds: a weapon user that carries gold, a troll and a rat
-    // that bite, an undead caster with a touch spell and an archer.
-    t += "$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid moola=40 "
-         "weapon_type=2 attack_type=melee kob01.bbm\n";
-    t += "$MONSTER name=\"Cave Troll\" model=kobold.pof max_hit_points=30 regeneration=2 "
-         "damage_dice=6 #damage_dice=2\n";
-    t += "$MONSTER name=\"Sewer Rat\" model=kobold.pof max_hit_points=2 rat=1 pass_thru=1\n";
-    t += "$MONSTER name=\"Bone Walker\" model=kobold.pof max_hit_points=12 undead attack_type=melee "
-         "damage_dice=4 #damage_dice=1 spell_level=3 touch_spell=20\n";
-    t += "$MONSTER name=\"Goblin Archer\" model=kobold.pof thac0=18 max_hit_points=6 humanoid "
-         "weapon_type=3 attack_type=projectile\n";
-    for (int m = 0; m < 5; m++) {
+    // that bite, an undead caster with a touch spell and an archer. In the
+    // town they also carry what the creature AI reads: iq, speeds, state
+    // times and sounds on the $MONSTER line; turn time, keeping distance and
+    // morale (flee, attack) on their own $MONSTER_AI line.
+    struct kind {
+        const char *line;
+        int iq;
+        float turn, dist, rapid, flee, attack;
+    };
+    static const kind kinds[] = {
+        {"$MONSTER name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8 humanoid moola=40 "
+         "weapon_type=2 attack_type=melee kob01.bbm",
+         60, 0.6f, 5, 0, 4, 10},
+        {"$MONSTER name=\"Cave Troll\" model=kobold.pof max_hit_points=30 regeneration=2 "
+         "damage_dice=6 #damage_dice=2",
+         40, 0.8f, 5, 0, 2, 8},
+        {"$MONSTER name=\"Sewer Rat\" model=kobold.pof max_hit_points=2 rat=1 pass_thru=1", 10, 0.4f, 5, 0, 8, 14},
+        {"$MONSTER name=\"Bone Walker\" model=kobold.pof max_hit_points=12 undead attack_type=melee "
+         "damage_dice=4 #damage_dice=1 spell_level=3 touch_spell=20",
+         20, 0.8f, 5, 0, -100, 0},
+        {"$MONSTER name=\"Goblin Archer\" model=kobold.pof thac0=18 max_hit_points=6 humanoid "
+         "weapon_type=3 attack_type=projectile",
+         80, 0.5f, 30, 1, 5, 12},
+    };
+    for (const kind &k : kinds) {
+        t += k.line;
+        if (gsinn)
+            t += " iq=" + std::to_string(k.iq) +
+                 " speeds=15.0 6 30.0 state_times=1.0 1.0 0.5 0.5 1.0 1.0 1.0 0.5 1.2 1.00"
+                 " see_sound=13 attack_sound=12 claw_sound=13";
+        t += "\n";
+    }
+    for (const kind &k : kinds) {
         t += "$MONSTER_AI 3";
-        for (int i = 0; i < 30; i++)
-            t += i < 5 ? " 90" : " 1";
+        if (gsinn) {
+            // Five numbers a group: field of view, turn time, distance,
+            // rapid fire, flee and attack morale.
+            const float group[6] = {90, k.turn, k.dist, k.rapid, k.flee, k.attack};
+            for (int g = 0; g < 6; g++)
+                for (int d = 0; d < 5; d++) {
+                    char num[16];
+                    std::snprintf(num, sizeof num, " %g", group[g]);
+                    t += num;
+                }
+        } else
+            for (int i = 0; i < 30; i++)
+                t += i < 5 ? " 90" : " 1";
         t += "\n";
     }
     t += "$DRESSING name=\"Barrel\" pof=barrel.pof size=3 pushable barrel01.bbm\n";

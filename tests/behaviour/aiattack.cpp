@@ -1,0 +1,262 @@
+// Creature attacks: the attack choice, spell weapons and their waits, the
+// lead on a moving player, a fire point inside a wall, and the caster's
+// retreat and other moves in a fight.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/zrand.h"
+#include "engine/behaviour/aiattack.h"
+#include "engine/behaviour/behaviour_standin.h"
+#include "engine/creatures/ailrec.h"
+#include "engine/creatures/missile.h"
+#include "engine/creatures/objinit.h"
+#include "engine/creatures/objlog.h"
+#include "engine/creatures/objrec.h"
+#include "engine/data/tblrpg.h"
+#include "engine/spells/spells_standin.h"
+#include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/object.h"
+#include "tests/support/setups/objlayer.h"
+
+class AiAttack : public testing::Test {
+protected:
+    static void SetUpTestSuite() { objlayer_root("tarven-aiattack"); }
+    void SetUp() override
+    {
+        objlayer_begin();
+        objlayer_tables("$WEAPON name=\"Dart\" speed=40 lifetime=3 weapon_vclip=1 blob_size=1\n"
+                        "$SPELL 5 name=\"Burning Hands\" weapon_vclip=1 level=2\n"
+                        "$SPELL 16 name=\"Fireball\" weapon_vclip=1 level=3\n"
+                        "$SPELL 20 name=\"Spare\" weapon_vclip=1\n"
+                        "$MONSTER name=\"Archer\" max_hit_points=8\n");
+        objlayer_mine(3); // z 0 .. 60
+        monster_ext_build();
+        missiles_level_reset();
+        if (Object_next_signature == 0)
+            Object_next_signature = 1;
+        Caster_answer = caster_answers{};
+        FrameTime = F1_0 / 20;
+        GameTime = 100 * F1_0;
+    }
+    void TearDown() override
+    {
+        Caster_answer = caster_answers{};
+        Zol_fix_caster_melee = 1;
+        objlayer_end();
+    }
+    // A hostile creature in the fight at z, looking toward -z (the player
+    // stands at z 10).
+    static object *archer(double z, int weapon)
+    {
+        object *o = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, z), CT_AI, MT_PHYSICS, RT_NONE);
+        o->size = 2 * F1_0;
+        o->shields = 8 * F1_0;
+        o->zol_flags = ZF_HOSTILE;
+        o->orientation.fvec = objlayer_v(0, 0, -1);
+        o->orientation.rvec = objlayer_v(-1, 0, 0);
+        Monster_ext[0].weapon_type = weapon;
+        Robot_info[0].attack_type = 0;
+        Ail[zol_objnum(o)].act = 2;
+        return o;
+    }
+    static int goal(const object *o) { return o->ctype.ai_info.flags[AI_GOAL_STATE]; }
+};
+
+TEST_F(AiAttack, ChoiceByMeleeCasterAndRecoil)
+{
+    // The caster answers: profile, spell melee, caster, ready, throws, touches.
+    struct {
+        const char *what;
+        int melee;
+        int a[6];
+        int recoil, fix_melee;
+        double dist;
+        int goal;
+    } cases[] = {
+        {"melee close", 1, {}, 0, 1, 3, AIS_ATAK},
+        {"melee far", 1, {}, 0, 1, 50, AIS_LOCK},
+        {"shooter", 0, {}, 0, 1, 50, AIS_ATAK},
+        {"spell melee far", 0, {0, 1}, 0, 1, 50, AIS_LOCK},
+        {"spell melee after a recoil", 0, {0, 1}, 1, 1, 50, AIS_LOCK},
+        {"spell melee after a recoil, 1.3", 0, {0, 1}, 1, 0, 50, AIS_ATAK},
+        {"caster with a ready spell", 0, {0, 0, 1, 1}, 0, 1, 50, AIS_ATAK},
+        {"caster without one", 0, {0, 0, 1, 0}, 0, 1, 50, AIS_REST},
+        {"profile, cast due", 0, {1, 0, 0, 1}, 0, 1, 50, AIS_ATAK},
+        {"profile throws", 0, {1, 0, 0, 0, 1}, 0, 1, 50, AIS_ATAK},
+        {"profile touches close", 0, {1, 0, 0, 0, 0, 1}, 0, 1, 3, AIS_ATAK},
+        {"profile touches far", 0, {1, 0, 0, 0, 0, 1}, 0, 1, 50, AIS_LOCK},
+    };
+    object *o = archer(30, 0);
+    for (auto &c : cases) {
+        Robot_info[0].attack_type = (uint8_t)c.melee;
+        Caster_answer = caster_answers{};
+        Caster_answer.profile = c.a[0];
+        Caster_answer.melee = c.a[1];
+        Caster_answer.caster = c.a[2];
+        Caster_answer.ready = c.a[3];
+        Caster_answer.throws = c.a[4];
+        Caster_answer.touches = c.a[5];
+        Zol_fix_caster_melee = c.fix_melee;
+        o->ctype.ai_info.flags[AI_GOAL_STATE] = AIS_REST;
+        zol_ai_choose_attack(o, (fix)(c.dist * F1_0), c.recoil);
+        EXPECT_EQ(goal(o), c.goal) << c.what;
+    }
+    EXPECT_EQ(objlog_count("obj 1 Archer: has chosen a spell, attacks"), 1);
+    EXPECT_EQ(objlog_count("obj 1 Archer: the cast is due, attacks"), 1);
+}
+
+TEST_F(AiAttack, SpellWeaponsWaitTheirTime)
+{
+    object *o = archer(50, -16);
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    EXPECT_EQ(objlog_count("attack: obj 1 Archer casts spell 16 'Fireball'"), 1);
+    GameTime += 179 * F1_0;
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    EXPECT_EQ(objlog_count("attack: obj 1 Archer casts spell 16"), 1) << "once in 180 s";
+    GameTime += F1_0;
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    EXPECT_EQ(objlog_count("attack: obj 1 Archer casts spell 16"), 2);
+
+    // Spell 5 of level 2: 0 to 10 s plus 4 s a level.
+    Monster_ext[0].weapon_type = -5;
+    int low = 99, high = 0;
+    for (int seed = 1; seed <= 60; seed++) {
+        zol_srand((uint32_t)seed);
+        Ail[1].cast_time = 0;
+        zol_ai_ranged_attack(o, 40 * F1_0);
+        int wait = (Ail[1].cast_time - GameTime) / F1_0;
+        low = std::min(low, wait);
+        high = std::max(high, wait);
+    }
+    EXPECT_EQ(low, 8);
+    EXPECT_EQ(high, 18);
+
+    // Not in the fight, or a spell beyond the table: nothing.
+    int casts = objlog_count("attack: obj 1 Archer casts");
+    Ail[1].cast_time = 0;
+    Ail[1].act = 0;
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    Ail[1].act = 2;
+    Monster_ext[0].weapon_type = -60;
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    EXPECT_EQ(objlog_count("attack: obj 1 Archer casts"), casts);
+    // Within reach the spell weapon touches instead.
+    Monster_ext[0].weapon_type = -5;
+    ConsoleObject->pos = objlayer_v(0, 0, 47);
+    obj_relink(0, 2);
+    zol_ai_ranged_attack(o, 3 * F1_0);
+    EXPECT_EQ(objlog_count("attack: obj 1 Archer touches the player"), 1);
+}
+
+// The player 40 units away moves at 20 units a second along x (and 5 up):
+// a dart of speed 40 flies 1 s, so the shot leads him by 10 units in x and
+// none in y; a believed position is aimed at as it is.
+TEST_F(AiAttack, ShooterLeadsAMovingPlayerInXAndZ)
+{
+    struct {
+        double vx, vy;
+        double lead_x;
+    } cases[] = {{20, 5, 10}, {0.5, 0, 0}, {-20, 0, -10}};
+    object *o = archer(50, 0);
+    for (auto &c : cases) {
+        ConsoleObject->mtype.phys_info.velocity = objlayer_v(c.vx, c.vy, 0);
+        int before = objlog_count("attack: obj 1 Archer fires weapon 0");
+        zol_ai_ranged_attack(o, 40 * F1_0);
+        ASSERT_EQ(objlog_count("attack: obj 1 Archer fires weapon 0"), before + 1);
+        int m = Highest_object_index;
+        ASSERT_EQ(Objects[m].type, OBJ_WEAPON);
+        const fix_vector &v = Objects[m].mtype.phys_info.velocity;
+        // From the fire point (0, 0, 49) to (lead_x, 0, 10).
+        EXPECT_NEAR((double)v.x / v.z, c.lead_x / -39.0, 0.01) << c.vx;
+        EXPECT_EQ(v.y, 0) << c.vx;
+    }
+    // A believed position takes the aim, without a lead.
+    fix_vector believed = objlayer_v(-20, 0, 10);
+    Ai_believed = &believed;
+    zol_ai_ranged_attack(o, 40 * F1_0);
+    Ai_believed = nullptr;
+    const fix_vector &v = Objects[Highest_object_index].mtype.phys_info.velocity;
+    EXPECT_NEAR((double)v.x / v.z, -20 / -39.0, 0.01);
+}
+
+TEST_F(AiAttack, FirePointInAWallIsLoggedNotFired)
+{
+    object *o = archer(59.5, 0);
+    o->orientation.fvec = objlayer_v(0, 0, 1);
+    zol_ai_fire(o, 40 * F1_0);
+    EXPECT_EQ(objlog_count("attack: obj 1 Archer cannot fire, the fire point is in a wall"), 1);
+    EXPECT_EQ(objlog_count("missile: "), 0);
+    // Peaceful or melee creatures never get here.
+    o->orientation.fvec = objlayer_v(0, 0, -1);
+    o->zol_flags = 0;
+    zol_ai_fire(o, 40 * F1_0);
+    o->zol_flags = ZF_HOSTILE;
+    Robot_info[0].attack_type = 1;
+    zol_ai_fire(o, 40 * F1_0);
+    EXPECT_EQ(objlog_count("attack: "), 1);
+}
+
+// A caster keeping away backs off; 2 s that gain less than 4 units make it
+// hold for 6 s, logged once.
+TEST_F(AiAttack, CasterRetreatThatGainsNothingHolds)
+{
+    Caster_answer.profile = 1;
+    Caster_answer.move = 1;
+    object *o = archer(30, -1);
+    o->size = F1_0;
+    fix_vector dir = objlayer_v(0, 0, -1);
+    zol_ai_caster_move(o, &dir, 20 * F1_0);
+    EXPECT_EQ(objlog_count("caster: obj 1 Archer backs away from the player, distance 20.0"), 1);
+    EXPECT_EQ(Ail[1].moving, 1);
+    EXPECT_EQ(o->anim_state, ANIM_WALK);
+    EXPECT_TRUE(Ail[1].move_flags & 0x10);
+    GameTime += F1_0;
+    zol_ai_caster_move(o, &dir, 21 * F1_0);
+    GameTime += F1_0;
+    zol_ai_caster_move(o, &dir, 22 * F1_0);
+    EXPECT_EQ(objlog_count("caster: obj 1 Archer: its retreat gains 2.0 in 2.0 seconds, it holds its place"), 1);
+    EXPECT_EQ(objlog_count("caster: obj 1 Archer holds its place: its retreat gained nothing, distance 22.0"), 1);
+    EXPECT_EQ(Ail[1].idle_b, 1) << "holds its place";
+    EXPECT_FALSE(Ail[1].move_flags & 0x10);
+    for (int s = 0; s < 5; s++) {
+        GameTime += F1_0;
+        zol_ai_caster_move(o, &dir, 22 * F1_0);
+    }
+    EXPECT_EQ(objlog_count("caster: "), 3) << "the pause logs nothing more";
+    GameTime += 2 * F1_0;
+    zol_ai_caster_move(o, &dir, 22 * F1_0);
+    EXPECT_EQ(objlog_count("caster: obj 1 Archer backs away from the player, distance 22.0"), 1);
+}
+
+TEST_F(AiAttack, CasterMovesByItsRule)
+{
+    struct {
+        int rule, touches;
+        double z, dist;
+        const char *log;
+    } cases[] = {
+        {2, 0, 30, 20, "walks to the player, distance 20.0 (it closes in)"},
+        {2, 0, 30, 3, "holds its place, distance 3.0 (it closes in)"},
+        {4, 0, 30, 20, "holds its place, distance 20.0 (its cast runs)"},
+        {3, 0, 30, 20, "steps to the side, distance 20.0"},
+        {1, 0, 55, 20, "holds its place: no free way behind it, distance 20.0"},
+        {1, 0, 30, 45, "holds its place, distance 45.0"},
+        {1, 1, 30, 4, "holds its place: the player is in the reach of its touch, distance 4.0"},
+        {1, 1, 55, 12, "cannot keep its distance, steps in to touch the player, distance 12.0"},
+    };
+    Caster_answer.profile = 1;
+    fix_vector dir = objlayer_v(0, 0, -1);
+    for (auto &c : cases) {
+        object *o = archer(c.z, -1);
+        o->size = F1_0;
+        Ail[zol_objnum(o)] = creature_ai{};
+        Caster_answer.move = c.rule;
+        Caster_answer.touches = c.touches;
+        zol_ai_caster_move(o, &dir, (fix)(c.dist * F1_0));
+        std::string want = "caster: obj " + std::to_string(zol_objnum(o)) + " Archer " + c.log;
+        EXPECT_EQ(objlog_count(want), 1) << want;
+        obj_delete(zol_objnum(o));
+    }
+}
