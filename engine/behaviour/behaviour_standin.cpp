@@ -11,7 +11,6 @@
 void zol_lich_tables(const char *, int, void (*)(char *)) {}
 void zol_edrick_tables(const char *, int, void (*)(char *)) {}
 
-void zol_do_ai_frame(object *obj) { call_tracef("zol_do_ai_frame", "%d", call_trace_obj(obj)); }
 int zol_dragon_ai_frame(object *) { return 0; }
 int zol_dragon_no_physics(object *) { return 0; }
 void zol_trig_load_level(const char *level_file, int level_index)
@@ -94,4 +93,20 @@ int Script_walk_doors;
 void zol_script_walk_start(object *creature, int walk_rule)
 {
     call_tracef("zol_script_walk_start", "%d %d", call_trace_obj(creature), walk_rule);
+}
+
+void (*Zol_ai_reach_goal_hook)(object *creature, fix dist);
+void zol_ai_choose_attack(object *creature, fix dist, int)
+{
+    if (Zol_ai_reach_goal_hook)
+        Zol_ai_reach_goal_hook(creature, dist);
+}
+void zol_ai_fire(object *creature, fix) { call_tracef("zol_ai_fire", "%d", call_trace_obj(creature)); }
+void zol_ai_caster_movement(object *creature, fix, const fix_vector *)
+{
+    call_tracef("zol_ai_caster_movement", "%d", call_trace_obj(creature));
+}
+void zol_script_make_hostile(object *creature)
+{
+    call_tracef("zol_script_make_hostile", "%d", call_trace_obj(creature));
 }

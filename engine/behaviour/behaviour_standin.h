@@ -7,6 +7,8 @@
 // collisions and stations into the triggers and warps.
 #include <cstdint>
 
+#include "engine/base/fix.h"
+
 // The table hooks: parse is the table load's line parser.
 void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line));
 void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *line));
@@ -14,8 +16,6 @@ void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *
 // ---- The creature AI frame, the level's triggers and warps (replaced by
 // the creature AI, the role-playing triggers and the warps) ----
 struct object;
-// One creature's AI step.
-void zol_do_ai_frame(object *obj);
 // The dragon's own AI: 1 when obj is the living dragon of its level (it
 // ran), else 0 without doing anything. No dragon yet: 0.
 int zol_dragon_ai_frame(object *obj);
@@ -115,8 +115,24 @@ extern int Script_walk_doors;
 // A creature's script walk (re)starts under a walk rule.
 void zol_script_walk_start(object *creature, int walk_rule);
 
+// ---- What the creature AI frame asks of the creature attacks, the caster
+// movement and the script interface (replaced by them) ----
+struct fix_vector;
+// The attack goal: ATAK within reach, else LOCK, through the movement
+// rules' reach goal, which they hand in here.
+void zol_ai_choose_attack(object *creature, fix dist, int after_recoil);
+extern void (*Zol_ai_reach_goal_hook)(object *creature, fix dist);
+// The attack at the attack frame: nothing yet.
+void zol_ai_fire(object *creature, fix dist);
+// The movement of a spell caster in a fight: nothing yet.
+void zol_ai_caster_movement(object *creature, fix dist, const fix_vector *dir);
+// The creature's script makes it hostile (reported only).
+void zol_script_make_hostile(object *creature);
+
 // The creature behaviour's own headers, for the callers of the stand-ins
 // it replaced.
+#include "engine/behaviour/aiframe.h"
+#include "engine/behaviour/aimove.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"

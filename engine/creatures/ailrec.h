@@ -89,12 +89,14 @@ struct creature_ai {
     fix join_time;
     uint8_t join_state;
     // The creature behaviour's: the attack sound's times, the regeneration
-    // clock, the cycle byte and a drop to the floor.
+    // clock, the cycle byte, a drop to the floor and the idle steps.
     fix attack_sound_time;
     fix next_attack_sound;
     int32_t regen_time;
     uint8_t cycle_byte;
     uint8_t floor_dropped;
+    // The idle steps the AI frame counted.
+    int32_t idle_steps;
 };
 
 extern creature_ai Ail[MAX_OBJECTS];

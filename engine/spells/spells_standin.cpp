@@ -129,3 +129,7 @@ void zol_spell_cast_load(fix timer) { call_tracef("zol_spell_cast_load", "%d", (
 int Spell_stopped_answer;
 int zol_spell_stopped_by_fx(int, uint32_t) { return Spell_stopped_answer; }
 int zol_hold_fix_on(void) { return 1; }
+
+void zol_spell_creature_frame(object *, fix, int) {}
+int zol_spell_creature_caster(const object *) { return 0; }
+int zol_caster_move(const object *) { return 0; }
