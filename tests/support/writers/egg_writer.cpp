@@ -35,8 +35,10 @@ std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
     w.u8(0).u8(0).i16(0);
     w.zeros(24);   // extra points
     w.zeros(8);    // strike frames
-    w.zeros(32);   // animation speeds
-    w.zeros(76);   // state times
+    for (int i = 0; i < 8; i++) // animation speeds
+        w.i32(i < (int)anim_speeds.size() ? anim_speeds[(size_t)i] : 0);
+    for (int i = 0; i < 19; i++) // state times
+        w.i32(i < (int)state_times.size() ? state_times[(size_t)i] : 0);
     return w.b;
 }
 
@@ -436,7 +438,12 @@ EggWriter egg_fixture_archive(void)
     egg_add_fixture_gauges(egg);
     egg.sound("crash", crash);
     egg.sound("thud", thud);
-    egg.model(egg_cube_spec("kobold.pof", F1_0, 0));
+    // The town's creatures walk at 8 and run at 16 units a second; each
+    // animation state lasts a second.
+    egg_model_spec creature = egg_cube_spec("kobold.pof", F1_0, 0);
+    creature.anim_speeds = {8 * F1_0, 16 * F1_0};
+    creature.state_times.assign(11, F1_0);
+    egg.model(creature);
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
     return egg;

@@ -32,6 +32,8 @@ struct egg_model_spec {
     int32_t size_override = -1;         // record's bytecode size when >= 0
     int32_t frames_override = INT32_MIN; // record's frame count when set
     int32_t n_models_override = -1;
+    std::vector<fix> anim_speeds;       // walk, run, ... (8, zeros after)
+    std::vector<fix> state_times;       // per animation state (19, zeros after)
 
     std::vector<uint8_t> record(int32_t data_offset) const;
     std::vector<uint8_t> data() const;

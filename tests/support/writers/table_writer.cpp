@@ -294,10 +294,12 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
          "damage_dice=4 #damage_dice=1 spell_level=3 touch_spell=20\n";
     t += "$MONSTER name=\"Goblin Archer\" model=kobold.pof thac0=18 max_hit_points=6 humanoid "
          "weapon_type=3 attack_type=projectile\n";
+    // Field of view 90 degrees, turn time and keep distance 1, morale 0
+    // to flee and 1 to attack (a creature that passes its check fights).
     for (int m = 0; m < 5; m++) {
         t += "$MONSTER_AI 3";
         for (int i = 0; i < 30; i++)
-            t += i < 5 ? " 90" : " 1";
+            t += i < 5 ? " 90" : i >= 20 && i < 25 ? " 0" : " 1";
         t += "\n";
     }
     t += "$DRESSING name=\"Barrel\" pof=barrel.pof size=3 pushable barrel01.bbm\n";
