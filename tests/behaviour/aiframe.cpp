@@ -13,6 +13,7 @@
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"
+#include "engine/behaviour/paths.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objframe.h"
@@ -371,4 +372,62 @@ TEST_F(AiFrame, IdleStepsCountInFixedUnits)
         EXPECT_EQ(ai(o).idle_steps, c.steps) << c.frame_time;
         o->type = OBJ_NONE;
     }
+}
+
+// The progress watch: a walker that makes no headway for 1.5 s at an
+// opening steps back in front of it, searches a new path on the next two
+// blocks and gives the path up after the fourth.
+TEST_F(AiFrame, BlockedAtAnOpening)
+{
+    object *o = creature(0, 18);
+    o->anim_state = ANIM_WALK;
+    obj_cur_state(o) = AIS_LOCK;
+    creature_ai &a = ai(o);
+    a.path[0] = 0, a.path[1] = 1, a.path[2] = 2;
+    a.path_count = 3;
+    a.path_dir = 1;
+    a.watch_point = -1;
+    a.path_aux = -1;
+    Ref_ticks_now = 0;
+    fix_vector p;
+    ASSERT_EQ(zol_ai_path_next_point(o, &p), 1);
+    EXPECT_EQ(a.follow_point, 1) << "the point in front of the opening is reached";
+    EXPECT_NEAR(p.z / 65536.0, 21.5, 0.01) << "1.5 units past the opening";
+    std::vector<int> results;
+    for (int i = 0; i < 8; i++) {
+        GameTime += i % 2 ? U / 10 : 2 * U;
+        results.push_back(zol_ai_path_next_point(o, &p));
+    }
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0}));
+    std::vector<std::string> path_lines;
+    for (const std::string &m : objlog_messages())
+        if (m.rfind("path: ", 0) == 0)
+            path_lines.push_back(m);
+    EXPECT_EQ(path_lines,
+              (std::vector<std::string>{
+                  "path: obj 1 Kobold: blocked at the opening from 0 to 1, goes back in front of it",
+                  "path: obj 1 Kobold: blocked, new path of 3 segments from 0 to 2 without 1",
+                  "path: obj 1 Kobold: blocked, new path of 3 segments from 0 to 2 without 1",
+                  "path: obj 1 Kobold: blocked, gives up the path"}));
+    EXPECT_EQ(a.path_count, 0);
+}
+
+// A chase by path to the player: the path is logged once and kept while
+// the creature stays on it.
+TEST_F(AiFrame, ChaseByPath)
+{
+    object *o = creature(0, 70);
+    o->anim_state = ANIM_WALK;
+    ASSERT_EQ(zol_ai_chase_by_path(o), 1);
+    EXPECT_EQ(ai(o).path_count, 4);
+    EXPECT_EQ(ai(o).path_kind, 0);
+    EXPECT_EQ(ai(o).moving, 1);
+    EXPECT_LT(ai(o).move_velocity.z, 0) << "toward the player at z 10";
+    EXPECT_NE(ai(o).path_made_time, 0);
+    ASSERT_EQ(zol_ai_chase_by_path(o), 1);
+    EXPECT_EQ(objlog_count("path: obj 1 Kobold: 4 segments from 3 to the player in 0"), 1);
+    // In the player's segment no path is needed.
+    obj_relink((int)(o - Objects), 0);
+    EXPECT_EQ(zol_ai_chase_by_path(o), 0);
+    EXPECT_EQ(ai(o).path_count, 0);
 }
