@@ -11,6 +11,7 @@
 #include "engine/behaviour/aiframe.h"
 #include "engine/behaviour/aimove.h"
 #include "engine/behaviour/alert.h"
+#include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"
 #include "engine/behaviour/paths.h"
@@ -19,6 +20,7 @@
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gamestate.h"
@@ -430,4 +432,68 @@ TEST_F(AiFrame, ChaseByPath)
     obj_relink((int)(o - Objects), 0);
     EXPECT_EQ(zol_ai_chase_by_path(o), 0);
     EXPECT_EQ(ai(o).path_count, 0);
+}
+
+static int Sets_hostile_answer;
+static int sets_hostile_answer(int) { return Sets_hostile_answer; }
+
+// A peaceful creature with a script joins the fight it sees once its script
+// lets it: result 2 joins any hostile creature's fight; result 1 only that
+// of its own type with a script, so the only scripted one never joins.
+TEST_F(AiFrame, JoiningAFight)
+{
+    script_ask keep = Script_ask;
+    Script_ask.sets_hostile = sets_hostile_answer;
+    struct {
+        int answer;
+        int join_state;
+        bool joins;
+    } cases[] = {{2, 3, true}, {1, 1, false}, {0, 1, false}};
+    for (auto &c : cases) {
+        objlayer_end();
+        SetUp();
+        Script_ask.sets_hostile = sets_hostile_answer;
+        Sets_hostile_answer = c.answer;
+        object *friendly = creature(0, 50, 0, ZF_PEACEFUL | 1);
+        object *fighter = creature(0, 30, 1, ZF_HOSTILE);
+        ai(fighter).act = 2;
+        creature_combat_mark(fighter);
+        creature_join_fight(friendly);
+        EXPECT_EQ(ai(friendly).join_state, c.join_state) << c.answer;
+        EXPECT_EQ(is_hostile(friendly) != 0, c.joins) << c.answer;
+        EXPECT_EQ(objlog_count("join: obj 1 Kobold joins the fight of obj 2 Archer"), c.joins ? 1 : 0);
+        if (c.joins) {
+            EXPECT_EQ(ai(friendly).act, 2);
+        }
+    }
+    Script_ask = keep;
+}
+
+// Blind creatures aim at a believed position: creatures whose numbers
+// differ by 8 share one, which drifts every 2 s by 8 units a second.
+TEST_F(AiFrame, BlindCreaturesShareADriftingBelievedPosition)
+{
+    std::vector<object *> made;
+    for (int i = 0; i < 9; i++)
+        made.push_back(creature(0, 40 + 2 * i));
+    object *a = made[0], *b = made[8];
+    ASSERT_EQ((b - Objects) - (a - Objects), 8);
+    a->effects |= FX_BLINDNESS;
+    b->effects |= FX_BLINDNESS;
+    ai_cloak_slot &slot = Ai_cloak[(a - Objects) % 8];
+    slot.time = GameTime;
+    slot.pos = objlayer_v(0, 0, 10);
+    zol_do_ai_frame(a);
+    EXPECT_EQ(slot.pos.z, 10 * U) << "within 2 s it stays";
+    GameTime += 3 * U;
+    zol_do_ai_frame(a);
+    fix_vector start = objlayer_v(0, 0, 10);
+    EXPECT_NEAR(vm_vec_dist(&slot.pos, &start) / 65536.0, 24.0, 0.1) << "8 units a second for 3 s";
+    EXPECT_EQ(slot.pos.y, 0) << "the player walks: it drifts level";
+    EXPECT_EQ(objlog_count("obj 1 Kobold: believes the hidden player at "), 1);
+    fix_vector kept = slot.pos;
+    GameTime += U;
+    zol_do_ai_frame(b);
+    EXPECT_EQ(slot.pos.x, kept.x) << "the other creature uses the same slot, 1 s later: no drift";
+    EXPECT_EQ(slot.pos.z, kept.z);
 }
