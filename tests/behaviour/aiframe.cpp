@@ -497,3 +497,27 @@ TEST_F(AiFrame, BlindCreaturesShareADriftingBelievedPosition)
     EXPECT_EQ(slot.pos.x, kept.x) << "the other creature uses the same slot, 1 s later: no drift";
     EXPECT_EQ(slot.pos.z, kept.z);
 }
+
+// With the repaired attack sound a creature that faces the player after
+// not seeing him for half a second stays quiet; the sound comes when its
+// repeat timer is due (1 to 3 s later).
+TEST_F(AiFrame, AttackSoundWaitsForItsTimer)
+{
+    object *o = creature(0, 40);
+    face(o, {0, 0, -U});
+    ai(o).act = 2;
+    ai(o).mode = AIM_CHASE_OB;
+    ai(o).contact_time = GameTime - 2 * U;
+    creature_combat_mark(o);
+    Ref_ticks_now = 0;
+    zol_do_ai_frame(o);
+    EXPECT_EQ(objlog_count("sound: obj 1 Kobold attack sound"), 0);
+    EXPECT_EQ(ai(o).sight_flag, 1);
+    fix next = ai(o).next_attack_sound;
+    EXPECT_GE(next - GameTime, U);
+    EXPECT_LE(next - GameTime, 3 * U);
+    GameTime = next + 1;
+    face(o, {0, 0, -U});
+    zol_do_ai_frame(o);
+    EXPECT_EQ(objlog_count("sound: obj 1 Kobold attack sound"), 1);
+}
