@@ -27,6 +27,7 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/level_writer.h"
 
 static constexpr fix U = F1_0;
 
@@ -520,4 +521,30 @@ TEST_F(AiFrame, AttackSoundWaitsForItsTimer)
     face(o, {0, 0, -U});
     zol_do_ai_frame(o);
     EXPECT_EQ(objlog_count("sound: obj 1 Kobold attack sound"), 1);
+}
+
+// Dropping a segment's loose objects: an item falls to the floor below,
+// keeping its height above the floor, and moves to the segment there; a
+// creature under AI control wakes and falls by itself.
+TEST_F(AiFrame, DroppingASegmentsLooseObjects)
+{
+    objlayer_mine_level(lw_cube_block(1, 2, 1)); // segment 1 on top of segment 0
+    object *item = objlayer_object(OBJ_MISC, 0, objlayer_v(2, 3, 10), CT_NONE, MT_NONE, RT_NONE);
+    ASSERT_EQ(item->segnum, 1);
+    object *c = creature(-3, 10);
+    c->pos.y = 5 * U;
+    obj_relink((int)(c - Objects), 1);
+    zol_drop_objects_in_segment(1);
+    EXPECT_EQ(item->segnum, 0);
+    EXPECT_NEAR(item->pos.y / 65536.0, -17.0, 0.01);
+    int n = (int)(item - Objects);
+    int drops = 0;
+    for (const std::string &m : objlog_messages())
+        drops += m.rfind("drop: obj " + std::to_string(n) + " ", 0) == 0 &&
+                 m.size() > 13 && m.compare(m.size() - 13, 13, "falls by 20.0") == 0;
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(ai(c).floor_dropped, 1);
+    EXPECT_EQ(ai(c).act, 2) << "woken";
+    EXPECT_EQ(c->segnum, 1) << "it falls by its own physics";
+    zol_drop_objects_in_segment(-1);
 }
