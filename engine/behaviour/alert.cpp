@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/behaviour/behaviour_standin.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"
@@ -12,10 +13,14 @@
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
+#include "engine/creatures/levelstart.h"
 #include "engine/creatures/objrec.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/creatures/sight.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spelltime.h"
+#include "engine/character/character_standin.h"
+#include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -170,6 +175,111 @@ void zol_creature_confusion_end(object *o)
     o->zol_flags |= ZF_HOSTILE;
     Ail[zol_objnum(o)].target = 0;
     morale_check(o);
+}
+
+static int other_scripted_of_type(const object *o)
+{
+    for (int i = 0; i <= Highest_object_index; i++) {
+        const object *c = &Objects[i];
+        if (c != o && c->type == OBJ_ROBOT && c->id == o->id && (c->zol_flags & ZF_SCRIPT))
+            return 1;
+    }
+    return 0;
+}
+
+void creature_join_fight(object *o)
+{
+    if (!improved_ai() || !ConsoleObject || Player_is_dead || Zol_player_dead)
+        return;
+    int n = zol_objnum(o);
+    creature_ai &ai = Ail[n];
+    if (ai.join_state == 1 || o->control_type != CT_AI || (o->zol_flags & (ZF_HOSTILE | ZF_FLEEING)) ||
+        o->anim_state == ANIM_DIE || o->shields < F1_0 || (o->flags & 0x16))
+        return;
+    if (zol_time_cmp(GameTime, ai.join_time) < 0 && ai.join_time - GameTime <= F1_0 / 2)
+        return;
+    ai.join_time = GameTime + F1_0 / 2;
+    int script = (int)(o->zol_flags & ZF_SCRIPT);
+    if (ai.join_state == 0) {
+        int r = script ? zol_npc_script_sets_hostile(script) : -1;
+        const char *whom = nullptr;
+        if (r == 2) {
+            ai.join_state = 3;
+            whom = "each hostile creature that it sees";
+        } else if (r == 1 && other_scripted_of_type(o)) {
+            ai.join_state = 2;
+            whom = "a creature of its type with a script that it sees";
+        } else {
+            ai.join_state = 1;
+            return;
+        }
+        zol_obj_log("join: obj %d %s (script %d, seg %d) can join the fight of %s", n, zol_object_name(o), script,
+                    o->segnum, whom);
+    }
+    if ((o->effects & (FX_HOLD | FX_SLEEP)) || zol_thief_hidden_from(o) ||
+        vm_vec_dist_quick(&o->pos, &ConsoleObject->pos) > ALARM_LIMIT ||
+        !ray_is_free(&o->pos, o->segnum, &ConsoleObject->pos, o))
+        return;
+    for (int i = 1; i <= Highest_object_index; i++) {
+        object *c = &Objects[i];
+        if (c == o || !live_ai_creature(c) || !(c->zol_flags & ZF_HOSTILE) || (c->flags & 0x16))
+            continue;
+        if (ai.join_state == 2 && (c->id != o->id || !(c->zol_flags & ZF_SCRIPT)))
+            continue;
+        if (Ail[i].act != 2 || !creature_in_combat(c) || vm_vec_dist_quick(&o->pos, &c->pos) > ALARM_LIMIT ||
+            !ray_is_free(&o->pos, o->segnum, &c->pos, o))
+            continue;
+        zol_obj_log("join: obj %d %s joins the fight of obj %d %s", n, zol_object_name(o), i, zol_object_name(c));
+        zol_script_make_hostile(o);
+        zol_creature_wake_now(o, 1, 1);
+        return;
+    }
+}
+
+void zol_drop_objects_in_segment(int seg)
+{
+    if (seg < 0 || seg > Highest_segment_index)
+        return;
+    fix_vector floor_c;
+    compute_center_point_on_side(&floor_c, &Segments[seg], 3);
+    int next;
+    for (int i = Segments[seg].objects; i >= 0 && i <= Highest_object_index; i = next) {
+        object *o = &Objects[i];
+        next = o->next;
+        if (o == ConsoleObject || (o->flags & 4))
+            continue;
+        if (o->type == OBJ_ROBOT && o->control_type == CT_AI) {
+            Ail[i].floor_dropped = 1;
+            if (o->id < N_robot_types && o->anim_state != ANIM_DIE)
+                zol_creature_wake_now(o, (o->zol_flags & ZF_HOSTILE) != 0, 1);
+            continue;
+        }
+        uint8_t t = o->type;
+        if (t != OBJ_ROBOT && t != OBJ_WEAPON && (t < OBJ_ARMOR || t > OBJ_DRESSING))
+            continue;
+        fix_vector from = {o->pos.x, floor_c.y + F1_0 / 4, o->pos.z};
+        if (find_point_seg(&from, seg) < 0)
+            from = o->pos;
+        fix_vector down = from;
+        down.y -= 400 * F1_0;
+        fvi_query q{};
+        q.p0 = &from;
+        q.p1 = &down;
+        q.startseg = seg;
+        q.self_objnum = (int16_t)i;
+        fvi_info hit{};
+        if (find_vector_intersection(&q, &hit) != HIT_WALL || hit.hit_segnum < 0)
+            continue;
+        fix_vector p = o->pos;
+        p.y = hit.hit_pnt.y + (o->pos.y - floor_c.y);
+        int s = find_point_seg(&p, hit.hit_segnum);
+        if (s < 0)
+            continue;
+        o->pos = p;
+        if (s != o->segnum)
+            obj_relink(i, s);
+        zol_obj_log("drop: obj %d %s falls by %.1f", i, zol_object_name(o), zol_units(floor_c.y - hit.hit_pnt.y));
+    }
 }
 
 int zol_gated_alive(void)

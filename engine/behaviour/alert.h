@@ -38,6 +38,12 @@ void zol_creature_wake_now(object *creature, int hostile, int with_sound);
 void zol_creature_alert(object *obj, int level);
 void zol_creature_turn(object *creature, int flee);
 void zol_creature_confusion_end(object *creature);
+// A peaceful creature joins a fight it sees (its script decides once
+// whether it may).
+void creature_join_fight(object *creature);
+// Lays the loose objects of a segment on the floor below it; creatures
+// under AI control wake and fall by themselves.
+void zol_drop_objects_in_segment(int seg);
 int zol_gate_in_creature(int type, int seg);
 // Gated creatures that live now.
 int zol_gated_alive(void);

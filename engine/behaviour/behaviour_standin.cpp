@@ -11,7 +11,6 @@
 void zol_lich_tables(const char *, int, void (*)(char *)) {}
 void zol_edrick_tables(const char *, int, void (*)(char *)) {}
 
-void zol_do_ai_frame(object *obj) { call_tracef("zol_do_ai_frame", "%d", call_trace_obj(obj)); }
 int zol_dragon_ai_frame(object *) { return 0; }
 int zol_dragon_no_physics(object *) { return 0; }
 void zol_trig_load_level(const char *level_file, int level_index)
@@ -90,9 +89,3 @@ const char *zol_dragon_script_text(int, int) { return nullptr; }
 const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
 int zol_trap_clock(void) { return (int)(((int64_t)timer_get_fixed_seconds() * 100) >> 16); }
 
-const fix_vector *Ai_believed;
-int zol_ai_in_weapon_reach(const object *) { return 1; }
-void zol_ai_turn_toward(const fix_vector *, object *creature, int32_t turn_time)
-{
-    call_tracef("zol_ai_turn_toward", "%d %d", call_trace_obj(creature), (int)turn_time);
-}

@@ -7,6 +7,8 @@
 // collisions and stations into the triggers and warps.
 #include <cstdint>
 
+#include "engine/base/fix.h"
+
 // The table hooks: parse is the table load's line parser.
 void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line));
 void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *line));
@@ -14,8 +16,6 @@ void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *
 // ---- The creature AI frame, the level's triggers and warps (replaced by
 // the creature AI, the role-playing triggers and the warps) ----
 struct object;
-// One creature's AI step.
-void zol_do_ai_frame(object *obj);
 // The dragon's own AI: 1 when obj is the living dragon of its level (it
 // ran), else 0 without doing anything. No dragon yet: 0.
 int zol_dragon_ai_frame(object *obj);
@@ -108,21 +108,11 @@ const char *zol_lich_script_text(int script, int text, const char *text_of_scrip
 // The traps' clock in hundredths of a second (here the timer's).
 int zol_trap_clock(void);
 
-// ---- What the attacks and the caster movement ask of the creature AI
-// frame and the chase (the AI frame and the movement rules replace these)
-// ----
-struct fix_vector;
-// While set, attacks aim at this believed position instead of the player
-// (the AI frame sets it around its firing call; null yet).
-extern const fix_vector *Ai_believed;
-// The player lies within the creature's weapon reach (always yet).
-int zol_ai_in_weapon_reach(const object *creature);
-// Turns the creature toward goal about the vertical axis in turn_time
-// (reported only yet).
-void zol_ai_turn_toward(const fix_vector *goal, object *creature, int32_t turn_time);
-
 // The creature behaviour's own headers, for the callers of the stand-ins
 // it replaced.
+#include "engine/behaviour/aiattack.h"
+#include "engine/behaviour/aiframe.h"
+#include "engine/behaviour/aimove.h"
 #include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/invis.h"

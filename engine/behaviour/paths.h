@@ -4,6 +4,8 @@
 // segments (at most 32 kept) with the path makers built on it.
 #include <cstdint>
 
+#include "engine/base/vecmat.h"
+
 struct object;
 
 constexpr int AI_PATH_MAX = 32;
@@ -24,4 +26,23 @@ int zol_ai_path_to_goal(object *creature);
 // A random path of at most depth n, avoiding a segment on the first try
 // (-1 none); mode FOL_PATH.
 int zol_ai_path_random(object *creature, int n, int avoid);
+// Flight paths (no goal, random sides, mode FOL_PATH): from depth 7 down
+// avoiding a segment on the first try, or from depth 5 down.
+int zol_ai_path_flee(object *creature, int avoid);
+int zol_ai_path_away(object *creature);
+// A path to the player's segment (depth 10), or home to hide_segment
+// (depth 15, when valid); mode FOL_PATH and alert level 0.
+int zol_ai_path_to_player(object *creature);
+int zol_ai_path_home(object *creature);
+
+// Point p (0 .. 2n - 2) of the creature's path: even points in front of an
+// opening, odd ones just past it, the last segment's centre at the end.
+void zol_ai_path_point(const object *creature, int p, fix_vector *out);
+// The next point to walk to: 1 with it, 0 when the path is used up or
+// given up (with the improved look-ahead and the progress watch).
+int zol_ai_path_next_point(object *creature, fix_vector *out);
+// 1 when the creature moved along a path toward the player this frame.
+int zol_ai_chase_by_path(object *creature);
+// The path step of modes FOL_PATH, RUN_FROM, HOME (and WANDER).
+void zol_ai_follow_path(object *creature, int visible, fix dist);
 void zol_obj_test_ai_path(int objnum, int segnum);

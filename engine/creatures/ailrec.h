@@ -89,7 +89,7 @@ struct creature_ai {
     fix join_time;
     uint8_t join_state;
     // The creature behaviour's: the attack sound's times, the regeneration
-    // clock, the cycle byte and a drop to the floor.
+    // clock, the cycle byte, a drop to the floor and the idle steps.
     fix attack_sound_time;
     fix next_attack_sound;
     int32_t regen_time;
@@ -97,6 +97,8 @@ struct creature_ai {
     uint8_t floor_dropped;
     // The end of a caster's pause after a retreat that gained nothing.
     fix retreat_wait;
+    // The idle steps the AI frame counted.
+    int32_t idle_steps;
 };
 
 extern creature_ai Ail[MAX_OBJECTS];

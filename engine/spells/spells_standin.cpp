@@ -148,3 +148,4 @@ void zol_spell_creature_weapon_cast(object *creature, int count)
     call_tracef("zol_spell_creature_weapon_cast", "%d %d", call_trace_obj(creature), count);
 }
 int zol_caster_move(const object *) { return Caster_answer.move; }
+void zol_spell_creature_frame(object *, fix, int) {}

@@ -68,6 +68,9 @@ extern int Spell_save_answer;
 // Creature_cleric_answer (0; tests set it).
 int zol_creature_cleric_level(const object *creature);
 extern int Creature_cleric_answer;
+// The creature spell frame of the AI frame (in_fight: awareness 2):
+// creatures cast nothing yet.
+void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
 // A creature caster and its Chill Touch hands: none yet.
 int zol_caster_profile(const object *creature);
 int zol_caster_chill(const object *creature);

@@ -1,11 +1,13 @@
 // Runs of the game program on the fixture's town: a noise of level 5 at
 // the player stops at the closed door of segment 0 unless -origobj lets it
 // through every side; the test commands that place, list and route the
-// kobold.
+// kobold; the kobold that sees the player chases him.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,4 +55,33 @@ TEST(BehaviourRun, ObjfrontNearAndAipathCommands)
     EXPECT_NE(chars.find(near), std::string::npos) << near << "\n" << chars;
     EXPECT_NE(chars.find("near: target hint "), std::string::npos);
     EXPECT_NE(objs.find("test: obj 1 Kobold: mode 2, goal seg 3"), std::string::npos) << objs;
+}
+
+// The player stands in the kobold's room, 15 units from it: the kobold sees
+// him in the first frame, chases him and walks closer.
+TEST(BehaviourRun, TheKoboldSeesThePlayerAndChasesHim)
+{
+    GameDir s("behaviour-chase");
+    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
+                                     "GSINN", "-fixedfps", "60", "-frames", "300", "-objlog", s.path("o.txt"),
+                                     "-objlogpos", "60", "-testpos", "0,-4,60,180"};
+    GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream log(read_text(s.path("o.txt")));
+    int sees = 0, chase = 0;
+    std::vector<double> dist;
+    for (std::string l; std::getline(log, l);) {
+        std::string m = l.size() > 17 ? l.substr(17) : "";
+        sees += m == "obj 1 Kobold: sees the player";
+        chase += m.rfind("obj 1 Kobold: anim ", 0) == 0 && m.find(" mode CHASE_OB act 2 ") != std::string::npos;
+        size_t at = m.find(" dist ");
+        double d;
+        if (m.rfind("pos: obj 1 Kobold:", 0) == 0 && at != std::string::npos &&
+            std::sscanf(m.c_str() + at, " dist %lf", &d) == 1)
+            dist.push_back(d);
+    }
+    EXPECT_EQ(sees, 1);
+    EXPECT_GE(chase, 1);
+    ASSERT_GE(dist.size(), 2u);
+    EXPECT_LT(dist.back(), dist.front() - 2.0) << "it walks toward the player";
 }

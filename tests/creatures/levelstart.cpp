@@ -457,7 +457,11 @@ TEST(TownRun, ObjectLogOfALevelRun)
         });
         std::string brain = orig ? "brain used" : "brain loaded, not used";
         EXPECT_EQ(census.substr(census.size() - brain.size()), brain) << census;
-        EXPECT_EQ(starts("obj "), per_object);
+        // Besides the AI frame's state lines ("obj %d %s: anim ...").
+        EXPECT_EQ(starts("obj ") - std::count_if(m.begin(), m.end(), [](const std::string &l) {
+                      return l.rfind("obj ", 0) == 0 && l.find(": anim ") != std::string::npos;
+                  }),
+                  per_object);
         EXPECT_EQ(starts("testobjpos: obj 1 Kobold at 0.00 0.00 45.00 seg 2 heading 90"), 1);
     }
     fs::remove_all(dir);

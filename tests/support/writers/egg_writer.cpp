@@ -37,7 +37,8 @@ std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
     w.zeros(24);   // extra points
     for (size_t i = 0; i < 4; i++)
         w.i16(i < strike_frames.size() ? strike_frames[i] : 0);
-    w.zeros(32);   // animation speeds
+    for (size_t i = 0; i < 8; i++) // animation speeds
+        w.i32(i < anim_speeds.size() ? anim_speeds[i] : 0);
     for (size_t i = 0; i < 19; i++)
         w.i32(i < state_times.size() ? state_times[i] : 0);
     return w.b;
@@ -353,6 +354,12 @@ EggWriter egg_fixture_player_archive(void)
 {
     const fix F = F1_0;
     EggWriter egg;
+    // The arms' skin: bands of two browns (no key colour).
+    std::vector<uint8_t> skin(32 * 32);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            skin[(size_t)(y * 32 + x)] = (uint8_t)((y / 4) & 1 ? 180 : 144);
+    egg.bitmap("hmcarm", 32, 32, skin);
     egg.model(egg_arm_spec("hmc__p.pof", F / 2, F / 2, F + F / 2));
     egg.model(egg_arm_spec("hmcg_p.pof", 2 * F, F / 4, 2 * F));
     egg.model(egg_arm_spec("hmch_p.pof", 3 * F, F / 3, 2 * F + F / 2));
@@ -520,7 +527,12 @@ EggWriter egg_fixture_archive(void)
     egg_add_fixture_gauges(egg);
     egg.sound("crash", crash);
     egg.sound("thud", thud);
-    egg.model(egg_cube_spec("kobold.pof", F1_0, 0));
+    // The town's creatures walk at 8 and run at 16 units a second; each
+    // animation state lasts a second.
+    egg_model_spec creature = egg_cube_spec("kobold.pof", F1_0, 0);
+    creature.anim_speeds = {8 * F1_0, 16 * F1_0};
+    creature.state_times.assign(11, F1_0);
+    egg.model(creature);
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
     return egg;

@@ -31,12 +31,13 @@ struct egg_model_spec {
     fix rad = F1_0;
     fix_vector mins{-F1_0, -F1_0, -F1_0}, maxs{F1_0, F1_0, F1_0};
     std::vector<int16_t> strike_frames; // the four attack states' strike frames (default 0)
-    std::vector<fix> state_times;       // 19 animation state times (default 0)
     std::vector<fix_vector> weapon_center; // per frame (flag 2)
     std::vector<fix> weapon_radius;        // per frame (flag 2)
     int32_t size_override = -1;         // record's bytecode size when >= 0
     int32_t frames_override = INT32_MIN; // record's frame count when set
     int32_t n_models_override = -1;
+    std::vector<fix> anim_speeds;       // walk, run, ... (8, zeros after)
+    std::vector<fix> state_times;       // per animation state (19, zeros after)
 
     std::vector<uint8_t> record(int32_t data_offset) const;
     std::vector<uint8_t> data() const;
@@ -97,9 +98,9 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames);
 // right (a thin sword's nearer the middle makes the view shift it).
 egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x = F1_0 / 2);
 
-// The player character's archive HMC.EGG: the arm models of the empty hand
-// ("hmc__p.pof"), a weapon without a letter ('g'), the broad sword ('h') and
-// the thin sword ('t').
+// The player character's archive HMC.EGG: the arms' skin "hmcarm" and the
+// arm models of the empty hand ("hmc__p.pof"), a weapon without a letter
+// ('g'), the broad sword ('h') and the thin sword ('t').
 EggWriter egg_fixture_player_archive(void);
 
 // The textures of the fixture level that the renderer draws: the "wall01"

@@ -328,9 +328,13 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
                     std::snprintf(num, sizeof num, " %g", group[g]);
                     t += num;
                 }
-        } else
+        } else {
+            // Field of view 90 degrees, turn time and keep distance 1,
+            // morale 0 to flee and 1 to attack (a creature that passes its
+            // check fights).
             for (int i = 0; i < 30; i++)
-                t += i < 5 ? " 90" : " 1";
+                t += i < 5 ? " 90" : i >= 20 && i < 25 ? " 0" : " 1";
+        }
         t += "\n";
     }
     t += "$DRESSING name=\"Barrel\" pof=barrel.pof size=3 pushable barrel01.bbm\n";
@@ -395,9 +399,11 @@ std::string fixture_gear_table_text(void)
 
 std::string fixture_player_table_text(void)
 {
+    // The arm models of HMC.EGG follow the body, each with its skin.
     return "; Bodies of the player character\n"
            "$PLAYER name=\"Human\" model=hmc.pof eye_offset=5.5 gravity=1 state_times=1 2 3 "
-           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm\n";
+           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm model=hmc__p.pof hmcarm.bbm model=hmcg_p.pof hmcarm.bbm "
+           "model=hmch_p.pof hmcarm.bbm model=hmct_p.pof hmcarm.bbm\n";
 }
 
 void write_fixture_tables(const std::string &data_dir)
