@@ -30,7 +30,6 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenery.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
@@ -38,6 +37,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
 #include "engine/base/settings.h"
@@ -676,7 +676,8 @@ void c_mflag(const test_args &a) { zol_mission_set_flag(a.A(), a.count > 1 ? a.B
 void c_mission(const test_args &a) { Fe_olbrisk_mission = a.A(); }
 void c_olbrisk(const test_args &)
 {
-    Fe_olbrisk_mission = zol_mission_advance(Fe_olbrisk_mission);
+    if (Char_ui.mission_advance)
+        Fe_olbrisk_mission = Char_ui.mission_advance(Fe_olbrisk_mission, nullptr);
     zol_char_log("script: Olbrisk: mission %d", Fe_olbrisk_mission);
 }
 void c_quest(const test_args &)

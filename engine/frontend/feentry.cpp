@@ -36,6 +36,7 @@
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
+#include "engine/saves/missions.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
@@ -48,6 +49,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/ui/screenshot.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 

@@ -11,11 +11,6 @@ static void later(const char *name)
     zol_log("Front end: %s is not built yet\n", name);
 }
 
-int fe_new_character(void)
-{
-    later("fe_new_character");
-    return 1;
-}
 void fe_town_reset(void) { call_trace("fe_town_reset"); }
 int fe_harbrimor(void)
 {
@@ -26,11 +21,4 @@ void fe_thornspire(void) { later("fe_thornspire"); }
 void fe_market(void) { later("fe_market"); }
 void fe_market_test_options(void) { call_trace("fe_market_test_options"); }
 
-int Fe_olbrisk_mission;
 int Fe_olbrisk_blurb;
-int zol_fe_class_mask(void) { return 0; }
-int fe_make_test_character(int race, int mask, const int *, int value)
-{
-    call_tracef("fe_make_test_character", "%d %d %d", race, mask, value);
-    return 0;
-}

@@ -25,6 +25,7 @@
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
+#include "engine/saves/missions.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/scroll.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 
 constexpr int SLOTS = 10;
 constexpr int LINE = 24;

@@ -13,6 +13,7 @@
 #include "engine/saves/scriptfile.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 script_run Run[SCRIPT_MAX_RUNS];
 int N_run;
