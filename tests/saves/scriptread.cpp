@@ -156,6 +156,16 @@ TEST_F(ScriptReadTest, ComparisonsAndIfListsGoStrictlyLeftToRight)
     EXPECT_TRUE(zol_script_if(&g));
     EXPECT_EQ(g.pos, g.size) << "the second condition was read whole";
     zol_script_set_gflag(60, 0);
+
+    // Testing global flags 1..19 first copies the mission flag over them.
+    zol_mission_set_flag(5, 1);
+    zol_script_set_gflag(6, 1);
+    EXPECT_TRUE(zol_script_if(&run({241, '5', 0, SB_THEN})));
+    EXPECT_EQ(zol_script_gflag(5), 1);
+    EXPECT_FALSE(zol_script_if(&run({241, '6', 0, SB_THEN})));
+    EXPECT_EQ(zol_script_gflag(6), 0);
+    zol_mission_set_flag(5, 0);
+    zol_script_set_gflag(5, 0);
 }
 
 TEST_F(ScriptReadTest, TextsPickAnAlternativeAndFillInTheCharacter)
