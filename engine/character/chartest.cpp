@@ -676,7 +676,7 @@ void c_mflag(const test_args &a) { zol_mission_set_flag(a.A(), a.count > 1 ? a.B
 void c_mission(const test_args &a) { Fe_olbrisk_mission = a.A(); }
 void c_olbrisk(const test_args &)
 {
-    Fe_olbrisk_mission = zol_mission_advance(Fe_olbrisk_mission);
+    Fe_olbrisk_mission = zol_mission_advance(Fe_olbrisk_mission, &Fe_olbrisk_blurb);
     zol_char_log("script: Olbrisk: mission %d", Fe_olbrisk_mission);
 }
 void c_quest(const test_args &)

@@ -46,7 +46,7 @@ void zol_mission_set_flag(int n, int value)
     if (n >= 1 && n <= 19)
         Mission_flags[n] = (uint8_t)(value & 1);
 }
-int zol_mission_advance(int step)
+int zol_mission_advance(int step, int *)
 {
     call_tracef("zol_mission_advance", "%d", step);
     return step;

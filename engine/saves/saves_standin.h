@@ -49,10 +49,11 @@ int zol_script_var_of(const object *obj);
 int zol_script_talks_of(const object *obj);
 void zol_script_test_warp(int level, int segnum);
 void zol_script_test_prison(void);
-// Archmage mission flags 1..19 (a plain table yet) and the next mission step.
+// Archmage mission flags 1..19 (a plain table yet) and the next mission step
+// (out, the speech index, gets 0 when a reward is paid; null allowed here).
 int zol_mission_flag(int n);
 void zol_mission_set_flag(int n, int value);
-int zol_mission_advance(int step);
+int zol_mission_advance(int step, int *out);
 // ---- What the load screen resets of the dialogue window (it replaces
 // this; it reports to the call record) ----
 void zol_dlg_reset_view(void);
