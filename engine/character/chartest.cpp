@@ -30,6 +30,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenery.h"
+#include "engine/frontend/frontend_standin.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
@@ -677,7 +678,7 @@ void c_mission(const test_args &a) { Fe_olbrisk_mission = a.A(); }
 void c_olbrisk(const test_args &)
 {
     if (Char_ui.mission_advance)
-        Fe_olbrisk_mission = Char_ui.mission_advance(Fe_olbrisk_mission, nullptr);
+        Fe_olbrisk_mission = Char_ui.mission_advance(Fe_olbrisk_mission, &Fe_olbrisk_blurb);
     zol_char_log("script: Olbrisk: mission %d", Fe_olbrisk_mission);
 }
 void c_quest(const test_args &)

@@ -25,6 +25,7 @@
 #include "engine/frontend/escmenu.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/town.h"
 #include "engine/frontend/mainmenu.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"

@@ -19,6 +19,7 @@
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/town.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/script.h"

@@ -83,19 +83,24 @@ TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
     }
 }
 
-// New game goes through the town into the inn level; the ESC menu's Abort
+// New game goes through the town (its first list: the tower and the
+// exit), the tower and the town's full list into the inn level; the ESC menu's Abort
 // Game there comes back to the main menu, whose quit ends the program.
 TEST(FrontEndRun, NewGameReachesTheInnAndAbortReturnsToTheMainMenu)
 {
     GameDir t("tarven-fe-play");
-    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 40\nkey esc\nwait 10\n"
+    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 10\nkey t\nwait 10\n"
+                                              "key esc\nwait 10\nkey g\nwait 40\nkey esc\nwait 10\n"
                                               "key up\nwait 2\nkey enter\nwait 5\nkey enter\nwait 10\nkey esc\n"
                                               "wait 3\nkey enter\nwait 5\n";
     FrontRun f = run_front(t, "s.txt");
     ASSERT_EQ(f.r.status, 0) << f.r.err;
     size_t level = f.log.find("Level loaded: GSINN.LVL");
     ASSERT_NE(level, std::string::npos) << f.log;
-    EXPECT_LT(f.log.find("Front end: fe_harbrimor is not built yet"), level);
+    size_t tower = f.log.find("Front end: tower, mission step 0, speech 0 (text 311)");
+    EXPECT_LT(f.log.find("Front end: town, 2 hot spots"), tower);
+    EXPECT_LT(tower, f.log.find("Front end: town, 6 hot spots"));
+    EXPECT_LT(f.log.find("Front end: town, 6 hot spots"), level);
     size_t esc = f.log.find("Menu: \"ESC Menu", level);
     ASSERT_NE(esc, std::string::npos) << f.log;
     size_t abort = f.log.find("Menu: \"Abort the game?\"", esc);
