@@ -83,13 +83,15 @@ TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
     }
 }
 
-// New game goes through the town (its first list: the tower and the
+// New game creates a quick character and goes through the town (its first list: the tower and the
 // exit), the tower and the town's full list into the inn level; the ESC menu's Abort
 // Game there comes back to the main menu, whose quit ends the program.
 TEST(FrontEndRun, NewGameReachesTheInnAndAbortReturnsToTheMainMenu)
 {
     GameDir t("tarven-fe-play");
-    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 10\nkey t\nwait 10\n"
+    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 60\nkey r\nwait 5\n"
+                                              "key pgup\nwait 5\nkey n\nwait 3\ntext Tarla\nkey enter\nwait 3\n"
+                                              "click 580 440\nwait 10\nkey t\nwait 10\n"
                                               "key esc\nwait 10\nkey g\nwait 40\nkey esc\nwait 10\n"
                                               "key up\nwait 2\nkey enter\nwait 5\nkey enter\nwait 10\nkey esc\n"
                                               "wait 3\nkey enter\nwait 5\n";
@@ -106,6 +108,24 @@ TEST(FrontEndRun, NewGameReachesTheInnAndAbortReturnsToTheMainMenu)
     size_t abort = f.log.find("Menu: \"Abort the game?\"", esc);
     ASSERT_NE(abort, std::string::npos) << f.log;
     EXPECT_NE(f.log.find("Front end: main menu, 5 items", abort), std::string::npos) << f.log;
+}
+
+// The fixture's new-character script with mission 1 done: a quick random
+// character, the town, the tower paying mission 1 from step 0, the inn.
+TEST(FrontEndRun, ANewCharacterWithMissionOneIsPaidInTheTower)
+{
+    GameDir t("tarven-fe-newchar");
+    FrontRun f = run_front(t, Fixture_data + "/fe-newchar.txt", {"-scriptflags", "m1"});
+    ASSERT_EQ(f.r.status, 0) << f.r.err;
+    size_t made = f.log.find("Front end: new character 'Tarla': ");
+    ASSERT_NE(made, std::string::npos) << f.log;
+    size_t flag = f.log.find("Mission flag 1 = 1", made);
+    size_t gift = f.log.find("Olbrisk gives MISC 38 (", flag);
+    size_t paid = f.log.find("Olbrisk: mission 1, rewards gold 200 xp 200", gift);
+    EXPECT_NE(flag, std::string::npos) << f.log;
+    EXPECT_NE(gift, std::string::npos) << f.log;
+    ASSERT_NE(paid, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Level loaded: GSINN.LVL", paid), std::string::npos) << f.log;
 }
 
 // A death in the dungeon shows the death picture until a key, then the

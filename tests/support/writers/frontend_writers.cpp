@@ -331,6 +331,30 @@ void write_fixture_frontend(const std::string &data_dir)
         hof += n + "\r\n";
     write_file(data_dir + "/ZQHOF.TXT", hof);
 
+    write_file(data_dir + "/fe-newchar.txt",
+               std::string("# A quick random character, the town, the tower, the inn and level 1, then the quit.\n"
+                           "gamekeys\n"
+                           "wait 70\n"
+                           "key down\nkey enter\n"
+                           "wait 60\n"
+                           "key r\n"
+                           "wait 5\n"
+                           "key pgup\n"
+                           "wait 5\n"
+                           "key n\n"
+                           "wait 3\n"
+                           "text Tarla\n"
+                           "key enter\n"
+                           "wait 3\n"
+                           "click 580 440\n"
+                           "wait 10\n"
+                           "key t\n"
+                           "wait 10\n"
+                           "key esc\n"
+                           "wait 10\n"
+                           "key g\n"
+                           "wait 40\n"
+                           "quit\n"));
     write_file(data_dir + "/fe-mainmenu.txt",
                std::string("# The fixture's front end: the title, the main menu, the hall of fame and the quit.\n"
                            "wait 5\n"
