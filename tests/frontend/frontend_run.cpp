@@ -55,6 +55,23 @@ TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
     }
 }
 
+// The tower at mission step 3 (-testthornspire): the step's first speech
+// scrolling with its picture, the face and the torches in the shot; its
+// exit leads to the town with all six hot spots and on to the main menu.
+TEST(FrontEndRun, TheTowerTestShowsTheStepsSpeechAndTheFace)
+{
+    GameDir t("tarven-fe-tower");
+    FrontRun f = run_front(t, Fixture_data + "/fe-tower.txt", {"-testthornspire", "-testthornspiremission", "3"});
+    ASSERT_EQ(f.r.status, 0) << f.r.out << f.r.err;
+    size_t tower = f.log.find("Front end: tower, mission step 3, speech 0 (text 331)");
+    ASSERT_NE(tower, std::string::npos) << f.log;
+    size_t town = f.log.find("Front end: town, 6 hot spots", tower);
+    ASSERT_NE(town, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Front end: main menu, 7 items", town), std::string::npos) << f.log;
+    EXPECT_NE(f.r.out.find("Wrote fe-tower.ppm (front end frame "), std::string::npos) << f.r.out;
+    picture_check(read_file((t.dir / "cwd" / "fe-tower.ppm").string()), "fe-tower.ppm", "frontend");
+}
+
 // The choices of the five-item menu reach their screens and come back to
 // the main menu: the load screen with no saves says so, Options opens and
 // Escape leaves it, and its Controls item runs the engine's controls menu.
