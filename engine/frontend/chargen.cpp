@@ -145,6 +145,14 @@ void fe_cg_clear_rolls(void)
     c.held_value = c.held_bonus = c.holding = 0;
 }
 
+void fe_cg_enter_abilities(void)
+{
+    if (!Fe_cg.slots_stale)
+        return;
+    fe_cg_clear_rolls();
+    Fe_cg.generated = 0;
+}
+
 void fe_cg_roll(void)
 {
     fe_creation &c = Fe_cg;

@@ -78,6 +78,8 @@ int fe_cg_die(void);
 void fe_cg_roll(void);
 // Clears slots, rows, bonus and held values (as the roll does).
 void fe_cg_clear_rolls(void);
+// On the way into S3: rolls made before a change of race or classes go.
+void fe_cg_enter_abilities(void);
 // 1 when the race allows the class mask.
 int fe_cg_mask_allowed(int race, int mask);
 // The class list of a mask: up to two class indexes (fighter, thief, mage,

@@ -553,10 +553,8 @@ int fe_new_character(void)
     free_pictures();
     Zol_lang_sex_ptr = &Fe_cg.sex;
     while (Fe_cg.cont && Fe_cg.screen_index >= 0 && Fe_cg.screen_index <= 3 && !Fe_quit) {
-        if (Fe_cg.screen_index == 2 && Fe_cg.slots_stale) {
-            fe_cg_clear_rolls();
-            Fe_cg.generated = 0;
-        }
+        if (Fe_cg.screen_index == 2)
+            fe_cg_enter_abilities();
         fe_run_screen(screens[Fe_cg.screen_index]);
         Fe_cg.screen_index += Fe_cg.delta;
         Fe_cg.delta = 0;

@@ -17,6 +17,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/chargen.h"
 #include "engine/frontend/feentry.h"
+#include "engine/world/gamestate.h"
 #include "tests/support/guards/log_capture.h"
 
 namespace {
@@ -98,6 +99,19 @@ TEST(Creation, DiceShowTwoToSixAndARollRepeatsAfterTheSameSeed)
     Fe_cg.race = 5;
     fe_cg_roll();
     EXPECT_EQ(Fe_cg.percentile, 1) << "a halfling's percentile";
+
+    // Unrepaired, the Luck timer of the character gives a die its six.
+    Zol_fix_creation_luck = 0;
+    Potion[4] = 100;
+    GameTime = 1;
+    EXPECT_EQ(fe_cg_die(), 6);
+    EXPECT_EQ(Potion[4], 0);
+    Zol_fix_creation_luck = 1;
+    Potion[4] = 100;
+    zol_srand(11);
+    EXPECT_EQ(fe_cg_die(), first[0]);
+    Potion[4] = 0;
+    GameTime = 0;
 }
 
 TEST(Creation, FighterStrengthTurnsExtraPointsIntoPercentileSteps)
@@ -243,6 +257,26 @@ TEST(Creation, AbilityCheckNamesTheFirstRowOutOfBounds)
         }
 }
 
+TEST(Creation, ARaceOrClassChangeAfterTheRollClearsItOnTheWayIn)
+{
+    fe_cg_reset();
+    Fe_cg.race = 1;
+    fe_cg_class_toggle(0);
+    zol_srand(3);
+    fe_cg_roll();
+    fe_cg_pick(0, 0);
+    fe_cg_pick(6, 0);
+    fe_cg_enter_abilities();
+    EXPECT_NE(Fe_cg.row_value[0], 0) << "nothing changed: the values stay";
+    EXPECT_EQ(Fe_cg.generated, 1);
+    fe_cg_class_toggle(2); // fighter/mage
+    fe_cg_enter_abilities();
+    EXPECT_EQ(Fe_cg.generated, 0);
+    for (int r = 0; r < 6; r++)
+        EXPECT_EQ(Fe_cg.src[r] + Fe_cg.row_value[r] + Fe_cg.row_bonus[r], 0);
+    EXPECT_EQ(Fe_cg.bonus_box, 0);
+}
+
 TEST(Creation, ThievesAndAlignments)
 {
     fe_cg_reset();
@@ -379,6 +413,23 @@ TEST_F(CreationBuild, AMageOfIntelligenceElevenGetsThreeSpellsAndTheFiller)
         EXPECT_LE(spells, 4) << seed; // three candidates, and 46 unless drawn
         EXPECT_EQ(Zol_char.caster_flags, 2);
     }
+}
+
+TEST_F(CreationBuild, UnrepairedStartSpellsKeepTheLastMagesList)
+{
+    const int ab[6] = {10, 12, 12, 9, 10, 10};
+    Zol_fix_start_spells = 0;
+    zol_srand(4);
+    ASSERT_EQ(fe_make_test_character(2, CG_MAGE, ab, 1), 1);
+    int8_t first[6];
+    std::memcpy(first, Start_spell_list, sizeof first);
+    EXPECT_EQ(first[3], CG_FILLER_SPELL);
+    const int dull[6] = {10, 12, 12, 6, 10, 10}; // INT 6: two spells over the old list
+    ASSERT_EQ(fe_make_test_character(2, CG_MAGE, dull, 1), 1);
+    EXPECT_EQ(Start_spell_list[2], first[2]);
+    Zol_fix_start_spells = 1;
+    for (int8_t &s : Start_spell_list)
+        s = CG_FILLER_SPELL;
 }
 
 TEST_F(CreationBuild, ANewCharacterAfterALoadCarriesNoneOfItsBytes)

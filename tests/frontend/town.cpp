@@ -19,6 +19,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/town.h"
+#include "engine/world/plotflags.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
