@@ -4,11 +4,17 @@
 
 #include <cstring>
 
+#include "engine/2d/font.h"
+#include "engine/2d/gr.h"
+#include "engine/base/findfile.h"
 #include "engine/base/key.h"
+#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
 #include "engine/saves/thiefoffer.h"
+#include "engine/ui/gamefont.h"
 #include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/charlog_reader.h"
 
 namespace {
 
@@ -146,6 +152,50 @@ TEST_F(ThiefPanel, NoOfferWithoutPointsOrWithEverySkillFull)
         EXPECT_EQ(asked, c.asks);
     }
     Char_ui.choice_box = old;
+}
+
+// With pictures, font and a screen, a run with no one to answer (-frames)
+// logs the offer and shows nothing.
+TEST_F(ThiefPanel, AnUnattendedRunShowsNoPanel)
+{
+    char old_dir[ZOL_DIR_LEN];
+    std::snprintf(old_dir, sizeof old_dir, "%s", Zol_dirs[0]);
+    int old_n = Zol_num_dirs;
+    Zol_num_dirs = 1;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
+    findfile_invalidate(nullptr);
+    font *old_font = Gamefonts[4];
+    Gamefonts[4] = gr_init_font(TARVEN_FIXTURE_DIR "/data/FNTEMFS_.FNT");
+    ASSERT_NE(Gamefonts[4], nullptr);
+    canvas *cv = gr_create_canvas(640, 480), *old_cv = grd_curcanv;
+    std::memset(cv->cv_bitmap.bm_data, 7, 640 * 480);
+    gr_set_current_canvas(cv);
+    int old_auto = Zol_auto_choice;
+    Zol_auto_choice = 0;
+    set_args({"-frames", "5"});
+    {
+        CharLogReader log;
+        character({10, 10, 10, 60, 10}, 7);
+        EXPECT_EQ(zol_thief_points_offer(), 0);
+        bool said = false;
+        for (const std::string &l : log.lines())
+            said |= l == "thief points: 7 points, the screen is not shown in a run with no one to answer";
+        EXPECT_TRUE(said);
+        EXPECT_EQ(Zol_char.thief_points, 7);
+        int touched = 0;
+        for (int i = 0; i < 640 * 480; i++)
+            touched += cv->cv_bitmap.bm_data[i] != 7;
+        EXPECT_EQ(touched, 0);
+    }
+    set_args({});
+    Zol_auto_choice = old_auto;
+    grd_curcanv = old_cv;
+    gr_free_canvas(cv);
+    gr_close_font(Gamefonts[4]);
+    Gamefonts[4] = old_font;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", old_dir);
+    Zol_num_dirs = old_n;
+    findfile_invalidate(nullptr);
 }
 
 } // namespace
