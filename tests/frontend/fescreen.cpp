@@ -14,6 +14,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
+#include "engine/frontend/femenu.h"
 #include "engine/frontend/fescreen.h"
 #include "engine/frontend/script.h"
 #include "engine/ui/newmenu.h"
@@ -328,6 +329,29 @@ TEST_F(FeScreen, AScreenRunFromACallbackRestoresTheOuterOne)
     EXPECT_NE(Inner_cur, nullptr);
     EXPECT_EQ(Seen_cur, &s);
     EXPECT_EQ(Cur_screen, nullptr);
+}
+
+int Draws_in_menu, Draws_seen, Menu_answer = -2;
+void count_draw(fe_screen *) { Draws_in_menu++; }
+void ask(fe_screen *, uint32_t)
+{
+    Draws_in_menu = 0;
+    Menu_answer = fe_message_box("Sure?", "Leave now", 2, "Yes", "No");
+    Draws_seen = Draws_in_menu;
+}
+
+TEST_F(FeScreen, AMessageBoxFromACallbackDrawsOverTheScreen)
+{
+    fe_screen s = make_screen();
+    fe_screen_feature f[1] = {Base[0]};
+    f[0].action = ask;
+    s.features = f;
+    s.n_features = 1;
+    s.draw = count_draw;
+    Menu_backdrop = nullptr;
+    run(s, "key t\nwait 4\nkey enter\nwait 3\n", 12);
+    EXPECT_EQ(Menu_answer, 0);
+    EXPECT_GE(Draws_seen, 4) << "the screen's draw callback ran under each menu frame";
 }
 
 TEST_F(FeScreen, HoverTakesTheFirstHotSpotAndCirclesCountTheirRim)

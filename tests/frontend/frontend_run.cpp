@@ -57,7 +57,8 @@ TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
 
 // The tower at mission step 3 (-testthornspire): the step's first speech
 // scrolling with its picture, the face and the torches in the shot; its
-// exit leads to the town with all six hot spots and on to the main menu.
+// exit leads to the town with all six hot spots (the tower's button lit
+// under the pointer) and on to the main menu.
 TEST(FrontEndRun, TheTowerTestShowsTheStepsSpeechAndTheFace)
 {
     GameDir t("tarven-fe-tower");
@@ -68,8 +69,11 @@ TEST(FrontEndRun, TheTowerTestShowsTheStepsSpeechAndTheFace)
     size_t town = f.log.find("Front end: town, 6 hot spots", tower);
     ASSERT_NE(town, std::string::npos) << f.log;
     EXPECT_NE(f.log.find("Front end: main menu, 7 items", town), std::string::npos) << f.log;
-    EXPECT_NE(f.r.out.find("Wrote fe-tower.ppm (front end frame "), std::string::npos) << f.r.out;
-    picture_check(read_file((t.dir / "cwd" / "fe-tower.ppm").string()), "fe-tower.ppm", "frontend");
+    for (const char *shot : {"fe-tower.ppm", "fe-town.ppm"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_NE(f.r.out.find(std::string("Wrote ") + shot + " (front end frame "), std::string::npos) << f.r.out;
+        picture_check(read_file((t.dir / "cwd" / shot).string()), shot, "frontend");
+    }
 }
 
 // The choices of the five-item menu reach their screens and come back to

@@ -462,14 +462,17 @@ void write_fixture_frontend(const std::string &data_dir)
                            "key enter\n"
                            "wait 30\n"));
     // Run with -testthornspire -testthornspiremission 3: the archmage's
-    // speech under way with its picture, the town's full list, the quit.
+    // speech under way with its picture, the town's full list with the
+    // tower's button lit under the pointer, the quit.
     write_file(data_dir + "/fe-tower.txt",
                std::string("# The tower at mission step 3, then the town and the quit.\n"
                            "move 320 200\n"
                            "wait 400\n"
                            "shot fe-tower.ppm\n"
                            "key esc\n"
+                           "move 300 150\n"
                            "wait 10\n"
+                           "shot fe-town.ppm\n"
                            "key x\n"
                            "wait 20\n"
                            "key esc\n"
