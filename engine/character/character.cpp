@@ -21,6 +21,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 zol_char Zol_char;
 int Known_n_inventory;

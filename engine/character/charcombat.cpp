@@ -25,6 +25,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 #include "engine/world/soundreq.h"
 
 int Zol_fix_thrown_str_hit = 1, Zol_fix_dex_missile = 1, Zol_fix_launcher_magic = 1;

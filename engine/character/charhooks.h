@@ -2,7 +2,8 @@
 // What the character asks of the layers above it, handed in at start
 // (game_set_hooks): the choice box, the portrait and the inventory panel of
 // the display, a coloured line of the message window, and the front end's
-// test character. A hook left null does nothing (a choice answers 0).
+// test character, class mask and missions. A hook left null does nothing (a
+// choice answers 0, the class mask is 0, the mission step stays).
 
 struct char_ui_hooks {
     // A message box with no title, n answers and the text; the answer's
@@ -17,6 +18,11 @@ struct char_ui_hooks {
     // The front end's test character (race, class mask, six abilities,
     // value); 1 when made.
     int (*make_test_character)(int race, int mask, const int *abilities, int value);
+    // The class mask chosen in character creation (bit 1 fighter, 2 thief,
+    // 4 mage, 8 cleric; 0 when none).
+    int (*class_mask)(void);
+    // The archmage's step machine: the step reached from step.
+    int (*mission_advance)(int step, int *out);
     // The display's interface mode.
     void (*select_mode)(int mode);
     // A game action is held (25 Turn Undead).

@@ -38,6 +38,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
 #include "engine/world/solid.h"
 #include "engine/base/settings.h"
@@ -676,7 +677,8 @@ void c_mflag(const test_args &a) { zol_mission_set_flag(a.A(), a.count > 1 ? a.B
 void c_mission(const test_args &a) { Fe_olbrisk_mission = a.A(); }
 void c_olbrisk(const test_args &)
 {
-    Fe_olbrisk_mission = zol_mission_advance(Fe_olbrisk_mission);
+    if (Char_ui.mission_advance)
+        Fe_olbrisk_mission = Char_ui.mission_advance(Fe_olbrisk_mission, &Fe_olbrisk_blurb);
     zol_char_log("script: Olbrisk: mission %d", Fe_olbrisk_mission);
 }
 void c_quest(const test_args &)

@@ -10,7 +10,7 @@
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"
 #include "engine/character/xpmsg.h"
-#include "engine/frontend/frontend_standin.h"
+#include "engine/character/charhooks.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -151,7 +151,7 @@ void zol_char_set_level(int level)
              L * (Hit_die[c.class2] + Con_bonus[c.class2 == 2][ci])) /
             2;
     }
-    int thief = Zol_fix_level_thief ? (c.class1 == 3 || c.class2 == 3) : (zol_fe_class_mask() & 2) != 0;
+    int thief = Zol_fix_level_thief ? (c.class1 == 3 || c.class2 == 3) : ((Char_ui.class_mask ? Char_ui.class_mask() : 0) & 2) != 0;
     if (thief)
         c.thief_points = 60 + 30 * s;
     c.max_hp = c.hp = base->max_hp = base->hp = (int16_t)P;

@@ -28,6 +28,7 @@
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 int Zol_gear_loaded;
 int Zol_class_gear_loaded;

@@ -24,6 +24,7 @@
 #include "engine/base/settings.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 int Lava_textures[4];
 

@@ -30,6 +30,7 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 #include "engine/world/stepinterp.h"
 
 int Level_setup_restore;

@@ -19,6 +19,7 @@
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 int16_t Level_npcs[MAX_LEVEL_NPCS];
 int N_level_npcs;

@@ -14,6 +14,7 @@
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/town.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/slots.h"

@@ -25,6 +25,7 @@
 #include "engine/frontend/escmenu.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/town.h"
 #include "engine/frontend/mainmenu.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"
@@ -36,6 +37,7 @@
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
+#include "engine/saves/missions.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
@@ -48,6 +50,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/ui/screenshot.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
 

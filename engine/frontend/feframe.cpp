@@ -19,6 +19,7 @@
 #include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zolsub.h"
+#include "engine/base/zrand.h"
 #include "engine/data/piggy.h"
 #include "engine/frontend/femedia.h"
 #include "engine/ui/newmenu.h"
@@ -157,7 +158,7 @@ fix fe_time(void)
 
 int fe_rand(void)
 {
-    return std::rand() & 0x7fff;
+    return zol_rand();
 }
 
 // ---------------------------------------------------------------- backdrop

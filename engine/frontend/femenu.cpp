@@ -1,5 +1,6 @@
 // The front end's text menu engine, its message box and input box.
 #include "engine/frontend/femenu.h"
+#include "engine/frontend/fescreen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -278,6 +279,8 @@ void draw(menu_run &m)
 {
     if (Menu_backdrop)
         Menu_backdrop();
+    else if (Cur_screen && Cur_screen->draw)
+        Cur_screen->draw(Cur_screen);
     if (m.box) {
         if (m.box_pic)
             fe_blit_part(m.box_pic, 0, 0, m.bw, m.bh, m.bx, m.by, -1);

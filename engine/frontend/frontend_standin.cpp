@@ -11,26 +11,22 @@ static void later(const char *name)
     zol_log("Front end: %s is not built yet\n", name);
 }
 
-int fe_new_character(void)
-{
-    later("fe_new_character");
-    return 1;
-}
-void fe_town_reset(void) { call_trace("fe_town_reset"); }
-int fe_harbrimor(void)
-{
-    later("fe_harbrimor");
-    return 8;
-}
-void fe_thornspire(void) { later("fe_thornspire"); }
 void fe_market(void) { later("fe_market"); }
 void fe_market_test_options(void) { call_trace("fe_market_test_options"); }
 
-int Fe_olbrisk_mission;
 int Fe_olbrisk_blurb;
-int zol_fe_class_mask(void) { return 0; }
-int fe_make_test_character(int race, int mask, const int *, int value)
-{
-    call_tracef("fe_make_test_character", "%d %d %d", race, mask, value);
-    return 0;
-}
+// Screen callbacks: reported with their argument.
+#define CALLBACK(name) \
+    void name(fe_screen *, uint32_t arg) { call_tracef(#name, "%u", (unsigned)arg); }
+CALLBACK(mk_leave)
+CALLBACK(mk_side)
+CALLBACK(mk_kind)
+CALLBACK(mk_pick)
+CALLBACK(mk_scroll)
+CALLBACK(mk_popup_step)
+CALLBACK(mk_popup_deal)
+CALLBACK(mk_popup_close)
+CALLBACK(mk_popup_entry)
+#undef CALLBACK
+void mk_draw(fe_screen *) {}
+void mk_frame(fe_screen *) {}

@@ -5,26 +5,26 @@
 // reports to the call record and the run log; new game leads through the
 // town straight into the dungeon.
 
-// Character creation: 1 when a character was built (here always: the
-// game's default character plays).
-int fe_new_character(void);
-// The town's archmage state reset; the town screen (the next mode: here
-// 8, down through the inn into the dungeon), the tower, the market and the
-// -testmarket options beside the mode.
-void fe_town_reset(void);
-int fe_harbrimor(void);
-void fe_thornspire(void);
+// The market and the -testmarket options beside the mode.
 void fe_market(void);
 void fe_market_test_options(void);
 
-// ---- What the character asks of the front end (its character creation,
-// the archmage's missions and the slot screens replace these) ----
-// The archmage's mission step (0..32) and the blurb it showed last.
-extern int Fe_olbrisk_mission;
+// ---- What the character asks of the front end (the tower replaces it) ----
+// The blurb the archmage showed last.
 extern int Fe_olbrisk_blurb;
-// The class choice of the character creation (bit 1 fighter, 2 thief,
-// 4 mage, 8 cleric): 0, none made yet.
-int zol_fe_class_mask(void);
-// A test character named "Test" of a race, class mask, six abilities and a
-// value: 1 when made. None is made yet: 0.
-int fe_make_test_character(int race, int mask, const int *abilities, int value);
+// ---- The picture screens' callbacks that the market defines (the screen
+// tables name them); each reports to the call record with its argument and
+// does nothing else ----
+#include <cstdint>
+struct fe_screen;
+void mk_leave(fe_screen *s, uint32_t arg);
+void mk_side(fe_screen *s, uint32_t arg);
+void mk_kind(fe_screen *s, uint32_t arg);
+void mk_pick(fe_screen *s, uint32_t arg);
+void mk_scroll(fe_screen *s, uint32_t arg);
+void mk_popup_step(fe_screen *s, uint32_t arg);
+void mk_popup_deal(fe_screen *s, uint32_t arg);
+void mk_popup_close(fe_screen *s, uint32_t arg);
+void mk_popup_entry(fe_screen *s, uint32_t arg);
+void mk_draw(fe_screen *s);
+void mk_frame(fe_screen *s);

@@ -20,6 +20,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spelltable.h"
+#include "engine/world/plotflags.h"
 
 market_list Mk_lists[2][MARKET_LISTS];
 const int Mk_buy_percent[20] = {400, 350, 300, 275, 250, 225, 200, 190, 180, 165,

@@ -12,6 +12,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/market.h"
 #include "engine/game/safewrite.h"
+#include "engine/world/plotflags.h"
 
 int Zol_fix_market_reward = 1;
 int Zol_market_freedom = 2;

@@ -16,8 +16,10 @@
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
+#include "engine/saves/missions.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 
 int Sg_open_failed;
 

@@ -19,12 +19,14 @@
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/frontend/town.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/script.h"
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
+#include "engine/saves/missions.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/scroll.h"
@@ -33,6 +35,7 @@
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 
 constexpr int SLOTS = 10;
 constexpr int LINE = 24;

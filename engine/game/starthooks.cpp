@@ -6,6 +6,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/charhooks.h"
+#include "engine/frontend/chargen.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/ui/actions.h"
@@ -32,6 +33,7 @@
 #include "engine/game/slew.h"
 #include "engine/game/walkctrl.h"
 #include "engine/saves/desctext.h"
+#include "engine/saves/missions.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/scroll.h"
 #include "engine/gameplay/collide.h"
@@ -154,6 +156,8 @@ static void bind_char_hooks(void)
         .inventory_reset = zol_display_inventory_reset,
         .window_line = char_window_line,
         .make_test_character = fe_make_test_character,
+        .class_mask = zol_fe_class_mask,
+        .mission_advance = zol_mission_advance,
         .select_mode = zol_display_select_mode,
         .action_down = zol_action_down,
         .next_message_color = zol_display_next_message_color,

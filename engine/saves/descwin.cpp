@@ -24,6 +24,7 @@
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 
 char Desc_window_text[DESC_TEXT];
 

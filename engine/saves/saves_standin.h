@@ -16,12 +16,6 @@ int zol_dlg_view_dim(void);
 #include <cstdint>
 // Level-start set-ups of the script module; nothing yet.
 void zol_script_guard_key_setup(int visited, int restore);
-// Global script flag n (1..256; saved with the game by the script module,
-// which replaces these; here a plain table that tests set).
-int zol_script_gflag(int n);
-void zol_script_set_gflag(int n, int value);
-extern uint8_t Script_gflags[257];
-void zol_script_test_flags(void);
 
 // ---- What the display layer asks of the dialogue and description
 // windows (the dialogue window and the descriptions replace these): none
@@ -49,28 +43,9 @@ int zol_script_var_of(const object *obj);
 int zol_script_talks_of(const object *obj);
 void zol_script_test_warp(int level, int segnum);
 void zol_script_test_prison(void);
-// Archmage mission flags 1..19 (a plain table yet) and the next mission step.
-int zol_mission_flag(int n);
-void zol_mission_set_flag(int n, int value);
-int zol_mission_advance(int step);
 // ---- What the load screen resets of the dialogue window (it replaces
 // this; it reports to the call record) ----
 void zol_dlg_reset_view(void);
-
-// ---- The mission and global flags of a save-game record (the missions
-// replace these): the 19 mission flags at bytes 57..132 and the 256 global
-// flags at 6848..6879 of the record. The global flags are
-// Script_gflags[1..256] here ----
-void zol_mission_write_save(uint8_t *record);
-// Needs the first 6880 bytes: 0 when the record is shorter.
-int zol_mission_read_save(const uint8_t *record, int size);
-
-// ---- What the front end asks of the missions (they replace these; each
-// reports to the call record) ----
-// The archmage's mission check of ZOL.WRP command n (1..19).
-void zol_mission_check(int n);
-// A new character: the missions cleared.
-void zol_mission_new_character(void);
 
 // ---- What the market asks of the class gear (the script module's class
 // gear replaces it) ----

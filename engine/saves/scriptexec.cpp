@@ -19,6 +19,7 @@
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scriptread.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 enum {
     SC_LABEL = 203,

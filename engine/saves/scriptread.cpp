@@ -13,6 +13,7 @@
 #include "engine/saves/scriptfile.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 script_run Run[SCRIPT_MAX_RUNS];
 int N_run;
@@ -225,6 +226,9 @@ bool zol_script_cond(script_run *r)
     } else if (c == 241) {
         r->pos++;
         int n = zol_script_number(r);
+        // Global flags 1..19 mirror the mission flags when tested.
+        if (n >= 1 && n <= 19)
+            zol_script_set_gflag(n, zol_mission_flag(n));
         v = zol_script_gflag(n) != 0;
     } else {
         // A number compared with the operand after the comparison code.

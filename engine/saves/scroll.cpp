@@ -17,6 +17,7 @@
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 
 constexpr int STEPS = 16;
 

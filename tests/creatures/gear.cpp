@@ -21,6 +21,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/setups/charlog_reader.h"
@@ -46,7 +47,7 @@ void gear_reset(void)
     Displace_ready = 0;
     Pearl_keep = 0;
     std::memset(Poison, 0, sizeof Poison);
-    std::memset(Script_gflags, 0, sizeof Script_gflags);
+    zol_script_clear_gflags();
     Priest_force_save = 0;
 }
 

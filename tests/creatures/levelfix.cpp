@@ -31,6 +31,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 #include "tests/support/setups/script_answer.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"

@@ -55,6 +55,27 @@ TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
     }
 }
 
+// The tower at mission step 3 (-testthornspire): the step's first speech
+// scrolling with its picture, the face and the torches in the shot; its
+// exit leads to the town with all six hot spots (the tower's button lit
+// under the pointer) and on to the main menu.
+TEST(FrontEndRun, TheTowerTestShowsTheStepsSpeechAndTheFace)
+{
+    GameDir t("tarven-fe-tower");
+    FrontRun f = run_front(t, Fixture_data + "/fe-tower.txt", {"-testthornspire", "-testthornspiremission", "3"});
+    ASSERT_EQ(f.r.status, 0) << f.r.out << f.r.err;
+    size_t tower = f.log.find("Front end: tower, mission step 3, speech 0 (text 331)");
+    ASSERT_NE(tower, std::string::npos) << f.log;
+    size_t town = f.log.find("Front end: town, 6 hot spots", tower);
+    ASSERT_NE(town, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Front end: main menu, 7 items", town), std::string::npos) << f.log;
+    for (const char *shot : {"fe-tower.ppm", "fe-town.ppm"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_NE(f.r.out.find(std::string("Wrote ") + shot + " (front end frame "), std::string::npos) << f.r.out;
+        picture_check(read_file((t.dir / "cwd" / shot).string()), shot, "frontend");
+    }
+}
+
 // The choices of the five-item menu reach their screens and come back to
 // the main menu: the load screen with no saves says so, Options opens and
 // Escape leaves it, and its Controls item runs the engine's controls menu.
@@ -83,24 +104,49 @@ TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
     }
 }
 
-// New game goes through the town into the inn level; the ESC menu's Abort
+// New game creates a quick character and goes through the town (its first list: the tower and the
+// exit), the tower and the town's full list into the inn level; the ESC menu's Abort
 // Game there comes back to the main menu, whose quit ends the program.
 TEST(FrontEndRun, NewGameReachesTheInnAndAbortReturnsToTheMainMenu)
 {
     GameDir t("tarven-fe-play");
-    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 40\nkey esc\nwait 10\n"
+    std::ofstream(t.dir / "cwd" / "s.txt") << "gamekeys\nwait 70\nkey down\nkey enter\nwait 60\nkey r\nwait 5\n"
+                                              "key pgup\nwait 5\nkey n\nwait 3\ntext Tarla\nkey enter\nwait 3\n"
+                                              "click 580 440\nwait 10\nkey t\nwait 10\n"
+                                              "key esc\nwait 10\nkey g\nwait 40\nkey esc\nwait 10\n"
                                               "key up\nwait 2\nkey enter\nwait 5\nkey enter\nwait 10\nkey esc\n"
                                               "wait 3\nkey enter\nwait 5\n";
     FrontRun f = run_front(t, "s.txt");
     ASSERT_EQ(f.r.status, 0) << f.r.err;
     size_t level = f.log.find("Level loaded: GSINN.LVL");
     ASSERT_NE(level, std::string::npos) << f.log;
-    EXPECT_LT(f.log.find("Front end: fe_harbrimor is not built yet"), level);
+    size_t tower = f.log.find("Front end: tower, mission step 0, speech 0 (text 311)");
+    EXPECT_LT(f.log.find("Front end: town, 2 hot spots"), tower);
+    EXPECT_LT(tower, f.log.find("Front end: town, 6 hot spots"));
+    EXPECT_LT(f.log.find("Front end: town, 6 hot spots"), level);
     size_t esc = f.log.find("Menu: \"ESC Menu", level);
     ASSERT_NE(esc, std::string::npos) << f.log;
     size_t abort = f.log.find("Menu: \"Abort the game?\"", esc);
     ASSERT_NE(abort, std::string::npos) << f.log;
     EXPECT_NE(f.log.find("Front end: main menu, 5 items", abort), std::string::npos) << f.log;
+}
+
+// The fixture's new-character script with mission 1 done: a quick random
+// character, the town, the tower paying mission 1 from step 0, the inn.
+TEST(FrontEndRun, ANewCharacterWithMissionOneIsPaidInTheTower)
+{
+    GameDir t("tarven-fe-newchar");
+    FrontRun f = run_front(t, Fixture_data + "/fe-newchar.txt", {"-scriptflags", "m1"});
+    ASSERT_EQ(f.r.status, 0) << f.r.err;
+    size_t made = f.log.find("Front end: new character 'Tarla': ");
+    ASSERT_NE(made, std::string::npos) << f.log;
+    size_t flag = f.log.find("Mission flag 1 = 1", made);
+    size_t gift = f.log.find("Olbrisk gives MISC 38 (", flag);
+    size_t paid = f.log.find("Olbrisk: mission 1, rewards gold 200 xp 200", gift);
+    EXPECT_NE(flag, std::string::npos) << f.log;
+    EXPECT_NE(gift, std::string::npos) << f.log;
+    ASSERT_NE(paid, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("Level loaded: GSINN.LVL", paid), std::string::npos) << f.log;
 }
 
 // A death in the dungeon shows the death picture until a key, then the

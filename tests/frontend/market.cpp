@@ -17,6 +17,7 @@
 #include "engine/frontend/marketstock.h"
 #include "engine/game/safewrite.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/world/plotflags.h"
 #include "tests/support/guards/file_limit.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
@@ -44,7 +45,7 @@ void market_reset(void)
     Fe_olbrisk_mission = 0;
     Zol_new_gear = 0; // no shop rows of the new gear
     Safe_write_fail_at = -1;
-    std::memset(Script_gflags, 0, sizeof Script_gflags);
+    zol_script_clear_gflags();
     fe_market_lists_clear();
     Mk_stock_kept_count = 0;
     zol_inventory_clear();
@@ -105,14 +106,14 @@ TEST_F(Market, PricesFollowCharismaUsesFlagAndCap)
     };
     for (const auto &c : cases) {
         Mk_charisma = c.cha;
-        Script_gflags[107] = (uint8_t)c.flag107;
+        zol_script_set_gflag(107, c.flag107);
         Resale_cap_answer = c.cap;
         EXPECT_EQ(fe_market_price(c.kind, c.id, c.count, c.sale), c.want)
             << c.cha << " " << c.kind << "." << c.id << " count " << c.count << " sale " << c.sale;
     }
     EXPECT_GE(test_log_count("Player is purchasing something wierd in the market!!"), 2);
     Zol_char.cha = 3;
-    Script_gflags[107] = 0;
+    zol_script_set_gflag(107, 0);
     Resale_cap_answer = 0;
     EXPECT_EQ(fe_market_test_sell_price(5, 0, -1), 33);
     EXPECT_EQ(Mk_charisma, 3);

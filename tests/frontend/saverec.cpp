@@ -24,6 +24,7 @@
 #include "engine/saves/levelstore.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/plotflags.h"
 #include "engine/world/walls.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/play_setup.h"
@@ -193,14 +194,14 @@ TEST_F(SaveRecord, TheDescriptionReaderWantsVersion12)
 
 TEST_F(SaveRecord, AGlobalFlagAndTheLevelTablesSurviveASaveAndALoad)
 {
-    Script_gflags[240] = 1;
+    zol_script_set_gflag(240, 1);
     zol_mission_set_flag(5, 1);
     ASSERT_EQ(zolstate_save_level(2), 1);
     Fe_test_slot = 3;
     zolfe_game_save();
     EXPECT_EQ(record_split(file_of(3)).description, "QUEST TEST");
     EXPECT_TRUE(record_split(file_of(3)).gflag(240, file_of(3)));
-    Script_gflags[240] = 0;
+    zol_script_set_gflag(240, 0);
     zol_mission_set_flag(5, 0);
     zolstate_new_game();
     EXPECT_FALSE(Zol_level_has_state[2]);
@@ -209,7 +210,7 @@ TEST_F(SaveRecord, AGlobalFlagAndTheLevelTablesSurviveASaveAndALoad)
     Fe_test_slot = 3;
     Fe_test_load = 1;
     EXPECT_EQ(fe_load_game(1), 2);
-    EXPECT_EQ(Script_gflags[240], 1);
+    EXPECT_EQ(zol_script_gflag(240), 1);
     EXPECT_EQ(zol_mission_flag(5), 1);
     EXPECT_TRUE(Zol_level_has_state[2]);
     EXPECT_EQ(Fe_load_level, 3);

@@ -10,6 +10,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
+#include "engine/world/plotflags.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void parse(const uint8_t *data, size_t size)

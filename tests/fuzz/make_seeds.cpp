@@ -946,6 +946,20 @@ static void marketstock_seeds(void)
     seed("marketstock", "slot-copy", stock_bytes(recs, 0x1FF, true));
 }
 
+// Tower speeches: every command, bad values, long words, too many lines
+// and events.
+static void towerspeech_seeds(void)
+{
+    seed("towerspeech", "commands",
+         std::string("~c3 Welcome, ~s0 traveller. ~n ~c14 The ~p5 tower ~e0 awaits ~x9 ~ ~c ~n\r\n\tend"));
+    seed("towerspeech", "long", std::string(300, 'W') + " " + std::string(100, 'i') + " " + std::string(95, 'a'));
+    std::string many;
+    for (int i = 0; i < 250; i++)
+        many += "~n ~s" + std::to_string(i) + " word" + std::to_string(i) + " ";
+    seed("towerspeech", "many", many);
+    seed("towerspeech", "numbers", std::string("~c99999999999999 ~s-5 ~p2147483647 ~n~n~n"));
+}
+
 // Scroll texts with every mark, marks at the end, icon numbers at and
 // beyond the sheet, long words and many lines.
 static void scrollmarkup_seeds(void)
@@ -1009,6 +1023,7 @@ int main(int argc, char **argv)
     script_seeds();
     marketstock_seeds();
     scrollmarkup_seeds();
+    towerspeech_seeds();
     // Last: it starts a game on the fixture's data set.
     savegame_restore_seeds();
     return 0;

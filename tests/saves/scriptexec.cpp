@@ -18,6 +18,7 @@
 #include "engine/saves/scriptframe.h"
 #include "engine/saves/scriptread.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"

@@ -10,6 +10,7 @@
 #include "engine/character/character.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptread.h"
+#include "engine/world/plotflags.h"
 #include "tests/support/writers/script_writer.h"
 
 namespace {
@@ -150,11 +151,21 @@ TEST_F(ScriptReadTest, ComparisonsAndIfListsGoStrictlyLeftToRight)
 
     // Both sides always run: the global flag of the right side is read
     // after a true left side of an OR.
-    Script_gflags[60] = 1;
+    zol_script_set_gflag(60, 1);
     script_run &g = run(cond(yes, SB_OR, {241, '3', 'c', 0, 0}));
     EXPECT_TRUE(zol_script_if(&g));
     EXPECT_EQ(g.pos, g.size) << "the second condition was read whole";
-    Script_gflags[60] = 0;
+    zol_script_set_gflag(60, 0);
+
+    // Testing global flags 1..19 first copies the mission flag over them.
+    zol_mission_set_flag(5, 1);
+    zol_script_set_gflag(6, 1);
+    EXPECT_TRUE(zol_script_if(&run({241, '5', 0, SB_THEN})));
+    EXPECT_EQ(zol_script_gflag(5), 1);
+    EXPECT_FALSE(zol_script_if(&run({241, '6', 0, SB_THEN})));
+    EXPECT_EQ(zol_script_gflag(6), 0);
+    zol_mission_set_flag(5, 0);
+    zol_script_set_gflag(5, 0);
 }
 
 TEST_F(ScriptReadTest, TextsPickAnAlternativeAndFillInTheCharacter)

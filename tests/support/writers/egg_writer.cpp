@@ -535,6 +535,23 @@ EggWriter egg_fixture_archive(void)
     egg.model(creature);
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
+    // The town's hover buttons and the tower's exit: framed boxes.
+    {
+        const struct {
+            const char *name;
+            int w, h;
+            uint8_t fill;
+        } buttons[] = {{"btnhbinn", 48, 40, 120}, {"btnhbtwr", 40, 56, 172}, {"btnhbmkt", 80, 64, 84},
+                       {"btnhbprg", 60, 30, 210}, {"btnhbcg", 140, 70, 60},  {"btntwxit", 84, 74, 110}};
+        for (const auto &b : buttons) {
+            std::vector<uint8_t> px((size_t)(b.w * b.h), b.fill);
+            for (int y = 0; y < b.h; y++)
+                for (int x = 0; x < b.w; x++)
+                    if (x < 2 || y < 2 || x >= b.w - 2 || y >= b.h - 2)
+                        px[(size_t)(y * b.w + x)] = 30;
+            egg.bitmap(b.name, b.w, b.h, px);
+        }
+    }
     return egg;
 }
 

@@ -283,6 +283,16 @@ void write_fixture_febgnd(const std::string &data_dir)
     pics[153] = picture(pointer(31));
     pics[154] = picture(pointer(15));
     fixture_frontend_pictures(pics);
+    // The thief panel's button sheet: minus, plus and their pressed forms
+    // side by side on two rows (41 low resolution, 1 high).
+    pic buttons(160, 80, 255);
+    for (int k = 0; k < 4; k++) {
+        buttons.rect(1 + 40 * k, 41, 26, 26, rgb(k + 1, 2, 2));
+        buttons.rect(1 + 40 * k, 1, 37, 37, rgb(2, k + 1, 2));
+    }
+    if (pics.size() <= 190)
+        pics.resize(191);
+    pics[190] = picture(buttons);
     febgnd_write(data_dir, pics);
 
     uint8_t pal[768], fade[34 * 256];

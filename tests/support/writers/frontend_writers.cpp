@@ -268,6 +268,21 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
     for (int k = 0; k < 6; k++)
         title.rect(120 + k * 70, 180, 50, 120, rgb(5 - k % 3, k % 4, 1));
     put(193, title);
+    // The archmage's face strip: seven 82 x 117 cells on the strip's key
+    // colour (its first pixel), the mouth open wider from cell to cell.
+    canvas8 face(7 * 82, 117, 255);
+    for (int f = 0; f < 7; f++) {
+        face.rect(f * 82 + 11, 8, 60, 100, rgb(4, 3, 2));
+        face.rect(f * 82 + 21, 30, 10, 8, rgb(0, 0, 1));
+        face.rect(f * 82 + 51, 30, 10, 8, rgb(0, 0, 1));
+        face.rect(f * 82 + 26, 70, 30, 2 + 3 * f, rgb(3, 0, 0));
+        face.rect(f * 82 + 11, 80 + 3 * f, 60, 28 - 3 * f, rgb(5, 5, 5));
+    }
+    put(195, face);
+    // The picture a speech shows with ~p3 (FEBGND 3 + 27).
+    canvas8 shown(100, 60, rgb(1, 3, 5));
+    shown.rect(10, 10, 80, 40, rgb(5, 5, 0));
+    put(30, shown);
 }
 
 std::vector<std::string> fixture_hof_names(void)
@@ -280,11 +295,75 @@ std::vector<std::string> fixture_hof_names(void)
     return names;
 }
 
+void fixture_tower_texts(std::vector<std::string> &texts)
+{
+    // The archmage's speeches: FETXTE 311 to 494, ten and more lines each
+    // with colours, pictures and speech; step 3's first speech (331) shows
+    // a picture early and speaks only at its end.
+    static const char *const Words[] = {"Welcome", "traveller,", "to", "Thornspire.", "The", "dark", "below",
+                                        "Harbrimor", "stirs", "again,", "and", "I", "have", "need", "of",
+                                        "a", "steady", "hand."};
+    if (texts.size() < 495)
+        texts.resize(495, "");
+    for (int n = 311; n < 495; n++) {
+        std::string t = n == 331 ? "~c7 ~p3 " : "~c" + std::to_string(n % 11) + " ~s" + std::to_string(1 + n % 3) + " ";
+        t += "Olbrisk speaks " + std::to_string(n) + ". ~n";
+        for (int line = 0; line < 12; line++) {
+            t += line % 4 == 3 ? " ~c9 " : line % 4 == 0 ? " ~c7 " : " ";
+            for (int w = 0; w < 6; w++)
+                t += std::string(Words[(n + line * 6 + w) % 18]) + " ";
+            if (line % 3 == 2)
+                t += "~n ";
+        }
+        t += n == 331 ? "~e0 ~s1 Farewell." : "~e0 Farewell.";
+        texts[(size_t)n] = t;
+    }
+}
+
+void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs)
+{
+    if (seqs.size() < 45)
+        seqs.resize(45);
+    // A flame of w x h pixels in four frames, flickering by height.
+    auto flame = [](int w, int h, int hue) {
+        std::vector<uint8_t> prev((size_t)w * h, 255);
+        std::vector<anim_frame> frames(1);
+        frames[0].w = w;
+        frames[0].h = h;
+        frames[0].masking = 2;
+        frames[0].transparent = 255;
+        for (int y = h / 3; y < h; y++)
+            for (int x = 2; x < w - 2; x++)
+                prev[(size_t)y * w + x] = (uint8_t)(hue + (y * 3 / h));
+        frames[0].body = prev;
+        for (int k = 1; k < 4; k++) {
+            std::vector<uint8_t> next((size_t)w * h, 255);
+            for (int y = h / 3 - k * 2 + 2; y < h; y++)
+                for (int x = 2 + k % 2; x < w - 2; x++)
+                    next[(size_t)y * w + x] = (uint8_t)(hue + (y * 3 / h));
+            anim_frame f;
+            f.delta = anim_delta_rows(prev, next, w, h);
+            frames.push_back(f);
+            prev = next;
+        }
+        return anim_bytes(frames);
+    };
+    // The tower's cursors (20 normal, 44 the exit's, 42 held, 43 preloaded).
+    seqs[20] = fixture_pointer_anim();
+    seqs[42] = fixture_pointer_anim();
+    seqs[43] = fixture_pointer_anim();
+    seqs[44] = fixture_pointer_anim();
+    // The six torches (23 to 28).
+    for (int t = 23; t <= 28; t++)
+        seqs[(size_t)t] = flame(12 + t % 3 * 2, 24, t % 2 ? 180 : 192);
+}
+
 void write_fixture_frontend(const std::string &data_dir)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < 40; i++)
         texts.push_back("Front end text " + std::to_string(i) + (i % 5 == 0 ? ": ~1Harbrimor~0 awaits." : "."));
+    fixture_tower_texts(texts);
     fetxte_write(data_dir, texts);
 
     std::vector<uint8_t> spin;
@@ -310,7 +389,9 @@ void write_fixture_frontend(const std::string &data_dir)
         }
         spin = anim_bytes(frames);
     }
-    counted_pair_write(data_dir, "FESEQ", {fixture_pointer_anim(), spin});
+    std::vector<std::vector<uint8_t>> seqs = {fixture_pointer_anim(), spin};
+    fixture_tower_sequences(seqs);
+    counted_pair_write(data_dir, "FESEQ", seqs);
 
     fe_stream_spec s;
     s.x = 200;
@@ -324,13 +405,45 @@ void write_fixture_frontend(const std::string &data_dir)
     std::vector<int16_t> tone(2205);
     for (size_t i = 0; i < tone.size(); i++)
         tone[i] = (int16_t)(4000 * std::sin((double)i * 0.06));
-    counted_pair_write(data_dir, "WERDZ", {acm_encode(tone, 1, 22050)});
+    std::vector<std::vector<uint8_t>> speech = {acm_encode(tone, 1, 22050)};
+    // The archmage's words: short tones of their own pitch.
+    for (int k = 1; k < 4; k++) {
+        std::vector<int16_t> words(4410);
+        for (size_t i = 0; i < words.size(); i++)
+            words[i] = (int16_t)(3000 * std::sin((double)i * 0.03 * (k + 1)));
+        speech.push_back(acm_encode(words, 1, 22050));
+    }
+    counted_pair_write(data_dir, "WERDZ", speech);
 
     std::string hof;
     for (const std::string &n : fixture_hof_names())
         hof += n + "\r\n";
     write_file(data_dir + "/ZQHOF.TXT", hof);
 
+    write_file(data_dir + "/fe-newchar.txt",
+               std::string("# A quick random character, the town, the tower, the inn and level 1, then the quit.\n"
+                           "gamekeys\n"
+                           "wait 70\n"
+                           "key down\nkey enter\n"
+                           "wait 60\n"
+                           "key r\n"
+                           "wait 5\n"
+                           "key pgup\n"
+                           "wait 5\n"
+                           "key n\n"
+                           "wait 3\n"
+                           "text Tarla\n"
+                           "key enter\n"
+                           "wait 3\n"
+                           "click 580 440\n"
+                           "wait 10\n"
+                           "key t\n"
+                           "wait 10\n"
+                           "key esc\n"
+                           "wait 10\n"
+                           "key g\n"
+                           "wait 40\n"
+                           "quit\n"));
     write_file(data_dir + "/fe-mainmenu.txt",
                std::string("# The fixture's front end: the title, the main menu, the hall of fame and the quit.\n"
                            "wait 5\n"
@@ -346,6 +459,24 @@ void write_fixture_frontend(const std::string &data_dir)
                            "key esc\n"
                            "wait 3\n"
                            "shot fe-quit.ppm\n"
+                           "key enter\n"
+                           "wait 30\n"));
+    // Run with -testthornspire -testthornspiremission 3: the archmage's
+    // speech under way with its picture, the town's full list with the
+    // tower's button lit under the pointer, the quit.
+    write_file(data_dir + "/fe-tower.txt",
+               std::string("# The tower at mission step 3, then the town and the quit.\n"
+                           "move 320 200\n"
+                           "wait 400\n"
+                           "shot fe-tower.ppm\n"
+                           "key esc\n"
+                           "move 300 150\n"
+                           "wait 10\n"
+                           "shot fe-town.ppm\n"
+                           "key x\n"
+                           "wait 20\n"
+                           "key esc\n"
+                           "wait 3\n"
                            "key enter\n"
                            "wait 30\n"));
 }

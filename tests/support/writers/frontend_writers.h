@@ -55,6 +55,11 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics);
 // 247..255 of the front end.
 std::vector<uint8_t> fe_fixture_palette(void);
 
+// The archmage's speeches (FETXTE 311..494) into texts, and the tower's
+// cursor and torch sequences (FESEQ 20, 23..28, 42..44) into seqs.
+void fixture_tower_texts(std::vector<std::string> &texts);
+void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs);
+
 // FETXTE, FESEQ, FESTREAM and WERDZ pairs, ZQHOF.TXT and the main-menu
 // script fe-mainmenu.txt into the data folder.
 void write_fixture_frontend(const std::string &data_dir);

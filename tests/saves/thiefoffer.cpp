@@ -1,0 +1,201 @@
+// The thief skill-points panel's rules: the per-skill limit, the 95 cap,
+// taking back, Escape, the record's skill order and the offer's refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/2d/font.h"
+#include "engine/2d/gr.h"
+#include "engine/base/findfile.h"
+#include "engine/base/key.h"
+#include "engine/base/zolfile.h"
+#include "engine/character/character.h"
+#include "engine/character/charhooks.h"
+#include "engine/saves/thiefoffer.h"
+#include "engine/ui/gamefont.h"
+#include "tests/support/setups/args_setup.h"
+#include "tests/support/setups/charlog_reader.h"
+
+namespace {
+
+struct ThiefPanel : testing::Test {
+    void SetUp() override { std::memset(&Zol_char, 0, sizeof Zol_char); }
+    void TearDown() override { std::memset(&Zol_char, 0, sizeof Zol_char); }
+    // Base and current values in record order (hide, move, traps, climb,
+    // open locks) and the points.
+    static void character(const int (&skills)[5], int points)
+    {
+        for (int k = 0; k < 5; k++)
+            Zol_char.skill[k] = char_base()->skill[k] = skills[k];
+        Zol_char.thief_points = points;
+    }
+    static int give_all(thief_panel &p, int r)
+    {
+        int n = 0;
+        while (thief_panel_give(&p, r))
+            n++;
+        return n;
+    }
+};
+
+TEST_F(ThiefPanel, EachSkillTakesAtMostHalfThePoints)
+{
+    struct {
+        int points, limit;
+    } cases[] = {{1, 1}, {2, 1}, {7, 3}, {60, 30}};
+    for (const auto &c : cases) {
+        character({10, 10, 10, 60, 10}, c.points);
+        thief_panel p;
+        thief_panel_init(&p);
+        EXPECT_EQ(p.limit, c.limit) << c.points;
+        EXPECT_EQ(give_all(p, 0), c.limit < c.points ? c.limit : c.points) << c.points;
+    }
+
+    // 7 points: Escape is refused until three skills have had theirs.
+    character({10, 10, 10, 60, 10}, 7);
+    thief_panel p;
+    thief_panel_init(&p);
+    EXPECT_EQ(thief_panel_key(&p, KEY_ESC), TP_REFUSED);
+    give_all(p, 0);
+    p.sel = 1;
+    EXPECT_EQ(thief_panel_key(&p, KEY_EQUAL), TP_CHANGED);
+    EXPECT_EQ(thief_panel_key(&p, KEY_RIGHT), TP_CHANGED);
+    EXPECT_EQ(thief_panel_key(&p, KEY_RIGHT), TP_CHANGED);
+    EXPECT_EQ(thief_panel_key(&p, KEY_RIGHT), TP_NONE);
+    EXPECT_EQ(p.points, 1);
+    EXPECT_EQ(thief_panel_key(&p, KEY_ESC), TP_REFUSED);
+    EXPECT_EQ(thief_panel_key(&p, KEY_UP), TP_CHANGED);
+    EXPECT_EQ(thief_panel_key(&p, KEY_UP), TP_CHANGED);
+    EXPECT_EQ(p.sel, 4);
+    EXPECT_EQ(thief_panel_key(&p, KEY_DOWN), TP_CHANGED);
+    EXPECT_EQ(p.sel, 0);
+    p.sel = 2;
+    EXPECT_EQ(thief_panel_key(&p, KEY_RIGHT), TP_CHANGED);
+    EXPECT_EQ(thief_panel_key(&p, KEY_ESC), TP_LEAVE);
+}
+
+TEST_F(ThiefPanel, NinetyFourTakesOnePointAndNothingGoesBelowItsBase)
+{
+    character({94, 10, 10, 60, 10}, 10);
+    thief_panel p;
+    thief_panel_init(&p);
+    EXPECT_EQ(give_all(p, 0), 1);
+    EXPECT_EQ(p.work[0], 95);
+    EXPECT_TRUE(thief_panel_take(&p, 0));
+    EXPECT_FALSE(thief_panel_take(&p, 0));
+    EXPECT_EQ(thief_panel_key(&p, KEY_MINUS), TP_NONE);
+    EXPECT_EQ(thief_panel_key(&p, KEY_LEFT), TP_NONE);
+    EXPECT_EQ(p.work[0], 94);
+    EXPECT_EQ(p.points, 10);
+}
+
+TEST_F(ThiefPanel, EscapeWithEverySkillFullKeepsThePointsLeft)
+{
+    character({95, 95, 93, 99, 94}, 10);
+    thief_panel p;
+    thief_panel_init(&p);
+    for (int r = 0; r < THIEF_SKILLS; r++)
+        give_all(p, r);
+    EXPECT_EQ(p.points, 7);
+    EXPECT_EQ(thief_panel_key(&p, KEY_ESC), TP_LEAVE);
+    thief_panel_apply(&p);
+    EXPECT_EQ(Zol_char.thief_points, 7);
+    EXPECT_EQ(char_base()->skill[2], 95);
+    EXPECT_EQ(char_base()->skill[4], 95);
+}
+
+TEST_F(ThiefPanel, EachRowChangesItsOwnSkillOfTheRecord)
+{
+    // Current values above the base (an item's bonus) keep their distance.
+    const char *names[5] = {"Hide In Shadows", "Move Silently", "Open Locks", "Find/Remove Traps", "Climb Walls"};
+    const int record_of_name[5] = {0, 1, 4, 2, 3};
+    for (int r = 0; r < THIEF_SKILLS; r++) {
+        EXPECT_STREQ(Thief_panel_names[r], names[r]);
+        character({10, 20, 30, 40, 50}, 4);
+        for (int k = 0; k < 5; k++)
+            Zol_char.skill[k] += 5;
+        thief_panel p;
+        thief_panel_init(&p);
+        give_all(p, r);
+        thief_panel_apply(&p);
+        for (int k = 0; k < 5; k++) {
+            int base = 10 * (k + 1) + (k == record_of_name[r] ? 2 : 0);
+            EXPECT_EQ(char_base()->skill[k], base) << names[r] << " skill " << k;
+            EXPECT_EQ(Zol_char.skill[k], base + 5) << names[r] << " skill " << k;
+        }
+        EXPECT_EQ(Zol_char.thief_points, 2);
+    }
+}
+
+TEST_F(ThiefPanel, NoOfferWithoutPointsOrWithEverySkillFull)
+{
+    int asked = 0;
+    static int *counter;
+    counter = &asked;
+    auto old = Char_ui.choice_box;
+    Char_ui.choice_box = [](const char *, int, const char *const *) {
+        ++*counter;
+        return 1;
+    };
+    set_args({});
+    struct {
+        int skills[5], points, asks;
+    } cases[] = {
+        {{95, 95, 95, 95, 95}, 10, 0},
+        {{10, 10, 10, 60, 10}, 0, 0},
+        {{95, 95, 95, 95, 94}, 10, 1}, // asked, and the answer "no" ends it
+    };
+    for (const auto &c : cases) {
+        asked = 0;
+        character(c.skills, c.points);
+        EXPECT_EQ(zol_thief_points_offer(), 0);
+        EXPECT_EQ(asked, c.asks);
+    }
+    Char_ui.choice_box = old;
+}
+
+// With pictures, font and a screen, a run with no one to answer (-frames)
+// logs the offer and shows nothing.
+TEST_F(ThiefPanel, AnUnattendedRunShowsNoPanel)
+{
+    char old_dir[ZOL_DIR_LEN];
+    std::snprintf(old_dir, sizeof old_dir, "%s", Zol_dirs[0]);
+    int old_n = Zol_num_dirs;
+    Zol_num_dirs = 1;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
+    findfile_invalidate(nullptr);
+    font *old_font = Gamefonts[4];
+    Gamefonts[4] = gr_init_font(TARVEN_FIXTURE_DIR "/data/FNTEMFS_.FNT");
+    ASSERT_NE(Gamefonts[4], nullptr);
+    canvas *cv = gr_create_canvas(640, 480), *old_cv = grd_curcanv;
+    std::memset(cv->cv_bitmap.bm_data, 7, 640 * 480);
+    gr_set_current_canvas(cv);
+    int old_auto = Zol_auto_choice;
+    Zol_auto_choice = 0;
+    set_args({"-frames", "5"});
+    {
+        CharLogReader log;
+        character({10, 10, 10, 60, 10}, 7);
+        EXPECT_EQ(zol_thief_points_offer(), 0);
+        bool said = false;
+        for (const std::string &l : log.lines())
+            said |= l == "thief points: 7 points, the screen is not shown in a run with no one to answer";
+        EXPECT_TRUE(said);
+        EXPECT_EQ(Zol_char.thief_points, 7);
+        int touched = 0;
+        for (int i = 0; i < 640 * 480; i++)
+            touched += cv->cv_bitmap.bm_data[i] != 7;
+        EXPECT_EQ(touched, 0);
+    }
+    set_args({});
+    Zol_auto_choice = old_auto;
+    grd_curcanv = old_cv;
+    gr_free_canvas(cv);
+    gr_close_font(Gamefonts[4]);
+    Gamefonts[4] = old_font;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", old_dir);
+    Zol_num_dirs = old_n;
+    findfile_invalidate(nullptr);
+}
+
+} // namespace
