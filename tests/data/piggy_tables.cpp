@@ -89,11 +89,12 @@ TEST_F(Tables, LevelTablesFindTheArchivesEntries)
     EXPECT_EQ(Sounds[13], piggy_find_sound("thud"));
     EXPECT_GE(polyobj_find_model("hmc.pof"), 0);
 
-    // The next level starts from empty tables again.
+    // The next level starts from empty tables again: without the player's
+    // archive before it, the town's first bitmap is the first one.
     bm_forget_loaded();
     ASSERT_EQ(bm_load_level_tables("level01", ""), 1);
     EXPECT_EQ(Num_eggs, 1);
-    EXPECT_EQ(piggy_find_bitmap("wall01"), wall01);
+    EXPECT_EQ(piggy_find_bitmap("wall01"), 1);
 }
 
 // The shared fixture data set as the game finds it: the level's table names

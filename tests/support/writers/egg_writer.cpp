@@ -354,12 +354,12 @@ EggWriter egg_fixture_player_archive(void)
 {
     const fix F = F1_0;
     EggWriter egg;
-    // The arms' skin: bands of two browns (no key colour).
-    std::vector<uint8_t> skin(32 * 32);
-    for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++)
-            skin[(size_t)(y * 32 + x)] = (uint8_t)((y / 4) & 1 ? 180 : 144);
-    egg.bitmap("hmcarm", 32, 32, skin);
+    // The arms' skin: bands of tan and brown (no key colour).
+    std::vector<uint8_t> skin(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            skin[(size_t)(y * 64 + x)] = (uint8_t)((y / 8) & 1 ? 164 : 121);
+    egg.bitmap("hmcarm", 64, 64, skin);
     egg.model(egg_arm_spec("hmc__p.pof", F / 2, F / 2, F + F / 2));
     egg.model(egg_arm_spec("hmcg_p.pof", 2 * F, F / 4, 2 * F));
     egg.model(egg_arm_spec("hmch_p.pof", 3 * F, F / 3, 2 * F + F / 2));
