@@ -95,3 +95,15 @@ void zol_script_walk_start(object *creature, int walk_rule)
 {
     call_tracef("zol_script_walk_start", "%d %d", call_trace_obj(creature), walk_rule);
 }
+
+int zol_trig_script_warp(int level, int segnum, int facing, int forced)
+{
+    call_tracef("zol_trig_script_warp", "%d %d %d %d", level, segnum, facing, forced);
+    return 0;
+}
+int zol_script_walk_state(object *) { return 0; }
+void zol_script_prison_guard(object *creature, int target)
+{
+    call_tracef("zol_script_prison_guard", "%d %d", call_trace_obj(creature), target);
+}
+int zol_script_creature_brave(const object *) { return 0; }

@@ -5,14 +5,6 @@
 
 #include "engine/base/calltrace.h"
 
-void zol_dlg_draw(void) { call_trace("zol_dlg_draw"); }
-int zol_dlg_view_dim(void) { return 0; }
-
-void zol_script_guard_key_setup(int, int) {}
-void zol_script_test_flags(void) {}
-
-int zol_dlg_is_open(void) { return 0; }
-int zol_dlg_is_waiting(void) { return 0; }
 
 uint8_t Script_gflags[257];
 int zol_script_gflag(int n) { return n >= 1 && n <= 256 ? Script_gflags[n] : 0; }
@@ -22,23 +14,6 @@ void zol_script_set_gflag(int n, int value)
         Script_gflags[n] = (uint8_t)(value & 1);
 }
 
-void zol_script_run_id(int id) { call_tracef("zol_script_run_id", "%d", id); }
-
-void zol_script_talk(object *obj) { call_tracef("zol_script_talk", "%d", call_trace_obj(obj)); }
-void zol_script_set_object_flag(object *obj, int flag)
-{
-    call_tracef("zol_script_set_object_flag", "%d %d", call_trace_obj(obj), flag);
-}
-void zol_script_set_resume(object *obj, int value)
-{
-    call_tracef("zol_script_set_resume", "%d %d", call_trace_obj(obj), value);
-}
-int zol_script_resume_of(const object *) { return 0; }
-int zol_script_flags_of(const object *) { return 0; }
-int zol_script_var_of(const object *) { return 0; }
-int zol_script_talks_of(const object *) { return 0; }
-void zol_script_test_warp(int level, int segnum) { call_tracef("zol_script_test_warp", "%d %d", level, segnum); }
-void zol_script_test_prison(void) { call_trace("zol_script_test_prison"); }
 static uint8_t Mission_flags[20];
 int zol_mission_flag(int n) { return n >= 1 && n <= 19 ? Mission_flags[n] : 0; }
 void zol_mission_set_flag(int n, int value)
@@ -51,7 +26,6 @@ int zol_mission_advance(int step)
     call_tracef("zol_mission_advance", "%d", step);
     return step;
 }
-void zol_dlg_reset_view(void) { call_trace("zol_dlg_reset_view"); }
 
 void zol_mission_write_save(uint8_t *record)
 {
@@ -83,6 +57,14 @@ int zol_mission_read_save(const uint8_t *record, int size)
 }
 void zol_mission_check(int n) { call_tracef("zol_mission_check", "%d", n); }
 void zol_mission_new_character(void) { call_trace("zol_mission_new_character"); }
+
+
+void zol_script_apply_flag_option(void) { call_trace("zol_script_apply_flag_option"); }
+int zol_thief_points_offer(void)
+{
+    call_trace("zol_thief_points_offer");
+    return 1;
+}
 
 int Resale_cap_answer;
 int zol_class_gear_resale_cap(int, int) { return Resale_cap_answer; }

@@ -6,14 +6,25 @@
 #include <cstring>
 
 #include "engine/base/text.h"
+#include "engine/base/zolfile.h"
+#include <strings.h>
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
+#include "engine/character/itemfacts.h"
 #include "engine/character/levelup.h"
 #include "engine/creatures/inventory.h"
 #include "engine/behaviour/aiimage.h"
+#include "engine/behaviour/alert.h"
+#include "engine/creatures/ailrec.h"
+#include "engine/creatures/gear.h"
+#include "engine/creatures/objlog.h"
+#include "engine/spells/spellfix.h"
+#include "engine/spells/spelltime.h"
+#include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/behaviour/behaviour_standin.h"
-#include "engine/saves/dlgstate.h"
+#include "engine/saves/dialogue.h"
 #include "engine/ui/hud.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptfile.h"
@@ -53,6 +64,14 @@ static int at_end(const script_run *r) { return r->pos < 0 || r->pos >= r->size;
 static int peek(const script_run *r) { return at_end(r) ? -1 : r->body[r->pos]; }
 static int next(script_run *r) { return at_end(r) ? -1 : r->body[r->pos++]; }
 static int objnum(const object *o) { return o ? (int)(o - Objects) : -1; }
+
+// Present, at least 1 hit point, not dying or exploding, a creature not in
+// its dying animation.
+static int alive(const object *o)
+{
+    return o && o->type != OBJ_NONE && o->shields >= F1_0 && !(o->flags & (OF_SHOULD_BE_DEAD | OF_EXPLODING)) &&
+           !(o->type == OBJ_ROBOT && o->anim_state == 7);
+}
 
 // Position after the first label (plain, or segment label when seg >= 0)
 // matching; -1 when none.
@@ -137,17 +156,109 @@ void zol_script_end_status(script_run *r)
     }
 }
 
+// A creature turns on the player: peaceful and fleeing bits cleared,
+// hostile, awake at alert level 4 with the player as its target, and the
+// creatures around it alerted.
+void zol_script_make_hostile(object *o)
+{
+    if (!o || o->type != OBJ_ROBOT || !alive(o))
+        return;
+    o->zol_flags &= ~(ZF_PEACEFUL | ZF_FLEEING);
+    o->zol_flags |= ZF_HOSTILE;
+    zol_creature_wake(o, 1);
+    creature_ai &a = Ail[o - Objects];
+    a.awareness = 4;
+    a.target = 0;
+    zol_creature_alert(o, 4);
+}
+
+int zol_script_anger(const object *o)
+{
+    if (!o || o->type != OBJ_ROBOT)
+        return 0;
+    return Ail[o - Objects].awareness;
+}
+
+void zol_script_set_anger(object *o, int v)
+{
+    if (o && o->type == OBJ_ROBOT)
+        Ail[o - Objects].awareness = (uint8_t)(v < 0 ? 0 : v > 5 ? 5 : v);
+}
+
+// Hold Person keeps the speaker from talking; 1 when it talks.
+static int held_speaker_talks(object *obj, int script)
+{
+    if (!(obj->effects & (1u << 14)))
+        return 1;
+    int32_t *end = zol_spell_end_slot(obj, 14);
+    int no_end = end && *end == FX_NO_END;
+    int n = objnum(obj);
+    if (Zol_fix_script_merrow && script == 160 && no_end) {
+        zol_script_logf("obj %d: held with no end, talks (Zol_fix_script_merrow)", n);
+        return 1;
+    }
+    const char *name = zol_object_display_name(obj);
+    HUD_init_message("%s tries to speak, but nothing happens.", name);
+    if (Zol_fix_dispel_peace && no_end) {
+        int rod = zol_gear_rod_carried();
+        if (rod)
+            HUD_init_message("Some magic seems to hold %s completely paralyzed. Perhaps your Rod of Spellbreaking "
+                             "can dispel it.",
+                             name);
+        else
+            HUD_init_message("Some magic seems to hold %s completely paralyzed. Perhaps it can be dispelled.", name);
+        zol_script_logf("obj %d: held with no end, the hint of Dispel Magic%s", n,
+                        rod ? " (the Rod of Spellbreaking)" : "");
+    }
+    return 0;
+}
+
+// The thief trader of the town pays out the thief points of new levels.
+static void thief_points_offer(object *obj)
+{
+    const char *name = zol_object_name(obj);
+    if (!name || strcasecmp(name, engine_text(905)) != 0)
+        return;
+    int c1 = Zol_char.class1, c2 = Zol_char.class2;
+    if (c1 != 3 && c2 != 3)
+        return;
+    int level = c2 == 3 ? Zol_char.level2 + 1 : Zol_char.level1 + 1;
+    int paid = Zol_char.thief_levels_paid;
+    if (Zol_fix_dolk_points) {
+        if (paid == 0 && level > paid)
+            Zol_char.thief_points = (level - paid + 1) * 30;
+        else if (paid > 0 && paid < level)
+            Zol_char.thief_points += (level - paid) * 30;
+        zol_script_logf("thief points: level %d, paid %d, %d points (added)", level, paid, Zol_char.thief_points);
+        zol_log("Thief points: Dolk, thief level %d, levels paid before %d, %d points to spend\n", level, paid,
+                     Zol_char.thief_points);
+        if (paid < level)
+            Zol_char.thief_levels_paid = level;
+        zol_thief_points_offer();
+        return;
+    }
+    int points = (level - paid) * 20 + (paid == 0 ? 20 : 0);
+    if (paid >= level)
+        return;
+    Zol_char.thief_points = points;
+    zol_script_logf("thief points: level %d, paid %d, %d points", level, paid, points);
+    zol_log("Thief points: Dolk, thief level %d, levels paid before %d, %d points to spend\n", level, paid,
+                 points);
+    if (zol_thief_points_offer())
+        Zol_char.thief_levels_paid = level;
+}
+
 int zol_script_start(object *obj, int script, uint32_t mode, int transient)
 {
     int n = obj ? objnum(obj) : -1;
-    if (mode == SM_TRIGGER && Dlg.open)
+    if (mode == SM_TRIGGER && zol_dlg_is_open())
         return 0;
     if (script == 0 || !obj) {
         zol_script_logf("* QMV: object %d is NULL or has no script *", n);
         return 0;
     }
     if (script <= 507 && (mode == SM_TALK || mode == SM_ARRIVAL) && !transient &&
-        (obj->type == OBJ_NONE || obj->shields < F1_0)) {
+        !alive(obj)) {
         zol_script_logf("* QMV: object %d is dead *", n);
         return 0;
     }
@@ -159,6 +270,13 @@ int zol_script_start(object *obj, int script, uint32_t mode, int transient)
     const uint8_t *body = zol_script_body(script, &size);
     if (!body)
         return 0;
+    // A script belongs to the level of its tens (55 and 63 to every level).
+    if ((script & ~8) != 55 && script <= 507 && script / 10 + 1 != Current_level_num) {
+        zol_script_logf("obj %d: script %d is not of level %d: no run, hostile", n, script, Current_level_num);
+        obj->zol_flags &= ~SW_SCRIPT;
+        zol_script_make_hostile(obj);
+        return 0;
+    }
     Cur_mode = mode;
     r->body = body;
     r->size = size;
@@ -168,6 +286,8 @@ int zol_script_start(object *obj, int script, uint32_t mode, int transient)
     r->transient = (uint32_t)transient;
     r->mode = mode;
     r->end_talk = 1;
+    if (obj->type == OBJ_ROBOT && obj->shields >= F1_0)
+        zol_creature_wake(obj, 0);
     // The starting point by the speaker's flags.
     int seg_start = 0;
     if (flag_of(obj, 2)) {
@@ -238,6 +358,21 @@ int zol_script_start(object *obj, int script, uint32_t mode, int transient)
     }
     if (ConsoleObject)
         ConsoleObject->mtype.phys_info.velocity = fix_vector{0, 0, 0};
+    if (obj->type == OBJ_ROBOT) {
+        if (obj->shields >= F1_0 && script < 330 && ConsoleObject && ConsoleObject != obj &&
+            (obj->pos.x != ConsoleObject->pos.x || obj->pos.y != ConsoleObject->pos.y ||
+             obj->pos.z != ConsoleObject->pos.z))
+            zol_face_point_flat(obj, &ConsoleObject->pos, 0);
+        obj->anim_state = 1;
+    }
+    if (!held_speaker_talks(obj, script))
+        return 0;
+    if (mode == SM_TALK && Current_level_num == 1 && obj->type == OBJ_ROBOT)
+        thief_points_offer(obj);
+    if (Zol_fix_script_merrow && script == 160 && mode == SM_TALK && (obj->zol_flags >> SW_TALKS_SHIFT) == 0) {
+        obj->zol_flags |= 1u << SW_TALKS_SHIFT;
+        zol_script_logf("obj %d: the first talk of script %d counts 1 (Zol_fix_script_merrow)", n, script);
+    }
     N_run++;
     Script_runs_active = N_run;
     set_flag(obj, 0, 1);
@@ -288,6 +423,55 @@ static int item_kind(int class_byte)
     }
 }
 
+static int script_object_type(int kind) { return kind; }
+
+// The count an item is given with: its row's uses, at least 1 (spells 1).
+static int default_count(int kind, int id)
+{
+    item_facts f;
+    if (kind == OBJ_SPELL || !zol_item_get(kind, id, &f))
+        return 1;
+    return f.uses > 1 ? f.uses : 1;
+}
+
+static int seg_ok(int seg) { return seg >= 0 && seg <= Highest_segment_index; }
+
+// The first item object of that kind and id lying in the segment.
+static object *item_in_segment(int kind, int id, int seg)
+{
+    if (!seg_ok(seg))
+        return nullptr;
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object *o = &Objects[i];
+        if (o->type == kind && o->id == id && o->segnum == seg && !(o->flags & OF_SHOULD_BE_DEAD))
+            return o;
+    }
+    return nullptr;
+}
+
+// A new item object at the segment's centre; 0 when it cannot be made.
+static int create_item(int kind, int id, int count, int seg)
+{
+    if (!seg_ok(seg))
+        return 0;
+    fix_vector c;
+    compute_segment_center(&c, &Segments[seg]);
+    return zol_create_item(kind, id, count, seg, &c) >= 0;
+}
+
+static void carry_one_more(object *sp, int kind, int id)
+{
+    if (!sp)
+        return;
+    if (sp->drop_count > 0 && (uint8_t)sp->drop_type == kind && (uint8_t)sp->drop_id == id) {
+        sp->drop_count++;
+        return;
+    }
+    sp->drop_type = (int8_t)kind;
+    sp->drop_id = (int8_t)id;
+    sp->drop_count = 1;
+}
+
 static void give_take(script_run *r, int give)
 {
     int cls = next(r);
@@ -317,12 +501,59 @@ static void give_take(script_run *r, int give)
         zol_script_logf("gold %d -> %d", old, Zol_gold);
         return;
     }
-    if (give && place == SC_PLACE_ITEM && seg == 0xFFFF) {
-        zol_inventory_add(kind, id, 1);
+    object *sp = zol_script_speaker(r);
+    int carries = sp && (uint8_t)sp->drop_type == script_object_type(kind) && (uint8_t)sp->drop_id == id && sp->drop_count > 0;
+    if (give) {
+        if (place == SC_PLACE_ITEM) {
+            if (seg == 0xFFFF) {
+                zol_inventory_add(kind, id, default_count(kind, id));
+                zol_gear_script_give((int)r->script, kind, id);
+            } else if (object *it = item_in_segment(kind, id, seg)) {
+                zol_inventory_add(kind, id, 1);
+                it->flags |= OF_SHOULD_BE_DEAD;
+            }
+            return;
+        }
+        if (!carries)
+            return;
+        if (place == SC_PLACE_SEG) {
+            if (!create_item(kind, id, 1, seg))
+                return;
+        } else {
+            zol_inventory_add(kind, id, default_count(kind, id));
+        }
+        sp->drop_count--;
         return;
     }
-    if (!give && !place && zol_char_has(kind, id))
-        zol_char_take(kind, id, 1);
+    if (place == SC_PLACE_ITEM && seg != 0xFFFF) {
+        if (object *it = item_in_segment(kind, id, seg)) {
+            it->flags |= OF_SHOULD_BE_DEAD;
+            zol_creature_remove_cause(it, "a script: take (0x68F45)");
+            carry_one_more(sp, kind, id);
+        }
+        return;
+    }
+    if (!zol_char_has(kind, id))
+        return;
+    if (place == SC_PLACE_SEG && seg == 0xFFFE) {
+        int tries = Highest_object_index + 1;
+        for (int t = 0; t < tries; t++) {
+            int i = zol_rand() % (Highest_object_index + 1);
+            object *o = &Objects[i];
+            if ((o->type != OBJ_ROBOT && o->type != OBJ_DRESSING) || !alive(o) || o->drop_count > 0)
+                continue;
+            o->drop_type = (int8_t)script_object_type(kind);
+            o->drop_id = (int8_t)id;
+            o->drop_count = 1;
+            zol_script_logf("%s has it at %d", zol_object_name(o), o->segnum);
+            break;
+        }
+    } else if (place == SC_PLACE_SEG) {
+        create_item(kind, id, 1, seg);
+    } else {
+        carry_one_more(sp, kind, id);
+    }
+    zol_char_take(kind, id, 1);
 }
 
 static void flag_statement(script_run *r, int set)
@@ -333,9 +564,13 @@ static void flag_statement(script_run *r, int set)
         zol_script_logf("%s flag %d of obj %d", set ? "set" : "clear", flag, objnum(o));
         if (!o)
             return;
-        if (set && flag == 2 && flag_of(o, 3))
-            return;
         set_flag(o, flag, set);
+        if (set && flag == 2 && !flag_of(o, 3))
+            zol_script_make_hostile(o);
+        if (set && flag == 3)
+            zol_creature_alert(o, 5);
+        if (!set && flag == 2 && o->type == OBJ_ROBOT)
+            zol_script_set_anger(o, 0);
         return;
     }
     uint16_t n = zol_script_number(r);
@@ -352,9 +587,12 @@ static int say_statement(script_run *r)
 {
     char buf[SCRIPT_TEXT_SIZE];
     zol_script_text(r, buf);
-    int empty_repair = Zol_fix_script_empty_say && !buf[0] && !zol_dlg_holds_text();
-    if (!empty_repair)
-        zol_dlg_add_text(DLG_SPEECH, buf);
+    int empty_repair = Zol_fix_script_empty_say && !buf[0] && !zol_dlg_has_text();
+    if (!empty_repair) {
+        if (!zol_dlg_is_open())
+            zol_dlg_open();
+        zol_dlg_add_text(buf, 0);
+    }
     r->n_replies = 0;
     for (;;) {
         int c = next(r);
@@ -384,6 +622,8 @@ static int say_statement(script_run *r)
         zol_script_logf("empty SAY with no reply and no text: no wait (Zol_fix_script_empty_say)");
         return -1;
     }
+    if (empty_repair && zol_dlg_restore_text())
+        zol_script_logf("empty SAY: the texts of the last wait above the replies (Zol_fix_script_empty_say)");
     zol_dlg_start_choice();
     r->waiting = 1;
     return 1;
@@ -422,12 +662,14 @@ int zol_script_exec(script_run *r)
         } else if (c == 190) {
             char buf[SCRIPT_TEXT_SIZE];
             zol_script_text(r, buf);
-            if (!Dlg.open && Cur_mode == SM_TALK)
+            if (!zol_dlg_is_open() && Cur_mode == SM_TALK)
                 zol_dlg_open();
-            if (Dlg.open)
-                zol_dlg_add_text(DLG_NARRATION, buf);
-            else if (buf[0])
+            if (zol_dlg_is_open()) {
+                zol_dlg_add_text(buf, 1);
+            } else if (buf[0]) {
+                HUD_init_message("%s", buf);
                 zol_script_logf("message \"%s\"", buf);
+            }
         } else if (c == 191 || c == 192) {
             give_take(r, c == 191);
         } else if (c == 193 || c == 194) {
@@ -549,12 +791,18 @@ void zol_script_reply(int k)
     if (!r->waiting)
         return;
     r->waiting = 0;
-    if (k >= 1 && k <= r->n_replies) {
-        zol_script_logf("reply %d -> label %X", k, r->replies[k - 1]);
-        zol_script_goto(r, r->replies[k - 1]);
-    } else {
-        zol_script_end_status(r);
-        r->pos = r->size;
+    if (r->n_replies > 0) {
+        if (k >= 0) {
+            if (k >= r->n_replies)
+                k = r->n_replies - 1;
+            zol_script_logf("reply %d -> label %X", k + 1, r->replies[k]);
+            zol_script_goto(r, r->replies[k]);
+        } else {
+            zol_script_end_status(r);
+            end_run();
+            if (N_run <= 0)
+                return;
+        }
     }
     zol_script_continue();
 }
@@ -565,5 +813,4 @@ void zol_script_reset_runs(void)
     Script_runs_active = 0;
     Cur_mode = 0;
     Wait_timer = 0;
-    zol_dlg_close();
 }

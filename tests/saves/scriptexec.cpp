@@ -11,7 +11,9 @@
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
-#include "engine/saves/dlgstate.h"
+#include "engine/base/key.h"
+#include "engine/saves/dialogue.h"
+#include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
@@ -29,7 +31,7 @@ struct ScriptExecTest : testing::Test {
     std::unique_ptr<ScratchCwd> cwd;
     std::string data;
     char install[ZOL_DIR_LEN];
-    int old_highest = 0;
+    int old_highest = 0, old_level = 0;
     object *old_console = nullptr;
     object saved[12];
 
@@ -57,12 +59,15 @@ struct ScriptExecTest : testing::Test {
         }
         ConsoleObject = &Objects[0];
         Highest_object_index = 11;
+        old_level = Current_level_num;
         zol_srand(3);
     }
     void TearDown() override
     {
         zol_script_reset_runs();
+        zol_dlg_close();
         zol_script_files_close();
+        Current_level_num = old_level;
         std::memcpy(Objects, saved, sizeof saved);
         Highest_object_index = old_highest;
         ConsoleObject = old_console;
@@ -79,9 +84,18 @@ struct ScriptExecTest : testing::Test {
         write_file(data + "/" SCRIPT_KEY_FILE, script_key_file(k));
         findfile_invalidate(nullptr);
     }
+    // The dialogue answers: key code pressed, the poll's answer to the run.
+    void choose(int key)
+    {
+        key_flush();
+        key_handler(key, 1);
+        key_handler(key, 0);
+        zol_script_reply(zol_dlg_poll());
+    }
     // Object n talks with script s; the runs left after it ran.
     int talk(int n, int s)
     {
+        Current_level_num = s / 10 + 1;
         Objects[n].zol_flags = (Objects[n].zol_flags & ~SW_SCRIPT) | (uint32_t)s;
         if (!zol_script_start(&Objects[n], s, SM_TALK, 0))
             return -1;
@@ -101,22 +115,23 @@ TEST_F(ScriptExecTest, ATalkWaitsForItsReplyAndGoesOnAtTheReplysLabel)
     scripts({{7, a.b}});
     int gold = Zol_gold;
     ASSERT_EQ(talk(5, 7), 1);
-    EXPECT_TRUE(Dlg.open && Dlg.waiting);
-    ASSERT_EQ(Dlg.n_texts, 1);
-    EXPECT_STREQ(Dlg.text[0], "Hello there.");
+    EXPECT_TRUE(zol_dlg_is_waiting());
+    ASSERT_EQ(zol_dlg_entries(), 1);
+    EXPECT_STREQ(zol_dlg_entry(0, nullptr), "Hello there.");
     ASSERT_EQ(Dlg.n_replies, 2);
     EXPECT_STREQ(Dlg.reply[1], "Give me gold.");
     EXPECT_TRUE(Objects[5].zol_flags & (1u << SW_FLAG_SHIFT)) << "flag 0 while the run lasts";
 
-    zol_script_reply(2);
+    choose(0x03);
     ASSERT_EQ(N_run, 1) << "the SAY without replies waits too";
     EXPECT_EQ(Zol_gold, gold + 0x20);
     EXPECT_EQ(zol_script_gflag(40), 1);
     EXPECT_EQ(zol_mission_flag(8), 1);
     EXPECT_TRUE(Objects[5].zol_flags & (1u << (SW_FLAG_SHIFT + 1)));
-    EXPECT_STREQ(Dlg.text[0], "Here.");
+    EXPECT_STREQ(zol_dlg_entry(0, nullptr), "Here.");
 
-    zol_script_reply(-1);
+    choose(0x1c);
+    EXPECT_EQ(N_run, 0) << "a SAY without replies goes on to its end";
     EXPECT_EQ(N_run, 0);
     EXPECT_FALSE(Dlg.open);
     EXPECT_EQ(Objects[5].zol_flags >> SW_TALKS_SHIFT, 1u) << "one talk counted";
@@ -165,14 +180,15 @@ TEST_F(ScriptExecTest, StatementsOfTheTable)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         const auto &c = cases[i];
         zol_script_reset_runs();
+        zol_dlg_close();
         Objects[6].zol_flags = 0;
         ASSERT_EQ(talk(6, (int)i + 20), c.runs) << c.what;
         if (c.runs) {
             EXPECT_EQ(::Run[0].n_replies, c.n_replies) << c.what;
         }
         int narr = 0;
-        for (int t = 0; t < Dlg.n_texts; t++)
-            narr += Dlg.kind[t] == DLG_NARRATION;
+        for (int t = 0, kind = 0; t < zol_dlg_entries(); t++)
+            narr += zol_dlg_entry(t, &kind) && kind == DLG_NARRATION;
         EXPECT_EQ(narr, c.narration) << c.what;
         if (c.word_mask) {
             EXPECT_EQ(Objects[6].zol_flags & c.word_mask, c.word) << c.what;
@@ -192,6 +208,7 @@ TEST_F(ScriptExecTest, ACallWithEightRunsActiveIsSkipped)
     }
     scripts(bodies);
     Objects[10].zol_flags = 0;
+    Current_level_num = 4;
     ASSERT_EQ(zol_script_start(&Objects[1], 31, SM_TALK, 0), 1);
     EXPECT_EQ(zol_script_continue(), 8) << "the ninth call does nothing and the eighth run waits";
     EXPECT_EQ(::Run[7].obj, 8);
@@ -204,6 +221,7 @@ TEST_F(ScriptExecTest, TheFrameEndsAWaitOnTheNextStepAndTakesTheReplyChosen)
     a.label(1).code(236).num(0).say("Pick one.", {{2, "Two"}}).end();
     a.label(2).code(197).code(4).end();
     scripts({{8, a.b}});
+    Current_level_num = 1;
     zol_script_frame();
     Objects[3].zol_flags = 8;
     ASSERT_EQ(zol_script_start(&Objects[3], 8, SM_TALK, 0), 1);
@@ -212,9 +230,11 @@ TEST_F(ScriptExecTest, TheFrameEndsAWaitOnTheNextStepAndTakesTheReplyChosen)
     EXPECT_TRUE(zol_script_waiting());
     EXPECT_EQ(zol_script_frame(), 1);
     EXPECT_EQ(Wait_timer, 0);
-    EXPECT_TRUE(Dlg.waiting) << "the SAY after the wait";
+    EXPECT_TRUE(zol_dlg_is_waiting()) << "the SAY after the wait";
     EXPECT_EQ(zol_script_frame(), 1) << "no reply chosen yet";
-    Dlg.chosen = 1;
+    key_flush();
+    key_handler(0x02, 1);
+    key_handler(0x02, 0);
     EXPECT_EQ(zol_script_frame(), 0);
     EXPECT_FALSE(zol_script_waiting());
     EXPECT_TRUE(Objects[3].zol_flags & (1u << (SW_FLAG_SHIFT + 4))) << "the reply's label ran";
