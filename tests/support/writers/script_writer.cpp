@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/writers/bytes.h"
+
 ScriptAsm &ScriptAsm::num(unsigned v)
 {
     char s[16];
@@ -110,4 +112,25 @@ std::vector<uint8_t> script_key_file(const ScriptTestKey &key, const std::string
         f.insert(f.end(), line54.begin(), line54.end());
     }
     return f;
+}
+
+std::vector<uint8_t> fixture_talker_body(void)
+{
+    ScriptAsm a;
+    a.label(1000).text("The innkeeper nods.").end();
+    a.label(1).say("Welcome to the inn, traveller.", {{2, "Who are you?"}, {3, "Have you anything for me?"}}).end();
+    a.label(2).say("I keep this place, and I keep it quiet.", {}).end();
+    a.label(3).code(191).code(166).num(3).code(228).num(0xffff);
+    a.code(197).code(9).num(FIXTURE_TALKER_GFLAG);
+    a.say("Take these stones, and mind the cellar.", {}).end();
+    return a.b;
+}
+
+void write_fixture_scripts(const std::string &data_dir)
+{
+    ScriptTestKey k = script_test_key();
+    ScriptFiles f = script_files(k, {{FIXTURE_TALKER_SCRIPT, fixture_talker_body()}});
+    write_file(data_dir + "/RIZU.QMV", f.qmv);
+    write_file(data_dir + "/RIZU.DAT", f.dat);
+    write_file(data_dir + "/scriptkey.dat", script_key_file(k));
 }
