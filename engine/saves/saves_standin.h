@@ -44,8 +44,3 @@ void zol_mission_new_character(void);
 // yet; tests set it).
 int zol_class_gear_resale_cap(int kind, int id);
 extern int Resale_cap_answer;
-
-// The dialogue window's and the script entry points' own headers, for the
-// callers of the stand-ins they replaced.
-#include "engine/saves/dialogue.h"
-#include "engine/saves/scriptentry.h"

@@ -30,6 +30,14 @@
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scriptread.h"
 #include "engine/world/object.h"
+#include "engine/character/derived.h"
+#include "engine/creatures/hurtcreature.h"
+#include "engine/creatures/hurtplayer.h"
+#include "engine/creatures/scenery.h"
+#include "engine/saves/scriptentry.h"
+#include "engine/sound/digi.h"
+#include "engine/sound/movie.h"
+#include "engine/spells/spells_standin.h"
 
 enum {
     SC_LABEL = 203,
@@ -405,23 +413,7 @@ static void skip_to_end(script_run *r)
         r->pos++;
 }
 
-static int item_kind(int class_byte)
-{
-    switch (class_byte) {
-    case 164:
-        return 5;
-    case 165:
-        return 15;
-    case 166:
-        return 16;
-    case 167:
-        return 17;
-    case 168:
-        return 0;
-    default:
-        return -1;
-    }
-}
+static int item_kind(int class_byte) { return zol_script_item_kind(class_byte); }
 
 static int script_object_type(int kind) { return kind; }
 
@@ -470,6 +462,95 @@ static void carry_one_more(object *sp, int kind, int id)
     sp->drop_type = (int8_t)kind;
     sp->drop_id = (int8_t)id;
     sp->drop_count = 1;
+}
+
+// Facing bytes 169..172 turn an object; up is always +y.
+static void set_facing(object *o, int facing_byte)
+{
+    int f = facing_byte - 169;
+    static const fix F = F1_0;
+    static const fix_vector fwd[4] = {{F, 0, 0}, {-F, 0, 0}, {0, 0, F}, {0, 0, -F}};
+    static const fix_vector right[4] = {{0, 0, -F}, {0, 0, F}, {F, 0, 0}, {-F, 0, 0}};
+    if (!o || f < 0 || f > 3)
+        return;
+    o->orientation.fvec = fwd[f];
+    o->orientation.rvec = right[f];
+    o->orientation.uvec = fix_vector{0, F, 0};
+}
+
+// Moves an object to the centre of a segment.
+static void move_to_segment(object *o, int seg)
+{
+    if (!o || !seg_ok(seg))
+        return;
+    fix_vector c;
+    compute_segment_center(&c, &Segments[seg]);
+    o->pos = c;
+    obj_relink(objnum(o), seg);
+    o->mtype.phys_info.velocity = fix_vector{0, 0, 0};
+}
+
+static void remove_object(object *o, const char *cause)
+{
+    if (!o || o == ConsoleObject)
+        return;
+    o->flags |= OF_SHOULD_BE_DEAD;
+    zol_creature_remove_cause(o, cause);
+}
+
+const char *Kill_why;
+
+void zol_script_kill(object *o, fix amount)
+{
+    if (!o)
+        return;
+    const char *why = Kill_why ? Kill_why : "script statement kill (0xA6ACB)";
+    if (o->type == OBJ_ROBOT) {
+        o->shields = amount;
+        zol_creature_remove_cause(o, why);
+        zol_damage_creature_direct(o, nullptr, amount);
+    } else if (o == ConsoleObject) {
+        zol_damage_player_direct(o, nullptr, o->shields + F1_0);
+    } else if (o->type == OBJ_DRESSING) {
+        zol_break_dressing(o, nullptr, 1);
+    } else {
+        remove_object(o, "a script statement kill (0xA6ACB)");
+    }
+    Kill_why = nullptr;
+}
+
+static object *object_number(uint16_t n)
+{
+    return n <= Highest_object_index && n < MAX_OBJECTS ? &Objects[n] : nullptr;
+}
+
+static fix sound_volume(int v)
+{
+    if (v < 1)
+        v = 1;
+    if (v > 10)
+        v = 10;
+    return 65536 / (11 - v);
+}
+
+// Anger statements: 194 of the speaker, 195 of the kind around it.
+static void set_anger(object *o, int op, uint16_t v, int capped)
+{
+    int old = zol_script_anger(o);
+    int nv = zol_script_apply(op, (uint16_t)old, v);
+    if (capped && op == 123 && v > old)
+        nv = 0;
+    if ((int16_t)nv < 0)
+        nv = 0;
+    if (nv > 4)
+        nv = 5;
+    zol_script_set_anger(o, nv);
+    if (nv == 5 && !flag_of(o, 3) && !(capped && (o->zol_flags & SW_GUARD))) {
+        set_flag(o, 2, 1);
+        zol_script_make_hostile(o);
+    }
+    if (nv == 0)
+        set_flag(o, 2, 0);
 }
 
 static void give_take(script_run *r, int give)
@@ -629,6 +710,272 @@ static int say_statement(script_run *r)
     return 1;
 }
 
+static void stmt_level_hp(script_run *r, int c)
+{
+    int op = next(r);
+    uint16_t v = zol_script_operand(r);
+    if (c == 159) {
+        int old = (Zol_char.level1 > Zol_char.level2 ? Zol_char.level1 : Zol_char.level2) + 1;
+        int nv = zol_script_apply(op, (uint16_t)old, v);
+        zol_script_logf("level %d -> %d", old, nv);
+        zol_char_set_level(nv + (Zol_char.class2 >= 0 ? 1 : 0));
+        return;
+    }
+    int old = ConsoleObject ? ConsoleObject->shields >> 16 : 0;
+    int nv = zol_script_apply(op, (uint16_t)old, v);
+    zol_script_logf("hit points %d -> %d", old, nv);
+    if (!ConsoleObject)
+        return;
+    if (nv < old) {
+        zol_damage_player_direct(ConsoleObject, nullptr, (fix)(old - nv) * F1_0);
+        return;
+    }
+    fix want = (fix)nv * F1_0, top = zol_player_max_hit_points();
+    if (want > top)
+        want = top;
+    if (want > ConsoleObject->shields)
+        ConsoleObject->shields = want;
+}
+
+// Sounds 211..215; 211 with 0xFFFF plays the flame movie and ends the run.
+static int stmt_sound(script_run *r, int c, object *sp)
+{
+    if (c == 211) {
+        uint16_t n = zol_script_number(r), v = zol_script_number(r);
+        if (peek(r) == 216)
+            r->pos++;
+        zol_script_logf("sound %d volume %d", n, v);
+        if (n == 0xFFFF) {
+            zol_dlg_close();
+            zolmovie_flame();
+            if (sp) {
+                After_kind = 3;
+                After_obj = objnum(sp);
+                After_sig = (uint32_t)sp->signature;
+                After_mode = (int)r->mode;
+                zol_script_logf("FLAM1.MVE: the script of obj %d runs again", objnum(sp));
+            }
+            return 0;
+        }
+        if (n <= 5499)
+            digi_play_sample(n, sound_volume(v));
+    } else if (c == 212) {
+        uint16_t n = zol_script_number(r), v = zol_script_number(r), o = zol_script_number(r);
+        uint16_t d = zol_script_number(r);
+        int loop = peek(r) == 217;
+        if (loop)
+            r->pos++;
+        zol_script_logf("sound %d volume %d at obj %d", n, v, o);
+        if (n <= 5499 && object_number(o))
+            digi_link_sound_to_object2(n, (int16_t)o, loop, sound_volume(v), (fix)d * 65536);
+    } else if (c == 213) {
+        uint16_t n = zol_script_number(r), v = zol_script_number(r), seg = zol_script_number(r);
+        int side = next(r) - 173;
+        uint16_t d = zol_script_number(r);
+        int loop = peek(r) == 217;
+        if (loop)
+            r->pos++;
+        zol_script_logf("sound %d volume %d at seg %d side %d", n, v, seg, side);
+        if (n <= 5499 && seg_ok(seg) && side >= 0 && side <= 5) {
+            fix_vector c2;
+            compute_center_point_on_side(&c2, &Segments[seg], side);
+            digi_link_sound_to_pos2(n, (int16_t)seg, (int16_t)side, &c2, loop, sound_volume(v), (fix)d * 65536);
+        }
+    } else if (c == 214) {
+        uint16_t o = zol_script_number(r);
+        zol_script_logf("stop the sound of obj %d", o);
+        if (object_number(o))
+            digi_kill_sound_linked_to_object(o);
+    } else {
+        uint16_t n = zol_script_number(r), seg = zol_script_number(r);
+        int side = next(r) - 173;
+        zol_script_logf("stop sound %d of seg %d side %d", n, seg, side);
+        if (seg_ok(seg) && side >= 0 && side <= 5)
+            digi_kill_sound_linked_to_segment(seg, side, n);
+    }
+    return -1;
+}
+
+// Moves 218..222: the speaker, the player, an object, an item, a summons.
+static void stmt_move(script_run *r, int c, object *sp)
+{
+    if (c == 218) {
+        uint16_t seg = zol_script_number(r);
+        int facing = next(r);
+        zol_script_logf("teleport NPC to seg %d facing %d", seg, facing - 169);
+        if (!sp)
+            return;
+        if (seg == 0xFFFF) {
+            remove_object(sp, "a script: the object leaves the level (0xA9F58)");
+            return;
+        }
+        move_to_segment(sp, seg);
+        set_facing(sp, facing);
+    } else if (c == 219) {
+        uint16_t level = zol_script_number(r), seg = zol_script_number(r);
+        int facing = next(r);
+        zol_script_logf("teleport PC to level %d seg %d facing %d", level, seg, facing - 169);
+        if (seg == 0xFFFF) {
+            zol_script_prison(sp);
+        } else if ((int)level == Current_level_num - 1) {
+            move_to_segment(ConsoleObject, seg);
+            set_facing(ConsoleObject, facing);
+            return;
+        } else {
+            zol_script_request_warp(level, seg, facing - 169, 0);
+        }
+        if (r->end_talk) {
+            if (sp) {
+                set_flag(sp, 0, r->walked);
+                uint32_t talks = sp->zol_flags >> SW_TALKS_SHIFT;
+                if (Cur_mode == SM_TALK && talks < 15)
+                    sp->zol_flags = (sp->zol_flags & 0x0FFFFFFFu) | ((talks + 1) << SW_TALKS_SHIFT);
+            }
+            zol_dlg_close();
+        }
+        r->end_talk = 0;
+    } else if (c == 220) {
+        object *o = zol_script_object_operand(r);
+        uint16_t seg = zol_script_number(r);
+        int facing = next(r);
+        zol_script_logf("teleport obj %d to seg %d facing %d", objnum(o), seg, facing - 169);
+        if (seg == 0xFFFF) {
+            remove_object(o, "a script: the object leaves the level (0xA9F58)");
+            return;
+        }
+        move_to_segment(o, seg);
+        set_facing(o, facing);
+    } else if (c == 221) {
+        int kind = item_kind(next(r));
+        uint16_t id = zol_script_number(r), from = zol_script_number(r), to = zol_script_number(r);
+        if (kind <= 0)
+            return;
+        object *it = item_in_segment(kind, id, from);
+        if (!it)
+            return;
+        if (to == 0xFFFF)
+            remove_object(it, "a script: the object leaves the level (0xAA04B)");
+        else
+            move_to_segment(it, to);
+    } else {
+        int kind = next(r);
+        uint16_t seg = zol_script_number(r);
+        int facing = next(r);
+        if (kind > 189) {
+            zol_script_logf("summon %d: the stub 0xA66B4", kind);
+            return;
+        }
+        int type = zol_script_creature_type(kind);
+        int n = type >= 0 && seg_ok(seg) ? zol_gate_in_creature(type, seg) : -1;
+        if (n < 0) {
+            zol_script_logf("couldn't gate in critter");
+            return;
+        }
+        set_facing(&Objects[n], facing);
+        zol_script_logf("summon npc %d (robot %d) seg %d", kind, type, seg);
+    }
+}
+
+static int stmt_walk_spell_kill(script_run *r, int c, object *sp)
+{
+    if (c == 229) {
+        int target = -1;
+        while (!at_end(r) && peek(r) != 230) {
+            uint16_t seg = zol_script_number(r);
+            if (seg_ok(seg))
+                target = seg;
+        }
+        if (!at_end(r))
+            r->pos++;
+        r->walked = 1;
+        zol_script_logf("walk to seg %d", target);
+        if (sp && sp->type == OBJ_ROBOT && target >= 0) {
+            Ail[objnum(sp)].walk_goal = (int16_t)target;
+            if (Zol_fix_script_walk)
+                zol_script_walk_start(sp, 1);
+        }
+    } else if (c == 234) {
+        uint16_t spell = zol_script_number(r);
+        object *to = object_number(zol_script_number(r));
+        object *from = sp ? sp : ConsoleObject;
+        zol_script_logf("spell %d from obj %d at obj %d", spell, objnum(from), objnum(to));
+        if (spell <= 50 && to && from)
+            zol_spell_hit(spell, to, from, from == ConsoleObject ? Zol_char.level1 + 1 : 1);
+    } else if (c == 235) {
+        uint16_t spell = zol_script_number(r), seg = zol_script_number(r);
+        object *from = sp ? sp : ConsoleObject;
+        if (spell > 50 || !from)
+            return -1;
+        if (Zol_fix_script_area_seg && seg_ok(seg)) {
+            fix_vector cp;
+            compute_segment_center(&cp, &Segments[seg]);
+            zol_script_logf("area spell %d at the center of segment %d (Zol_fix_script_area_seg)", spell, seg);
+            zol_spell_area(spell, &cp, seg, from, 1);
+        } else {
+            zol_spell_area(spell, &from->pos, from->segnum, from, 1);
+        }
+        zol_script_logf("area spell %d from obj %d (segment %d)", spell, objnum(from), seg);
+    } else {
+        if (peek(r) == 196) {
+            r->pos++;
+            uint16_t seg = zol_script_number(r);
+            int side = next(r) - 173;
+            zol_script_logf("trigger not found: seg %d side %d", seg, side);
+            return -1;
+        }
+        uint16_t n = zol_script_number(r);
+        zol_script_logf("kill obj %d", n);
+        if (object *o = object_number(n))
+            zol_script_kill(o, o->shields);
+    }
+    return -1;
+}
+
+static void stmt_xp(int op, uint16_t v)
+{
+    int two = Zol_char.class2 >= 0;
+    if (op == 122) {
+        zol_char_award_xp(v);
+        return;
+    }
+    if (op == 123) {
+        int d = two ? 2 : 1, take = v / d > 1 ? v / d : 1;
+        Zol_char.xp1 -= take;
+        if (two)
+            Zol_char.xp2 -= take;
+    } else if (op >= 124 && op <= 126) {
+        auto f = [op, v](int32_t x) -> int32_t {
+            return op == 124 ? x * (int32_t)v : op == 125 ? x / (v ? v : 1) : (int32_t)v;
+        };
+        Zol_char.xp1 = f(Zol_char.xp1);
+        if (two)
+            Zol_char.xp2 = f(Zol_char.xp2);
+    } else {
+        return;
+    }
+    zol_char_award_xp(0);
+}
+
+static void stmt_anger_around(script_run *r, object *sp)
+{
+    int kind = next(r);
+    uint16_t radius = peek(r) == 202 ? (r->pos++, (uint16_t)0xFFFF) : zol_script_number(r);
+    int op = next(r);
+    uint16_t v = zol_script_number(r);
+    object *centre = sp ? sp : ConsoleObject;
+    int type = kind == 202 ? -1 : zol_script_creature_type(kind);
+    if (!centre || (kind != 202 && type < 0))
+        return;
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object *o = &Objects[i];
+        if (o->type != OBJ_ROBOT || (type >= 0 && o->id != type))
+            continue;
+        if (radius != 0xFFFF && vm_vec_dist_quick(&o->pos, &centre->pos) > (fix)radius * F1_0)
+            continue;
+        set_anger(o, op, v, 1);
+    }
+}
+
 // Statements one call may execute: a script that jumps in a circle
 // without waiting ends instead of hanging the game.
 constexpr int SCRIPT_STEP_LIMIT = 100000;
@@ -643,7 +990,9 @@ int zol_script_exec(script_run *r)
         int at = r->pos;
         int c = next(r);
         object *sp = zol_script_speaker(r);
-        if (c >= 153 && c <= 160) {
+        if (c == 159 || c == 160) {
+            stmt_level_hp(r, c);
+        } else if (c >= 153 && c <= 158) {
             int op = next(r);
             uint16_t v = zol_script_operand(r);
             int16_t *abil[] = {&Zol_char.str, &Zol_char.dex, &Zol_char.con, &Zol_char.intel, &Zol_char.wis, &Zol_char.cha};
@@ -672,11 +1021,29 @@ int zol_script_exec(script_run *r)
             }
         } else if (c == 191 || c == 192) {
             give_take(r, c == 191);
-        } else if (c == 193 || c == 194) {
+        } else if (c == 193) {
             int op = next(r);
             uint16_t v = zol_script_operand(r);
-            if (c == 193 && op == 122)
-                zol_char_award_xp(v);
+            stmt_xp(op, v);
+        } else if (c == 194) {
+            int op = next(r);
+            uint16_t v = zol_script_operand(r);
+            if (sp && sp->type == OBJ_ROBOT)
+                set_anger(sp, op, v, 0);
+            zol_script_logf("anger of obj %d = %d", objnum(sp), zol_script_anger(sp));
+        } else if (c == 195) {
+            stmt_anger_around(r, sp);
+        } else if (c == 196) {
+            uint16_t seg = zol_script_number(r);
+            int side = next(r) - 173;
+            zol_script_logf("trigger not found: seg %d side %d", seg, side);
+        } else if (c >= 211 && c <= 215) {
+            if (stmt_sound(r, c, sp) == 0)
+                return 0;
+        } else if (c >= 218 && c <= 222) {
+            stmt_move(r, c, sp);
+        } else if (c == 229 || c == 234 || c == 235 || c == 237) {
+            stmt_walk_spell_kill(r, c, sp);
         } else if (c == 197 || c == 198) {
             flag_statement(r, c == 197);
         } else if (c == 199) {
@@ -759,9 +1126,16 @@ static void end_run(void)
         if (Cur_mode == SM_TALK && talks < 15)
             sp->zol_flags = (sp->zol_flags & 0x0FFFFFFFu) | ((talks + 1) << SW_TALKS_SHIFT);
         zol_dlg_close();
+        if ((sp->type == OBJ_ROBOT || sp->type == OBJ_DRESSING) && sp->shields < F1_0 &&
+            !(sp->flags & (OF_SHOULD_BE_DEAD | OF_EXPLODING)) && !(sp->type == OBJ_ROBOT && sp->anim_state == 7)) {
+            Kill_why = "script: below 1 hit point at the end of a run (0xAC033)";
+            zol_script_kill(sp, F1_0);
+        }
     } else if (!sp && r->end_talk) {
         zol_dlg_close();
     }
+    if (sp && r->transient)
+        sp->flags |= OF_SHOULD_BE_DEAD;
     zol_script_logf("end of script %u of obj %d", (unsigned)r->script, (int)r->obj);
     N_run--;
     Script_runs_active = N_run;

@@ -4,6 +4,8 @@
 // waits, calls) and ending it.
 #include <cstdint>
 
+#include "engine/base/fix.h"
+
 #include "engine/saves/scriptrun.h"
 
 struct object;
@@ -33,3 +35,6 @@ void zol_script_make_hostile(object *o);
 // The anger of a creature (its alert level 0..5), 0 for other objects.
 int zol_script_anger(const object *o);
 void zol_script_set_anger(object *o, int v);
+// The cause text given to the next kill (null: the statement's).
+extern const char *Kill_why;
+void zol_script_kill(object *o, fix amount);
