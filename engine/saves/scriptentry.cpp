@@ -11,6 +11,10 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
+#include "engine/character/equip.h"
+#include "engine/creatures/objrec.h"
+#include "engine/data/tabletypes.h"
+#include "engine/world/walls.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
@@ -55,8 +59,10 @@ void zol_script_run_id(int id)
     if (!ConsoleObject || N_run > 0)
         return;
     zol_script_load_files();
-    int n = obj_create(OBJ_LIGHT, 0, ConsoleObject->segnum, &ConsoleObject->pos, nullptr, F1_0, CT_NONE, MT_NONE,
-                       RT_NONE);
+    int seg = ConsoleObject->segnum;
+    int n = seg >= 0 && seg <= Highest_segment_index
+                ? obj_create(OBJ_LIGHT, 0, seg, &ConsoleObject->pos, nullptr, F1_0, CT_NONE, MT_NONE, RT_NONE)
+                : -1;
     if (n < 0) {
         zol_script_logf("QMV: couldn't create temp object");
         return;
@@ -313,7 +319,52 @@ void zol_script_test_prison(void)
 }
 
 int zol_script_guard_key(void) { return Zol_fix_script_guard_key ? 28 : -1; }
-void zol_script_guard_key_setup(int, int) {}
+// Level 26's gold key: the captain's key opens Quorim's chamber, and the
+// Gold Keys of the level (and of a player locked out) become that key.
+void zol_script_guard_key_setup(int visited, int restore)
+{
+    if (!Zol_fix_script_guard_key)
+        return;
+    item_row *row = item_table_entry(OBJ_MISC, 28);
+    if (row && !strcasecmp(row->name, "Gold Key"))
+        std::snprintf(row->name, sizeof row->name, "%s", "Key to Quorim's Chamber");
+    if (Current_level_num != 26 || (visited && !restore))
+        return;
+    object *captain = nullptr;
+    for (int i = 0; i <= Highest_object_index; i++) {
+        object *o = &Objects[i];
+        if (o->type != OBJ_ROBOT || !alive(o) || (o->zol_flags & SW_SCRIPT) != 255)
+            continue;
+        captain = o;
+        if ((uint8_t)o->drop_type == OBJ_MISC && o->drop_id == 27 && o->drop_count > 0) {
+            o->drop_id = 28;
+            zol_script_logf("guard key: obj %d carries MISC %d in place of MISC %d", i, 28, 27);
+        }
+    }
+    if (!restore)
+        return;
+    int floor = 0;
+    for (int i = 0; i <= Highest_object_index; i++)
+        if (Objects[i].type == OBJ_MISC && Objects[i].id == 27) {
+            Objects[i].id = 28;
+            floor++;
+        }
+    if (floor)
+        zol_script_logf("guard key: %d Gold Keys on the floor of the state are MISC %d", floor, 28);
+    if (Highest_segment_index + 1 <= 785)
+        return;
+    int w = Segments[786].sides[4].wall_num;
+    int locked = w >= 0 && w < Num_walls && Walls[w].type == WALL_DOOR && (Walls[w].flags & WALL_DOOR_LOCKED);
+    int captain_key = captain && (uint8_t)captain->drop_type == OBJ_MISC && captain->drop_id == 28 &&
+                      captain->drop_count > 0;
+    if (locked && !captain_key && zol_char_has(OBJ_MISC, 27) && !zol_char_has(OBJ_MISC, 28)) {
+        zol_char_take(OBJ_MISC, 27, 1);
+        zol_inventory_add(OBJ_MISC, 28, 1);
+        zol_script_logf("guard key: the captain has no key and the door is locked: a Gold Key of the player is "
+                        "MISC %d",
+                        28);
+    }
+}
 void zol_script_guard_key_trigger(void) {}
 
 // ---- The script word as the character test sees it ----

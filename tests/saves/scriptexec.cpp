@@ -13,6 +13,11 @@
 #include "engine/creatures/inventory.h"
 #include "engine/base/key.h"
 #include "engine/saves/dialogue.h"
+#include "engine/base/settings.h"
+#include "engine/creatures/gear.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/saves/classgear.h"
+#include "engine/creatures/objinit.h"
 #include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptexec.h"
@@ -238,4 +243,95 @@ TEST_F(ScriptExecTest, TheFrameEndsAWaitOnTheNextStepAndTakesTheReplyChosen)
     EXPECT_EQ(zol_script_frame(), 0);
     EXPECT_FALSE(zol_script_waiting());
     EXPECT_TRUE(Objects[3].zol_flags & (1u << (SW_FLAG_SHIFT + 4))) << "the reply's label ran";
+}
+
+TEST_F(ScriptExecTest, TovrinsShopIsAttachedToHisBodyAndGoesWhenTheClassGearIsSwitchedOff)
+{
+    const int old_gear = Zol_class_gear, old_mission = Fe_olbrisk_mission, old_loaded = Zol_class_gear_loaded;
+    Class_gear_arg = -1;
+    Zol_class_gear = 1;
+    Zol_class_gear_loaded = 0;
+    Fe_olbrisk_mission = 7;
+    Zol_char.class1 = 3;
+    Zol_char.class2 = -1;
+    scripts({{5, fixture_tovrin_body()}});
+    Objects[4].zol_flags = 5 | (1u << SW_TALKS_SHIFT);
+    ASSERT_EQ(talk(4, 5), 1);
+    ASSERT_EQ(Dlg.n_replies, 2) << "the shop's greeting";
+    EXPECT_STREQ(Dlg.reply[0], "Have you any potions of invisibility?");
+    EXPECT_STREQ(Dlg.reply[1], "Just saying hello.");
+    int32_t size = 0;
+    const uint8_t *body = zol_script_body(5, &size);
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(size, 6055);
+    EXPECT_EQ(std::string((const char *)body + 6055, 3), std::string("\xcb" "0\0", 3)) << "label 0 after the old end";
+    for (int at : {321, 596, 945, 1403})
+        EXPECT_EQ(std::string((const char *)body + at, 3), std::string("\xc7" "0\0", 3)) << at;
+
+    // Switched off: no run active, the body is decoded again as it was.
+    zol_script_reset_runs();
+    zol_dlg_close();
+    Zol_class_gear = 0;
+    ASSERT_EQ(talk(4, 5), 1);
+    ASSERT_EQ(zol_dlg_entries(), 2);
+    EXPECT_STREQ(zol_dlg_entry(1, nullptr), "Old words.");
+    body = zol_script_body(5, &size);
+    EXPECT_EQ(size, 6055);
+
+    // A mage meets his old talk with the gear on too.
+    zol_script_reset_runs();
+    zol_dlg_close();
+    Zol_class_gear = 1;
+    Zol_char.class1 = 1;
+    ASSERT_EQ(talk(4, 5), 1);
+    EXPECT_STREQ(zol_dlg_entry(1, nullptr), "Old words.");
+    Zol_class_gear = old_gear;
+    Zol_class_gear_loaded = old_loaded;
+    Fe_olbrisk_mission = old_mission;
+    Class_gear_arg = -1;
+}
+
+TEST_F(ScriptExecTest, SelvinesBodyGetsTheCasterRepairAndHerShopOrEitherAlone)
+{
+    const int old_gear = Zol_class_gear;
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        int32_t size;   // at least (the shop) or exactly (without it)
+        bool shop;
+    } cases[] = {
+        {"repair and shop", {}, 17049, true},
+        {"-noclassgear: the repair alone", {"-noclassgear"}, 17049, false},
+        {"-origcasterai: the shop alone", {"-origcasterai"}, 16710, true},
+        {"both off: the release's body", {"-noclassgear", "-origcasterai"}, 16710, false},
+    };
+    Zol_class_gear = 1;
+    scripts({{4, fixture_selvine_body()}});
+    for (const auto &c : cases) {
+        set_args(c.args);
+        Class_gear_arg = -1;
+        zol_caster_ai_reset();
+        zol_script_files_close();
+        int32_t size = 0;
+        const uint8_t *body = zol_script_body(4, &size);
+        ASSERT_NE(body, nullptr) << c.what;
+        std::string b((const char *)body, (size_t)size);
+        if (c.shop) {
+            EXPECT_GT(size, c.size) << c.what;
+            EXPECT_EQ(b.substr((size_t)c.size, 4), std::string("\xcb" "30\0", 4)) << c.what;
+            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7" "30\0", 4)) << c.what;
+            EXPECT_EQ(b.substr(15304, 4), std::string("\xcf" "30\0", 4)) << c.what;
+        } else {
+            EXPECT_EQ(size, c.size) << c.what;
+            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7" "1e\0", 4)) << c.what;
+        }
+        if (c.size == 17049) {
+            EXPECT_EQ(b.substr(16710, 4), std::string("\xcb" "fa\0", 4)) << "the repair's block: " << c.what;
+            EXPECT_EQ(b.substr(10404, 4), std::string("\xc7" "fa\0", 4)) << c.what;
+        }
+    }
+    set_args({});
+    Class_gear_arg = -1;
+    zol_caster_ai_reset();
+    Zol_class_gear = old_gear;
 }

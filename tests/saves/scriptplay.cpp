@@ -49,6 +49,9 @@ struct ScriptPlayTest : testing::Test {
         ASSERT_NE(npc, nullptr);
         npc->shields = 20 * F1_0;
         zol_inventory_clear();
+        for (zol_item_ref &w : Zol_char.worn)
+            w.index = -1;
+        Zol_char.hand.index = -1;
         Zol_gold = 0;
         zol_srand(5);
     }
