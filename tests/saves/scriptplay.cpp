@@ -220,3 +220,34 @@ TEST_F(ScriptPlayTest, ATeleportToTheCurrentLevelMovesAtOnceAndAnotherLevelWaits
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptPlayTest, AWarpWithWeapon13InTheHandWaitsForScript509OrIsDropped)
+{
+    EXPECT_EQ(zol_hook_warp_allowed(20, 2, 5, 1), 1) << "without WEAPON 13 in the hand";
+    int e = zol_inventory_append(OBJ_WEAPON, 13, 1);
+    ASSERT_GE(e, 0);
+    Zol_char.hand.list = 0;
+    Zol_char.hand.index = (int8_t)e;
+    scripts({{509, ScriptAsm().label(1).say("Not with that.", {{2, "Fine."}}).end().label(2).end().b}});
+    zol_script_frame();
+    EXPECT_EQ(zol_hook_warp_allowed(20, 2, 5, 1), 0) << "script 509 waits";
+    EXPECT_EQ(After_kind, 2);
+    EXPECT_EQ(After_level, 2);
+    EXPECT_EQ(zol_script_gflag(148), 1) << "the kind of warp";
+    EXPECT_EQ(zol_script_gflag(142), 1);
+    zol_script_reply(0);
+    zol_script_set_gflag(160, 1);
+    zol_script_frame();
+    EXPECT_EQ(After_kind, 0) << "flag 160 drops the deferred warp";
+    // Script 509 that sets flag 160 at once drops the warp.
+    scripts({{509, ScriptAsm().label(1).code(197).code(9).num(160).end().b}});
+    zol_script_set_gflag(160, 0);
+    EXPECT_EQ(zol_hook_warp_allowed(0, 2, 5, 1), 0);
+    EXPECT_EQ(After_kind, 0);
+    for (int f : {142, 143, 147, 148, 160})
+        zol_script_set_gflag(f, 0);
+}
+
+} // namespace
