@@ -931,6 +931,58 @@ static int stmt_walk_spell_kill(script_run *r, int c, object *sp)
     return -1;
 }
 
+// The constitution's hit point adjustment (values clamped to 1..19).
+static int con_adjust(int con, int fighter)
+{
+    con = con < 1 ? 1 : con > 19 ? 19 : con;
+    if (con == 1)
+        return -3;
+    if (con <= 3)
+        return -2;
+    if (con <= 6)
+        return -1;
+    if (con <= 14)
+        return 0;
+    if (!fighter)
+        return con == 15 ? 1 : 2;
+    return con - 14;
+}
+
+// A field of the character and its base copy (the block from class1 on).
+static int16_t *base_copy(int16_t *field)
+{
+    size_t off = (size_t)((uint8_t *)field - (uint8_t *)&Zol_char.class1);
+    return off + sizeof(int16_t) <= sizeof Zol_char.base_block ? (int16_t *)(Zol_char.base_block + off) : nullptr;
+}
+
+static void stmt_ability(int c, int op, uint16_t v)
+{
+    int16_t *abil[] = {&Zol_char.str, &Zol_char.dex, &Zol_char.con, &Zol_char.intel, &Zol_char.wis, &Zol_char.cha};
+    int16_t *field = abil[c - 153];
+    int old = *field;
+    int nv = (int16_t)zol_script_apply(op, (uint16_t)old, v);
+    *field = (int16_t)nv;
+    int16_t *base = base_copy(field);
+    if (Zol_fix_script_abilities && base)
+        *base = (int16_t)(*base + (nv - old));
+    zol_script_logf("ability %02X: %d -> %d", c, old, nv);
+    int fighter = Zol_char.class1 == 2 || Zol_char.class2 == 2;
+    if (c == 153 && fighter) {
+        int16_t *pct = &Zol_char.exceptional, *bpct = base_copy(pct);
+        int before = *pct;
+        if (old <= 17 && nv == 18) {
+            *pct = (int16_t)(zol_rand() % 100);
+        } else if (old == 18 && *pct != 0) {
+            *pct = (int16_t)(*pct + 10 > 99 ? 0 : *pct + 10);
+        }
+        if (Zol_fix_script_abilities && bpct)
+            *bpct = (int16_t)(*bpct + (*pct - before));
+    } else if (c == 155) {
+        int d = con_adjust(nv, fighter) - con_adjust(old, fighter);
+        Zol_char.max_hp = (int16_t)(Zol_char.max_hp + d);
+    }
+}
+
 static void stmt_xp(int op, uint16_t v)
 {
     int two = Zol_char.class2 >= 0;
@@ -995,12 +1047,7 @@ int zol_script_exec(script_run *r)
         } else if (c >= 153 && c <= 158) {
             int op = next(r);
             uint16_t v = zol_script_operand(r);
-            int16_t *abil[] = {&Zol_char.str, &Zol_char.dex, &Zol_char.con, &Zol_char.intel, &Zol_char.wis, &Zol_char.cha};
-            if (c <= 158) {
-                int old = *abil[c - 153];
-                *abil[c - 153] = (int16_t)zol_script_apply(op, (uint16_t)old, v);
-                zol_script_logf("ability %02X: %d -> %d", c, old, *abil[c - 153]);
-            }
+            stmt_ability(c, op, v);
         } else if (c >= 179 && c <= 189) {
             if (sp) {
                 if (c == 188)

@@ -335,3 +335,50 @@ TEST_F(ScriptExecTest, SelvinesBodyGetsTheCasterRepairAndHerShopOrEitherAlone)
     zol_caster_ai_reset();
     Zol_class_gear = old_gear;
 }
+
+TEST_F(ScriptExecTest, AbilityStatementsMoveTheBaseCopyAndTheHitPoints)
+{
+    const struct {
+        const char *what;
+        int code, op, value, cls, before, after;
+        int base_delta; // of the base copy with the repair
+        int hp_delta;   // maximum hit points
+    } cases[] = {
+        {"strength set to 18 for a fighter", 153, '~', 18, 2, 17, 18, 1, 0},
+        {"charisma lowered", 158, '{', 3, 1, 12, 9, -3, 0},
+        {"constitution 14 to 16 of a mage", 155, 'z', 2, 1, 14, 16, 2, 2},
+        {"constitution 14 to 18 of a fighter", 155, 'z', 4, 2, 14, 18, 4, 4},
+        {"an unknown operator keeps the value", 154, 'q', 5, 1, 11, 11, 0, 0},
+    };
+    std::vector<std::pair<int, std::vector<uint8_t>>> bodies;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
+        bodies.push_back({(int)i + 40, ScriptAsm()
+                                           .label(1)
+                                           .code(cases[i].code)
+                                           .code(cases[i].op)
+                                           .num((unsigned)cases[i].value)
+                                           .say("?", {{1, "a"}})
+                                           .b});
+    scripts(bodies);
+    int16_t *fields[] = {&Zol_char.str, &Zol_char.dex, &Zol_char.con, &Zol_char.intel, &Zol_char.wis, &Zol_char.cha};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const auto &c = cases[i];
+        zol_script_reset_runs();
+        zol_dlg_close();
+        Zol_char.class1 = (int8_t)c.cls;
+        Zol_char.class2 = -1;
+        Zol_char.max_hp = 20;
+        Zol_char.exceptional = 0;
+        int16_t *f = fields[c.code - 153];
+        *f = (int16_t)c.before;
+        size_t off = (size_t)((uint8_t *)f - (uint8_t *)&Zol_char.class1);
+        int16_t base_before;
+        std::memcpy(&base_before, Zol_char.base_block + off, 2);
+        ASSERT_EQ(talk(7, (int)i + 40), 1) << c.what;
+        EXPECT_EQ(*f, c.after) << c.what;
+        int16_t base_after;
+        std::memcpy(&base_after, Zol_char.base_block + off, 2);
+        EXPECT_EQ(base_after - base_before, c.base_delta) << c.what;
+        EXPECT_EQ(Zol_char.max_hp - 20, c.hp_delta) << c.what;
+    }
+}
