@@ -251,3 +251,36 @@ TEST_F(ScriptPlayTest, AWarpWithWeapon13InTheHandWaitsForScript509OrIsDropped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptPlayTest, TheGoldKeyOfLevel26IsTheCaptainsKeyToQuorimsChamber)
+{
+    object *key = objlayer_object(OBJ_MISC, 27, objlayer_v(-3, -9, 8), CT_NONE, MT_NONE, RT_NONE);
+    ASSERT_NE(key, nullptr);
+    const struct {
+        const char *what;
+        int level, fix, visited, restore;
+        int carried, floor; // ids after the set-up
+    } cases[] = {
+        {"a first visit: the captain's key", 26, 1, 0, 0, 28, 27},
+        {"a restored state: the floor's keys too", 26, 1, 1, 1, 28, 28},
+        {"a visit without a restore changes nothing", 26, 1, 1, 0, 27, 27},
+        {"another level", 25, 1, 0, 1, 27, 27},
+        {"the repair off", 26, 0, 0, 1, 27, 27},
+    };
+    for (const auto &c : cases) {
+        Current_level_num = c.level;
+        Zol_fix_script_guard_key = c.fix;
+        npc->zol_flags = 255;
+        npc->drop_type = OBJ_MISC, npc->drop_id = 27, npc->drop_count = 1;
+        key->id = 27;
+        zol_script_guard_key_setup(c.visited, c.restore);
+        EXPECT_EQ(npc->drop_id, c.carried) << c.what;
+        EXPECT_EQ(key->id, c.floor) << c.what;
+    }
+    Zol_fix_script_guard_key = 1;
+    EXPECT_EQ(zol_script_guard_key(), 28);
+}
+
+} // namespace
