@@ -89,3 +89,8 @@ const char *zol_dragon_script_text(int, int) { return nullptr; }
 const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
 int zol_trap_clock(void) { return (int)(((int64_t)timer_get_fixed_seconds() * 100) >> 16); }
 
+int zol_trig_script_warp(int level, int segnum, int facing, int forced)
+{
+    call_tracef("zol_trig_script_warp", "%d %d %d %d", level, segnum, facing, forced);
+    return 0;
+}

@@ -119,3 +119,17 @@ int zol_trap_clock(void);
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"
 #include "engine/behaviour/paths.h"
+
+// ---- What the level scripts ask of the warps and the creature AI (the
+// role-playing warps and the creature AI replace these; each reports to the
+// call record) ----
+// The scripts' teleport of the player; 1 when the warp happened, 2 for a
+// warp command, 0 none yet.
+int zol_trig_script_warp(int level, int segnum, int facing, int forced);
+// 2 once when a creature's script walk arrived, 1 walking, 0 none yet.
+int zol_script_walk_state(object *creature);
+// A creature becomes a prison guard (with the player as its target when
+// target is set).
+void zol_script_prison_guard(object *creature, int target);
+// Whether a creature is brave enough to stand against the player: 0 yet.
+int zol_script_creature_brave(const object *creature);

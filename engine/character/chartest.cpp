@@ -31,6 +31,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenery.h"
 #include "engine/frontend/frontend_standin.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
@@ -285,7 +286,7 @@ void c_noise(const test_args &a)
 void c_talk(const test_args &a)
 {
     if (object *o = obj_arg(a.A()))
-        zol_script_talk(o);
+        zol_ask_script_talk(o);
 }
 void c_talkscript(const test_args &a)
 {
@@ -293,7 +294,7 @@ void c_talkscript(const test_args &a)
         object *o = &Objects[i];
         if (o->type == OBJ_ROBOT && (int)(o->zol_flags & 0x1ff) == a.A() && o->shields >= F1_0) {
             zol_char_log("script: talk to obj %d (script %d)", i, a.A());
-            zol_script_talk(o);
+            zol_ask_script_talk(o);
             return;
         }
     }
@@ -302,12 +303,12 @@ void c_objflag(const test_args &a)
 {
     if (object *o = obj_arg(a.A()))
         if (a.B() >= 0 && a.B() < 8)
-            zol_script_set_object_flag(o, a.B());
+            zol_ask_script_set_object_flag(o, a.B());
 }
 void c_resume(const test_args &a)
 {
     if (object *o = obj_arg(a.A()))
-        zol_script_set_resume(o, a.B() & 0x3ff);
+        zol_ask_script_set_resume(o, a.B() & 0x3ff);
 }
 void c_objseg(const test_args &a)
 {
@@ -482,7 +483,7 @@ void c_aim(const test_args &a)
     if (o && player())
         face(player(), o->pos, 0);
 }
-void c_warp(const test_args &a) { zol_script_test_warp(a.A(), a.B()); }
+void c_warp(const test_args &a) { zol_ask_script_test_warp(a.A(), a.B()); }
 
 // ---- Combat ----
 void c_attack(const test_args &) { zol_combat_player_attack(); }
@@ -649,7 +650,7 @@ void c_items(const test_args &a)
 }
 void c_dragon(const test_args &a) { zol_dragon_test(a.A()); }
 void c_phylactery(const test_args &a) { zol_phylactery_test(a.A()); }
-void c_prison(const test_args &) { zol_script_test_prison(); }
+void c_prison(const test_args &) { zol_ask_script_test_prison(); }
 void c_improved(const test_args &a)
 {
     Zol_improved_physics = a.A() / 10 != 0;
@@ -730,7 +731,7 @@ void c_obj(const test_args &a)
     zol_char_log("obj %d: type %d id %d seg %d hp %d flags 0x%x script %d resume %d sflags 0x%x var %d talks %d "
                  "contains %d.%d x%d pos %.1f,%.1f,%.1f anim %d",
                  a.A(), o->type, o->id, o->segnum, o->shields >> 16, o->flags, (int)(o->zol_flags & 0x1ff),
-                 zol_script_resume_of(o), zol_script_flags_of(o), zol_script_var_of(o), zol_script_talks_of(o),
+                 zol_ask_script_resume_of(o), zol_ask_script_flags_of(o), zol_ask_script_var_of(o), zol_ask_script_talks_of(o),
                  o->drop_type, o->drop_id, o->drop_count, o->pos.x / 65536.0, o->pos.y / 65536.0, o->pos.z / 65536.0,
                  o->anim_state);
 }

@@ -339,8 +339,8 @@ void zol_objects_level_start(void)
     zol_edrick_level_setup(visited, restore);
     zol_gear_place_venom(visited, restore);
     zol_gear_place_rod(visited, restore);
-    zol_script_guard_key_setup(visited, restore);
-    zol_script_test_flags();
+    zol_ask_guard_key_setup(visited, restore);
+    zol_ask_script_test_flags();
     // 13. Non-player characters.
     int same_types = restore && Current_level_num == Setup_ext_level;
     level_start_npcs(same_types ? N_robot_types != Setup_ext_count : 1);

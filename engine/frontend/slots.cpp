@@ -28,6 +28,7 @@
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/saves/dialogue.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/scroll.h"
 #include "engine/spells/spellbook.h"

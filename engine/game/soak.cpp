@@ -20,6 +20,7 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/saves/dialogue.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/world/gameseg.h"

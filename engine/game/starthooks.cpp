@@ -18,6 +18,9 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/saves/scriptfile.h"
+#include "engine/saves/dialogue.h"
+#include "engine/saves/scriptentry.h"
+#include "engine/world/plotflags.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblhooks.h"
 #include "engine/data/texmerge.h"
@@ -213,5 +216,10 @@ void game_set_hooks(void)
     bind_ui_hooks();
     bind_char_hooks();
     digi_bind_requests();
-    Script_ask = script_ask{zol_script_has_say, zol_script_sets_hostile};
+    Script_ask = script_ask{zol_script_has_say,      zol_script_sets_hostile,   zol_script_guard_key_setup,
+                            zol_script_talk,         zol_script_run_id,         zol_script_test_warp,
+                            zol_script_test_prison,  zol_script_set_object_flag, zol_script_set_resume,
+                            zol_script_resume_of,    zol_script_flags_of,       zol_script_var_of,
+                            zol_script_talks_of,     zol_dlg_is_open,           zol_dlg_is_waiting,
+                            zol_dlg_view_dim,        zol_script_test_flags};
 }

@@ -24,6 +24,7 @@
 #include "engine/render/infra.h"
 #include "engine/render/lighting.h"
 #include "engine/render/segwalk.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
@@ -450,7 +451,7 @@ void render_frame(fix eye_offset)
         start = Viewer->segnum;
     set_view();
 
-    int dim = zol_dlg_view_dim();
+    int dim = zol_ask_dlg_view_dim();
     tmap_dim_set_view(dim);
     G3_gpu_dim = dim;
     G3_gpu_dim_fx = Tmap_dim_fx_fix = Zol_fix_dim_glass;

@@ -9,3 +9,18 @@ int zol_class_gear_key(void);
 void zol_class_gear_selvine(uint8_t **body, int32_t *size);
 // Every decoded body passes here; only scripts 2 and 5 change.
 void zol_class_gear_patch(int script, uint8_t **body, int32_t *size);
+
+// The shop blocks' emitters, over a growing buffer (an error once set drops
+// every further byte).
+struct gear_script_buffer;
+void gear_script_byte(gear_script_buffer *b, int c);
+void gear_script_number(gear_script_buffer *b, unsigned n);
+void gear_script_text(gear_script_buffer *b, const char *t);
+void gear_script_reply(gear_script_buffer *b, unsigned label, const char *text);
+void gear_script_set_flag(gear_script_buffer *b, int n);
+void gear_script_give(gear_script_buffer *b, int class_byte, int id);
+void gear_script_single_class(gear_script_buffer *b, int c);
+void gear_script_offer_flag(gear_script_buffer *b, int stage, int flag_b, int flag_c);
+void gear_script_offer_reply(gear_script_buffer *b, int stage, int flag_b, unsigned label, const char *text);
+void gear_script_purchase(gear_script_buffer *b, unsigned label, int price, unsigned poor, int class_byte, int id,
+                          int flag, unsigned done);

@@ -1,54 +1,9 @@
 #pragma once
-// Stand-in for the saves, level scripts and dialogue (replaced by the level
-// states, the script interpreter, the dialogue window and the scroll and
-// description views): what the frame loop, the game screen, the level
-// sequence and the renderer call of them. No script runs and no window
-// opens yet.
-
-// The dialogue window draws itself when open.
-void zol_dlg_draw(void);
-// The 3D view's dim step 0..15 while a dialogue opens or closes (0 while no
-// dialogue exists).
-int zol_dlg_view_dim(void);
-
-// ---- What the object layer's level start asks (the level states and the
-// script interpreter replace these) ----
+// Stand-in for the class gear's resale cap, which the market calls.
 #include <cstdint>
-// Level-start set-ups of the script module; nothing yet.
-void zol_script_guard_key_setup(int visited, int restore);
 
-// ---- What the display layer asks of the dialogue and description
-// windows (the dialogue window and the descriptions replace these): none
-// is open yet; opening a description only reports to the call record ----
-int zol_dlg_is_open(void);
-int zol_dlg_is_waiting(void);
-
-// ---- What the cheat keys ask of the scripts (the script interpreter
-// replaces it) ----
-// Runs level script number id on a temporary object unless a script waits
-// (reported only).
-void zol_script_run_id(int id);
-
-// ---- What the character test asks of the scripts, missions and
-// descriptions (the script interpreter, the missions and the description
-// views replace these; each reports to the call record) ----
-struct object;
-void zol_script_talk(object *obj);
-void zol_script_set_object_flag(object *obj, int flag);
-void zol_script_set_resume(object *obj, int value);
-// The script values of an object the "obj" line shows: 0 yet.
-int zol_script_resume_of(const object *obj);
-int zol_script_flags_of(const object *obj);
-int zol_script_var_of(const object *obj);
-int zol_script_talks_of(const object *obj);
-void zol_script_test_warp(int level, int segnum);
-void zol_script_test_prison(void);
-// ---- What the load screen resets of the dialogue window (it replaces
-// this; it reports to the call record) ----
-void zol_dlg_reset_view(void);
-
-// ---- What the market asks of the class gear (the script module's class
-// gear replaces it) ----
+// ---- What the market asks of the class gear (the class gear's resale
+// cap replaces it) ----
 // The resale cap of one unit of an item, 0 none (Resale_cap_answer, 0
 // yet; tests set it).
 int zol_class_gear_resale_cap(int kind, int id);

@@ -4,6 +4,8 @@
 // waits, calls) and ending it.
 #include <cstdint>
 
+#include "engine/base/fix.h"
+
 #include "engine/saves/scriptrun.h"
 
 struct object;
@@ -22,8 +24,15 @@ int zol_script_continue(void);
 int zol_script_goto(script_run *r, uint32_t label);
 void zol_script_end_status(script_run *r);
 void zol_script_logf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-// The reply chosen for the waiting run: k 1..n continues at its label,
-// -1 leaves (the run ends through its status label).
+// The dialogue's answer for the waiting run: a reply 0..n-1 continues at
+// its label, a negative answer ends the run at its status label; a SAY
+// without replies goes on after it.
 void zol_script_reply(int k);
 // Ends every run (a level change, tests).
 void zol_script_reset_runs(void);
+// The anger of a creature (its alert level 0..5), 0 for other objects.
+int zol_script_anger_level(const object *o);
+void zol_script_set_anger_level(object *o, int v);
+// The cause text given to the next kill (null: the statement's).
+extern const char *Kill_why;
+void zol_script_kill(object *o, fix amount);

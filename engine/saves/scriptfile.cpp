@@ -44,17 +44,39 @@ static const uint8_t Key_magic[4] = {'Z', 'S', 'K', '1'};
 
 static int mirror(int j) { return ((45 - j) % SCRIPT_KEY_LEN + SCRIPT_KEY_LEN) % SCRIPT_KEY_LEN; }
 
+// The key stream laid out 64 times, for XORs of 8 bytes at a time.
+constexpr uint32_t WIDE_LEN = SCRIPT_KEY_LEN * 64;
+static uint8_t Wide[WIDE_LEN];
+static uint8_t Wide_of[SCRIPT_KEY_LEN];
+static int Wide_ok;
+
 void zol_script_descramble(const script_key *key, const uint8_t *in, uint8_t *out, uint32_t n)
 {
     if (n == 0)
         return;
     out[0] = (uint8_t)(in[0] ^ key->mask);
     // key[k mod 70] ^ key[(2^32 - 1 - k) mod 70] is one stream of period 70.
-    uint32_t j = 1;
-    for (uint32_t k = 1; k < n; k++) {
-        out[k] = (uint8_t)(in[k] ^ key->stream[j]);
-        if (++j == SCRIPT_KEY_LEN)
-            j = 0;
+    if (!Wide_ok || std::memcmp(Wide_of, key->stream, SCRIPT_KEY_LEN) != 0) {
+        for (uint32_t i = 0; i < WIDE_LEN; i++)
+            Wide[i] = key->stream[i % SCRIPT_KEY_LEN];
+        std::memcpy(Wide_of, key->stream, SCRIPT_KEY_LEN);
+        Wide_ok = 1;
+    }
+    // Blocks of 63 periods from byte 1 on: each starts at stream offset 1.
+    const uint32_t block = WIDE_LEN - SCRIPT_KEY_LEN;
+    for (uint32_t k = 1; k < n; k += block) {
+        uint32_t m = n - k < block ? n - k : block;
+        const uint8_t *s = Wide + 1;
+        uint32_t i = 0;
+        for (; i + 8 <= m; i += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, in + k + i, 8);
+            std::memcpy(&b, s + i, 8);
+            a ^= b;
+            std::memcpy(out + k + i, &a, 8);
+        }
+        for (; i < m; i++)
+            out[k + i] = (uint8_t)(in[k + i] ^ s[i]);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
@@ -14,6 +15,14 @@
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/character/equip.h"
+#include "engine/creatures/inventory.h"
+#include "engine/creatures/hurtcreature.h"
+#include "engine/saves/scriptexec.h"
+#include "engine/spells/spellbook.h"
+#include "engine/world/segment.h"
+#include "engine/data/tblrpg.h"
 
 script_run Run[SCRIPT_MAX_RUNS];
 int N_run;
@@ -133,16 +142,8 @@ uint16_t zol_script_apply(int op, uint16_t old, uint16_t value)
     }
 }
 
-bool zol_script_compare(script_run *r, uint16_t left)
+bool zol_script_compare_values(int op, uint16_t left, uint16_t right)
 {
-    int op = next(r);
-    uint16_t right;
-    if (peek(r) == SB_MAX_HP) {
-        r->pos++;
-        right = (uint16_t)Zol_char.max_hp;
-    } else {
-        right = zol_script_operand(r);
-    }
     switch (op) {
     case SB_LESS:
         return left < right;
@@ -161,6 +162,35 @@ bool zol_script_compare(script_run *r, uint16_t left)
     }
 }
 
+bool zol_script_compare(script_run *r, uint16_t left)
+{
+    int op = next(r);
+    uint16_t right;
+    if (peek(r) == SB_MAX_HP) {
+        r->pos++;
+        right = (uint16_t)Zol_char.max_hp;
+    } else {
+        right = zol_script_operand(r);
+    }
+    return zol_script_compare_values(op, left, right);
+}
+
+const char *Script_kind_names[SCRIPT_KINDS];
+
+int zol_script_creature_type(int kind)
+{
+    if (kind < 0 || kind >= SCRIPT_KINDS || N_robot_types <= 0 || !Script_kind_names[kind])
+        return -1;
+    const char *row = Script_kind_names[kind];
+    if (!row[0])
+        return 0;
+    size_t n = std::strlen(row);
+    for (int t = 0; t < N_robot_types; t++)
+        if (!strncasecmp(Robot_names[t], row, n))
+            return t;
+    return -1;
+}
+
 static int char_race(void) { return (Zol_char.flags & 1) ? 5 : Zol_char.race; }
 
 static uint32_t word_of_operand(script_run *r, int *found)
@@ -168,6 +198,63 @@ static uint32_t word_of_operand(script_run *r, int *found)
     object *o = zol_script_object_operand(r);
     *found = o != nullptr;
     return o ? o->zol_flags : 0;
+}
+
+int zol_script_item_kind(int class_byte)
+{
+    switch (class_byte) {
+    case 164:
+        return 5;
+    case 165:
+        return 15;
+    case 166:
+        return 16;
+    case 167:
+        return 17;
+    case 168:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+// Object n is gone for good (not a fallen creature that rises again).
+static bool gone_for_good(int n)
+{
+    if (n > Highest_object_index || n >= MAX_OBJECTS)
+        return true;
+    const object *o = &Objects[n];
+    bool gone = o->type == OBJ_NONE || o->shields < F1_0 || (o->flags & (OF_SHOULD_BE_DEAD | OF_EXPLODING)) ||
+                (o->type == OBJ_ROBOT && o->anim_state == 7);
+    return gone && !(o->type == OBJ_ROBOT && zol_creature_down(o));
+}
+
+// Condition 195: some creature or scripted object of the kind near the
+// centre within the radius whose anger compares true.
+static bool near_kind(script_run *r)
+{
+    int kind = next(r);
+    uint16_t radius = peek(r) == 202 ? (r->pos++, (uint16_t)0xFFFF) : zol_script_number(r);
+    int cmp = next(r);
+    uint16_t value = zol_script_number(r);
+    int type = kind == 202 ? -1 : zol_script_creature_type(kind);
+    if (kind != 202 && type < 0)
+        return false;
+    const object *centre = zol_script_speaker_or_player(r);
+    if (!centre)
+        return false;
+    for (int i = 0; i <= Highest_object_index; i++) {
+        const object *o = &Objects[i];
+        if (o->type == OBJ_NONE || (o->type != OBJ_ROBOT && !(o->zol_flags & SW_SCRIPT)))
+            continue;
+        if (type >= 0 && (o->type != OBJ_ROBOT || o->id != type))
+            continue;
+        if (radius != 0xFFFF && vm_vec_dist_quick(&o->pos, &centre->pos) > (fix)radius * F1_0)
+            continue;
+        if (zol_script_compare_values(cmp, (uint16_t)zol_script_anger_level(o), value))
+            return true;
+    }
+    return false;
 }
 
 bool zol_script_cond(script_run *r)
@@ -213,7 +300,8 @@ bool zol_script_cond(script_run *r)
         object *sp = zol_script_speaker(r);
         int16_t values[] = {500, Zol_char.str, Zol_char.dex, Zol_char.con, Zol_char.intel, Zol_char.wis,
                             Zol_char.cha, (int16_t)(Zol_char.level1 + 1),
-                            (int16_t)(ConsoleObject ? ConsoleObject->shields >> 16 : 0), 0,
+                            (int16_t)(ConsoleObject ? ConsoleObject->shields >> 16 : 0),
+                            (int16_t)(Fe_olbrisk_mission + 1),
                             (int16_t)(sp ? sp - Objects : 0), (int16_t)Cur_mode};
         v = zol_script_compare(r, (uint16_t)values[c - 152]);
     } else if (c == 231) {
@@ -222,7 +310,30 @@ bool zol_script_cond(script_run *r)
         v = zol_script_compare(r, (uint16_t)(sp ? sp->segnum : 0));
     } else if (c == 194) {
         r->pos++;
-        v = zol_script_compare(r, 0);
+        v = zol_script_compare(r, (uint16_t)zol_script_anger_level(zol_script_speaker(r)));
+    } else if (c == 195) {
+        r->pos++;
+        v = near_kind(r);
+    } else if (c == 201) {
+        r->pos++;
+        v = gone_for_good(zol_script_number(r));
+    } else if (c == 208 || c == 209) {
+        r->pos++;
+        int cls = next(r);
+        uint16_t id = zol_script_number(r);
+        int kind = zol_script_item_kind(cls);
+        if (kind == 0) {
+            v = c == 208 || Zol_gold >= id;
+        } else if (kind > 0 && c == 209) {
+            v = zol_char_has(kind, id) != 0;
+        } else if (kind > 0) {
+            object *sp = zol_script_speaker(r);
+            v = sp && (uint8_t)sp->drop_type == kind && (uint8_t)sp->drop_id == id && sp->drop_count > 0;
+        }
+    } else if (c == 240) {
+        r->pos++;
+        uint16_t n = zol_script_number(r);
+        v = n <= Highest_segment_index && Automap_visited[n];
     } else if (c == 241) {
         r->pos++;
         int n = zol_script_number(r);
@@ -230,6 +341,10 @@ bool zol_script_cond(script_run *r)
         if (n >= 1 && n <= 19)
             zol_script_set_gflag(n, zol_mission_flag(n));
         v = zol_script_gflag(n) != 0;
+    } else if (c == 254) {
+        r->pos++;
+        int list = 0, at = 0;
+        v = zol_spell_book_ref(zol_script_number(r), &list, &at) != 0;
     } else {
         // A number compared with the operand after the comparison code.
         uint16_t left = zol_script_number(r);

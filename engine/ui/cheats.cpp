@@ -12,6 +12,7 @@
 #include "engine/creatures/sight.h"
 #include "engine/world/gamemine.h"
 #include "engine/data/tblrpg.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
@@ -140,7 +141,7 @@ static void cheat_effect(int word)
     }
     zollog_event("cheat %s", Words[word]);
     if (word == BRAMWICK)
-        zol_script_run_id(CHEAT_SCRIPT);
+        zol_ask_script_run_id(CHEAT_SCRIPT);
 }
 
 void zol_cheat_key(int key)

@@ -14,6 +14,7 @@
 #include "engine/character/character_standin.h"
 #include "engine/creatures/inventory.h"
 #include "engine/mem/mem.h"
+#include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/actions.h"
@@ -208,7 +209,7 @@ static void view_keys(void)
 static void hot_keys(void)
 {
     for (int k = 0; k < 10; k++) {
-        if (!zol_display_action_pressed(ZOL_ACT_HOT_KEY_1 + k) || zol_dlg_is_waiting())
+        if (!zol_display_action_pressed(ZOL_ACT_HOT_KEY_1 + k) || zol_ask_dlg_is_waiting())
             continue;
         int l = zol_char_last_hot_key();
         if (Inv_held >= 0) {
@@ -605,7 +606,7 @@ void zol_display_input(int x, int y)
 {
     Mouse_x = x;
     Mouse_y = y;
-    if (zol_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open()) {
+    if (zol_ask_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open()) {
         for (int a : Screen_actions)
             zol_display_action_pressed(a);
         for (int a = ZOL_ACT_HOT_KEY_1; a <= ZOL_ACT_NEXT_HOT_KEY; a++)
@@ -683,7 +684,7 @@ void zol_display_cursor_at(int x, int y)
         zol_display_icon(x - corner, y - corner, held_icon);
     else if (Cursor_src) {
         int n = Cursor_size, half = n / 2;
-        const uint8_t *map = zol_combat_target_hint() && !zol_dlg_is_open() ? hint_map() : nullptr;
+        const uint8_t *map = zol_combat_target_hint() && !zol_ask_dlg_is_open() ? hint_map() : nullptr;
         for (int j = 0; j < n && j < Cursor_src->bm_h; j++) {
             int py = y - half + j;
             if (py < 0 || py >= cv->bm_h)
@@ -725,11 +726,11 @@ void zol_display_hide_cursor(void)
 
 void zol_display_frame_pointer(void)
 {
-    int windows = zol_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open();
+    int windows = zol_ask_dlg_is_open() || ui_scroll_is_open() || ui_desc_is_open();
     if (!Zol_immersive) {
         if (!windows && !(zol_sleep_view_on() && in_view(Mouse_x, Mouse_y)))
             zol_display_cursor_at(Mouse_x, Mouse_y);
-    } else if (!zol_dlg_is_open() && !ui_scroll_is_open() && View_dest_set && zol_combat_target_hint() &&
+    } else if (!zol_ask_dlg_is_open() && !ui_scroll_is_open() && View_dest_set && zol_combat_target_hint() &&
                !zol_sleep_view_on())
         zol_display_cursor_at(View_dest[0] + View_dest[2] / 2, View_dest[1] + View_dest[3] / 2);
 }

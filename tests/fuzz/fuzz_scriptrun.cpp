@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/saves/dlgstate.h"
+#include "engine/saves/dialogue.h"
+#include "engine/world/gamestate.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/world/object.h"
@@ -30,12 +31,14 @@ static void body(const uint8_t *data, size_t size)
     Objects[1].zol_flags = 9;
     ConsoleObject = &Objects[0];
     Highest_object_index = 1;
+    Current_level_num = 1;
     if (!zol_script_start(&Objects[1], 9, SM_TALK, 0))
         return;
     zol_script_continue();
     for (int i = 0; i < 20 && N_run > 0; i++)
-        zol_script_reply(Run[N_run - 1].waiting ? 1 : -1);
+        zol_script_reply(Run[N_run - 1].waiting ? 0 : -2);
     zol_script_reset_runs();
+    zol_dlg_close();
 }
 
 static void reset(void)

@@ -11,7 +11,14 @@
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
-#include "engine/saves/dlgstate.h"
+#include "engine/base/key.h"
+#include "engine/saves/dialogue.h"
+#include "engine/base/settings.h"
+#include "engine/creatures/gear.h"
+#include "engine/frontend/frontend_standin.h"
+#include "engine/saves/classgear.h"
+#include "engine/creatures/objinit.h"
+#include "engine/world/gamestate.h"
 #include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
@@ -30,7 +37,7 @@ struct ScriptExecTest : testing::Test {
     std::unique_ptr<ScratchCwd> cwd;
     std::string data;
     char install[ZOL_DIR_LEN];
-    int old_highest = 0;
+    int old_highest = 0, old_level = 0;
     object *old_console = nullptr;
     object saved[12];
 
@@ -58,12 +65,15 @@ struct ScriptExecTest : testing::Test {
         }
         ConsoleObject = &Objects[0];
         Highest_object_index = 11;
+        old_level = Current_level_num;
         zol_srand(3);
     }
     void TearDown() override
     {
         zol_script_reset_runs();
+        zol_dlg_close();
         zol_script_files_close();
+        Current_level_num = old_level;
         std::memcpy(Objects, saved, sizeof saved);
         Highest_object_index = old_highest;
         ConsoleObject = old_console;
@@ -80,9 +90,18 @@ struct ScriptExecTest : testing::Test {
         write_file(data + "/" SCRIPT_KEY_FILE, script_key_file(k));
         findfile_invalidate(nullptr);
     }
+    // The dialogue answers: key code pressed, the poll's answer to the run.
+    void choose(int key)
+    {
+        key_flush();
+        key_handler(key, 1);
+        key_handler(key, 0);
+        zol_script_reply(zol_dlg_poll());
+    }
     // Object n talks with script s; the runs left after it ran.
     int talk(int n, int s)
     {
+        Current_level_num = s / 10 + 1;
         Objects[n].zol_flags = (Objects[n].zol_flags & ~SW_SCRIPT) | (uint32_t)s;
         if (!zol_script_start(&Objects[n], s, SM_TALK, 0))
             return -1;
@@ -102,22 +121,23 @@ TEST_F(ScriptExecTest, ATalkWaitsForItsReplyAndGoesOnAtTheReplysLabel)
     scripts({{7, a.b}});
     int gold = Zol_gold;
     ASSERT_EQ(talk(5, 7), 1);
-    EXPECT_TRUE(Dlg.open && Dlg.waiting);
-    ASSERT_EQ(Dlg.n_texts, 1);
-    EXPECT_STREQ(Dlg.text[0], "Hello there.");
+    EXPECT_TRUE(zol_dlg_is_waiting());
+    ASSERT_EQ(zol_dlg_entries(), 1);
+    EXPECT_STREQ(zol_dlg_entry(0, nullptr), "Hello there.");
     ASSERT_EQ(Dlg.n_replies, 2);
     EXPECT_STREQ(Dlg.reply[1], "Give me gold.");
     EXPECT_TRUE(Objects[5].zol_flags & (1u << SW_FLAG_SHIFT)) << "flag 0 while the run lasts";
 
-    zol_script_reply(2);
+    choose(0x03);
     ASSERT_EQ(N_run, 1) << "the SAY without replies waits too";
     EXPECT_EQ(Zol_gold, gold + 0x20);
     EXPECT_EQ(zol_script_gflag(40), 1);
     EXPECT_EQ(zol_mission_flag(8), 1);
     EXPECT_TRUE(Objects[5].zol_flags & (1u << (SW_FLAG_SHIFT + 1)));
-    EXPECT_STREQ(Dlg.text[0], "Here.");
+    EXPECT_STREQ(zol_dlg_entry(0, nullptr), "Here.");
 
-    zol_script_reply(-1);
+    choose(0x1c);
+    EXPECT_EQ(N_run, 0) << "a SAY without replies goes on to its end";
     EXPECT_EQ(N_run, 0);
     EXPECT_FALSE(Dlg.open);
     EXPECT_EQ(Objects[5].zol_flags >> SW_TALKS_SHIFT, 1u) << "one talk counted";
@@ -166,14 +186,15 @@ TEST_F(ScriptExecTest, StatementsOfTheTable)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         const auto &c = cases[i];
         zol_script_reset_runs();
+        zol_dlg_close();
         Objects[6].zol_flags = 0;
         ASSERT_EQ(talk(6, (int)i + 20), c.runs) << c.what;
         if (c.runs) {
             EXPECT_EQ(::Run[0].n_replies, c.n_replies) << c.what;
         }
         int narr = 0;
-        for (int t = 0; t < Dlg.n_texts; t++)
-            narr += Dlg.kind[t] == DLG_NARRATION;
+        for (int t = 0, kind = 0; t < zol_dlg_entries(); t++)
+            narr += zol_dlg_entry(t, &kind) && kind == DLG_NARRATION;
         EXPECT_EQ(narr, c.narration) << c.what;
         if (c.word_mask) {
             EXPECT_EQ(Objects[6].zol_flags & c.word_mask, c.word) << c.what;
@@ -193,6 +214,7 @@ TEST_F(ScriptExecTest, ACallWithEightRunsActiveIsSkipped)
     }
     scripts(bodies);
     Objects[10].zol_flags = 0;
+    Current_level_num = 4;
     ASSERT_EQ(zol_script_start(&Objects[1], 31, SM_TALK, 0), 1);
     EXPECT_EQ(zol_script_continue(), 8) << "the ninth call does nothing and the eighth run waits";
     EXPECT_EQ(::Run[7].obj, 8);
@@ -205,6 +227,7 @@ TEST_F(ScriptExecTest, TheFrameEndsAWaitOnTheNextStepAndTakesTheReplyChosen)
     a.label(1).code(236).num(0).say("Pick one.", {{2, "Two"}}).end();
     a.label(2).code(197).code(4).end();
     scripts({{8, a.b}});
+    Current_level_num = 1;
     zol_script_frame();
     Objects[3].zol_flags = 8;
     ASSERT_EQ(zol_script_start(&Objects[3], 8, SM_TALK, 0), 1);
@@ -213,10 +236,150 @@ TEST_F(ScriptExecTest, TheFrameEndsAWaitOnTheNextStepAndTakesTheReplyChosen)
     EXPECT_TRUE(zol_script_waiting());
     EXPECT_EQ(zol_script_frame(), 1);
     EXPECT_EQ(Wait_timer, 0);
-    EXPECT_TRUE(Dlg.waiting) << "the SAY after the wait";
+    EXPECT_TRUE(zol_dlg_is_waiting()) << "the SAY after the wait";
     EXPECT_EQ(zol_script_frame(), 1) << "no reply chosen yet";
-    Dlg.chosen = 1;
+    key_flush();
+    key_handler(0x02, 1);
+    key_handler(0x02, 0);
     EXPECT_EQ(zol_script_frame(), 0);
     EXPECT_FALSE(zol_script_waiting());
     EXPECT_TRUE(Objects[3].zol_flags & (1u << (SW_FLAG_SHIFT + 4))) << "the reply's label ran";
+}
+
+TEST_F(ScriptExecTest, TovrinsShopIsAttachedToHisBodyAndGoesWhenTheClassGearIsSwitchedOff)
+{
+    const int old_gear = Zol_class_gear, old_mission = Fe_olbrisk_mission, old_loaded = Zol_class_gear_loaded;
+    Class_gear_arg = -1;
+    Zol_class_gear = 1;
+    Zol_class_gear_loaded = 0;
+    Fe_olbrisk_mission = 7;
+    Zol_char.class1 = 3;
+    Zol_char.class2 = -1;
+    scripts({{5, fixture_tovrin_body()}});
+    Objects[4].zol_flags = 5 | (1u << SW_TALKS_SHIFT);
+    ASSERT_EQ(talk(4, 5), 1);
+    ASSERT_EQ(Dlg.n_replies, 2) << "the shop's greeting";
+    EXPECT_STREQ(Dlg.reply[0], "Have you any potions of invisibility?");
+    EXPECT_STREQ(Dlg.reply[1], "Just saying hello.");
+    int32_t size = 0;
+    const uint8_t *body = zol_script_body(5, &size);
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(size, 6055);
+    EXPECT_EQ(std::string((const char *)body + 6055, 3), std::string("\xcb" "0\0", 3)) << "label 0 after the old end";
+    for (int at : {321, 596, 945, 1403})
+        EXPECT_EQ(std::string((const char *)body + at, 3), std::string("\xc7" "0\0", 3)) << at;
+
+    // Switched off: no run active, the body is decoded again as it was.
+    zol_script_reset_runs();
+    zol_dlg_close();
+    Zol_class_gear = 0;
+    ASSERT_EQ(talk(4, 5), 1);
+    ASSERT_EQ(zol_dlg_entries(), 2);
+    EXPECT_STREQ(zol_dlg_entry(1, nullptr), "Old words.");
+    body = zol_script_body(5, &size);
+    EXPECT_EQ(size, 6055);
+
+    // A mage meets his old talk with the gear on too.
+    zol_script_reset_runs();
+    zol_dlg_close();
+    Zol_class_gear = 1;
+    Zol_char.class1 = 1;
+    ASSERT_EQ(talk(4, 5), 1);
+    EXPECT_STREQ(zol_dlg_entry(1, nullptr), "Old words.");
+    Zol_class_gear = old_gear;
+    Zol_class_gear_loaded = old_loaded;
+    Fe_olbrisk_mission = old_mission;
+    Class_gear_arg = -1;
+}
+
+TEST_F(ScriptExecTest, SelvinesBodyGetsTheCasterRepairAndHerShopOrEitherAlone)
+{
+    const int old_gear = Zol_class_gear;
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        int32_t size;   // at least (the shop) or exactly (without it)
+        bool shop;
+    } cases[] = {
+        {"repair and shop", {}, 17049, true},
+        {"-noclassgear: the repair alone", {"-noclassgear"}, 17049, false},
+        {"-origcasterai: the shop alone", {"-origcasterai"}, 16710, true},
+        {"both off: the release's body", {"-noclassgear", "-origcasterai"}, 16710, false},
+    };
+    Zol_class_gear = 1;
+    scripts({{4, fixture_selvine_body()}});
+    for (const auto &c : cases) {
+        set_args(c.args);
+        Class_gear_arg = -1;
+        zol_caster_ai_reset();
+        zol_script_files_close();
+        int32_t size = 0;
+        const uint8_t *body = zol_script_body(4, &size);
+        ASSERT_NE(body, nullptr) << c.what;
+        std::string b((const char *)body, (size_t)size);
+        if (c.shop) {
+            EXPECT_GT(size, c.size) << c.what;
+            EXPECT_EQ(b.substr((size_t)c.size, 4), std::string("\xcb" "30\0", 4)) << c.what;
+            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7" "30\0", 4)) << c.what;
+            EXPECT_EQ(b.substr(15304, 4), std::string("\xcf" "30\0", 4)) << c.what;
+        } else {
+            EXPECT_EQ(size, c.size) << c.what;
+            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7" "1e\0", 4)) << c.what;
+        }
+        if (c.size == 17049) {
+            EXPECT_EQ(b.substr(16710, 4), std::string("\xcb" "fa\0", 4)) << "the repair's block: " << c.what;
+            EXPECT_EQ(b.substr(10404, 4), std::string("\xc7" "fa\0", 4)) << c.what;
+        }
+    }
+    set_args({});
+    Class_gear_arg = -1;
+    zol_caster_ai_reset();
+    Zol_class_gear = old_gear;
+}
+
+TEST_F(ScriptExecTest, AbilityStatementsMoveTheBaseCopyAndTheHitPoints)
+{
+    const struct {
+        const char *what;
+        int code, op, value, cls, before, after;
+        int base_delta; // of the base copy with the repair
+        int hp_delta;   // maximum hit points
+    } cases[] = {
+        {"strength set to 18 for a fighter", 153, '~', 18, 2, 17, 18, 1, 0},
+        {"charisma lowered", 158, '{', 3, 1, 12, 9, -3, 0},
+        {"constitution 14 to 16 of a mage", 155, 'z', 2, 1, 14, 16, 2, 2},
+        {"constitution 14 to 18 of a fighter", 155, 'z', 4, 2, 14, 18, 4, 4},
+        {"an unknown operator keeps the value", 154, 'q', 5, 1, 11, 11, 0, 0},
+    };
+    std::vector<std::pair<int, std::vector<uint8_t>>> bodies;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
+        bodies.push_back({(int)i + 40, ScriptAsm()
+                                           .label(1)
+                                           .code(cases[i].code)
+                                           .code(cases[i].op)
+                                           .num((unsigned)cases[i].value)
+                                           .say("?", {{1, "a"}})
+                                           .b});
+    scripts(bodies);
+    int16_t *fields[] = {&Zol_char.str, &Zol_char.dex, &Zol_char.con, &Zol_char.intel, &Zol_char.wis, &Zol_char.cha};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const auto &c = cases[i];
+        zol_script_reset_runs();
+        zol_dlg_close();
+        Zol_char.class1 = (int8_t)c.cls;
+        Zol_char.class2 = -1;
+        Zol_char.max_hp = 20;
+        Zol_char.exceptional = 0;
+        int16_t *f = fields[c.code - 153];
+        *f = (int16_t)c.before;
+        size_t off = (size_t)((uint8_t *)f - (uint8_t *)&Zol_char.class1);
+        int16_t base_before;
+        std::memcpy(&base_before, Zol_char.base_block + off, 2);
+        ASSERT_EQ(talk(7, (int)i + 40), 1) << c.what;
+        EXPECT_EQ(*f, c.after) << c.what;
+        int16_t base_after;
+        std::memcpy(&base_after, Zol_char.base_block + off, 2);
+        EXPECT_EQ(base_after - base_before, c.base_delta) << c.what;
+        EXPECT_EQ(Zol_char.max_hp - 20, c.hp_delta) << c.what;
+    }
 }

@@ -904,6 +904,10 @@ lw_level lw_fixture_level(void)
     // The archer of the combat kinds.
     lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, STAND, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
                   RT_POLYOBJ);
+    // The innkeeper who talks (script 1 of the fixture's scripts), last.
+    int talker = lw_add_object(L, OBJ_ROBOT, 0, 4, fix_vector{3 << 16, STAND, 88 << 16}, 4 << 16, CT_AI,
+                               MT_PHYSICS, RT_POLYOBJ);
+    L.objects[(size_t)talker].zol_flags = 1;
     lw_compute_sides(L);
     return L;
 }

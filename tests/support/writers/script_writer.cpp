@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/writers/bytes.h"
+
 ScriptAsm &ScriptAsm::num(unsigned v)
 {
     char s[16];
@@ -110,4 +112,71 @@ std::vector<uint8_t> script_key_file(const ScriptTestKey &key, const std::string
         f.insert(f.end(), line54.begin(), line54.end());
     }
     return f;
+}
+
+std::vector<uint8_t> fixture_talker_body(void)
+{
+    ScriptAsm a;
+    a.label(1000).text("The innkeeper nods.").end();
+    a.label(1).say("Welcome to the inn, traveller.", {{2, "Who are you?"}, {3, "Have you anything for me?"}}).end();
+    a.label(2).say("I keep this place, and I keep it quiet.", {}).end();
+    a.label(3).code(191).code(166).num(3).code(228).num(0xffff);
+    a.code(197).code(9).num(FIXTURE_TALKER_GFLAG);
+    a.say("Take these stones, and mind the cellar.", {}).end();
+    return a.b;
+}
+
+std::vector<uint8_t> script_body_at(size_t n, const std::vector<std::pair<size_t, ScriptAsm>> &parts)
+{
+    std::vector<uint8_t> b(n, 0);
+    for (const auto &p : parts)
+        for (size_t i = 0; i < p.second.b.size() && p.first + i < n; i++)
+            b[p.first + i] = p.second.b[i];
+    b[n - 1] = 204;
+    return b;
+}
+
+std::vector<uint8_t> fixture_dolk_body(void)
+{
+    return script_body_at(10877, {{0, ScriptAsm().label(1).code(190).text(std::string(460, 'd'))},
+                                  {472, ScriptAsm().go(6)},
+                                  {2000, ScriptAsm().label(6).say("Dolk's old words.", {{0x1c, "Bye."}}).end()},
+                                  {2100, ScriptAsm().label(0x1c).end()}});
+}
+
+std::vector<uint8_t> fixture_selvine_body(void)
+{
+    return script_body_at(16710, {{0, ScriptAsm().label(1).go(0x1e)},
+                                  {2000, ScriptAsm().label(0x1e).say("Selvine's scrolls.", {{0x3de, "Bye."}}).end()},
+                                  {2100, ScriptAsm().label(0x3de).end()},
+                                  {8384, ScriptAsm().go(0x1e)},
+                                  {10404, ScriptAsm().go(0xcd)},
+                                  {11306, ScriptAsm().go(0x3b6)},
+                                  {14104, ScriptAsm().go(0x195)},
+                                  {15139, ScriptAsm().go(0x3b6)},
+                                  {15304, ScriptAsm().code(207).num(0x1e)},
+                                  {15586, ScriptAsm().code(207).num(0x1e)}});
+}
+
+std::vector<uint8_t> fixture_tovrin_body(void)
+{
+    return script_body_at(6055, {{0, ScriptAsm().label(1).code(190).text(std::string(316, 'x'))},
+                                 {321, ScriptAsm().go(4)},
+                                 {596, ScriptAsm().go(0xf)},
+                                 {945, ScriptAsm().go(0xf)},
+                                 {1403, ScriptAsm().go(0xf)},
+                                 {2000, ScriptAsm().label(4).say("Old words.", {{1, "ok"}}).end()},
+                                 {3000, ScriptAsm().label(0xf).say("First words.", {{1, "ok"}}).end()}});
+}
+
+void write_fixture_scripts(const std::string &data_dir)
+{
+    ScriptTestKey k = script_test_key();
+    ScriptFiles f = script_files(k, {{FIXTURE_TALKER_SCRIPT, fixture_talker_body()},
+                                     {2, fixture_dolk_body()},
+                                     {4, fixture_selvine_body()},
+                                     {5, fixture_tovrin_body()}});
+    write_file(data_dir + "/RIZU.QMV", f.qmv);
+    write_file(data_dir + "/RIZU.DAT", f.dat);
+    write_file(data_dir + "/scriptkey.dat", script_key_file(k));
 }

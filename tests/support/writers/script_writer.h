@@ -59,3 +59,25 @@ std::vector<uint8_t> script_qmv(const std::vector<ScriptEntry> &entries);
 std::vector<uint8_t> script_key_file(const ScriptTestKey &key, const std::string &line54 = "");
 // The key stream S[j] = phrase[j] ^ phrase[(45 - j) mod 70].
 std::vector<uint8_t> script_key_stream(const ScriptTestKey &key);
+
+// The fixture's level scripts: RIZU.QMV and RIZU.DAT scrambled with the
+// test key, and its key file. Script 1 is the innkeeper of GSINN
+// (FIXTURE_TALKER): label 1 says a greeting with the replies "Who are
+// you?" (label 2) and "Have you anything for me?" (label 3); label 3 gives
+// three sling stones (misc 3) into the inventory, sets global flag 60 and
+// says a last line without replies.
+constexpr int FIXTURE_TALKER_SCRIPT = 1;
+constexpr int FIXTURE_TALKER_GFLAG = 60;
+std::vector<uint8_t> fixture_talker_body(void);
+void write_fixture_scripts(const std::string &data_dir);
+
+// A body of n bytes (zeros) with byte code put at places; the last byte is
+// the end statement.
+std::vector<uint8_t> script_body_at(size_t n, const std::vector<std::pair<size_t, ScriptAsm>> &parts);
+// The three traders' bodies with the lengths, end bytes and jumps their
+// shops and the caster repair expect: Dolk (script 2, 10877 bytes), Selvine
+// (script 4, 16710) and Tovrin (script 5, 6055). Each starts at label 1
+// with a line of its own and a jump on into its old talk.
+std::vector<uint8_t> fixture_dolk_body(void);
+std::vector<uint8_t> fixture_selvine_body(void);
+std::vector<uint8_t> fixture_tovrin_body(void);

@@ -1,0 +1,287 @@
+// The interpreter with the role-playing layer under it: the start rules
+// (level, Hold Person, hostile speakers), gifts and takes at their places,
+// the prison sequence with and without its repair, a talk deferred by
+// WEAPON 13 and the pending script warp.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/base/findfile.h"
+#include "engine/base/zolfile.h"
+#include "engine/base/zrand.h"
+#include "engine/character/character.h"
+#include "engine/creatures/ailrec.h"
+#include "engine/creatures/inventory.h"
+#include "engine/saves/dialogue.h"
+#include "engine/saves/saves_standin.h"
+#include "engine/world/plotflags.h"
+#include "engine/saves/scriptentry.h"
+#include "engine/saves/scriptexec.h"
+#include "engine/saves/scriptfile.h"
+#include "engine/saves/scriptframe.h"
+#include "engine/spells/spelltime.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/object.h"
+#include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/fix_levels.h"
+#include "tests/support/writers/script_writer.h"
+
+namespace {
+
+struct ScriptPlayTest : testing::Test {
+    object *npc = nullptr;
+    int old_level = 0;
+    static void SetUpTestSuite() { objlayer_root("tarven-scriptplay"); }
+    void SetUp() override
+    {
+        objlayer_begin();
+        objlayer_model(FIXL_MODEL, 2 * F1_0, 100, F1_0, F1_0);
+        objlayer_tables(fix_levels_tables());
+        objlayer_mine(3);
+        zol_script_files_close();
+        zol_script_reset_runs();
+        zol_dlg_close();
+        old_level = Current_level_num;
+        Current_level_num = 1;
+        npc = objlayer_object(OBJ_ROBOT, FIXL_INNKEEP, objlayer_v(3, -9, 12), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+        ASSERT_NE(npc, nullptr);
+        npc->shields = 20 * F1_0;
+        zol_inventory_clear();
+        for (zol_item_ref &w : Zol_char.worn)
+            w.index = -1;
+        Zol_char.hand.index = -1;
+        Zol_gold = 0;
+        zol_srand(5);
+    }
+    void TearDown() override
+    {
+        zol_script_reset_runs();
+        zol_dlg_close();
+        zol_script_files_close();
+        Warp_level = -1;
+        After_kind = 0;
+        Current_level_num = old_level;
+        zol_inventory_clear();
+        Zol_char.hand.index = -1;
+        objlayer_end();
+    }
+    void scripts(const std::vector<std::pair<int, std::vector<uint8_t>>> &bodies)
+    {
+        ScriptTestKey k = script_test_key();
+        ScriptFiles f = script_files(k, bodies);
+        std::string dir = Zol_dirs[0];
+        write_file(dir + "/RIZU.QMV", f.qmv);
+        write_file(dir + "/RIZU.DAT", f.dat);
+        write_file(dir + "/" SCRIPT_KEY_FILE, script_key_file(k));
+        zol_script_files_close();
+    }
+    int has(int kind, int id)
+    {
+        int n = 0;
+        for (int i = 0; i < Zol_n_inventory; i++)
+            if (Zol_inventory[i].kind == kind && Zol_inventory[i].id == id)
+                n += Zol_inventory[i].count;
+        return n;
+    }
+};
+
+TEST_F(ScriptPlayTest, StartRulesRefuseOrStart)
+{
+    scripts({{1, ScriptAsm().label(1).say("Hi.", {{1, "a"}}).end().b},
+             {25, ScriptAsm().label(1).say("Elsewhere.", {{1, "a"}}).end().b}});
+    const struct {
+        const char *what;
+        int script;
+        uint32_t flags; // script word bits besides the number
+        uint32_t effects;
+        int runs;
+    } cases[] = {
+        {"a script of the level talks", 1, 0, 0, 1},
+        {"a script of another level makes it hostile", 25, 0, 0, 0},
+        {"a hostile speaker does not talk", 1, 1u << (SW_FLAG_SHIFT + 2), 0, 0},
+        {"Hold Person keeps it quiet", 1, 0, 1u << 14, 0},
+        {"a missing resume label gives no run", 1, 0x33u << SW_RESUME_SHIFT, 0, 0},
+    };
+    for (const auto &c : cases) {
+        zol_script_reset_runs();
+        zol_dlg_close();
+        npc->zol_flags = (uint32_t)c.script | c.flags;
+        npc->effects = c.effects;
+        EXPECT_EQ(zol_script_talk(npc), 1) << c.what;
+        EXPECT_EQ(N_run, c.runs) << c.what;
+        if (c.script == 25) {
+            EXPECT_EQ(npc->zol_flags & SW_SCRIPT, 0u) << "the script number is cleared";
+            EXPECT_TRUE(npc->zol_flags & ZF_HOSTILE);
+        }
+    }
+    npc->effects = 0;
+}
+
+TEST_F(ScriptPlayTest, GiftsAndTakesGoToTheirPlaces)
+{
+    const int MISC = 166;
+    const struct {
+        const char *what;
+        std::vector<uint8_t> stmt;
+        int carry;      // the speaker carries this many misc 3 before
+        int start_inv;  // misc 3 in the inventory before
+        int inv;        // after
+        int carried;    // the speaker's count after
+    } cases[] = {
+        {"into the inventory", ScriptAsm().code(191).code(MISC).num(3).code(228).num(0xffff).b, 0, 0, 1, 0},
+        {"from what the speaker carries", ScriptAsm().code(191).code(MISC).num(3).b, 2, 0, 1, 1},
+        {"nothing when the speaker carries none", ScriptAsm().code(191).code(MISC).num(3).b, 0, 0, 0, 0},
+        {"taken: the speaker carries it", ScriptAsm().code(192).code(MISC).num(3).b, 0, 1, 0, 1},
+        {"not taken when the player has none", ScriptAsm().code(192).code(MISC).num(3).b, 0, 0, 0, 0},
+        {"an invalid class does nothing", ScriptAsm().code(191).code(170).num(3).code(228).num(0xffff).b, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        scripts({{1, ScriptAsm().label(1).bytes(c.stmt).say("Done.", {{1, "a"}}).end().b}});
+        zol_script_reset_runs();
+        zol_dlg_close();
+        zol_inventory_clear();
+        if (c.start_inv)
+            zol_inventory_add(OBJ_MISC, 3, c.start_inv);
+        npc->zol_flags = 1;
+        npc->drop_type = c.carry ? OBJ_MISC : -1;
+        npc->drop_id = c.carry ? 3 : -1;
+        npc->drop_count = (int8_t)c.carry;
+        ASSERT_EQ(zol_script_talk(npc), 1);
+        EXPECT_EQ(N_run, 1) << c.what;
+        EXPECT_EQ(has(OBJ_MISC, 3), c.inv) << c.what;
+        EXPECT_EQ(npc->drop_count > 0 ? npc->drop_count : 0, c.carried) << c.what;
+    }
+}
+
+TEST_F(ScriptPlayTest, ThePrisonTakesEveryUnwornEntryWithTheRepairAndEveryOtherWithout)
+{
+    for (int repair = 1; repair >= 0; repair--) {
+        zol_inventory_clear();
+        for (int i = 0; i < 30; i++)
+            zol_inventory_append(OBJ_WEAPON, i % 90, 1);
+        ASSERT_EQ(Zol_n_inventory, 30);
+        Zol_gold = 77;
+        Zol_fix_prison_items = repair;
+        Warp_level = -1;
+        zol_script_prison(nullptr);
+        EXPECT_EQ(Zol_n_inventory, repair ? 0 : 15) << "repair " << repair;
+        EXPECT_EQ(Zol_gold, 0);
+        EXPECT_EQ(Warp_level, 7) << "the prison's warp is pending";
+        EXPECT_EQ(Warp_seg, 612);
+        EXPECT_EQ(Warp_prison, 1);
+    }
+    Zol_fix_prison_items = 1;
+    Warp_level = -1;
+}
+
+TEST_F(ScriptPlayTest, ATalkWithWeapon13InTheHandWaitsForScript509)
+{
+    scripts({{1, ScriptAsm().label(1).say("The NPC's own.", {{1, "a"}}).end().b},
+             {509, ScriptAsm().label(1).say("Put that away.", {{2, "Fine."}}).end().label(2).end().b}});
+    int e = zol_inventory_append(OBJ_WEAPON, 13, 1);
+    ASSERT_GE(e, 0);
+    Zol_char.hand.list = 0;
+    Zol_char.hand.index = (int8_t)e;
+    npc->zol_flags = 1;
+    zol_script_frame(); // the level start
+    ASSERT_EQ(zol_script_talk(npc), 1);
+    ASSERT_EQ(N_run, 1);
+    EXPECT_EQ(::Run[0].script, 509u);
+    EXPECT_EQ(After_kind, 1) << "the talk is deferred";
+    EXPECT_EQ(zol_script_gflag(143), 1);
+    zol_script_reply(0);
+    EXPECT_EQ(N_run, 0);
+    EXPECT_EQ(zol_script_frame(), 1) << "the NPC's own script starts in the next step";
+    EXPECT_EQ(::Run[0].script, 1u);
+    EXPECT_EQ(After_kind, 0);
+    zol_script_set_gflag(143, 0);
+    zol_script_set_gflag(129, 0);
+}
+
+TEST_F(ScriptPlayTest, ATeleportToTheCurrentLevelMovesAtOnceAndAnotherLevelWaits)
+{
+    scripts({{1, ScriptAsm().label(1).code(219).num(0).num(2).code(170).say("Here.", {{1, "a"}}).end().b},
+             {2, ScriptAsm().label(1).code(219).num(3).num(5).code(169).say("There.", {{1, "a"}}).end().b}});
+    npc->zol_flags = 1;
+    ASSERT_EQ(zol_script_talk(npc), 1);
+    EXPECT_EQ(N_run, 1) << "the run goes on";
+    EXPECT_EQ(ConsoleObject->segnum, 2);
+    EXPECT_EQ(Warp_level, -1);
+    zol_script_reset_runs();
+    zol_dlg_close();
+    npc->zol_flags = 2;
+    ASSERT_EQ(zol_script_talk(npc), 1);
+    EXPECT_EQ(Warp_level, 3);
+    EXPECT_EQ(Warp_seg, 5);
+    EXPECT_EQ(::Run[0].end_talk, 0) << "the talk is counted at once";
+    EXPECT_EQ(npc->zol_flags >> SW_TALKS_SHIFT, 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptPlayTest, AWarpWithWeapon13InTheHandWaitsForScript509OrIsDropped)
+{
+    EXPECT_EQ(zol_hook_warp_allowed(20, 2, 5, 1), 1) << "without WEAPON 13 in the hand";
+    int e = zol_inventory_append(OBJ_WEAPON, 13, 1);
+    ASSERT_GE(e, 0);
+    Zol_char.hand.list = 0;
+    Zol_char.hand.index = (int8_t)e;
+    scripts({{509, ScriptAsm().label(1).say("Not with that.", {{2, "Fine."}}).end().label(2).end().b}});
+    zol_script_frame();
+    EXPECT_EQ(zol_hook_warp_allowed(20, 2, 5, 1), 0) << "script 509 waits";
+    EXPECT_EQ(After_kind, 2);
+    EXPECT_EQ(After_level, 2);
+    EXPECT_EQ(zol_script_gflag(148), 1) << "the kind of warp";
+    EXPECT_EQ(zol_script_gflag(142), 1);
+    zol_script_reply(0);
+    zol_script_set_gflag(160, 1);
+    zol_script_frame();
+    EXPECT_EQ(After_kind, 0) << "flag 160 drops the deferred warp";
+    // Script 509 that sets flag 160 at once drops the warp.
+    scripts({{509, ScriptAsm().label(1).code(197).code(9).num(160).end().b}});
+    zol_script_set_gflag(160, 0);
+    EXPECT_EQ(zol_hook_warp_allowed(0, 2, 5, 1), 0);
+    EXPECT_EQ(After_kind, 0);
+    for (int f : {142, 143, 147, 148, 160})
+        zol_script_set_gflag(f, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptPlayTest, TheGoldKeyOfLevel26IsTheCaptainsKeyToQuorimsChamber)
+{
+    object *key = objlayer_object(OBJ_MISC, 27, objlayer_v(-3, -9, 8), CT_NONE, MT_NONE, RT_NONE);
+    ASSERT_NE(key, nullptr);
+    const struct {
+        const char *what;
+        int level, fix, visited, restore;
+        int carried, floor; // ids after the set-up
+    } cases[] = {
+        {"a first visit: the captain's key", 26, 1, 0, 0, 28, 27},
+        {"a restored state: the floor's keys too", 26, 1, 1, 1, 28, 28},
+        {"a visit without a restore changes nothing", 26, 1, 1, 0, 27, 27},
+        {"another level", 25, 1, 0, 1, 27, 27},
+        {"the repair off", 26, 0, 0, 1, 27, 27},
+    };
+    for (const auto &c : cases) {
+        Current_level_num = c.level;
+        Zol_fix_script_guard_key = c.fix;
+        npc->zol_flags = 255;
+        npc->drop_type = OBJ_MISC, npc->drop_id = 27, npc->drop_count = 1;
+        key->id = 27;
+        zol_script_guard_key_setup(c.visited, c.restore);
+        EXPECT_EQ(npc->drop_id, c.carried) << c.what;
+        EXPECT_EQ(key->id, c.floor) << c.what;
+    }
+    Zol_fix_script_guard_key = 1;
+    EXPECT_EQ(zol_script_guard_key(), 28);
+}
+
+} // namespace
