@@ -34,7 +34,6 @@ void zol_thief_message(int n, const char *fallback)
     const char *t = engine_text_or(n, zol_tr(fallback));
     if (*t)
         zol_msg("%s", t);
-    zol_char_log("thief: message %d '%s'", n, t);
 }
 int Search_reach, Search_locked_trap, Scenery_declined;
 void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trace_obj(piece)); }

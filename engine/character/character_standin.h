@@ -41,7 +41,7 @@ void zol_thief_level_check(void);
 // One search pass of the thief's frame; nothing yet.
 void zol_thief_search(void);
 // Engine text n, or the fallback when it is missing or empty, as a HUD
-// message, logged "thief: message %d '%s'"; an empty text shows nothing.
+// message (an empty text shows nothing); the search's module adds its log.
 void zol_thief_message(int n, const char *fallback);
 // The search's counts that the scenery trap's step adds to.
 extern int Search_reach, Search_locked_trap, Scenery_declined;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "engine/base/calltrace.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
@@ -114,6 +115,11 @@ void keep_off(object *p, const fix_vector &normal, fix d)
 
 } // namespace
 
+void zol_thief_bind_world(void)
+{
+    Walk_climb = walk_climb_hooks{zol_thief_ladder_side, zol_thief_climb_frame};
+}
+
 void zol_thief_ladder_reset(void) { Ladder_first_texture = -2; }
 
 int zol_thief_is_ladder(int segnum, int sidenum)
@@ -144,6 +150,7 @@ int zol_thief_climbable(int segnum, int sidenum)
 
 void zol_thief_climb_key(object *player)
 {
+    call_trace("zol_thief_climb_key"); // the controls' tests count the presses
     if (!player)
         return;
     fix dt = GameTime - Climb_key_time;

@@ -18,6 +18,8 @@ extern fix Climb_key_time;
 // The first of the four ladder textures: -2 not looked up yet, -1 none.
 extern int Ladder_first_texture;
 
+// Hands the ladder and climbing rules to the walking body (at start).
+void zol_thief_bind_world(void);
 // The ladder textures are looked up again (the texture table changed).
 void zol_thief_ladder_reset(void);
 // 1 when the side's textures are ladder textures.

@@ -2,6 +2,7 @@
 // and the creatures' questions about the hidden player.
 #include "engine/character/thief.h"
 
+#include "engine/base/calltrace.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/timer.h"
 #include "engine/base/zoltr.h"
@@ -22,7 +23,6 @@
 #include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
-int Zol_thief_bits;
 int Hide_ready;
 fix Silent_time = -0x10000;
 
@@ -176,6 +176,7 @@ int zol_thief_refusal_ready(void)
 
 void zol_thief_move_silently(void)
 {
+    call_trace("zol_thief_move_silently"); // the controls' tests count the presses
     if (!Zol_char.valid || !zol_thief_player())
         return;
     fix dt = GameTime - Silent_time;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
+#include "engine/world/walkphys.h"
 
 struct object;
 
@@ -19,7 +20,7 @@ enum : int {
     THIEF_SEARCHING = 0x10,
     THIEF_CLIMBING = 0x20, // a wall by skill, not a ladder
 };
-extern int Zol_thief_bits;
+// Zol_thief_bits lives with the walking body, which reads it.
 
 // Roll numbers of zol_thief_roll.
 enum { THIEF_ROLL_HIDE, THIEF_ROLL_SILENT, THIEF_ROLL_LOCKS, THIEF_ROLL_TRAPS, THIEF_ROLL_CLIMB, THIEF_ROLLS };

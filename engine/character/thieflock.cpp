@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
@@ -144,6 +145,7 @@ int zol_thief_texture_is(int cls, int texture)
 
 void zol_thief_open_locks(void)
 {
+    call_trace("zol_thief_open_locks"); // the controls' tests count the presses
     object *p = zol_thief_player();
     if (!p || !Zol_char.valid)
         return;

@@ -22,12 +22,12 @@ lw_level thief_level(void)
     L.segments[THIEF_LADDER_SEG].sides[THIEF_LADDER_SIDE].tmap = THIEF_TEX_LADDER;
 
     lw_wall lock;
-    lock.type = 2, lock.flags = 8, lock.keys = 2, lock.hps = 100 << 16;
+    lock.type = 2, lock.flags = 8, lock.keys = 2, lock.hps = 100 << 16, lock.clip_num = 0;
     lw_wall lock0 = lock, lock1 = lock;
     lock0.segnum = 0, lock0.sidenum = 4, lock0.linked_wall = -1;
     lock1.segnum = 1, lock1.sidenum = 5;
     lw_wall secret;
-    secret.type = 2, secret.hps = 100 << 16;
+    secret.type = 2, secret.hps = 100 << 16, secret.clip_num = 0;
     lw_wall secret0 = secret, secret1 = secret;
     secret0.segnum = 1, secret0.sidenum = 4;
     secret1.segnum = 2, secret1.sidenum = 5;
