@@ -11,6 +11,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
+#include "engine/character/character_standin.h"
 #include "engine/character/climb.h"
 #include "engine/character/equip.h"
 #include "engine/character/scenerytrap.h"
@@ -721,6 +722,72 @@ TEST_F(Thief, TheSceneryTrapFlags)
         EXPECT_EQ(zol_script_gflag(f), 0) << f;
     Scenery_arg = -1;
     Current_level_num = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Object 41 of level 1 as the trapped piece of scenery, 8 units in front
+// of the player.
+object *scenery_trap_piece(void)
+{
+    object *o = nullptr;
+    while (Highest_object_index < SCENERY_TRAP_OBJECT)
+        o = objlayer_object(OBJ_POWERUP, 0, objlayer_v(0, 0, 5), CT_NONE, MT_NONE, RT_NONE);
+    o = &Objects[SCENERY_TRAP_OBJECT];
+    o->type = OBJ_DRESSING;
+    o->flags = 0;
+    o->pos = objlayer_v(0, 0, 18);
+    return o;
+}
+
+TEST_F(Thief, TheSceneryTrapIsFoundAndDisabledOncePerThiefLevel)
+{
+    HudCapture hud;
+    CharLogReader log;
+    Scenery_arg = 1;
+    Zol_scenery_traps = 1;
+    Current_level_num = 1;
+    zol_scenery_trap_test(2);
+    ASSERT_EQ(scenery_trap_piece()->segnum, 0);
+    ASSERT_TRUE(zol_scenery_trap_exists());
+    Zol_char.skill[2] = 40;
+    Zol_auto_choice = 0;
+    // A failed search at level 4 (serial 6) is not tried again until level 5.
+    Search_reach = 0;
+    zol_srand(seed_for(100, 41));
+    zol_scenery_trap_search();
+    EXPECT_EQ(zol_scenery_level(SCENERY_FLAG_FIND_LEVEL), 6);
+    EXPECT_EQ(zol_script_gflag(SCENERY_FLAG_FOUND), 0);
+    zol_scenery_trap_search();
+    EXPECT_EQ(log.count_prefix("thief: search the fire trap of obj 41"), 1);
+    EXPECT_EQ(Search_reach, 2) << "still counted in reach";
+    // At level 5 it is found and disabled.
+    Zol_char.level1 = 5;
+    uint32_t seed = 1;
+    for (;; seed++) { // the find rolls 40, the disabling at most 40
+        RefRand r{seed};
+        int find = r.next() % 100 + 1;
+        if (find == 40 && r.next() % 100 + 1 <= 40)
+            break;
+    }
+    zol_srand(seed);
+    zol_scenery_trap_search();
+    EXPECT_EQ(zol_script_gflag(SCENERY_FLAG_FOUND), 1);
+    EXPECT_EQ(zol_script_gflag(SCENERY_FLAG_DISABLED), 1);
+    EXPECT_EQ(hud.messages.back(), "You disabled the trap.");
+    EXPECT_TRUE(log.has("thief: found the fire trap of obj 41 (seg 0 side 4)"));
+    EXPECT_EQ(zol_scenery_trap_disabled(&Objects[SCENERY_TRAP_OBJECT]), 1);
+    // With the options off it is never searched.
+    zol_scenery_trap_test(2);
+    Scenery_arg = 0;
+    size_t lines = log.lines().size();
+    zol_scenery_trap_search();
+    EXPECT_EQ(log.lines().size(), lines);
+    Scenery_arg = -1;
+    Current_level_num = 0;
+    Zol_auto_choice = -1;
 }
 
 } // namespace
