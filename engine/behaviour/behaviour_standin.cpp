@@ -59,6 +59,13 @@ void zol_trig_check(int segnum, int side, int kind, object *obj)
     call_tracef("zol_trig_check", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));
 }
 
+void zol_trig_fire(int trigger, int type, object *obj)
+{
+    call_tracef("zol_trig_fire", "%d %d %d", trigger, type, call_trace_obj(obj));
+}
+int zol_trig_trap_info(int, int *, int *, int *, fix_vector *) { return 0; }
+int zol_trig_trigger_info(int, int *, int *, int *, int *) { return 0; }
+
 void zol_trig_touch(int segnum, int side, int kind, object *obj)
 {
     call_tracef("zol_trig_touch", "%d %d %d %d", segnum, side, kind, call_trace_obj(obj));

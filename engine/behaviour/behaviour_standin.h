@@ -80,6 +80,16 @@ void zol_dragon_test(int n);
 void zol_phylactery_test(int n);
 // A trigger checked at a segment side by an event kind and an object.
 void zol_trig_check(int segnum, int side, int kind, object *obj);
+// ---- What the thief skills read of the triggers and traps (the
+// role-playing triggers and traps replace these; no tables yet) ----
+// Fires one trigger with an activation type (255: the thief's botch).
+void zol_trig_fire(int trigger, int type, object *obj);
+// The n-th trap: 1 with whether it is on, its segment, side and position;
+// 0 past the last.
+int zol_trig_trap_info(int n, int *on, int *segnum, int *sidenum, fix_vector *pos);
+// The n-th trigger: 1 with whether it is on, the trap it runs (-1 none),
+// its segment and side; 0 past the last.
+int zol_trig_trigger_info(int n, int *on, int *trap, int *segnum, int *sidenum);
 
 // ---- What the player's combat asks of creature behaviour (the alerts,
 // the invisibility rules and the triggers replace these; each reports to

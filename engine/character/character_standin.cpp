@@ -5,16 +5,15 @@
 #include <cstring>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/msgsink.h"
+#include "engine/base/text.h"
+#include "engine/base/zoltr.h"
 
 
 
 
-void zol_thief_level_loaded(void) { call_trace("zol_thief_level_loaded"); }
 
 int zol_char_curse_hidden(int, int) { return 0; }
-int zol_thief_hidden_from(const object *) { return 0; }
-int zol_thief_sees_invisible(const object *) { return 0; }
-void zol_thief_level_textures(void) {}
 
 
 // The rest rules know when the player last rested there.
@@ -26,36 +25,21 @@ int zol_char_rest_ready(int) { return Zol_rest_ready_answer; }
 void zol_hook_trigger_object(int objnum, int mode) { call_tracef("zol_hook_trigger_object", "%d %d", objnum, mode); }
 
 
-int Zol_thief_bits;
 int Zol_jump_skill;
-int Zol_fix_climb_messages = 1, Zol_fix_climb_weapon = 1;
-
-void zol_thief_open_locks(void) { call_trace("zol_thief_open_locks"); }
 void zol_thief_search_toggle(void) { call_trace("zol_thief_search_toggle"); }
-void zol_thief_move_silently(void) { call_trace("zol_thief_move_silently"); }
-void zol_thief_climb_key(object *) { call_trace("zol_thief_climb_key"); }
-void zol_thief_climb_thrust(object *, fix forward_time, fix sideways_time)
+void zol_thief_level_check(void) {}
+void zol_thief_search(void) {}
+void zol_thief_message(int n, const char *fallback)
 {
-    call_tracef("zol_thief_climb_thrust", "%d %d", forward_time, sideways_time);
+    const char *t = engine_text_or(n, zol_tr(fallback));
+    if (*t)
+        zol_msg("%s", t);
 }
-
-int Zol_test_ladder_seg = -1, Zol_test_ladder_side = -1;
-
-int zol_thief_ladder_side(object *, int seg)
-{
-    return seg >= 0 && seg == Zol_test_ladder_seg ? Zol_test_ladder_side : -1;
-}
-
-void zol_thief_climb_frame(object *, fix_vector *climb)
-{
-    *climb = fix_vector{0, 0, 0};
-}
+int Search_reach, Search_locked_trap, Scenery_declined;
 void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trace_obj(piece)); }
 void zol_spider_frame(void) {}
 void zol_char_drop_weapon(void) { call_trace("zol_char_drop_weapon"); }
 void zol_char_use_up(int entry) { call_tracef("zol_char_use_up", "%d", entry); }
-void zol_thief_attack(void) { call_trace("zol_thief_attack"); }
-int zol_thief_backstab_check(object *, int) { return 0; }
 
 // ---- The display layer's questions (the character module replaces these) ----
 
@@ -77,13 +61,9 @@ void zol_char_rest(void) { call_trace("zol_char_rest"); }
 
 
 
-void zol_thief_side_flags_fix(void) { call_trace("zol_thief_side_flags_fix"); }
 void zol_char_curse_names(void) {}
 void zol_char_potions_end(int) {}
-void zol_thief_frame(void) {}
 void zol_char_backstab_roll(int weapon) { call_tracef("zol_char_backstab_roll", "%d", weapon); }
-void zol_thief_goto_secret(int n) { call_tracef("zol_thief_goto_secret", "%d", n); }
-void zol_scenery_trap_test(int objnum) { call_tracef("zol_scenery_trap_test", "%d", objnum); }
 
 fix zol_attack_melee_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
 fix zol_attack_missile_wait(int, uint32_t, fix fire_wait) { return fire_wait; }

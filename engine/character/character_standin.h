@@ -10,19 +10,11 @@
 #include "engine/base/vecmat.h"
 
 struct object;
-// The thief skills' set-up for the loaded level (the thief skills replace it).
-void zol_thief_level_loaded(void);
 
 // ---- The character's item, combat and thief rules (the character
 // module, its combat and the thief skills replace these) ----
 // While a Magic Scroll hides a cursed scroll's curse: never yet.
 int zol_char_curse_hidden(int kind, int id);
-// The hidden player stays unseen by the creature: never yet.
-int zol_thief_hidden_from(const object *creature);
-// The creature sees invisible players: never yet.
-int zol_thief_sees_invisible(const object *creature);
-// Classifies the level's textures for the thief skills; nothing yet.
-void zol_thief_level_textures(void);
 
 // ---- The rest rule ----
 // 1 when the player may rest in the segment (the rest rules answer;
@@ -35,31 +27,24 @@ void zol_hook_trigger_object(int objnum, int mode);
 // ---- What the walking controls and the walking body use of the combat
 // frame, the hot keys and the thief skills (replaced by the combat frame,
 // the equipment and the thief skills) ----
-// The thief skills' state bits: 0x1 hidden, 0x2 a failed hiding, 0x4 and
-// 0x8 moving silently, 0x10 searching, 0x20 climbing a wall by skill.
-extern int Zol_thief_bits;
 // The character's jump skill (0 until the character module).
 extern int Zol_jump_skill;
-// Repairs of the climbing rules (1 by default; 0 with -origphys).
-extern int Zol_fix_climb_messages, Zol_fix_climb_weapon;
 // The hot keys (whether hot key k holds what is in hand, the inventory
 // index of its item, a press of it) are among the display layer's below.
-// The thief skill keys: pick lock, search on or off, move silently.
-void zol_thief_open_locks(void);
+// The search key: searching on or off (the search for traps and triggers
+// replaces it).
 void zol_thief_search_toggle(void);
-void zol_thief_move_silently(void);
-// The climb key, and the climbing player's move from the forward and
-// sideways times.
-void zol_thief_climb_key(object *obj);
-void zol_thief_climb_thrust(object *obj, fix forward_time, fix sideways_time);
-// The side (0, 2, 4 or 5) of the segment with a ladder the player faces,
-// -1 none. Until the thief skills exist the answer is the test ladder
-// below: its side when seg is its segment, else -1.
-int zol_thief_ladder_side(object *obj, int seg);
-extern int Zol_test_ladder_seg, Zol_test_ladder_side; // -1 none
-// The climbing rules of one step: the vector added to the walking body's
-// acceleration (zero until the thief skills exist).
-void zol_thief_climb_frame(object *obj, fix_vector *climb);
+// ---- What the thief skills ask of the search for traps and triggers (it
+// replaces these) ----
+// The once-per-level step of the thief rules; nothing yet.
+void zol_thief_level_check(void);
+// One search pass of the thief's frame; nothing yet.
+void zol_thief_search(void);
+// Engine text n, or the fallback when it is missing or empty, as a HUD
+// message (an empty text shows nothing); the search's module adds its log.
+void zol_thief_message(int n, const char *fallback);
+// The search's counts that the scenery trap's step adds to.
+extern int Search_reach, Search_locked_trap, Scenery_declined;
 // The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
 void zol_fire_trap(object *piece);
 // The Spider Piece's effects of one step (the fire trap's module replaces
@@ -72,10 +57,6 @@ void zol_spider_frame(void);
 void zol_char_drop_weapon(void);
 // One unit of an inventory entry used up (a missile fired).
 void zol_char_use_up(int entry);
-// A weapon attack ends hiding and moving silently.
-void zol_thief_attack(void);
-// 1 when the attack on the creature is a backstab (never yet).
-int zol_thief_backstab_check(object *creature, int weapon);
 
 // ---- What the display layer asks of the character (its hot keys, item
 // use, paper doll, rest and combat replace these). Until then the hot keys
@@ -93,19 +74,12 @@ constexpr int ZOL_SPELL_BOOK_MAX = 127;
 // ---- What the character's own modules ask of its later parts (the save
 // block, item use, hot keys, combat, thief skills and scenery traps
 // replace these; each reports to the call record) ----
-// The thief skills' side flags after a level state was read back.
-void zol_thief_side_flags_fix(void);
 // The Magic Scrolls of the inventory get their shown names.
 void zol_char_curse_names(void);
 // The potion effects whose time passed end (force: all).
 void zol_char_potions_end(int force);
-// The thief skills' step.
-void zol_thief_frame(void);
 // A damage roll of a weapon with the backstab multiplier.
 void zol_char_backstab_roll(int weapon);
-// The player placed at a secret door; a scenery trap's test.
-void zol_thief_goto_secret(int n);
-void zol_scenery_trap_test(int objnum);
 
 // The character's own headers, for the callers of the stand-ins that the
 // character module replaced.
@@ -115,11 +89,15 @@ void zol_scenery_trap_test(int objnum);
 #include "engine/character/charframe.h"
 #include "engine/character/combatframe.h"
 #include "engine/character/charstats.h"
+#include "engine/character/climb.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
 #include "engine/character/hotkeys.h"
 #include "engine/character/levelup.h"
 #include "engine/character/reach.h"
+#include "engine/character/scenerytrap.h"
+#include "engine/character/thief.h"
+#include "engine/character/thieflock.h"
 #include "engine/character/turnundead.h"
 #include "engine/character/xpmsg.h"
 

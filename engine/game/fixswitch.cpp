@@ -10,6 +10,7 @@
 #include "engine/character/charcombat.h"
 #include "engine/character/combatframe.h"
 #include "engine/character/reach.h"
+#include "engine/character/thieflock.h"
 #include "engine/character/turnundead.h"
 #include "engine/creatures/attack.h"
 #include "engine/creatures/dice.h"
@@ -101,6 +102,8 @@ const fix_switch Fix_switches[] = {
     OBJ(Zol_fix_caster_melee, "-origcastermelee"),
     OBJ(Zol_fix_caster_cast, "-origcastercast"),
     OBJ(Zol_fix_caster_idle, "-origcasteridle"),
+    // The thief's texture classes: lava sides that are not drawn.
+    OBJ(Zol_fix_lava_sides, "-origlavasides"),
     // The model slots of the table reader.
     OBJ(Zol_fix_model_slots),
     // The creatures' spell points over a level-state restore.

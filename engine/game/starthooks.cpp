@@ -7,6 +7,7 @@
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/character/charhooks.h"
 #include "engine/frontend/chargen.h"
+#include "engine/character/climb.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/ui/actions.h"
@@ -212,6 +213,7 @@ void game_set_hooks(void)
     Call_trace_objnum = object_number;
     collide_bind_contacts();
     zol_objects_bind_world();
+    zol_thief_bind_world();
     bind_play_hooks();
     bind_ui_hooks();
     bind_char_hooks();

@@ -20,6 +20,14 @@ int Zol_player_walk = 1;
 
 int Zol_fix_physics_steps = 1, Zol_fix_frame_drag = 1, Zol_fix_stop_decay = 1, Zol_fix_floor_push = 1;
 int Zol_fix_fly_bob = 1, Zol_fix_jump_path = 1, Zol_fix_jump_spell = 1, Zol_fix_jump_exit = 1;
+int Zol_thief_bits;
+walk_climb_hooks Walk_climb;
+
+static int ladder_side_of(object *obj, int seg)
+{
+    return Walk_climb.ladder_side ? Walk_climb.ladder_side(obj, seg) : -1;
+}
+
 int Zol_fix_ladder = 1, Zol_fix_climb_floor = 1, Zol_fix_feather_fall = 1, Zol_fix_fall_land_player = 1;
 int Zol_fix_fall_sound = 1, Zol_fix_wall_slide = 1, Zol_fix_wall_overlap = 1, Zol_fix_body_radius = 1;
 int Zol_fix_turn_ramp = 1, Zol_fix_look_return = 1;
@@ -255,7 +263,7 @@ void ladder_rule(rules &r, fix_vector *climb)
         return;
     }
     if (Zol_fix_ladder && Zol_player_walk && !(Zol_thief_bits & 0x20) && !(Zol_player_state & WALK_JUMPING)) {
-        int side = zol_thief_ladder_side(obj, obj->segnum);
+        int side = ladder_side_of(obj, obj->segnum);
         if (side >= 0) {
             Zol_ladder_seg = obj->segnum;
             Zol_ladder_side = side;
@@ -296,7 +304,8 @@ void ladder_rule(rules &r, fix_vector *climb)
             }
         }
     }
-    zol_thief_climb_frame(obj, climb);
+    if (Walk_climb.climb_frame)
+        Walk_climb.climb_frame(obj, climb);
 }
 
 void accel_rule(rules &r, const fix_vector &climb)
@@ -457,10 +466,10 @@ void ladder_catch_and_air(rules &r)
     if (Zol_fix_ladder && Zol_player_walk && !(Zol_player_state & (WALK_JUMPING | WALK_CLIMBING)) && !r.floating &&
         r.f >= F1_0 && (Zol_player_state & WALK_FALLING) && Zol_fall_start_y - obj->pos.y <= LADDER_CATCH_FALL) {
         int seg = obj->segnum;
-        int side = zol_thief_ladder_side(obj, seg);
+        int side = ladder_side_of(obj, seg);
         if (side < 0 && Segments[seg].children[3] >= 0) {
             seg = Segments[seg].children[3];
-            side = zol_thief_ladder_side(obj, seg);
+            side = ladder_side_of(obj, seg);
         }
         if (side >= 0) {
             Zol_ladder_seg = seg;

@@ -48,6 +48,20 @@ constexpr int SURFACE_WATER = 1;
 // No floor within reach: the floor distance.
 constexpr fix WALK_NO_FLOOR = 0x80000; // 8.0
 
+// The thief's state bits (engine/character/thief.h): the walking body
+// reads 0x4 and 0x8 (moving silently), 0x10 (searching) and 0x20 (climbing
+// a wall by skill).
+extern int Zol_thief_bits;
+// What the walking body asks of the climbing rules; the character hands
+// them in at start (null: no side is a ladder, no push while climbing).
+struct walk_climb_hooks {
+    // The side of the segment with a ladder the player faces, -1 none.
+    int (*ladder_side)(object *obj, int seg);
+    // The climbing rules of one step: adds to the acceleration.
+    void (*climb_frame)(object *obj, fix_vector *climb);
+};
+extern walk_climb_hooks Walk_climb;
+
 // The walking state.
 extern uint8_t Zol_player_state;
 extern fix Zol_floor_dist;   // height above the support; 8.0 none below

@@ -135,3 +135,28 @@ TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
 }
 
 } // namespace
+
+namespace {
+
+// The thief's fixture level: its classes at the level start, and the
+// secret door that the classification keeps.
+TEST(CharacterRun, TheThiefLevelsClassesAndSecretDoor)
+{
+    GameDir s("char-thief");
+    GameResult r = run_game_in(s.dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "THIEF",
+                                "-charlog", s.path("c.log"), "-fixedfps", "60", "-frames", "20", "-chartest",
+                                "1:gosecret=0,2:gosecret=2"},
+                               {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> m = messages(read_text(s.path("c.log")));
+    EXPECT_GE(index_of(m, "script: secret wall 2 (type 2 flags 0x40) at seg 1 side 4"), 0);
+    EXPECT_GE(index_of(m, "script: no such secret wall"), 0);
+    std::string log = read_text(find_log(s.path("cwd/logs")));
+    EXPECT_NE(log.find("] Level textures (0xA6F89): 58 of 61 names not found, sides: 0 water, 0 lava, 0 wood; "
+                       "0 secret doors\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("] Level textures: not found (lava): lava02 lavaflo\n"), std::string::npos);
+}
+
+} // namespace

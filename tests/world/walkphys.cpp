@@ -4,6 +4,8 @@
 // step rule, objects in the way, pushed scenery, the segment list.
 #include <cmath>
 
+#include "engine/base/strutil.h"
+#include "engine/data/tblengine.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/setups/walk_setup.h"
 
@@ -236,27 +238,35 @@ TEST_F(WalkPhys, AHeldOrSleepingBodyDoesNotMoveAtAll)
 
 TEST_F(WalkPhys, AFallingBodyIsCaughtByALadderWithinTenOfItsStart)
 {
-    std::vector<std::vector<int>> segs;
-    lw_level L = walk_corridor({0, 40 * WU}, 60 * WU, &segs);
-    load(L, 0, 30, 10);
-    Zol_test_ladder_seg = player->segnum;
-    Zol_test_ladder_side = 4;
+    // The game's texture table names the ladder, so the level's side 4
+    // texture of the shaft is one.
+    str_copy(TmapInfo[WALK_LADDER_TEXTURE].filename, sizeof TmapInfo[0].filename, "ladder");
+    int textures = NumTextures;
+    NumTextures = WALK_LADDER_TEXTURE + 1;
+    lw_level L = walk_level_ladder();
+    auto load_falling = [&]() {
+        load(L, 0, 30, 10);
+        for (int s = 0; s <= Highest_segment_index; s++)
+            Segments[s].sides[4].tmap_num = (int16_t)Segments[s].file_tmap_num[4];
+    };
+    load_falling();
+    int shaft = player->segnum;
+    ASSERT_EQ(zol_thief_ladder_side(player, shaft), 4);
     Zol_fix_ladder = 0;
     for (int i = 0; i < 20; i++)
         physics();
     EXPECT_FALSE(Zol_player_state & WALK_CLIMBING) << "without the repair no ladder catches";
 
     walk_defaults();
-    load(L, 0, 30, 10);
-    Zol_test_ladder_seg = player->segnum;
-    Zol_test_ladder_side = 4;
+    load_falling();
     int caught = 0;
     for (int i = 0; i < 40 && !caught; i++) {
         physics();
         caught = (Zol_player_state & WALK_CLIMBING) != 0;
     }
+    NumTextures = textures;
     ASSERT_TRUE(caught);
-    EXPECT_EQ(Zol_ladder_seg, Zol_test_ladder_seg);
+    EXPECT_EQ(Zol_ladder_seg, shaft);
     EXPECT_FALSE(Zol_player_state & WALK_FALLING);
     EXPECT_LE(wunits(Zol_fall_start_y - player->pos.y), 10.5);
 }

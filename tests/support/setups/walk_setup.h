@@ -62,7 +62,7 @@ inline void walk_defaults(void)
     Zol_objects_enabled = 0;
     Zol_thief_bits = 0;
     Zol_jump_skill = 0;
-    Zol_test_ladder_seg = Zol_test_ladder_side = -1;
+    zol_thief_ladder_reset();
     Zol_display_active = 0;
     Zol_char = zol_char{};
     zol_walk_reset();

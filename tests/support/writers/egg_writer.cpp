@@ -525,6 +525,13 @@ EggWriter egg_fixture_archive(void)
         thud[i] = (uint8_t)(128 + (i % 16) * 4);
     egg_add_fixture_render_bitmaps(egg);
     egg_add_fixture_gauges(egg);
+    // The walking levels' water, lava and ladder textures.
+    std::vector<uint8_t> water(64 * 64, 200), ladder(64 * 64);
+    for (size_t i = 0; i < ladder.size(); i++)
+        ladder[i] = (uint8_t)((i / 64) % 16 < 3 || (i % 64) % 48 < 4 ? 90 : 20);
+    egg.bitmap("water", 64, 64, water);
+    egg.bitmap("magma", 64, 64, lava);
+    egg.bitmap("ladder", 64, 64, ladder);
     egg.sound("crash", crash);
     egg.sound("thud", thud);
     // The town's creatures walk at 8 and run at 16 units a second; each

@@ -7,6 +7,7 @@
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/table_writer.h"
 #include "tests/support/writers/egg_writer.h"
+#include "tests/support/writers/thief_level.h"
 
 constexpr fix U = 0x10000;
 
@@ -76,8 +77,11 @@ lw_level walk_level_water(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({22 * U, 0, 0, 0}, 50 * U, &segs);
-    for (size_t c = 1; c < segs.size(); c++)
+    L.textures = {"wall01", "water"};
+    for (size_t c = 1; c < segs.size(); c++) {
         L.segments[(size_t)segs[c][0]].sides[3].pad = 1; // water
+        L.segments[(size_t)segs[c][0]].sides[3].tmap = 1;
+    }
     stand_player(L, segs[0][0], 22 * U, 10 * U);
     lw_compute_sides(L);
     return L;
@@ -131,6 +135,9 @@ lw_level walk_level_ladder(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({0, 40 * U}, 60 * U, &segs);
+    L.textures.push_back("ladder");
+    for (int seg : segs[0])
+        L.segments[(size_t)seg].sides[4].tmap = WALK_LADDER_TEXTURE;
     stand_player(L, segs[0][0], 0, 10 * U);
     lw_compute_sides(L);
     return L;
@@ -142,8 +149,13 @@ lw_level walk_level_scenery(void)
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({S.high, S.high, 0, 0, S.ledge_floor}, 60 * U, &segs);
     L.pof_names = {"barrel.pof"};
+    // The game's classes come from the textures; the bits stand for the
+    // tests that load the level in memory.
+    L.textures = {"wall01", "water", "magma"};
     L.segments[(size_t)segs[(size_t)S.water][0]].sides[3].pad = 1;
+    L.segments[(size_t)segs[(size_t)S.water][0]].sides[3].tmap = 1;
     L.segments[(size_t)segs[(size_t)S.lava][0]].sides[3].pad = 3;
+    L.segments[(size_t)segs[(size_t)S.lava][0]].sides[3].tmap = 2;
     stand_player(L, segs[0][0], S.high, 10 * U);
     // A barrel in the player's way; beside it two stacked, the upper one
     // placed sunk into the lower one's top (the first settle puts it onto it).
@@ -151,6 +163,22 @@ lw_level walk_level_scenery(void)
     walk_add_crate(L, segs[1][0], S.stack_x, S.high, S.barrel_z);
     walk_add_crate(L, segs[1][0], S.stack_x, S.high + 2 * U, S.barrel_z);
     lw_compute_sides(L);
+    return L;
+}
+
+// The thief's level for game runs: its player in cube 0, the secret door
+// flagged in the file (the tables name no secret-door texture).
+static lw_level walk_level_thief(void)
+{
+    lw_level L = thief_level();
+    L.textures = {"wall01", "ladder"};
+    for (lw_segment &s : L.segments)
+        for (lw_side &sd : s.sides) {
+            sd.tmap = sd.tmap == THIEF_TEX_LADDER ? 1 : 0;
+            sd.tmap2 = 0;
+        }
+    L.walls[THIEF_SECRET_WALL].flags = L.walls[THIEF_SECRET_WALL + 1].flags = 0x40;
+    stand_player(L, 0, -10 * U, 10 * U);
     return L;
 }
 
@@ -163,9 +191,13 @@ void write_walk_levels(const std::string &data_dir)
     static const level levels[] = {{"STAIRS", walk_level_stairs}, {"LEDGE", walk_level_ledge},
                                    {"SLOPE", walk_level_slope},   {"WATER", walk_level_water},
                                    {"CRATES", walk_level_crates}, {"LADDER", walk_level_ladder},
-                                   {"SCENERY", walk_level_scenery}};
-    std::vector<uint8_t> table = table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
-                                                  FIXTURE_TABLE_XOR);
+                                   {"SCENERY", walk_level_scenery}, {"THIEF", walk_level_thief}};
+    // The fixture's tables with the water, lava and ladder textures.
+    std::string text = fixture_level_table_text();
+    size_t at = text.find("grate.bbm\n");
+    if (at != std::string::npos)
+        text.insert(at + 10, "water.bbm\nmagma.bbm\nladder.bbm\n");
+    std::vector<uint8_t> table = table_file_bytes(FIXTURE_EGG, text, FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR);
     for (const level &l : levels) {
         write_file(data_dir + "/" + l.name + ".LVL", lw_build(l.build()));
         write_file(data_dir + "/" + l.name + ".BIN", table);

@@ -10,8 +10,8 @@
 //   SLOPE   a floor rising 8.0 over one column
 //   WATER   LEDGE with water floors below the drop
 //   CRATES  a room of 3 x 3 columns with scenery crates (barrel.pof)
-//   LADDER  a shaft 60 high with a landing 40 up; the test ladder is side 4
-//           of its segments (Zol_test_ladder_seg)
+//   LADDER  a shaft 60 high with a landing 40 up; side 4 of the first
+//           column's segments is a ladder (level texture 1, "ladder")
 //   SCENERY a ledge 30 high of two columns, the player on it; a barrel
 //           in his way 6 units before the edge (z 40) and beside it two
 //           barrels stacked; below the drop of 30 a water column, a lava
@@ -30,6 +30,7 @@ lw_level walk_level_slope(void);
 lw_level walk_level_water(void);
 lw_level walk_level_crates(void);
 lw_level walk_level_ladder(void);
+constexpr int WALK_LADDER_TEXTURE = 1;
 lw_level walk_level_scenery(void);
 struct walk_scenery_layout {
     fix high = 30 * 0x10000;        // the floor of the first two columns
@@ -49,5 +50,7 @@ lw_level walk_corridor(const std::vector<fix> &floors, fix ceiling, std::vector<
 // A scenery crate (type 18, barrel.pof) standing on the floor at x, z.
 int walk_add_crate(lw_level &L, int seg, fix x, fix floor, fix z);
 
-// Writes the seven levels (plain "<NAME>.LVL") with their tables.
+//   THIEF   the thief's level (thief_level.h) with its player in cube 0,
+//           the ladder textured, the secret door flagged in the file
+// Writes the eight levels (plain "<NAME>.LVL") with their tables.
 void write_walk_levels(const std::string &data_dir);
