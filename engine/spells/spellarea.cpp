@@ -24,8 +24,8 @@
 
 int Area_depth;
 int Color_cast_count;
-color_record Color_cast[800];
-color_record Color_hit[800];
+color_spray_record Color_cast[800];
+color_spray_record Color_hit[800];
 
 enum { SPELL_BURNING_HANDS = 4, SPELL_COLOR_SPRAY_ID = 6, SPELL_CONT_LIGHT_C = 8, SPELL_CONT_LIGHT_M = 9,
        SPELL_DISPEL = 13, SPELL_LIGHT_M = 30, SPELL_LIGHT_C = 31, SPELL_DISPEL_C = 55 };

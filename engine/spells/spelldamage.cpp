@@ -16,6 +16,7 @@
 #include "engine/creatures/dice.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
+#include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblengine.h"
@@ -287,4 +288,34 @@ int zol_spell_effect_save(int spell, object *target, object *caster, int target_
     else
         zol_xp_roll_say_spell(caster, target, zol_spell_name(spell));
     return saved;
+}
+
+int zol_spell_bolt_again(int spell, object *target, object *caster, int level, int roll)
+{
+    Zol_spell_deal_saved = 0;
+    const int half = roll - roll / 2;
+    if (!zol_spell_has_line(spell) || !target || (target->flags & (OF_EXPLODING | OF_SHOULD_BE_DEAD)) || half <= 0)
+        return 0;
+    if (target->type == OBJ_ROBOT) {
+        if (target->shields < F1_0 || target->anim_state == ANIM_DIE)
+            return 0;
+    } else if (target->type == OBJ_PLAYER) {
+        if (Player_is_dead || Zol_player_dead)
+            return 0;
+    } else
+        return 0;
+    const char *tn = target->type == OBJ_PLAYER ? "you" : zol_object_name(target);
+    zol_xp_roll_clear();
+    if (!zol_spell_save_from(target, 4, caster)) {
+        zol_spell_log("spell: '%s' crosses obj %d %s again: the save fails, the other %d of the roll %d "
+                      "(Zol_fix_bolt_pass)",
+                      zol_spell_name(spell), zol_objnum(target), tn, half, roll);
+        zol_xp_dmg_start(0, 0, half);
+        return zol_spell_damage(spell, target, caster, level, half, 0);
+    }
+    Zol_spell_deal_saved = 1;
+    zol_spell_log("spell: '%s' crosses obj %d %s again: the save is made again, no more damage (Zol_fix_bolt_pass)",
+                  zol_spell_name(spell), zol_objnum(target), tn);
+    zol_xp_roll_say_spell(caster, target, zol_spell_name(spell));
+    return 0;
 }

@@ -26,5 +26,8 @@ int zol_spell_attack_roll(int spell, object *target, object *caster, int thac0, 
 // 1 when the target saved against the effect.
 int zol_spell_effect_save(int spell, object *target, object *caster, int target_level, int caster_level);
 int zol_dex_missile_adjust(void);
+// A Lightning Bolt crossing a target again: a new save, and on a failed one
+// the larger half of the roll. The damage done (16.16).
+int zol_spell_bolt_again(int spell, object *target, object *caster, int level, int roll);
 // The creature types whose names begin "rf", "rm", "av" or "dro".
 int zol_spell_resisting_type(const object *creature);

@@ -34,14 +34,15 @@
 
 fix Hold_rest_until;
 
-static int First_call = 1, Rule_checked, Level_seen = -1000000;
+int Spell_rule_checked;
+static int First_call = 1, Level_seen = -1000000;
 constexpr int SPELL_HAMMER = 58, SPELL_FIREBALL = 16;
 constexpr uint32_t FX_HOLD_BIT = 1u << 14, FX_REGEN_BIT = 1u << 24;
 
 void zol_spell_frame_reset(void)
 {
     First_call = 1;
-    Rule_checked = 0;
+    Spell_rule_checked = 0;
     Level_seen = -1000000;
 }
 
@@ -98,8 +99,8 @@ static void level_start(void)
     }
     Fill_at_start = 0;
     Cast_timer = FX_NO_END;
-    if (!Rule_checked) {
-        Rule_checked = 1;
+    if (!Spell_rule_checked) {
+        Spell_rule_checked = 1;
         ASSERT(zol_spell_rule_check() == 0, "zol_spell_rule_check() == 0", "engine/main/zolspell");
     }
     if (Cast_loaded != FX_NO_END) {

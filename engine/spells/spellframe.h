@@ -11,6 +11,8 @@
 
 struct object;
 
+// 1 once the rule check of the first level start ran.
+extern int Spell_rule_checked;
 // The casters' hold pause (0 none).
 extern fix Hold_rest_until;
 

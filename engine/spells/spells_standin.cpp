@@ -31,7 +31,6 @@ int zol_npc_row(const char *name, zol_npc_stats *out)
 
 
 
-int Spell_save_answer;
 int Creature_cleric_answer;
 int zol_creature_cleric_level(const object *) { return Creature_cleric_answer; }
 int zol_caster_profile(const object *) { return 0; }
@@ -42,12 +41,6 @@ void zol_sleep_player_hurt(object *) {}
 
 
 
-int zol_spell_bolt_again(int spell, object *target, object *, int, int damage)
-{
-    call_tracef("zol_spell_bolt_again", "%d %d %d", spell, call_trace_obj(target), damage);
-    Zol_spell_deal_saved = Spell_save_answer;
-    return damage / 2;
-}
 
 int zol_spell_peace(int, object *) { return 0; }
 

@@ -59,8 +59,6 @@ extern char Npc_row_answer_name[40];
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace
 // these) ----
-// The saved answer of zol_spell_bolt_again's new save (0; tests set it).
-extern int Spell_save_answer;
 // A creature's cleric level (the creature caster values replace it):
 // Creature_cleric_answer (0; tests set it).
 int zol_creature_cleric_level(const object *creature);
@@ -70,9 +68,6 @@ int zol_caster_profile(const object *creature);
 int zol_caster_chill(const object *creature);
 // Damage wakes a sleeping player.
 void zol_sleep_player_hurt(object *player);
-// A Lightning Bolt crossing a target again: half the damage left, after a
-// new save (Spell_save_answer sets Zol_spell_deal_saved).
-int zol_spell_bolt_again(int spell, object *target, object *caster, int level, int damage);
 // The player's spell keeps a creature peaceful: never yet.
 int zol_spell_peace(int spell, object *creature);
 // 1 while the player is held or asleep (the effect rules replace it; never
