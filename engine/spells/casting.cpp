@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/calltrace.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
@@ -158,6 +159,7 @@ void zol_spell_fire_now(int spell, int source)
 
 int zol_spell_fire(void)
 {
+    call_trace("zol_spell_fire");
     int source = 0;
     const int spell = zol_spell_hand_spell(&source);
     if (spell < 0)
@@ -226,6 +228,7 @@ static int spell_ok(int spell, object *target)
 
 int zol_spell_cast_on(int spell, object *target, object *caster)
 {
+    call_tracef("zol_spell_cast_on", "%d %d %d", spell, call_trace_obj(target), call_trace_obj(caster));
     const int level = caster ? caster_level_of(caster, spell) : 1;
     if (!spell_ok(spell, target))
         return 0;
@@ -242,6 +245,7 @@ int zol_spell_cast_on(int spell, object *target, object *caster)
 
 int zol_spell_touch(int spell, object *target, object *caster)
 {
+    call_tracef("zol_spell_touch", "%d %d", spell, call_trace_obj(target));
     if (!spell_ok(spell, target))
         return 0;
     return zol_spell_apply_noted(spell, target, caster, caster_level_of(caster, spell));
@@ -262,6 +266,7 @@ static int area_at_target(int spell, object *target, object *caster, int level)
 
 int zol_spell_hit(int spell, object *target, object *caster, int level)
 {
+    call_tracef("zol_spell_hit", "%d %d %d", spell, call_trace_obj(target), level);
     if (!spell_ok(spell, target))
         return 0;
     if (caster && (caster->type == OBJ_ROBOT || caster->type == OBJ_PLAYER))
@@ -275,6 +280,7 @@ int zol_spell_hit(int spell, object *target, object *caster, int level)
 
 int zol_spell_hit_level(int spell, object *target, object *caster, int level)
 {
+    call_tracef("zol_spell_hit_level", "%d %d %d", spell, call_trace_obj(target), level);
     if (!spell_ok(spell, target))
         return 0;
     if (!prayer_single(spell) && zol_spell_is_area(spell))
@@ -298,6 +304,7 @@ int zol_spell_apply_noted(int spell, object *target, object *caster, int level)
 
 int zol_spell_interrupt(object *obj, int hit)
 {
+    call_tracef("zol_spell_interrupt", "%d", hit);
     if (!obj)
         return 0;
     if (obj == ConsoleObject) {

@@ -8,16 +8,20 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/character.h"
+#include "engine/character/character_standin.h"
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"
 #include "engine/character/xpmsg.h"
+#include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
+#include "engine/data/tblstore.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
@@ -33,15 +37,18 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 
 acid_burn Acid[SPELL_ACID];
 int Hammer_hand, Hammer_hand_type, Hammer_hand_id;
 
-constexpr uint32_t MF_UNDEAD = 0x1, MF_NO_SLEEP = 0x10, MF_EXTRAPLANAR = 0x100, MF_BLIND = 0x200;
+constexpr uint32_t MF_UNDEAD = 0x1, MF_NO_SCARE = 0x8, MF_NO_SLEEP = 0x10, MF_EXTRAPLANAR = 0x100, MF_BLIND = 0x200,
+                   MF_LIGHT_SENSITIVE = 0x400;
 constexpr uint32_t OBJF_HOSTILE = 0x400000;
 enum {
     FB_ARMOR = 0, FB_BLESS = 1, FB_BLIND = 2, FB_DEAF = 4, FB_CONFUSION = 5, FB_PROT_FIRE = 9, FB_HASTE = 13,
-    FB_HOLD = 14, FB_FREE_ACTION = 12, FB_IMP_INVIS = 16, FB_INVIS = 17, FB_REGEN = 24, FB_SLEEP = 26, FB_SLOW = 27
+    FB_HOLD = 14, FB_FREE_ACTION = 12, FB_IMP_INVIS = 16, FB_INVIS = 17, FB_ULNO = 22, FB_REGEN = 24, FB_SLEEP = 26, FB_SLOW = 27,
+    FB_STONESKIN = 29, FB_STRENGTH = 30, FB_FEAR = 8
 };
 constexpr fix MINUTE = 60 * F1_0;
 
@@ -249,8 +256,7 @@ static void hold_undead(int spell, object *target, object *caster, int level, in
     Hold_undead_count--;
     const fix d = zol_spell_time(spell, level, SPELL_ROLL);
     start(target, FB_HOLD, d);
-    zol_spell_message_form(caster == target, "Hold Undead cast on %s by %s for %d minutes.", 0,
-                           "Hold Undead cast on %s by %s for %d minutes.", minutes(d));
+    zol_spell_message("Hold Undead cast on %s by %s for %d minutes.", Msg_t, Msg_c, minutes(d));
     zol_spell_cast_on_top(spell, target, d);
 }
 
@@ -268,7 +274,7 @@ static int sleep_resists(const object *target)
     return half && zol_rand() % 10 < 3;
 }
 
-static void sleep_spell(int spell, object *target, int level, int tlevel)
+static void sleep_spell(int spell, object *target, object *caster, int level, int tlevel)
 {
     if ((creature_flags(target) & MF_NO_SLEEP) || (target->effects & bit(FB_SLEEP)))
         return;
@@ -287,7 +293,8 @@ static void sleep_spell(int spell, object *target, int level, int tlevel)
     start(target, FB_SLEEP, d);
     if (is_player(target))
         start(target, FB_BLIND, d);
-    zol_spell_message_form(0, "", 0, "Sleep cast on %s by %s for %d minutes.", minutes(d));
+    zol_spell_message_form(caster == target, "%s will be Sleeping for %d minutes.", 0,
+                           "Sleep cast on %s by %s for %d minutes.", minutes(d));
 }
 
 static int dispel(int spell, object *target)
@@ -334,6 +341,173 @@ static int dispel(int spell, object *target)
     return 0;
 }
 
+// The light spells on a target: blindness, and damage to light-sensitive
+// creatures.
+static fix light_on(int spell, object *target, object *caster, int level, int tlevel)
+{
+    if (!rule_ok(spell, target, caster, tlevel, level) || (creature_flags(target) & MF_BLIND) ||
+        (target->effects & bit(FB_BLIND)))
+        return 0;
+    if (zol_spell_effect_save(spell, target, caster, tlevel, level))
+        return 0;
+    const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+    if (!start(target, FB_BLIND, d))
+        return 0;
+    zol_spell_cast_effect(spell, target);
+    const char *name = zol_spell_name(spell);
+    if (d >= FX_NO_END)
+        zol_spell_message("%s %s blinded by %s indefinitely.", Msg_ts, Msg_were, name);
+    else
+        zol_spell_message("%s %s blinded by %s for %d minutes.", Msg_ts, Msg_were, name, minutes(d));
+    fix done = 0;
+    if (creature_flags(target) & MF_LIGHT_SENSITIVE)
+        done = zol_spell_dice_damage(spell, target, caster, level, -1, 0, 0);
+    if (is_player(target)) {
+        auto flash = [](int &v) { v = v + 254 > 30 ? 30 : v + 254 < -30 ? -30 : v + 254; };
+        flash(PaletteRedAdd);
+        flash(PaletteGreenAdd);
+        flash(PaletteBlueAdd);
+    }
+    return done;
+}
+
+static void fear(int spell, object *target, object *caster, int level, int tlevel)
+{
+    if (!rule_ok(spell, target, caster, tlevel, level) || (creature_flags(target) & MF_NO_SCARE) ||
+        (target->effects & bit(FB_FEAR)) || (spell == 44 && (creature_flags(target) & MF_EXTRAPLANAR)))
+        return;
+    if (zol_spell_effect_save(spell, target, caster, tlevel, level))
+        return;
+    fix d = zol_spell_time(spell, level, SPELL_ROLL);
+    if (is_player(target))
+        d = zol_spell_player_factor(d);
+    const int drops = spell == 14 ? zol_rand() % 100 < 65 - 5 * tlevel : zol_rand() % 2 == 0;
+    if (drops) {
+        if (is_player(target))
+            zol_char_drop_weapon();
+        else
+            zol_creature_drop_contents(target);
+    }
+    start(target, FB_FEAR, d);
+    zol_spell_cast_on_top(spell, target, d);
+    if (is_player(target)) {
+        zol_fear_view_start();
+        start(target, FB_HOLD, d);
+    }
+    if (spell == 14)
+        zol_spell_message("Fear cast on %s by %s.", Msg_t, Msg_c);
+    else
+        zol_spell_message_form(caster == target, "%s %s Scared.", 1, "Scare cast on %s by %s.", 0);
+}
+
+static void mind_blast(int spell, object *target, object *caster, int level, int tlevel)
+{
+    if (!rule_ok(spell, target, caster, tlevel, level) || (target->effects & bit(FB_HOLD)))
+        return;
+    zol_xp_roll_clear();
+    Save_mod = 4;
+    const int saved = zol_spell_save_from(target, 1, caster);
+    Save_mod = 0;
+    zol_xp_roll_say_spell(caster, target, zol_spell_name(spell));
+    if (saved) {
+        if (is_player(target))
+            zol_msg("You resist %s.", zol_spell_name(spell));
+        return;
+    }
+    const fix secs = zol_spell_time(spell, level, SPELL_ROLL);
+    fix d;
+    if (is_player(target) && zol_hold_fix_on())
+        d = secs;
+    else {
+        d = (fix)((int64_t)(secs / F1_0) * 60 * F1_0 > FX_NO_END ? FX_NO_END : (secs / F1_0) * 60 * F1_0);
+        if (is_player(target))
+            d = zol_spell_player_factor(d);
+    }
+    start(target, FB_HOLD, d);
+    if (is_player(target))
+        start(target, FB_CONFUSION, d);
+    zol_spell_message("%s %s stunned by %s.", Msg_ts, Msg_were, zol_spell_name(spell));
+    zol_spell_cast_on_top(spell, target, d);
+}
+
+static void abjure(object *target, int level, int tlevel)
+{
+    int need = tlevel - level + 11;
+    need = need < 1 ? 1 : need > 20 ? 20 : need;
+    const int d20 = zol_rand() % 20 + 1;
+    const int extra = (creature_flags(target) & MF_EXTRAPLANAR) != 0;
+    const int n = (int)(target - Objects);
+    if (target->type == OBJ_ROBOT && d20 >= need && extra) {
+        target->mtype.phys_info.velocity = {0, 0, 0};
+        const int d100 = zol_rand() % 100 + 1;
+        const int limit = 2 * tlevel + 70;
+        const int away = d100 < limit;
+        zol_spell_log("spell: Abjure on obj %d %s (level %d): d20 made, d100 %d against %d: %s", n,
+                      zol_object_name(target), tlevel, d100, limit, away ? "sent away" : "dies");
+        if (away) {
+            const int sound = zol_valid_creature(target) ? Monster_info[target->id].hit_sound : -1;
+            if (sound >= 0 && sound <= 5499)
+                snd_link_to_pos2(sound, target->segnum, 0, &target->pos, 0, 0x8000, 0x1000000);
+            zol_creature_vanish(target);
+        } else {
+            zol_xp_cause("Abjure");
+            zol_damage_creature_direct(target, nullptr, target->shields);
+        }
+        return;
+    }
+    zol_spell_log("spell: Abjure on obj %d %s: extraplanar %d, d20 %d against %d: not affected", n,
+                  is_player(target) ? "you" : zol_object_name(target), extra, d20, need);
+    zol_spell_message("%s was not affected by abjure.", Msg_t);
+}
+
+static void hammer(int spell, object *target, int level)
+{
+    const int x = zol_spell_extra_of(target);
+    if (zol_spell_hammer_weapon() < 0 || x < 0)
+        return;
+    extra_effect &e = Xfx[x];
+    const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+    int32_t end = (int32_t)((uint32_t)GameTime + (uint32_t)d);
+    e.hammer_end = end ? end : 1;
+    e.hammer_level = level;
+    if (is_player(target)) {
+        Hammer_hand = Zol_char.hand.index;
+        const int h = Zol_char.hand.index;
+        const int in_inv = h >= 0 && h < Zol_n_inventory;
+        Hammer_hand_type = in_inv ? Zol_inventory[h].kind : 0;
+        Hammer_hand_id = in_inv ? Zol_inventory[h].id : 0;
+    }
+    zol_spell_message("%s %s a Spiritual Hammer for %d minutes.", Msg_ts, Msg_have, minutes(d));
+    zol_spell_log("spell: Spiritual Hammer on obj %d %s: level %d, bonus %+d, until %.1f", x,
+                  is_player(target) ? "you" : zol_object_name(target), level, level > 23 ? 3 : level / 6,
+                  e.hammer_end / 65536.0);
+}
+
+static void ulno(object *target, int self)
+{
+    if ((target->effects & bit(FB_ULNO)) && !Zol_fix_ulno_manual) {
+        zol_spell_log("spell: Ulno's Mnemonic Enhancer is on already: no effect (0x8F226)");
+        return;
+    }
+    target->effects |= bit(FB_ULNO);
+    zol_spell_message_form(self, "%s %s Ulno's Mnemonic Enhancer for 1 day.", 2,
+                           "Ulno's Mnemonic Enhancer cast on %s by %s for 1 day.", 0);
+    if (!is_player(target))
+        return;
+    Ulno_rest = 0;
+    const int choice = zol_char_choice(zol_tr("Which additional spell levels\nwould you like to cast?"), 3,
+                                       zol_tr("Three 1st"), zol_tr("One 1st and one 2nd"), zol_tr("One 3rd"));
+    Ulno_bonus[0] = choice == 0 ? 3 : choice == 1 ? 1 : 0;
+    Ulno_bonus[1] = choice == 1 ? 1 : 0;
+    Ulno_bonus[2] = choice == 0 || choice == 1 ? 0 : 1;
+    zol_spell_compute_slots();
+    zol_spell_log("spell: Ulno's Mnemonic Enhancer, choice %d: extra mage slots %d %d %d, maximum %d %d %d, left %d "
+                  "%d %d",
+                  choice, Ulno_bonus[0], Ulno_bonus[1], Ulno_bonus[2], Zol_spell_slots_max[0][0],
+                  Zol_spell_slots_max[0][1], Zol_spell_slots_max[0][2], Zol_spell_slots_left[0][0],
+                  Zol_spell_slots_left[0][1], Zol_spell_slots_left[0][2]);
+}
+
 // The effect of the spell id; the damage of a damage spell.
 static fix effect(int spell, object *target, object *caster, int level, int tlevel)
 {
@@ -365,7 +539,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
     case 0:
         if (caster && caster->type == OBJ_ROBOT && caster != target)
             return zol_spell_dice_damage(0, target, caster, 1, -1, 0, 0);
-        zol_spell_message("%s was not affected by abjure.", Msg_t);
+        abjure(target, level, tlevel);
         return 0;
     case 1: {
         const int hp = sides(8);
@@ -378,8 +552,10 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         start(target, FB_BLESS, d);
         zol_spell_log("spell: Aid gives obj %d %s %d hit points", (int)(target - Objects),
                       player ? "you" : zol_object_name(target), hp);
-        zol_spell_message_form(self, "%s %s %d aid hit points for %d minutes.", 2,
-                               "%d aid hit points cast on %s by %s for %d minutes.", hp);
+        if (self)
+            zol_spell_message("%s %s %d aid hit points for %d minutes.", Msg_ts, Msg_have, hp, minutes(d));
+        else
+            zol_spell_message("%d aid hit points cast on %s by %s for %d minutes.", hp, Msg_t, Msg_c, minutes(d));
         return 0;
     }
     case 2:
@@ -389,8 +565,10 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         zol_spell_armor_pool_set(target, (level + 8) * F1_0);
         zol_spell_log("spell: effect Armor on obj %d %s, pool %d hit points", (int)(target - Objects),
                       player ? "you" : zol_object_name(target), level + 8);
-        zol_spell_message_form(self, "%s %s %d armor hit points.", 2, "%d armor hit points cast on %s by %s.",
-                               level + 8);
+        if (self)
+            zol_spell_message("%s %s %d armor hit points.", Msg_ts, Msg_have, level + 8);
+        else
+            zol_spell_message("%d armor hit points cast on %s by %s.", level + 8, Msg_t, Msg_c);
         return 0;
     case 10: case 11: {
         if (!rule_ok(spell, target, caster, tlevel, level) || (creature_flags(target) & MF_EXTRAPLANAR))
@@ -426,8 +604,10 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             return 0;
         obj_fire_absorb(target) = (int16_t)(obj_fire_absorb(target) + 12 * level);
         target->effects |= bit(FB_PROT_FIRE);
-        zol_spell_message_form(self, "%s %s %d hit points of Fire Immunity.", 2,
-                               "%d hit points of Protection From Fire cast on %s by %s.", 12 * level);
+        if (self)
+            zol_spell_message("%s %s %d hit points of Fire Immunity.", Msg_ts, Msg_have, 12 * level);
+        else
+            zol_spell_message("%d hit points of Protection From Fire cast on %s by %s.", 12 * level, Msg_t, Msg_c);
         return 0;
     case 6:
         if (rule_ok(spell, target, caster, tlevel, level))
@@ -453,7 +633,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         return 0;
     case 46:
         if (rule_ok(spell, target, caster, tlevel, level))
-            sleep_spell(spell, target, level, tlevel);
+            sleep_spell(spell, target, caster, level, tlevel);
         return 0;
     case 13: case 55:
         return dispel(spell, target);
@@ -514,6 +694,104 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             zol_spell_log("spell: Protection From Good on obj %d %s until %.1f", x, tn, e.prot_good_end / 65536.0);
             zol_spell_message("%s %s Protection From Good for %d minutes.", Msg_ts, Msg_have, minutes(d));
         }
+        return 0;
+    }
+    case 8: case 9: case 30: case 31:
+        return light_on(spell, target, caster, level, tlevel);
+    case 14: case 44:
+        fear(spell, target, caster, level, tlevel);
+        return 0;
+    case 60:
+        mind_blast(spell, target, caster, level, tlevel);
+        return 0;
+    case 58:
+        if (self)
+            hammer(spell, target, level);
+        return 0;
+    case 41:
+        ulno(target, self);
+        return 0;
+    case 12: case 54: {
+        const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+        if (start(target, 6, d) && player)
+            zol_spell_message("%s can detect magic for %d minutes.", Msg_t, minutes(d));
+        return 0;
+    }
+    case 19: case 27: {
+        const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+        if (!start(target, spell == 19 ? 11 : 19, d))
+            return 0;
+        if (spell == 19)
+            zol_spell_message_form(self, "%s %s Flying.", 2, "Flying cast on %s by %s.", 0);
+        else if (self)
+            zol_spell_message("%s may leap for some time.", Msg_t);
+        else
+            zol_spell_message("Jump cast on %s by %s.", Msg_t, Msg_c);
+        return 0;
+    }
+    case 25: {
+        if ((player && Zol_char.race != 0) || (target->type == OBJ_ROBOT && zol_valid_creature(target) &&
+                                               Monster_info[target->id].text_row >= 0 &&
+                                               bm_tbl_has_flag(Monster_info[target->id].text_row, "infravision")))
+            return 0;
+        const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+        if (start(target, 15, d))
+            zol_spell_message_form(self, "%s %s Infravision for %d hours.", 2,
+                                   "Infravision cast on %s by %s for %d hours.", (int)(d / (3600 * F1_0)));
+        return 0;
+    }
+    case 24: {
+        const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+        if (player && zol_invis_rules() && (target->effects & bit(FB_IMP_INVIS))) {
+            if (int32_t *slot = zol_spell_end_slot(target, FB_IMP_INVIS))
+                if (*slot != FX_NO_END)
+                    *slot = (int32_t)((uint32_t)GameTime + (uint32_t)d);
+            zol_invis_renew();
+        } else if (!start(target, FB_IMP_INVIS, d))
+            return 0;
+        else if (player)
+            zol_invis_renew();
+        zol_spell_message_form(self, "%s %s invisible for %d minutes.", 1,
+                               "Improved Invisibility cast on %s by %s for %d minutes.", minutes(d));
+        return 0;
+    }
+    case 26: {
+        if (target->effects & (bit(FB_INVIS) | bit(FB_IMP_INVIS))) {
+            if (!player || !zol_invis_rules())
+                return 0;
+            zol_invis_renew();
+        } else {
+            if (!start(target, FB_INVIS, zol_spell_time(spell, level, SPELL_ROLL)))
+                return 0;
+            if (player)
+                zol_invis_renew();
+        }
+        zol_spell_message_form(self, "%s %s invisible.", 1, "Invisibility cast on %s by %s.", 0);
+        return 0;
+    }
+    case 49: {
+        if (target->effects & bit(FB_STONESKIN))
+            return 0;
+        if (Zol_fix_stoneskin_word)
+            target->effects |= bit(FB_STONESKIN);
+        else
+            target->effects = bit(FB_STONESKIN);
+        const int attacks = level / 2 + sides(4);
+        obj_stoneskin_hits(target) = (int16_t)attacks;
+        zol_spell_message_form(self, "%s %s Stone Skin for %d attacks.", 2, "Stone Skin cast on %s by %s for %d attacks.",
+                               attacks);
+        return 0;
+    }
+    case 50: {
+        if (target->effects & bit(FB_STRENGTH))
+            return 0;
+        const fix d = zol_spell_time(spell, level, SPELL_ROLL);
+        if (player)
+            zol_char_strength_gain(zol_spell_amount(spell, level, SPELL_ROLL),
+                                   Zol_char.valid && (Zol_char.class1 == 2 || Zol_char.class2 == 2));
+        if (start(target, FB_STRENGTH, d))
+            zol_spell_message_form(self, "%s %s Strength for %d hours.", 2, "Strength cast on %s by %s for %d hours.",
+                                   (int)(d / (3600 * F1_0)));
         return 0;
     }
     case 28:

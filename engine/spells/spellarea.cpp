@@ -1,6 +1,7 @@
 // Areas and cones of spells.
 #include "engine/spells/spellarea.h"
 
+#include "engine/base/calltrace.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
@@ -83,6 +84,9 @@ static int color_skip(const object *o, const object *caster)
 
 int zol_spell_area(int spell, const fix_vector *point, int seg, object *caster, int level)
 {
+    if (point)
+        call_tracef("zol_spell_area", "%d %.1f %.1f %.1f %d %d", spell, point->x / 65536.0, point->y / 65536.0,
+                    point->z / 65536.0, seg, level);
     if (spell < 0 || spell >= N_spell_types || !zol_spell_has_line(spell) || seg < 0 || !point)
         return 0;
     const fix radius = (zol_spell_key_int(spell, "radius", 0) + level * zol_spell_key_int(spell, "level_radius", 0)) *

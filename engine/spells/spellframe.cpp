@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/calltrace.h"
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
@@ -65,6 +66,7 @@ void zol_spell_cast_vclip(int spell, object *obj)
 
 int zol_spell_lava(object *obj)
 {
+    call_tracef("zol_spell_lava", "%d", call_trace_obj(obj));
     if (!obj || (obj->type != OBJ_ROBOT && obj->type != OBJ_PLAYER) || !zol_spell_has_line(SPELL_FIREBALL))
         return 0;
     static const char *const Keys[4][2] = {{"damage_dice", "#damage_dice"},

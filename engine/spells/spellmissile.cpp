@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/calltrace.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
@@ -227,6 +228,7 @@ static int slot_matches(int n, int sig)
 
 void zol_spell_volley_flush(void)
 {
+    call_trace("zol_spell_volley_flush");
     if (!Volley.volley)
         return;
     spell_volley v = Volley;
@@ -403,10 +405,12 @@ static void test_missile(int spell, int from, int to)
 
 void zol_spell_test_missile_at(int spell, int objnum)
 {
+    call_tracef("zol_spell_test_missile_at", "%d %d", spell, objnum);
     test_missile(spell, ConsoleObject ? (int)(ConsoleObject - Objects) : -1, objnum);
 }
 
 void zol_spell_test_missile_from(int spell, int from)
 {
+    call_tracef("zol_spell_test_missile_from", "%d %d", spell, from);
     test_missile(spell, from, ConsoleObject ? (int)(ConsoleObject - Objects) : -1);
 }

@@ -77,3 +77,4 @@ void zol_fireball_blind_deaf(object *obj, fix distance)
 {
     call_tracef("zol_fireball_blind_deaf", "%d %.1f", call_trace_obj(obj), distance / 65536.0);
 }
+void zol_fear_view_start(void) { call_trace("zol_fear_view_start"); }

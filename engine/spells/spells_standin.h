@@ -120,5 +120,7 @@ int zol_creature_cast_interrupt(object *creature, int hit);
 void zol_caster_records_clear(void);
 // 1 when the dragon resists the spell (never yet).
 int zol_dragon_spell_resisted(object *creature, int spell);
+// The player's Fear view starts (nothing yet).
+void zol_fear_view_start(void);
 // The blindness and deafness of a fire blast at a distance (nothing yet).
 void zol_fireball_blind_deaf(object *obj, fix distance);

@@ -30,6 +30,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "tests/spells/spell_log.h"
+#include "tests/support/guards/death.h"
 #include "tests/support/guards/hud_capture.h"
 #include "tests/support/setups/objlayer.h"
 
@@ -580,6 +581,17 @@ TEST_F(SpellFrame, ALoadedCastResumesAtTheLevelStart)
     EXPECT_EQ(Cast_timer, GameTime + 300 * F1_0);
     EXPECT_EQ(Cast_loaded, FX_NO_END);
     EXPECT_TRUE(has_prefix(log.lines(), "spell: the cast of 'Ulno's Mnemonic Enhancer' from the save goes on"));
+}
+
+TEST_F(SpellCast, AFailingRuleCheckEndsTheFirstLevelStart)
+{
+    // The fixture's table leaves most rule rows without their lines.
+    Spell_rule_checked = 0;
+    Zol_objects_enabled = 1;
+    Spell_level_start_request = 1;
+    EXPECT_EXIT((join_stdout_to_stderr(), zol_spell_frame()), ::testing::ExitedWithCode(1),
+                "Assertion failed: zol_spell_rule_check\\(\\) == 0, file engine/main/zolspell, line [0-9]+");
+    Spell_rule_checked = 1;
 }
 
 TEST(SpellFxName, LowestBit)
