@@ -79,6 +79,7 @@ protected:
                                     "$MONSTER name=Walker max_hit_points=48 undead\n"
                                     "$MONSTER name=Ogre max_hit_points=56\n"
                                     "$MONSTER name=Orc max_hit_points=32\n") +
+                        "$SPELL 1 name=Aid level=2 type=TARGET cleric_use\n"
                         "$SPELL 2 name=Armor level=1 type=SELF mage_use self_cast_ok\n"
                         "$SPELL 4 name=\"Burning Hands\" level=1 type=TARGET mage_use damage_dice=3 #damage_dice=1\n"
                         "$SPELL 6 name=\"Color Spray\" level=1 type=TARGET mage_use\n"
@@ -90,6 +91,7 @@ protected:
                         "$SPELL 33 name=\"Magic Missile\" level=1 type=TARGET mage_use homing damage_dice=4 "
                         "#damage_dice=1\n"
                         "$SPELL 41 name=\"Ulno's Mnemonic Enhancer\" level=2 type=SELF mage_use self_cast_ok\n"
+                        "$SPELL 40 name=\"Protection From Fire\" level=3 type=TARGET cleric_use\n"
                         "$SPELL 46 name=Sleep level=1 type=TARGET mage_use\n" +
                         added_lines());
         std::memset(&Zol_char, 0, sizeof Zol_char);
@@ -583,9 +585,40 @@ TEST_F(SpellFrame, ALoadedCastResumesAtTheLevelStart)
     EXPECT_TRUE(has_prefix(log.lines(), "spell: the cast of 'Ulno's Mnemonic Enhancer' from the save goes on"));
 }
 
+TEST_F(SpellCast, MessagesWithTheNumberFirstOnAnotherTarget)
+{
+    object *c = creature(3, 30);
+    const std::string you = zol_object_display_name(c);
+    struct r {
+        int spell;
+        object *target, *caster;
+        std::string text; // what the message starts with
+    } rows[] = {
+        {2, c, p, "10 armor hit points cast on "},          // level 2 + 8
+        {40, c, p, "24 hit points of Protection From Fire cast on "},
+        {40, p, c, "24 hit points of Protection From Fire cast on "},
+        {2, p, p, "You have 10 armor hit points."},
+    };
+    for (const r &x : rows) {
+        x.target->effects = 0;
+        HudCapture hud;
+        SpellLog log;
+        zol_spell_apply(x.spell, x.target, x.caster, 2);
+        ASSERT_FALSE(hud.messages.empty()) << x.text << join(log.lines());
+        EXPECT_EQ(hud.messages.back().compare(0, x.text.size(), x.text), 0) << hud.messages.back();
+    }
+    HudCapture hud;
+    zol_spell_apply(1, c, p, 1);
+    ASSERT_FALSE(hud.messages.empty());
+    EXPECT_NE(hud.messages.back().find(" aid hit points cast on "), std::string::npos) << hud.messages.back();
+    EXPECT_NE(hud.messages.back().find(" minutes."), std::string::npos) << hud.messages.back();
+}
+
 TEST_F(SpellCast, AFailingRuleCheckEndsTheFirstLevelStart)
 {
-    // The fixture's table leaves most rule rows without their lines.
+    // The fixture's table leaves most rule rows without their lines. The
+    // child runs on its own (its exit would clear this process's data).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Spell_rule_checked = 0;
     Zol_objects_enabled = 1;
     Spell_level_start_request = 1;
