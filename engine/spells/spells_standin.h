@@ -18,6 +18,7 @@
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
+#include "engine/spells/spelltest.h"
 
 struct object;
 
@@ -99,7 +100,6 @@ void zol_spell_creature_points(const object *obj, int *mage, int *cleric);
 // spell or nothing); never yet.
 int zol_hold_refuse_item(int kind, int id);
 // The self-tests and test switches of the spell rules.
-void zol_spell_test(int a, int b, int x, int y);
 void zol_spell_priest_check(void);
 void zol_spell_test_switch(int which, int value);
 void zol_caster_contingency_end(object *obj);

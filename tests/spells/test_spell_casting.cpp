@@ -25,6 +25,7 @@
 #include "engine/spells/spellmissile.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
+#include "engine/spells/spelltest.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
@@ -612,6 +613,32 @@ TEST_F(SpellCast, MessagesWithTheNumberFirstOnAnotherTarget)
     ASSERT_FALSE(hud.messages.empty());
     EXPECT_NE(hud.messages.back().find(" aid hit points cast on "), std::string::npos) << hud.messages.back();
     EXPECT_NE(hud.messages.back().find(" minutes."), std::string::npos) << hud.messages.back();
+}
+
+// The object log's messages since a count of them.
+std::vector<std::string> messages_since(size_t start)
+{
+    std::vector<std::string> all = objlog_messages();
+    return std::vector<std::string>(all.begin() + (long)(start < all.size() ? start : all.size()), all.end());
+}
+
+TEST_F(SpellCast, SpellTestRestoresTheTargetAfterEachTrial)
+{
+    object *c = creature(3, 30);
+    c->shields = 100 * F1_0;
+    size_t start = objlog_messages().size();
+    zol_spell_test(16, 5, (int)(c - Objects), 3);
+    EXPECT_EQ(c->shields, 100 * F1_0) << "put back after each trial";
+    EXPECT_TRUE(has_prefix(messages_since(start), "spelltest: 'Fireball' level 5: mean damage "))
+        << join(messages_since(start));
+    zol_spell_test(2, 3, -1, 0);
+    EXPECT_TRUE(p->effects & 1u) << "a single trial's effects stay";
+    object *m = objlayer_object(OBJ_WEAPON, 0, objlayer_v(0, 0, 20), CT_WEAPON, MT_PHYSICS, RT_NONE);
+    start = objlog_messages().size();
+    zol_spell_test(16, 5, (int)(m - Objects), 1);
+    char line[60];
+    std::snprintf(line, sizeof line, "spelltest: obj %d is not a creature", (int)(m - Objects));
+    EXPECT_TRUE(has(messages_since(start), line));
 }
 
 TEST_F(SpellCast, AFailingRuleCheckEndsTheFirstLevelStart)
