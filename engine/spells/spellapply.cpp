@@ -8,7 +8,9 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/alert.h"
 #include "engine/behaviour/invis.h"
+#include "engine/behaviour/morale.h"
 #include "engine/character/character.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charstats.h"
@@ -620,6 +622,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         if (start(target, FB_CONFUSION, d)) {
             zol_spell_message("Confusion cast on %s by %s for %d minutes.", Msg_t, Msg_c, minutes(d));
             zol_spell_cast_on_top(spell, target, d);
+            if (target->type == OBJ_ROBOT)
+                morale_check(target);
         }
         return 0;
     }
@@ -880,6 +884,13 @@ int zol_spell_apply(int spell, object *target, object *caster, int level)
     if (level < 1)
         level = 1;
     const int tlevel = zol_spell_target_level(target, spell);
+    if (is_player(caster) && target->type == OBJ_ROBOT &&
+        !(spell == 21 && Zol_fix_haste_friends) &&
+        !((spell == 13 || spell == 55) && Zol_fix_dispel_peace && !(target->flags & OBJF_HOSTILE))) {
+        zol_creature_wake(target, 1);
+        if (zol_invis_rules())
+            zol_invis_hostile("a spell on a creature");
+    }
     zol_spell_log("spell: '%s' (%d) level %d on obj %d %s (level %d)", zol_spell_name(spell), spell, level,
                   (int)(target - Objects), is_player(target) ? "you" : zol_object_name(target), tlevel);
     if (target->type == OBJ_ROBOT && zol_dragon_spell_resisted(target, spell))
