@@ -2,6 +2,7 @@
 #include "engine/base/msgsink.h"
 
 static msg_sink Sink;
+int Zol_msg_count;
 
 void zol_msg_set_sink(const msg_sink *sink)
 {
@@ -10,6 +11,7 @@ void zol_msg_set_sink(const msg_sink *sink)
 
 void zol_msg(const char *format, ...)
 {
+    Zol_msg_count++;
     if (!Sink.post)
         return;
     va_list ap;
@@ -36,6 +38,7 @@ void zol_msg_clear(void)
 
 void zol_msg_window(const char *text)
 {
+    Zol_msg_count++;
     if (Sink.window)
         Sink.window(text);
 }

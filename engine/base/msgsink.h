@@ -16,6 +16,8 @@ struct msg_sink {
     void (*window)(const char *text);
 };
 void zol_msg_set_sink(const msg_sink *sink);
+// Counts every message and window line handed on (sink or not).
+extern int Zol_msg_count;
 
 void zol_msg(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void zol_msg_engine(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -27,6 +27,7 @@
 #include "engine/saves/levelfile.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/sound/digi.h"
+#include "engine/spells/casting.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
@@ -108,6 +109,8 @@ const fix_switch Fix_switches[] = {
     OBJ(Zol_fix_model_slots),
     // The creatures' spell points over a level-state restore.
     OBJ(Zol_fix_restore_spells),
+    // A level-state save lets the running cast go on.
+    OBJ(Zol_fix_save_cast),
     // The world renderer's wall effects.
     {"Zol_fix_dim_glass", &Zol_fix_dim_glass, 1, "-origfx", {}},
     {"Zol_fix_glass_windows", &Zol_fix_glass_windows, 1, "-origfx", {}},

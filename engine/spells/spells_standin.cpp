@@ -11,7 +11,6 @@
 
 void zol_caster_profile_cache_clear(void) {}
 
-void zol_spell_volley_flush(void) { call_trace("zol_spell_volley_flush"); }
 int zol_sleep_view_on(void) { return 0; }
 void zol_sleep_view_draw(void) {}
 void zol_spell_view_confusion(fix_matrix *) {}
@@ -31,65 +30,24 @@ int zol_npc_row(const char *name, zol_npc_stats *out)
 }
 
 
-fix Zol_spell_deal_full;
-int Zol_spell_deal_saved;
-int Zol_spell_volley;
 
-int Spell_save_answer;
 int Creature_cleric_answer;
 int zol_creature_cleric_level(const object *) { return Creature_cleric_answer; }
 int zol_caster_profile(const object *) { return Caster_answer.profile; }
 int zol_caster_chill(const object *) { return 0; }
-void zol_spell_touch(int spell, object *target, object *)
-{
-    call_tracef("zol_spell_touch", "%d %d", spell, call_trace_obj(target));
-}
 void zol_sleep_player_hurt(object *) {}
 
-int zol_spell_hit(int spell, object *target, object *, int level)
-{
-    call_tracef("zol_spell_hit", "%d %d %d", spell, call_trace_obj(target), level);
-    return 0;
-}
 
-int zol_spell_hit_level(int spell, object *target, object *, int level)
-{
-    call_tracef("zol_spell_hit_level", "%d %d %d", spell, call_trace_obj(target), level);
-    return 0;
-}
 
-void zol_spell_area(int spell, const fix_vector *point, int seg, object *, int level)
-{
-    call_tracef("zol_spell_area", "%d %.1f %.1f %.1f %d %d", spell, point->x / 65536.0, point->y / 65536.0,
-                point->z / 65536.0, seg, level);
-}
 
-int zol_spell_ends_at_range(int) { return 0; }
 
-int zol_spell_bolt_again(int spell, object *target, object *, int, int damage)
-{
-    call_tracef("zol_spell_bolt_again", "%d %d %d", spell, call_trace_obj(target), damage);
-    Zol_spell_deal_saved = Spell_save_answer;
-    return damage / 2;
-}
 
 int zol_spell_peace(int, object *) { return 0; }
 
 int zol_hold_blocks_player(void) { return 0; }
-int zol_spell_interrupt(object *, int by_hit)
-{
-    call_tracef("zol_spell_interrupt", "%d", by_hit);
-    return 0;
-}
-void zol_spell_lava(object *obj) { call_tracef("zol_spell_lava", "%d", call_trace_obj(obj)); }
 
 
 
-void zol_spell_cast_on(int spell, object *target, object *caster)
-{
-    call_tracef("zol_spell_cast_on", "%d %d %d", spell, call_trace_obj(target),
-                call_trace_obj(caster));
-}
 
 
 int zol_hold_refuse(void) { return 0; }
@@ -102,30 +60,11 @@ void zol_spell_creature_points(const object *, int *mage, int *cleric)
 {
     *mage = *cleric = 0;
 }
-int zol_spell_fire(void)
-{
-    call_trace("zol_spell_fire");
-    return 1;
-}
-void zol_spell_frame(void) {}
 int zol_hold_refuse_item(int, int) { return 0; }
-int zol_dex_missile_adjust(void) { return 0; }
-int zol_spell_in_hand(void) { return 1; }
-int zol_spell_hint_target(void) { return -1; }
-void zol_spell_test(int a, int b, int x, int y) { call_tracef("zol_spell_test", "%d %d %d %d", a, b, x, y); }
-void zol_spell_test_missile_at(int spell, int objnum) { call_tracef("zol_spell_test_missile_at", "%d %d", spell, objnum); }
-void zol_spell_test_missile_from(int spell, int objnum)
-{
-    call_tracef("zol_spell_test_missile_from", "%d %d", spell, objnum);
-}
 void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
 void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
 void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }
 
-int Zol_fix_save_cast = 1;
-fix zol_spell_cast_timer(void) { return 0x3FFFFFFF; }
-void zol_spell_cast_saved(int end_cast) { call_tracef("zol_spell_cast_saved", "%d", end_cast); }
-void zol_spell_cast_load(fix timer) { call_tracef("zol_spell_cast_load", "%d", (int)timer); }
 int Spell_stopped_answer;
 int zol_spell_stopped_by_fx(int, uint32_t) { return Spell_stopped_answer; }
 int zol_hold_fix_on(void) { return 1; }
@@ -149,3 +88,11 @@ void zol_spell_creature_weapon_cast(object *creature, int count)
 }
 int zol_caster_move(const object *) { return Caster_answer.move; }
 void zol_spell_creature_frame(object *, fix, int) {}
+int zol_creature_cast_interrupt(object *, int) { return 0; }
+void zol_caster_records_clear(void) {}
+int zol_dragon_spell_resisted(object *, int) { return 0; }
+void zol_fireball_blind_deaf(object *obj, fix distance)
+{
+    call_tracef("zol_fireball_blind_deaf", "%d %.1f", call_trace_obj(obj), distance / 65536.0);
+}
+void zol_fear_view_start(void) { call_trace("zol_fear_view_start"); }

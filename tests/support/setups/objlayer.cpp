@@ -24,6 +24,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
+#include "engine/spells/spellframe.h"
 #include "tests/support/writers/level_writer.h"
 #include "tests/support/writers/polymodel_writer.h"
 #include "tests/support/writers/table_writer.h"
@@ -55,6 +56,8 @@ void objlayer_begin(void)
     table_test_begin(Root + "/data");
     zol_fix_switches_apply();
     Zol_objects_enabled = 1;
+    // The small tables of the tests leave the spell rule check failing.
+    Spell_rule_checked = 1;
     Orig_obj = 0;
     Obj_log_frames = Obj_log_pos = Test_kill = Test_kill_wall = 0;
     ail_keep_bits = 0;

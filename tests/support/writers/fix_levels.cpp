@@ -16,8 +16,7 @@ std::string fix_levels_tables(const std::string &creature_model, const std::stri
         t += "$ARMOR name=Armor" + std::to_string(i) + "\n";
     for (int i = 0; i < 127; i++)
         t += "$OBJECT name=Misc" + std::to_string(i) + "\n";
-    for (int i = 0; i < 58; i++)
-        t += "$SPELL name=Spell" + std::to_string(i) + "\n";
+    t += fixture_spell_lines();
     std::string m = " model=" + creature_model + "\n";
     t += "$MONSTER name=kobold" + m + "$MONSTER name=flayer" + m + "$MONSTER name=drow5 max_hit_points=30" + m +
          "$MONSTER name=shmfb1" + m + "$MONSTER name=innkeep" + m + "$MONSTER name=guard" + m;

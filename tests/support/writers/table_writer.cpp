@@ -342,6 +342,21 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
     return t;
 }
 
+std::string fixture_spell_lines(void)
+{
+    std::string all = item_lines({}, 0), out;
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos)
+            end = all.size();
+        if (all.compare(at, 7, "$SPELL ") == 0)
+            out += all.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
 std::string fixture_level_table_text(void)
 {
     return level_table_text(false);

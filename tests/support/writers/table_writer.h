@@ -57,6 +57,9 @@ extern const std::vector<item_line_extra> Fixture_weapon_extras;
 constexpr int FIXTURE_TABLE_ROT = 3;
 constexpr uint8_t FIXTURE_TABLE_XOR = 0xA7;
 std::string fixture_level_table_text(void);
+// The fixture's 56 spell lines alone (names, levels and words that pass the
+// spell rule check).
+std::string fixture_spell_lines(void);
 // The tables of the fixture level GSINN (GSINN.BIN): level01's with the
 // wall, overlay, glass and effect-colour textures of egg_fixture_texture and
 // the fireball clip 2 ("fire01").

@@ -60,6 +60,7 @@ lw_level walk_level_stairs(void)
     lw_join_shared_sides(L);
     stand_player(L, segs[0][1], 0, 0xA4CCC);
     L.objects.back().rp_values[20] = 0x2000; // hasted
+    L.objects.back().rp_values[10] = 0x3fffffff; // with no end
     lw_compute_sides(L);
     return L;
 }
