@@ -149,6 +149,23 @@ TEST(FrontEndRun, ANewCharacterWithMissionOneIsPaidInTheTower)
     EXPECT_NE(f.log.find("Level loaded: GSINN.LVL", paid), std::string::npos) << f.log;
 }
 
+// The fixture's save script: a new character saved into slot 3 from the
+// main menu and loaded again, in the town.
+TEST(FrontEndRun, ANewCharacterSavedIntoSlotThreeLoadsAgainInTheTown)
+{
+    GameDir t("tarven-fe-save");
+    FrontRun f = run_front(t, Fixture_data + "/fe-save.txt");
+    ASSERT_EQ(f.r.status, 0) << f.r.err;
+    size_t made = f.log.find("Front end: new character 'Tarla': ");
+    ASSERT_NE(made, std::string::npos) << f.log;
+    size_t wrote = f.log.find("Front end: wrote SG3.SG: 'Tarla', 7374 bytes", made);
+    ASSERT_NE(wrote, std::string::npos) << f.log;
+    size_t loaded = f.log.find("Front end: loaded ", wrote);
+    ASSERT_NE(loaded, std::string::npos) << f.log;
+    EXPECT_NE(f.log.find("SG3.SG: 'Tarla', in Harbrimor, ", loaded), std::string::npos) << f.log;
+    EXPECT_EQ(std::filesystem::file_size(t.dir / "user" / "SG3.SG"), 7374u);
+}
+
 // A death in the dungeon shows the death picture until a key, then the
 // death menu, whose Abort Game leads to the main menu.
 TEST(FrontEndRun, ADeathShowsThePictureUntilAKeyThenTheDeathMenu)
