@@ -2,6 +2,7 @@
 #include "engine/character/character_standin.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/calltrace.h"
@@ -23,7 +24,6 @@ int zol_char_rest_ready(int) { return Zol_rest_ready_answer; }
 
 
 
-void zol_hook_trigger_object(int objnum, int mode) { call_tracef("zol_hook_trigger_object", "%d %d", objnum, mode); }
 
 
 int Zol_thief_bits;
@@ -31,7 +31,6 @@ int Zol_jump_skill;
 int Zol_fix_climb_messages = 1, Zol_fix_climb_weapon = 1;
 
 void zol_thief_open_locks(void) { call_trace("zol_thief_open_locks"); }
-void zol_thief_search_toggle(void) { call_trace("zol_thief_search_toggle"); }
 void zol_thief_move_silently(void) { call_trace("zol_thief_move_silently"); }
 void zol_thief_climb_key(object *) { call_trace("zol_thief_climb_key"); }
 void zol_thief_climb_thrust(object *, fix forward_time, fix sideways_time)
@@ -50,6 +49,19 @@ void zol_thief_climb_frame(object *, fix_vector *climb)
 {
     *climb = fix_vector{0, 0, 0};
 }
+void zol_thief_climb_start(object *, int segnum, int side, int key)
+{
+    call_tracef("zol_thief_climb_start", "%d %d %d", segnum, side, key);
+}
+int zol_thief_roll(int, int *d100)
+{
+    int r = rand() % 100 + 1;
+    if (d100)
+        *d100 = r;
+    return 0 >= r;
+}
+void zol_scenery_trap_search(int spell) { call_tracef("zol_scenery_trap_search", "%d", spell); }
+void zol_thief_racial_search(int segnum, int side) { call_tracef("zol_thief_racial_search", "%d %d", segnum, side); }
 void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trace_obj(piece)); }
 void zol_spider_frame(void) {}
 void zol_char_drop_weapon(void) { call_trace("zol_char_drop_weapon"); }

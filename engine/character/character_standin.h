@@ -29,14 +29,13 @@ void zol_thief_level_textures(void);
 // Zol_rest_ready_answer, a test's answer, until they exist).
 int zol_char_rest_ready(int segnum);
 extern int Zol_rest_ready_answer;
-// Runs the object's script in a mode.
-void zol_hook_trigger_object(int objnum, int mode);
 
 // ---- What the walking controls and the walking body use of the combat
 // frame, the hot keys and the thief skills (replaced by the combat frame,
 // the equipment and the thief skills) ----
 // The thief skills' state bits: 0x1 hidden, 0x2 a failed hiding, 0x4 and
-// 0x8 moving silently, 0x10 searching, 0x20 climbing a wall by skill.
+// 0x8 moving silently, 0x10 searching, 0x20 climbing a wall by skill (the
+// walking body reads them, so they stay at this level).
 extern int Zol_thief_bits;
 // The character's jump skill (0 until the character module).
 extern int Zol_jump_skill;
@@ -46,7 +45,6 @@ extern int Zol_fix_climb_messages, Zol_fix_climb_weapon;
 // index of its item, a press of it) are among the display layer's below.
 // The thief skill keys: pick lock, search on or off, move silently.
 void zol_thief_open_locks(void);
-void zol_thief_search_toggle(void);
 void zol_thief_move_silently(void);
 // The climb key, and the climbing player's move from the forward and
 // sideways times.
@@ -60,6 +58,14 @@ extern int Zol_test_ladder_seg, Zol_test_ladder_side; // -1 none
 // The climbing rules of one step: the vector added to the walking body's
 // acceleration (zero until the thief skills exist).
 void zol_thief_climb_frame(object *obj, fix_vector *climb);
+// Climbing starts on a wall the player used (key: the climb key's rule).
+void zol_thief_climb_start(object *obj, int segnum, int side, int key);
+// A thief skill roll (0..4) against d100: 1 on success; the d100 in out.
+int zol_thief_roll(int skill, int *d100);
+// The scenery fire trap ahead of a searching player.
+void zol_scenery_trap_search(int spell);
+// The racial search for secret doors of one side.
+void zol_thief_racial_search(int segnum, int side);
 // The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
 void zol_fire_trap(object *piece);
 // The Spider Piece's effects of one step (the fire trap's module replaces
@@ -120,6 +126,8 @@ void zol_scenery_trap_test(int objnum);
 #include "engine/character/hotkeys.h"
 #include "engine/character/levelup.h"
 #include "engine/character/reach.h"
+#include "engine/character/thiefsearch.h"
+#include "engine/character/trighook.h"
 #include "engine/character/turnundead.h"
 #include "engine/character/xpmsg.h"
 

@@ -86,3 +86,16 @@ void zol_mission_new_character(void) { call_trace("zol_mission_new_character"); 
 
 int Resale_cap_answer;
 int zol_class_gear_resale_cap(int, int) { return Resale_cap_answer; }
+
+int zol_script_run(object *obj, int mode)
+{
+    call_tracef("zol_script_run", "%d %d", call_trace_obj(obj), mode);
+    return 0;
+}
+int zol_hook_warp_allowed(int level, int target, int segnum, int facing)
+{
+    call_tracef("zol_hook_warp_allowed", "%d %d %d %d", level, target, segnum, facing);
+    return 1;
+}
+int zol_script_guard_key(void) { return -1; }
+void zol_script_guard_key_trigger(void) { call_trace("zol_script_guard_key_trigger"); }

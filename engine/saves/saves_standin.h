@@ -78,3 +78,14 @@ void zol_mission_new_character(void);
 // yet; tests set it).
 int zol_class_gear_resale_cap(int kind, int id);
 extern int Resale_cap_answer;
+
+// ---- What the triggers and warps ask of the scripts and the level states
+// (the script interpreter and the level-state permissions replace these;
+// each reports to the call record) ----
+// Runs the object's script in a mode (3 talk); 1 when it ran (never yet).
+int zol_script_run(object *obj, int mode);
+// 0 when the warp is dropped (1 yet).
+int zol_hook_warp_allowed(int level, int target, int segnum, int facing);
+// The MISC id of level 25's guard key (-1 none yet) and its door trigger.
+int zol_script_guard_key(void);
+void zol_script_guard_key_trigger(void);
