@@ -232,16 +232,117 @@ int zol_trig_read_tap(const uint8_t *image, int size, int restore)
     return size < 6 ? 0 : zol_trig_parse_tap(image, size, restore);
 }
 
-// The older form holds the records as the release kept them in memory,
-// whose layout this program does not share: the tables stay as loaded.
-void zol_trig_read_old_tig(const uint8_t *, int length)
+// The older form keeps the records as the release held them in memory:
+// every field on its natural alignment (88 and 72 bytes), without the
+// bytes the memory records do not keep.
+static void old_trigger(tig_record *t, const uint8_t *b)
 {
-    zol_trig_log("state: the older trigger part (%d bytes) is not read; the level file's triggers stay", length);
+    t->number = read_i16le(b + 0);
+    t->pos = read_vecle(b + 4);
+    t->on = b[16];
+    t->thief = read_i32le(b + 20);
+    t->flags = read_u16le(b + 24);
+    t->type_mask = read_u16le(b + 26);
+    t->kept23 = read_i16le(b + 28);
+    t->need_class = read_i16le(b + 30);
+    t->need_id = read_i16le(b + 32);
+    t->kept29 = read_i16le(b + 34);
+    t->lack_class = read_i16le(b + 36);
+    t->lack_id = read_i16le(b + 38);
+    t->take_item = b[40];
+    t->class_mask = read_u16le(b + 42);
+    t->race_mask = read_u16le(b + 44);
+    t->sound = read_i16le(b + 46);
+    t->tex_on = read_i16le(b + 48);
+    t->tex_off = read_i16le(b + 50);
+    t->counter = read_i16le(b + 52);
+    t->field30 = read_i32le(b + 56);
+    t->delay_count = b[60];
+    for (int i = 0; i < 3; i++)
+        t->player_only[i] = read_i16le(b + 62 + 2 * i);
+    t->trap = read_i16le(b + 68);
+    t->triggers_on = read_i16le(b + 70);
+    t->trap_on = read_i16le(b + 72);
+    t->triggers_off = read_i16le(b + 74);
+    t->trap_off = read_i16le(b + 76);
+    t->object = b[78];
+    t->segnum = read_i16le(b + 80);
+    t->side = (int8_t)b[82];
+    t->next = read_i16le(b + 84);
+    t->message = read_i16le(b + 86);
 }
 
-void zol_trig_read_old_tap(const uint8_t *, int length)
+static void old_trap(tap_record *t, const uint8_t *b)
 {
-    zol_trig_log("state: the older trap part (%d bytes) is not read; the level file's traps stay", length);
+    t->number = read_i16le(b + 0);
+    t->on = b[2];
+    t->initial_charges = read_i16le(b + 4);
+    t->charges = read_i16le(b + 6);
+    t->sound = read_i16le(b + 8);
+    t->next = read_i16le(b + 10);
+    t->flags = read_u32le(b + 12);
+    t->weapon = read_i16le(b + 16);
+    t->pos = read_vecle(b + 20);
+    t->dir = read_vecle(b + 32);
+    t->object = read_i16le(b + 44);
+    t->hit_points = read_i16le(b + 46);
+    t->gate = read_i16le(b + 48);
+    t->gate_arg = read_i16le(b + 50);
+    t->tex_off = read_i16le(b + 52);
+    t->tex_on = read_i16le(b + 54);
+    t->light = read_i16le(b + 56);
+    t->delay_reload = read_u16le(b + 58);
+    t->segnum = read_i16le(b + 60);
+    t->side = read_i16le(b + 62);
+    t->repeat = read_u16le(b + 64);
+    t->delay = read_u16le(b + 66);
+    t->last_run = read_i32le(b + 68);
+}
+
+constexpr int OLD_TIG_RECORD = 88, OLD_TAP_RECORD = 72;
+
+void zol_trig_read_old_tig(const uint8_t *bytes, int length)
+{
+    if (!bytes || length < 4 + 2 * ZOL_TRIG_SEGS)
+        return;
+    int32_t count = read_i32le(bytes);
+    if (count < 0 || count > ZOL_MAX_TRIGGERS ||
+        (int64_t)length < 4 + 2 * ZOL_TRIG_SEGS + (int64_t)OLD_TIG_RECORD * count) {
+        zol_trig_log("state: the older trigger part (count %d, %d bytes) is refused", count, length);
+        return;
+    }
+    for (int s = 0; s < ZOL_TRIG_SEGS; s++)
+        Zol_trigger_seg_table[s] = read_i16le(bytes + 4 + 2 * s);
+    for (int i = 0; i < count; i++) {
+        old_trigger(&Zol_triggers[i], bytes + 4 + 2 * ZOL_TRIG_SEGS + OLD_TIG_RECORD * i);
+        std::memset(Trig_raw[i], 0, TIG_RECORD_SIZE);
+        zol_tig_to_bytes(&Zol_triggers[i], Trig_raw[i]);
+    }
+    Zol_num_triggers = count;
+    if (zol_trig_chain_check(Zol_fix_trigger_table) > 0)
+        zol_trig_log("state: the segment table of the triggers is %s",
+                     Zol_fix_trigger_table ? "made again" : "left as in the file");
+}
+
+void zol_trig_read_old_tap(const uint8_t *bytes, int length)
+{
+    if (!bytes || length < 4)
+        return;
+    int32_t count = read_i32le(bytes);
+    if (count < 0 || count > ZOL_MAX_TRAPS || (int64_t)length < 4 + (int64_t)OLD_TAP_RECORD * count) {
+        zol_trig_log("state: the older trap part (count %d, %d bytes) is refused", count, length);
+        return;
+    }
+    for (int i = 0; i < count; i++) {
+        tap_record *t = &Zol_traps[i];
+        old_trap(t, bytes + 4 + OLD_TAP_RECORD * i);
+        t->delay_reload = state_ticks(t->delay_reload);
+        t->repeat = state_ticks(t->repeat);
+        t->delay = state_ticks(t->delay);
+        std::memset(Trap_raw[i], 0, TAP_RECORD_SIZE);
+        zol_tap_to_bytes(t, Trap_raw[i]);
+    }
+    Zol_num_traps = count;
 }
 
 uint8_t *zol_trig_write_tig(int *size_out)

@@ -109,8 +109,9 @@ int zol_trig_parse_tap(const uint8_t *image, int size, int restore);
 // The same with a size below 6 refused first.
 int zol_trig_read_tig(const uint8_t *image, int size, int restore);
 int zol_trig_read_tap(const uint8_t *image, int size, int restore);
-// The older level-state form (the segment table and the records after its
-// header): read as the current images of a level state.
+// The older level-state form after its header: an i32 count, the segment
+// table, then the records as the release held them in memory (88 and 72
+// bytes, each field on its natural alignment). A short part is refused.
 void zol_trig_read_old_tig(const uint8_t *bytes, int length);
 void zol_trig_read_old_tap(const uint8_t *bytes, int length);
 // New images of the current tables (mem_malloc; the caller frees them);

@@ -9,6 +9,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
+#include "engine/base/lebytes.h"
 #include "engine/behaviour/trap.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"
@@ -917,6 +918,86 @@ TEST_F(TrigThief, HarmfulTrapsByTheirEffects)
     Zol_traps[0].on = 0;
     EXPECT_EQ(zol_thief_trap_harmful(0, 0, 0, 0), 0);
     EXPECT_EQ(zol_thief_trap_harmful(9, 0, 0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Trig, AnOpeningDoorEndsTheUseALockedOneGoesOnToTheWall)
+{
+    Num_walls = 2;
+    for (int i = 0; i < 2; i++) {
+        Walls[i] = wall{};
+        Walls[i].type = WALL_DOOR;
+        Walls[i].clip_num = -1;
+        Walls[i].keys = 1;
+        Walls[i].linked_wall = -1;
+    }
+    Walls[0].segnum = 0, Walls[0].sidenum = 4, Walls[1].segnum = 1, Walls[1].sidenum = 5;
+    Segments[0].sides[4].wall_num = 0;
+    Segments[1].sides[5].wall_num = 1;
+    struct {
+        uint8_t state, flags;
+        const char *result;
+        int climb;
+    } cases[] = {{WALL_DOOR_OPENING, 0, "opens", 0}, {WALL_DOOR_CLOSED, WALL_DOOR_LOCKED, "locked", 1}};
+    fix t = 10 * U;
+    for (auto &c : cases) {
+        Walls[0].state = Walls[1].state = c.state;
+        Walls[0].flags = Walls[1].flags = c.flags;
+        place(0, 5);
+        GameTime = t += 10 * U;
+        CallRecord rec;
+        std::string out = logged([] { zol_player_use(); });
+        EXPECT_TRUE(has(out, "TRIG: use: seg=0 side=4\n")) << out;
+        EXPECT_TRUE(has(out, std::string("keys 1 state ") + std::to_string(c.state) + ": " + c.result)) << out;
+        EXPECT_EQ((int)rec.of("zol_thief_climb_start").size(), c.climb) << c.result;
+    }
+    Segments[0].sides[4].wall_num = Segments[1].sides[5].wall_num = -1;
+    Num_walls = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Trig, TheOlderStateFormReadsItsAlignedRecords)
+{
+    std::vector<uint8_t> tig(4 + 1800 + 88, 0), tap(4 + 72, 0);
+    write_i32le(&tig[0], 1);
+    for (int s = 0; s < 900; s++)
+        write_u16le(&tig[4 + 2 * s], s == 2 ? 0 : 0xFFFF);
+    uint8_t *r = &tig[1804];
+    write_u16le(r + 0, 0);
+    write_i32le(r + 8, 7 * U); // y
+    r[16] = 1;
+    write_u16le(r + 26, 8);     // mask
+    write_u16le(r + 52, 3);     // counter
+    write_u16le(r + 68, 0);     // trap
+    write_u16le(r + 80, 2);     // segment
+    r[82] = 3;
+    write_u16le(r + 84, 0xFFFF);
+    write_u16le(r + 86, 5);     // message
+    zol_trig_read_old_tig(tig.data(), (int)tig.size());
+    ASSERT_EQ(Zol_num_triggers, 1);
+    EXPECT_EQ(Zol_triggers[0].pos.y, 7 * U);
+    EXPECT_EQ(Zol_triggers[0].counter, 3);
+    EXPECT_EQ(Zol_triggers[0].segnum, 2);
+    EXPECT_EQ(Zol_triggers[0].message, 5);
+    EXPECT_EQ(Zol_trigger_seg_table[2], 0);
+    write_i32le(&tap[0], 1);
+    write_u32le(&tap[4 + 12], 0x109); // flags
+    write_u16le(&tap[4 + 46], 0xFFFB); // hit points -5
+    write_i32le(&tap[4 + 68], -1);
+    zol_trig_read_old_tap(tap.data(), (int)tap.size());
+    ASSERT_EQ(Zol_num_traps, 1);
+    EXPECT_EQ(Zol_traps[0].flags, 0x109u);
+    EXPECT_EQ(Zol_traps[0].hit_points, -5);
+    EXPECT_EQ(Zol_traps[0].last_run, -1);
+    write_i32le(&tap[0], 2);
+    zol_trig_read_old_tap(tap.data(), (int)tap.size());
+    EXPECT_EQ(Zol_num_traps, 1) << "a short part is refused";
 }
 
 } // namespace
