@@ -184,12 +184,7 @@ static void load_warps(int level)
 void zol_trig_load_level(const char *level_file, int level)
 {
     call_tracef("zol_trig_load_level", "%s %d", level_file, level);
-    static int registered;
-    if (!registered) {
-        registered = 1;
-        std::atexit(zol_trig_free_say);
-        zol_trig_read_options(0);
-    }
+    zol_trig_read_options(0);
     zol_trig_reset_level(level);
     char base[9];
     zol_trig_base_name(level_file, base, sizeof base);
@@ -199,6 +194,13 @@ void zol_trig_load_level(const char *level_file, int level)
     char name[16];
     std::snprintf(name, sizeof name, "%s.SAY", base);
     Say_data = zol_load_file(name, &Say_size);
+    // Registered once the memory layer has its own exit report, so that
+    // the messages are freed before it runs.
+    static int registered;
+    if (Say_data && !registered) {
+        registered = 1;
+        std::atexit(zol_trig_free_say);
+    }
     if (!Say_data) {
         Say_size = 0;
         zol_trig_log("no file %s", name);

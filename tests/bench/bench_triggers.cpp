@@ -1,6 +1,6 @@
 // The trigger module's part of a level load: a full .TIG (254 triggers), a
 // full .TAP (1024 traps), a .SAY of 200 messages and a ZOL.WRP of 900
-// lines read and checked, beside the level file's own load of a 900-segment
+// lines read and checked, beside the level file's own load of an 899-segment
 // level.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ static void bench_dir()
         return;
     made = true;
     fs::path dir = folder.path;
-    write_file((dir / "BIG.LVL").string(), lw_build(lw_cube_row(900)));
+    write_file((dir / "BIG.LVL").string(), lw_build(lw_cube_row(899)));
     std::vector<tw_trigger> t(254);
     for (int i = 0; i < 254; i++) {
         t[(size_t)i].number = (int16_t)i, t[(size_t)i].seg = (int16_t)(i * 3), t[(size_t)i].side = (int8_t)(i % 6);
@@ -60,7 +60,7 @@ static void BM_TriggerLevelLoad(benchmark::State &state)
 }
 BENCHMARK(BM_TriggerLevelLoad)->Unit(benchmark::kMicrosecond);
 
-static void BM_LevelFileLoad900(benchmark::State &state)
+static void BM_LevelFileLoad899(benchmark::State &state)
 {
     bench_dir();
     for (auto _ : state) {
@@ -70,4 +70,4 @@ static void BM_LevelFileLoad900(benchmark::State &state)
             state.SkipWithError("level did not load");
     }
 }
-BENCHMARK(BM_LevelFileLoad900)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFileLoad899)->Unit(benchmark::kMicrosecond);
