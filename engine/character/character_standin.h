@@ -21,8 +21,6 @@ int zol_char_curse_hidden(int kind, int id);
 // Zol_rest_ready_answer, a test's answer, until they exist).
 int zol_char_rest_ready(int segnum);
 extern int Zol_rest_ready_answer;
-// Runs the object's script in a mode.
-void zol_hook_trigger_object(int objnum, int mode);
 
 // ---- What the walking controls and the walking body use of the combat
 // frame, the hot keys and the thief skills (replaced by the combat frame,
@@ -31,20 +29,6 @@ void zol_hook_trigger_object(int objnum, int mode);
 extern int Zol_jump_skill;
 // The hot keys (whether hot key k holds what is in hand, the inventory
 // index of its item, a press of it) are among the display layer's below.
-// The search key: searching on or off (the search for traps and triggers
-// replaces it).
-void zol_thief_search_toggle(void);
-// ---- What the thief skills ask of the search for traps and triggers (it
-// replaces these) ----
-// The once-per-level step of the thief rules; nothing yet.
-void zol_thief_level_check(void);
-// One search pass of the thief's frame; nothing yet.
-void zol_thief_search(void);
-// Engine text n, or the fallback when it is missing or empty, as a HUD
-// message (an empty text shows nothing); the search's module adds its log.
-void zol_thief_message(int n, const char *fallback);
-// The search's counts that the scenery trap's step adds to.
-extern int Search_reach, Search_locked_trap, Scenery_declined;
 // The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
 void zol_fire_trap(object *piece);
 // The Spider Piece's effects of one step (the fire trap's module replaces
@@ -98,6 +82,8 @@ void zol_char_backstab_roll(int weapon);
 #include "engine/character/scenerytrap.h"
 #include "engine/character/thief.h"
 #include "engine/character/thieflock.h"
+#include "engine/character/thiefsearch.h"
+#include "engine/character/trighook.h"
 #include "engine/character/turnundead.h"
 #include "engine/character/xpmsg.h"
 

@@ -168,6 +168,7 @@ void zol_thief_climb_key(object *player)
 
 void zol_thief_climb_start(object *player, int segnum, int sidenum, int by_key)
 {
+    call_tracef("zol_thief_climb_start", "%d %d %d", segnum, sidenum, by_key);
     if (!player || player != ConsoleObject || !Zol_char.valid || (Zol_player_state & WALK_CLIMBING) ||
         !zol_thief_climbable(segnum, sidenum))
         return;

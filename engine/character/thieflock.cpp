@@ -212,6 +212,7 @@ void zol_thief_secret_found(int segnum, int sidenum)
 
 void zol_thief_racial_search(int segnum, int sidenum)
 {
+    call_tracef("zol_thief_racial_search", "%d %d", segnum, sidenum);
     object *p = zol_thief_player();
     wall *w = wall_of(segnum, sidenum);
     if (!p || !w || zol_thief_wall_searched(w))

@@ -9,14 +9,14 @@
 #include <cstdint>
 
 #include "engine/base/fix.h"
+#include "engine/behaviour/trigfile.h"
 
 struct wall;
 
 enum { SIDE_STONE, SIDE_WATER, SIDE_WOOD, SIDE_LAVA };
 constexpr uint8_t SIDE_CLASS_MASK = 3;
-constexpr uint8_t SIDE_TRIGGER_FOUND = 0x04;
-constexpr uint8_t SIDE_TRAP_FOUND = 0x08;
-constexpr uint8_t SIDE_SECRET_FOUND = 0x10;
+// SIDE_TRIGGER_FOUND, SIDE_TRAP_FOUND, SIDE_SECRET_FOUND: the triggers'
+// side flags (engine/behaviour/trigfile.h).
 constexpr uint8_t WALL_SECRET_DOOR = 0x40;
 
 // The classification's name tables, 61 names in all.

@@ -63,3 +63,20 @@ void zol_ask_script_test_flags(void)
     if (Script_ask.test_flags)
         Script_ask.test_flags();
 }
+int zol_ask_script_run(object *obj, int mode)
+{
+    call_tracef("zol_script_run", "%d %d", call_trace_obj(obj), mode);
+    return Script_ask.run ? Script_ask.run(obj, mode) : 0;
+}
+int zol_ask_warp_allowed(int type, int level, int segnum, int value)
+{
+    call_tracef("zol_hook_warp_allowed", "%d %d %d %d", type, level, segnum, value);
+    return Script_ask.warp_allowed ? Script_ask.warp_allowed(type, level, segnum, value) : 1;
+}
+int zol_ask_guard_key(void) { return Script_ask.guard_key ? Script_ask.guard_key() : -1; }
+void zol_ask_guard_key_trigger(void)
+{
+    call_trace("zol_script_guard_key_trigger");
+    if (Script_ask.guard_key_trigger)
+        Script_ask.guard_key_trigger();
+}

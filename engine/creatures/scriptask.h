@@ -24,6 +24,10 @@ struct script_ask {
     int (*dlg_is_waiting)(void);
     int (*dlg_view_dim)(void);
     void (*test_flags)(void);
+    int (*run)(object *obj, int mode);
+    int (*warp_allowed)(int type, int level, int segnum, int value);
+    int (*guard_key)(void);
+    void (*guard_key_trigger)(void);
 };
 extern script_ask Script_ask;
 
@@ -47,3 +51,10 @@ int zol_ask_dlg_is_open(void);
 int zol_ask_dlg_is_waiting(void);
 int zol_ask_dlg_view_dim(void);
 void zol_ask_script_test_flags(void);
+// The object's script run in a mode (3 talk): 1 when it ran (0 unbound);
+// the warp check of the scripts (1 unbound: the warp goes on); level 25's
+// guard key (-1 unbound) and its door trigger.
+int zol_ask_script_run(object *obj, int mode);
+int zol_ask_warp_allowed(int type, int level, int segnum, int value);
+int zol_ask_guard_key(void);
+void zol_ask_guard_key_trigger(void);

@@ -5,6 +5,8 @@
 
 #include "engine/base/args.h"
 #include "engine/behaviour/aiimage.h"
+#include "engine/behaviour/trigfile.h"
+#include "engine/behaviour/triglevel.h"
 #include "engine/character/armview.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"
@@ -48,6 +50,7 @@
 #define CHR(sw) {#sw, &sw, 1, "-origchar", {}}
 #define CMB(sw) {#sw, &sw, 1, "-origcombat", {}}
 #define FE(sw) {#sw, &sw, 1, "-origfe", {}}
+#define TRG(sw) {#sw, &sw, 1, "-origtrig", {}}
 
 const fix_switch Fix_switches[] = {
     // The role-playing object layer: "-origobj" clears them all.
@@ -105,6 +108,8 @@ const fix_switch Fix_switches[] = {
     OBJ(Zol_fix_caster_idle, "-origcasteridle"),
     // The thief's texture classes: lava sides that are not drawn.
     OBJ(Zol_fix_lava_sides, "-origlavasides"),
+    // The triggers' cell doors of level 22.
+    OBJ(Zol_fix_cell_doors, "-origcelldoors"),
     // The model slots of the table reader.
     OBJ(Zol_fix_model_slots),
     // The creatures' spell points over a level-state restore.
@@ -136,6 +141,23 @@ const fix_switch Fix_switches[] = {
     {"Zol_fix_item_reach", &Zol_fix_item_reach, 1, "-origcombat", {}},
     {"Zol_fix_rat_hit", &Zol_fix_rat_hit, 1, "-origcombat", {}},
     {"Zol_fix_body_ray", &Zol_fix_body_ray, 1, "-origcombat", {}},
+    // The role-playing triggers, traps and warps: "-origtrig". The trap
+    // seconds start off; -trapseconds sets them after this table.
+    TRG(Zol_fix_disable_trap),
+    TRG(Zol_fix_trigger_repeat),
+    TRG(Zol_fix_trap_close_door),
+    {"Zol_fix_trap_seconds", &Zol_fix_trap_seconds, 0, "-origtrig", {}},
+    TRG(Zol_fix_trigger_table),
+    TRG(Zol_fix_key_lock),
+    TRG(Zol_fix_say_text),
+    TRG(Zol_fix_vorn_ombar),
+    TRG(Zol_fix_trigger_side),
+    TRG(Zol_fix_say_repeat),
+    TRG(Zol_fix_touch_use),
+    TRG(Zol_fix_keep_triggers),
+    TRG(Zol_fix_thief2_cache),
+    TRG(Zol_fix_trap_pause),
+    TRG(Zol_fix_warp_overlap),
     // The character rules: "-origchar".
     CHR(Zol_fix_secret_door_names),
     CHR(Zol_fix_new_thac0),

@@ -17,6 +17,7 @@
 #include "engine/game/k1menu.h"
 #include "engine/game/starthooks.h"
 #include "engine/game/startup.h"
+#include "engine/behaviour/triglevel.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/musictrack.h"
 #include "engine/base/settings.h"
@@ -79,6 +80,8 @@ int main(int argc, char **argv)
     zol_fix_switches_apply();
     // The character's options (-charlog, -char, -chartest, -autochoice).
     zol_char_options_read();
+    // The trigger log and the trap seconds (which win over -origtrig).
+    zol_trig_read_options(0);
     plat_gpu_bind_settings(&Zol_gpu_renderer, &Zol_shader);
     plat_bind_vga_aspect(&Zol_fix_lowres_aspect);
     int status = main_run();

@@ -5,6 +5,10 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/trighooks.h"
+#include "engine/game/mission.h"
+#include "platform/plat.h"
+#include "engine/saves/levelstore.h"
 #include "engine/character/charhooks.h"
 #include "engine/frontend/chargen.h"
 #include "engine/character/climb.h"
@@ -198,6 +202,24 @@ static void bind_ui_hooks(void)
     };
 }
 
+// The level states, the front end's warp commands and the mission's level
+// list as the triggers and warps reach them.
+static int trig_level_count(void) { return Last_level; }
+static const char *trig_level_name(int n) { return n >= 0 && n < MAX_LEVELS_PER_MISSION ? Level_names[n] : nullptr; }
+
+static void bind_trig_hooks(void)
+{
+    Trig_up = trig_up_hooks{
+        .warp_leave = zolstate_warp_leave,
+        .warp_enter = zolstate_warp_enter,
+        .warp_command = zol_hook_warp_command,
+        .level_count = trig_level_count,
+        .level_name = trig_level_name,
+        .audio_flush = plat_audio_flush,
+        .fix_climb_key = &Zol_fix_climb_key,
+    };
+}
+
 void game_set_hooks(void)
 {
     static const tbl_hooks tables = {zol_gear_tables, gear_skipped, zol_lich_tables, zol_caster_ai,
@@ -217,11 +239,13 @@ void game_set_hooks(void)
     bind_play_hooks();
     bind_ui_hooks();
     bind_char_hooks();
+    bind_trig_hooks();
     digi_bind_requests();
     Script_ask = script_ask{zol_script_has_say,      zol_script_sets_hostile,   zol_script_guard_key_setup,
                             zol_script_talk,         zol_script_run_id,         zol_script_test_warp,
                             zol_script_test_prison,  zol_script_set_object_flag, zol_script_set_resume,
                             zol_script_resume_of,    zol_script_flags_of,       zol_script_var_of,
                             zol_script_talks_of,     zol_dlg_is_open,           zol_dlg_is_waiting,
-                            zol_dlg_view_dim,        zol_script_test_flags};
+                            zol_dlg_view_dim,        zol_script_test_flags,     zol_script_run,
+                            zol_hook_warp_allowed,   zol_script_guard_key,      zol_script_guard_key_trigger};
 }

@@ -113,6 +113,6 @@ void triggers_frame_process(void)
     for (int i = 0; i < Num_triggers && i < MAX_TRIGGERS; i++)
         if (Triggers[i].time >= 0)
             Triggers[i].time -= FrameTime;
-    zol_test_place_player();
+    // The role-playing trigger step runs the test placements first.
     zol_trig_frame();
 }

@@ -91,18 +91,19 @@ TEST(CharacterRun, ListNumbersCountSimulationSteps)
     EXPECT_GE(index_of(m, "character '"), 0);
 }
 
-// The inn's cave troll (as tall as the player) fought with the fixture's
+// The cellar's cave troll (as tall as the player) fought with the fixture's
 // broad-sword arms: the arm model of the weapon's letter is chosen, its
-// swings start and test their contact frames, and each hit lowers the
-// troll's hit points. (The cellar's kobold, a cube two units high at the
-// feet of a standing player, lies below the spheres of the arms.)
+// swings start and test their contact frames, each hit lowers the troll's
+// hit points until it dies. (The kobold, a cube two units high at the feet
+// of a standing player, lies below the spheres of the arms; the troll's
+// segment of the inn is its well.)
 TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
 {
     GameDir s("char-autofight");
     std::filesystem::create_directories(s.path("user"));
     GameResult r = run_game_in(s.dir,
-                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "GSINN",
-                                "-fixedfps", "60", "-frames", "600", "-objlog", s.path("o.txt"), "-charlog",
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "CELLAR",
+                                "-fixedfps", "60", "-frames", "900", "-objlog", s.path("o.txt"), "-charlog",
                                 s.path("c.log"), "-chartest", "1:setlevel=8,2:heal=200,3:goobj=8.10,4:autofight=8.0"},
                                {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -127,11 +128,14 @@ TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
             continue;
         int from = 0, to = 0;
         ASSERT_EQ(std::sscanf(line.c_str() + line.find("hp ", at), "hp %d -> %d", &from, &to), 2) << line;
-        EXPECT_LE(from, 200) << line;
+        EXPECT_LE(from, 30) << line;
         EXPECT_LT(to, from) << line;
         hits++;
     }
     EXPECT_GE(hits, 2);
+    int end = index_of(c, "autofight: ends at ");
+    ASSERT_GE(end, 0);
+    EXPECT_NE(c[(size_t)end].find(": obj 8 is dead, "), std::string::npos) << c[(size_t)end];
 }
 
 } // namespace

@@ -35,12 +35,12 @@ protected:
         Zol_creatures_attack = 1;
         zol_caster_ai_reset();
     }
-    // The names of the rows that are 0.
+    // The names of the rows that an option cleared (rows on by default).
     static std::vector<std::string> cleared(void)
     {
         std::vector<std::string> out;
         for (int i = 0; i < N_fix_switches; i++)
-            if (!*Fix_switches[i].target)
+            if (!*Fix_switches[i].target && Fix_switches[i].def)
                 out.push_back(Fix_switches[i].name);
         return out;
     }
@@ -52,7 +52,8 @@ TEST_F(Startup, OptionsClearTheirSwitches)
     zol_fix_switches_apply();
     EXPECT_TRUE(cleared().empty());
     for (int i = 0; i < N_fix_switches; i++)
-        EXPECT_EQ(Fix_switches[i].def, 1) << Fix_switches[i].name;
+        EXPECT_EQ(Fix_switches[i].def, std::strcmp(Fix_switches[i].name, "Zol_fix_trap_seconds") ? 1 : 0)
+            << Fix_switches[i].name;
 
     set_args({"-origfeet"});
     zol_fix_switches_apply();
@@ -70,7 +71,7 @@ TEST_F(Startup, OptionsClearTheirSwitches)
     set_args({"-origobj"});
     zol_fix_switches_apply();
     for (int i = 0; i < N_fix_switches; i++)
-        EXPECT_EQ(*Fix_switches[i].target, std::strcmp(Fix_switches[i].group, "-origobj") ? 1 : 0)
+        EXPECT_EQ(*Fix_switches[i].target, std::strcmp(Fix_switches[i].group, "-origobj") ? Fix_switches[i].def : 0)
             << Fix_switches[i].name;
     for (int *sw : {&Zol_fix_creature_feet, &Zol_fix_model_slots, &Zol_fix_model_mapper, &Zol_fix_ogre_legs,
                     &Zol_fix_rat_die, &Zol_fix_brain, &Zol_fix_caster_idle})

@@ -26,6 +26,7 @@
 #include "tests/support/writers/m1v_writer.h"
 #include "tests/support/writers/mve_writer.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/writers/trig_writer.h"
 #include "tests/support/writers/demo_writer.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/writers/febgnd_writer.h"
@@ -815,6 +816,34 @@ static void aiimage_seeds(void)
     seed("aiimage", "ones", std::vector<uint8_t>(44 + 479, 0xff));
 }
 
+// Trigger, trap, message and warp files of the level load.
+static void trig_seeds(void)
+{
+    tw_trigger a, b;
+    a.seg = 3, a.trap = 0, a.trig_on = 1, a.message = 0;
+    b.seg = 3, b.side = 4, b.mask = 1, b.trig_off = 0, b.trap_off = 0;
+    seed("tig", "two", tw_tig({a, b}));
+    std::vector<int16_t> loop(900, -1);
+    loop[3] = 1;
+    b.next = 1; // a chain that names itself
+    seed("tig", "loop", tw_tig({a, b}, 2, -1, &loop));
+    seed("tig", "short", tw_tig({a, b}, 2, 3));
+    seed("tig", "empty", tw_tig({}));
+    tw_trap p, q;
+    p.next = 1, p.delay = 3, p.flags = 0x109;
+    q.number = 1, q.charges = 0, q.flags = 0x8000, q.initial = 2, q.repeat = 700;
+    seed("tap", "two", tw_tap({p, q}));
+    seed("tap", "negative", tw_tap({p}, 2, 0xFFFF));
+    seed("tap", "short", tw_tap({p, q}, 2, 3));
+    seed("say", "plain", tw_say({"One.", "Two. Three.", ""}));
+    seed("say", "scrambled", tw_say({"Hidden words"}, 1));
+    std::vector<uint8_t> bad = tw_say({"abc", "def"});
+    patch_u32(bad, 12, 0xFFFFFFF0u);
+    seed("say", "offsets", bad);
+    seed("wrp", "fixture", fixture_zol_wrp());
+    seed("wrp", "odd", std::string("3,120 5,44 2;x\r\r\n-2,1 -2,9\n") + std::string(300, '7') + "\n3,899 1,2 3");
+}
+
 static void demo_seeds(void)
 {
     seed("demo", "three", demo_file(3));
@@ -1010,6 +1039,7 @@ int main(int argc, char **argv)
     tools_window_seeds();
     brain_seeds();
     aiimage_seeds();
+    trig_seeds();
     demo_seeds();
     scores_seeds();
     febgnd_seeds();

@@ -104,11 +104,16 @@ TEST(Stations, WarpMarkersAndRestFiresInViewOneAtATime)
         Render_list[i] = (int16_t)i;
     N_render_segs = 4;
     Vclip[10].play_time = Vclip[91].play_time = F;
-    Zol_warp_test_segnum = 0;
+    // The warp table as a ZOL.WRP line "0,0 0,0 0" gives it.
+    for (warp_entry &w : Warps)
+        w.to_level = -1;
+    Warps_enabled = 1;
+    Warps[0] = warp_entry{0, 0, 0};
     fuelcen_update_all();
     EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 0) << "the player's segment is not empty";
     EXPECT_EQ(play_count(OBJ_FIREBALL, 91), 0) << "the rest rules say no";
-    Zol_warp_test_segnum = 1;
+    Warps[0].to_level = -1;
+    Warps[1] = warp_entry{0, 0, 0};
     Zol_rest_ready_answer = 1;
     fuelcen_update_all();
     fuelcen_update_all();

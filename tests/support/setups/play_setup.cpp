@@ -151,7 +151,9 @@ void play_reset(int record_calls)
     Control_center_present = Control_center_been_hit = Control_center_player_been_seen = 0;
     Dead_controlcen_object_num = -1;
     N_render_segs = 0;
-    Zol_warp_test_segnum = -1;
+    for (warp_entry &w : Warps)
+        w.to_level = -1;
+    Warps_enabled = 0;
     Zol_rest_ready_answer = 0;
     Last_volatile_scrape_sound_time = 0;
     Boss_been_hit = Boss_hit_this_frame = 0;

@@ -3,6 +3,7 @@
 
 #include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/writers/trig_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,9 +57,8 @@ void write_fixture_music(const std::string &data_dir)
     }
     write_file(data_dir + "/WHAMMO.DAT", dat);
     write_file(data_dir + "/WHAMMO.JRG", whammo_jrg(entries));
-    // GSINN (level index 0): track 3 once from segment 0, ambient loop 1
-    // forever (bits 1 and 32) from segment 1.
-    write_file(data_dir + "/ZOL.WRP", std::string("0,0 -2,101 3\n0,1 -2,233 1\n"));
+    // The music lines of GSINN beside the well's warps.
+    write_file(data_dir + "/ZOL.WRP", fixture_zol_wrp());
     write_file(data_dir + "/DISCO.JRG", disco_jrg({"Forest.acm", "", "", "TRACK03.ACM"}));
     write_file(data_dir + "/Forest.acm", acm_encode(music_tone(5000, 1, 60), 1, 11025, 32));
     write_file(data_dir + "/TRACK03.ACM", acm_encode(fixture_track3_samples(), 2, 22050, 32));
