@@ -14,6 +14,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spelltable.h"
+#include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
@@ -290,6 +291,7 @@ const caster_entry Caster_lists[ZOL_CASTER_LISTS][ZOL_CASTER_LIST_LEN] = {
 
 int16_t Caster_row_of[ZOL_CASTER_CACHE];
 creature_spell Cspell[ZOL_CSPELL_RECORDS];
+caster_ai Cai[ZOL_CSPELL_RECORDS];
 
 static_assert(ZOL_CSPELL_RECORDS == MAX_OBJECTS, "one record per object slot");
 
@@ -427,10 +429,25 @@ int zol_spell_creature_record(const object *creature)
 // The spell's "level" key, 1 without a line or key.
 static int spell_level_key(int spell) { return zol_spell_key_int(spell, "level", 1); }
 
-int zol_caster_out_of_points(int row, int level, int mage_points, int cleric_points)
+caster_ai *zol_caster_ai_record(const object *creature)
 {
-    if (row < 0 || row >= ZOL_CASTER_TYPES)
+    if (!creature || creature < Objects || creature >= Objects + MAX_OBJECTS)
+        return nullptr;
+    caster_ai *r = &Cai[creature - Objects];
+    if (r->signature != creature->signature) {
+        std::memset(r, 0, sizeof *r);
+        r->signature = creature->signature;
+        r->choice = -1;
+    }
+    return r;
+}
+
+int zol_caster_out_of_points(const object *creature, int row, int level)
+{
+    const caster_ai *ai = zol_caster_ai_record(creature);
+    if (!ai || row < 0 || row >= ZOL_CASTER_TYPES)
         return 1;
+    const int mage_points = ai->mage_points, cleric_points = ai->cleric_points;
     const caster_entry *list = Caster_lists[Caster_types[row].list];
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255; i++) {
         const caster_entry *e = &list[i];
@@ -452,7 +469,32 @@ int zol_creature_sleep_resists(const object *creature) { return zol_spell_resist
 
 // ---- The records as the object layer and the saved levels use them ----
 
-void zol_caster_records_clear(void) { std::memset(Cspell, 0, sizeof Cspell); }
+void zol_caster_records_clear(void)
+{
+    std::memset(Cspell, 0, sizeof Cspell);
+    std::memset(Cai, 0, sizeof Cai);
+}
+
+// A time has passed: with the wrap repair by the signed difference.
+static int passed(fix t)
+{
+    if (Zol_fix_time_wrap)
+        return (int32_t)((uint32_t)GameTime - (uint32_t)t) >= 1;
+    return t < GameTime;
+}
+
+int zol_caster_chill(const object *creature)
+{
+    if (zol_caster_profile_index(creature) < 0)
+        return 1;
+    caster_ai *ai = zol_caster_ai_record(creature);
+    if (!ai)
+        return 1;
+    if (ai->chill_again_at != 0 && !passed(ai->chill_again_at))
+        return 0;
+    ai->chill_again_at = GameTime + 6 * F1_0;
+    return 1;
+}
 
 void zol_spell_creature_event(object *creature, int bits)
 {

@@ -72,9 +72,28 @@ int zol_caster_level(const object *creature);
 // The record's index (the object number), reset first for a new owner; -1
 // outside the object array.
 int zol_spell_creature_record(const object *creature);
+// The caster AI's record of a profiled creature, one per object slot.
+struct caster_ai {
+    int32_t signature;
+    int32_t fight_on, last_in_fight;
+    int32_t mage_points, cleric_points;
+    int32_t choice, choice_flags;
+    int32_t cast_at, chosen_at, ready_raised, next_choice;
+    int32_t out_of_points;
+    int32_t hold_again_at, blast_again_at, throw_again_at;
+    int32_t last_cast, no_way_count, globe_melee;
+    int32_t side_step_until, chill_again_at, side_steps;
+};
+extern caster_ai Cai[ZOL_CSPELL_RECORDS];
+// The creature's caster AI record, cleared (choice -1) for a new owner;
+// null outside the object array.
+caster_ai *zol_caster_ai_record(const object *creature);
 // 1 when no attack entry of the profile's list is affordable from the
-// pools.
-int zol_caster_out_of_points(int row, int level, int mage_points, int cleric_points);
+// caster AI record's pools.
+int zol_caster_out_of_points(const object *creature, int row, int level);
+// Whether a caster's melee hit chills: 1 for anything but a profiled
+// creature; a caster at most once in 6 s.
+int zol_caster_chill(const object *creature);
 int zol_creature_sleep_resists(const object *creature);
 
 // ---- The records and rows as the object layer uses them ----
@@ -90,7 +109,7 @@ struct zol_npc_stats {
 int zol_npc_row(const char *name, zol_npc_stats *out);
 // The caster-profile cache cleared (every table load).
 void zol_caster_profile_cache_clear(void);
-// Every creature spell record cleared (level start).
+// Every creature spell and caster AI record cleared (level start).
 void zol_caster_records_clear(void);
 // ORs event bits into the creature's spell record.
 void zol_spell_creature_event(object *creature, int bits);

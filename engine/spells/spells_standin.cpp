@@ -19,7 +19,6 @@ float zol_hold_view_amount(void) { return 0.0f; }
 
 
 int zol_caster_profile(const object *) { return Caster_answer.profile; }
-int zol_caster_chill(const object *) { return 0; }
 void zol_sleep_player_hurt(object *) {}
 
 

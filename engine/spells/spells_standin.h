@@ -45,9 +45,8 @@ struct object;
 // The creature spell frame of the AI frame (in_fight: awareness 2):
 // creatures cast nothing yet.
 void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
-// A creature caster and its Chill Touch hands: none yet.
+// A creature caster: none yet (the caster AI replaces it).
 int zol_caster_profile(const object *creature);
-int zol_caster_chill(const object *creature);
 // Damage wakes a sleeping player.
 void zol_sleep_player_hurt(object *player);
 // The player's spell keeps a creature peaceful: never yet.

@@ -269,8 +269,35 @@ TEST_F(CasterValues, OutOfPointsSkipsContingencyHealingAndTouch)
         {"below every minimum level", 0, 0, 9, 9, 1},
         {"no row", -1, 5, 9, 9, 1},
     };
-    for (const r &x : rows)
-        EXPECT_EQ(zol_caster_out_of_points(x.row, x.level, x.mage, x.cleric), x.out) << x.what;
+    for (const r &x : rows) {
+        caster_ai *ai = zol_caster_ai_record(c);
+        ai->mage_points = x.mage;
+        ai->cleric_points = x.cleric;
+        EXPECT_EQ(zol_caster_out_of_points(c, x.row, x.level), x.out) << x.what;
+    }
+}
+
+TEST_F(CasterValues, OneChillingTouchIn6Seconds)
+{
+    types("$MONSTER name=kob_spel\n$MONSTER name=goblin\n");
+    GameTime = 10 * F1_0;
+    struct r {
+        int type;
+        double t;
+        int chills;
+    } rows[] = {
+        {0, 10, 1}, {0, 12, 0}, {0, 16, 0}, {0, 16.5, 1}, {0, 17, 0}, {1, 17, 1}, {1, 17, 1},
+    };
+    for (const r &x : rows) {
+        c->id = (uint8_t)x.type;
+        GameTime = (fix)(x.t * F1_0);
+        EXPECT_EQ(zol_caster_chill(c), x.chills) << x.type << " at " << x.t;
+    }
+    // A new creature in the slot chills at once.
+    c->id = 0;
+    c->signature++;
+    EXPECT_EQ(zol_caster_chill(c), 1);
+    GameTime = 0;
 }
 
 TEST_F(CasterValues, SleepResistanceByName)
