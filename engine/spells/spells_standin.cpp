@@ -9,32 +9,16 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 
-void zol_caster_profile_cache_clear(void) {}
 
 int zol_sleep_view_on(void) { return 0; }
 void zol_sleep_view_draw(void) {}
 void zol_spell_view_confusion(fix_matrix *) {}
 float zol_hold_view_amount(void) { return 0.0f; }
 
-void zol_spell_creature_event(object *, int) {}
-void zol_spell_creature_restore(object *) {}
-zol_npc_stats Npc_row_answer;
-char Npc_row_answer_name[40];
-
-int zol_npc_row(const char *name, zol_npc_stats *out)
-{
-    if (!name || !Npc_row_answer_name[0] || !str_caseeq(name, Npc_row_answer_name))
-        return 0;
-    *out = Npc_row_answer;
-    return 1;
-}
 
 
 
-int Creature_cleric_answer;
-int zol_creature_cleric_level(const object *) { return Creature_cleric_answer; }
 int zol_caster_profile(const object *) { return Caster_answer.profile; }
-int zol_caster_chill(const object *) { return 0; }
 void zol_sleep_player_hurt(object *) {}
 
 
@@ -52,14 +36,6 @@ int zol_hold_blocks_player(void) { return 0; }
 
 int zol_hold_refuse(void) { return 0; }
 void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
-void zol_spell_creature_keep_points(object *obj, int kind, int)
-{
-    call_tracef("zol_spell_creature_keep_points", "%d %d", call_trace_obj(obj), kind);
-}
-void zol_spell_creature_points(const object *, int *mage, int *cleric)
-{
-    *mage = *cleric = 0;
-}
 int zol_hold_refuse_item(int, int) { return 0; }
 void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
 void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
@@ -89,7 +65,6 @@ void zol_spell_creature_weapon_cast(object *creature, int count)
 int zol_caster_move(const object *) { return Caster_answer.move; }
 void zol_spell_creature_frame(object *, fix, int) {}
 int zol_creature_cast_interrupt(object *, int) { return 0; }
-void zol_caster_records_clear(void) {}
 int zol_dragon_spell_resisted(object *, int) { return 0; }
 void zol_fireball_blind_deaf(object *obj, fix distance)
 {

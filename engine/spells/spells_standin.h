@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/spells/casterval.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
@@ -22,8 +23,6 @@
 
 struct object;
 
-// The caster-profile cache of the creature casters (nothing yet).
-void zol_caster_profile_cache_clear(void);
 
 // 1 while the player is magically asleep (0 until the sleep effect exists).
 int zol_sleep_view_on(void);
@@ -38,38 +37,16 @@ float zol_hold_view_amount(void);
 // the creature casters and the NPC table replace these) ----
 #include "engine/base/fix.h"
 struct object;
-// ORs event bits into a creature caster's record; nothing yet.
-void zol_spell_creature_event(object *creature, int bits);
-// Resets a creature caster's record on a restored level; nothing yet.
-void zol_spell_creature_restore(object *creature);
 
-// A row of the NPC table: THAC0, armour class, the mage and cleric levels
-// and the mage and cleric values.
-struct zol_npc_stats {
-    int thac0, armor_class;
-    int mage_level, cleric_level;
-    int mage[2], cleric[2];
-};
-// The NPC table's row of a creature type or model name: Npc_row_answer for
-// the name in Npc_row_answer_name (compared without regard to case), none
-// for any other (no table is read yet; tests set them).
-int zol_npc_row(const char *name, zol_npc_stats *out);
-extern zol_npc_stats Npc_row_answer;
-extern char Npc_row_answer_name[40];
 
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace
 // these) ----
-// A creature's cleric level (the creature caster values replace it):
-// Creature_cleric_answer (0; tests set it).
-int zol_creature_cleric_level(const object *creature);
-extern int Creature_cleric_answer;
 // The creature spell frame of the AI frame (in_fight: awareness 2):
 // creatures cast nothing yet.
 void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
-// A creature caster and its Chill Touch hands: none yet.
+// A creature caster: none yet (the caster AI replaces it).
 int zol_caster_profile(const object *creature);
-int zol_caster_chill(const object *creature);
 // Damage wakes a sleeping player.
 void zol_sleep_player_hurt(object *player);
 // The player's spell keeps a creature peaceful: never yet.
@@ -93,9 +70,6 @@ int zol_hold_blocks_player(void);
 int zol_hold_refuse(void);
 // The end of the Fear view.
 void zol_fear_view_end(void);
-// A creature's spell points: kept for a kind, and its mage and cleric points.
-void zol_spell_creature_keep_points(object *obj, int kind, int flags);
-void zol_spell_creature_points(const object *obj, int *mage, int *cleric);
 
 // ---- What the combat frame asks of the spells (the spell frame, the
 // spell missiles, the extra effects and hold and sleep replace these) ----
@@ -143,8 +117,6 @@ int zol_caster_move(const object *creature);
 // fire-blast rules (those issues replace these) ----
 // Stops a creature's cast (hit 1 a hit); 1 when one stopped (never yet).
 int zol_creature_cast_interrupt(object *creature, int hit);
-// Every creature caster record cleared (level start; nothing yet).
-void zol_caster_records_clear(void);
 // 1 when the dragon resists the spell (never yet).
 int zol_dragon_spell_resisted(object *creature, int spell);
 // The player's Fear view starts (nothing yet).

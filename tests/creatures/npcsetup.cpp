@@ -37,8 +37,6 @@ protected:
     void TearDown() override
     {
         zol_script_set_gflag(67, 0);
-        Npc_row_answer_name[0] = 0;
-        Npc_row_answer = zol_npc_stats{};
         Setup_log = 0;
         Level_setup_restore = 0;
         Zol_fix_guild_peace = 1;
@@ -126,19 +124,17 @@ TEST_F(Npcs, TypeRepairsByName)
 
 TEST_F(Npcs, CasterLevelsFromTheNpcTableOrTheTextLine)
 {
-    objlayer_tables("$MONSTER name=Sorcerer spell_level=1\n$MONSTER name=Priest spell_level=4 cleric_points=9\n"
+    // The NPC table's row (quorim: mage 4, cleric 1) wins over the line.
+    objlayer_tables("$MONSTER name=QUORIM spell_level=1\n$MONSTER name=Priest spell_level=4 cleric_points=9\n"
                     "$MONSTER name=Mage spell_level=4\n");
     monster_ext_build();
-    str_copy(Npc_row_answer_name, sizeof Npc_row_answer_name, "SORCERER");
-    Npc_row_answer.mage_level = 3;
-    Npc_row_answer.cleric_level = 5;
     for (int t = 0; t < 3; t++) {
         creature(t);
         Monster_ext[t].weapon_type = -1;
     }
     level_start_npcs(1);
     EXPECT_EQ(Monster_ext[0].weapon_type, 33);
-    EXPECT_EQ(Monster_ext[0].n_damage_dice, 5) << "levels 3 and 5 attack for 5d4";
+    EXPECT_EQ(Monster_ext[0].n_damage_dice, 4) << "levels 4 and 1 attack for 4d4";
     EXPECT_EQ(Monster_ext[0].damage_dice, 4);
     EXPECT_EQ(Robot_info[0].attack_type, 0);
     EXPECT_EQ(Monster_ext[1].n_damage_dice, 4);
@@ -148,8 +144,8 @@ TEST_F(Npcs, CasterLevelsFromTheNpcTableOrTheTextLine)
     zol_creature_stats_text(2, text);
     EXPECT_NE(std::string(text).find("levels 4/0"), std::string::npos) << text;
     zol_creature_stats_text(0, text);
-    EXPECT_EQ(std::string(text).substr(0, 33), "weapon 33 attack 0 dice 5d4 score") << text;
-    EXPECT_NE(std::string(text).find(" levels 3/5"), std::string::npos) << text;
+    EXPECT_EQ(std::string(text).substr(0, 33), "weapon 33 attack 0 dice 4d4 score") << text;
+    EXPECT_NE(std::string(text).find(" levels 4/1"), std::string::npos) << text;
 }
 
 TEST_F(Npcs, TheInnFreshAndRestored)

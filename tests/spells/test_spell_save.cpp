@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/strutil.h"
 #include "engine/character/character.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spells_standin.h"
@@ -42,14 +43,14 @@ protected:
         Monster_info[0].flags = 0;
         Dressing_info[0].explode_sound = -1;
         Dressing_info[0].flags = 0;
-        Save_mod = Test_save_fail = Creature_cleric_answer = 0;
+        Save_mod = Test_save_fail = 0;
         Priest_force_save = -1;
         Zol_fix_prot_evil = 1;
     }
     void TearDown() override
     {
         N_robot_types = robots, N_dressing_types = dressing;
-        Save_mod = Test_save_fail = Creature_cleric_answer = 0;
+        Save_mod = Test_save_fail = 0;
         Priest_force_save = -1;
         Zol_fix_prot_evil = 1;
         p->effects = c->effects = 0;
@@ -127,7 +128,8 @@ TEST_F(SpellSave, CreatureAndSceneryNumbers)
     for (const r &x : rows) {
         Monster_info[0].max_hit_points = x.hp;
         Monster_info[0].flags = (uint32_t)x.flags;
-        Creature_cleric_answer = x.cleric;
+        // rfft1 is a cleric of level 1 in the NPC table.
+        str_copy(Monster_info[0].name, sizeof Monster_info[0].name, x.cleric ? "rfft1" : "");
         std::string line;
         EXPECT_EQ(number(c, x.category, nullptr, &line), x.number) << x.what;
         EXPECT_EQ(line.find("(magic resistance") != std::string::npos, x.flags != 0) << line;

@@ -1,0 +1,262 @@
+// The weights of the creature casters' spell choice, and the line tests
+// they need.
+#include "engine/spells/casterweight.h"
+
+#include "engine/base/zrand.h"
+#include "engine/character/character.h"
+#include "engine/creatures/ailrec.h"
+#include "engine/data/tblrpg.h"
+#include "engine/spells/casterval.h"
+#include "engine/spells/spellfix.h"
+#include "engine/spells/spelltable.h"
+#include "engine/world/fvi.h"
+#include "engine/world/gameseg.h"
+#include "engine/world/object.h"
+
+namespace {
+
+enum {
+    FX_BLIND = 2, FX_CONFUSION = 5, FX_FEAR = 8, FX_PROT_FIRE = 9, FX_RESIST_FIRE = 10, FX_FLYING = 11,
+    FX_FREE_ACTION = 12, FX_HASTE = 13, FX_HOLD = 14, FX_INVULNERABLE = 18, FX_LEVITATE = 21, FX_SHIELD = 25,
+    FX_SLEEP = 26, FX_SLOW = 27,
+};
+constexpr uint32_t MF_FIRE_IMMUNE = 0x20, MF_FIRE_RESISTANT = 0x10000;
+
+inline uint32_t bit(int b) { return 1u << b; }
+
+// The type values of the row weights: AC 10, max 1, hd 1 for a type
+// outside the table.
+struct type_values {
+    int ac, max, hd;
+    uint32_t flags;
+};
+type_values values_of(const object *c)
+{
+    type_values v{10, 1, 1, 0};
+    if (c->id >= N_robot_types || c->id >= MAX_ROBOT_TYPES)
+        return v;
+    const monster_info *mi = &Monster_info[c->id];
+    v.ac = mi->armor_class;
+    v.max = mi->max_hit_points > 0 ? mi->max_hit_points : 1;
+    v.hd = v.max < 8 ? 1 : (v.max / 8 > 18 ? 18 : v.max / 8);
+    v.flags = mi->flags;
+    return v;
+}
+
+// A ray from the creature, ignoring it; the hit type and the hit point.
+int ray(const object *c, const fix_vector &to, fix_vector *hit)
+{
+    fvi_query q{};
+    q.p0 = &c->pos;
+    q.p1 = &to;
+    q.startseg = c->segnum;
+    q.radius = 0;
+    q.self_objnum = (int16_t)(c - Objects);
+    q.flags = 0;
+    fvi_info info{};
+    const int r = find_vector_intersection(&q, &info);
+    if (hit)
+        *hit = info.hit_pnt;
+    return r;
+}
+
+// Another live, non-peaceful creature stands in the player's segment.
+int crowd(const object *c, const object *p)
+{
+    for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
+        const object *o = &Objects[i];
+        if (o == c || o->type != OBJ_ROBOT || o->segnum != p->segnum || (o->flags & 2) || o->shields <= 0xffff ||
+            (o->zol_flags & ZF_PEACEFUL))
+            continue;
+        return 1;
+    }
+    return 0;
+}
+
+// The player character is a mage (1) or a cleric (0) in either class.
+int player_caster(void)
+{
+    if (!Zol_char.valid)
+        return 0;
+    const int a = Zol_char.class1, b = Zol_char.class2;
+    return a == 0 || b == 0 || a == 1 || b == 1;
+}
+
+} // namespace
+
+int zol_caster_line_to_player(const object *c, fix r)
+{
+    const object *p = ConsoleObject;
+    if (!c || !p)
+        return 0;
+    fix_vector start = c->pos;
+    int seg = c->segnum;
+    const int flying = c->type == OBJ_ROBOT && c->id < N_robot_types && c->id < MAX_ROBOT_TYPES &&
+                       (Monster_info[c->id].flags & MONSTER_FLYING);
+    if (!flying) {
+        start.y += 5 * F1_0;
+        const int s = find_point_seg(&start, c->segnum);
+        if (s < 0)
+            start = c->pos;
+        else
+            seg = s;
+    }
+    fvi_query q{};
+    q.p0 = &start;
+    q.p1 = &p->pos;
+    q.startseg = seg;
+    q.radius = r;
+    q.self_objnum = (int16_t)(c - Objects);
+    q.flags = FQ_CHECK_OBJS;
+    fvi_info info{};
+    const int hit = find_vector_intersection(&q, &info);
+    if (hit == HIT_NONE)
+        return 1;
+    return hit == HIT_OBJECT && info.hit_object == (int)(p - Objects);
+}
+
+int zol_cspell_spell_weight(const object *c, int spell, fix distance)
+{
+    const object *p = ConsoleObject;
+    if (!c || !p)
+        return -1;
+    const type_values t = values_of(c);
+    const uint32_t P = p->effects, E = c->effects;
+    const int d = distance >> 16;
+    const int hp = c->shields >> 16;
+    const int gap = (distance - p->size - c->size) >> 16;
+    const int fleeing = (c->zol_flags & ZF_FLEEING) != 0;
+    const int n = zol_spell_creature_record(c);
+    const int events = n >= 0 ? Cspell[n].events : 0;
+    auto line = [c](int units) { return zol_caster_line_to_player(c, units * F1_0); };
+    switch (spell) {
+    case 1:
+        return 40 + zol_rand() % 41;
+    case 2:
+        return t.ac < 7 ? -1 : (t.ac - 6) * 32;
+    case 3:
+    case 38:
+        return zol_rand() % (128 - 4 * t.hd);
+    case 4:
+        if ((Zol_fix_creature_burning_hands && gap > 10) || !line(30))
+            return -1;
+        return (P & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE) | bit(FX_INVULNERABLE))) ? 50 : 50 + zol_rand() % 50;
+    case 5:
+        return d >= 200 ? -1 : 100 - d;
+    case 6:
+        if (!line(30))
+            return -1;
+        return (P & bit(FX_BLIND)) ? 25 : 25 + zol_rand() % 75;
+    case 7:
+        return (crowd(c, p) || (P & bit(FX_CONFUSION))) ? -1 : 25 + zol_rand() % 26;
+    case 8:
+    case 9:
+    case 30:
+    case 31:
+        return (P & bit(FX_BLIND)) ? -1 : 25 + zol_rand() % 51;
+    case 10:
+    case 11:
+        if (hp < t.max - (spell == 10 ? 4 : 10))
+            return 100 - hp * 100 / t.max;
+        return -1;
+    case 14:
+        return (P & bit(FX_FEAR)) ? -1 : 25 + zol_rand() % 26;
+    case 15: {
+        fix_vector down = c->pos, hit;
+        down.y -= 200 * F1_0;
+        if (ray(c, down, &hit) == HIT_WALL)
+            return (c->pos.y - hit.y) >> 16;
+        return 0;
+    }
+    case 16:
+    case 17:
+        if (crowd(c, p))
+            return -1;
+        if (!(E & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE))) && !(t.flags & (MF_FIRE_IMMUNE | MF_FIRE_RESISTANT)) &&
+            zol_spell_key_int(spell, "radius", 0) >= d)
+            return -1;
+        return 25 + zol_rand() % 26;
+    case 18:
+    case 40:
+    case 43:
+        return (events & 0x0001) ? 20 + zol_rand() % 40 : -1;
+    case 19:
+    case 29: {
+        const int up = (P & (bit(FX_FLYING) | bit(FX_LEVITATE))) || p->pos.y - c->pos.y >= 20 * F1_0;
+        if (!up)
+            return -1;
+        if (spell == 29)
+            return 25 + zol_rand() % 51;
+        return fleeing ? 20 + zol_rand() % 40 : 20;
+    }
+    case 20:
+        return (fleeing || (E & bit(FX_SLOW)) || (events & 0x2000)) ? 50 + zol_rand() % 51 : -1;
+    case 21:
+        if (fleeing || (E & bit(FX_SLOW)) || (events & 0x2000))
+            return (E & bit(FX_SLOW)) ? 100 : 40 + zol_rand() % 41;
+        return (P & bit(FX_HASTE)) ? 40 + zol_rand() % 41 : -1;
+    case 22:
+    case 52: {
+        if (P & (bit(FX_FREE_ACTION) | bit(FX_HOLD)))
+            return -1;
+        const int k = d % 50;
+        return k == 0 ? 50 : 50 + zol_rand() % k;
+    }
+    case 24:
+    case 26: {
+        int w = 100 - hp * 100 / t.max;
+        if (!line(0))
+            w += zol_rand() % 50;
+        return w;
+    }
+    case 32: {
+        fix_vector to;
+        vm_vec_scale_add(&to, &c->pos, &c->orientation.fvec, 160 * F1_0);
+        return ray(c, to, nullptr) == HIT_WALL ? -1 : 50;
+    }
+    case 33:
+        return (!line(5) || (P & bit(FX_SHIELD))) ? -1 : 50;
+    case 34:
+        return line(30) ? 50 : -1;
+    case 35: {
+        const int h = 5 - (t.hd - 5) / 3;
+        return h < t.ac ? (t.ac - h) * 8 : -1;
+    }
+    case 36:
+        return 50;
+    case 37:
+        return line(30) ? 30 : -1;
+    case 44: {
+        if (P & bit(FX_FEAR))
+            return -1;
+        int b;
+        if (Zol_char.race == 2 || (Zol_char.flags & 1))
+            b = 0;
+        else if (!Zol_char.valid)
+            b = 50;
+        else if (Zol_char.class1 == 0 || Zol_char.class2 == 0)
+            b = 0;
+        else
+            b = 50;
+        return b + zol_rand() % (50 - 16 * t.hd);
+    }
+    case 45:
+        return t.ac < 4 ? -1 : (t.ac - 3) * 16;
+    case 46:
+        return (crowd(c, p) || (P & bit(FX_SLEEP))) ? -1 : 100 - 12 * t.hd;
+    case 47:
+        if (P & bit(FX_SLOW))
+            return -1;
+        return (P & bit(FX_HASTE)) ? 50 + zol_rand() % 50 : 50;
+    case 49: {
+        const int caster = player_caster();
+        if (hp < t.max)
+            return caster ? 25 + zol_rand() % 25 : 25 + zol_rand() % 50;
+        return caster ? 25 : 25 + zol_rand() % 25;
+    }
+    case 50:
+        return d >= 4 ? d : -1;
+    default:
+        return -1;
+    }
+}
