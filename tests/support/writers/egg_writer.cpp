@@ -539,6 +539,22 @@ EggWriter egg_fixture_archive(void)
     egg_model_spec creature = egg_cube_spec("kobold.pof", F1_0, 0);
     creature.anim_speeds = {8 * F1_0, 16 * F1_0};
     creature.state_times.assign(11, F1_0);
+    // Weapon points for the melee blows: in the attack states (frames
+    // 44-75 and 108-139) the point swings from beside the body out to 2.5
+    // units ahead, a sphere of radius 1.5, and stays there to the end.
+    creature.frames = 192;
+    creature.flags = 2;
+    creature.angles.assign(192, fix_angles{0, 0, 0});
+    for (int f = 0; f < 192; f++) {
+        int k = -1;
+        for (int first : {44, 60, 108, 124})
+            if (f >= first && f < first + 16)
+                k = f - first;
+        fix ahead = k < 0 ? F1_0 / 2 : k >= 8 ? 5 * F1_0 / 2 : F1_0 / 2 + k * F1_0 / 4;
+        fix side = k < 0 || k >= 8 ? 0 : F1_0 - k * F1_0 / 8;
+        creature.weapon_center.push_back({side, 0, ahead});
+        creature.weapon_radius.push_back(3 * F1_0 / 2);
+    }
     egg.model(creature);
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
