@@ -328,8 +328,9 @@ void handle_request(int weapon)
 {
     if (!Cmb.request)
         return;
-    if (Zol_spell_current >= 0) {
-        if (zol_spell_in_hand() && zol_spell_fire())
+    // A spell from memory, a scroll or a wand in the hand.
+    if (zol_spell_in_hand()) {
+        if (zol_spell_fire())
             Cmb.request = 0;
         return;
     }

@@ -58,7 +58,7 @@ TEST(BehaviourRun, ObjfrontNearAndAipathCommands)
 }
 
 // The player stands in the kobold's room, 15 units from it: the kobold sees
-// him in the first frame, chases him and walks closer.
+// him in the first frame, chases him and walks up to him.
 TEST(BehaviourRun, TheKoboldSeesThePlayerAndChasesHim)
 {
     GameDir s("behaviour-chase");
@@ -84,4 +84,34 @@ TEST(BehaviourRun, TheKoboldSeesThePlayerAndChasesHim)
     EXPECT_GE(chase, 1);
     ASSERT_GE(dist.size(), 2u);
     EXPECT_LT(dist.back(), dist.front() - 2.0) << "it walks toward the player";
+    // At its walk speed of 8 units a second it closes the 15.5 units to its
+    // stopping distance well within the run (at 1.3 it would still be 10
+    // away).
+    EXPECT_LT(dist.back(), 8.0) << "it walks at its walk speed";
+}
+
+// The player goes 8 units from the kobold and makes a noise: the kobold
+// fights (act 2) and its blows, struck from its model's weapon points,
+// reach him.
+TEST(BehaviourRun, TheKoboldsBlowsReachThePlayer)
+{
+    GameDir s("behaviour-blows");
+    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
+                                     "GSINN", "-fixedfps", "60", "-frames", "1800", "-objlog", s.path("o.txt"),
+                                     "-chartest", "1:goobj=1.8,2:noise=5"};
+    GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string log = read_text(s.path("o.txt"));
+    size_t fights = std::string::npos;
+    std::istringstream in(log);
+    size_t at = 0;
+    for (std::string l; std::getline(in, l); at += l.size() + 1)
+        if (fights == std::string::npos && l.find("obj 1 Kobold: ") != std::string::npos &&
+            l.find(" act 2 ") != std::string::npos)
+            fights = at;
+    ASSERT_NE(fights, std::string::npos) << "the kobold fights";
+    size_t hit = log.find("damage: the player takes ", fights);
+    ASSERT_NE(hit, std::string::npos) << "a blow lands after it starts fighting";
+    std::string line = log.substr(hit, log.find('\n', hit) - hit);
+    EXPECT_NE(line.find("from Kobold"), std::string::npos) << line;
 }

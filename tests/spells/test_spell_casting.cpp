@@ -11,6 +11,8 @@
 
 #include "engine/base/settings.h"
 #include "engine/character/character.h"
+#include "engine/character/combatframe.h"
+#include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/spellport.h"
 #include "engine/data/tblrpg.h"
@@ -31,6 +33,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "tests/spells/spell_log.h"
+#include "tests/support/guards/call_record.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/guards/hud_capture.h"
 #include "tests/support/setups/objlayer.h"
@@ -191,6 +194,37 @@ TEST_F(SpellCast, ReleaseOnTheFirstCallAtOrAfterCompletionAcrossTheWrap)
         if (lines[i].find("spell: the player casts 'Magic Missile' (33) at level 10, source 0, at ") != std::string::npos)
             found = 1;
     EXPECT_TRUE(found);
+}
+
+// The combat frame's attack request casts from a scroll in the hand though
+// no spell from memory is held: at once, using up one count of the entry.
+TEST_F(SpellCast, TheCombatFrameCastsFromAScrollInTheHand)
+{
+    Zol_objects_enabled = 1;
+    FrameTime = 1092;
+    Zol_n_inventory = 0;
+    const int e = zol_inventory_append(17, 2, 2);
+    ASSERT_GE(e, 0);
+    Zol_char.hand = zol_item_ref{0, (int8_t)e};
+    ASSERT_EQ(Zol_spell_current, -1);
+    // The arms' model of the empty hand: without one the arms start again
+    // every step and drop the request.
+    objlayer_model("hmc__p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
+    zol_combat_frame();
+    GameTime += FrameTime;
+    const size_t before = objlog_lines().size();
+    ASSERT_EQ(zol_combat_player_attack(), 1);
+    CallRecord calls;
+    zol_combat_frame();
+    EXPECT_EQ(zol_combat_attack_pending(), 0);
+    EXPECT_EQ(calls.of("zol_char_use_up"), std::vector<std::string>{std::to_string(e)}) << "one count used up";
+    int found = 0;
+    const std::vector<std::string> lines = objlog_lines();
+    for (size_t i = before; i < lines.size(); i++)
+        found |= lines[i].find("spell: the player casts 'Armor' (2) at level ") != std::string::npos &&
+                 lines[i].find(", source 1, at ") != std::string::npos;
+    EXPECT_TRUE(found) << join(std::vector<std::string>(lines.begin() + (long)before, lines.end()));
+    Zol_n_inventory = 0;
 }
 
 TEST_F(SpellCast, AnotherSpellReplacesTheCastWithoutSpending)

@@ -539,6 +539,27 @@ EggWriter egg_fixture_archive(void)
     egg_model_spec creature = egg_cube_spec("kobold.pof", F1_0, 0);
     creature.anim_speeds = {8 * F1_0, 16 * F1_0};
     creature.state_times.assign(11, F1_0);
+    // Body data and weapon points for the melee blows. The body is the
+    // cube's radius of 2 and a half height of 3, so that it stands 1 unit
+    // higher and comes near enough the player's eye for its blows. In the
+    // attack states (frames 44-75 and 108-139) the weapon point swings in
+    // from the right to half a unit ahead and a unit up, a sphere of radius
+    // 1; the reach (5.4) lets the creature stop 4.5 units from the player.
+    creature.frames = 192;
+    creature.flags = 1 | 2;
+    creature.angles.assign(192, fix_angles{0, 0, 0});
+    creature.body_center.assign(193, fix_vector{0, 0, 0});
+    creature.body_radius = 2 * F1_0;
+    creature.body_height = 3 * F1_0;
+    for (int f = 0; f < 192; f++) {
+        int k = -1;
+        for (int first : {44, 60, 108, 124})
+            if (f >= first && f < first + 16)
+                k = f - first;
+        fix side = k < 0 || k >= 8 ? 0 : F1_0 - k * F1_0 / 8;
+        creature.weapon_center.push_back({side, F1_0, k < 0 ? 0 : F1_0 / 2});
+        creature.weapon_radius.push_back(F1_0);
+    }
     egg.model(creature);
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));

@@ -286,8 +286,8 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
     // The combat kinds: a weapon user that carries gold, a troll and a rat
     // that bite, an undead caster with a touch spell and an archer. In the
     // town they also carry what the creature AI reads: iq, speeds, state
-    // times and sounds on the $MONSTER line; turn time, keeping distance and
-    // morale (flee, attack) on their own $MONSTER_AI line.
+    // times, sounds and drag on the $MONSTER line; turn time, keeping
+    // distance and morale (flee, attack) on their own $MONSTER_AI line.
     struct kind {
         const char *line;
         int iq;
@@ -313,7 +313,10 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
         if (gsinn)
             t += " iq=" + std::to_string(k.iq) +
                  " speeds=15.0 6 30.0 state_times=1.0 1.0 0.5 0.5 1.0 1.0 1.0 0.5 1.2 1.00"
-                 " see_sound=13 attack_sound=12 claw_sound=13";
+                 " see_sound=13 attack_sound=12 claw_sound=13"
+                 // No drag: the table's default of 0.5 a sub-step would
+                 // hold a walk of 8 units a second down to about 1.3.
+                 " drag=0";
         t += "\n";
     }
     for (const kind &k : kinds) {
