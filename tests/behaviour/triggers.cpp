@@ -10,6 +10,8 @@
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/timer.h"
+#include "engine/base/zrand.h"
 #include "engine/behaviour/trap.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"
@@ -29,6 +31,7 @@
 #include "engine/world/walls.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/setups/objlayer.h"
+#include "tests/support/setups/run_log.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/level_writer.h"
 #include "tests/support/writers/table_writer.h"
@@ -505,6 +508,42 @@ TEST_F(Trig, ADelayedTrapRunsAloneWhenItsDelayHasPassed)
     EXPECT_EQ(Num_active_traps, 0);
 }
 
+// The trap clock follows the game time: a delayed trap waits while the game
+// is paused (the real clock runs, the game time stands); without the
+// switch it runs on the real clock.
+TEST_F(Trig, ADelayedTrapDoesNotAdvanceWhileTheGameIsPaused)
+{
+    static uint64_t now_us;
+    static const timer_clock fake = {[] { return now_us; }, nullptr, nullptr};
+    for (int pause_fix : {1, 0}) {
+        SCOPED_TRACE(pause_fix);
+        now_us = 1000000;
+        timer_set_clock(&fake);
+        timer_init();
+        tw_trap a, b;
+        a.number = 0, a.next = 1, a.hp = -1;
+        b.number = 1, b.delay = 1, b.hp = -1;
+        Zol_fix_trap_seconds = 1;
+        Zol_fix_trap_pause = pause_fix;
+        take_tap({a, b});
+        GameTime = 100 * U;
+        logged([] { zol_trap_run(0, nullptr); });
+        ASSERT_EQ(Num_active_traps, 1);
+        now_us += 5000000; // five seconds paused
+        std::string out = logged([] { zol_trig_frame(); });
+        EXPECT_EQ(has(out, "TRIG: trap 1 runs"), pause_fix == 0) << out;
+        if (pause_fix) {
+            GameTime = 102 * U;
+            out = logged([] { zol_trig_frame(); });
+            EXPECT_TRUE(has(out, "TRIG: trap 1 runs")) << "the game goes on: " << out;
+        }
+        EXPECT_EQ(Num_active_traps, 0);
+        timer_set_clock(nullptr);
+        timer_init();
+    }
+    zol_fix_switches_apply();
+}
+
 TEST_F(Trig, TrapChargesReloadAndAWallAlternates)
 {
     tw_trap p;
@@ -907,6 +946,86 @@ TEST_F(TrigThief, ADwarfWhoIsNoThiefSearchesStoneSidesOnly)
     EXPECT_FALSE(rec.of("zol_thief_racial_search").empty()) << "but the racial search still runs";
 }
 
+// A seed whose first d100s fall in the given ranges.
+uint32_t seed_for(const std::vector<std::pair<int, int>> &dice)
+{
+    for (uint32_t seed = 1; seed < 20000000; seed++) {
+        zol_srand(seed);
+        size_t i = 0;
+        for (; i < dice.size(); i++) {
+            int d = zol_rand() % 100 + 1;
+            if (d < dice[i].first || d > dice[i].second)
+                break;
+        }
+        if (i == dice.size())
+            return seed;
+    }
+    ADD_FAILURE() << "no seed for these dice";
+    return 0;
+}
+
+// Found traps and the disabling roll: a magical trap halves the skill of 45
+// to 22 for both rolls, a failed disabling locks the trap for this thief and
+// a botch of 96..100 fires the trap's trigger.
+TEST_F(TrigThief, DisablingAFoundTrapByItsRolls)
+{
+    struct {
+        const char *what;
+        int magical;
+        std::vector<std::pair<int, int>> dice; // find, disable, botch
+        int found, disabled, fired;
+        const char *skill_line, *message;
+    } cases[] = {
+        {"a plain trap at the full skill", 0, {{45, 45}, {45, 45}}, 1, 1, 0,
+         "thief: Find/Remove Traps 45, d100 45: success", "message 947 'You disabled the trap.'"},
+        {"a magical trap: 23 misses the halved skill", 1, {{23, 23}}, 0, 0, 0,
+         "thief: Find/Remove Traps 22, d100 23: failure", nullptr},
+        {"a magical trap: 22 finds and disables", 1, {{22, 22}, {22, 22}}, 1, 1, 0,
+         "thief: Find/Remove Traps 22, d100 22: success", "message 947 'You disabled the trap.'"},
+        {"a magical trap: 23 fails the disabling, 95 no botch", 1, {{1, 22}, {23, 23}, {95, 95}}, 1, 0, 0,
+         "thief: Find/Remove Traps 22, d100 23: failure", "message 946 'You failed to disable the trap.'"},
+        {"a magical trap: a botch of 96 fires it", 1, {{1, 22}, {23, 45}, {96, 96}}, 1, 0, 1,
+         "thief: Find/Remove Traps 22, d100 ", "message 942 'Ooops!!!'"},
+        {"a plain trap: a botch of 100 fires it", 0, {{1, 45}, {46, 100}, {100, 100}}, 1, 0, 1,
+         "thief: Find/Remove Traps 45, d100 ", "message 942 'Ooops!!!'"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tw_trap p;
+        p.seg = 2, p.side = 4, p.pos[2] = 45 * U;
+        if (c.magical)
+            p.object = 3;
+        else
+            p.hp = -1;
+        tw_trigger t; // on the floor of another segment: the search does not see it
+        t.seg = 0, t.side = 3, t.trap = 0;
+        take_tig({t});
+        take_tap({p});
+        Segments[2].sides[4].surface_kind = 0;
+        Zol_char.skill[2] = 45;
+        ASSERT_TRUE(zol_char_log_open("thief_rolls.log"));
+        zol_srand(seed_for(c.dice));
+        std::string trig = logged([] { zol_thief_search(); });
+        zol_char_log_open(nullptr);
+        std::string log = read_text("thief_rolls.log");
+        EXPECT_TRUE(has(log, c.skill_line)) << log;
+        if (c.message) {
+            EXPECT_TRUE(has(log, c.message)) << log;
+        }
+        EXPECT_EQ(Zol_char.skill[2], 45) << "the halved skill is given back";
+        EXPECT_EQ(Search_found, c.found);
+        EXPECT_EQ(Zol_traps[0].on, c.disabled ? 0 : 1);
+        EXPECT_EQ((Segments[2].sides[4].surface_kind & SIDE_TRAP_FOUND) != 0, c.found && !c.disabled);
+        EXPECT_EQ(has(trig, "TRIG: trap 0 runs"), c.fired != 0) << trig;
+        if (!c.found) {
+            EXPECT_EQ(Trap_raw[0][3], 4) << "searched by this thief";
+        } else if (!c.disabled) {
+            EXPECT_EQ(Trap_raw[0][4], 4) << "this thief cannot try again";
+        }
+        Search_found = Search_reach = 0;
+    }
+}
+
 TEST_F(TrigThief, HarmfulTrapsByTheirEffects)
 {
     tw_trap a, b, c, d, e;
@@ -955,6 +1074,53 @@ TEST_F(Trig, AnOpeningDoorEndsTheUseALockedOneGoesOnToTheWall)
         EXPECT_EQ((int)rec.of("zol_thief_climb_start").size(), c.climb) << c.result;
     }
     Segments[0].sides[4].wall_num = Segments[1].sides[5].wall_num = -1;
+    Num_walls = 0;
+}
+
+// The use ray that reaches a locked door hands the use to the talk ray,
+// which the door shortens: a creature before the door is talked to, one
+// behind it is not and the player starts to climb the door.
+TEST_F(Trig, TheUseRayFindsACreatureBeforeALockedDoor)
+{
+    Num_walls = 2;
+    for (int i = 0; i < 2; i++) {
+        Walls[i] = wall{};
+        Walls[i].type = WALL_DOOR;
+        Walls[i].clip_num = -1;
+        Walls[i].keys = 1;
+        Walls[i].linked_wall = -1;
+        Walls[i].state = WALL_DOOR_CLOSED;
+        Walls[i].flags = WALL_DOOR_LOCKED;
+    }
+    Walls[0].segnum = 1, Walls[0].sidenum = 4, Walls[1].segnum = 2, Walls[1].sidenum = 5;
+    Segments[1].sides[4].wall_num = 0;
+    Segments[2].sides[5].wall_num = 1;
+    objlayer_model("kobold.pof", 3 * U, 1, U, 2 * U);
+    objlayer_tables("$MONSTER name=Kobold model=kobold.pof max_hit_points=8 attack_type=melee\n");
+    struct {
+        double z;
+        int talks;
+    } cases[] = {{31, 1}, {45, 0}}; // the door at z 40, the player at z 21
+    fix t = 10 * U;
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.z);
+        object *o = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, c.z), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+        ASSERT_NE(o, nullptr);
+        o->size = 2 * U;
+        o->shields = 8 * U;
+        int n = (int)(o - Objects);
+        place(1, 21);
+        GameTime = t += 10 * U;
+        CallRecord rec;
+        std::string out = logged([] { zol_player_use(); });
+        EXPECT_TRUE(has(out, "TRIG: use: seg=1 side=4\n")) << out;
+        EXPECT_TRUE(has(out, ": locked")) << out;
+        EXPECT_EQ(has(out, "TRIG: talk: obj " + std::to_string(n) + " "), c.talks != 0) << out;
+        EXPECT_EQ(has(out, "TRIG: talk: no object on the use ray (fate 1)"), c.talks == 0) << out;
+        EXPECT_EQ((int)rec.of("zol_thief_climb_start").size(), c.talks ? 0 : 1) << out;
+        obj_delete(n);
+    }
+    Segments[1].sides[4].wall_num = Segments[2].sides[5].wall_num = -1;
     Num_walls = 0;
 }
 

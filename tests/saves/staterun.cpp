@@ -1,7 +1,7 @@
 // Runs of the game on the fixture: the level-state test lists its doors and
 // creatures, a save into slot 3 and its load bring the hit creature back
-// lowered with the flag, and the Graphics menu of the ESC menu writes the
-// renderer it switched.
+// lowered with the flag, the same creature survives the well's warps, and
+// the Graphics menu of the ESC menu writes the renderer it switched.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/setups/game_run.h"
+#include "tests/support/writers/trig_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,75 @@ TEST(StateRun, ASaveAndALoadBringBackTheLoweredCreatureAndTheFlag)
     std::string log = file_text(cwd / "c.txt");
     EXPECT_NE(log.find("quest: level 1"), std::string::npos) << log;
     EXPECT_NE(log.find("gflags [ 240 ]"), std::string::npos) << log;
+}
+
+// The creature's shields in the dump that starts at `from`.
+double dumped_shields(const std::string &out, size_t from)
+{
+    size_t at = out.find("shields ", from);
+    double v = -1;
+    if (at != std::string::npos)
+        sscanf(out.c_str() + at, "shields %lf", &v);
+    return v;
+}
+
+// Down the well and back: the hit creature keeps its shields and the opened
+// door comes back closed; a save after the return carries both levels'
+// states into the slot, and its load brings the creature back again.
+TEST(StateRun, TheWellAndItsWayBackKeepTheHitCreatureAndTheSlotTakesBothLevels)
+{
+    GameDir run("staterun");
+    std::string test = "0,4,1," + std::to_string(FIXTURE_WELL_SEG) + "," + std::to_string(FIXTURE_DUNGEON_BACK) + ",5";
+    GameResult r = run_game_in(run.dir,
+                               {"-datadir", Data, "-level", "GSINN", "-fixedfps", "60", "-autochoice", "0",
+                                "-statetest", test, "-chartest",
+                                "100:wall=0.4,260:wall=0.4,300:save=3,350:load=3,450:quest", "-charlog", "c.txt",
+                                "-frames", "500"},
+                               {{"TARVEN_NO_GL", "1"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t hit = r.out.find("STATETEST door opened, creature hit: level 1 frame 30; object 1 type 2 id 0 ");
+    ASSERT_NE(hit, std::string::npos) << r.out;
+    double before = dumped_shields(r.out, r.out.find("STATETEST level start: level 1 frame 0"));
+    double after = dumped_shields(r.out, hit);
+    EXPECT_DOUBLE_EQ(before - after, 5.0);
+    std::string down = std::string("Warping to ") + FIXTURE_DUNGEON_FILE + ", Segment " +
+                       std::to_string(FIXTURE_DUNGEON_SEG) + ".\n";
+    size_t warp = r.out.find(down, hit);
+    ASSERT_NE(warp, std::string::npos) << r.out;
+    size_t below = r.out.find("STATETEST level start: level " + std::to_string(FIXTURE_DUNGEON_LEVEL + 1) + " frame 0",
+                              warp);
+    ASSERT_NE(below, std::string::npos) << r.out.substr(warp);
+    size_t back = r.out.find("Warping to GSINN.LVL, Segment " + std::to_string(FIXTURE_WELL_ARRIVAL) + ".\n", below);
+    ASSERT_NE(back, std::string::npos) << r.out.substr(below);
+    size_t restored = r.out.find("Restoring TEMP0.LVL.", back);
+    ASSERT_NE(restored, std::string::npos) << r.out.substr(back);
+    size_t home = r.out.find("STATETEST level start: level 1 frame 0", restored);
+    ASSERT_NE(home, std::string::npos) << r.out.substr(back);
+    EXPECT_DOUBLE_EQ(dumped_shields(r.out, home), after) << r.out.substr(home, 200);
+    size_t loaded = r.out.find("Restoring SG4_0.LVL.", home);
+    ASSERT_NE(loaded, std::string::npos) << r.out.substr(home);
+    size_t again = r.out.find("STATETEST level start: level 1 frame 0", loaded);
+    ASSERT_NE(again, std::string::npos) << r.out.substr(loaded);
+    EXPECT_DOUBLE_EQ(dumped_shields(r.out, again), after) << r.out.substr(again, 200);
+
+    fs::path cwd = run.dir / "cwd";
+    for (const char *f : {"SG4.LS", "SG4_0.LVL", "SG4_3.LVL"})
+        EXPECT_TRUE(fs::exists(cwd / "SAVE" / f)) << f;
+    for (const char *f : {"CSUF.LS", "TEMP0.LVL", "TEMP3.LVL"})
+        EXPECT_FALSE(fs::exists(cwd / "SAVE" / f)) << f << ": the exit removes the working files";
+    std::string log = file_text(cwd / "c.txt");
+    // The door's state at frames 100 (open) and 260 (after the return).
+    int state[2] = {-1, -1}, n = 0;
+    for (size_t at = log.find("wall 0.4: type 2 flags "); at != std::string::npos && n < 2;
+         at = log.find("wall 0.4: type 2 flags ", at + 1)) {
+        unsigned flags = 0;
+        sscanf(log.c_str() + at, "wall 0.4: type 2 flags 0x%x state %d", &flags, &state[n++]);
+    }
+    EXPECT_NE(state[0], 0) << log;
+    EXPECT_EQ(state[1], 0) << "closed before the warp: " << log;
+    EXPECT_NE(log.find("quest: level 1 seg " + std::to_string(FIXTURE_WELL_ARRIVAL) + " mission 0 gold 98 "),
+              std::string::npos)
+        << "one gold each way, kept through the save: " << log;
 }
 
 TEST(StateRun, TheGraphicsMenuOfTheEscMenuWritesTheRendererItSwitched)
