@@ -9,21 +9,7 @@
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 
-
-
-
-
-int zol_char_curse_hidden(int, int) { return 0; }
-
-
-// The rest rules know when the player last rested there.
-int Zol_rest_ready_answer;
-int zol_char_rest_ready(int) { return Zol_rest_ready_answer; }
-
-
-
 void zol_hook_trigger_object(int objnum, int mode) { call_tracef("zol_hook_trigger_object", "%d %d", objnum, mode); }
-
 
 int Zol_jump_skill;
 void zol_thief_search_toggle(void) { call_trace("zol_thief_search_toggle"); }
@@ -38,34 +24,12 @@ void zol_thief_message(int n, const char *fallback)
 int Search_reach, Search_locked_trap, Scenery_declined;
 void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trace_obj(piece)); }
 void zol_spider_frame(void) {}
-void zol_char_drop_weapon(void) { call_trace("zol_char_drop_weapon"); }
-void zol_char_use_up(int entry) { call_tracef("zol_char_use_up", "%d", entry); }
+void zol_spider_tour_start(int power) { call_tracef("zol_spider_tour_start", "%d", power); }
+void zol_hook_script_event(int event) { call_tracef("zol_hook_script_event", "%d", event); }
 
 // ---- The display layer's questions (the character module replaces these) ----
 
-
-
-void zol_char_use(int entry) { call_tracef("zol_char_use", "%d", entry); }
-void zol_char_use_current(void) { call_trace("zol_char_use_current"); }
-
-
-
-
-int zol_char_put_on_doll(int entry) { call_tracef("zol_char_put_on_doll", "%d", entry); return 1; }
-void zol_char_drop(int entry) { call_tracef("zol_char_drop", "%d", entry); }
-
-
-void zol_char_rest(void) { call_trace("zol_char_rest"); }
-
-
-
-
-
-void zol_char_curse_names(void) {}
-void zol_char_potions_end(int) {}
 void zol_char_backstab_roll(int weapon) { call_tracef("zol_char_backstab_roll", "%d", weapon); }
 
 fix zol_attack_melee_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
 fix zol_attack_missile_wait(int, uint32_t, fix fire_wait) { return fire_wait; }
-int zol_char_dragon_minutes(void) { return 10; }
-int zol_char_spider_turn_level(void) { return 0; }

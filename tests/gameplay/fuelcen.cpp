@@ -1,6 +1,7 @@
 // Stations: refills, fuel, robot makers in the two regimes, and the
 // countdown after the reactor's destruction in real time at any rate of
 // pictures.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,11 +106,13 @@ TEST(Stations, WarpMarkersAndRestFiresInViewOneAtATime)
     N_render_segs = 4;
     Vclip[10].play_time = Vclip[91].play_time = F;
     Zol_warp_test_segnum = 0;
+    for (int32_t &t : Rest_time)
+        t = (int32_t)((uint32_t)GameTime + 100u * 65536u);
     fuelcen_update_all();
     EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 0) << "the player's segment is not empty";
     EXPECT_EQ(play_count(OBJ_FIREBALL, 91), 0) << "the rest rules say no";
     Zol_warp_test_segnum = 1;
-    Zol_rest_ready_answer = 1;
+    std::memset(Rest_time, 0, sizeof Rest_time);
     fuelcen_update_all();
     fuelcen_update_all();
     EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 1);

@@ -1,4 +1,5 @@
 // The gameplay's test set-up and its simulation step.
+#include "engine/character/charframe.h"
 #include "tests/support/setups/play_setup.h"
 
 #include <cstdio>
@@ -152,7 +153,7 @@ void play_reset(int record_calls)
     Dead_controlcen_object_num = -1;
     N_render_segs = 0;
     Zol_warp_test_segnum = -1;
-    Zol_rest_ready_answer = 0;
+    std::memset(Rest_time, 0, sizeof Rest_time);
     Last_volatile_scrape_sound_time = 0;
     Boss_been_hit = Boss_hit_this_frame = 0;
 
