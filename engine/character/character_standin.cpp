@@ -22,9 +22,6 @@ void zol_thief_message(int n, const char *fallback)
         zol_msg("%s", t);
 }
 int Search_reach, Search_locked_trap, Scenery_declined;
-void zol_fire_trap(object *piece) { call_tracef("zol_fire_trap", "%d", call_trace_obj(piece)); }
-void zol_spider_frame(void) {}
-void zol_spider_tour_start(int power) { call_tracef("zol_spider_tour_start", "%d", power); }
 void zol_hook_script_event(int event) { call_tracef("zol_hook_script_event", "%d", event); }
 
 // ---- The display layer's questions (the character module replaces these) ----

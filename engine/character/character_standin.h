@@ -12,10 +12,6 @@
 struct object;
 
 
-// The Spider Piece's effects of one step, and a power started by item use
-// (the fire trap's module replaces them; nothing yet).
-void zol_spider_frame(void);
-void zol_spider_tour_start(int power);
 // A script event of the character's hooks (reported to the call record).
 void zol_hook_script_event(int event);
 // Runs the object's script in a mode.
@@ -42,8 +38,6 @@ void zol_thief_search(void);
 void zol_thief_message(int n, const char *fallback);
 // The search's counts that the scenery trap's step adds to.
 extern int Search_reach, Search_locked_trap, Scenery_declined;
-// The trap of a broken piece of scenery (the thief skills replace it; nothing yet).
-void zol_fire_trap(object *piece);
 
 
 // The character's mage (0) and cleric (1) spell lists are the spells'.
@@ -75,6 +69,7 @@ void zol_char_backstab_roll(int weapon);
 #include "engine/character/thieflock.h"
 #include "engine/character/turnundead.h"
 #include "engine/character/doll.h"
+#include "engine/character/firetrap.h"
 #include "engine/character/itemuse.h"
 #include "engine/character/rest.h"
 #include "engine/character/xpmsg.h"

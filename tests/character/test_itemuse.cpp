@@ -13,6 +13,7 @@
 #include "engine/character/derived.h"
 #include "engine/character/doll.h"
 #include "engine/character/equip.h"
+#include "engine/character/firetrap.h"
 #include "engine/character/itemuse.h"
 #include "engine/character/rest.h"
 #include "engine/creatures/inventory.h"
@@ -410,6 +411,59 @@ TEST_F(ItemUse, RestEndsPotionsAndChillButKeepsWornEffects)
     EXPECT_NE(p->effects & (1u << 13), 0u);
     EXPECT_EQ(hp(), 20);
     Zol_fix_rest_effects = 1;
+}
+
+TEST_F(ItemUse, TheFireTrapActsOnlyForObject41OfLevelOne)
+{
+    CharLogReader log;
+    HudCapture hud;
+    while (Highest_object_index < 41)
+        objlayer_object(OBJ_CNTRLCEN, 0, objlayer_v(0, 0, 30), CT_NONE, MT_NONE, RT_NONE);
+    object *piece = &Objects[41];
+    object *other = &Objects[40];
+    struct trap_case {
+        int level;
+        object *o;
+        bool fires;
+    } cases[] = {{2, piece, false}, {1, other, false}, {1, piece, true}};
+    for (const trap_case &c : cases) {
+        Current_level_num = c.level;
+        int before = log.count_prefix("fire trap: obj 41");
+        zol_fire_trap(c.o);
+        EXPECT_EQ(log.count_prefix("fire trap: obj 41") - before, c.fires ? 1 : 0) << c.level;
+    }
+    EXPECT_EQ(std::count(hud.messages.begin(), hud.messages.end(), "You set off a fire trap!!!"), 1);
+    EXPECT_EQ(log.count_prefix("fire trap: light object "), 1);
+    Current_level_num = 1;
+}
+
+TEST_F(ItemUse, TheSpiderSweepWalksTheObjectListAndTheTourGivesTheViewBack)
+{
+    CharLogReader log;
+    object *p = ConsoleObject;
+    for (int i = 0; i < 3; i++)
+        objlayer_object(OBJ_CNTRLCEN, 0, objlayer_v(0, 0, 30), CT_NONE, MT_NONE, RT_NONE);
+    zol_spider_tour_start(0x14);
+    EXPECT_EQ(Tour_piece, 0x14);
+    zol_spider_tour_start(0x17);
+    EXPECT_EQ(Tour_piece, 0x14) << "one power at a time";
+    int steps = 0;
+    while (Tour_piece && steps < 100) {
+        zol_spider_frame();
+        steps++;
+    }
+    EXPECT_EQ(steps, Highest_object_index + 1) << "one object a step, then the end";
+    EXPECT_TRUE(log.has("use: Spider Piece 0x14 ends"));
+
+    uint8_t rt = p->render_type;
+    zol_spider_tour_start(0x17);
+    EXPECT_EQ(p->render_type, RT_NONE);
+    for (int i = 0; i < 5 && Tour_piece; i++)
+        zol_spider_frame();
+    EXPECT_EQ(Tour_piece, 0) << "no creature to view";
+    EXPECT_EQ(Viewer, p);
+    EXPECT_EQ(p->render_type, rt);
+    EXPECT_TRUE(log.has("use: Spider Piece 0x17 ends"));
 }
 
 } // namespace
