@@ -15,6 +15,7 @@
 #include "engine/character/equip.h"
 #include "engine/character/firetrap.h"
 #include "engine/character/itemuse.h"
+#include "engine/character/miscuse.h"
 #include "engine/character/rest.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"
@@ -464,6 +465,37 @@ TEST_F(ItemUse, TheSpiderSweepWalksTheObjectListAndTheTourGivesTheViewBack)
     EXPECT_EQ(Viewer, p);
     EXPECT_EQ(p->render_type, rt);
     EXPECT_TRUE(log.has("use: Spider Piece 0x17 ends"));
+}
+
+TEST_F(ItemUse, EveryRowOfTheTableUsesUpWhatItShould)
+{
+    for (const misc_use &r : Misc_use) {
+        Zol_n_inventory = 0;
+        std::memset(Potion, 0, sizeof Potion);
+        Tour_piece = 0;
+        set_hp(10);
+        int e = give(16, r.id, 2, "Item");
+        bool charged = r.id >= 18 && r.id <= 26 && r.id != 21;
+        // 80 and 84 have no row here that the classes may use: refused.
+        bool stays = r.id == 2 || r.id == 101 || r.id == 102 || r.id == 106 || r.id == 127 || r.id == 80 || r.id == 84;
+        int used = zol_char_use(e);
+        ASSERT_GE(Zol_n_inventory, 1) << r.id;
+        EXPECT_EQ(used, charged || stays ? 0 : 1) << r.id;
+        EXPECT_EQ(count_of(e), stays ? 2 : 1) << r.id << (charged ? ": a charge" : ": a unit");
+    }
+    Tour_piece = 0;
+}
+
+TEST_F(ItemUse, Weapon13RefusesToBeDroppedByALowIntelligence)
+{
+    CharLogReader log;
+    int e = give(5, 13, 1, "Weapon 13");
+    Zol_char.intel = 0;
+    EXPECT_EQ(zol_char_drop(e), -1);
+    EXPECT_EQ(log.count_prefix("drop: weapon 13 refuses, d18 "), 1);
+    EXPECT_EQ(zol_script_gflag(138), 1);
+    EXPECT_EQ(zol_script_gflag(144), 1);
+    EXPECT_EQ(count_of(e), 1);
 }
 
 } // namespace
