@@ -41,5 +41,7 @@ struct char_ui_hooks {
     int (*desc_open_text)(const char *text);
     // The scroll view is open (the arms rest behind it).
     int (*scroll_is_open)(void);
+    // A scroll text of the scroll view (item use); 1 when shown.
+    int (*scroll_show)(int text);
 };
 extern char_ui_hooks Char_ui;

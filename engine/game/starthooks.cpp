@@ -177,6 +177,7 @@ static void bind_char_hooks(void)
         .desc_open_spell = zol_desc_open_spell,
         .desc_open_text = zol_desc_open_text,
         .scroll_is_open = zol_scroll_is_open,
+        .scroll_show = zol_scroll_show,
     };
 }
 

@@ -76,6 +76,10 @@ void zol_fear_view_end(void);
 // 1 when the held or sleeping player may not use the item (kind -1: a
 // spell or nothing); never yet.
 int zol_hold_refuse_item(int kind, int id);
+// The Potion of Freedom ends a hold on the player (nothing yet).
+void zol_hold_free_player(void);
+// A rest shuffles the creature casters' spell choice (nothing yet).
+void zol_spell_rest_shuffle(void);
 // The self-tests and test switches of the spell rules.
 void zol_spell_priest_check(void);
 void zol_spell_test_switch(int which, int value);

@@ -4,6 +4,7 @@
 // a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +137,34 @@ TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
     int end = index_of(c, "autofight: ends at ");
     ASSERT_GE(end, 0);
     EXPECT_NE(c[(size_t)end].find(": obj 8 is dead, "), std::string::npos) << c[(size_t)end];
+}
+
+// A healing potion used up after damage, a rest at DOORS's rest place and
+// a second rest there refused.
+TEST(CharacterRun, ItemUseAndRestOnTheDoorsLevel)
+{
+    GameDir s("char-userest");
+    GameResult r = run_game_in(s.dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "DOORS",
+                                "-charlog", s.path("c.log"), "-fixedfps", "60", "-frames", "120", "-chartest",
+                                "1:damage=8,2:give=16.75,3:use=16.75,4:gorest,5:rest,6:rest"},
+                               {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> m = messages(read_text(s.path("c.log")));
+    int used = index_of(m, "use: '");
+    ASSERT_GE(used, 0);
+    int a = 0, h = 0, n = 0, mx = 0;
+    char name[64];
+    ASSERT_EQ(std::sscanf(m[used].c_str(), "use: '%63[^']', %d hit points, %d -> %d of %d", name, &a, &h, &n, &mx), 5)
+        << m[used];
+    EXPECT_GE(a, 6);
+    EXPECT_LE(a, 27);
+    EXPECT_EQ(n, std::min(h + a, mx));
+    int place = index_of(m, "script: rest place in segment 6 (special 2)", used);
+    ASSERT_GT(place, used);
+    int rested = index_of(m, "rest: segment 6, hit points ", place);
+    ASSERT_GT(rested, place);
+    EXPECT_GT(index_of(m, "rest: not here (segment 6, special 2)", rested), rested);
 }
 
 } // namespace

@@ -163,14 +163,19 @@ TEST_F(PlayerCombat, NaturalTwentyAndOneIgnoreTheNumbers)
     for (const fumble_case &c : cases) {
         Zol_char.thac0 = -100;
         Zol_char.dex = (int16_t)c.dex;
-        CallRecord calls;
+        Zol_n_inventory = 0;
+        zol_inventory_add(ITEM_WEAPON, 40, 1);
+        ASSERT_EQ(Zol_n_inventory, 1);
+        Zol_char.hand = zol_item_ref{0, 0};
+        int drops_before = log.count_prefix("drop weapon: ");
         uint32_t seed = seed_for_d20(1);
         RefRand ref{seed};
         ref.next();
         int e = ref.next() % 20 + 1;
         zol_srand(seed);
         EXPECT_EQ(zol_char_attack_roll(nullptr, 40), -1) << c.dex;
-        EXPECT_EQ(calls.of("zol_char_drop_weapon").size(), c.drops ? 1u : 0u) << c.dex;
+        EXPECT_EQ(Zol_n_inventory, c.drops ? 0 : 1) << "the weapon falls: " << c.dex;
+        EXPECT_EQ(log.count_prefix("drop weapon: ") - drops_before, c.drops ? 1 : 0) << c.dex;
         if (c.drops) {
             EXPECT_TRUE(log.has("attack roll: fumble, d20 " + std::to_string(e) +
                                 " above dexterity 0: the weapon falls"));

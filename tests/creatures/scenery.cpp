@@ -191,12 +191,11 @@ TEST_F(Scenery, SweepCircleTestAndTies)
 TEST_F(Scenery, BreakingOnceAndTheUnbreakableRules)
 {
     object *crate = piece(0, 0, 40), *statue = piece(2, 0, 44), *other = piece(0, 0, 36);
-    CallRecord rec;
     zol_break_dressing(statue, nullptr, 0);
     EXPECT_EQ(statue->flags & OF_SHOULD_BE_DEAD, 0) << "cant_break with the repair";
     zol_break_dressing(crate, ConsoleObject, 0);
     zol_break_dressing(crate, ConsoleObject, 0);
-    EXPECT_EQ(rec.count("zol_fire_trap"), 1) << "broken once";
+    EXPECT_EQ(objlog_count("obj 0 player breaks obj "), 1) << "broken once";
     EXPECT_EQ(objlog_count("break explosion: offset"), 9);
     EXPECT_EQ(objlog_count("obj 0 player breaks obj " + std::to_string(num(crate)) + " Crate (0xA6ACB)"), 1);
     EXPECT_EQ(Dressing_fall[num(other)], 1) << "the segment's other pieces are woken";

@@ -1,6 +1,7 @@
 // Stations: refills, fuel, robot makers in the two regimes, and the
 // countdown after the reactor's destruction in real time at any rate of
 // pictures.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,12 +110,14 @@ TEST(Stations, WarpMarkersAndRestFiresInViewOneAtATime)
         w.to_level = -1;
     Warps_enabled = 1;
     Warps[0] = warp_entry{0, 0, 0};
+    for (int32_t &t : Rest_time)
+        t = (int32_t)((uint32_t)GameTime + 100u * 65536u);
     fuelcen_update_all();
     EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 0) << "the player's segment is not empty";
     EXPECT_EQ(play_count(OBJ_FIREBALL, 91), 0) << "the rest rules say no";
     Warps[0].to_level = -1;
     Warps[1] = warp_entry{0, 0, 0};
-    Zol_rest_ready_answer = 1;
+    std::memset(Rest_time, 0, sizeof Rest_time);
     fuelcen_update_all();
     fuelcen_update_all();
     EXPECT_EQ(play_count(OBJ_FIREBALL, 10), 1);

@@ -217,7 +217,8 @@ TEST_F(SpellCast, TheCombatFrameCastsFromAScrollInTheHand)
     CallRecord calls;
     zol_combat_frame();
     EXPECT_EQ(zol_combat_attack_pending(), 0);
-    EXPECT_EQ(calls.of("zol_char_use_up"), std::vector<std::string>{std::to_string(e)}) << "one count used up";
+    ASSERT_GT(Zol_n_inventory, e);
+    EXPECT_EQ(Zol_inventory[e].count, 1) << "one count used up";
     int found = 0;
     const std::vector<std::string> lines = objlog_lines();
     for (size_t i = before; i < lines.size(); i++)

@@ -1,4 +1,5 @@
 // The gameplay's test set-up and its simulation step.
+#include "engine/character/charframe.h"
 #include "tests/support/setups/play_setup.h"
 
 #include <cstdio>
@@ -154,7 +155,7 @@ void play_reset(int record_calls)
     for (warp_entry &w : Warps)
         w.to_level = -1;
     Warps_enabled = 0;
-    Zol_rest_ready_answer = 0;
+    std::memset(Rest_time, 0, sizeof Rest_time);
     Last_volatile_scrape_sound_time = 0;
     Boss_been_hit = Boss_hit_this_frame = 0;
 
