@@ -517,6 +517,8 @@ int fe_market(void)
     Mk_trans_qty = 0;
     restore_features();
     zol_log("Market: charisma %d, gold %d\n", Mk_charisma, Zol_gold);
+    zol_log("Market: rows to buy %d, %d, %d; to sell %d, %d, %d\n", Mk_lists[0][0].count, Mk_lists[0][1].count,
+            Mk_lists[0][2].count, Mk_lists[1][0].count, Mk_lists[1][1].count, Mk_lists[1][2].count);
     fe_run_screen(&Mk);
     zol_desc_close();
     fe_market_popup_close();

@@ -454,23 +454,24 @@ void write_fixture_frontend(const std::string &data_dir)
                            "key g\n"
                            "wait 40\n"
                            "quit\n"));
-    // Run with -testmarket -testmarketgold 1000: buys one unit of the first
-    // weapon row, sells it back from the sell list, leaves to the town and
-    // quits from the main menu.
+    // Run with -testmarket -testmarketgold 1000: buys two units of the
+    // ninth weapon row (weapon 30, stock 9), sells one back from the sell
+    // list, leaves to the town and quits from the main menu.
     write_file(data_dir + "/fe-market.txt",
                std::string("# The market: a buy and a sale, then the town and the quit.\n"
-                           "wait 10\n"
-                           "click 100 50\n"
+                           "wait 40\n"
+                           "move 100 345\nwait 40\nclick 100 345\n"
                            "wait 5\n"
+                           "key right\nwait 2\n"
                            "shot fe-market-qty.ppm\n"
-                           "click 216 353\n"
+                           "move 216 353\nwait 2\nclick 216 353\n"
                            "wait 5\n"
                            "key s\n"
                            "wait 5\n"
                            "shot fe-market-sell.ppm\n"
-                           "click 100 50\n"
+                           "move 100 50\nwait 2\nclick 100 50\n"
                            "wait 5\n"
-                           "click 216 353\n"
+                           "move 216 353\nwait 2\nclick 216 353\n"
                            "wait 5\n"
                            "key esc\n"
                            "wait 10\n"
