@@ -105,7 +105,8 @@ TEST(MarketRun, AVisitWithoutADealLeavesTheFirstStock)
 
 // The fixture's script buys two of weapon 30 (stock 9) through the
 // quantity window and sells one back: gold moves by units x price, the
-// stock file keeps 8, the quantity window's picture matches.
+// stock file keeps 8; a right click shows a row's description; the
+// pictures of the quantity window and the description match.
 TEST(MarketRun, TheFixtureScriptBuysAndSells)
 {
     GameDir t("tarven-market-deals");
@@ -135,6 +136,11 @@ TEST(MarketRun, TheFixtureScriptBuysAndSells)
     const stock_rec *w30 = find_rec(f, 5, 30);
     ASSERT_NE(w30, nullptr);
     EXPECT_EQ(w30->stock, 8);
-    EXPECT_NE(m.r.out.find("Wrote fe-market-qty.ppm (front end frame "), std::string::npos) << m.r.out;
-    picture_check(read_file((t.dir / "cwd" / "fe-market-qty.ppm").string()), "fe-market-qty.ppm", "frontend");
+    // A right click on the first buy row: its description over the market.
+    EXPECT_NE(m.log.find("Market: description of 5.7, buy price "), std::string::npos) << m.log;
+    for (const char *shot : {"fe-market-qty.ppm", "fe-market-desc.ppm"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_NE(m.r.out.find(std::string("Wrote ") + shot + " (front end frame "), std::string::npos) << m.r.out;
+        picture_check(read_file((t.dir / "cwd" / shot).string()), shot, "frontend");
+    }
 }

@@ -456,7 +456,8 @@ void write_fixture_frontend(const std::string &data_dir)
                            "quit\n"));
     // Run with -testmarket -testmarketgold 1000: buys two units of the
     // ninth weapon row (weapon 30, stock 9), sells one back from the sell
-    // list, leaves to the town and quits from the main menu.
+    // list, shows the first row's description, leaves to the town and quits
+    // from the main menu.
     write_file(data_dir + "/fe-market.txt",
                std::string("# The market: a buy and a sale, then the town and the quit.\n"
                            "wait 40\n"
@@ -472,6 +473,11 @@ void write_fixture_frontend(const std::string &data_dir)
                            "move 100 50\nwait 2\nclick 100 50\n"
                            "wait 5\n"
                            "move 216 353\nwait 2\nclick 216 353\n"
+                           "wait 5\n"
+                           "key b\nwait 2\nmove 100 50\nwait 2\nrclick 100 50\n"
+                           "wait 5\n"
+                           "shot fe-market-desc.ppm\n"
+                           "key space\n"
                            "wait 5\n"
                            "key esc\n"
                            "wait 10\n"
