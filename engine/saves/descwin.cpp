@@ -16,7 +16,9 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objrec.h"
 #include "engine/game/game.h"
+#include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"
+#include "engine/frontend/marketscreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/saves/desctext.h"
 #include "engine/saves/saves_standin.h"
@@ -447,6 +449,16 @@ int zol_desc_log_all(int level)
     }
     texts += numbers;
     std::printf("desc: %d texts of numbers of all kinds\n", numbers);
+    if (Zol_market_row) {
+        font *m = Fe_font_m ? Fe_font_m : fe_font_load("FNTEMFM_.FNT");
+        font *l = Fe_font_l ? Fe_font_l : fe_font_load("FNTEMFL_.FNT");
+        int cut = fe_market_name_check(m, l);
+        std::printf("desc: market rows: %d names do not fit\n", cut);
+        failed += cut;
+        for (font *f : {m, l})
+            if (f && f != Fe_font_m && f != Fe_font_l && f != Gamefonts[4])
+                gr_close_font(f);
+    }
     int problems = zol_spell_rule_check();
     std::printf("desc: rule check: %d problems\n", problems);
     failed += problems;
