@@ -26,6 +26,7 @@
 #include "engine/spells/spelltable.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
+#include "engine/ui/hdui.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
 
@@ -353,6 +354,7 @@ void zol_desc_draw(void)
         return;
     int cx = (grd_curcanv->cv_bitmap.bm_w - b->bm_w) / 2, cy = (grd_curcanv->cv_bitmap.bm_h - b->bm_h) / 2;
     gr_bitmapm(cx, cy, b);
+    zol_hdui_blit_key(b, 0, 0, b->bm_w, b->bm_h, grd_curcanv, cx, cy, b->bm_w, b->bm_h, 255);
     zol_desc_layout(Desc_window_text, Gamefonts[4], cx + bx, cy + by, bw, bh, 1);
 }
 
