@@ -73,7 +73,7 @@ static bitmap *box_picture(int hires)
             std::atexit(free_boxes);
             Cleanup_registered = 1;
         }
-        Box[hires ? 1 : 0] = zol_febgnd_decode(pic);
+        Box[hires ? 1 : 0] = zol_febgnd_load(pic, nullptr);
     }
     return Box[hires ? 1 : 0];
 }
