@@ -27,6 +27,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/town.h"
 #include "engine/frontend/mainmenu.h"
+#include "engine/frontend/marketscreen.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/slots.h"

@@ -16,6 +16,9 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objrec.h"
 #include "engine/game/game.h"
+#include "engine/frontend/feentry.h"
+#include "engine/frontend/feframe.h"
+#include "engine/frontend/marketscreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/saves/desctext.h"
 #include "engine/saves/saves_standin.h"
@@ -23,17 +26,21 @@
 #include "engine/spells/spelltable.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
+#include "engine/ui/hdui.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
 
 char Desc_window_text[DESC_TEXT];
 
-static int Open_mode;     // 0 closed, 1 in the game
+static int Open_mode;     // 0 closed, 1 in the game, 2 on the front end
 static int Time_stopped;
 static int Pressed;
 static int Prev_buttons;
 static bitmap *Box[2];    // low, high resolution
 static int Cleanup_registered;
+// The front end's copy of the high-resolution box, remapped to Fe_copy_pal.
+static bitmap *Fe_copy;
+static uint8_t Fe_copy_pal[768];
 
 void zol_desc_box(int hires, int *picture, int *x, int *y, int *w, int *h)
 {
@@ -47,6 +54,9 @@ void zol_desc_box(int hires, int *picture, int *x, int *y, int *w, int *h)
 
 static void free_boxes(void)
 {
+    if (Fe_copy)
+        gr_free_bitmap(Fe_copy);
+    Fe_copy = nullptr;
     for (bitmap *&b : Box) {
         if (b)
             gr_free_bitmap(b);
@@ -63,7 +73,7 @@ static bitmap *box_picture(int hires)
             std::atexit(free_boxes);
             Cleanup_registered = 1;
         }
-        Box[hires ? 1 : 0] = zol_febgnd_decode(pic);
+        Box[hires ? 1 : 0] = zol_febgnd_load(pic, nullptr);
     }
     return Box[hires ? 1 : 0];
 }
@@ -121,6 +131,75 @@ int zol_desc_open_text(const char *text)
         return 0;
     str_copy(Desc_window_text, DESC_TEXT, text);
     return open_game();
+}
+
+int zol_desc_open_fe(int kind, int id, int count, int price, int sale)
+{
+    if (Open_mode)
+        return 0;
+    if (!box_picture(1))
+        return 0;
+    zol_desc_item_text(kind, id, count, price, sale, Desc_window_text, DESC_TEXT);
+    Open_mode = 2;
+    Pressed = 0;
+    Prev_buttons = buttons_now();
+    key_flush();
+    zol_char_log("desc: open\n%s", Desc_window_text);
+    return 1;
+}
+
+// The high-resolution box in the current palette: the picture itself when
+// its palette is the current one, else a remapped copy kept until the
+// palette changes.
+static bitmap *fe_box(void)
+{
+    bitmap *b = box_picture(1);
+    if (!b)
+        return nullptr;
+    if (Fe_copy && std::memcmp(Fe_copy_pal, gr_current_pal, 768) == 0)
+        return Fe_copy;
+    if (Fe_copy)
+        gr_free_bitmap(Fe_copy);
+    Fe_copy = nullptr;
+    int pic, x, y, w, h;
+    zol_desc_box(1, &pic, &x, &y, &w, &h);
+    uint8_t pal[768];
+    bitmap *own = zol_febgnd_load(pic, pal);
+    if (!own)
+        return b;
+    if (std::memcmp(pal, gr_current_pal, 768) == 0) {
+        gr_free_bitmap(own);
+        return b;
+    }
+    uint8_t map[256];
+    for (int c = 0; c < 255; c++)
+        map[c] = zol_palette_nearest(gr_current_pal, 256, pal[3 * c], pal[3 * c + 1], pal[3 * c + 2]);
+    map[255] = 255;
+    int rows = own->bm_h, cols = own->bm_w;
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++) {
+            uint8_t &px = own->bm_data[(size_t)r * own->bm_rowsize + c];
+            px = map[px];
+        }
+    Fe_copy = own;
+    std::memcpy(Fe_copy_pal, gr_current_pal, 768);
+    return Fe_copy;
+}
+
+void zol_desc_draw_fe(void)
+{
+    if (Open_mode != 2)
+        return;
+    bitmap *b = fe_box();
+    if (!b)
+        return;
+    int pic, bx, by, bw, bh;
+    zol_desc_box(1, &pic, &bx, &by, &bw, &bh);
+    int cx = (640 - b->bm_w) / 2, cy = (480 - b->bm_h) / 2;
+    fe_blit(b, cx, cy, 255);
+    font *f = Fe_font_s ? Fe_font_s : Gamefonts[4];
+    if (f)
+        zol_desc_layout(Desc_window_text, f, cx + bx, cy + by, bw, bh, 1);
 }
 
 int zol_desc_is_open(void) { return Open_mode != 0; }
@@ -275,6 +354,7 @@ void zol_desc_draw(void)
         return;
     int cx = (grd_curcanv->cv_bitmap.bm_w - b->bm_w) / 2, cy = (grd_curcanv->cv_bitmap.bm_h - b->bm_h) / 2;
     gr_bitmapm(cx, cy, b);
+    zol_hdui_blit_key(b, 0, 0, b->bm_w, b->bm_h, grd_curcanv, cx, cy, b->bm_w, b->bm_h, 255);
     zol_desc_layout(Desc_window_text, Gamefonts[4], cx + bx, cy + by, bw, bh, 1);
 }
 
@@ -371,6 +451,16 @@ int zol_desc_log_all(int level)
     }
     texts += numbers;
     std::printf("desc: %d texts of numbers of all kinds\n", numbers);
+    if (Zol_market_row) {
+        font *m = Fe_font_m ? Fe_font_m : fe_font_load("FNTEMFM_.FNT");
+        font *l = Fe_font_l ? Fe_font_l : fe_font_load("FNTEMFL_.FNT");
+        int cut = fe_market_name_check(m, l);
+        std::printf("desc: market rows: %d names do not fit\n", cut);
+        failed += cut;
+        for (font *f : {m, l})
+            if (f && f != Fe_font_m && f != Fe_font_l && f != Gamefonts[4])
+                gr_close_font(f);
+    }
     int problems = zol_spell_rule_check();
     std::printf("desc: rule check: %d problems\n", problems);
     failed += problems;

@@ -16,6 +16,9 @@ int zol_desc_open_item(int kind, int id, int count, int price, int sale);
 int zol_desc_open_entry(int entry);
 int zol_desc_open_spell(int spell);
 int zol_desc_open_text(const char *text);
+// On a front-end screen (the market): the screen closes it.
+int zol_desc_open_fe(int kind, int id, int count, int price, int sale);
+void zol_desc_draw_fe(void);
 int zol_desc_is_open(void);
 void zol_desc_close(void);
 void zol_desc_reset(void);

@@ -258,6 +258,16 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
     scroll.rect(0, 0, 360, 24, rgb(4, 2, 1));
     scroll.rect(0, 416, 360, 24, rgb(4, 2, 1));
     put(17, scroll);
+    // The market's quantity window (416 x 330): a frame with the less and
+    // more arrows, the quantity field and the yes and no buttons.
+    canvas8 qty(416, 330, rgb(3, 2, 1));
+    qty.rect(8, 8, 400, 314, rgb(5, 4, 2));
+    qty.rect(88, 127, 67, 68, rgb(2, 3, 1));
+    qty.rect(260, 127, 68, 71, rgb(2, 3, 1));
+    qty.rect(175, 144, 63, 38, rgb(5, 5, 4));
+    qty.rect(54, 258, 146, 57, rgb(1, 4, 1));
+    qty.rect(217, 259, 144, 57, rgb(4, 1, 1));
+    put(25, qty);
     canvas8 hof(640, 480, rgb(0, 0, 1));
     hof.rect(100, 0, 440, 480, rgb(1, 0, 1));
     put(160, hof);
@@ -475,6 +485,39 @@ void write_fixture_frontend(const std::string &data_dir)
                            "key down\nkey down\nkey down\nkey enter\n"
                            "wait 40\n"
                            "quit\n"));
+    // Run with -testmarket -testmarketgold 1000: buys two units of the
+    // ninth weapon row (weapon 30, stock 9), sells one back from the sell
+    // list, shows the first row's description, leaves to the town and quits
+    // from the main menu.
+    write_file(data_dir + "/fe-market.txt",
+               std::string("# The market: a buy and a sale, then the town and the quit.\n"
+                           "wait 40\n"
+                           "move 100 345\nwait 40\nclick 100 345\n"
+                           "wait 5\n"
+                           "key right\nwait 2\n"
+                           "shot fe-market-qty.ppm\n"
+                           "move 216 353\nwait 2\nclick 216 353\n"
+                           "wait 5\n"
+                           "key s\n"
+                           "wait 5\n"
+                           "shot fe-market-sell.ppm\n"
+                           "move 100 50\nwait 2\nclick 100 50\n"
+                           "wait 5\n"
+                           "move 216 353\nwait 2\nclick 216 353\n"
+                           "wait 5\n"
+                           "key b\nwait 2\nmove 100 50\nwait 2\nrclick 100 50\n"
+                           "wait 5\n"
+                           "shot fe-market-desc.ppm\n"
+                           "key space\n"
+                           "wait 5\n"
+                           "key esc\n"
+                           "wait 10\n"
+                           "key x\n"
+                           "wait 20\n"
+                           "key esc\n"
+                           "wait 3\n"
+                           "key enter\n"
+                           "wait 30\n"));
     write_file(data_dir + "/fe-mainmenu.txt",
                std::string("# The fixture's front end: the title, the main menu, the hall of fame and the quit.\n"
                            "wait 5\n"

@@ -114,6 +114,10 @@ static const struct {
     {765, "Mage Spells"}, {766, "Cleric Spells"}, {767, "Level"}, {785, "Hands"}, {786, "Belt"}, {787, "Quiver"},
     {817, "Immersive mode is on."}, {818, "Immersive mode is off."}, {819, "You cannot see heat."},
     {820, "Infravision on"}, {821, "Infravision off"}, {917, "half-elf"}, {949, "The door is locked"},
+    // The market's messages and the quantity window's formats.
+    {700, "You have no room for more of these."}, {701, "%d {item}"}, {702, "You cannot afford any of these."},
+    {703, "You are using {item} now."}, {704, "%s for sale at %d gold each; you can buy %d."},
+    {705, "You have %d to sell at %d gold each."},
 };
 
 std::string fixture_engine_text(int n)
