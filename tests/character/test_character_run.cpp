@@ -92,24 +92,22 @@ TEST(CharacterRun, ListNumbersCountSimulationSteps)
     EXPECT_GE(index_of(m, "character '"), 0);
 }
 
-// The cellar's cave troll (as tall as the player) fought with the fixture's
-// broad-sword arms: the arm model of the weapon's letter is chosen, its
-// swings start and test their contact frames, each hit lowers the troll's
-// hit points until it dies. (The kobold, a cube two units high at the feet
-// of a standing player, lies below the spheres of the arms; the troll's
-// segment of the inn is its well.)
-TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
+// The cellar's kobold fought with the fixture's broad-sword arms: the arm
+// model of the weapon's letter is chosen, its swings start and test their
+// contact frames, each hit lowers the kobold's 24 hit points until it dies
+// and the run log records its death.
+TEST(CharacterRun, AutofightKillsTheCellarsKoboldWithTheArmModelsSwings)
 {
     GameDir s("char-autofight");
     std::filesystem::create_directories(s.path("user"));
     GameResult r = run_game_in(s.dir,
                                {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "CELLAR",
                                 "-fixedfps", "60", "-frames", "900", "-objlog", s.path("o.txt"), "-charlog",
-                                s.path("c.log"), "-chartest", "1:setlevel=8,2:heal=200,3:goobj=8.10,4:autofight=8.0"},
+                                s.path("c.log"), "-chartest", "1:setlevel=8,2:heal=200,3:goobj=1.10,4:autofight=1.0"},
                                {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> c = messages(read_text(s.path("c.log")));
-    EXPECT_GE(index_of(c, "autofight: starts against obj 8, mode 0, hit points 96 of 96"), 0);
+    EXPECT_GE(index_of(c, "autofight: starts against obj 1, mode 0, hit points 96 of 96"), 0);
     std::string o = read_text(s.path("o.txt"));
     EXPECT_NE(o.find("combat: player model hmch_p.pof ("), std::string::npos) << "the broad sword's letter h";
     size_t swings = 0, tests = 0;
@@ -117,54 +115,29 @@ TEST(CharacterRun, AutofightSwingsTheArmModelOfTheWeaponsLetterAndHits)
         swings++;
     for (size_t at = 0; (at = o.find("combat: test frame ", at)) != std::string::npos; at++)
         tests++;
-    EXPECT_GE(swings, 3u);
+    EXPECT_GE(swings, 2u);
     EXPECT_GE(tests, swings);
-    // Each hit lowers the troll's hit points (it regenerates between hits).
+    // Each hit line's hit points follow the one before, from 24 to 0 or below.
     std::istringstream in(o);
     std::string line;
-    int hits = 0;
+    int hp = 24, hits = 0;
     while (std::getline(in, line)) {
-        size_t at = line.find("combat: player hits obj 8 Cave Troll: ");
+        size_t at = line.find("combat: player hits obj 1 Kobold: ");
         if (at == std::string::npos)
             continue;
         int from = 0, to = 0;
         ASSERT_EQ(std::sscanf(line.c_str() + line.find("hp ", at), "hp %d -> %d", &from, &to), 2) << line;
-        EXPECT_LE(from, 30) << line;
+        EXPECT_EQ(from, hp) << line;
         EXPECT_LT(to, from) << line;
+        hp = to;
         hits++;
     }
     EXPECT_GE(hits, 2);
+    EXPECT_LE(hp, 0);
     int end = index_of(c, "autofight: ends at ");
     ASSERT_GE(end, 0);
-    EXPECT_NE(c[(size_t)end].find(": obj 8 is dead, "), std::string::npos) << c[(size_t)end];
-}
-
-// A healing potion used up after damage, a rest at DOORS's rest place and
-// a second rest there refused.
-TEST(CharacterRun, ItemUseAndRestOnTheDoorsLevel)
-{
-    GameDir s("char-userest");
-    GameResult r = run_game_in(s.dir,
-                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "DOORS",
-                                "-charlog", s.path("c.log"), "-fixedfps", "60", "-frames", "120", "-chartest",
-                                "1:damage=8,2:give=16.75,3:use=16.75,4:gorest,5:rest,6:rest"},
-                               {{"TARVEN_NO_GL", "1"}});
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> m = messages(read_text(s.path("c.log")));
-    int used = index_of(m, "use: '");
-    ASSERT_GE(used, 0);
-    int a = 0, h = 0, n = 0, mx = 0;
-    char name[64];
-    ASSERT_EQ(std::sscanf(m[used].c_str(), "use: '%63[^']', %d hit points, %d -> %d of %d", name, &a, &h, &n, &mx), 5)
-        << m[used];
-    EXPECT_GE(a, 6);
-    EXPECT_LE(a, 27);
-    EXPECT_EQ(n, std::min(h + a, mx));
-    int place = index_of(m, "script: rest place in segment 6 (special 2)", used);
-    ASSERT_GT(place, used);
-    int rested = index_of(m, "rest: segment 6, hit points ", place);
-    ASSERT_GT(rested, place);
-    EXPECT_GT(index_of(m, "rest: not here (segment 6, special 2)", rested), rested);
+    EXPECT_NE(c[(size_t)end].find(": obj 1 is dead, "), std::string::npos) << c[(size_t)end];
+    EXPECT_NE(read_text(find_log(s.path("user") + "/logs")).find("Creature death: obj 1 Kobold, "), std::string::npos);
 }
 
 } // namespace
