@@ -569,7 +569,7 @@ void write_fixture_frontend(const std::string &data_dir)
                            "# pointer on him; then the quit.\n"
                            "wait 70\n"
                            "key down\nkey enter\n"
-                           "wait 40\n"
+                           "wait 60\n"
                            "key 1\n"
                            "wait 10\n"
                            "move 150 250\n"
