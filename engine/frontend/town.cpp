@@ -205,6 +205,15 @@ static void free_picture(bitmap *&bm)
     bm = nullptr;
 }
 
+int fe_tower_speech_index(int blurb, int count, int *next)
+{
+    int i = blurb;
+    if (i < 0 || i >= count)
+        i = count > 1 ? 1 : 0;
+    *next = i + 1 < count ? i + 1 : count > 1 ? 1 : 0;
+    return i;
+}
+
 int fe_tower_pick_speech(void)
 {
     int step = zol_mission_advance(Fe_olbrisk_mission, &Fe_olbrisk_blurb);
@@ -218,12 +227,11 @@ int fe_tower_pick_speech(void)
         first = Blurb_table[step][0];
         count = Blurb_table[step][1];
     }
-    int i = Fe_olbrisk_blurb;
-    if (i < 0 || i >= count)
-        i = count > 1 ? 1 : 0;
+    int next;
+    int i = fe_tower_speech_index(Fe_olbrisk_blurb, count, &next);
     Fe_olbrisk_blurb = i;
     fe_tower_layout(fe_fetxt(first + i), nullptr);
-    Fe_olbrisk_blurb = i + 1 < count ? i + 1 : count > 1 ? 1 : 0;
+    Fe_olbrisk_blurb = next;
     zol_log("Front end: tower, mission step %d, speech %d (text %d), %d lines\n", Fe_olbrisk_mission, i, first + i,
             Tower_speech.n_lines);
     return first + i;

@@ -64,6 +64,10 @@ extern const int16_t Blurb_table[TOWER_STEPS][2];
 // Lays text out into Tower_speech's lines and events (width measures a
 // string in pixels; null: Fe_font_m).
 void fe_tower_layout(const char *text, int (*width)(const char *));
+// The speech index shown for a step of count speeches at index blurb, and
+// in next the index of the following visit: the first speech once, then
+// the others in turn (a single speech every time).
+int fe_tower_speech_index(int blurb, int count, int *next);
 // The speech of the current step: sets up Tower_speech and moves the speech
 // index on; returns the FETXTE text shown.
 int fe_tower_pick_speech(void);

@@ -133,11 +133,6 @@ static bitmap *Buttons_bm;
 static font *Hires_font;
 static int Hires_font_tried;
 
-struct panel_geometry {
-    int px, py, x, y, w, h;
-    int msg_y, row_h, row_step, value_w, name_x, name_w;
-    int minus_x, points_x, points_w, plus_x, button_y, points_y;
-};
 
 static int colour(int r, int g, int b) { return gr_find_closest_color(r, g, b); }
 
@@ -148,7 +143,7 @@ static int text_width(const char *s)
     return w;
 }
 
-static int layout(const panel_layout &L, const bitmap *pic, const font *f, panel_geometry *g)
+static int layout(const panel_layout &L, int hires, const bitmap *pic, const font *f, thief_panel_geometry *g)
 {
     canvas *cv = grd_curcanv;
     g->px = (cv->cv_bitmap.bm_w - pic->bm_w) / 2;
@@ -157,7 +152,7 @@ static int layout(const panel_layout &L, const bitmap *pic, const font *f, panel
     g->y = g->py + L.top;
     g->w = pic->bm_w - L.left - L.right;
     g->h = pic->bm_h - L.top - L.bottom;
-    g->msg_y = g->y + g->h + (Zol_hires ? 5 : 0);
+    g->msg_y = g->y + g->h + (hires ? 5 : 0);
     if (g->w <= 0 || g->h <= 0 || g->msg_y + f->ft_h > g->py + pic->bm_h)
         return 0;
     g->value_w = text_width("555%");
@@ -189,8 +184,24 @@ static int layout(const panel_layout &L, const bitmap *pic, const font *f, panel
     return 1;
 }
 
+int thief_panel_layout(int hires, const bitmap *pic, font *f, thief_panel_geometry *g)
+{
+    if (!grd_curcanv || !pic || !f)
+        return 0;
+    gr_set_curfont(f);
+    return layout(Layouts[hires ? 1 : 0], hires ? 1 : 0, pic, f, g);
+}
+
+void thief_panel_mouse_box(const thief_panel_geometry *g, int *x1, int *y1, int *x2, int *y2)
+{
+    *x1 = g->x + 15;
+    *y1 = g->y + 15;
+    *x2 = g->x + g->w + 15;
+    *y2 = g->y + g->h + 15;
+}
+
 // Puts the panel's own pixels back over a box.
-static void restore(const bitmap *pic, const panel_geometry &g, int x, int y, int w, int h)
+static void restore(const bitmap *pic, const thief_panel_geometry &g, int x, int y, int w, int h)
 {
     bitmap *dest = &grd_curcanv->cv_bitmap;
     for (int j = 0; j < h; j++)
@@ -226,7 +237,7 @@ static void outline(int x1, int y1, int x2, int y2)
     }
 }
 
-static void draw_row(const thief_panel &p, const bitmap *pic, const panel_geometry &g, int r)
+static void draw_row(const thief_panel &p, const bitmap *pic, const thief_panel_geometry &g, int r)
 {
     int y = g.y + r * g.row_step;
     restore(pic, g, g.x - 1, y - 1, g.w + 2, g.row_h + 2);
@@ -243,7 +254,7 @@ static void draw_row(const thief_panel &p, const bitmap *pic, const panel_geomet
     }
 }
 
-static void draw_points(const thief_panel &p, const bitmap *pic, const panel_geometry &g, const font *f)
+static void draw_points(const thief_panel &p, const bitmap *pic, const thief_panel_geometry &g, const font *f)
 {
     restore(pic, g, g.points_x, g.points_y, g.points_w, f->ft_h);
     char v[16];
@@ -251,7 +262,7 @@ static void draw_points(const thief_panel &p, const bitmap *pic, const panel_geo
     text_in(v, g.points_x, g.points_y, g.points_w, f->ft_h, colour(63, 0, 0));
 }
 
-static void draw_button(const panel_layout &L, const panel_geometry &g, int plus, int pressed)
+static void draw_button(const panel_layout &L, const thief_panel_geometry &g, int plus, int pressed)
 {
     int sx = plus ? (pressed ? 121 : 41) : (pressed ? 81 : 1);
     gr_bm_ubitblt(L.button, L.button, plus ? g.plus_x : g.minus_x, g.button_y, sx, L.button_row, Buttons_bm,
@@ -286,7 +297,7 @@ static int panel_frame(void)
     return plat_pump() && script;
 }
 
-static void run_panel(thief_panel &p, const panel_layout &L, bitmap *pic, font *f, panel_geometry &g)
+static void run_panel(thief_panel &p, const panel_layout &L, bitmap *pic, font *f, thief_panel_geometry &g)
 {
     zol_char_log("thief points: the screen with %d points, at most %d for one skill", p.points, p.limit);
     stop_time();
@@ -300,7 +311,9 @@ static void run_panel(thief_panel &p, const panel_layout &L, bitmap *pic, font *
     draw_points(p, pic, g, f);
     int relative = plat_mouse_get_relative();
     mouse_set_relative(0);
-    mouse_set_limits(g.x + 15, g.y + 15, g.x + g.w + 15, g.y + g.h + 15);
+    int lx1, ly1, lx2, ly2;
+    thief_panel_mouse_box(&g, &lx1, &ly1, &lx2, &ly2);
+    mouse_set_limits(lx1, ly1, lx2, ly2);
     key_flush();
     mouse_flush();
     fix message_until = 0;
@@ -403,9 +416,9 @@ int zol_thief_points_offer(void)
         f = Gamefonts[4];
     if (!Panel_bm[hi] || !Buttons_bm || !f)
         return 0;
-    panel_geometry g;
+    thief_panel_geometry g;
     gr_set_curfont(f);
-    if (!layout(L, Panel_bm[hi], f, &g))
+    if (!layout(L, hi, Panel_bm[hi], f, &g))
         return 0;
     if (unattended()) {
         zol_char_log("thief points: %d points, the screen is not shown in a run with no one to answer", p.points);

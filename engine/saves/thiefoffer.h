@@ -35,6 +35,24 @@ int thief_panel_key(thief_panel *p, int key);
 // the logs.
 void thief_panel_apply(const thief_panel *p);
 
+// The panel's places on the current canvas: the picture centred at
+// (px, py), the content area (x, y, w, h), the message line, the rows and
+// the buttons with the points between them.
+struct thief_panel_geometry {
+    int px, py, x, y, w, h;
+    int msg_y, row_h, row_step, value_w, name_x, name_w;
+    int minus_x, points_x, points_w, plus_x, button_y, points_y;
+};
+struct bitmap;
+struct font;
+// The layout of a resolution (0 low, 1 high) for a panel picture and font
+// on the current canvas: 0 when the content area or the message line does
+// not fit the picture.
+int thief_panel_layout(int hires, const bitmap *pic, font *f, thief_panel_geometry *g);
+// The rectangle the mouse is held in while the panel runs: the content
+// area shifted 15 pixels right and down.
+void thief_panel_mouse_box(const thief_panel_geometry *g, int *x1, int *y1, int *x2, int *y2);
+
 // 1 when the panel ran and the points were applied; 0 when nothing was
 // offered, the offer was refused, no panel could be shown or no one is
 // there to answer.

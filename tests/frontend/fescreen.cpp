@@ -153,6 +153,44 @@ TEST_F(FeScreen, AKeyActivatesTheFirstHotSpotThatHasIt)
     EXPECT_EQ(whats(), (V{"pre 0", "act 0", "pre 2", "act 2"}));
 }
 
+// A key lights its hot spot's control for 0.125 s: the frames shown (as
+// the next frame sees them) with the pressed picture at its place.
+bitmap *Lit_bm;
+std::vector<int> Lit_frames;
+void lit_enter(fe_screen *s) { s->controls[0].pressed_bm = Lit_bm; }
+void lit_frame(fe_screen *s)
+{
+    const std::vector<uint8_t> &f = Gr_fake.last_frame;
+    size_t at = (size_t)55 * Gr_fake.last_pitch + 505;
+    if (Fe_frame_count > 0 && at < f.size() && f[at] == 77)
+        Lit_frames.push_back(Fe_frame_count - 1);
+    stop_frame(s);
+}
+
+TEST_F(FeScreen, AKeyLightsItsButtonForAnEighthOfASecond)
+{
+    fe_screen_control c[1] = {{0, 0, nullptr, 500, 50, nullptr, nullptr, nullptr}};
+    fe_screen_feature f[1] = {Base[0]};
+    f[0].control = 0;
+    Lit_bm = gr_create_bitmap(10, 10);
+    std::memset(Lit_bm->bm_data, 77, 100);
+    Lit_frames.clear();
+    fe_screen s = make_screen();
+    s.controls = c;
+    s.n_controls = 1;
+    s.features = f;
+    s.n_features = 1;
+    s.enter = lit_enter;
+    s.frame = lit_frame;
+    // The pointer stays off the hot spot; the key comes in frame 4.
+    run(s, "wait 3\nkey t\nwait 12\n", 14);
+    gr_free_bitmap(Lit_bm);
+    ASSERT_EQ(whats(), (V{"pre 0", "act 0"}));
+    int keyed = Events[0].frame;
+    // Frames at 1/30 s: now reaches the deadline of 8192 in the fifth.
+    EXPECT_EQ(Lit_frames, (std::vector<int>{keyed, keyed + 1, keyed + 2, keyed + 3}));
+}
+
 TEST_F(FeScreen, AHeldRepeatingHotSpotRepeatsAfterTwoFifthsOfASecond)
 {
     fe_screen s = make_screen();

@@ -76,6 +76,19 @@ TEST(FrontEndRun, TheTowerTestShowsTheStepsSpeechAndTheFace)
     }
 }
 
+// Creation's first screen from the main menu's New Game: the book open on
+// the first race, the man chosen and the pointer's hint over him.
+TEST(FrontEndRun, CreationsRaceScreenShowsTheBookAndTheChosenFigure)
+{
+    GameDir t("tarven-fe-creation");
+    FrontRun f = run_front(t, Fixture_data + "/fe-creation.txt");
+    ASSERT_EQ(f.r.status, 0) << f.r.out << f.r.err;
+    EXPECT_EQ(f.log.find("Front end: no bitmap '"), std::string::npos) << f.log;
+    EXPECT_EQ(f.log.find("Front end: new character"), std::string::npos) << f.log;
+    EXPECT_NE(f.r.out.find("Wrote fe-race.ppm (front end frame "), std::string::npos) << f.r.out;
+    picture_check(read_file((t.dir / "cwd" / "fe-race.ppm").string()), "fe-race.ppm", "frontend");
+}
+
 // The choices of the five-item menu reach their screens and come back to
 // the main menu: the load screen with no saves says so, Options opens and
 // Escape leaves it, and its Controls item runs the engine's controls menu.
@@ -140,6 +153,7 @@ TEST(FrontEndRun, ANewCharacterWithMissionOneIsPaidInTheTower)
     ASSERT_EQ(f.r.status, 0) << f.r.err;
     size_t made = f.log.find("Front end: new character 'Tarla': ");
     ASSERT_NE(made, std::string::npos) << f.log;
+    EXPECT_EQ(f.log.find("Front end: no bitmap '"), std::string::npos) << "creation's pictures are all there";
     size_t flag = f.log.find("Mission flag 1 = 1", made);
     size_t gift = f.log.find("Olbrisk gives MISC 38 (", flag);
     size_t paid = f.log.find("Olbrisk: mission 1, rewards gold 200 xp 200", gift);

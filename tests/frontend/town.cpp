@@ -138,6 +138,32 @@ TEST_F(TownScreens, TheFirstSpeechOfAStepIsSaidOnceThenTheOthersCycle)
     EXPECT_EQ(fe_tower_pick_speech(), 372);
 }
 
+TEST(TowerSpeech, OneSpeechIsSaidEveryTimeTwoGiveTheSecondAfterTheFirst)
+{
+    const struct {
+        int count;
+        std::vector<int> shown; // from index 0, visit by visit
+    } cases[] = {
+        {1, {0, 0, 0}},
+        {2, {0, 1, 1, 1}},
+        {3, {0, 1, 2, 1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        int blurb = 0;
+        std::vector<int> got;
+        for (size_t v = 0; v < c.shown.size(); v++)
+            got.push_back(fe_tower_speech_index(blurb, c.count, &blurb));
+        EXPECT_EQ(got, c.shown);
+    }
+    // A stored index out of range: the second speech, or the only one.
+    int next;
+    EXPECT_EQ(fe_tower_speech_index(5, 1, &next), 0);
+    EXPECT_EQ(next, 0);
+    EXPECT_EQ(fe_tower_speech_index(-3, 4, &next), 1);
+    EXPECT_EQ(next, 2);
+}
+
 TEST_F(TownScreens, AStallShiftsTheSpeechTimersByItsExcessOverATenthOfASecond)
 {
     script("wait 1000\n");

@@ -199,3 +199,67 @@ TEST_F(ThiefPanel, AnUnattendedRunShowsNoPanel)
 }
 
 } // namespace
+
+// The panel's places by resolution on a 640 x 480 screen: a 400 x 300
+// picture centred, the margins of each resolution, the rows, the bottom
+// line and the mouse held in the content area shifted by 15.
+TEST_F(ThiefPanel, TheLayoutFollowsTheResolutionsMargins)
+{
+    font *f = gr_init_font(TARVEN_FIXTURE_DIR "/data/FNTEMFS_.FNT");
+    ASSERT_NE(f, nullptr);
+    canvas *cv = gr_create_canvas(640, 480), *old_cv = grd_curcanv;
+    gr_set_current_canvas(cv);
+    gr_set_curfont(f);
+    int w555, w999, h, aw;
+    gr_get_string_size("555%", &w555, &h, &aw);
+    gr_get_string_size("999", &w999, &h, &aw);
+    const int fh = f->ft_h;
+    const struct {
+        int hires, x, y, w, h, msg_y, button;
+    } cases[] = {
+        {0, 120 + 47, 90 + 43, 400 - 91, 300 - 76, 90 + 43 + 224, 26},
+        {1, 120 + 100, 90 + 130, 400 - 200, 300 - 230, 90 + 130 + 70 + 5, 37},
+    };
+    bitmap *pic = gr_create_bitmap(400, 300);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hires);
+        thief_panel_geometry g;
+        ASSERT_EQ(thief_panel_layout(c.hires, pic, f, &g), 1);
+        EXPECT_EQ(g.px, 120);
+        EXPECT_EQ(g.py, 90);
+        EXPECT_EQ(g.x, c.x);
+        EXPECT_EQ(g.y, c.y);
+        EXPECT_EQ(g.w, c.w);
+        EXPECT_EQ(g.h, c.h);
+        EXPECT_EQ(g.msg_y, c.msg_y);
+        EXPECT_EQ(g.row_h, fh + 6);
+        EXPECT_EQ(g.row_step, fh + 11);
+        EXPECT_EQ(g.name_x, c.x + 3 + w555 + 8);
+        EXPECT_EQ(g.name_w, c.w - w555 - 11);
+        EXPECT_EQ(g.minus_x, c.x + (c.w - w999 - 2 * c.button - 32) / 2);
+        EXPECT_EQ(g.points_x, g.minus_x + c.button + 16);
+        EXPECT_EQ(g.plus_x, g.points_x + w999 + 16);
+        int m = c.button > fh ? c.button : fh;
+        EXPECT_EQ(g.button_y, c.y + c.h - m + (m - c.button) / 2);
+        EXPECT_EQ(g.points_y, c.y + c.h - m + (m - fh) / 2);
+        int x1, y1, x2, y2;
+        thief_panel_mouse_box(&g, &x1, &y1, &x2, &y2);
+        EXPECT_EQ(x1, c.x + 15);
+        EXPECT_EQ(y1, c.y + 15);
+        EXPECT_EQ(x2, c.x + c.w + 15);
+        EXPECT_EQ(y2, c.y + c.h + 15);
+    }
+    gr_free_bitmap(pic);
+    // Pictures too small for the margins give no panel: no width at low
+    // resolution (47 + 44), no height at high (130 + 100).
+    thief_panel_geometry g;
+    bitmap *narrow = gr_create_bitmap(91, 300), *flat = gr_create_bitmap(400, 230);
+    EXPECT_EQ(thief_panel_layout(0, narrow, f, &g), 0);
+    EXPECT_EQ(thief_panel_layout(1, flat, f, &g), 0);
+    EXPECT_EQ(thief_panel_layout(0, flat, f, &g), 1);
+    gr_free_bitmap(narrow);
+    gr_free_bitmap(flat);
+    grd_curcanv = old_cv;
+    gr_free_canvas(cv);
+    gr_close_font(f);
+}

@@ -481,6 +481,68 @@ void egg_add_fixture_gauges(EggWriter &egg)
     }
 }
 
+// Character creation's archive pictures: the screens' corner buttons
+// (pressed pictures, drawn opaque), the figures of S3 and S4 for each sex
+// and race, and the six alignment labels.
+static void egg_add_fixture_creation_bitmaps(EggWriter &egg)
+{
+    static const struct {
+        const char *name;
+        int w, h;
+    } corners[] = {{"btn1urc", 78, 78}, {"btn1llc", 78, 70}, {"btn1lrc", 80, 84}, {"btn2ulc", 76, 74},
+                   {"btn2urc", 76, 74}, {"btn2llc", 78, 80}, {"btn2lrc", 80, 80}, {"btn3ulc", 70, 76},
+                   {"btn3urc", 68, 72}, {"btn3llc", 80, 84}, {"btn3lrc", 84, 86}, {"btn4urc", 72, 72},
+                   {"btn4llc", 76, 70}, {"btn4lrc", 74, 62}, {"btn4lft", 56, 56}, {"btn4rgt", 56, 56}};
+    int k = 0;
+    for (const auto &c : corners) {
+        // A lit disc on a dark square; the screen number sets the hue.
+        uint8_t rim = (uint8_t)(36 * (c.name[3] - '0') + 5), lit = (uint8_t)(180 + k % 6 * 6);
+        std::vector<uint8_t> px((size_t)(c.w * c.h), 30);
+        int r = (c.w < c.h ? c.w : c.h) / 2 - 2;
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                int dx = x - c.w / 2, dy = y - c.h / 2, d = dx * dx + dy * dy;
+                if (d <= r * r)
+                    px[(size_t)(y * c.w + x)] = d >= (r - 3) * (r - 3) ? rim : lit;
+            }
+        egg.bitmap(c.name, c.w, c.h, px);
+        k++;
+    }
+    static const char *const Races[] = {"hu", "he", "el", "dr", "dw", "ha"};
+    for (int screen = 3; screen <= 4; screen++)
+        for (int race = 0; race < 6; race++)
+            for (int sex = 0; sex < 2; sex++) {
+                // A standing figure on the transparent colour: head, body, legs.
+                int w = screen == 3 ? 80 : 96, h = screen == 3 ? 116 : 200;
+                if (race == 4 || race == 5)
+                    h = h * 3 / 4;
+                uint8_t skin = (uint8_t)(36 * 5 + 6 * 3 + 2 - race), cloth = (uint8_t)(sex ? 36 * 4 + 1 + race : 6 * 2 + 3 + race);
+                std::vector<uint8_t> px((size_t)(w * h), 255);
+                auto fill = [&](int x0, int y0, int x1, int y1, uint8_t c) {
+                    for (int y = y0; y < y1 && y < h; y++)
+                        for (int x = x0; x < x1 && x < w; x++)
+                            px[(size_t)(y * w + x)] = c;
+                };
+                fill(w * 3 / 8, 0, w * 5 / 8, h / 6, skin);
+                fill(w / 4, h / 6, w * 3 / 4, h * 3 / 5, cloth);
+                fill(w / 4 + 2, h * 3 / 5, w / 2 - 2, h, 30);
+                fill(w / 2 + 2, h * 3 / 5, w * 3 / 4 - 2, h, 30);
+                char name[16];
+                std::snprintf(name, sizeof name, "p%d%c%s", screen, sex ? 'f' : 'm', Races[race]);
+                egg.bitmap(name, w, h, px, false, BM_FLAG_TRANSPARENT);
+            }
+    static const char *const Labels[] = {"lb4lg_de", "lb4ng_de", "lb4ln_de", "lb4nu_de", "lb4cg_de", "lb4cn_de"};
+    for (int a = 0; a < 6; a++) {
+        // A bar with marks as many as the alignment's number.
+        const int w = 140, h = 20;
+        std::vector<uint8_t> px((size_t)(w * h), 255);
+        for (int y = 2; y < h - 2; y++)
+            for (int x = 0; x < w; x++)
+                px[(size_t)(y * w + x)] = x < 10 + a * 12 && x % 12 < 8 ? 215 : (uint8_t)(36 * 3 + 6 * a % 36 + 1);
+        egg.bitmap(Labels[a], w, h, px, false, BM_FLAG_TRANSPARENT);
+    }
+}
+
 EggWriter egg_fixture_archive(void)
 {
     EggWriter egg;
@@ -580,6 +642,7 @@ EggWriter egg_fixture_archive(void)
             egg.bitmap(b.name, b.w, b.h, px);
         }
     }
+    egg_add_fixture_creation_bitmaps(egg);
     return egg;
 }
 

@@ -368,6 +368,84 @@ void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs)
         seqs[(size_t)t] = flame(12 + t % 3 * 2, 24, t % 2 ? 180 : 192);
 }
 
+void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs)
+{
+    if (seqs.size() < 23)
+        seqs.resize(23);
+    // The creation screens' cursor groups (2 to 16; 1 is the spinner).
+    for (int n = 2; n <= 16; n++)
+        seqs[(size_t)n] = fixture_pointer_anim();
+    // The portraits, 108 x 119 frames: 21 the men's, 22 the women's, each
+    // frame a face of its own shade.
+    for (int sex = 0; sex < 2; sex++) {
+        const int w = 108, h = 119;
+        auto face = [&](int k) {
+            canvas8 c(w, h, rgb(1, 1, 2 + sex));
+            c.rect(24, 14, 60, 84, rgb(5, 4 - k % 3, 2 + k % 2));
+            c.rect(36, 40, 10, 8, rgb(0, 0, 0));
+            c.rect(62, 40, 10, 8, rgb(0, 0, 0));
+            c.rect(44, 74, 20, 4, rgb(3, 0, 0));
+            c.rect(sex ? 16 : 30, 6, sex ? 76 : 48, 14, rgb(2 + k % 3, 1, 0));
+            return c.px;
+        };
+        std::vector<anim_frame> frames(1);
+        frames[0].w = w;
+        frames[0].h = h;
+        std::vector<uint8_t> prev = face(0);
+        frames[0].body = prev;
+        for (int k = 1; k < 4 + sex; k++) {
+            std::vector<uint8_t> next = face(k);
+            anim_frame f;
+            f.delta = anim_delta_rows(prev, next, w, h);
+            frames.push_back(f);
+            prev = next;
+        }
+        seqs[(size_t)(21 + sex)] = anim_bytes(frames);
+    }
+}
+
+std::vector<fe_stream_spec> fixture_creation_streams(void)
+{
+    std::vector<fe_stream_spec> out(45);
+    auto stream = [&](int n, int x, int y, int w, int h, int frames, int hue) {
+        fe_stream_spec &s = out[(size_t)n];
+        s.x = x;
+        s.y = y;
+        s.w = w;
+        s.h = h;
+        for (int k = 0; k < frames; k++) {
+            // A panel growing frame by frame to the stream's last picture.
+            canvas8 c(w, h, rgb(0, 0, 0));
+            int grow = (k + 1) * w / frames;
+            c.rect(0, 0, grow, h, (uint8_t)hue);
+            c.rect(4, 4, grow - 8, 6, rgb(5, 5, 4));
+            s.frames.push_back(c.px);
+        }
+    };
+    // 0 opens the book on race 0; 1 to 5 turn on to races 1 to 5, 6 to 10
+    // back to races 4 to 0; the page lies under the race text at (460, 136).
+    stream(0, 440, 100, 180, 270, 10, rgb(5, 4, 2));
+    for (int n = 1; n <= 10; n++)
+        stream(n, 440, 100, 180, 270, 3, rgb(5, 4 - n % 3, 2 + n % 2));
+    // 12 to 23 the women's drop and select streams by race, 24 to 35 the
+    // men's, on the figure areas of the race screen.
+    for (int race = 0; race < 6; race++)
+        for (int k = 0; k < 4; k++) {
+            bool male = k >= 2, select = k % 2 == 1;
+            uint8_t hue = select ? rgb(1 + race % 5, male ? 2 : 1, male ? 4 : 2) : rgb(1, 1, 1);
+            stream((male ? 24 : 12) + race * 2 + k % 2, male ? 88 : 262, 140, 120, 220, 2, hue);
+        }
+    // 36 to 43: select and drop of fighter, cleric, mage and thief on their
+    // areas of the class screen.
+    static const int Class_at[4][2] = {{98, 44}, {340, 46}, {96, 236}, {340, 236}};
+    for (int c = 0; c < 4; c++)
+        for (int k = 0; k < 2; k++)
+            stream(36 + c * 2 + k, Class_at[c][0], Class_at[c][1], 180, 140, 2, k ? rgb(1, 1, 1) : rgb(c + 1, 4 - c, 2));
+    // 44, the dice of a roll.
+    stream(44, 30, 60, 80, 100, 3, rgb(5, 5, 5));
+    return out;
+}
+
 void write_fixture_frontend(const std::string &data_dir)
 {
     std::vector<std::string> texts;
@@ -401,16 +479,10 @@ void write_fixture_frontend(const std::string &data_dir)
     }
     std::vector<std::vector<uint8_t>> seqs = {fixture_pointer_anim(), spin};
     fixture_tower_sequences(seqs);
+    fixture_creation_sequences(seqs);
     counted_pair_write(data_dir, "FESEQ", seqs);
 
-    fe_stream_spec s;
-    s.x = 200;
-    s.y = 150;
-    s.w = 40;
-    s.h = 30;
-    for (int k = 0; k < 10; k++)
-        s.frames.push_back(std::vector<uint8_t>((size_t)s.w * s.h, rgb(k % 6, 5 - k % 6, 2)));
-    festream_write(data_dir, {s});
+    festream_write(data_dir, fixture_creation_streams());
 
     std::vector<int16_t> tone(2205);
     for (size_t i = 0; i < tone.size(); i++)
@@ -535,6 +607,18 @@ void write_fixture_frontend(const std::string &data_dir)
                            "shot fe-quit.ppm\n"
                            "key enter\n"
                            "wait 30\n"));
+    write_file(data_dir + "/fe-creation.txt",
+               std::string("# Creation's race and sex screen with the book open and the man chosen, the\n"
+                           "# pointer on him; then the quit.\n"
+                           "wait 70\n"
+                           "key down\nkey enter\n"
+                           "wait 60\n"
+                           "key 1\n"
+                           "wait 10\n"
+                           "move 150 250\n"
+                           "wait 5\n"
+                           "shot fe-race.ppm\n"
+                           "quit\n"));
     // Run with -testthornspire -testthornspiremission 3: the archmage's
     // speech under way with its picture, the town's full list with the
     // tower's button lit under the pointer, the quit.

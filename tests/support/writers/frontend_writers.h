@@ -43,6 +43,12 @@ struct fe_stream_spec {
 };
 void festream_write(const std::string &dir, const std::vector<fe_stream_spec> &streams, int declared = -1);
 
+// Character creation's picture streams (FESTREAM 0 to 44: the book's
+// pages, the figures, the classes and the dice) and its FESEQ sequences
+// (the cursor groups 2 to 16 and the portraits 21 and 22).
+std::vector<fe_stream_spec> fixture_creation_streams(void);
+void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs);
+
 // The fixture's pointer sequence (sequence 0): a 16 x 16 arrow whose tip
 // is at column 0, row 2, with colour 255 transparent, in two frames.
 std::vector<uint8_t> fixture_pointer_anim(void);
