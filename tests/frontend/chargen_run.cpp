@@ -26,6 +26,7 @@
 #include "engine/frontend/script.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
+#include "tests/support/setups/fe_screen_setup.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
 
@@ -51,24 +52,13 @@ void probe(fe_screen *s)
 
 class CreationRun : public testing::Test {
 protected:
-    ScratchCwd cwd{"chargen_run"};
-    char saved[sizeof Zol_dirs[0]];
-    int saved_n = 0;
+    FeScreenSetup fe{"chargen_run"};
+    ScratchCwd &cwd = fe.cwd;
     int old_w = 0, old_a = 0, old_m = 0, old_s = 0;
     decltype(Zol_log_sink) old_sink = nullptr;
     void SetUp() override
     {
-        gr_fake_screen(MODE_640x480);
-        saved_n = Zol_num_dirs;
-        std::memcpy(saved, Zol_dirs[0], sizeof saved);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", cwd.dir.string().c_str());
-        findfile_invalidate(nullptr);
-        script_reset();
-        key_close();
-        key_init();
-        fe_frame_reset();
-        fe_media_reset();
+        fe.begin();
         Cur_screen = nullptr;
         old_w = N_weapon_types, old_a = N_armor_types, old_m = N_misc_types, old_s = N_spell_types;
         N_weapon_types = 40, N_armor_types = 10, N_misc_types = 135, N_spell_types = 60;
@@ -97,15 +87,7 @@ protected:
         zol_inventory_clear();
         std::memset(&Zol_char, 0, sizeof Zol_char);
         N_weapon_types = old_w, N_armor_types = old_a, N_misc_types = old_m, N_spell_types = old_s;
-        fe_frame_reset();
-        fe_media_reset();
-        script_reset();
-        key_close();
-        gr_close();
-        set_args({});
-        Zol_num_dirs = saved_n;
-        std::memcpy(Zol_dirs[0], saved, sizeof saved);
-        findfile_invalidate(nullptr);
+        fe.end();
     }
     // Creation under the script, which must end it.
     int run(const std::string &text)

@@ -25,6 +25,7 @@
 #include "engine/ui/newmenu.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
+#include "tests/support/setups/fe_screen_setup.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
 #include "tests/support/writers/febgnd_writer.h"
@@ -37,45 +38,21 @@ constexpr int MODE_640x480 = 14;
 
 class FeFrame : public testing::Test {
 protected:
-    ScratchCwd cwd{"feframe"};
-    char saved[sizeof Zol_dirs[0]];
-    int saved_n = 0;
+    FeScreenSetup fe{"feframe"};
+    ScratchCwd &cwd = fe.cwd;
     void SetUp() override
     {
-        gr_fake_screen(MODE_640x480);
-        saved_n = Zol_num_dirs;
-        std::memcpy(saved, Zol_dirs[0], sizeof saved);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", cwd.dir.string().c_str());
-        findfile_invalidate(nullptr);
-        script_reset();
-        key_close();
-        key_init();
-        fe_frame_reset();
-        fe_media_reset();
+        fe.begin();
         Test_log.clear();
         Zol_log_sink = test_log_sink;
     }
     void TearDown() override
     {
-        fe_frame_reset();
-        fe_media_reset();
-        script_reset();
-        key_close();
-        gr_close();
-        set_args({});
         Zol_log_sink = nullptr;
-        Zol_num_dirs = saved_n;
-        std::memcpy(Zol_dirs[0], saved, sizeof saved);
-        findfile_invalidate(nullptr);
+        fe.end();
     }
     // A script of lines, loaded as -fescript would.
-    void script(const std::string &text)
-    {
-        std::ofstream("s.txt") << text;
-        set_args({"-fescript", "s.txt"});
-        script_load();
-    }
+    void script(const std::string &text) { fe.script(text); }
     // A front-end frame with nothing drawn.
     void frame(void)
     {

@@ -19,6 +19,7 @@
 #include "engine/frontend/script.h"
 #include "engine/ui/newmenu.h"
 #include "tests/support/guards/scratch.h"
+#include "tests/support/setups/fe_screen_setup.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
 #include "tests/support/writers/frontend_writers.h"
@@ -78,22 +79,11 @@ fe_screen make_screen(void)
 
 class FeScreen : public testing::Test {
 protected:
-    ScratchCwd cwd{"fescreen"};
-    char saved[sizeof Zol_dirs[0]];
-    int saved_n = 0;
+    FeScreenSetup fe{"fescreen"};
+    ScratchCwd &cwd = fe.cwd;
     void SetUp() override
     {
-        gr_fake_screen(MODE_640x480);
-        saved_n = Zol_num_dirs;
-        std::memcpy(saved, Zol_dirs[0], sizeof saved);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", cwd.dir.string().c_str());
-        findfile_invalidate(nullptr);
-        script_reset();
-        key_close();
-        key_init();
-        fe_frame_reset();
-        fe_media_reset();
+        fe.begin();
         Events.clear();
         Stop_at = 1000;
         Leave_answers = 0;
@@ -104,15 +94,7 @@ protected:
     void TearDown() override
     {
         Zol_fe_original_input = 0;
-        fe_frame_reset();
-        fe_media_reset();
-        script_reset();
-        key_close();
-        gr_close();
-        set_args({});
-        Zol_num_dirs = saved_n;
-        std::memcpy(Zol_dirs[0], saved, sizeof saved);
-        findfile_invalidate(nullptr);
+        fe.end();
     }
     // Runs s under the script (which ends with a long wait) until frame stop.
     void run(fe_screen &s, const std::string &text, int stop)

@@ -21,6 +21,7 @@
 #include "engine/frontend/town.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/scratch.h"
+#include "tests/support/setups/fe_screen_setup.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
 
@@ -30,43 +31,19 @@ constexpr int MODE_640x480 = 14;
 
 class TownScreens : public testing::Test {
 protected:
-    ScratchCwd cwd{"town"};
-    char saved[sizeof Zol_dirs[0]];
-    int saved_n = 0;
+    FeScreenSetup fe{"town"};
+    ScratchCwd &cwd = fe.cwd;
     void SetUp() override
     {
-        gr_fake_screen(MODE_640x480);
-        saved_n = Zol_num_dirs;
-        std::memcpy(saved, Zol_dirs[0], sizeof saved);
-        Zol_num_dirs = 1;
-        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", cwd.dir.string().c_str());
-        findfile_invalidate(nullptr);
-        script_reset();
-        key_close();
-        key_init();
-        fe_frame_reset();
-        fe_media_reset();
+        fe.begin();
         fe_town_reset();
     }
     void TearDown() override
     {
         fe_town_reset();
-        fe_frame_reset();
-        fe_media_reset();
-        script_reset();
-        key_close();
-        gr_close();
-        set_args({});
-        Zol_num_dirs = saved_n;
-        std::memcpy(Zol_dirs[0], saved, sizeof saved);
-        findfile_invalidate(nullptr);
+        fe.end();
     }
-    void script(const std::string &text)
-    {
-        std::ofstream("s.txt") << text;
-        set_args({"-fescript", "s.txt"});
-        script_load();
-    }
+    void script(const std::string &text) { fe.script(text); }
 };
 
 // Eight pixels a character: lines and words measured without a font.
