@@ -16,18 +16,9 @@ void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *
 // ---- The creature AI frame, the level's triggers and warps (replaced by
 // the creature AI, the role-playing triggers and the warps) ----
 struct object;
-// The dragon's own AI: 1 when obj is the living dragon of its level (it
-// ran), else 0 without doing anything. No dragon yet: 0.
-int zol_dragon_ai_frame(object *obj);
-// 1 when obj is that living dragon (its AI moves it). No dragon yet: 0.
-int zol_dragon_no_physics(object *obj);
 
 // ---- Creature behaviour (awareness, morale, the dragon, the lich, the
 // named bodies and the trigger frame replace these); nothing happens yet ----
-// The restored dragon: never yet.
-int zol_dragon_is(const object *obj);
-void zol_dragon_level_setup(int visited);
-void zol_dragon_frame(void);
 void zol_lich_level_setup(int visited, int restore);
 void zol_edrick_level_setup(int visited, int restore);
 // ---- What the triggers ask of the named bodies, the lich and the dragon
@@ -36,21 +27,15 @@ void zol_edrick_level_setup(int visited, int restore);
 int zol_edrick_on(void);
 // The lich's replacement of message n of a level: none yet.
 const char *zol_lich_say_text(const char *level, int n);
-// The dragon level's rules after a load or restore: nothing yet.
-void zol_dragon_level_rules(int restore);
 
 // ---- What combat asks of creature behaviour (the awareness, paths and
 // doors, the gate-in and the dragon replace these) ----
 struct fix_vector;
-// Where the dragon's drops land: 0, no dragon yet.
-int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);
 
 // ---- What the scenery and the creature physics ask of creature
 // behaviour (the lich's phylactery and the AI's door rules replace these) ----
 // A broken piece of scenery that may be the lich's phylactery (nothing yet).
 void zol_lich_dressing_broken(object *piece, object *breaker);
-// The frame at which the dragon is drawn (its own frame yet).
-int zol_dragon_draw_frame(const object *dragon, int frame);
 
 // ---- What the soak test asks of creature behaviour (the creature AI and
 // its consistency report replace these) ----
@@ -58,13 +43,10 @@ int zol_dragon_draw_frame(const object *dragon, int frame);
 // ---- What the character and the effect timers ask of creature behaviour
 // (the invisibility rules, the alerts, the paths, the triggers, the dragon
 // and the lich replace these; each reports to the call record) ----
-// The test hooks of the dragon and the lich's phylactery.
-void zol_dragon_test(int n);
 void zol_phylactery_test(int n);
 
 // Replacement texts of the level scripts by the dragon and the lich
 // (script, text offset, the script's own text): none yet.
-const char *zol_dragon_script_text(int script, int text);
 const char *zol_lich_script_text(int script, int text, const char *text_of_script);
 
 // The creature behaviour's own headers, for the callers of the stand-ins
@@ -74,6 +56,8 @@ const char *zol_lich_script_text(int script, int text, const char *text_of_scrip
 #include "engine/behaviour/aimove.h"
 #include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"
+#include "engine/behaviour/dragon.h"
+#include "engine/behaviour/dragonai.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"

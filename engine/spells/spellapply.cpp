@@ -9,6 +9,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
+#include "engine/behaviour/dragon.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
 #include "engine/character/character.h"
@@ -893,7 +894,7 @@ int zol_spell_apply(int spell, object *target, object *caster, int level)
     }
     zol_spell_log("spell: '%s' (%d) level %d on obj %d %s (level %d)", zol_spell_name(spell), spell, level,
                   (int)(target - Objects), is_player(target) ? "you" : zol_object_name(target), tlevel);
-    if (target->type == OBJ_ROBOT && zol_dragon_spell_resisted(target, spell))
+    if (target->type == OBJ_ROBOT && zol_dragon_spell_resisted(target, caster, spell))
         return 0;
     zol_spell_message_names(target, caster);
     if (prot_evil_stops(spell, target, caster) || globe_stops(spell, target, caster))

@@ -67,7 +67,6 @@ void zol_spell_creature_weapon_cast(object *creature, int count)
 int zol_caster_move(const object *) { return Caster_answer.move; }
 void zol_spell_creature_frame(object *, fix, int) {}
 int zol_creature_cast_interrupt(object *, int) { return 0; }
-int zol_dragon_spell_resisted(object *, int) { return 0; }
 void zol_fireball_blind_deaf(object *obj, fix distance)
 {
     call_tracef("zol_fireball_blind_deaf", "%d %.1f", call_trace_obj(obj), distance / 65536.0);

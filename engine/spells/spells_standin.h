@@ -121,8 +121,6 @@ int zol_caster_move(const object *creature);
 // fire-blast rules (those issues replace these) ----
 // Stops a creature's cast (hit 1 a hit); 1 when one stopped (never yet).
 int zol_creature_cast_interrupt(object *creature, int hit);
-// 1 when the dragon resists the spell (never yet).
-int zol_dragon_spell_resisted(object *creature, int spell);
 // The player's Fear view starts (nothing yet).
 void zol_fear_view_start(void);
 // The blindness and deafness of a fire blast at a distance (nothing yet).
