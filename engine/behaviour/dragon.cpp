@@ -65,7 +65,6 @@ static const treasure_row Dr_treasure_start[14] = {
     {-1, 0, 0, -126, -108}, {-1, 0, 0, -126, -96}};
 static int Dr_gear_place;
 
-// Forced and remembered across the frames of one level.
 static constexpr fix U = F1_0;
 
 int zol_dragon_on(void) { return Zol_restored_dragon && Zol_fix_ilvenastrix; }
@@ -222,8 +221,8 @@ static void scale_fixes(fix *v, int n, fix s)
 
 static constexpr fix DRAGON_SCALE = 36045;
 
-// The model drawn at 0.55 with a cylinder body on the floor (once: while its
-// overall body radius is 0).
+// The model's per-frame points and bodies at 0.55, with a cylinder body on
+// the floor (once: while its overall body radius is 0).
 static void shrink_model(polymodel *pm)
 {
     int f = pm->n_frames;
@@ -264,16 +263,8 @@ static void shrink_model(polymodel *pm)
         scale_fixes(pm->torso_height, f, s);
         scale_fixes(pm->torso_radius, f, s);
     }
-    for (int i = 0; i < pm->n_models; i++) {
-        vm_vec_scale(&pm->sm_offset[i], s);
-        vm_vec_scale(&pm->sm_pnt[i], s);
-        vm_vec_scale(&pm->sm_min[i], s);
-        vm_vec_scale(&pm->sm_max[i], s);
-        pm->sm_rad[i] = fix_mul(pm->sm_rad[i], s);
-    }
-    vm_vec_scale(&pm->mins, s);
-    vm_vec_scale(&pm->maxs, s);
-    pm->rad = fix_mul(pm->rad, s);
+    // The bytecode and its sub-model offsets stay: the drawing and the
+    // frame boxes scale them (Polyobj_scale).
     const fix H = pm->body_height[0];
     const fix radius = 1928407, half = 1081350;
     if ((pm->flags & POF_TORSO) && pm->torso_center) {
@@ -298,12 +289,6 @@ static int model_ready(int model)
     const polymodel *pm = model_loaded(model);
     return pm && (pm->flags & POF_BODY) && pm->body_radius && pm->body_height && pm->body_center &&
            pm->n_frames >= Zol_anim_first[11];
-}
-
-static fix body_half_height(void)
-{
-    const polymodel *pm = model_loaded(Dr_model);
-    return pm && pm->body_height ? pm->body_height[0] : 0;
 }
 
 static void set_type_values(int t)
@@ -391,7 +376,6 @@ void zol_dragon_level_setup(int)
             o->pos.y = H - 110 * U;
             update_object_seg(o);
         }
-        hatchlings_home();
         return;
     }
     fix_vector p = {0, H - 110 * U, -102 * U - U / 2};
@@ -512,11 +496,6 @@ void zol_dragon_level_rules(int from_state)
 }
 
 // ---- Per-frame events ----
-
-static int player_alive(const object *p)
-{
-    return p && p->type == OBJ_PLAYER && !Player_is_dead && p->shields > F1_0;
-}
 
 static void push_player(object *d, object *p)
 {

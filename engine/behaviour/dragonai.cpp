@@ -591,7 +591,7 @@ static int dragon_frame(object *d)
     ai.act = 2;
     ai.path_kind = 0;
     ai.path_index = 0;
-    ai.mode = hostile ? AIM_CHASE_OB : AIM_STILL;
+    ai.mode = hostile ? 4 : 0;
     ai.target = hostile ? 0 : -1;
     d->mtype.phys_info.velocity = {0, 0, 0};
     d->mtype.phys_info.rotvel = {0, 0, 0};
