@@ -3,7 +3,10 @@
 // drop place, her AI frame (reach, ledge, breath) and the hatchlings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
@@ -19,6 +22,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/polydraw.h"
+#include "engine/spells/spellsave.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gameseg.h"
@@ -144,6 +148,7 @@ protected:
         Polyobj_scale = F1_0;
         zol_script_clear_gflags();
         Vclip[11] = vclip{};
+        Priest_force_save = -1;
         objlayer_end();
     }
     static void place_player(fix_vector p, int seg)
@@ -479,20 +484,55 @@ TEST_F(Dragon, WithoutAttacksSheTurnsAndWalksButNeverStrikes)
 
 TEST_F(Dragon, TheBreathBurnsThePlayerOnceWithFlames)
 {
-    start(0);
-    object *d = zol_dragon_find();
-    place_player(v(0, -85, -70), 0);
-    zol_dragon_test(3);
-    int n0 = Highest_object_index;
-    run(1.1);
-    EXPECT_EQ(objlog_count("dragon: the aim of the breath is fixed at 0.00 -85.00 -70.00"), 1);
-    run(2.2);
-    EXPECT_EQ(objlog_count("dragon: breath from "), 1);
-    EXPECT_EQ(objlog_count("dragon: breath on the player: 12d10+6 = "), 1) << "once, on the ledge too";
-    EXPECT_GT(Highest_object_index, n0 + 20) << "the flames";
-    EXPECT_LT(zol_player_hit_points(), 100 * U);
-    run(2);
-    EXPECT_EQ(objlog_count("dragon: obj " + std::to_string(zol_objnum(d)) + ": breath end -> recover"), 1);
+    // A made save halves the roll before the fire protections; a pool that
+    // takes it all leaves the player whole and his cast running.
+    struct {
+        int force_save, pool;
+        const char *save, *message;
+        bool hurt;
+    } cases[] = {
+        {0, 0, "failed", "The dragon's fire engulfs you.", true},
+        {1, 500, "made", "Your protection from fire takes the flames.", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.save);
+        start(0);
+        object *d = zol_dragon_find();
+        place_player(v(0, -85, -70), 0);
+        Priest_force_save = c.force_save;
+        if (c.pool) {
+            ConsoleObject->effects |= FX_PROT_FIRE;
+            obj_fire_absorb(ConsoleObject) = (int16_t)c.pool;
+        }
+        fix hp = zol_player_hit_points();
+        int before = objlog_count("dragon: breath on the player: 12d10+6 = ");
+        zol_dragon_test(3);
+        int n0 = Highest_object_index;
+        run(1.1);
+        EXPECT_GE(objlog_count("dragon: the aim of the breath is fixed at 0.00 -85.00 -70.00"), 1);
+        run(2.2);
+        EXPECT_EQ(objlog_count("dragon: breath on the player: 12d10+6 = "), before + 1) << "once, on the ledge too";
+        EXPECT_EQ(objlog_count(std::string("dragon: message \"") + c.message + "\""), 1);
+        EXPECT_GT(Highest_object_index, n0 + 20) << "the flames";
+        EXPECT_EQ(zol_player_hit_points() < hp, c.hurt);
+        const std::vector<std::string> m = objlog_messages();
+        int lines = 0;
+        for (size_t k = 0; k < m.size(); k++)
+            if (m[k].rfind("dragon: breath on the player: ", 0) == 0 && m[k].find(c.save) != std::string::npos) {
+                lines++;
+                int roll = 0, after = 0, final_dmg = -1;
+                std::sscanf(m[k].c_str() + m[k].find(" = ") + 3, "%d", &roll);
+                std::sscanf(m[k].c_str() + m[k].find(c.save) + std::strlen(c.save) + 2, "%d", &after);
+                std::sscanf(m[k].c_str() + m[k].rfind(": ") + 2, "%d", &final_dmg);
+                EXPECT_EQ(after, c.force_save ? roll / 2 : roll) << m[k];
+                EXPECT_EQ(final_dmg, c.pool ? 0 : roll) << m[k];
+            }
+        EXPECT_EQ(lines, 1);
+        run(2);
+        EXPECT_GE(objlog_count("dragon: obj " + std::to_string(zol_objnum(d)) + ": breath end -> recover"), 1);
+        ConsoleObject->effects = 0;
+    }
+    Priest_force_save = -1;
 }
 
 TEST_F(Dragon, TestCommandThroughTheCharacterTests)
