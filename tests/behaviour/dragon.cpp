@@ -31,6 +31,7 @@
 #include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
 #include "engine/world/walls.h"
+#include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/objlayer.h"
 #include "tests/support/writers/level_writer.h"
 
@@ -348,7 +349,11 @@ TEST_F(Dragon, HatchlingsBehindTheLockedDoorStayQuietUntilOneIsHurt)
 {
     start(0);
     object *h = &Objects[61];
+    set_args({"-dragonhatchai"});
     Ail[61].act = 2;
+    EXPECT_EQ(zol_dragon_ai_frame(h), 0) << "the ordinary AI";
+    EXPECT_EQ(Ail[61].act, 2);
+    set_args({});
     EXPECT_EQ(zol_dragon_ai_frame(h), 1);
     EXPECT_EQ(Ail[61].act, 0);
     h->shields -= U;
@@ -551,4 +556,29 @@ TEST_F(Dragon, TestCommandThroughTheCharacterTests)
     snprintf(line, sizeof line, "dragon: test 5: obj %d dragon hp 90 ac -5 thac0 7 xp 15000 seg 0 pos 0.00 -99.00 -102.50",
              zol_objnum(d));
     EXPECT_EQ(objlog_count(line), 1);
+}
+
+TEST_F(Dragon, ASmallerLevelTouchesOnlyTheDoorsItHas)
+{
+    struct {
+        int highest;
+        bool locked[4];
+    } cases[] = {
+        {790, {true, true, true, true}},
+        {789, {true, true, true, false}},
+        {481, {true, false, true, false}},
+        {480, {false, false, true, false}},
+        {397, {false, false, false, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.highest);
+        for (int i = 0; i < 4; i++)
+            Walls[i].flags = 0, Walls[i].keys = KEY_NONE;
+        zol_script_clear_gflags();
+        Highest_segment_index = c.highest;
+        start(0);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ((bool)locked(i), c.locked[i]) << "door " << i;
+    }
+    Highest_segment_index = 790;
 }
