@@ -111,6 +111,14 @@ void BM_SpellFrame800Objects(benchmark::State &st)
         st.SetIterationTime(a);
     }
     const double per = t_ours / (double)st.iterations();
+    int tracked = 0, acid = 0;
+    for (const tracked_missile &m : Tracked)
+        tracked += m.missile_sig != 0;
+    for (const acid_burn &a : Acid)
+        acid += a.used != 0;
+    st.counters["objects"] = Highest_object_index + 1;
+    st.counters["tracked"] = tracked;
+    st.counters["acid"] = acid;
     st.counters["us_frame"] = per * 1e6;
     // Share of one 60 Hz step (1/60 s) on one core.
     st.counters["step_percent"] = per * 60.0 * 100.0;
