@@ -17,10 +17,12 @@
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"
 #include "engine/character/xpmsg.h"
+#include "engine/creatures/ailrec.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"
+#include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
@@ -47,7 +49,6 @@ int Hammer_hand, Hammer_hand_type, Hammer_hand_id;
 
 constexpr uint32_t MF_UNDEAD = 0x1, MF_NO_SCARE = 0x8, MF_NO_SLEEP = 0x10, MF_EXTRAPLANAR = 0x100, MF_BLIND = 0x200,
                    MF_LIGHT_SENSITIVE = 0x400;
-constexpr uint32_t OBJF_HOSTILE = 0x400000;
 enum {
     FB_ARMOR = 0, FB_BLESS = 1, FB_BLIND = 2, FB_DEAF = 4, FB_CONFUSION = 5, FB_PROT_FIRE = 9, FB_HASTE = 13,
     FB_HOLD = 14, FB_FREE_ACTION = 12, FB_IMP_INVIS = 16, FB_INVIS = 17, FB_ULNO = 22, FB_REGEN = 24, FB_SLEEP = 26, FB_SLOW = 27,
@@ -810,7 +811,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         return 0;
     if (spell == 21) {
         if (Zol_fix_haste_friends && caster && !self &&
-            ((target->flags & OBJF_HOSTILE) != 0) != ((caster->flags & OBJF_HOSTILE) != 0)) {
+            ((target->zol_flags & ZF_HOSTILE) != 0) != ((caster->zol_flags & ZF_HOSTILE) != 0)) {
             zol_spell_log("spell: Haste spares obj %d, on the other side (Zol_fix_haste_friends)",
                           (int)(target - Objects));
             return 0;
@@ -836,7 +837,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         Slow_count--;
         if (target->effects & bit(FB_HASTE))
             zol_spell_end_effect(target, FB_HASTE);
-    } else if (spell == 38 && !self && (target->flags & 0x200))
+    } else if (spell == 38 && !self && (target->zol_flags & ZF_PEACEFUL))
         return 0;
     const fix d = zol_spell_time(spell, level, SPELL_ROLL);
     if (start(target, r->bit, d))
@@ -871,6 +872,27 @@ static int globe_stops(int spell, object *target, object *caster)
     return 1;
 }
 
+// A creature caster's spell that spares its caster, or does damage, passes
+// over the creatures of its own side (under the caster AI); an area's
+// damage reaches them all the same.
+static int spares_ally(int spell, const object *target, const object *caster)
+{
+    if (!caster || caster == target || caster->type != OBJ_ROBOT || target->type != OBJ_ROBOT || !zol_caster_ai())
+        return 0;
+    if (((target->zol_flags & ZF_HOSTILE) != 0) != ((caster->zol_flags & ZF_HOSTILE) != 0))
+        return 0;
+    const spell_rule *rule = zol_spell_rule(spell);
+    if (!rule)
+        return 0;
+    const int damage = rule->kind == ZOL_SK_DAMAGE;
+    if (!damage && !(rule->flags & ZOL_SR_SPARE_CASTER))
+        return 0;
+    const int prayer_single = spell == 38 && Prayer_written && !Zol_fix_prayer_flags;
+    if (damage && Area_depth > 0 && zol_spell_is_area(spell) && !prayer_single)
+        return 0;
+    return 1;
+}
+
 int zol_spell_apply(int spell, object *target, object *caster, int level)
 {
     if (spell < 0 || spell >= N_spell_types || !zol_spell_has_line(spell) || !target ||
@@ -885,9 +907,15 @@ int zol_spell_apply(int spell, object *target, object *caster, int level)
     if (level < 1)
         level = 1;
     const int tlevel = zol_spell_target_level(target, spell);
+    if (spares_ally(spell, target, caster)) {
+        zol_spell_log("spell: '%s' of obj %d %s does not act on its ally obj %d %s (Zol_caster_ai)",
+                      zol_spell_name(spell), (int)(caster - Objects), zol_object_name(caster),
+                      (int)(target - Objects), zol_object_name(target));
+        return 0;
+    }
     if (is_player(caster) && target->type == OBJ_ROBOT &&
         !(spell == 21 && Zol_fix_haste_friends) &&
-        !((spell == 13 || spell == 55) && Zol_fix_dispel_peace && !(target->flags & OBJF_HOSTILE))) {
+        !((spell == 13 || spell == 55) && Zol_fix_dispel_peace && !(target->zol_flags & ZF_HOSTILE))) {
         zol_creature_wake(target, 1);
         if (zol_invis_rules())
             zol_invis_hostile("a spell on a creature");

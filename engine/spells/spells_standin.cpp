@@ -39,7 +39,6 @@ void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
 int zol_hold_refuse_item(int, int) { return 0; }
 void zol_hold_free_player(void) {}
 void zol_spell_rest_shuffle(void) {}
-void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
 void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
 void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }
 

@@ -80,8 +80,7 @@ int zol_hold_refuse_item(int kind, int id);
 void zol_hold_free_player(void);
 // A rest shuffles the creature casters' spell choice (nothing yet).
 void zol_spell_rest_shuffle(void);
-// The self-tests and test switches of the spell rules.
-void zol_spell_priest_check(void);
+// The test switches of the spell rules.
 void zol_spell_test_switch(int which, int value);
 void zol_caster_contingency_end(object *obj);
 

@@ -61,6 +61,8 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'W', 18, nullptr, "mage_use damage_dice=6 #damage_dice=1"},
     {'W', 19, nullptr, "thief_use fighter_use mage_use damage_dice=4 #damage_dice=1 thrown=1"},
     {'M', 13, nullptr, "lockpick thief_use"},
+    // A wand that casts Magic Missile.
+    {'W', 55, nullptr, "attack_type=PROJECTILE pc_spell=33 all_use"},
     // Combat: a melee weapon, a missile, a burst, the Fireball's area and
     // the Lightning Bolt (Flame Strike is the added line 59).
     {'W', 2, "Short Sword",
@@ -119,7 +121,7 @@ static const fixture_spell Fixture_spells[56] = {
     {"Knock", 2, "mage_use"},
     {"Levitate", 2, "mage_use self_cast_ok"},
     {"Light (Mage)", 1, "mage_use"},
-    {"Light (Cleric)", 1, "cleric_use"},
+    {"Light (Cleric)", 1, "cleric_use damage_dice=6 #damage_dice=1"},
     {"Lightning Bolt", 3, "mage_use"},
     {"Magic Missile", 1, "mage_use damage_dice=4 #damage_dice=1 damage_level=1 weapon_vclip=2"},
     {"Magical Stone", 1, "cleric_use damage_dice=4 #damage_dice=1 weapon_vclip=2"},
@@ -277,8 +279,14 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
     t += "$SOUND 12 0 crash.raw\n";
     t += "$SOUND 13 7000 thud.raw\n";
     t += "$VCLIP clip_num=0 time=1.0 abm_flag=1 vlighting=-0.5 expl01.abm\n";
-    if (gsinn)
+    if (gsinn) {
+        // The spells' sounds: the cast without a cast_sound of its own,
+        // Abjure's and the refusal's.
+        t += "$SOUND 10 0 crash.raw\n";
+        t += "$SOUND 2129 0 thud.raw\n";
+        t += "$SOUND 3000 0 thud.raw\n";
         t += "$VCLIP clip_num=2 time=0.5 abm_flag=1 vlighting=3.0 fire01.abm\n";
+    }
     t += "$ECLIP clip_num=1 time=2 abm_flag=1 lava.abm\n";
     t += "$WCLIP clip_num=0 time=1 abm_flag=1 open_sound=20 close_sound=21 door01.abm\n";
     t += "$PLAYER\n";
