@@ -130,10 +130,13 @@ TEST_F(Lich, AltarLineOnlyInAClan3TableOfThirtyThreeSceneryLines)
             EXPECT_TRUE(test_logged(c.log)) << c.log;
         else
             EXPECT_FALSE(test_logged_prefix("Lich phylactery:")) << c.table;
+        if (c.altar == 33) {
+            EXPECT_STREQ(Dressing_info[33].name, "an altar of Kordaminth");
+            EXPECT_EQ(Dressing_info[33].explode_sound, 2218);
+            EXPECT_EQ(Dressing_info[33].break_vclip, 62);
+            EXPECT_EQ(Dressing_info[33].flags & 1, 1u) << "magic";
+        }
     }
-    EXPECT_STREQ(Dressing_info[33].name, "an altar of Kordaminth");
-    EXPECT_EQ(Dressing_info[33].explode_sound, 2218);
-    EXPECT_EQ(Dressing_info[33].break_vclip, 62);
 
     objlayer_end();
     objlayer_begin();
@@ -412,7 +415,8 @@ TEST_F(Edrick, BodyIsPlacedKeptAndRemoved)
 
     zol_edrick_level_setup(1, 1);
     EXPECT_EQ(count_objects(OBJ_ROBOT, 2), 1) << "a body in the level is kept";
-    EXPECT_EQ(objlog_count("edrick: the body is obj 1 in segment 2 at -340.00 5.00 239.00"), 1);
+    // The dead body's set-up laid it on the floor.
+    EXPECT_EQ(objlog_count("edrick: the body is obj 1 in segment 2 at -340.00 1.00 239.00"), 1);
 
     Zol_edrick_body = 0;
     EXPECT_FALSE(zol_edrick_on());
