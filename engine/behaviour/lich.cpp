@@ -233,15 +233,14 @@ void zol_lich_test(int kind)
         zol_break_dressing(altar, ConsoleObject, 0);
         return;
     }
-    if (altar && kind == 2) {
+    if (kind == 2) {
         fix_vector at = Test_pos;
         int seg = find_point_seg(&at, -1);
-        if (seg < 0 || !ConsoleObject)
-            return;
-        ConsoleObject->pos = at;
-        ConsoleObject->orientation = heading(0xC000);
-        obj_relink(zol_objnum(ConsoleObject), seg);
-        return;
+        if (seg >= 0 && ConsoleObject) {
+            ConsoleObject->pos = at;
+            ConsoleObject->orientation = heading(0xC000);
+            obj_relink(zol_objnum(ConsoleObject), seg);
+        }
     }
     if (altar && kind != 1)
         return;

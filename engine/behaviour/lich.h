@@ -34,5 +34,6 @@ object *zol_lich_find(void);
 // when the text stays the data's.
 const char *zol_lich_script_text(int script, int text, const char *text_of_script);
 const char *zol_lich_say_text(const char *table, int message);
-// The test command: 0 breaks the altar, 1 reports, 2 puts the player at it.
+// The test command: 0 breaks the altar, 2 puts the player before its place;
+// 1, or no altar, reports.
 void zol_lich_test(int kind);
