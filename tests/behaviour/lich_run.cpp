@@ -26,6 +26,10 @@ TEST(LichRun, TheAltarIsPlacedAndBrokenInTheCrypts)
         {{"-nophylactery"},
          {"lich: test: phylactery not in the level, placed 0, broken 0, on 0, lich alive"},
          {"lich: the phylactery is obj", "lich: message"}},
+        // The option clears the setting LichPhylactery for the run.
+        {{"-noimprovements"},
+         {"lich: test: phylactery not in the level, placed 0, broken 0, on 0, lich alive"},
+         {"lich: the phylactery is obj", "lich: message"}},
     };
     for (auto &c : cases) {
         GameDir s("lich-crypts");
