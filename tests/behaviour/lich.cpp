@@ -3,10 +3,12 @@
 // body kept, placed or removed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/base/args.h"
+#include "engine/base/findfile.h"
 #include "engine/base/settings.h"
 #include "engine/behaviour/edrick.h"
 #include "engine/behaviour/lich.h"
@@ -14,6 +16,8 @@
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/bmread.h"
+#include "engine/data/piggy.h"
+#include "engine/data/piggy_stub.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/extrafx.h"
 #include "engine/world/gameseg.h"
@@ -21,6 +25,8 @@
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/bytes.h"
+#include "tests/support/writers/egg_writer.h"
 #include "tests/support/writers/level_writer.h"
 #include "tests/support/writers/table_writer.h"
 
@@ -395,6 +401,47 @@ TEST_F(Edrick, BodyLinesNeedMatchingCountsAndTheModel)
             EXPECT_TRUE(test_logged(c.log)) << c.what;
         else
             EXPECT_FALSE(test_logged_prefix("Body of Edrick:")) << c.what;
+    }
+}
+
+// The archive layer of the program: the model and the textures come from
+// the file PORTAL.EGG, or there is no body without it.
+TEST_F(Edrick, BodyFromTheArchiveFile)
+{
+    static const char *const textures[] = {"hum_mf01", "hum_mf02", "hum_mf06", "hum_mf07", "hum_mf08",
+                                           "hum_mf10", "hum_mf11", "hum_mf12", "hum_mf13", "hum_mf14",
+                                           "g_a01",    "guant4br", "guant4ar", "guant4af", "guant4bf",
+                                           "guant4e",  "hum_mf03", "hum_mf04", "hum_mf05"};
+    for (bool with_egg : {true, false}) {
+        objlayer_end();
+        objlayer_begin();
+        Bm_archive = &Bm_archive_eggs;
+        piggy_free_all();
+        if (with_egg) {
+            EggWriter e;
+            e.model(egg_cube_spec("belrod.pof", F1_0));
+            e.bitmap("other", 1, 1, {3});
+            for (const char *t : textures)
+                e.bitmap(t, 1, 1, {7});
+            write_file("data/PORTAL.EGG", e.build());
+        }
+        findfile_invalidate(nullptr);
+        objlayer_tables("$MONSTER name=drow0\n$MONSTER_AI 6 40 170 135 135 179 0.8 0.7 0.6 0.5 0.4 3.0 3.0 3.0 3.0 "
+                        "3.0 0 0 1 1 3 -100 -200 -300 -400 -500 0 -100 -200 -300 -400\n");
+        Test_log.clear();
+        zol_edrick_tables("drow5", Num_robot_ais, bm_parse_line);
+        if (with_egg) {
+            EXPECT_EQ(Edrick_type, 1);
+            EXPECT_TRUE(test_logged("Body of Edrick: $MONSTER line 1, model 0, 19 textures of PORTAL.EGG"));
+            EXPECT_GT(piggy_find_bitmap("guant4e"), 0);
+            EXPECT_EQ(piggy_find_bitmap("other"), 0) << "only the textures named";
+        } else {
+            EXPECT_EQ(Edrick_type, -1);
+            EXPECT_EQ(N_robot_types, 1);
+            EXPECT_TRUE(test_logged("Body of Edrick: the model belrod.pof of PORTAL.EGG is not there: no body"));
+        }
+        piggy_free_all();
+        std::remove("data/PORTAL.EGG");
     }
 }
 
