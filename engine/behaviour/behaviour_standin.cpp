@@ -1,30 +1,9 @@
-// Stand-in for the behaviour layer; the lich's phylactery, the named bodies,
-// the creature AI, the role-playing triggers and traps and the warps replace
-// it.
+// Stand-in for the behaviour layer; the dragon, the creature AI, the
+// role-playing triggers and traps and the warps replace it.
 #include "engine/behaviour/behaviour_standin.h"
 
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 #include "engine/mem/mem.h"
 #include "engine/base/timer.h"
-
-void zol_lich_tables(const char *, int, void (*)(char *)) {}
-void zol_edrick_tables(const char *, int, void (*)(char *)) {}
-
-
-void zol_lich_level_setup(int, int) {}
-void zol_edrick_level_setup(int, int) {}
-int zol_edrick_on(void) { return 0; }
-const char *zol_lich_say_text(const char *, int) { return nullptr; }
-
-
-
-void zol_lich_dressing_broken(object *piece, object *)
-{
-    call_tracef("zol_lich_dressing_broken", "%d", call_trace_obj(piece));
-}
-
-
-void zol_phylactery_test(int n) { call_tracef("zol_phylactery_test", "%d", n); }
-const char *zol_lich_script_text(int, int, const char *) { return nullptr; }
 

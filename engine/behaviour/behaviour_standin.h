@@ -1,17 +1,12 @@
 #pragma once
-// Stand-in for the behaviour layer (replaced by the lich's phylactery, the
-// named bodies, the creature AI, the role-playing triggers, traps and warps
-// and the awareness rules): the lich's altar line and Edrick's body lines,
-// the AI frame of a creature, the level's triggers and the arrival point,
+// Stand-in for the behaviour layer (replaced by the dragon, the creature AI,
+// the role-playing triggers, traps and warps and the awareness rules): the
+// AI frame of a creature, the level's triggers and the arrival point,
 // the textures its triggers and traps set, and the calls of walls,
 // collisions and stations into the triggers and warps.
 #include <cstdint>
 
 #include "engine/base/fix.h"
-
-// The table hooks: parse is the table load's line parser.
-void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line));
-void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *line));
 
 // ---- The creature AI frame, the level's triggers and warps (replaced by
 // the creature AI, the role-playing triggers and the warps) ----
@@ -19,14 +14,6 @@ struct object;
 
 // ---- Creature behaviour (awareness, morale, the dragon, the lich, the
 // named bodies and the trigger frame replace these); nothing happens yet ----
-void zol_lich_level_setup(int visited, int restore);
-void zol_edrick_level_setup(int visited, int restore);
-// ---- What the triggers ask of the named bodies, the lich and the dragon
-// (they replace these) ----
-// Edrick's body is in the level: never yet.
-int zol_edrick_on(void);
-// The lich's replacement of message n of a level: none yet.
-const char *zol_lich_say_text(const char *level, int n);
 
 // ---- What combat asks of creature behaviour (the awareness, paths and
 // doors, the gate-in and the dragon replace these) ----
@@ -34,8 +21,6 @@ struct fix_vector;
 
 // ---- What the scenery and the creature physics ask of creature
 // behaviour (the lich's phylactery and the AI's door rules replace these) ----
-// A broken piece of scenery that may be the lich's phylactery (nothing yet).
-void zol_lich_dressing_broken(object *piece, object *breaker);
 
 // ---- What the soak test asks of creature behaviour (the creature AI and
 // its consistency report replace these) ----
@@ -43,11 +28,6 @@ void zol_lich_dressing_broken(object *piece, object *breaker);
 // ---- What the character and the effect timers ask of creature behaviour
 // (the invisibility rules, the alerts, the paths, the triggers, the dragon
 // and the lich replace these; each reports to the call record) ----
-void zol_phylactery_test(int n);
-
-// Replacement texts of the level scripts by the dragon and the lich
-// (script, text offset, the script's own text): none yet.
-const char *zol_lich_script_text(int script, int text, const char *text_of_script);
 
 // The creature behaviour's own headers, for the callers of the stand-ins
 // it replaced.
@@ -58,6 +38,8 @@ const char *zol_lich_script_text(int script, int text, const char *text_of_scrip
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/dragon.h"
 #include "engine/behaviour/dragonai.h"
+#include "engine/behaviour/edrick.h"
+#include "engine/behaviour/lich.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/noise.h"

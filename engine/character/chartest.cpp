@@ -649,7 +649,7 @@ void c_items(const test_args &a)
     zol_char_log("items in seg %d: %s", a.A(), list);
 }
 void c_dragon(const test_args &a) { zol_dragon_test(a.A()); }
-void c_phylactery(const test_args &a) { zol_phylactery_test(a.A()); }
+void c_phylactery(const test_args &a) { zol_lich_test(a.A()); }
 void c_prison(const test_args &) { zol_ask_script_test_prison(); }
 void c_improved(const test_args &a)
 {

@@ -60,13 +60,14 @@ static void stub_model_record_textures(int, int *first, int *count)
 
 static void stub_model_set_textures(int, int, int) {}
 static void stub_flag_effect_textures(void) {}
+static int stub_load_egg_bitmaps(const char *, const char **, int) { return -1; }
 
 const bm_archive_ops Bm_archive_stub = {
     stub_init, stub_free_all, stub_close, stub_load_egg, stub_load_egg_model,
     stub_find_bitmap, stub_find_sound, stub_bitmap_flag, stub_last_egg_first_model,
     stub_num_models, stub_find_model, stub_model_name, stub_load_model,
     stub_model_registered, stub_model_record_textures, stub_model_set_textures,
-    stub_flag_effect_textures,
+    stub_flag_effect_textures, stub_load_egg_bitmaps,
 };
 
 // ------------------------------------------- the EGG archives and models
@@ -138,6 +139,7 @@ const bm_archive_ops Bm_archive_eggs = {
     pg_find_bitmap, piggy_find_sound, pg_bitmap_flag, pg_last_egg_first_model,
     pg_num_models, polyobj_find_model, pg_model_name, load_polygon_model,
     pg_registered, pg_record_textures, pg_set_textures, texmerge_mark_wall_effects,
+    piggy_load_egg_bitmaps,
 };
 // A constant initialiser: the default holds before any other static
 // initialisation runs.

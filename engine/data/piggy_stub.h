@@ -32,6 +32,9 @@ struct bm_archive_ops {
     void (*model_set_textures)(int model, int first, int count);
     // Flags the wall-effect textures in the merged-texture cache.
     void (*flag_effect_textures)(void);
+    // Enters the named bitmaps of an archive that are not yet in; the
+    // number entered, -1 when the archive cannot be read.
+    int (*load_egg_bitmaps)(const char *archive, const char **names, int count);
 };
 
 extern const bm_archive_ops Bm_archive_stub;

@@ -46,6 +46,32 @@ std::string fixture_sword_tables(void)
            "$DRESSING name=\"Sword\" pof=barrel.pof size=1 cant_break explode_sound=12 barrel01.bbm\n";
 }
 
+lw_level fixture_clan3_level(void)
+{
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({0, 0}, 20 * U, &segs);
+    L.level_name = "The crypts";
+    lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
+    lw_add_box(L, fix_vector{280 * U, 0, 290 * U}, fix_vector{310 * U, 20 * U, 320 * U});
+    int lich = lw_add_object(L, OBJ_ROBOT, 0, segs[1][0], fix_vector{0, 3 * U, 30 * U}, 3 * U, CT_AI, MT_PHYSICS,
+                             RT_POLYOBJ);
+    L.objects[(size_t)lich].shields = 8 * U;
+    L.objects[(size_t)lich].zol_flags = 190 | 0x200; // script 190, peaceful
+    lw_compute_sides(L);
+    return L;
+}
+
+std::string fixture_clan3_tables(void)
+{
+    std::string t = fixture_level_table_text();
+    int dressing = 0;
+    for (size_t at = t.find("$DRESSING"); at != std::string::npos; at = t.find("$DRESSING", at + 1))
+        dressing++;
+    for (int i = dressing; i < FIXTURE_CLAN3_DRESSING; i++)
+        t += "$DRESSING name=\"Urn " + std::to_string(i) + "\" pof=barrel.pof size=2 barrel01.bbm\n";
+    return t;
+}
+
 #define SMALL(n) {"L" #n ".LVL", fixture_small_level, nullptr}
 const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
     {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
@@ -54,7 +80,7 @@ const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
     SMALL(04), SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09),
     {"FIXLAVA.LVL", nullptr, nullptr}, // the repaired levels: written by write_fix_levels
     SMALL(11), SMALL(12), SMALL(13), SMALL(14), SMALL(15), SMALL(16), SMALL(17),
-    SMALL(18), SMALL(19), SMALL(20), SMALL(21),
+    SMALL(18), SMALL(19), {"CLAN3.LVL", fixture_clan3_level, fixture_clan3_tables, FIXTURE_CLAN3_EGG}, SMALL(21),
     {"FIXFLAME.LVL", nullptr, nullptr},
     {"FIXILLI.LVL", nullptr, nullptr},
     SMALL(24), SMALL(25), SMALL(26), SMALL(27),
@@ -75,10 +101,17 @@ void write_fixture_mission_levels(const std::string &data_dir)
         std::string name = slot.file;
         name = name.substr(0, name.find('.'));
         write_file(data_dir + "/" + slot.file, slot.build == fixture_small_level ? small : lw_build(slot.build()));
+        const char *egg = slot.archive ? slot.archive : FIXTURE_EGG;
         write_file(data_dir + "/" + name + ".BIN",
-                   slot.tables ? table_file_bytes(FIXTURE_EGG, slot.tables(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR)
+                   slot.tables ? table_file_bytes(egg, slot.tables(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR)
                                : tables);
     }
+    // The crypts' archive: the town's with the altar's model and pictures.
+    EggWriter crypt = egg_fixture_archive();
+    crypt.model(egg_cube_spec("altar_a.pof", 2 * U));
+    for (int i = 1; i <= 7; i++)
+        crypt.bitmap("alt_0" + std::to_string(i), 8, 8, std::vector<uint8_t>(64, (uint8_t)(16 + i)));
+    write_file(data_dir + "/" + FIXTURE_CLAN3_EGG, crypt.build());
 }
 
 std::string mission_text(const mission_spec &m)

@@ -49,6 +49,7 @@ struct fixture_level_slot {
     const char *file;
     lw_level (*build)(void);
     std::string (*tables)(void);
+    const char *archive = nullptr; // the tables' archive (null: the town's)
 };
 constexpr int FIXTURE_MISSION_LEVELS = 33;
 extern const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS];
@@ -67,6 +68,17 @@ lw_level fixture_small_level(void);
 // 0x147, make objects 2 and 3 untouchable and their rows unbreakable.
 lw_level fixture_sword_level(void);
 std::string fixture_sword_tables(void);
+
+// Level 20, CLAN3: two columns with the player in the first and a peaceful
+// kobold of script number 190 (the lich) in the second; apart from them a
+// crypt of 30 x 20 x 30 from (280, 0, 290). Its tables are the town's with
+// $DRESSING lines up to 33, read from CLAN3.EGG: the town's archive with
+// the cube model "altar_a.pof" and the pictures "alt_01".."alt_07".
+constexpr int FIXTURE_CLAN3_LEVEL = 20;
+constexpr int FIXTURE_CLAN3_DRESSING = 33;
+constexpr const char *FIXTURE_CLAN3_EGG = "CLAN3.EGG";
+lw_level fixture_clan3_level(void);
+std::string fixture_clan3_tables(void);
 
 // Writes the built-in mission's levels that have a builder, each with its
 // table file "<NAME>.BIN".

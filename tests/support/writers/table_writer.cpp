@@ -580,11 +580,26 @@ static void f_set_textures(int m, int first, int count)
     Fake.models[m].registered = 0;
 }
 static void f_flag_effects(void) {}
+static int f_load_egg_bitmaps(const char *archive, const char **names, int count)
+{
+    int known = 0, added = 0;
+    for (auto &p : Fake.egg_bitmaps) {
+        if (!ci_same(p.first, archive))
+            continue;
+        known = 1;
+        for (int i = 0; i < count; i++)
+            if (names[i] && ci_same(p.second, names[i]) && !f_find_bitmap(names[i])) {
+                fake_add_bitmap(names[i]);
+                added++;
+            }
+    }
+    return known ? added : -1;
+}
 
 static const bm_archive_ops Fake_ops = {
     f_init, f_free_all, f_close, f_load_egg, f_load_egg_model, f_find_bitmap, f_find_sound,
     f_bitmap_flag, f_last_first, f_num_models, f_find_model, f_model_name, f_load_model,
-    f_registered, f_record_textures, f_set_textures, f_flag_effects,
+    f_registered, f_record_textures, f_set_textures, f_flag_effects, f_load_egg_bitmaps,
 };
 
 void fake_archive_install(void)

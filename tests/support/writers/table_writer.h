@@ -100,6 +100,7 @@ struct fake_archive {
     std::vector<std::string> eggs_loaded;
     std::vector<std::string> failing_eggs;   // load_egg fails for these
     std::vector<std::pair<std::string, std::string>> egg_models; // archive, model on demand
+    std::vector<std::pair<std::string, std::string>> egg_bitmaps; // archive, bitmap on demand
     int last_egg_first_model = 0;
     int free_all_calls = 0;
 };
