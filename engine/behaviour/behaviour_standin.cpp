@@ -26,6 +26,7 @@ void zol_dragon_level_rules(int) {}
 
 int zol_dragon_drop_place(const object *, fix_vector *, int *) { return 0; }
 
+int zol_lich_no_contingency(const object *) { return 0; }
 void zol_lich_dressing_broken(object *piece, object *)
 {
     call_tracef("zol_lich_dressing_broken", "%d", call_trace_obj(piece));

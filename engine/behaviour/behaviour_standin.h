@@ -49,6 +49,10 @@ int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg);
 // behaviour (the lich's phylactery and the AI's door rules replace these) ----
 // A broken piece of scenery that may be the lich's phylactery (nothing yet).
 void zol_lich_dressing_broken(object *piece, object *breaker);
+
+// ---- What the caster AI asks of the lich (the phylactery replaces it) ----
+// 1 when the creature is the lich and its altar is broken (never yet).
+int zol_lich_no_contingency(const object *creature);
 // The frame at which the dragon is drawn (its own frame yet).
 int zol_dragon_draw_frame(const object *dragon, int frame);
 

@@ -33,6 +33,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/spells/casterai.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
