@@ -34,7 +34,9 @@ const char *const Tables = "$WEAPON name=\"Bolt\" speed=100 lifetime=3 weapon_vc
                            "$WEAPON name=\"Spiritual Hammer\" speed=60 lifetime=3 weapon_vclip=1 blob_size=1\n"
                            "$SPELL 33 name=\"Magic Missile\" level=1 mage_use weapon_vclip=1\n"
                            "$SPELL 45 name=\"Shield\" level=1 mage_use self_cast_ok\n"
+                           "$SPELL 16 name=\"Fireball\" level=3 mage_use radius=5 weapon_vclip=1\n"
                            "$SPELL 59 name=\"Flame Strike\" level=5 cleric_use range=360\n"
+                           "$SPELL 60 name=\"Mind Blast\" level=4\n"
                            "$MONSTER name=\"kob_spel\" max_hit_points=16\n"
                            "$MONSTER name=\"rmmk1\" max_hit_points=16\n"
                            "$MONSTER name=\"rmmk9\" max_hit_points=16\n"
@@ -344,7 +346,22 @@ TEST_F(CasterAi, EntryWeights)
     Weight_globe = 0;
     EXPECT_EQ(zol_caster_entry_weight(o, &mm, 2, d30, 1), 0);
     EXPECT_EQ(Weight_globe, 1);
+    // Mind Blast is not stopped by the globe, but reaches only 120 units.
+    const caster_entry blast{60, 1, 100, ZOL_CE_FREE};
+    EXPECT_EQ(zol_caster_entry_weight(o, &blast, 2, d30, 1), 100);
+    EXPECT_EQ(zol_caster_entry_weight(o, &blast, 2, 125 * F1_0, 1), 0);
     Xfx[zol_spell_extra_of(p)].globe_end = 0;
+    // Fireball against a fire-protected, held player with images: 30 / 3,
+    // doubled for the hold, doubled again for the images.
+    const caster_entry fireball{16, 0, 30, 0};
+    EXPECT_EQ(zol_caster_entry_weight(o, &fireball, 2, d30, 1), 30);
+    p->effects = (1u << 9) | (1u << 14);
+    Xfx[zol_spell_extra_of(p)].images = 2;
+    EXPECT_EQ(zol_caster_entry_weight(o, &fireball, 2, d30, 1), 40);
+    // Too close: the blast would reach the caster.
+    EXPECT_EQ(zol_caster_entry_weight(o, &fireball, 2, 6 * F1_0, 1), 0);
+    p->effects = 0;
+    Xfx[zol_spell_extra_of(p)].images = 0;
     // Scenery in the way: no way, and the reason is set.
     rock(25);
     Weight_way = 0;
