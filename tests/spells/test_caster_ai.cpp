@@ -10,6 +10,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/missile.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterai.h"
@@ -367,6 +368,33 @@ TEST_F(CasterAi, EntryWeights)
     Weight_way = 0;
     EXPECT_EQ(zol_caster_entry_weight(o, &mm, 2, d30, 1), 0);
     EXPECT_EQ(Weight_way, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The bolt's flight at level 0 is 240 units (its range row): it comes back
+// from the end wall behind the player when that wall is near enough.
+TEST_F(CasterAi, LightningBoltComesBackFromANearWall)
+{
+    objlayer_mine(10); // z 0 .. 200, the player at z 10
+    struct {
+        double z, size;
+        int back;
+    } cases[] = {{62, 1, 1}, {100, 1, 1}, {130, 5, 0}, {170, 1, 0}};
+    for (auto &c : cases) {
+        object *o = caster(0, c.z);
+        o->size = (fix)(c.size * F1_0);
+        EXPECT_EQ(zol_caster_bolt_returns(o, 0), c.back) << c.z;
+        obj_delete(zol_objnum(o));
+    }
+    // The bolt's sphere of radius 1 stops a unit short of the wall.
+    EXPECT_EQ(logged("kob_spel: its Lightning Bolt would come back from the wall 61 away (flight 240)"), 1);
+    Zol_fix_bolt_pass = 0;
+    object *o = caster(0, 62);
+    EXPECT_EQ(zol_caster_bolt_returns(o, 0), 0) << "only with the bolt repair";
+    Zol_fix_bolt_pass = 1;
 }
 
 } // namespace
