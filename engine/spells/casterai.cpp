@@ -48,7 +48,10 @@ int objnum(const object *o) { return (int)(o - Objects); }
 
 const char *name_of(const object *o) { return zol_object_name(o); }
 
-int melee_type(const object *c) { return c->id >= MAX_ROBOT_TYPES || Robot_info[c->id].attack_type == 1; }
+int melee_type(const object *c)
+{
+    return c->id >= N_robot_types || c->id >= MAX_ROBOT_TYPES || Robot_info[c->id].attack_type == 1;
+}
 
 int level_key(int spell) { return zol_spell_key_int(spell, "level", 1); }
 
