@@ -176,6 +176,28 @@ TEST_F(CasterAi, ChoosesRaisesTheReadyFlagAndReleasesWhenDue)
     EXPECT_EQ(calls.count("zol_caster_release"), 2);
 }
 
+// A melee type releases its choice when due without raising the ready flag
+// (the AI frame plays no cast for it).
+TEST_F(CasterAi, MeleeTypeReleasesWithoutTheReadyFlag)
+{
+    CallRecord calls;
+    Robot_info[0].attack_type = 1;
+    object *o = caster(0, 40);
+    caster_ai *ai = zol_caster_ai_record(o);
+    frame(o);
+    GameTime = ai->next_choice + 1;
+    frame(o);
+    ASSERT_EQ(ai->choice, 33);
+    GameTime += 1;
+    frame(o);
+    EXPECT_EQ(Cspell[zol_objnum(o)].ready, 0);
+    EXPECT_EQ(calls.count("zol_caster_release"), 0);
+    GameTime = ai->cast_at + 1;
+    frame(o);
+    EXPECT_EQ(calls.count("zol_caster_release"), 1);
+    EXPECT_EQ(Cspell[zol_objnum(o)].ready, 0);
+}
+
 TEST_F(CasterAi, FlameStrikeWaitsAtMostSixSeconds)
 {
     object *o = caster(3, 40);
