@@ -24,6 +24,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/sight.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/casterai.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gameseg.h"

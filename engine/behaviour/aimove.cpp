@@ -19,6 +19,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/scenery.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/casterai.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"

@@ -33,6 +33,7 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/spells/casterai.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
@@ -595,7 +596,7 @@ void c_spellby(const test_args &a) { zol_spell_test_missile_from(a.A(), a.B()); 
 void c_priestcheck(const test_args &) { zol_spell_priest_check(); }
 void c_holdrules(const test_args &a) { zol_spell_test_switch(0, a.A()); }
 void c_savefail(const test_args &a) { zol_spell_test_save_fail(a.A()); }
-void c_contingency(const test_args &a) { zol_spell_test_switch(2, a.A()); }
+void c_contingency(const test_args &a) { zol_caster_test_contingency(a.A()); }
 void c_contingencyend(const test_args &a)
 {
     if (object *o = obj_arg(a.A()))

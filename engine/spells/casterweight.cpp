@@ -6,8 +6,21 @@
 #include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/data/tblrpg.h"
+#include "engine/behaviour/aiframe.h"
+#include "engine/creatures/burst.h"
+#include "engine/creatures/missile.h"
+#include "engine/creatures/objbody.h"
 #include "engine/spells/casterval.h"
+#include "engine/spells/extrafx.h"
+#include "engine/spells/spellfacts.h"
 #include "engine/spells/spellfix.h"
+#include "engine/spells/spellframe.h"
+#include "engine/spells/spellsave.h"
+#include "engine/spells/spelltime.h"
+#include "engine/base/strutil.h"
+#include "engine/spells/spelllog.h"
+#include "engine/creatures/objlog.h"
+#include "engine/world/gamestate.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -259,4 +272,280 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
     default:
         return -1;
     }
+}
+
+int Weight_globe, Weight_way;
+
+namespace {
+
+enum { LIGHTNING_BOLT = 32, PRAYER = 38, FLAME_STRIKE = 59, MIND_BLAST = 60 };
+enum { FX_CHILL = 3, FX_PROT_EVIL = 23, ANIM_DIE_STATE = 9 };
+
+// The start of a creature's missile: 2 units above it in the segment found
+// from its own, else its own position and segment.
+void missile_start(const object *c, fix_vector *start, int *seg)
+{
+    *start = c->pos;
+    start->y += 2 * F1_0;
+    const int s = find_point_seg(start, c->segnum);
+    if (s < 0) {
+        *start = c->pos;
+        *seg = c->segnum;
+    } else
+        *seg = s;
+}
+
+int spell_weapon(void) { return N_weapon_types < 4 ? 0 : 3; }
+
+// A time has passed (the wrap rule).
+int time_passed(fix t)
+{
+    if (Zol_fix_time_wrap)
+        return (int32_t)((uint32_t)GameTime - (uint32_t)t) >= 1;
+    return t < GameTime;
+}
+
+// The rest window of the hold rules is still open.
+int rest_holds(void) { return Hold_rest_until != 0 && !time_passed(Hold_rest_until); }
+
+int in_array(const object *o) { return o && o >= Objects && o < Objects + MAX_OBJECTS; }
+
+// The spell's "radius" plus level x its "level_radius", in units.
+int radius_at(int spell, int level)
+{
+    return zol_spell_key_int(spell, "radius", 0) + level * zol_spell_key_int(spell, "level_radius", 0);
+}
+
+} // namespace
+
+int zol_caster_missile_way(const object *c, int spell, int *passed)
+{
+    if (passed)
+        *passed = -1;
+    const object *p = ConsoleObject;
+    if (!c || !p)
+        return 0;
+    fix_vector start, dir;
+    int seg;
+    missile_start(c, &start, &seg);
+    const fix n = vm_vec_normalized_dir(&dir, &p->pos, &start);
+    const int self = (int)(c - Objects);
+    int hit = zol_missile_path_target_step(&start, seg, &dir, spell_weapon(), spell, self, n + p->size, -1, F1_0);
+    if (hit >= 0 && Objects[hit].type == OBJ_DRESSING &&
+        vm_vec_dist(&Objects[hit].pos, &c->pos) < Objects[hit].size + c->size) {
+        if (passed)
+            *passed = hit;
+        hit = zol_missile_path_target_step(&start, seg, &dir, spell_weapon(), spell, self, n + p->size, hit, F1_0);
+    }
+    return hit >= 0 && hit == (int)(p - Objects);
+}
+
+int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, int *seg)
+{
+    const object *p = ConsoleObject;
+    if (!c || !p)
+        return 0;
+    missile_start(c, start, seg);
+    const fix n = vm_vec_normalized_dir(dir, &p->pos, start);
+    const int w = zol_spell_hammer_weapon();
+    if (w < 0)
+        return 0;
+    const int hit = zol_missile_path_target_step(start, *seg, dir, w, -1, (int)(c - Objects), n + p->size, -1, F1_0);
+    return hit >= 0 && hit == (int)(p - Objects);
+}
+
+int zol_caster_bolt_returns(const object *c, int level)
+{
+    const object *p = ConsoleObject;
+    if (!Zol_fix_bolt_pass || !p || !c)
+        return 0;
+    fix_vector start, dir;
+    int seg;
+    missile_start(c, &start, &seg);
+    vm_vec_normalized_dir(&dir, &p->pos, &start);
+    int f = 0;
+    const spell_range_row *r = zol_spell_range_row(LIGHTNING_BOLT);
+    if (Zol_fix_spell_range && r && 2 * (r->base + r->per_level * level) >= 2)
+        f = 2 * (r->base + r->per_level * level);
+    else {
+        const double speed = zol_spell_has_line(LIGHTNING_BOLT) ? zol_spell_key_real(LIGHTNING_BOLT, "speed", 100.0) : 100.0;
+        f = (int)(speed * (zol_spell_missile_life(LIGHTNING_BOLT, level) / 65536.0));
+    }
+    fix_vector to;
+    vm_vec_scale_add(&to, &start, &dir, f * F1_0);
+    fvi_query q{};
+    q.p0 = &start;
+    q.p1 = &to;
+    q.startseg = seg;
+    q.radius = F1_0;
+    q.self_objnum = (int16_t)(c - Objects);
+    q.flags = 0;
+    fvi_info info{};
+    if (find_vector_intersection(&q, &info) != HIT_WALL)
+        return 0;
+    const fix w = vm_vec_dist(&start, &info.hit_pnt);
+    if (w > 160 * F1_0 || !(w - c->size < f * F1_0 - w))
+        return 0;
+    zol_spell_log("caster: obj %d %s: its Lightning Bolt would come back from the wall %.0f away (flight %d)",
+                  (int)(c - Objects), c == p ? "you" : zol_object_name(c), w / 65536.0, f);
+    return 1;
+}
+
+int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, fix distance, int sees)
+{
+    const object *p = ConsoleObject;
+    if (!c || !e || !p)
+        return 0;
+    int w = e->weight;
+    const int S = e->spell;
+    const uint32_t P = p->effects, E = c->effects;
+    const int typed = c->id < N_robot_types && c->id < MAX_ROBOT_TYPES;
+    // 1. Healing: by the caster's own wounds, seen or not.
+    if (e->flags & ZOL_CE_HEALING) {
+        int max = 1;
+        if (typed) {
+            if (Monster_info[c->id].flags & 0x101)
+                return 0;
+            max = Monster_info[c->id].max_hit_points;
+        }
+        if (max <= 0)
+            max = 1;
+        const int hp = c->shields >> 16;
+        if ((S == 11 ? hp * 3 : hp * 2) < max)
+            return w + 100 - hp * 100 / max;
+        return 0;
+    }
+    if (!sees)
+        return 0;
+    // 3. The Spiritual Hammer only while the caster has none.
+    if (e->flags & ZOL_CE_HAMMER)
+        return (!in_array(c) || !zol_spell_hammer_on(c)) ? w : 0;
+    // 4. Chilling hands within touch reach.
+    if (e->flags & ZOL_CE_TOUCH) {
+        if (E & bit(FX_CHILL))
+            return 0;
+        const int row = zol_caster_profile_index(c);
+        if (row >= 0 && !(Caster_types[row].extra & 8) && zol_caster_touch_reach(c) >= distance)
+            return w;
+        return 0;
+    }
+    const fix gap = distance - p->size - c->size;
+    fix range = -1; // no range test
+    // 5. The player's Minor Globe.
+    if (in_array(p) && zol_spell_globe(p)) {
+        if (S == 13 || S == 55 || S > 61)
+            ;
+        else if (S == MIND_BLAST)
+            range = 120 * F1_0;
+        else if (!zol_spell_has_line(S) || zol_spell_key_int(S, "level", 0) <= 3) {
+            Weight_globe = 1;
+            return 0;
+        }
+    }
+    // 6. Range.
+    if (S == MIND_BLAST)
+        range = 120 * F1_0;
+    else if (S == FLAME_STRIKE) {
+        const int k = zol_spell_has_line(S) ? zol_spell_key_int(S, "range", 360) : 360;
+        range = k < 1 ? -1 : k * F1_0;
+    } else if (Zol_fix_spell_range) {
+        const spell_range_row *r = zol_spell_range_row(S);
+        if (r && 2 * (r->base + r->per_level * level) > 0)
+            range = 2 * (r->base + r->per_level * level) * F1_0;
+    }
+    if (range >= 0 && range < gap)
+        return 0;
+    // 7. Short range.
+    if ((e->flags & ZOL_CE_SHORT) && gap > 10 * F1_0)
+        return 0;
+    // 8. Area spells on oneself reach the player or not at all.
+    const int prayer_skip = S == PRAYER && (zol_spell_prayer_rule(S) || !zol_spell_has_line(S));
+    if (!prayer_skip && zol_spell_self_cast(S) && zol_spell_has_line(S) && zol_spell_is_area(S) &&
+        radius_at(S, level) * F1_0 < distance)
+        return 0;
+    const uint32_t fire = bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE);
+    int way = 1;
+    // 9. Per spell.
+    switch (prayer_skip ? -1 : S) {
+    case 14:
+        if ((P & bit(FX_FEAR)) || (Zol_fix_prot_evil && (P & bit(FX_PROT_EVIL))))
+            return 0;
+        break;
+    case 16: {
+        const fix r = radius_at(S, level) * F1_0;
+        if (c->size + r >= distance && !(typed && (Monster_info[c->id].flags & 0x20)))
+            return 0;
+        for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
+            const object *o = &Objects[i];
+            if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 7) ||
+                o->shields <= 0xffff || o->anim_state == ANIM_DIE_STATE)
+                continue;
+            if (vm_vec_dist(&o->pos, &p->pos) <= r + o->size)
+                return 0;
+        }
+        if (P & fire)
+            w /= 3;
+        break;
+    }
+    case 4:
+        if (P & fire)
+            w /= 3;
+        break;
+    case 22:
+    case 52: {
+        if ((P & (bit(FX_FREE_ACTION) | bit(FX_HOLD))) || (Zol_fix_prot_evil && (P & bit(FX_PROT_EVIL))))
+            return 0;
+        const caster_ai *ai = zol_caster_ai_record(c);
+        if ((ai && !time_passed(ai->hold_again_at)) || rest_holds())
+            return 0;
+        if ((e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) || zol_spell_self_cast(S))
+            way = 0;
+        break;
+    }
+    case 32:
+        if (zol_caster_bolt_returns(c, level))
+            return 0;
+        break;
+    case 33:
+        if (P & bit(FX_SHIELD))
+            return 0;
+        break;
+    case 47:
+        if (P & bit(FX_SLOW))
+            return 0;
+        break;
+    case FLAME_STRIKE:
+        if (P & fire)
+            w /= 3;
+        if (P & bit(FX_HOLD))
+            w *= 2;
+        way = 0;
+        break;
+    case MIND_BLAST: {
+        if (P & bit(FX_HOLD))
+            return 0;
+        const caster_ai *ai = zol_caster_ai_record(c);
+        if ((ai && !time_passed(ai->blast_again_at)) || rest_holds())
+            return 0;
+        way = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    // 10. The way of the missile, and a held player.
+    if (way) {
+        if (!(e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) && !zol_spell_self_cast(S) &&
+            !zol_caster_missile_way(c, S, nullptr)) {
+            Weight_way = 1;
+            return 0;
+        }
+        const spell_rule *rule = zol_spell_rule(S);
+        if ((P & bit(FX_HOLD)) && rule && rule->kind == ZOL_SK_DAMAGE)
+            w *= 2;
+    }
+    // 11. The player's images draw the wide spells.
+    if (in_array(p) && zol_spell_images(p) && (S == 4 || S == 16 || S == FLAME_STRIKE || S == MIND_BLAST))
+        w *= 2;
+    return w < 1 ? 1 : w;
 }

@@ -11,3 +11,22 @@ int zol_caster_line_to_player(const object *creature, fix r);
 // The weight of a choice-table row's spell at the distance (16.16); below
 // 0 the row's condition fails.
 int zol_cspell_spell_weight(const object *creature, int spell, fix distance);
+
+struct caster_entry;
+struct fix_vector;
+
+// The two reasons for a zero entry weight in one choice round of the
+// caster AI: the player's Minor Globe stops the spell, no free way for a
+// missile. Only the entry weight sets them; the caster AI clears them.
+extern int Weight_globe, Weight_way;
+
+// 1 when a spell missile of the creature would reach the player; passed: a
+// scenery piece close by in the way that the missile may pass, -1 none.
+int zol_caster_missile_way(const object *creature, int spell, int *passed);
+// 1 when a Spiritual Hammer thrown from the creature would reach the
+// player; the throw's start, unit direction and start segment.
+int zol_caster_throw_line(const object *creature, fix_vector *start, fix_vector *dir, int *seg);
+// 1 when the creature's Lightning Bolt would come back from a wall onto it.
+int zol_caster_bolt_returns(const object *creature, int level);
+// The weight of a caster list entry now (0: not now, else at least 1).
+int zol_caster_entry_weight(const object *creature, const caster_entry *entry, int level, fix distance, int sees);

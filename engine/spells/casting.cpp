@@ -30,6 +30,7 @@
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spellmissile.h"
 #include "engine/spells/spellmsg.h"
+#include "engine/spells/casterai.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"

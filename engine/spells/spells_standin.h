@@ -23,7 +23,6 @@
 
 struct object;
 
-
 // 1 while the player is magically asleep (0 until the sleep effect exists).
 int zol_sleep_view_on(void);
 // Draws the sleep screen instead of the world (nothing yet).
@@ -38,15 +37,12 @@ float zol_hold_view_amount(void);
 #include "engine/base/fix.h"
 struct object;
 
-
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace
 // these) ----
 // The creature spell frame of the AI frame (in_fight: awareness 2):
 // creatures cast nothing yet.
 void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
-// A creature caster: none yet (the caster AI replaces it).
-int zol_caster_profile(const object *creature);
 // Damage wakes a sleeping player.
 void zol_sleep_player_hurt(object *player);
 // The player's spell keeps a creature peaceful: never yet.
@@ -57,7 +53,6 @@ int zol_hold_blocks_player(void);
 
 // ---- What the creature physics and drawing ask of spells (the spell
 // effects replace these) ----
-
 
 // ---- What the soak test and the cheat keys ask of the spells (the casting
 // and the character's spell list replace these; each is reported only) ----
@@ -82,7 +77,6 @@ void zol_hold_free_player(void);
 void zol_spell_rest_shuffle(void);
 // The test switches of the spell rules.
 void zol_spell_test_switch(int which, int value);
-void zol_caster_contingency_end(object *obj);
 
 // ---- What the item and spell descriptions ask of the item and spell
 // rules (the items issue and the spell effects replace these) ----
@@ -92,34 +86,15 @@ extern int Spell_stopped_answer;
 // 1 while the hold repair is on (1 yet).
 int zol_hold_fix_on(void);
 
-// ---- What the creature attacks ask of the creature casters (the creature
-// spell choice and the caster AI replace these; the answers are
-// Caster_answer's, all 0 yet; tests set them) ----
-struct caster_answers {
-    int profile, melee, caster, ready, throws, touches, fire, throw_made, move;
-};
-extern caster_answers Caster_answer;
-// The creature's spell choice is melee (-2).
-int zol_spell_creature_melee(const object *creature);
-// The creature type casts spells.
-int zol_spell_creature_caster(const object *creature);
-// The ready flag of the creature's chosen spell, cleared by the call.
-int zol_spell_creature_take_ready(object *creature);
-// A profiled caster can throw its Spiritual Hammer, touches, releases its
-// due cast (1 when it did), throws (1 when it did).
-int zol_caster_throws(const object *creature);
-int zol_caster_touches(const object *creature);
-int zol_caster_fire(object *creature, fix dist);
-int zol_caster_throw(object *creature, fix dist);
-// The caster is credited with a cast of its spell weapon (reported).
-void zol_spell_creature_weapon_cast(object *creature, int count);
-// The caster's movement rule in a fight: 0 ordinary, 1 keep away, 2 close
-// in, 3 step aside, 4 stand while the cast runs.
-int zol_caster_move(const object *creature);
+// ---- What the caster AI asks of the creature spell release (the
+// release replaces these; each reports to the call record) ----
+// Releases the caster's chosen spell (sees: it sees the player).
+void zol_caster_release(object *creature, fix distance, int sees);
+// A creature's spell on itself; the spell's answer (1 yet).
+int zol_spell_creature_self(object *creature, int spell, int level);
+
 // ---- What the casting asks of the creature casters, the dragon and the
 // fire-blast rules (those issues replace these) ----
-// Stops a creature's cast (hit 1 a hit); 1 when one stopped (never yet).
-int zol_creature_cast_interrupt(object *creature, int hit);
 // The player's Fear view starts (nothing yet).
 void zol_fear_view_start(void);
 // The blindness and deafness of a fire blast at a distance (nothing yet).
