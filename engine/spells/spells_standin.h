@@ -1,8 +1,6 @@
 #pragma once
-// Stand-in for the spell module (replaced by the spell tables, the effect
-// bits and the hold and sleep effects): the table hook, and what the
-// renderer asks of the sleep view, the confusion turn, the held view's
-// desaturation and the Spiritual Hammer.
+// Stand-in for the spell module: what the creature casters and the
+// self-tests will answer.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -24,15 +22,6 @@
 struct object;
 
 
-// 1 while the player is magically asleep (0 until the sleep effect exists).
-int zol_sleep_view_on(void);
-// Draws the sleep screen instead of the world (nothing yet).
-void zol_sleep_view_draw(void);
-// Turns the view matrix while the player is confused (never yet).
-void zol_spell_view_confusion(fix_matrix *view);
-// Strength 0..1 of the held view's desaturation (0 yet).
-float zol_hold_view_amount(void);
-
 // ---- What the object layer asks of spells (the character's spell list,
 // the creature casters and the NPC table replace these) ----
 #include "engine/base/fix.h"
@@ -47,13 +36,6 @@ struct object;
 void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
 // A creature caster: none yet (the caster AI replaces it).
 int zol_caster_profile(const object *creature);
-// Damage wakes a sleeping player.
-void zol_sleep_player_hurt(object *player);
-// The player's spell keeps a creature peaceful: never yet.
-int zol_spell_peace(int spell, object *creature);
-// 1 while the player is held or asleep (the effect rules replace it; never
-// yet).
-int zol_hold_blocks_player(void);
 
 // ---- What the creature physics and drawing ask of spells (the spell
 // effects replace these) ----
@@ -66,18 +48,9 @@ int zol_hold_blocks_player(void);
 // spell log, setting and ending effects, the armour class under effects,
 // the spell lists and slots, hold and sleep, the saves, the extra effects,
 // the creature casters and the self-tests replace these) ----
-// 1 when the held or sleeping player refuses an action (never yet).
-int zol_hold_refuse(void);
-// The end of the Fear view.
-void zol_fear_view_end(void);
 
 // ---- What the combat frame asks of the spells (the spell frame, the
 // spell missiles, the extra effects and hold and sleep replace these) ----
-// 1 when the held or sleeping player may not use the item (kind -1: a
-// spell or nothing); never yet.
-int zol_hold_refuse_item(int kind, int id);
-// The Potion of Freedom ends a hold on the player (nothing yet).
-void zol_hold_free_player(void);
 // A rest shuffles the creature casters' spell choice (nothing yet).
 void zol_spell_rest_shuffle(void);
 // The self-tests and test switches of the spell rules.
@@ -87,11 +60,6 @@ void zol_caster_contingency_end(object *obj);
 
 // ---- What the item and spell descriptions ask of the item and spell
 // rules (the items issue and the spell effects replace these) ----
-// 1 when the effects stop the spell (Spell_stopped_answer, 0 yet).
-int zol_spell_stopped_by_fx(int spell, uint32_t effects);
-extern int Spell_stopped_answer;
-// 1 while the hold repair is on (1 yet).
-int zol_hold_fix_on(void);
 
 // ---- What the creature attacks ask of the creature casters (the creature
 // spell choice and the caster AI replace these; the answers are
@@ -123,7 +91,4 @@ int zol_caster_move(const object *creature);
 int zol_creature_cast_interrupt(object *creature, int hit);
 // 1 when the dragon resists the spell (never yet).
 int zol_dragon_spell_resisted(object *creature, int spell);
-// The player's Fear view starts (nothing yet).
-void zol_fear_view_start(void);
-// The blindness and deafness of a fire blast at a distance (nothing yet).
-void zol_fireball_blind_deaf(object *obj, fix distance);
+
