@@ -97,6 +97,7 @@ protected:
                         "$SPELL 21 name=Haste level=3 type=TARGET mage_use\n"
                         "$SPELL 22 name=\"Hold Person\" level=2 type=TARGET mage_use\n"
                         "$SPELL 23 name=\"Hold Undead\" level=3 type=TARGET mage_use\n"
+                        "$SPELL 32 name=\"Lightning Bolt\" level=3 type=TARGET mage_use elec_damage_dice=6\n"
                         "$SPELL 33 name=\"Magic Missile\" level=1 type=TARGET mage_use homing damage_dice=4 "
                         "#damage_dice=1\n"
                         "$SPELL 41 name=\"Ulno's Mnemonic Enhancer\" level=2 type=SELF mage_use self_cast_ok\n"
@@ -480,6 +481,40 @@ TEST_F(SpellCast, HoldPersonOnThePlayerLastsTheHoldTime)
         EXPECT_LE(left, 18 * F1_0) << seed;
     }
     p->effects = 0;
+}
+
+// A bolt that crosses a creature again: a failed save takes the larger
+// half of the roll, a made one nothing.
+TEST_F(SpellCast, BoltCrossingAgainDealsTheOtherHalf)
+{
+    struct row {
+        int roll, force_save;
+        fix damage;
+        int saved;
+    } rows[] = {{13, 0, 7 * F1_0, 0}, {13, 1, 0, 1}, {1, 0, F1_0, 0}, {0, 0, 0, 0}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.roll);
+        object *c = creature(2, 30);
+        Priest_force_save = r.force_save;
+        const fix before = c->shields;
+        EXPECT_EQ(zol_spell_bolt_again(32, c, p, 5, r.roll), r.damage);
+        EXPECT_EQ(before - c->shields, r.damage);
+        EXPECT_EQ(Zol_spell_deal_saved, r.saved);
+        c->type = OBJ_NONE;
+    }
+}
+
+// The worn Sash of the Magi with an unchanged count recomputes nothing.
+TEST_F(SpellCast, SashWithTheSameCountRecomputesOnce)
+{
+    SpellLog log;
+    zol_spell_set_sash(2);
+    zol_spell_set_sash(2);
+    int lines = 0;
+    for (const std::string &l : log.lines())
+        lines += l.compare(0, 28, "spell: Sash of the Magi: 2 m") == 0;
+    EXPECT_EQ(lines, 1);
+    zol_spell_set_sash(0);
 }
 
 // Curing the player's deafness puts the configured effects volume back.
