@@ -1,5 +1,6 @@
 // The character test commands.
 #include "engine/character/chartest.h"
+#include "engine/character/firetrap.h"
 
 #include <cmath>
 #include <cstdio>
@@ -191,6 +192,9 @@ void c_sethot(const test_args &a)
 void c_sethotspell(const test_args &a) { zol_char_set_hot_key_spell(a.A(), a.B()); }
 void c_armspell(const test_args &a) { zol_char_arm_spell(a.A()); }
 void c_rod(const test_args &a) { zol_gear_rod_test(a.A()); }
+// The Spider Piece's power over several steps: 20 (0x14) the sweep, 23
+// (0x17) the tour of the creatures' eyes.
+void c_spider(const test_args &a) { zol_spider_tour_start(a.A()); }
 
 // ---- Health and rest ----
 void c_damage(const test_args &a)
@@ -812,7 +816,7 @@ const test_command Commands[] = {
     {"olbrisk", c_olbrisk},     {"quest", c_quest},         {"dump", c_dump},
     {"hotkeys", c_hotkeys},     {"obj", c_obj},             {"desc", c_desc},
     {"descitem", c_descitem},   {"descspell", c_descspell}, {"desctext", c_desctext},
-    {"descxp", c_descxp},       {"rules", c_rules},
+    {"descxp", c_descxp},       {"rules", c_rules},         {"spider", c_spider},
 };
 
 // ---- The rules test ----

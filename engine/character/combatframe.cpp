@@ -30,6 +30,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gameseg.h"

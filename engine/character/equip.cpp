@@ -14,6 +14,7 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblstore.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 
 const uint32_t Worn_slot_mask[12] = {SLOT_LOCKPICK, SLOT_CLOAK, SLOT_NECKLACE, SLOT_ARMOR, SLOT_GAUNTLET, SLOT_SHIELD,

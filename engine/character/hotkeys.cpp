@@ -14,6 +14,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblstore.h"
 #include "engine/spells/spellbook.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/soundreq.h"

@@ -21,6 +21,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/soundreq.h"
 #include "engine/spells/casterai.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/base/msgsink.h"

@@ -30,6 +30,7 @@
 #include "engine/saves/scriptfile.h"
 #include "engine/sound/digi.h"
 #include "engine/spells/casting.h"
+#include "engine/spells/playerhold.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
@@ -231,6 +232,11 @@ const fix_switch Fix_switches[] = {
     CMB(Zol_fix_spell_dice),
     CMB(Zol_fix_kill_sound),
     CMB(Zol_fix_bolt_pass),
+    // Hold and sleep of the player.
+    CMB(Zol_fix_player_hold),
+    CMB(Zol_fix_sleep_wake),
+    {"Zol_hold_view", &Zol_hold_view, 1, "-origcombat", {"-noholdview"}},
+    {"Zol_sleep_view", &Zol_sleep_view, 1, "-origcombat", {"-nosleepview"}},
     // The sound effects: placed one-shot sounds at their computed volume.
     {"Zol_fix_3d_volume", &Zol_fix_3d_volume, 1, "-origsound", {}},
     // Footsteps: a creature steps once per frame shown, the player's steps

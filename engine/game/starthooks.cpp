@@ -48,7 +48,9 @@
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
 #include "engine/sound/digi.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/ui/gamefont.h"
 #include "engine/ui/uihooks.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
@@ -179,6 +181,7 @@ static void bind_char_hooks(void)
         .scroll_is_open = zol_scroll_is_open,
         .scroll_show = zol_scroll_show,
     };
+    Zol_sleep_fonts = Gamefonts;
 }
 
 // The game clock, the screen, screenshots, the config file and the

@@ -15,6 +15,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/slew.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/behaviour/behaviour_standin.h"
 #include "engine/ui/actions.h"

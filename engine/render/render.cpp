@@ -26,6 +26,8 @@
 #include "engine/render/segwalk.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/spells/playerhold.h"
+#include "engine/spells/spellquery.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"

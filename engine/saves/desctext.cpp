@@ -25,6 +25,8 @@
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelleffects.h"
 #include "engine/spells/spellfacts.h"
+#include "engine/spells/playerhold.h"
+#include "engine/spells/spellquery.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
@@ -285,7 +287,7 @@ static void armor_lines(desc_out *d, uint32_t fx)
     else
         L(d, "Armor class %d against melee weapons and %d against missiles.", e, c);
     L(d, "No effect if your armor is better.");
-    if (zol_spell_stopped_by_fx(33, FX_ARMOR_BIT))
+    if (zol_spell_stopped_by_fx(FX_ARMOR_BIT) == 33)
         L(d, "Stops Magic Missile.");
 }
 
@@ -782,7 +784,7 @@ static void spell_effects(desc_out *d, int id, const spell_facts &s)
             else
                 L(d, "Armor class %d against melee weapons and %d against missiles.", s.ac_melee, s.ac_missile);
             L(d, "No effect if your armor is better.");
-            if (zol_spell_stopped_by_fx(33, FX_ARMOR_BIT))
+            if (zol_spell_stopped_by_fx(FX_ARMOR_BIT) == 33)
                 L(d, "Stops Magic Missile.");
         } else {
             L(d, "Protects like worn armor of armor class %d.", s.ac_melee);

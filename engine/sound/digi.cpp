@@ -761,6 +761,8 @@ void digi_play_midi_song(const char *song, const char *melodic_bank, const char 
     }
 }
 
+static void restore_configured_volume(void) { digi_set_digi_volume(Config_digi_volume * 4096); }
+
 void digi_bind_requests(void)
 {
     Sound_req = sound_requests{
@@ -781,5 +783,7 @@ void digi_bind_requests(void)
         .miss_ready = zol_miss_sound_ready,
         .miss_player = zol_miss_sound_player,
         .miss_player_stop = zol_miss_sound_player_stop,
+        .set_effects_volume = digi_set_digi_volume,
+        .restore_effects_volume = restore_configured_volume,
     };
 }

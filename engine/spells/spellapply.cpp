@@ -36,6 +36,8 @@
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spellmsg.h"
+#include "engine/spells/blindfear.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
@@ -222,8 +224,11 @@ static void hold_person(int spell, object *target, object *caster, int level, in
     if (zol_spell_effect_save(spell, target, caster, tlevel, level))
         return;
     fix d = zol_spell_time(spell, level, SPELL_ROLL);
-    if (is_player(target))
+    if (is_player(target)) {
         d = zol_spell_player_factor(d);
+        if (zol_hold_fix_on())
+            d = zol_hold_player_time();
+    }
     int &count = Hold_count[spell == 52];
     if (count <= 0) {
         zol_spell_log("spell: Hold Person counter is 0: no effect");
@@ -395,7 +400,7 @@ static void fear(int spell, object *target, object *caster, int level, int tleve
     start(target, FB_FEAR, d);
     zol_spell_cast_on_top(spell, target, d);
     if (is_player(target)) {
-        zol_fear_view_start();
+        zol_fear_view_start(target, d);
         start(target, FB_HOLD, d);
     }
     if (spell == 14)
@@ -651,6 +656,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
                               Msg_ts, Msg_are);
         else
             zol_spell_message("Cure Blindness or Deafness cast on %s by %s.", Msg_t, Msg_c);
+        if (is_player(target) && (target->effects & bit(FB_DEAF)))
+            snd_restore_effects_volume();
         target->effects &= ~bit(FB_DEAF);
         if (int32_t *slot = zol_spell_end_slot(target, FB_BLIND))
             *slot = 0;

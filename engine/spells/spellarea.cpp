@@ -15,6 +15,7 @@
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spellmissile.h"
+#include "engine/spells/blindfear.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"

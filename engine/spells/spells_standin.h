@@ -1,8 +1,6 @@
 #pragma once
-// Stand-in for the spell module (replaced by the spell tables, the effect
-// bits and the hold and sleep effects): the table hook, and what the
-// renderer asks of the sleep view, the confusion turn, the held view's
-// desaturation and the Spiritual Hammer.
+// Stand-in for the spell module: what the creature casters and the
+// self-tests will answer.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -23,15 +21,6 @@
 
 struct object;
 
-// 1 while the player is magically asleep (0 until the sleep effect exists).
-int zol_sleep_view_on(void);
-// Draws the sleep screen instead of the world (nothing yet).
-void zol_sleep_view_draw(void);
-// Turns the view matrix while the player is confused (never yet).
-void zol_spell_view_confusion(fix_matrix *view);
-// Strength 0..1 of the held view's desaturation (0 yet).
-float zol_hold_view_amount(void);
-
 // ---- What the object layer asks of spells (the character's spell list,
 // the creature casters and the NPC table replace these) ----
 #include "engine/base/fix.h"
@@ -43,13 +32,6 @@ struct object;
 // The creature spell frame of the AI frame (in_fight: awareness 2):
 // creatures cast nothing yet.
 void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
-// Damage wakes a sleeping player.
-void zol_sleep_player_hurt(object *player);
-// The player's spell keeps a creature peaceful: never yet.
-int zol_spell_peace(int spell, object *creature);
-// 1 while the player is held or asleep (the effect rules replace it; never
-// yet).
-int zol_hold_blocks_player(void);
 
 // ---- What the creature physics and drawing ask of spells (the spell
 // effects replace these) ----
@@ -61,18 +43,9 @@ int zol_hold_blocks_player(void);
 // spell log, setting and ending effects, the armour class under effects,
 // the spell lists and slots, hold and sleep, the saves, the extra effects,
 // the creature casters and the self-tests replace these) ----
-// 1 when the held or sleeping player refuses an action (never yet).
-int zol_hold_refuse(void);
-// The end of the Fear view.
-void zol_fear_view_end(void);
 
 // ---- What the combat frame asks of the spells (the spell frame, the
 // spell missiles, the extra effects and hold and sleep replace these) ----
-// 1 when the held or sleeping player may not use the item (kind -1: a
-// spell or nothing); never yet.
-int zol_hold_refuse_item(int kind, int id);
-// The Potion of Freedom ends a hold on the player (nothing yet).
-void zol_hold_free_player(void);
 // A rest shuffles the creature casters' spell choice (nothing yet).
 void zol_spell_rest_shuffle(void);
 // The test switches of the spell rules.
@@ -80,11 +53,6 @@ void zol_spell_test_switch(int which, int value);
 
 // ---- What the item and spell descriptions ask of the item and spell
 // rules (the items issue and the spell effects replace these) ----
-// 1 when the effects stop the spell (Spell_stopped_answer, 0 yet).
-int zol_spell_stopped_by_fx(int spell, uint32_t effects);
-extern int Spell_stopped_answer;
-// 1 while the hold repair is on (1 yet).
-int zol_hold_fix_on(void);
 
 // ---- What the caster AI asks of the creature spell release (the
 // release replaces these; each reports to the call record) ----
@@ -95,7 +63,3 @@ int zol_spell_creature_self(object *creature, int spell, int level);
 
 // ---- What the casting asks of the creature casters, the dragon and the
 // fire-blast rules (those issues replace these) ----
-// The player's Fear view starts (nothing yet).
-void zol_fear_view_start(void);
-// The blindness and deafness of a fire blast at a distance (nothing yet).
-void zol_fireball_blind_deaf(object *obj, fix distance);

@@ -10,6 +10,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/blindfear.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -136,7 +137,7 @@ void zol_spell_end_effect(object *obj, int bit)
         break;
     case 8: // Fear
         if (player) {
-            zol_fear_view_end();
+            zol_fear_view_end(obj);
             path = 2;
         } else if (creature) {
             path = 1;

@@ -16,6 +16,7 @@
 #include "engine/mem/mem.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/saves/saves_standin.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/automap.h"

@@ -92,3 +92,15 @@ void snd_miss_sound_player_stop(const char *reason)
     if (Sound_req.miss_player_stop)
         Sound_req.miss_player_stop(reason);
 }
+
+void snd_set_effects_volume(int volume)
+{
+    if (Sound_req.set_effects_volume)
+        Sound_req.set_effects_volume(volume);
+}
+
+void snd_restore_effects_volume(void)
+{
+    if (Sound_req.restore_effects_volume)
+        Sound_req.restore_effects_volume();
+}

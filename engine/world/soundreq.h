@@ -29,6 +29,8 @@ struct sound_requests {
     int (*miss_ready)(void);
     int (*miss_player)(const char *reason, int weapon);
     void (*miss_player_stop)(const char *reason);
+    void (*set_effects_volume)(int volume);
+    void (*restore_effects_volume)(void);
 };
 extern sound_requests Sound_req;
 
@@ -65,6 +67,10 @@ int snd_end_credits(void);
 int snd_miss_sound_ready(void);
 int snd_miss_sound_player(const char *reason, int weapon);
 void snd_miss_sound_player_stop(const char *reason);
+
+// The effects volume (0..0x7fff), and back to the configured one.
+void snd_set_effects_volume(int volume);
+void snd_restore_effects_volume(void);
 
 // Sound numbers of the game's sound table used by the engine's rules.
 constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;

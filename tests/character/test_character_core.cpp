@@ -24,6 +24,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/game/fixswitch.h"
+#include "engine/spells/playerhold.h"
 #include "engine/base/settings.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -606,7 +607,8 @@ TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
         "Zol_fix_luck_coin",     "Zol_fix_potion_frame", "Zol_fix_wizardry_ring",  "Zol_fix_time_wrap",
         "Zol_fix_spell_hours",   "Zol_fix_prayer_flags", "Zol_fix_damage_save",    "Zol_fix_spell_range",
         "Zol_fix_burning_hands", "Zol_fix_pesk_acid",    "Zol_fix_hold_undead_hd", "Zol_fix_haste_friends",
-        "Zol_fix_rest_effects",  "Zol_fix_ulno_manual",  "Zol_fix_prot_evil"};
+        "Zol_fix_rest_effects",  "Zol_fix_ulno_manual",  "Zol_fix_prot_evil",      "Zol_fix_player_hold",
+        "Zol_fix_sleep_wake",    "Zol_hold_view",        "Zol_sleep_view"};
     struct row {
         const char *option;
         std::vector<std::string> cleared;
@@ -635,6 +637,24 @@ TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
                 EXPECT_EQ(*s.target, before[i]) << s.name << " under " << r.option;
             }
         }
+    }
+    set_args({});
+    zol_fix_switches_apply();
+}
+
+TEST(CharSwitches, HoldAndSleepViewOptionsClearOnlyTheirView)
+{
+    struct row {
+        const char *option;
+        int hold, wake, hold_view, sleep_view;
+    } rows[] = {{"-noholdview", 1, 1, 0, 1}, {"-nosleepview", 1, 1, 1, 0}, {"-origcombat", 0, 0, 0, 0}};
+    for (const row &r : rows) {
+        set_args({r.option});
+        zol_fix_switches_apply();
+        EXPECT_EQ(Zol_fix_player_hold, r.hold) << r.option;
+        EXPECT_EQ(Zol_fix_sleep_wake, r.wake) << r.option;
+        EXPECT_EQ(Zol_hold_view, r.hold_view) << r.option;
+        EXPECT_EQ(Zol_sleep_view, r.sleep_view) << r.option;
     }
     set_args({});
     zol_fix_switches_apply();

@@ -9,6 +9,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
+#include "engine/character/chartest.h"
 #include "engine/character/charframe.h"
 #include "engine/character/derived.h"
 #include "engine/character/doll.h"
@@ -444,7 +445,7 @@ TEST_F(ItemUse, TheSpiderSweepWalksTheObjectListAndTheTourGivesTheViewBack)
     object *p = ConsoleObject;
     for (int i = 0; i < 3; i++)
         objlayer_object(OBJ_CNTRLCEN, 0, objlayer_v(0, 0, 30), CT_NONE, MT_NONE, RT_NONE);
-    zol_spider_tour_start(0x14);
+    zol_char_test_command("spider", "20"); // the test command's start
     EXPECT_EQ(Tour_piece, 0x14);
     zol_spider_tour_start(0x17);
     EXPECT_EQ(Tour_piece, 0x14) << "one power at a time";

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/base/settings.h"
+#include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/combatframe.h"
+#include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/spellport.h"
@@ -25,6 +27,7 @@
 #include "engine/spells/spelldamage.h"
 #include "engine/spells/spellframe.h"
 #include "engine/spells/spellmissile.h"
+#include "engine/spells/playerhold.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltest.h"
@@ -32,6 +35,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 #include "tests/spells/spell_log.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/death.h"
@@ -91,11 +95,14 @@ protected:
                         "$SPELL 16 name=Fireball level=3 type=AREA mage_use radius=20 fire_damage_dice=6\n"
                         "$SPELL 17 name=\"Flaming Sphere\" level=2 type=AREA mage_use radius=10 level_radius=5\n"
                         "$SPELL 21 name=Haste level=3 type=TARGET mage_use\n"
+                        "$SPELL 22 name=\"Hold Person\" level=2 type=TARGET mage_use\n"
                         "$SPELL 23 name=\"Hold Undead\" level=3 type=TARGET mage_use\n"
+                        "$SPELL 32 name=\"Lightning Bolt\" level=3 type=TARGET mage_use elec_damage_dice=6\n"
                         "$SPELL 33 name=\"Magic Missile\" level=1 type=TARGET mage_use homing damage_dice=4 "
                         "#damage_dice=1\n"
                         "$SPELL 41 name=\"Ulno's Mnemonic Enhancer\" level=2 type=SELF mage_use self_cast_ok\n"
                         "$SPELL 40 name=\"Protection From Fire\" level=3 type=TARGET cleric_use\n"
+                        "$SPELL 42 name=\"Cure Blindness or Deafness\" level=3 type=TARGET cleric_use\n"
                         "$SPELL 46 name=Sleep level=1 type=TARGET mage_use\n" +
                         added_lines());
         std::memset(&Zol_char, 0, sizeof Zol_char);
@@ -434,6 +441,98 @@ TEST_F(SpellCast, TheHasteCounterRunsOut)
     char line[80];
     std::snprintf(line, sizeof line, "spell: Haste counter is 0: no effect on obj %d", (int)(c - Objects));
     EXPECT_TRUE(has(log.lines(), line)) << join(log.lines());
+}
+
+// The player's Haste spares a hostile creature; his Dispel Magic leaves a
+// peaceful one calm and angers a hostile one no more than it was.
+TEST_F(SpellCast, HasteSparesTheOtherSideAndDispelMagicKeepsThePeace)
+{
+    object *foe = creature(0, 25), *friend_ = creature(0, 30);
+    foe->zol_flags = ZF_HOSTILE;
+    friend_->zol_flags = 0;
+    Haste_count = 5;
+    SpellLog log;
+    zol_spell_apply(21, foe, p, 10);
+    zol_spell_apply(21, friend_, p, 10);
+    EXPECT_FALSE(foe->effects & (1u << 13));
+    EXPECT_TRUE(friend_->effects & (1u << 13));
+    char line[100];
+    std::snprintf(line, sizeof line, "spell: Haste spares obj %d, on the other side (Zol_fix_haste_friends)",
+                  (int)(foe - Objects));
+    EXPECT_TRUE(has(log.lines(), line)) << join(log.lines());
+    zol_spell_apply(13, friend_, p, 5);
+    EXPECT_EQ(friend_->zol_flags & ZF_HOSTILE, 0u) << "Dispel Magic keeps the peace";
+}
+
+// A Hold Person on the player lasts 6 to 18 s under the hold repair,
+// whatever the spell's own time.
+TEST_F(SpellCast, HoldPersonOnThePlayerLastsTheHoldTime)
+{
+    object *c = creature(0, 30);
+    Priest_force_save = 0;
+    for (uint32_t seed = 1; seed <= 20; seed++) {
+        zol_srand(seed);
+        p->effects = 0;
+        Hold_count[0] = 1;
+        zol_spell_apply(22, p, c, 9);
+        ASSERT_TRUE(p->effects & (1u << 14)) << seed;
+        const fix left = *zol_spell_end_slot(p, 14) - GameTime;
+        EXPECT_GE(left, 6 * F1_0) << seed;
+        EXPECT_LE(left, 18 * F1_0) << seed;
+    }
+    p->effects = 0;
+}
+
+// A bolt that crosses a creature again: a failed save takes the larger
+// half of the roll, a made one nothing.
+TEST_F(SpellCast, BoltCrossingAgainDealsTheOtherHalf)
+{
+    struct row {
+        int roll, force_save;
+        fix damage;
+        int saved;
+    } rows[] = {{13, 0, 7 * F1_0, 0}, {13, 1, 0, 1}, {1, 0, F1_0, 0}, {0, 0, 0, 0}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.roll);
+        object *c = creature(2, 30);
+        Priest_force_save = r.force_save;
+        const fix before = c->shields;
+        EXPECT_EQ(zol_spell_bolt_again(32, c, p, 5, r.roll), r.damage);
+        EXPECT_EQ(before - c->shields, r.damage);
+        EXPECT_EQ(Zol_spell_deal_saved, r.saved);
+        c->type = OBJ_NONE;
+    }
+}
+
+// The worn Sash of the Magi with an unchanged count recomputes nothing.
+TEST_F(SpellCast, SashWithTheSameCountRecomputesOnce)
+{
+    SpellLog log;
+    zol_spell_set_sash(2);
+    zol_spell_set_sash(2);
+    int lines = 0;
+    for (const std::string &l : log.lines())
+        lines += l.compare(0, 28, "spell: Sash of the Magi: 2 m") == 0;
+    EXPECT_EQ(lines, 1);
+    zol_spell_set_sash(0);
+}
+
+// Curing the player's deafness puts the configured effects volume back.
+TEST_F(SpellCast, CuringDeafnessPutsTheVolumeBack)
+{
+    static int restored;
+    restored = 0;
+    const sound_requests keep = Sound_req;
+    Sound_req.restore_effects_volume = [] { restored++; };
+    p->effects = 1u << 2;
+    zol_spell_apply(42, p, p, 5);
+    EXPECT_EQ(restored, 0) << "blind only: the volume was never lowered";
+    p->effects = 1u << 4;
+    zol_spell_apply(42, p, p, 5);
+    EXPECT_EQ(p->effects & (1u << 4), 0u);
+    EXPECT_EQ(restored, 1);
+    Sound_req = keep;
+    p->effects = 0;
 }
 
 TEST_F(SpellCast, DispelMagicNamesWhatItEnds)
