@@ -924,8 +924,8 @@ static int stmt_walk_spell_kill(script_run *r, int c, object *sp)
     return -1;
 }
 
-// Quorim (script 254) turns on the player after the line about the
-// adventurer, which the release's script leaves without effect.
+// Quorim (script 254) becomes hostile after his line about the adventurer;
+// the release's script stops there without it.
 static void quorim_repair(const script_run *r, object *sp)
 {
     static const char line[] = "I am told that it was done by an adventurer.";
