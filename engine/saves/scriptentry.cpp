@@ -10,6 +10,7 @@
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/trigfile.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
@@ -358,7 +359,20 @@ void zol_script_guard_key_setup(int visited, int restore)
                         28);
     }
 }
-void zol_script_guard_key_trigger(void) {}
+void zol_script_guard_key_trigger(void)
+{
+    if (!Zol_fix_script_guard_key || Highest_segment_index < 786)
+        return;
+    int k = Zol_trigger_seg_table[786];
+    for (int n = 0; n < 50 && k >= 0 && k < Zol_num_triggers && k < ZOL_MAX_TRIGGERS; n++) {
+        tig_record *t = &Zol_triggers[k];
+        if (t->side == 4 && t->need_class == OBJ_MISC && t->need_id == 27) {
+            t->need_id = 28;
+            zol_script_logf("guard key: trigger %d (seg %d side %d) needs MISC %d", k, 786, 4, 28);
+        }
+        k = t->next;
+    }
+}
 
 // ---- The script word as the character test sees it ----
 

@@ -30,6 +30,9 @@
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/thiefoffer.h"
 #include "engine/saves/scriptread.h"
+#include "engine/saves/scripttrig.h"
+#include "engine/behaviour/trigfile.h"
+#include "engine/behaviour/trigfire.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "engine/character/derived.h"
@@ -906,7 +909,11 @@ static int stmt_walk_spell_kill(script_run *r, int c, object *sp)
             r->pos++;
             uint16_t seg = zol_script_number(r);
             int side = next(r) - 173;
-            zol_script_logf("trigger not found: seg %d side %d", seg, side);
+            int t = zol_script_find_trigger(seg, side);
+            if (t >= 0) {
+                zol_script_logf("trigger seg %d side %d off", seg, side);
+                zol_script_switch_trigger(t, 0);
+            }
             return -1;
         }
         uint16_t n = zol_script_number(r);
@@ -915,6 +922,20 @@ static int stmt_walk_spell_kill(script_run *r, int c, object *sp)
             zol_script_kill(o, o->shields);
     }
     return -1;
+}
+
+// Quorim (script 254) becomes hostile after his line about the adventurer;
+// the release's script stops there without it.
+static void quorim_repair(const script_run *r, object *sp)
+{
+    static const char line[] = "I am told that it was done by an adventurer.";
+    if (!Zol_fix_script_quorim || !sp || r->script != 254 || r->pos != 3999 || r->size != 4313 ||
+        r->body[3890] != 205 || std::memcmp(r->body + 3891, line, sizeof line - 1) != 0)
+        return;
+    sp->zol_flags |= 1u << (SW_FLAG_SHIFT + 2);
+    zol_script_logf("set flag 2 of obj %d (Zol_fix_script_quorim)", objnum(sp));
+    if (!(sp->zol_flags & (1u << (SW_FLAG_SHIFT + 3))))
+        zol_script_make_hostile(sp);
 }
 
 // The constitution's hit point adjustment (values clamped to 1..19).
@@ -1069,7 +1090,14 @@ int zol_script_exec(script_run *r)
         } else if (c == 196) {
             uint16_t seg = zol_script_number(r);
             int side = next(r) - 173;
-            zol_script_logf("trigger not found: seg %d side %d", seg, side);
+            int t = zol_script_find_trigger(seg, side);
+            if (t >= 0 && Zol_triggers[t].on) {
+                zol_script_logf("trigger seg %d side %d (%s)", seg, side, "fire");
+                zol_trig_check(seg, side, TRIG_CREATURE, sp ? sp : ConsoleObject);
+            } else if (t >= 0) {
+                zol_script_logf("trigger seg %d side %d (%s)", seg, side, "switch on");
+                zol_script_switch_trigger(t, 1);
+            }
         } else if (c >= 211 && c <= 215) {
             if (stmt_sound(r, c, sp) == 0)
                 return 0;
@@ -1084,6 +1112,8 @@ int zol_script_exec(script_run *r)
             zol_script_logf("goto %X", l);
             zol_script_goto(r, l);
         } else if (c == SC_STOP || c == SC_END) {
+            if (c == SC_STOP)
+                quorim_repair(r, sp);
             zol_script_end_status(r);
             return 0;
         } else if (c == SC_SAY) {

@@ -20,6 +20,8 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/saves/scriptexec.h"
+#include "engine/saves/scripttrig.h"
+#include "engine/behaviour/trigfile.h"
 #include "engine/spells/spellbook.h"
 #include "engine/world/segment.h"
 #include "engine/data/tblrpg.h"
@@ -330,6 +332,16 @@ bool zol_script_cond(script_run *r)
             object *sp = zol_script_speaker(r);
             v = sp && (uint8_t)sp->drop_type == kind && (uint8_t)sp->drop_id == id && sp->drop_count > 0;
         }
+    } else if (c == 196 || c == 232) {
+        r->pos++;
+        uint16_t seg = zol_script_number(r);
+        int side = next(r) - 173;
+        int t = zol_script_find_trigger(seg, side);
+        found = t >= 0;
+        if (c == 196)
+            v = found && Zol_triggers[t].on;
+        else
+            v = zol_script_compare(r, (uint16_t)zol_script_trigger_mask6(t)) && found;
     } else if (c == 240) {
         r->pos++;
         uint16_t n = zol_script_number(r);

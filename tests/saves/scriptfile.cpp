@@ -244,22 +244,9 @@ TEST_F(ScriptFileTest, SetsHostileAnswersTwoOnlyRightAfterTheFirstLabel)
 
 namespace {
 
-// A body of script 54 as the repair expects it, with the speech line.
-std::vector<uint8_t> korvan(const std::string &line)
-{
-    std::vector<uint8_t> b(10719, 'x');
-    const uint8_t flag_goto[] = {197, 5, 21, 'a', 0, 199, '3', '2', '0', 0};
-    const uint8_t counter[] = {224, 21, '6', 0, '~', 'd', 0, 247};
-    std::copy(flag_goto, flag_goto + 10, b.begin() + 5037);
-    std::copy(line.begin(), line.end(), b.begin() + 5176);
-    std::copy(counter, counter + 8, b.begin() + 5232);
-    b[10718] = 204;
-    return b;
-}
-
 std::vector<uint8_t> korvan_repaired(const std::string &line)
 {
-    std::vector<uint8_t> b = korvan(line);
+    std::vector<uint8_t> b = fixture_korvan_body(line);
     ScriptAsm jump;
     jump.code(199).numstr("003ff");
     std::copy(jump.b.begin(), jump.b.end(), b.begin() + 5232);
@@ -291,9 +278,9 @@ TEST_F(ScriptFileTest, Script54GoesOnAtLabel800AfterItsSpeech)
         zol_script_files_close();
         set_args(c.args);
         Zol_fix_script_korvan = c.args.empty() ? 1 : 0;
-        files(script_files(k, {{54, korvan(c.body_line)}}));
+        files(script_files(k, {{54, fixture_korvan_body(c.body_line)}}));
         key(k, c.key_line);
-        EXPECT_EQ(body(54), c.repaired ? korvan_repaired(c.body_line) : korvan(c.body_line)) << c.what;
+        EXPECT_EQ(body(54), c.repaired ? korvan_repaired(c.body_line) : fixture_korvan_body(c.body_line)) << c.what;
     }
     EXPECT_TRUE(test_logged("Scripts: script 54: no speech line to compare, the other bytes decide"));
     Zol_fix_script_korvan = 1;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/base/findfile.h"
+#include "engine/base/text.h"
+#include "engine/world/gamestate.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
@@ -24,6 +26,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/segment.h"
 #include "tests/support/setups/objlayer.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/fix_levels.h"
@@ -285,3 +288,142 @@ TEST_F(ScriptPlayTest, TheGoldKeyOfLevel26IsTheCaptainsKeyToQuorimsChamber)
 }
 
 } // namespace
+
+TEST_F(ScriptPlayTest, TheThiefTraderPaysTheThiefLevelsNotPaidBefore)
+{
+    scripts({{1, ScriptAsm().label(1).say("Psst.", {{1, "a"}}).end().b}});
+    const char *old905 = Text_string[905];
+    Text_string[905] = "INNKEEP"; // the trader's name, compared without case
+    int old_choice = Zol_auto_choice;
+    Zol_auto_choice = 1; // the offer is declined
+    const struct {
+        const char *what;
+        int fix, class1, level1, class2, level2, paid, points;
+        int want_points, want_paid;
+    } cases[] = {
+        {"first visit", 1, 3, 4, -1, 0, 0, 0, 180, 5},
+        {"two levels since", 1, 3, 4, -1, 0, 3, 10, 70, 5},
+        {"nothing new: offered, nothing added", 1, 3, 4, -1, 0, 5, 10, 10, 5},
+        {"the thief class second", 1, 0, 8, 3, 2, 0, 0, 120, 3},
+        {"no thief", 1, 1, 4, -1, 0, 0, 7, 7, 0},
+        {"release: first visit, paid only when taken", 0, 3, 4, -1, 0, 0, 0, 120, 0},
+        {"release: two levels since", 0, 3, 4, -1, 0, 3, 10, 40, 3},
+        {"release: nothing new", 0, 3, 4, -1, 0, 5, 10, 10, 5},
+    };
+    for (const auto &c : cases) {
+        zol_script_reset_runs();
+        zol_dlg_close();
+        Zol_fix_dolk_points = c.fix;
+        Zol_char.class1 = (int8_t)c.class1;
+        Zol_char.level1 = (int16_t)c.level1;
+        Zol_char.class2 = (int8_t)c.class2;
+        Zol_char.level2 = (int16_t)c.level2;
+        Zol_char.thief_levels_paid = c.paid;
+        Zol_char.thief_points = c.points;
+        npc->zol_flags = 1;
+        EXPECT_EQ(zol_script_talk(npc), 1) << c.what;
+        EXPECT_EQ(N_run, 1) << c.what << ": the talk goes on";
+        EXPECT_EQ(Zol_char.thief_points, c.want_points) << c.what;
+        EXPECT_EQ(Zol_char.thief_levels_paid, c.want_paid) << c.what;
+    }
+    // Not on the town's level: no offer.
+    zol_script_reset_runs();
+    Zol_fix_dolk_points = 1;
+    Zol_char.class1 = 3, Zol_char.class2 = -1, Zol_char.thief_levels_paid = 0, Zol_char.thief_points = 0;
+    Current_level_num = 2;
+    npc->zol_flags = 11;
+    scripts({{11, ScriptAsm().label(1).say("Psst.", {{1, "a"}}).end().b}});
+    EXPECT_EQ(zol_script_talk(npc), 1);
+    EXPECT_EQ(Zol_char.thief_points, 0);
+    Text_string[905] = old905;
+    Zol_auto_choice = old_choice;
+    Zol_char.thief_levels_paid = 0;
+    Zol_char.thief_points = 0;
+}
+
+// The prison guard comes only to a level with more than 630 segments; the
+// creature at index 20 is calmed into a guard without a target.
+TEST(ScriptPrisonGuard, GatedOnlyBeyond630SegmentsAndObject20IsCalmed)
+{
+    objlayer_root("tarven-scriptplay");
+    for (int segs : {630, 640}) {
+        objlayer_begin();
+        objlayer_model(FIXL_MODEL, 2 * F1_0, 100, F1_0, F1_0);
+        objlayer_tables(fix_levels_tables() + "$MONSTER name=ShmTd2 model=" + FIXL_MODEL + "\n");
+        // Three cubes; the level counts segs segments, and segment 631 is a
+        // copy of segment 1 (the same corners).
+        objlayer_mine(3);
+        Highest_segment_index = segs - 1;
+        Segments[631] = Segments[1];
+        object *o20 = nullptr;
+        for (int k = 0; k < 20 && Highest_object_index < 20; k++)
+            o20 = objlayer_object(OBJ_ROBOT, FIXL_GUARD, objlayer_v(0, -9, 4), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+        ASSERT_EQ(o20, &Objects[20]);
+        o20->zol_flags |= ZF_HOSTILE;
+        int before = Highest_object_index;
+        int old_log = Zol_script_log;
+        Zol_script_log = 1;
+        testing::internal::CaptureStdout();
+        zol_script_prison_guard_gate();
+        std::string out = testing::internal::GetCapturedStdout();
+        Zol_script_log = old_log;
+        EXPECT_FALSE(Objects[20].zol_flags & ZF_HOSTILE) << segs;
+        if (segs == 630) {
+            EXPECT_EQ(out.find("prison: guard critter"), std::string::npos) << out;
+            EXPECT_EQ(Highest_object_index, before);
+        } else {
+            std::string log;
+            for (const std::string &m : objlog_messages())
+                log += m + "\n";
+            ASSERT_GT(Highest_object_index, before) << out << log;
+            object *g = &Objects[Highest_object_index];
+            EXPECT_EQ(g->segnum, 631);
+            EXPECT_EQ(g->zol_flags, 55u) << "script 55, every flag clear";
+            EXPECT_EQ(g->orientation.fvec.x, -F1_0);
+            EXPECT_EQ(g->orientation.rvec.z, F1_0);
+            char line[80];
+            std::snprintf(line, sizeof line, "script: prison: guard critter 0xA5 (robot %d) is obj %d", FIXL_N_TYPES,
+                          Highest_object_index);
+            EXPECT_NE(out.find(line), std::string::npos) << out;
+        }
+        objlayer_end();
+    }
+}
+
+// The fixture's bodies of scripts 254 and 255 on level 26, each with its
+// repair on and off.
+TEST_F(ScriptPlayTest, QuorimsAndTheCaptainsScriptsMeetTheirRepairs)
+{
+    scripts({{254, fixture_quorim_body()}, {255, fixture_captain_body()}});
+    Current_level_num = 26;
+    for (int fix = 1; fix >= 0; fix--) {
+        zol_script_reset_runs();
+        zol_dlg_close();
+        Zol_fix_script_quorim = fix;
+        npc->zol_flags = 254;
+        ASSERT_EQ(zol_script_talk(npc), 1);
+        ASSERT_EQ(N_run, 1) << "the adventurer's line waits";
+        EXPECT_STREQ(zol_dlg_entry(0, nullptr), "I am told that it was done by an adventurer.");
+        zol_script_reply(0);
+        EXPECT_EQ(N_run, 0);
+        EXPECT_EQ((npc->zol_flags & ZF_HOSTILE) != 0, fix == 1) << "Quorim's repair " << fix;
+    }
+    Zol_fix_script_quorim = 1;
+
+    for (int fix = 1; fix >= 0; fix--) {
+        zol_script_reset_runs();
+        zol_dlg_close();
+        zol_inventory_clear();
+        Zol_fix_script_guard_key = fix;
+        npc->zol_flags = 255;
+        ASSERT_EQ(zol_script_talk(npc), 1);
+        ASSERT_EQ(N_run, 1);
+        EXPECT_EQ(has(OBJ_MISC, 28), fix) << "the captain's key " << fix;
+        EXPECT_EQ(has(OBJ_MISC, 27), 1 - fix);
+        EXPECT_STREQ(zol_dlg_entry(0, nullptr),
+                     fix ? "He's in his bath chamber, just beyond that door. And the key to that door stays with me."
+                         : "He's in his bath chamber, just beyond that door. Use the key I gave you.");
+    }
+    Zol_fix_script_guard_key = 1;
+    zol_script_reset_runs();
+}

@@ -904,6 +904,13 @@ lw_level lw_fixture_level(void)
     // The archer of the combat kinds.
     lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, STAND, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
                   RT_POLYOBJ);
+    // The three traders of the fixture's scripts (Dolk 2, Selvine 4, Tovrin
+    // 5) against the far wall, drawn by no one and never moving.
+    for (int k = 0; k < 3; k++) {
+        int t = lw_add_object(L, OBJ_ROBOT, 0, 4, fix_vector{(k - 1) * (3 << 16), STAND, 99 << 16}, 1 << 16, CT_NONE,
+                              MT_NONE, RT_NONE);
+        L.objects[(size_t)t].zol_flags = (uint32_t)(k == 0 ? 2 : k == 1 ? 4 : 5);
+    }
     // The innkeeper who talks (script 1 of the fixture's scripts), last.
     int talker = lw_add_object(L, OBJ_ROBOT, 0, 4, fix_vector{3 << 16, STAND, 88 << 16}, 4 << 16, CT_AI,
                                MT_PHYSICS, RT_POLYOBJ);

@@ -1,6 +1,8 @@
 // Level-script test data.
 #include "tests/support/writers/script_writer.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -169,14 +171,81 @@ std::vector<uint8_t> fixture_tovrin_body(void)
                                  {3000, ScriptAsm().label(0xf).say("First words.", {{1, "ok"}}).end()}});
 }
 
+std::vector<uint8_t> fixture_korvan_body(const std::string &line)
+{
+    std::vector<uint8_t> b(10719, 'x');
+    const uint8_t flag_goto[] = {197, 5, 21, 'a', 0, 199, '3', '2', '0', 0};
+    const uint8_t counter[] = {224, 21, '6', 0, '~', 'd', 0, 247};
+    std::copy(flag_goto, flag_goto + 10, b.begin() + 5037);
+    std::copy(line.begin(), line.end(), b.begin() + 5176);
+    std::copy(counter, counter + 8, b.begin() + 5232);
+    b[10718] = 204;
+    return b;
+}
+
+std::vector<uint8_t> fixture_quorim_body(void)
+{
+    return script_body_at(4313, {{0, ScriptAsm().label(1).go(0x20)},
+                                 {3886, ScriptAsm().label(0x20).say("I am told that it was done by an adventurer.", {})
+                                            .go(0x21)},
+                                 {3994, ScriptAsm().label(0x21).code(200)}});
+}
+
+std::vector<uint8_t> fixture_captain_body(void)
+{
+    return script_body_at(
+        3400, {{0, ScriptAsm().label(1).code(191).code(166).num(27).code(228).num(0xffff).go(0x10)},
+               {3175, ScriptAsm().label(0x10)
+                          .say("He's in his bath chamber, just beyond that door. Use the key I gave you.", {})
+                          .end()},
+               {3300, ScriptAsm().label(2).say("Move along.", {}).end()}});
+}
+
+std::vector<uint8_t> fixture_weapon13_body(void)
+{
+    ScriptAsm a;
+    a.label(1).say("You would not draw that here.", {{2, "Fine."}, {3, "Watch me."}}).end();
+    a.label(2).end();
+    a.label(3).code(197).code(9).num(160).end();
+    return a.b;
+}
+
+std::vector<uint8_t> listing_caster_block(void)
+{
+    ScriptAsm a;
+    auto give_if = [&](unsigned counter, unsigned spell) {
+        a.if_then({224, 129, (uint8_t)('0' + counter), 0}).code(191).code(167).num(spell).code(228).num(0xffff);
+        a.end_if(1).go(0x3b6).end();
+    };
+    a.label(0xfa)
+        .say("I have a new scroll of this circle: Mirror Image.",
+             {{0xfb, "The Mirror Image, please."}, {0xcd, "Show me the others."}})
+        .end();
+    a.label(0xfb).code(224).code('~').num(7).go(0xe6).end();
+    a.label(0x3b7);
+    give_if(7, 0x38);
+    a.label(0x196)
+        .say("I also have a scroll of the Minor Globe of Invulnerability.",
+             {{0x197, "The Minor Globe of Invulnerability, please."}, {0x195, "Show me the others."}})
+        .end();
+    a.label(0x197).code(224).code('~').num(5).go(0x1ae).end();
+    a.label(0x3b8);
+    give_if(5, 0x39);
+    return a.b;
+}
+
 void write_fixture_scripts(const std::string &data_dir)
 {
     ScriptTestKey k = script_test_key();
     ScriptFiles f = script_files(k, {{FIXTURE_TALKER_SCRIPT, fixture_talker_body()},
                                      {2, fixture_dolk_body()},
                                      {4, fixture_selvine_body()},
-                                     {5, fixture_tovrin_body()}});
+                                     {5, fixture_tovrin_body()},
+                                     {54, fixture_korvan_body()},
+                                     {254, fixture_quorim_body()},
+                                     {255, fixture_captain_body()},
+                                     {509, fixture_weapon13_body()}});
     write_file(data_dir + "/RIZU.QMV", f.qmv);
     write_file(data_dir + "/RIZU.DAT", f.dat);
-    write_file(data_dir + "/scriptkey.dat", script_key_file(k));
+    write_file(data_dir + "/scriptkey.dat", script_key_file(k, FIXTURE_KORVAN_LINE));
 }

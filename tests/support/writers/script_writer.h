@@ -81,3 +81,22 @@ std::vector<uint8_t> script_body_at(size_t n, const std::vector<std::pair<size_t
 std::vector<uint8_t> fixture_dolk_body(void);
 std::vector<uint8_t> fixture_selvine_body(void);
 std::vector<uint8_t> fixture_tovrin_body(void);
+
+// Bodies meeting the repairs of the release's scripts. Script 54 (10719
+// bytes) with the speech line (the fixture's key file holds
+// FIXTURE_KORVAN_LINE) before the counter statement the jump replaces.
+constexpr const char *FIXTURE_KORVAN_LINE = "Off with you now!";
+std::vector<uint8_t> fixture_korvan_body(const std::string &line = FIXTURE_KORVAN_LINE);
+// Script 254 (4313 bytes): label 1 says the adventurer's line at 3890 (no
+// replies), then goes to label 21, whose stop statement 200 is at 3998.
+std::vector<uint8_t> fixture_quorim_body(void);
+// Script 255: label 1 gives misc 27 into the inventory and says, at 3180,
+// the line about the key it gave; label 2 says a line of its own.
+std::vector<uint8_t> fixture_captain_body(void);
+// Script 509, run with WEAPON 13 in the hand: a SAY with the replies "Fine."
+// (label 2, ends) and "Watch me." (label 3, sets global flag 160).
+std::vector<uint8_t> fixture_weapon13_body(void);
+
+// The block the caster repair appends to Selvine's body at 16710, as its
+// listing reads (labels fa, fb, 3b7, 196, 197, 3b8).
+std::vector<uint8_t> listing_caster_block(void);
