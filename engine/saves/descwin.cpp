@@ -406,6 +406,11 @@ int zol_desc_log_all(int level)
     int texts = 0, failed = 0;
     char name[64];
     int caster = level < 1 ? -1 : level;
+    // The front end's small font, loaded for the check when not open; the
+    // loader's fall-back to the game font is no font of the front end.
+    font *fe = Fe_font_s ? Fe_font_s : fe_font_load("FNTEMFS_.FNT");
+    if (fe == Gamefonts[4] && fe != Fe_font_s)
+        fe = nullptr;
     static const int kinds[3] = {ITEM_WEAPON, ITEM_ARMOR, ITEM_MISC};
     for (int kind : kinds)
         for (int id = 0, n = table_rows(kind); id < n; id++) {
@@ -416,6 +421,12 @@ int zol_desc_log_all(int level)
             std::snprintf(name, sizeof name, "item %d.%d", kind, id);
             failed += check_text(name, Desc_window_text, Gamefonts[4], Zol_hires);
             texts++;
+            if (fe) {
+                zol_desc_item_text(kind, id, 3, 99999, 1, Desc_window_text, DESC_TEXT);
+                std::snprintf(name, sizeof name, "market %d.%d", kind, id);
+                failed += check_text(name, Desc_window_text, fe, 1);
+                texts++;
+            }
             if (zol_char_curse_hidden(kind, id)) {
                 zol_script_set_gflag(252, 1);
                 zol_desc_item_text(kind, id, 3, -1, 0, Desc_window_text, DESC_TEXT);
@@ -464,7 +475,10 @@ int zol_desc_log_all(int level)
     int problems = zol_spell_rule_check();
     std::printf("desc: rule check: %d problems\n", problems);
     failed += problems;
-    std::printf("desc: the market texts were not checked: no font of the front end\n");
+    if (!fe)
+        std::printf("desc: the market texts were not checked: no font of the front end\n");
+    else if (fe != Fe_font_s)
+        gr_close_font(fe);
     std::printf("desc: %d texts, %d failed\n", texts, failed);
     std::fflush(stdout);
     zol_char_log("desc: %d texts, %d failed", texts, failed);

@@ -293,6 +293,20 @@ void write_fixture_febgnd(const std::string &data_dir)
     if (pics.size() <= 190)
         pics.resize(191);
     pics[190] = picture(buttons);
+    // The scroll view's fourth picture, low (191) and high (192)
+    // resolution: a map of the way from the inn to the well.
+    if (pics.size() <= 192)
+        pics.resize(193);
+    for (int hi = 0; hi < 2; hi++) {
+        int s = hi ? 2 : 1;
+        pic map(64 * s, 40 * s, rgb(5, 4, 3));
+        map.frame(0, 0, 64 * s, 40 * s, rgb(2, 1, 0));
+        map.rect(8 * s, 28 * s, 12 * s, 6 * s, rgb(3, 1, 0));
+        for (int k = 0; k < 30; k++)
+            map.rect((14 + k) * s, (28 - k * 2 / 3) * s, s, s, rgb(1, 1, 3));
+        map.disc(48 * s, 10 * s, 4 * s, rgb(0, 2, 4));
+        pics[(size_t)(191 + hi)] = picture(map);
+    }
     febgnd_write(data_dir, pics);
 
     uint8_t pal[768], fade[34 * 256];
