@@ -242,7 +242,7 @@ const struct {
     {453, 265, 166, 62, MK_GLYPH_POTION, false}, {507, 398, 72, 72, MK_GLYPH_CROSS, true},
 };
 
-// The market screen: planks, the list of nine rows with their icon and
+// The market screen (FEBGND 14): planks, the list of nine rows with their icon and
 // price boxes, the scroll arrows, the buy and sell and the three kinds'
 // plaques, the gold box, the exit disc and the help box.
 canvas8 market_screen(void)
@@ -396,9 +396,10 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
         pics[(size_t)n] = fe_picture(c);
     };
     // The screens' backdrops and the menu boxes (0..19, 26).
-    for (int n : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 26})
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 18, 19, 26})
         put(n, backdrop(n));
-    put(3, market_screen());
+    put(14, market_screen()); // screen 3's picture
+
     // The main menu's scroll: a parchment with transparent corners.
     canvas8 scroll(360, 440, 255);
     scroll.rect(20, 10, 320, 420, rgb(5, 4, 2));
