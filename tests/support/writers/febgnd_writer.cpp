@@ -324,11 +324,13 @@ void write_fixture_febgnd(const std::string &data_dir)
 void write_fixture_hdui(const std::string &hd_dir)
 {
     std::filesystem::create_directories(hd_dir + "/ui");
-    // The main panels and the pointer at twice their size, in plain colours.
+    // The main panels and the pointer at twice their size, and the scroll's
+    // high-resolution box at half its size, in plain colours.
     static const struct {
         int n, w, h;
         uint8_t r, g, b;
-    } Pics[] = {{63, 1280, 960, 90, 60, 20}, {57, 640, 400, 90, 60, 20}, {153, 62, 62, 250, 250, 250}};
+    } Pics[] = {{63, 1280, 960, 90, 60, 20}, {57, 640, 400, 90, 60, 20}, {153, 62, 62, 250, 250, 250},
+                {151, 236, 212, 200, 170, 110}};
     for (const auto &p : Pics) {
         std::vector<uint8_t> rgba((size_t)p.w * p.h * 4);
         for (size_t i = 0; i < rgba.size(); i += 4) {
