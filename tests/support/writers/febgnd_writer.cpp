@@ -271,12 +271,13 @@ void write_fixture_febgnd(const std::string &data_dir)
         pics[(size_t)(119 + n)] = picture(portrait(n, 50, 45));
     }
     // The parchment boxes of the scroll and description windows: 151 high
-    // resolution (text at (85, 80), 302 x 264), 152 low (at (43, 39), 151 x 133),
+    // resolution (text at (85, 80), 302 x 264), 152 low (at (43, 39), 151 x 133,
+    // the picture low enough for the 200 rows of the low-resolution screen),
     // with a transparent border.
     for (int hi = 0; hi < 2; hi++) {
-        int s = hi ? 2 : 1;
-        pic box(236 * s, 212 * s, 255);
-        box.rect(10 * s, 10 * s, 216 * s, 192 * s, rgb(4, 3, 1));
+        int s = hi ? 2 : 1, ph = hi ? 424 : 190;
+        pic box(236 * s, ph, 255);
+        box.rect(10 * s, 10 * s, 216 * s, ph - 20 * s, rgb(4, 3, 1));
         box.rect(43 * s - 1, 39 * s, 151 * s + 1, 133 * s, rgb(5, 4, 2));
         pics[(size_t)(hi ? 151 : 152)] = picture(box);
     }
