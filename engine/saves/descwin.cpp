@@ -401,16 +401,22 @@ static int table_rows(int kind)
     return n;
 }
 
+// A front-end font for the check: the open one, or its file loaded for
+// the check (the loader's fall-back to the game font is no font).
+static font *check_font(font *open, const char *file)
+{
+    if (open)
+        return open;
+    font *f = fe_font_load(file);
+    return f == Gamefonts[4] ? nullptr : f;
+}
+
 int zol_desc_log_all(int level)
 {
     int texts = 0, failed = 0;
     char name[64];
     int caster = level < 1 ? -1 : level;
-    // The front end's small font, loaded for the check when not open; the
-    // loader's fall-back to the game font is no font of the front end.
-    font *fe = Fe_font_s ? Fe_font_s : fe_font_load("FNTEMFS_.FNT");
-    if (fe == Gamefonts[4] && fe != Fe_font_s)
-        fe = nullptr;
+    font *fe = check_font(Fe_font_s, "FNTEMFS_.FNT");
     static const int kinds[3] = {ITEM_WEAPON, ITEM_ARMOR, ITEM_MISC};
     for (int kind : kinds)
         for (int id = 0, n = table_rows(kind); id < n; id++) {
@@ -463,14 +469,14 @@ int zol_desc_log_all(int level)
     texts += numbers;
     std::printf("desc: %d texts of numbers of all kinds\n", numbers);
     if (Zol_market_row) {
-        font *m = Fe_font_m ? Fe_font_m : fe_font_load("FNTEMFM_.FNT");
-        font *l = Fe_font_l ? Fe_font_l : fe_font_load("FNTEMFL_.FNT");
+        font *m = check_font(Fe_font_m, "FNTEMFM_.FNT"), *l = check_font(Fe_font_l, "FNTEMFL_.FNT");
         int cut = fe_market_name_check(m, l);
         std::printf("desc: market rows: %d names do not fit\n", cut);
         failed += cut;
-        for (font *f : {m, l})
-            if (f && f != Fe_font_m && f != Fe_font_l && f != Gamefonts[4])
-                gr_close_font(f);
+        if (m && m != Fe_font_m)
+            gr_close_font(m);
+        if (l && l != Fe_font_l)
+            gr_close_font(l);
     }
     int problems = zol_spell_rule_check();
     std::printf("desc: rule check: %d problems\n", problems);
