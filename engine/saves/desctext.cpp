@@ -21,6 +21,7 @@
 #include "engine/data/tabletypes.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
+#include "engine/spells/extrafx.h"
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelleffects.h"
@@ -30,6 +31,7 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
+#include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 
 // Appends src to the text in dst, cut to fit.
@@ -859,6 +861,12 @@ static void spell_effects(desc_out *d, int id, const spell_facts &s)
         if (s.hit_bonus)
             L(d, "%+d to hit.", s.hit_bonus);
         L(d, "It ends when you take another item or a spell into your hand.");
+        if (ConsoleObject && zol_spell_hammer_on(ConsoleObject)) {
+            int left = zol_spell_hammer_seconds(ConsoleObject);
+            if (left < 0)
+                left = 0;
+            L(d, "You hold it now: %d minutes and %d seconds are left.", left / 60, left % 60);
+        }
         break;
     }
     case ZOL_SK_PROT_GOOD:

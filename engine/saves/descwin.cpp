@@ -401,11 +401,22 @@ static int table_rows(int kind)
     return n;
 }
 
+// A front-end font for the check: the open one, or its file loaded for
+// the check (the loader's fall-back to the game font is no font).
+static font *check_font(font *open, const char *file)
+{
+    if (open)
+        return open;
+    font *f = fe_font_load(file);
+    return f == Gamefonts[4] ? nullptr : f;
+}
+
 int zol_desc_log_all(int level)
 {
     int texts = 0, failed = 0;
     char name[64];
     int caster = level < 1 ? -1 : level;
+    font *fe = check_font(Fe_font_s, "FNTEMFS_.FNT");
     static const int kinds[3] = {ITEM_WEAPON, ITEM_ARMOR, ITEM_MISC};
     for (int kind : kinds)
         for (int id = 0, n = table_rows(kind); id < n; id++) {
@@ -416,6 +427,12 @@ int zol_desc_log_all(int level)
             std::snprintf(name, sizeof name, "item %d.%d", kind, id);
             failed += check_text(name, Desc_window_text, Gamefonts[4], Zol_hires);
             texts++;
+            if (fe) {
+                zol_desc_item_text(kind, id, 3, 99999, 1, Desc_window_text, DESC_TEXT);
+                std::snprintf(name, sizeof name, "market %d.%d", kind, id);
+                failed += check_text(name, Desc_window_text, fe, 1);
+                texts++;
+            }
             if (zol_char_curse_hidden(kind, id)) {
                 zol_script_set_gflag(252, 1);
                 zol_desc_item_text(kind, id, 3, -1, 0, Desc_window_text, DESC_TEXT);
@@ -452,19 +469,22 @@ int zol_desc_log_all(int level)
     texts += numbers;
     std::printf("desc: %d texts of numbers of all kinds\n", numbers);
     if (Zol_market_row) {
-        font *m = Fe_font_m ? Fe_font_m : fe_font_load("FNTEMFM_.FNT");
-        font *l = Fe_font_l ? Fe_font_l : fe_font_load("FNTEMFL_.FNT");
+        font *m = check_font(Fe_font_m, "FNTEMFM_.FNT"), *l = check_font(Fe_font_l, "FNTEMFL_.FNT");
         int cut = fe_market_name_check(m, l);
         std::printf("desc: market rows: %d names do not fit\n", cut);
         failed += cut;
-        for (font *f : {m, l})
-            if (f && f != Fe_font_m && f != Fe_font_l && f != Gamefonts[4])
-                gr_close_font(f);
+        if (m && m != Fe_font_m)
+            gr_close_font(m);
+        if (l && l != Fe_font_l)
+            gr_close_font(l);
     }
     int problems = zol_spell_rule_check();
     std::printf("desc: rule check: %d problems\n", problems);
     failed += problems;
-    std::printf("desc: the market texts were not checked: no font of the front end\n");
+    if (!fe)
+        std::printf("desc: the market texts were not checked: no font of the front end\n");
+    else if (fe != Fe_font_s)
+        gr_close_font(fe);
     std::printf("desc: %d texts, %d failed\n", texts, failed);
     std::fflush(stdout);
     zol_char_log("desc: %d texts, %d failed", texts, failed);

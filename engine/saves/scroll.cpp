@@ -11,11 +11,13 @@
 #include "engine/base/timer.h"
 #include "engine/character/character.h"
 #include "engine/frontend/feframe.h"
+#include "engine/frontend/femedia.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/game/game.h"
 #include "engine/game/playsvc.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
+#include "engine/ui/hdui.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
 
@@ -221,7 +223,7 @@ int zol_scroll_show(int n)
     int pic, bx, by, bw, bh;
     zol_scroll_box(Hi, &pic, &bx, &by, &bw, &bh);
     int entry = text_entry(n, Hi);
-    const char *text = entry >= 0 ? fe_text(entry) : nullptr;
+    const char *text = entry >= 0 ? fe_fetxt(entry) : nullptr;
     if (text && Gamefonts[4]) {
         canvas *old = grd_curcanv;
         gr_set_current_canvas(Pic);
@@ -303,7 +305,16 @@ void zol_scroll_draw(void)
     int right = src->bm_w - (g + hs);
     if (ox < 0 || oy < 0)
         return;
+    int left = g < src->bm_w ? g : src->bm_w;
     if (right > 0)
         gr_bm_ubitbltm(right, src->bm_h, ox + g, oy, g + hs, 0, src, dest);
-    gr_bm_ubitbltm(g < src->bm_w ? g : src->bm_w, src->bm_h, ox, oy, 0, 0, src, dest);
+    gr_bm_ubitbltm(left, src->bm_h, ox, oy, 0, 0, src, dest);
+    // The same parts of the clean picture to the high-resolution layer.
+    bitmap *clean = Clean[Hi];
+    if (!clean || clean->bm_w != src->bm_w || clean->bm_h != src->bm_h)
+        return;
+    if (right > 0)
+        zol_hdui_blit_key(clean, g + hs, 0, right, clean->bm_h, grd_curcanv, ox + g, oy, right, clean->bm_h, 255);
+    if (left > 0)
+        zol_hdui_blit_key(clean, 0, 0, left, clean->bm_h, grd_curcanv, ox, oy, left, clean->bm_h, 255);
 }

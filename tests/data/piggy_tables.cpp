@@ -105,7 +105,7 @@ TEST_F(Tables, FixtureDataSetTablesLoadTheTownArchive)
     findfile_invalidate(nullptr);
     ASSERT_EQ(bm_load_level_tables("level01", "hmc"), 1);
     EXPECT_STREQ(Bm_egg_name, FIXTURE_EGG);
-    EXPECT_TRUE(logged_prefix("EGG archive 'TOWN.egg': 161 bitmaps, 2 sounds, 3 models"));
+    EXPECT_TRUE(logged_prefix("EGG archive 'TOWN.egg': 173 bitmaps, 2 sounds, 3 models"));
     EXPECT_GT(Textures[0], 0);
     EXPECT_EQ(Textures[0], piggy_find_bitmap("wall01"));
     EXPECT_EQ(Textures[1], piggy_find_bitmap("wall02"));

@@ -45,6 +45,10 @@ TEST(DescRun, SelfCheckPassesOnTheFixture)
     EXPECT_GT(std::stoi(m[1]), 100);
     EXPECT_EQ(m[2], "0") << r.out;
     EXPECT_NE(r.out.find("desc: item 5.0 ok"), std::string::npos);
+    // The market's texts in the front end's font and box, with a sale price.
+    EXPECT_NE(r.out.find("desc: market 5.0 ok"), std::string::npos);
+    EXPECT_NE(r.out.find("Sale price: 99999 gold"), std::string::npos);
+    EXPECT_EQ(r.out.find("were not checked"), std::string::npos);
     EXPECT_NE(r.out.find("desc: rule check: 0 problems"), std::string::npos);
 }
 

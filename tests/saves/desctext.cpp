@@ -14,7 +14,11 @@
 #include "engine/character/character.h"
 #include "engine/character/character_standin.h"
 #include "engine/character/charcombat.h"
+#include "engine/data/spellport.h"
 #include "engine/saves/desctext.h"
+#include "engine/spells/extrafx.h"
+#include "engine/world/gamestate.h"
+#include "engine/world/object.h"
 #include "tests/support/setups/objlayer.h"
 #include "tests/support/writers/table_writer.h"
 
@@ -117,10 +121,15 @@ protected:
     void SetUp() override
     {
         objlayer_begin();
+        // With the spells the program adds (56 to 61, the Spiritual Hammer 58).
+        std::string ported;
+        for (int n = 0; zol_spell_port_line(n); n++)
+            ported += std::string(zol_spell_port_line(n)) + "\n";
         objlayer_tables(character_item_lines({{'W', 6, "damage_dice=0 damage_bonus=2"},
                                               {'W', 7, "attack_type=projectile arrow thrown=0"},
                                               {'M', 50, "plot_item=1"},
-                                              {'A', 19, "ring"}}));
+                                              {'A', 19, "ring"}}) +
+                        ported);
         keep_valid = Zol_char.valid;
         Zol_char.valid = 0; // no character: no THAC0 line
     }
@@ -200,6 +209,25 @@ TEST_F(DescItems, SpellTexts)
     EXPECT_TRUE(has_line(got, "Deals 5d6 electric damage.")) << b;
     EXPECT_TRUE(has_line(got, "With more caster levels: up to 10d6.")) << b;
     EXPECT_TRUE(has_line(got, "Area: Each creature on its line")) << b;
+}
+
+// The Spiritual Hammer (58) tells the time left only while the player
+// holds it.
+TEST_F(DescItems, TheHeldHammerShowsItsTimeLeft)
+{
+    char b[2048];
+    const std::string held = "You hold it now: 2 minutes and 5 seconds are left.";
+    object *keep = ConsoleObject;
+    ConsoleObject = &Objects[0];
+    zol_desc_spell_text(58, 5, b, sizeof b);
+    EXPECT_TRUE(has_line(lines_of(b), "It ends when you take another item or a spell into your hand.")) << b;
+    EXPECT_FALSE(has_line(lines_of(b), held)) << b;
+    Xfx[0].signature = Objects[0].signature;
+    Xfx[0].hammer_end = GameTime + 125 * F1_0;
+    zol_desc_spell_text(58, 5, b, sizeof b);
+    EXPECT_TRUE(has_line(lines_of(b), held)) << b;
+    Xfx[0].hammer_end = 0;
+    ConsoleObject = keep;
 }
 
 } // namespace

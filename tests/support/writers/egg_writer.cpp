@@ -7,6 +7,7 @@
 #include "engine/2d/gr.h"
 
 #include "tests/support/writers/bytes.h"
+#include "tests/support/writers/frontend_writers.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/packer.h"
 #include "tests/support/writers/polymodel_writer.h"
@@ -643,6 +644,11 @@ EggWriter egg_fixture_archive(void)
         }
     }
     egg_add_fixture_creation_bitmaps(egg);
+    // The market's lit buttons and radio pictures; the exit disc keeps
+    // colour 255 around it, transparent.
+    for (const market_bitmap &b : market_bitmaps())
+        egg.bitmap(b.name, b.w, b.h, market_plaque(b.w, b.h, b.glyph, true, b.disc), false,
+                   b.disc ? BM_FLAG_TRANSPARENT : 0);
     return egg;
 }
 

@@ -271,12 +271,13 @@ void write_fixture_febgnd(const std::string &data_dir)
         pics[(size_t)(119 + n)] = picture(portrait(n, 50, 45));
     }
     // The parchment boxes of the scroll and description windows: 151 high
-    // resolution (text at (85, 80), 302 x 264), 152 low (at (43, 39), 151 x 133),
+    // resolution (text at (85, 80), 302 x 264), 152 low (at (43, 39), 151 x 133,
+    // the picture low enough for the 200 rows of the low-resolution screen),
     // with a transparent border.
     for (int hi = 0; hi < 2; hi++) {
-        int s = hi ? 2 : 1;
-        pic box(236 * s, 212 * s, 255);
-        box.rect(10 * s, 10 * s, 216 * s, 192 * s, rgb(4, 3, 1));
+        int s = hi ? 2 : 1, ph = hi ? 424 : 190;
+        pic box(236 * s, ph, 255);
+        box.rect(10 * s, 10 * s, 216 * s, ph - 20 * s, rgb(4, 3, 1));
         box.rect(43 * s - 1, 39 * s, 151 * s + 1, 133 * s, rgb(5, 4, 2));
         pics[(size_t)(hi ? 151 : 152)] = picture(box);
     }
@@ -293,6 +294,20 @@ void write_fixture_febgnd(const std::string &data_dir)
     if (pics.size() <= 190)
         pics.resize(191);
     pics[190] = picture(buttons);
+    // The scroll view's fourth picture, low (191) and high (192)
+    // resolution: a map of the way from the inn to the well.
+    if (pics.size() <= 192)
+        pics.resize(193);
+    for (int hi = 0; hi < 2; hi++) {
+        int s = hi ? 2 : 1;
+        pic map(64 * s, 40 * s, rgb(5, 4, 3));
+        map.frame(0, 0, 64 * s, 40 * s, rgb(2, 1, 0));
+        map.rect(8 * s, 28 * s, 12 * s, 6 * s, rgb(3, 1, 0));
+        for (int k = 0; k < 30; k++)
+            map.rect((14 + k) * s, (28 - k * 2 / 3) * s, s, s, rgb(1, 1, 3));
+        map.disc(48 * s, 10 * s, 4 * s, rgb(0, 2, 4));
+        pics[(size_t)(191 + hi)] = picture(map);
+    }
     febgnd_write(data_dir, pics);
 
     uint8_t pal[768], fade[34 * 256];
@@ -310,11 +325,13 @@ void write_fixture_febgnd(const std::string &data_dir)
 void write_fixture_hdui(const std::string &hd_dir)
 {
     std::filesystem::create_directories(hd_dir + "/ui");
-    // The main panels and the pointer at twice their size, in plain colours.
+    // The main panels and the pointer at twice their size, and the scroll's
+    // high-resolution box at half its size, in plain colours.
     static const struct {
         int n, w, h;
         uint8_t r, g, b;
-    } Pics[] = {{63, 1280, 960, 90, 60, 20}, {57, 640, 400, 90, 60, 20}, {153, 62, 62, 250, 250, 250}};
+    } Pics[] = {{63, 1280, 960, 90, 60, 20}, {57, 640, 400, 90, 60, 20}, {153, 62, 62, 250, 250, 250},
+                {151, 236, 212, 200, 170, 110}};
     for (const auto &p : Pics) {
         std::vector<uint8_t> rgba((size_t)p.w * p.h * 4);
         for (size_t i = 0; i < rgba.size(); i += 4) {

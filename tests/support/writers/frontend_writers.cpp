@@ -2,6 +2,7 @@
 #include "tests/support/writers/frontend_writers.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/bytes.h"
@@ -218,7 +219,152 @@ canvas8 backdrop(int n)
     return c;
 }
 
+// Copies pixels onto a canvas, leaving colour 255 out.
+void paste(canvas8 &c, int x, int y, int w, int h, const std::vector<uint8_t> &px)
+{
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            uint8_t v = px[(size_t)j * w + i];
+            if (v != 255 && x + i < c.w && y + j < c.h)
+                c.px[(size_t)(y + j) * c.w + x + i] = v;
+        }
+}
+
+// Where the market's screen shows each plaque (the lit bitmaps' places).
+const struct {
+    int x, y, w, h;
+    market_glyph glyph;
+    bool disc;
+} Market_plaques[] = {
+    {366, 43, 31, 31, MK_GLYPH_UP, false},      {365, 96, 31, 31, MK_GLYPH_DOWN, false},
+    {427, 15, 94, 50, MK_GLYPH_BUY, false},     {532, 15, 94, 50, MK_GLYPH_SELL, false},
+    {452, 81, 168, 63, MK_GLYPH_SWORD, false},  {452, 174, 168, 64, MK_GLYPH_SHIELD, false},
+    {453, 265, 166, 62, MK_GLYPH_POTION, false}, {507, 398, 72, 72, MK_GLYPH_CROSS, true},
+};
+
+// The market screen (FEBGND 14): planks, the list of nine rows with their icon and
+// price boxes, the scroll arrows, the buy and sell and the three kinds'
+// plaques, the gold box, the exit disc and the help box.
+canvas8 market_screen(void)
+{
+    canvas8 c(640, 480, rgb(2, 1, 0));
+    for (int y = 0; y < 480; y += 48)
+        c.rect(0, y, 640, 2, rgb(1, 0, 0));
+    c.rect(29, 31, 341, 339, rgb(4, 3, 1));
+    c.rect(33, 35, 333, 331, rgb(1, 0, 0));
+    for (int r = 0; r < 9; r++) {
+        int top = 37 + 37 * r;
+        c.rect(35, top, 330, 32, rgb(2, 1, 1));
+        c.rect(35, top, 32, 32, rgb(1, 1, 1));
+        c.rect(317, top, 48, 32, rgb(3, 2, 1));
+    }
+    for (const auto &p : Market_plaques)
+        paste(c, p.x, p.y, p.w, p.h, market_plaque(p.w, p.h, p.glyph, false, p.disc));
+    c.rect(450, 350, 170, 29, rgb(5, 4, 0));
+    c.rect(452, 352, 166, 25, rgb(1, 0, 0));
+    c.rect(31, 406, 413, 58, rgb(3, 2, 1));
+    c.rect(33, 408, 410, 54, rgb(1, 0, 0));
+    return c;
+}
+
 } // namespace
+
+std::vector<uint8_t> market_plaque(int w, int h, market_glyph glyph, bool lit, bool disc)
+{
+    const uint8_t rim = lit ? rgb(5, 5, 3) : rgb(4, 3, 1), fill = lit ? rgb(5, 4, 1) : rgb(3, 2, 0);
+    const uint8_t ink = lit ? rgb(5, 1, 0) : rgb(1, 0, 0);
+    std::vector<uint8_t> px((size_t)w * h, disc ? 255 : fill);
+    auto at = [&](int x, int y, uint8_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            px[(size_t)y * w + x] = c;
+    };
+    auto rect = [&](int x, int y, int rw, int rh) {
+        for (int j = y; j < y + rh; j++)
+            for (int i = x; i < x + rw; i++)
+                at(i, j, ink);
+    };
+    auto round = [&](int cx, int cy, int r, uint8_t c) {
+        for (int j = -r; j <= r; j++)
+            for (int i = -r; i <= r; i++)
+                if (i * i + j * j <= r * r)
+                    at(cx + i, cy + j, c);
+    };
+    auto line = [&](int x0, int y0, int x1, int y1, int t) {
+        int n = std::abs(x1 - x0) > std::abs(y1 - y0) ? std::abs(x1 - x0) : std::abs(y1 - y0);
+        for (int k = 0; k <= n; k++)
+            rect(x0 + (x1 - x0) * k / (n ? n : 1) - t / 2, y0 + (y1 - y0) * k / (n ? n : 1) - t / 2, t, t);
+    };
+    const int cx = w / 2, cy = h / 2, side = w < h ? w : h;
+    if (disc) {
+        int r = side / 2 - 1;
+        round(cx, cy, r, rim);
+        round(cx, cy, r - 3, fill);
+    } else
+        for (int j = 0; j < h; j++)
+            for (int i = 0; i < w; i++)
+                if (i < 3 || j < 3 || i >= w - 3 || j >= h - 3)
+                    px[(size_t)j * w + i] = rim;
+    const int g = side * 3 / 5, x0 = cx - g / 2, y0 = cy - g / 2;
+    switch (glyph) {
+    case MK_GLYPH_UP:
+    case MK_GLYPH_DOWN:
+        for (int j = 0; j < g; j++)
+            for (int i = -j / 2; i <= j / 2; i++)
+                at(cx + i, glyph == MK_GLYPH_UP ? y0 + j : y0 + g - 1 - j, ink);
+        break;
+    case MK_GLYPH_LEFT:
+    case MK_GLYPH_RIGHT:
+        for (int i = 0; i < g; i++)
+            for (int j = -i / 2; j <= i / 2; j++)
+                at(glyph == MK_GLYPH_LEFT ? x0 + i : x0 + g - 1 - i, cy + j, ink);
+        break;
+    case MK_GLYPH_SWORD:
+        rect(cx - 2, y0, 5, g * 3 / 4);
+        rect(cx - g / 4, y0 + g * 3 / 4 - 2, g / 2 + 1, 4);
+        rect(cx - 1, y0 + g * 3 / 4 + 2, 3, g / 4 - 2);
+        break;
+    case MK_GLYPH_SHIELD:
+        for (int j = 0; j < g; j++) {
+            int half = j < g / 2 ? g / 3 : g / 3 * (g - j) / (g / 2);
+            rect(cx - half, y0 + j, 2 * half + 1, 1);
+        }
+        break;
+    case MK_GLYPH_POTION:
+        round(cx, cy + g / 6, g / 3, ink);
+        rect(cx - g / 10, y0, g / 5 + 1, g / 3);
+        break;
+    case MK_GLYPH_TICK:
+        line(x0, cy, cx - g / 6, y0 + g, 5);
+        line(cx - g / 6, y0 + g, x0 + g, y0, 5);
+        break;
+    case MK_GLYPH_CROSS:
+        line(x0, y0, x0 + g, y0 + g, 5);
+        line(x0 + g, y0, x0, y0 + g, 5);
+        break;
+    case MK_GLYPH_BUY:
+    case MK_GLYPH_SELL: {
+        // A coin and an arrow: into the purse to buy, out of it to sell.
+        int coin = glyph == MK_GLYPH_BUY ? y0 + g / 5 : y0 + g - g / 5;
+        round(cx, coin, g / 5, lit ? rgb(5, 5, 0) : rgb(4, 4, 0));
+        for (int j = 0; j < g / 2; j++)
+            for (int i = -j / 2; i <= j / 2; i++)
+                at(cx + i, glyph == MK_GLYPH_BUY ? y0 + g - 1 - j : y0 + j, ink);
+        break;
+    }
+    case MK_GLYPH_NONE: break;
+    }
+    return px;
+}
+
+std::vector<market_bitmap> market_bitmaps(void)
+{
+    return {{"btnmkxit", 72, 72, MK_GLYPH_CROSS, true},    {"btnmkup", 31, 31, MK_GLYPH_UP, false},
+            {"btnmkdwn", 31, 31, MK_GLYPH_DOWN, false},    {"btnpulft", 67, 68, MK_GLYPH_LEFT, false},
+            {"btnpurit", 68, 71, MK_GLYPH_RIGHT, false},   {"lbpyesde", 146, 57, MK_GLYPH_TICK, false},
+            {"lbprejde", 144, 57, MK_GLYPH_CROSS, false},  {"lbmwpnde", 168, 63, MK_GLYPH_SWORD, false},
+            {"lbmarmde", 168, 64, MK_GLYPH_SHIELD, false}, {"lbmmscde", 166, 62, MK_GLYPH_POTION, false},
+            {"lbmbuyde", 94, 50, MK_GLYPH_BUY, false},     {"lbmselde", 94, 50, MK_GLYPH_SELL, false}};
+}
 
 std::vector<uint8_t> fe_fixture_palette(void)
 {
@@ -250,8 +396,10 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
         pics[(size_t)n] = fe_picture(c);
     };
     // The screens' backdrops and the menu boxes (0..19, 26).
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 26})
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 18, 19, 26})
         put(n, backdrop(n));
+    put(14, market_screen()); // screen 3's picture
+
     // The main menu's scroll: a parchment with transparent corners.
     canvas8 scroll(360, 440, 255);
     scroll.rect(20, 10, 320, 420, rgb(5, 4, 2));
@@ -262,11 +410,11 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
     // more arrows, the quantity field and the yes and no buttons.
     canvas8 qty(416, 330, rgb(3, 2, 1));
     qty.rect(8, 8, 400, 314, rgb(5, 4, 2));
-    qty.rect(88, 127, 67, 68, rgb(2, 3, 1));
-    qty.rect(260, 127, 68, 71, rgb(2, 3, 1));
+    paste(qty, 88, 127, 67, 68, market_plaque(67, 68, MK_GLYPH_LEFT, false));
+    paste(qty, 260, 127, 68, 71, market_plaque(68, 71, MK_GLYPH_RIGHT, false));
     qty.rect(175, 144, 63, 38, rgb(5, 5, 4));
-    qty.rect(54, 258, 146, 57, rgb(1, 4, 1));
-    qty.rect(217, 259, 144, 57, rgb(4, 1, 1));
+    paste(qty, 54, 258, 146, 57, market_plaque(146, 57, MK_GLYPH_TICK, false));
+    paste(qty, 217, 259, 144, 57, market_plaque(144, 57, MK_GLYPH_CROSS, false));
     put(25, qty);
     canvas8 hof(640, 480, rgb(0, 0, 1));
     hof.rect(100, 0, 440, 480, rgb(1, 0, 1));
@@ -452,6 +600,15 @@ void write_fixture_frontend(const std::string &data_dir)
     for (int i = 0; i < 40; i++)
         texts.push_back("Front end text " + std::to_string(i) + (i % 5 == 0 ? ": ~1Harbrimor~0 awaits." : "."));
     fixture_tower_texts(texts);
+    // Scroll texts with their markup: scroll 2 at high (13) and low (141)
+    // resolution with an icon and a picture, scroll 3 (14, 142) with the
+    // map, an icon beyond the sheet and a word too wide for the box.
+    texts[13] = "~C12 The Well of the Inn ~N ~I:3 ~C1 Below the inn lies a well, and below the well the dark. "
+                "~C2 Beware ~C1 the kobold of the cellar. ~P:1 ~C3 Olbrisk";
+    texts[141] = texts[13];
+    texts[14] = "~C6 A Map ~N ~P:3 ~C1 The way from the inn to the well. ~I:256 ~C11 Burn this after reading. "
+                "~C1 WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    texts[142] = texts[14];
     fetxte_write(data_dir, texts);
 
     std::vector<uint8_t> spin;

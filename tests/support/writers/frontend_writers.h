@@ -57,6 +57,23 @@ std::vector<uint8_t> fixture_pointer_anim(void);
 // scroll, the hall of fame, the death and loading pictures, the title),
 // put into the fixture's FEBGND list.
 void fixture_frontend_pictures(std::vector<febgnd_picture> &pics);
+// The market's art: a plaque of w x h pixels with a glyph, unlit as the
+// market screen's picture shows it or lit as its button and radio bitmaps
+// are; a disc plaque keeps colour 255 outside the disc. The screen's
+// picture (FEBGND 3) and the named bitmaps built from them.
+enum market_glyph {
+    MK_GLYPH_NONE, MK_GLYPH_UP, MK_GLYPH_DOWN, MK_GLYPH_SWORD, MK_GLYPH_SHIELD, MK_GLYPH_POTION,
+    MK_GLYPH_LEFT, MK_GLYPH_RIGHT, MK_GLYPH_TICK, MK_GLYPH_CROSS, MK_GLYPH_BUY, MK_GLYPH_SELL
+};
+std::vector<uint8_t> market_plaque(int w, int h, market_glyph glyph, bool lit, bool disc = false);
+struct market_bitmap {
+    const char *name;
+    int w, h;
+    market_glyph glyph;
+    bool disc;
+};
+// The lit pictures of the market and its quantity window, by name.
+std::vector<market_bitmap> market_bitmaps(void);
 // The front-end palette: the test palette with the fixed text colours
 // 247..255 of the front end.
 std::vector<uint8_t> fe_fixture_palette(void);
