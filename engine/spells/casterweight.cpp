@@ -3,14 +3,26 @@
 #include "engine/spells/casterweight.h"
 
 #include "engine/base/zrand.h"
+#include "engine/behaviour/aiframe.h"
 #include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/burst.h"
+#include "engine/creatures/missile.h"
+#include "engine/creatures/objbody.h"
+#include "engine/creatures/objlog.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterval.h"
+#include "engine/spells/extrafx.h"
+#include "engine/spells/spellfacts.h"
 #include "engine/spells/spellfix.h"
+#include "engine/spells/spellframe.h"
+#include "engine/spells/spelllog.h"
+#include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
+#include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 namespace {
@@ -259,4 +271,267 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
     default:
         return -1;
     }
+}
+
+// ---- Missile ways, the throw line, the bolt's return and the entry weight ----
+
+
+int Weight_globe, Weight_way;
+
+namespace {
+
+constexpr uint32_t FX_PROT_EVIL_BIT = 1u << 23;
+
+// The start of a missile or throw: 2 units above the creature, else its own
+// place; the unit direction to the player and the distance.
+void throw_start(const object *c, fix_vector *start, int *seg, fix_vector *dir, fix *n)
+{
+    *start = c->pos;
+    start->y += 2 * F1_0;
+    *seg = find_point_seg(start, c->segnum);
+    if (*seg < 0) {
+        *start = c->pos;
+        *seg = c->segnum;
+    }
+    vm_vec_sub(dir, &ConsoleObject->pos, start);
+    *n = vm_vec_mag(dir);
+    if (*n > 0)
+        vm_vec_normalize_quick(dir);
+}
+
+int passed_time(fix t)
+{
+    if (Zol_fix_time_wrap)
+        return GameTime - t >= 1;
+    return t < GameTime;
+}
+
+int hold_rest_passed(void) { return Hold_rest_until == 0 || passed_time(Hold_rest_until); }
+
+int is_damage_spell(int spell)
+{
+    const spell_rule *r = zol_spell_rule(spell);
+    return r && r->kind == ZOL_SK_DAMAGE;
+}
+
+// The spell's "type" key is AREA.
+int area_type(int spell) { return zol_spell_is_area(spell); }
+
+} // namespace
+
+int zol_caster_missile_way(const object *c, int spell, int *passed)
+{
+    if (passed)
+        *passed = -1;
+    const object *p = ConsoleObject;
+    if (!c || !p)
+        return 0;
+    fix_vector start, dir;
+    int seg;
+    fix n;
+    throw_start(c, &start, &seg, &dir, &n);
+    const int weapon = N_weapon_types < 4 ? 0 : 3;
+    const int self = (int)(c - Objects);
+    const fix reach = n + p->size;
+    int hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, -1, F1_0);
+    if (hit >= 0 && hit < MAX_OBJECTS && Objects[hit].type == OBJ_DRESSING &&
+        vm_vec_dist(&Objects[hit].pos, &c->pos) < Objects[hit].size + c->size) {
+        if (passed)
+            *passed = hit;
+        hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, hit, F1_0);
+    }
+    return hit == (int)(p - Objects);
+}
+
+int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, int *seg)
+{
+    const object *p = ConsoleObject;
+    if (!c || !p)
+        return 0;
+    fix n;
+    throw_start(c, start, seg, dir, &n);
+    const int weapon = zol_spell_hammer_weapon();
+    if (weapon < 0)
+        return 0;
+    const int hit =
+        zol_missile_path_target_step(start, *seg, dir, weapon, -1, (int)(c - Objects), n + p->size, -1, F1_0);
+    return hit == (int)(p - Objects);
+}
+
+int zol_caster_bolt_returns(const object *c, int level)
+{
+    const object *p = ConsoleObject;
+    if (!Zol_fix_bolt_pass || !p || !c)
+        return 0;
+    fix_vector start, dir;
+    int seg;
+    fix n;
+    throw_start(c, &start, &seg, &dir, &n);
+    double f = 0;
+    const spell_range_row *rr = Zol_fix_spell_range ? zol_spell_range_row(32) : nullptr;
+    if (rr && 2 * (rr->base + rr->per_level * level) >= 2) {
+        f = 2 * (rr->base + rr->per_level * level);
+    } else {
+        const double speed = zol_spell_has_line(32) ? zol_spell_key_real(32, "speed", 100.0) : 100.0;
+        f = (double)(int)(speed * (zol_spell_missile_life(32, level) / 65536.0));
+    }
+    fix_vector to;
+    vm_vec_scale_add(&to, &start, &dir, (fix)(f * 65536.0));
+    fvi_query q{};
+    q.p0 = &start;
+    q.p1 = &to;
+    q.startseg = seg;
+    q.radius = F1_0;
+    q.self_objnum = (int16_t)(c - Objects);
+    q.flags = 0;
+    fvi_info info{};
+    if (find_vector_intersection(&q, &info) != HIT_WALL)
+        return 0;
+    const double w = vm_vec_dist(&start, &info.hit_pnt) / 65536.0;
+    if (w > 160.0 || !(w - c->size / 65536.0 < f - w))
+        return 0;
+    zol_spell_log("caster: obj %d %s: its Lightning Bolt would come back from the wall %.0f away (flight %.0f)",
+                  (int)(c - Objects), c == p ? "you" : zol_object_name(c), w, f);
+    return 1;
+}
+
+int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, fix distance, int sees)
+{
+    const object *p = ConsoleObject;
+    if (!c || !e || !p)
+        return 0;
+    int w = e->weight;
+    const int S = e->spell;
+    const uint32_t P = p->effects, E = c->effects;
+    const fix gap = distance - p->size - c->size;
+    const int known = c->id < N_robot_types && c->id < MAX_ROBOT_TYPES;
+    // 1. healing
+    if (e->flags & ZOL_CE_HEALING) {
+        const monster_info *mi = known ? &Monster_info[c->id] : nullptr;
+        const int max = mi && mi->max_hit_points > 0 ? mi->max_hit_points : 1;
+        if (mi && (mi->flags & 0x101))
+            return 0;
+        const int hp = c->shields >> 16;
+        if ((S == 11 ? hp * 3 : hp * 2) < max)
+            return w + 100 - hp * 100 / max;
+        return 0;
+    }
+    if (!sees)
+        return 0;
+    if (e->flags & ZOL_CE_HAMMER) {
+        if (c < Objects || c >= Objects + MAX_OBJECTS || !zol_spell_hammer_on(c))
+            return w;
+        return 0;
+    }
+    if (e->flags & ZOL_CE_TOUCH) {
+        if (E & bit(3))
+            return 0;
+        const int row = zol_caster_profile_index(c);
+        if (row >= 0 && !(Caster_types[row].extra & 8) && zol_caster_touch_reach(c) >= distance)
+            return w;
+        return 0;
+    }
+    // 5. the Minor Globe
+    int range_units = -1;
+    if (zol_spell_minor_globe(p) && !(S == 13 || S == 55 || S > 61)) {
+        if (S != 60 && (!zol_spell_has_line(S) || zol_spell_key_int(S, "level", 0) <= 3)) {
+            Weight_globe = 1;
+            return 0;
+        }
+    }
+    // 6. range
+    if (S == 60) {
+        range_units = 120;
+    } else if (S == 59) {
+        range_units = zol_spell_has_line(S) ? zol_spell_key_int(S, "range", 360) : 360;
+        if (range_units < 1)
+            range_units = -1;
+    } else if (Zol_fix_spell_range) {
+        const spell_range_row *rr = zol_spell_range_row(S);
+        if (rr && 2 * (rr->base + rr->per_level * level) > 0)
+            range_units = 2 * (rr->base + rr->per_level * level);
+    }
+    if (range_units >= 0 && range_units * F1_0 < gap)
+        return 0;
+    // 7. short range
+    if ((e->flags & ZOL_CE_SHORT) && gap > 10 * F1_0)
+        return 0;
+    // 8. area self spells
+    const int prayer_skips = S == 38 && (zol_spell_prayer_rule(S) || !zol_spell_has_line(S));
+    if (!prayer_skips && zol_spell_self_cast(S) && zol_spell_has_line(S) && area_type(S)) {
+        const double r = zol_spell_key_int(S, "radius", 0) + level * zol_spell_key_real(S, "level_radius", 0);
+        if (r * 65536.0 < distance)
+            return 0;
+    }
+    // 9. per spell
+    int no_way_test = (e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) != 0;
+    int skip_way = 0;
+    if (prayer_skips) {
+        // neither the area step nor the per-spell step
+    } else if (S == 14) {
+        if ((P & bit(FX_FEAR)) || (Zol_fix_prot_evil && (P & FX_PROT_EVIL_BIT)))
+            return 0;
+    } else if (S == 16 || S == 4) {
+        if (S == 16) {
+            const double r = zol_spell_key_real(S, "radius", 0) + level * zol_spell_key_real(S, "level_radius", 0);
+            const fix rf = (fix)(r * 65536.0);
+            const int immune = known && (Monster_info[c->id].flags & MF_FIRE_IMMUNE);
+            if (c->size + rf >= distance && !immune)
+                return 0;
+            for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
+                const object *o = &Objects[i];
+                if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 7) ||
+                    o->shields <= 0xffff || o->anim_state == 9)
+                    continue;
+                if (vm_vec_dist(&o->pos, &p->pos) <= rf + o->size)
+                    return 0;
+            }
+        }
+        if (P & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE)))
+            w /= 3;
+    } else if (S == 22 || S == 52) {
+        if ((P & (bit(FX_FREE_ACTION) | bit(FX_HOLD))) || (Zol_fix_prot_evil && (P & FX_PROT_EVIL_BIT)))
+            return 0;
+        caster_ai *a = zol_caster_ai_record(c);
+        if ((a && !passed_time(a->hold_again_at)) || !hold_rest_passed())
+            return 0;
+        if ((e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) || zol_spell_self_cast(S))
+            skip_way = 1;
+    } else if (S == 32) {
+        if (zol_caster_bolt_returns(c, level))
+            return 0;
+    } else if (S == 33) {
+        if (P & bit(FX_SHIELD))
+            return 0;
+    } else if (S == 47) {
+        if (P & bit(FX_SLOW))
+            return 0;
+    } else if (S == 59) {
+        if (P & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE)))
+            w /= 3;
+        if ((P & bit(FX_HOLD)) && is_damage_spell(S))
+            w *= 2;
+        skip_way = 1;
+    } else if (S == 60) {
+        caster_ai *a = zol_caster_ai_record(c);
+        if ((P & bit(FX_HOLD)) || (a && !passed_time(a->blast_again_at)) || !hold_rest_passed())
+            return 0;
+        skip_way = 1;
+    }
+    // 10. way and the held player
+    if (!skip_way) {
+        if (!no_way_test && !zol_spell_self_cast(S)) {
+            int pass;
+            if (!zol_caster_missile_way(c, S, &pass)) {
+                Weight_way = 1;
+                return 0;
+            }
+        }
+        if ((P & bit(FX_HOLD)) && is_damage_spell(S))
+            w *= 2;
+    }
+    // 11. the player's Mirror Image
+    if (zol_spell_images(p) && (S == 4 || S == 16 || S == 59 || S == 60))
+        w *= 2;
+    return w < 1 ? 1 : w;
 }

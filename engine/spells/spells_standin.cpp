@@ -38,7 +38,6 @@ int zol_hold_refuse(void) { return 0; }
 void zol_fear_view_end(void) { call_trace("zol_fear_view_end"); }
 int zol_hold_refuse_item(int, int) { return 0; }
 void zol_hold_free_player(void) {}
-void zol_spell_rest_shuffle(void) {}
 void zol_spell_priest_check(void) { call_trace("zol_spell_priest_check"); }
 void zol_spell_test_switch(int which, int value) { call_tracef("zol_spell_test_switch", "%d %d", which, value); }
 void zol_caster_contingency_end(object *obj) { call_tracef("zol_caster_contingency_end", "%d", call_trace_obj(obj)); }
@@ -65,7 +64,10 @@ void zol_spell_creature_weapon_cast(object *creature, int count)
     call_tracef("zol_spell_creature_weapon_cast", "%d %d", call_trace_obj(creature), count);
 }
 int zol_caster_move(const object *) { return Caster_answer.move; }
-void zol_spell_creature_frame(object *, fix, int) {}
+void zol_caster_frame(object *creature, fix, int)
+{
+    call_tracef("zol_caster_frame", "%d", call_trace_obj(creature));
+}
 int zol_creature_cast_interrupt(object *, int) { return 0; }
 int zol_dragon_spell_resisted(object *, int) { return 0; }
 void zol_fireball_blind_deaf(object *obj, fix distance)

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/spells/casterrelease.h"
 #include "engine/spells/casterval.h"
+#include "engine/spells/cspell.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
@@ -42,9 +44,8 @@ struct object;
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace
 // these) ----
-// The creature spell frame of the AI frame (in_fight: awareness 2):
-// creatures cast nothing yet.
-void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
+// The caster AI's step of a profiled creature in a fight (nothing yet).
+void zol_caster_frame(object *creature, fix distance, int in_combat);
 // A creature caster: none yet (the caster AI replaces it).
 int zol_caster_profile(const object *creature);
 // Damage wakes a sleeping player.
@@ -78,8 +79,6 @@ void zol_fear_view_end(void);
 int zol_hold_refuse_item(int kind, int id);
 // The Potion of Freedom ends a hold on the player (nothing yet).
 void zol_hold_free_player(void);
-// A rest shuffles the creature casters' spell choice (nothing yet).
-void zol_spell_rest_shuffle(void);
 // The self-tests and test switches of the spell rules.
 void zol_spell_priest_check(void);
 void zol_spell_test_switch(int which, int value);
