@@ -25,6 +25,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "tests/support/setups/objlayer.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace {
 
@@ -50,12 +51,13 @@ protected:
         std::memcpy(saved, Cspell_table, sizeof saved);
         objlayer_begin();
         objlayer_mine(12); // z 0 .. 240, the player at z 10
-        objlayer_tables("$MONSTER name=Caster spell_level=3 spell_points=4\n$MONSTER name=rmme1\n"
+        objlayer_tables(weapons() + "$MONSTER name=Caster spell_level=3 spell_points=4\n$MONSTER name=rmme1\n"
                         "$SPELL 33 name=\"Magic Missile\" level=1 mage_use\n"
                         "$SPELL 36 name=\"Pesk's Acid Arrows\" level=2 mage_use\n"
                         "$SPELL 52 name=\"Hold Person\" level=1 cleric_use\n"
                         "$SPELL 10 name=\"Cure Light Wounds\" level=1 cleric_use\n"
-                        "$SPELL 11 name=\"Cure Serious Wounds\" level=4 cleric_use\n");
+                        "$SPELL 11 name=\"Cure Serious Wounds\" level=4 cleric_use\n"
+                        "$SPELL 38 name=\"Prayer\" level=3 cleric_use self_cast_ok\n");
         for (int t = 0; t < 2; t++) {
             Monster_info[t].max_hit_points = 40;
             Monster_info[t].armor_class = 8;
@@ -90,6 +92,24 @@ protected:
         o->zol_flags |= ZF_HOSTILE;
         o->orientation.fvec = objlayer_v(0, 0, -1);
         return o;
+    }
+    static std::string weapons()
+    {
+        std::string w;
+        for (int i = 0; i < 4; i++)
+            w += "$WEAPON name=\"Bolt" + std::to_string(i) + "\" speed=100 lifetime=3 weapon_vclip=1 blob_size=1\n";
+        return w;
+    }
+    // The cube row again with a closed door between z 40 and the player.
+    void door_between()
+    {
+        lw_level L = lw_cube_row(12);
+        lw_add_door(L, 1, 4);
+        lw_compute_sides(L);
+        objlayer_mine_level(L);
+        p = ConsoleObject;
+        p->size = 0;
+        p->effects = 0;
     }
     creature_spell &rec(object *o) { return Cspell[zol_spell_creature_record(o)]; }
     static fix dist(double d) { return (fix)(d * F1_0); }
@@ -405,6 +425,69 @@ TEST_F(CasterChoice, TheLightningBoltComesBackFromANearWall)
     Zol_fix_bolt_pass = 0;
     EXPECT_EQ(zol_caster_bolt_returns(creature(1, 60), 0), 0);
     Zol_fix_bolt_pass = 1;
+}
+
+// The caster at z 70 looks down the corridor at the player: two creatures
+// of the player's side on its line are reached, one 22 degrees off is not.
+TEST_F(CasterChoice, MindBlastReachesTheNarrowConeInSight)
+{
+    object *k = creature(1, 70);
+    object *on1 = creature(0, 40), *on2 = creature(0, 30), *off = creature(0, 50);
+    off->pos = objlayer_v(8, 0, 50);
+    for (object *o : {on1, on2, off})
+        o->zol_flags &= ~ZF_HOSTILE;
+    object *foe = creature(0, 45); // of its own side
+    caster_ai *a = zol_caster_ai_record(k);
+    a->choice = 60;
+    a->choice_flags = 0x08;
+    const size_t at = objlog_messages().size();
+    zol_caster_release(k, dist(60), 1);
+    EXPECT_TRUE(has(since(at, "spell: "), "spell: Mind Blast of obj " + std::to_string(k - Objects) + " reaches 3 creatures"));
+    EXPECT_EQ(a->blast_again_at, GameTime + 18 * F1_0);
+    (void)foe;
+}
+
+TEST_F(CasterChoice, PrayerBlessesTheCasterAndItsAlliesInReach)
+{
+    object *k = creature(0, 70);
+    object *near = creature(0, 100), *far = creature(0, 200), *other = creature(0, 90);
+    other->zol_flags &= ~ZF_HOSTILE;
+    zol_spell_creature_self(k, 38, 5);
+    EXPECT_TRUE(k->effects & (1u << 1));
+    EXPECT_TRUE(near->effects & (1u << 1));
+    EXPECT_FALSE(far->effects & (1u << 1)) << "130 units away";
+    EXPECT_FALSE(other->effects & (1u << 1)) << "not of its side";
+}
+
+TEST_F(CasterChoice, TheWayOfAMissileDownAFreeCorridor)
+{
+    object *k = creature(1, 70);
+    int pass = 5;
+    EXPECT_EQ(zol_caster_missile_way(k, 33, &pass), 1);
+    EXPECT_EQ(pass, -1);
+}
+
+TEST_F(CasterChoice, AClosedDoorStopsTheReleaseBeforeItCosts)
+{
+    door_between();
+    object *k = creature(1, 70);
+    EXPECT_EQ(zol_caster_missile_way(k, 33, nullptr), 0);
+    caster_ai *a = zol_caster_ai_record(k);
+    a->mage_points = 3;
+    a->choice = 33;
+    a->choice_flags = 0;
+    const size_t at = objlog_messages().size();
+    zol_caster_release(k, dist(60), 1);
+    EXPECT_TRUE(has(since(at, "caster: "), "does not cast 'Magic Missile': the way of its missile is not free"));
+    EXPECT_EQ(a->mage_points, 3);
+    EXPECT_EQ(a->next_choice, GameTime + F1_0);
+    // Its healing needs no way.
+    a->choice = 10;
+    a->choice_flags = 0x04;
+    a->cleric_points = 2;
+    zol_caster_release(k, dist(60), 0);
+    EXPECT_EQ(a->cleric_points, 1);
+    EXPECT_EQ(a->last_cast, GameTime);
 }
 
 } // namespace
