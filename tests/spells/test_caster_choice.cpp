@@ -57,7 +57,8 @@ protected:
                         "$SPELL 52 name=\"Hold Person\" level=1 cleric_use\n"
                         "$SPELL 10 name=\"Cure Light Wounds\" level=1 cleric_use\n"
                         "$SPELL 11 name=\"Cure Serious Wounds\" level=4 cleric_use\n"
-                        "$SPELL 38 name=\"Prayer\" level=3 cleric_use self_cast_ok\n");
+                        "$SPELL 38 name=\"Prayer\" level=3 cleric_use self_cast_ok\n"
+                        "$SPELL 16 name=Fireball radius=10 level=3 mage_use\n");
         for (int t = 0; t < 2; t++) {
             Monster_info[t].max_hit_points = 40;
             Monster_info[t].armor_class = 8;
@@ -79,6 +80,7 @@ protected:
     {
         std::memcpy(Cspell_table, saved, sizeof saved);
         Zol_fix_caster_idle = Zol_fix_caster_cast = 1;
+        Hammer_weapon = -2; // looked up again with the next tables
         zol_caster_records_clear();
         std::memset(Xfx, 0, sizeof Xfx);
         GameTime = 0;
@@ -457,6 +459,46 @@ TEST_F(CasterChoice, PrayerBlessesTheCasterAndItsAlliesInReach)
     EXPECT_TRUE(near->effects & (1u << 1));
     EXPECT_FALSE(far->effects & (1u << 1)) << "130 units away";
     EXPECT_FALSE(other->effects & (1u << 1)) << "not of its side";
+}
+
+// A Fireball entry of 30 against a fire-protected, held player with
+// images: a third, then doubled twice.
+TEST_F(CasterChoice, TheFireballEntryAgainstAProtectedHeldPlayerWithImages)
+{
+    object *k = creature(1, 70);
+    caster_entry fb{16, 0, 30, 0};
+    const spell_rule *rule = zol_spell_rule(16);
+    ASSERT_TRUE(rule && rule->kind == ZOL_SK_DAMAGE);
+    struct r {
+        uint32_t fx;
+        int images, weight;
+    } rows[] = {{0, 0, 30}, {1u << 9, 0, 10}, {(1u << 9) | (1u << 14), 0, 20}, {(1u << 9) | (1u << 14), 2, 40}};
+    for (const r &x : rows) {
+        p->effects = x.fx;
+        Xfx[p - Objects].signature = p->signature;
+        Xfx[p - Objects].images = x.images;
+        EXPECT_EQ(zol_caster_entry_weight(k, &fb, 1, dist(50), 1), x.weight) << x.fx << " " << x.images;
+    }
+    // Another hostile creature beside the player would burn too.
+    p->effects = 0;
+    Xfx[p - Objects].images = 0;
+    creature(0, 12);
+    EXPECT_EQ(zol_caster_entry_weight(k, &fb, 1, dist(50), 1), 0);
+}
+
+// The hammer is thrown down the free corridor at the player.
+TEST_F(CasterChoice, TheThrowLine)
+{
+    object *k = creature(1, 70);
+    fix_vector start, dir;
+    int seg = -1;
+    Hammer_weapon = 2;
+    EXPECT_EQ(zol_caster_throw_line(k, &start, &dir, &seg), 1);
+    EXPECT_EQ(start.y, 2 * F1_0);
+    EXPECT_LT(dir.z, -F1_0 * 98 / 100);
+    EXPECT_EQ(seg, k->segnum);
+    Hammer_weapon = -1;
+    EXPECT_EQ(zol_caster_throw_line(k, &start, &dir, &seg), 0) << "without a hammer weapon";
 }
 
 TEST_F(CasterChoice, TheWayOfAMissileDownAFreeCorridor)
