@@ -473,6 +473,12 @@ void zol_caster_records_clear(void)
 {
     std::memset(Cspell, 0, sizeof Cspell);
     std::memset(Cai, 0, sizeof Cai);
+    // Signature -1 is a free slot's: every creature, even one of
+    // signature 0, takes a fresh record.
+    for (int i = 0; i < ZOL_CSPELL_RECORDS; i++) {
+        Cspell[i].signature = Cai[i].signature = -1;
+        Cspell[i].choice = Cai[i].choice = -1;
+    }
 }
 
 // A time has passed: with the wrap repair by the signed difference.

@@ -3,27 +3,26 @@
 #include "engine/spells/casterweight.h"
 
 #include "engine/base/zrand.h"
+#include "engine/behaviour/aiframe.h"
 #include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"
-#include "engine/data/tblrpg.h"
-#include "engine/behaviour/aiframe.h"
 #include "engine/creatures/burst.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objbody.h"
+#include "engine/creatures/objlog.h"
+#include "engine/data/tblrpg.h"
 #include "engine/spells/casterval.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellfacts.h"
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spellframe.h"
-#include "engine/spells/spellsave.h"
-#include "engine/spells/spelltime.h"
-#include "engine/base/strutil.h"
 #include "engine/spells/spelllog.h"
-#include "engine/creatures/objlog.h"
-#include "engine/world/gamestate.h"
+#include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
+#include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 namespace {
@@ -274,47 +273,49 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
     }
 }
 
+// ---- Missile ways, the throw line, the bolt's return and the entry weight ----
+
+
 int Weight_globe, Weight_way;
 
 namespace {
 
-enum { LIGHTNING_BOLT = 32, PRAYER = 38, FLAME_STRIKE = 59, MIND_BLAST = 60 };
-enum { FX_CHILL = 3, FX_PROT_EVIL = 23, ANIM_DIE_STATE = 9 };
+constexpr uint32_t FX_PROT_EVIL_BIT = 1u << 23;
 
-// The start of a creature's missile: 2 units above it in the segment found
-// from its own, else its own position and segment.
-void missile_start(const object *c, fix_vector *start, int *seg)
+// The start of a missile or throw: 2 units above the creature, else its own
+// place; the unit direction to the player and the distance.
+void throw_start(const object *c, fix_vector *start, int *seg, fix_vector *dir, fix *n)
 {
     *start = c->pos;
     start->y += 2 * F1_0;
-    const int s = find_point_seg(start, c->segnum);
-    if (s < 0) {
+    *seg = find_point_seg(start, c->segnum);
+    if (*seg < 0) {
         *start = c->pos;
         *seg = c->segnum;
-    } else
-        *seg = s;
+    }
+    vm_vec_sub(dir, &ConsoleObject->pos, start);
+    *n = vm_vec_mag(dir);
+    if (*n > 0)
+        vm_vec_normalize_quick(dir);
 }
 
-int spell_weapon(void) { return N_weapon_types < 4 ? 0 : 3; }
-
-// A time has passed (the wrap rule).
-int time_passed(fix t)
+int passed_time(fix t)
 {
     if (Zol_fix_time_wrap)
-        return (int32_t)((uint32_t)GameTime - (uint32_t)t) >= 1;
+        return GameTime - t >= 1;
     return t < GameTime;
 }
 
-// The rest window of the hold rules is still open.
-int rest_holds(void) { return Hold_rest_until != 0 && !time_passed(Hold_rest_until); }
+int hold_rest_passed(void) { return Hold_rest_until == 0 || passed_time(Hold_rest_until); }
 
-int in_array(const object *o) { return o && o >= Objects && o < Objects + MAX_OBJECTS; }
-
-// The spell's "radius" plus level x its "level_radius", in units.
-int radius_at(int spell, int level)
+int is_damage_spell(int spell)
 {
-    return zol_spell_key_int(spell, "radius", 0) + level * zol_spell_key_int(spell, "level_radius", 0);
+    const spell_rule *r = zol_spell_rule(spell);
+    return r && r->kind == ZOL_SK_DAMAGE;
 }
+
+// The spell's "type" key is AREA.
+int area_type(int spell) { return zol_spell_is_area(spell); }
 
 } // namespace
 
@@ -327,17 +328,19 @@ int zol_caster_missile_way(const object *c, int spell, int *passed)
         return 0;
     fix_vector start, dir;
     int seg;
-    missile_start(c, &start, &seg);
-    const fix n = vm_vec_normalized_dir(&dir, &p->pos, &start);
+    fix n;
+    throw_start(c, &start, &seg, &dir, &n);
+    const int weapon = N_weapon_types < 4 ? 0 : 3;
     const int self = (int)(c - Objects);
-    int hit = zol_missile_path_target_step(&start, seg, &dir, spell_weapon(), spell, self, n + p->size, -1, F1_0);
-    if (hit >= 0 && Objects[hit].type == OBJ_DRESSING &&
+    const fix reach = n + p->size;
+    int hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, -1, F1_0);
+    if (hit >= 0 && hit < MAX_OBJECTS && Objects[hit].type == OBJ_DRESSING &&
         vm_vec_dist(&Objects[hit].pos, &c->pos) < Objects[hit].size + c->size) {
         if (passed)
             *passed = hit;
-        hit = zol_missile_path_target_step(&start, seg, &dir, spell_weapon(), spell, self, n + p->size, hit, F1_0);
+        hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, hit, F1_0);
     }
-    return hit >= 0 && hit == (int)(p - Objects);
+    return hit == (int)(p - Objects);
 }
 
 int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, int *seg)
@@ -345,13 +348,14 @@ int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, i
     const object *p = ConsoleObject;
     if (!c || !p)
         return 0;
-    missile_start(c, start, seg);
-    const fix n = vm_vec_normalized_dir(dir, &p->pos, start);
-    const int w = zol_spell_hammer_weapon();
-    if (w < 0)
+    fix n;
+    throw_start(c, start, seg, dir, &n);
+    const int weapon = zol_spell_hammer_weapon();
+    if (weapon < 0)
         return 0;
-    const int hit = zol_missile_path_target_step(start, *seg, dir, w, -1, (int)(c - Objects), n + p->size, -1, F1_0);
-    return hit >= 0 && hit == (int)(p - Objects);
+    const int hit =
+        zol_missile_path_target_step(start, *seg, dir, weapon, -1, (int)(c - Objects), n + p->size, -1, F1_0);
+    return hit == (int)(p - Objects);
 }
 
 int zol_caster_bolt_returns(const object *c, int level)
@@ -361,18 +365,18 @@ int zol_caster_bolt_returns(const object *c, int level)
         return 0;
     fix_vector start, dir;
     int seg;
-    missile_start(c, &start, &seg);
-    vm_vec_normalized_dir(&dir, &p->pos, &start);
-    int f = 0;
-    const spell_range_row *r = zol_spell_range_row(LIGHTNING_BOLT);
-    if (Zol_fix_spell_range && r && 2 * (r->base + r->per_level * level) >= 2)
-        f = 2 * (r->base + r->per_level * level);
-    else {
-        const double speed = zol_spell_has_line(LIGHTNING_BOLT) ? zol_spell_key_real(LIGHTNING_BOLT, "speed", 100.0) : 100.0;
-        f = (int)(speed * (zol_spell_missile_life(LIGHTNING_BOLT, level) / 65536.0));
+    fix n;
+    throw_start(c, &start, &seg, &dir, &n);
+    double f = 0;
+    const spell_range_row *rr = Zol_fix_spell_range ? zol_spell_range_row(32) : nullptr;
+    if (rr && 2 * (rr->base + rr->per_level * level) >= 2) {
+        f = 2 * (rr->base + rr->per_level * level);
+    } else {
+        const double speed = zol_spell_has_line(32) ? zol_spell_key_real(32, "speed", 100.0) : 100.0;
+        f = (double)(int)(speed * (zol_spell_missile_life(32, level) / 65536.0));
     }
     fix_vector to;
-    vm_vec_scale_add(&to, &start, &dir, f * F1_0);
+    vm_vec_scale_add(&to, &start, &dir, (fix)(f * 65536.0));
     fvi_query q{};
     q.p0 = &start;
     q.p1 = &to;
@@ -383,11 +387,11 @@ int zol_caster_bolt_returns(const object *c, int level)
     fvi_info info{};
     if (find_vector_intersection(&q, &info) != HIT_WALL)
         return 0;
-    const fix w = vm_vec_dist(&start, &info.hit_pnt);
-    if (w > 160 * F1_0 || !(w - c->size < f * F1_0 - w))
+    const double w = vm_vec_dist(&start, &info.hit_pnt) / 65536.0;
+    if (w > 160.0 || !(w - c->size / 65536.0 < f - w))
         return 0;
-    zol_spell_log("caster: obj %d %s: its Lightning Bolt would come back from the wall %.0f away (flight %d)",
-                  (int)(c - Objects), c == p ? "you" : zol_object_name(c), w / 65536.0, f);
+    zol_spell_log("caster: obj %d %s: its Lightning Bolt would come back from the wall %.0f away (flight %.0f)",
+                  (int)(c - Objects), c == p ? "you" : zol_object_name(c), w, f);
     return 1;
 }
 
@@ -399,17 +403,14 @@ int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, f
     int w = e->weight;
     const int S = e->spell;
     const uint32_t P = p->effects, E = c->effects;
-    const int typed = c->id < N_robot_types && c->id < MAX_ROBOT_TYPES;
-    // 1. Healing: by the caster's own wounds, seen or not.
+    const fix gap = distance - p->size - c->size;
+    const int known = c->id < N_robot_types && c->id < MAX_ROBOT_TYPES;
+    // 1. healing
     if (e->flags & ZOL_CE_HEALING) {
-        int max = 1;
-        if (typed) {
-            if (Monster_info[c->id].flags & 0x101)
-                return 0;
-            max = Monster_info[c->id].max_hit_points;
-        }
-        if (max <= 0)
-            max = 1;
+        const monster_info *mi = known ? &Monster_info[c->id] : nullptr;
+        const int max = mi && mi->max_hit_points > 0 ? mi->max_hit_points : 1;
+        if (mi && (mi->flags & 0x101))
+            return 0;
         const int hp = c->shields >> 16;
         if ((S == 11 ? hp * 3 : hp * 2) < max)
             return w + 100 - hp * 100 / max;
@@ -417,135 +418,120 @@ int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, f
     }
     if (!sees)
         return 0;
-    // 3. The Spiritual Hammer only while the caster has none.
-    if (e->flags & ZOL_CE_HAMMER)
-        return (!in_array(c) || !zol_spell_hammer_on(c)) ? w : 0;
-    // 4. Chilling hands within touch reach.
+    if (e->flags & ZOL_CE_HAMMER) {
+        if (c < Objects || c >= Objects + MAX_OBJECTS || !zol_spell_hammer_on(c))
+            return w;
+        return 0;
+    }
     if (e->flags & ZOL_CE_TOUCH) {
-        if (E & bit(FX_CHILL))
+        if (E & bit(3))
             return 0;
         const int row = zol_caster_profile_index(c);
         if (row >= 0 && !(Caster_types[row].extra & 8) && zol_caster_touch_reach(c) >= distance)
             return w;
         return 0;
     }
-    const fix gap = distance - p->size - c->size;
-    fix range = -1; // no range test
-    // 5. The player's Minor Globe.
-    if (in_array(p) && zol_spell_globe(p)) {
-        if (S == 13 || S == 55 || S > 61)
-            ;
-        else if (S == MIND_BLAST)
-            range = 120 * F1_0;
-        else if (!zol_spell_has_line(S) || zol_spell_key_int(S, "level", 0) <= 3) {
+    // 5. the Minor Globe
+    int range_units = -1;
+    if (zol_spell_minor_globe(p) && !(S == 13 || S == 55 || S > 61)) {
+        if (S != 60 && (!zol_spell_has_line(S) || zol_spell_key_int(S, "level", 0) <= 3)) {
             Weight_globe = 1;
             return 0;
         }
     }
-    // 6. Range.
-    if (S == MIND_BLAST)
-        range = 120 * F1_0;
-    else if (S == FLAME_STRIKE) {
-        const int k = zol_spell_has_line(S) ? zol_spell_key_int(S, "range", 360) : 360;
-        range = k < 1 ? -1 : k * F1_0;
+    // 6. range
+    if (S == 60) {
+        range_units = 120;
+    } else if (S == 59) {
+        range_units = zol_spell_has_line(S) ? zol_spell_key_int(S, "range", 360) : 360;
+        if (range_units < 1)
+            range_units = -1;
     } else if (Zol_fix_spell_range) {
-        const spell_range_row *r = zol_spell_range_row(S);
-        if (r && 2 * (r->base + r->per_level * level) > 0)
-            range = 2 * (r->base + r->per_level * level) * F1_0;
+        const spell_range_row *rr = zol_spell_range_row(S);
+        if (rr && 2 * (rr->base + rr->per_level * level) > 0)
+            range_units = 2 * (rr->base + rr->per_level * level);
     }
-    if (range >= 0 && range < gap)
+    if (range_units >= 0 && range_units * F1_0 < gap)
         return 0;
-    // 7. Short range.
+    // 7. short range
     if ((e->flags & ZOL_CE_SHORT) && gap > 10 * F1_0)
         return 0;
-    // 8. Area spells on oneself reach the player or not at all.
-    const int prayer_skip = S == PRAYER && (zol_spell_prayer_rule(S) || !zol_spell_has_line(S));
-    if (!prayer_skip && zol_spell_self_cast(S) && zol_spell_has_line(S) && zol_spell_is_area(S) &&
-        radius_at(S, level) * F1_0 < distance)
-        return 0;
-    const uint32_t fire = bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE);
-    int way = 1;
-    // 9. Per spell.
-    switch (prayer_skip ? -1 : S) {
-    case 14:
-        if ((P & bit(FX_FEAR)) || (Zol_fix_prot_evil && (P & bit(FX_PROT_EVIL))))
+    // 8. area self spells
+    const int prayer_skips = S == 38 && (zol_spell_prayer_rule(S) || !zol_spell_has_line(S));
+    if (!prayer_skips && zol_spell_self_cast(S) && zol_spell_has_line(S) && area_type(S)) {
+        const double r = zol_spell_key_int(S, "radius", 0) + level * zol_spell_key_real(S, "level_radius", 0);
+        if (r * 65536.0 < distance)
             return 0;
-        break;
-    case 16: {
-        const fix r = radius_at(S, level) * F1_0;
-        if (c->size + r >= distance && !(typed && (Monster_info[c->id].flags & 0x20)))
-            return 0;
-        for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
-            const object *o = &Objects[i];
-            if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 7) ||
-                o->shields <= 0xffff || o->anim_state == ANIM_DIE_STATE)
-                continue;
-            if (vm_vec_dist(&o->pos, &p->pos) <= r + o->size)
-                return 0;
-        }
-        if (P & fire)
-            w /= 3;
-        break;
     }
-    case 4:
-        if (P & fire)
-            w /= 3;
-        break;
-    case 22:
-    case 52: {
-        if ((P & (bit(FX_FREE_ACTION) | bit(FX_HOLD))) || (Zol_fix_prot_evil && (P & bit(FX_PROT_EVIL))))
+    // 9. per spell
+    int no_way_test = (e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) != 0;
+    int skip_way = 0;
+    if (prayer_skips) {
+        // neither the area step nor the per-spell step
+    } else if (S == 14) {
+        if ((P & bit(FX_FEAR)) || (Zol_fix_prot_evil && (P & FX_PROT_EVIL_BIT)))
             return 0;
-        const caster_ai *ai = zol_caster_ai_record(c);
-        if ((ai && !time_passed(ai->hold_again_at)) || rest_holds())
+    } else if (S == 16 || S == 4) {
+        if (S == 16) {
+            const double r = zol_spell_key_real(S, "radius", 0) + level * zol_spell_key_real(S, "level_radius", 0);
+            const fix rf = (fix)(r * 65536.0);
+            const int immune = known && (Monster_info[c->id].flags & MF_FIRE_IMMUNE);
+            if (c->size + rf >= distance && !immune)
+                return 0;
+            for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
+                const object *o = &Objects[i];
+                if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 7) ||
+                    o->shields <= 0xffff || o->anim_state == 9)
+                    continue;
+                if (vm_vec_dist(&o->pos, &p->pos) <= rf + o->size)
+                    return 0;
+            }
+        }
+        if (P & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE)))
+            w /= 3;
+    } else if (S == 22 || S == 52) {
+        if ((P & (bit(FX_FREE_ACTION) | bit(FX_HOLD))) || (Zol_fix_prot_evil && (P & FX_PROT_EVIL_BIT)))
+            return 0;
+        caster_ai *a = zol_caster_ai_record(c);
+        if ((a && !passed_time(a->hold_again_at)) || !hold_rest_passed())
             return 0;
         if ((e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) || zol_spell_self_cast(S))
-            way = 0;
-        break;
-    }
-    case 32:
+            skip_way = 1;
+    } else if (S == 32) {
         if (zol_caster_bolt_returns(c, level))
             return 0;
-        break;
-    case 33:
+    } else if (S == 33) {
         if (P & bit(FX_SHIELD))
             return 0;
-        break;
-    case 47:
+    } else if (S == 47) {
         if (P & bit(FX_SLOW))
             return 0;
-        break;
-    case FLAME_STRIKE:
-        if (P & fire)
+    } else if (S == 59) {
+        if (P & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE)))
             w /= 3;
-        if (P & bit(FX_HOLD))
+        if ((P & bit(FX_HOLD)) && is_damage_spell(S))
             w *= 2;
-        way = 0;
-        break;
-    case MIND_BLAST: {
-        if (P & bit(FX_HOLD))
+        skip_way = 1;
+    } else if (S == 60) {
+        caster_ai *a = zol_caster_ai_record(c);
+        if ((P & bit(FX_HOLD)) || (a && !passed_time(a->blast_again_at)) || !hold_rest_passed())
             return 0;
-        const caster_ai *ai = zol_caster_ai_record(c);
-        if ((ai && !time_passed(ai->blast_again_at)) || rest_holds())
-            return 0;
-        way = 0;
-        break;
+        skip_way = 1;
     }
-    default:
-        break;
-    }
-    // 10. The way of the missile, and a held player.
-    if (way) {
-        if (!(e->flags & (ZOL_CE_SHORT | ZOL_CE_TOUCH)) && !zol_spell_self_cast(S) &&
-            !zol_caster_missile_way(c, S, nullptr)) {
-            Weight_way = 1;
-            return 0;
+    // 10. way and the held player
+    if (!skip_way) {
+        if (!no_way_test && !zol_spell_self_cast(S)) {
+            int pass;
+            if (!zol_caster_missile_way(c, S, &pass)) {
+                Weight_way = 1;
+                return 0;
+            }
         }
-        const spell_rule *rule = zol_spell_rule(S);
-        if ((P & bit(FX_HOLD)) && rule && rule->kind == ZOL_SK_DAMAGE)
+        if ((P & bit(FX_HOLD)) && is_damage_spell(S))
             w *= 2;
     }
-    // 11. The player's images draw the wide spells.
-    if (in_array(p) && zol_spell_images(p) && (S == 4 || S == 16 || S == FLAME_STRIKE || S == MIND_BLAST))
+    // 11. the player's Mirror Image
+    if (zol_spell_images(p) && (S == 4 || S == 16 || S == 59 || S == 60))
         w *= 2;
     return w < 1 ? 1 : w;
 }

@@ -15,18 +15,19 @@ int zol_cspell_spell_weight(const object *creature, int spell, fix distance);
 struct caster_entry;
 struct fix_vector;
 
-// The two reasons for a zero entry weight in one choice round of the
-// caster AI: the player's Minor Globe stops the spell, no free way for a
-// missile. Only the entry weight sets them; the caster AI clears them.
+// Set to 1 when the player's Minor Globe stops an entry's spell, or when a
+// missile has no free way to the player; the caster AI clears them.
 extern int Weight_globe, Weight_way;
 
-// 1 when a spell missile of the creature would reach the player; passed: a
-// scenery piece close by in the way that the missile may pass, -1 none.
+// 1 when a spell missile of the creature would reach the player; passed
+// names a scenery object in the way that the missile may pass (-1 none).
 int zol_caster_missile_way(const object *creature, int spell, int *passed);
 // 1 when a Spiritual Hammer thrown from the creature would reach the
-// player; the throw's start, unit direction and start segment.
+// player; the throw start, unit direction and start segment.
 int zol_caster_throw_line(const object *creature, fix_vector *start, fix_vector *dir, int *seg);
-// 1 when the creature's Lightning Bolt would come back from a wall onto it.
+// 1 when the creature's Lightning Bolt at the level would come back from a
+// wall onto it.
 int zol_caster_bolt_returns(const object *creature, int level);
-// The weight of a caster list entry now (0: not now, else at least 1).
+// The weight of a caster list entry now, 0 meaning not now; sees 1 when
+// the creature sees the player.
 int zol_caster_entry_weight(const object *creature, const caster_entry *entry, int level, fix distance, int sees);

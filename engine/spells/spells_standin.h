@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
+#include "engine/spells/casterrelease.h"
 #include "engine/spells/casterval.h"
+#include "engine/spells/cspell.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
@@ -29,9 +31,6 @@ struct object;
 // ---- What combat asks of the spells (the effect bits and timers, the spell
 // hits, areas and saves, the extra effects and the creature casters replace
 // these) ----
-// The creature spell frame of the AI frame (in_fight: awareness 2):
-// creatures cast nothing yet.
-void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
 
 // ---- What the creature physics and drawing ask of spells (the spell
 // effects replace these) ----
@@ -46,20 +45,11 @@ void zol_spell_creature_frame(object *creature, fix dist, int in_fight);
 
 // ---- What the combat frame asks of the spells (the spell frame, the
 // spell missiles, the extra effects and hold and sleep replace these) ----
-// A rest shuffles the creature casters' spell choice (nothing yet).
-void zol_spell_rest_shuffle(void);
-// The test switches of the spell rules.
 void zol_spell_test_switch(int which, int value);
 
 // ---- What the item and spell descriptions ask of the item and spell
 // rules (the items issue and the spell effects replace these) ----
 
-// ---- What the caster AI asks of the creature spell release (the
-// release replaces these; each reports to the call record) ----
-// Releases the caster's chosen spell (sees: it sees the player).
-void zol_caster_release(object *creature, fix distance, int sees);
-// A creature's spell on itself; the spell's answer (1 yet).
-int zol_spell_creature_self(object *creature, int spell, int level);
 
 // ---- What the casting asks of the creature casters, the dragon and the
 // fire-blast rules (those issues replace these) ----

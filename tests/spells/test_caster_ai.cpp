@@ -105,6 +105,8 @@ protected:
             k += m.find(text) != std::string::npos;
         return k;
     }
+    // Releases of the creature's choice: cast or refused.
+    static int released(void) { return logged("kob_spel casts '") + logged("kob_spel does not cast '"); }
 };
 
 TEST_F(CasterAi, FightStartCastsTheContingencyAndFillsThePools)
@@ -123,22 +125,20 @@ TEST_F(CasterAi, FightStartCastsTheContingencyAndFillsThePools)
         {3, "rffk8 notices the player at 100.00: a fight starts, level 8, points 0 32, contingency: none", 0},
     };
     for (auto &c : cases) {
-        CallRecord calls;
         object *o = caster(c.type, 40);
         frame(o);
         EXPECT_EQ(logged(c.log), 1) << c.log;
-        EXPECT_EQ(calls.count("zol_spell_creature_self"), c.self_casts) << c.log;
+        EXPECT_EQ(o->effects != 0, c.self_casts != 0) << "the contingency's Shield: " << c.log;
         EXPECT_EQ(zol_caster_ai_record(o)->fight_on, 1);
         obj_delete(zol_objnum(o));
     }
     // Switched off by the test command: no contingency.
     zol_caster_test_contingency(0);
-    CallRecord calls;
     object *o = caster(0, 40);
     frame(o);
     EXPECT_EQ(logged("kob_spel has no contingency (switched off)"), 1);
     EXPECT_EQ(logged("kob_spel notices the player at 100.00: a fight starts, level 2, points 8 0, contingency: none"), 1);
-    EXPECT_EQ(calls.count("zol_spell_creature_self"), 0);
+    EXPECT_EQ(o->effects, 0u);
 }
 
 TEST_F(CasterAi, ChoosesRaisesTheReadyFlagAndReleasesWhenDue)
@@ -163,17 +163,19 @@ TEST_F(CasterAi, ChoosesRaisesTheReadyFlagAndReleasesWhenDue)
     GameTime += 1;
     frame(o);
     EXPECT_EQ(Cspell[n].ready, 1) << "due within 1 s";
-    EXPECT_EQ(calls.count("zol_caster_release"), 0);
+    EXPECT_EQ(released(), 0);
     GameTime = ai->cast_at + 1;
     frame(o);
-    ASSERT_EQ(calls.count("zol_caster_release"), 1);
-    EXPECT_EQ(calls.of("zol_caster_release")[0], std::to_string(n) + " 30.0 1");
+    ASSERT_EQ(released(), 1);
+    EXPECT_EQ(logged("kob_spel casts 'Magic Missile' (33) at level 2"), 1);
+    EXPECT_NE(logged(", distance 30.0, "), 0);
     // Asked by the attack: a choice due within 1 s is released at once.
+    ai->choice = 33;
     ai->cast_at = GameTime + 2 * F1_0;
     EXPECT_EQ(zol_caster_fire(o, 30 * F1_0), 0);
     ai->cast_at = GameTime + F1_0;
     EXPECT_EQ(zol_caster_fire(o, 30 * F1_0), 1);
-    EXPECT_EQ(calls.count("zol_caster_release"), 2);
+    EXPECT_EQ(released(), 2);
 }
 
 // A melee type releases its choice when due without raising the ready flag
@@ -191,10 +193,10 @@ TEST_F(CasterAi, MeleeTypeReleasesWithoutTheReadyFlag)
     GameTime += 1;
     frame(o);
     EXPECT_EQ(Cspell[zol_objnum(o)].ready, 0);
-    EXPECT_EQ(calls.count("zol_caster_release"), 0);
+    EXPECT_EQ(released(), 0);
     GameTime = ai->cast_at + 1;
     frame(o);
-    EXPECT_EQ(calls.count("zol_caster_release"), 1);
+    EXPECT_EQ(released(), 1);
     EXPECT_EQ(Cspell[zol_objnum(o)].ready, 0);
 }
 

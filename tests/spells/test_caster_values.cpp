@@ -208,7 +208,7 @@ TEST_F(CasterValues, RecordsResetForANewCreature)
     object outside{};
     EXPECT_EQ(zol_spell_creature_record(&outside), -1);
     zol_caster_records_clear();
-    EXPECT_EQ(Cspell[1].signature, 0);
+    EXPECT_EQ(Cspell[1].signature, -1) << "a free slot's, so that a creature of signature 0 is not taken for the owner";
 }
 
 TEST_F(CasterValues, LevelStartAndSavedPoints)

@@ -310,7 +310,7 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
          40, 0.8f, 5, 0, 2, 8},
         {"$MONSTER name=\"Sewer Rat\" model=kobold.pof max_hit_points=2 rat=1 pass_thru=1", 10, 0.4f, 5, 0, 8, 14},
         {"$MONSTER name=\"Bone Walker\" model=kobold.pof max_hit_points=12 undead attack_type=melee "
-         "damage_dice=4 #damage_dice=1 spell_level=3 touch_spell=20",
+         "damage_dice=4 #damage_dice=1 spell_level=3 spell_points=6 touch_spell=20",
          20, 0.8f, 5, 0, -100, 0},
         {"$MONSTER name=\"Goblin Archer\" model=kobold.pof thac0=18 max_hit_points=6 humanoid "
          "weapon_type=3 attack_type=projectile",
