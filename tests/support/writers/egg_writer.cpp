@@ -351,7 +351,7 @@ egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix r
     return s;
 }
 
-EggWriter egg_fixture_player_archive(void)
+EggWriter egg_fixture_player_archive(const std::string &archive)
 {
     const fix F = F1_0;
     EggWriter egg;
@@ -360,11 +360,11 @@ EggWriter egg_fixture_player_archive(void)
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++)
             skin[(size_t)(y * 64 + x)] = (uint8_t)((y / 8) & 1 ? 164 : 121);
-    egg.bitmap("hmcarm", 64, 64, skin);
-    egg.model(egg_arm_spec("hmc__p.pof", F / 2, F / 2, F + F / 2));
-    egg.model(egg_arm_spec("hmcg_p.pof", 2 * F, F / 4, 2 * F));
-    egg.model(egg_arm_spec("hmch_p.pof", 3 * F, F / 3, 2 * F + F / 2));
-    egg.model(egg_arm_spec("hmct_p.pof", 3 * F, F / 8, 2 * F + F / 2, 0));
+    egg.bitmap(archive + "arm", 64, 64, skin);
+    egg.model(egg_arm_spec(archive + "__p.pof", F / 2, F / 2, F + F / 2));
+    egg.model(egg_arm_spec(archive + "g_p.pof", 2 * F, F / 4, 2 * F));
+    egg.model(egg_arm_spec(archive + "h_p.pof", 3 * F, F / 3, 2 * F + F / 2));
+    egg.model(egg_arm_spec(archive + "t_p.pof", 3 * F, F / 8, 2 * F + F / 2, 0));
     return egg;
 }
 

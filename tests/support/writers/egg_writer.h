@@ -98,10 +98,11 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames);
 // right (a thin sword's nearer the middle makes the view shift it).
 egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x = F1_0 / 2);
 
-// The player character's archive HMC.EGG: the arms' skin "hmcarm" and the
-// arm models of the empty hand ("hmc__p.pof"), a weapon without a letter
-// ('g'), the broad sword ('h') and the thin sword ('t').
-EggWriter egg_fixture_player_archive(void);
+// A player character's archive (HMC.EGG for "hmc"): the arms' skin
+// "<archive>arm" and the arm models of the empty hand ("<archive>__p.pof"),
+// a weapon without a letter ('g'), the broad sword ('h') and the thin
+// sword ('t').
+EggWriter egg_fixture_player_archive(const std::string &archive = "hmc");
 
 // The textures of the fixture level that the renderer draws: the "wall01"
 // checker (also the door's frames), "stone01",

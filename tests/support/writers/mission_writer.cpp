@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "engine/world/object.h"
+#include "engine/world/walls.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/writers/table_writer.h"
+#include "tests/support/writers/trig_writer.h"
 #include "tests/support/writers/walk_levels.h"
 
 const char *const Fixture_levels[2] = {"GSINN.LVL", "CELLAR.LVL"};
@@ -20,6 +22,38 @@ lw_level fixture_small_level(void)
     lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
     lw_compute_sides(L);
     return L;
+}
+
+lw_level fixture_dungeon_level(void)
+{
+    std::vector<std::vector<int>> segs;
+    lw_level L = walk_corridor({0, 0, 0, 0, 0, 0}, 20 * U, &segs);
+    L.level_name = "The first cellars";
+    L.pof_names = {"kobold.pof"};
+    lw_add_player(L, segs[FIXTURE_DUNGEON_SEG][0], fix_vector{0, WALK_STAND, 10 * U});
+    lw_add_object(L, OBJ_ROBOT, 0, segs[FIXTURE_DUNGEON_KOBOLD_SEG][0],
+                  fix_vector{0, 5 * U, (20 * FIXTURE_DUNGEON_KOBOLD_SEG + 10) * U}, 2 * U, CT_AI, MT_PHYSICS,
+                  RT_POLYOBJ);
+    // A plain door (it does not close by itself) and the passage the
+    // trigger's trap opens.
+    for (int seg : {FIXTURE_DUNGEON_DOOR_SEG, FIXTURE_DUNGEON_PASSAGE_SEG}) {
+        int door = lw_add_door(L, segs[(size_t)seg][0], 4);
+        lw_set_wall_pair(L, door, 0, KEY_NONE, 0, 0);
+    }
+    lw_compute_sides(L);
+    return L;
+}
+
+// The first dungeon level's kobold is a young one, in reach of a new
+// character's sword.
+std::string fixture_dungeon_tables(void)
+{
+    std::string t = fixture_level_table_text();
+    const std::string kobold = "name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8";
+    size_t at = t.find(kobold);
+    if (at != std::string::npos)
+        t.replace(at, kobold.size(), "name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=4 armor_class=10");
+    return t;
 }
 
 lw_level fixture_sword_level(void)
@@ -77,7 +111,7 @@ const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
     {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
     {"CELLAR.LVL", nullptr, nullptr},
     {FIXTURE_DOORS_LEVEL, nullptr, nullptr},
-    SMALL(04), SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09),
+    {"L04.LVL", fixture_dungeon_level, fixture_dungeon_tables}, SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09),
     {"FIXLAVA.LVL", nullptr, nullptr}, // the repaired levels: written by write_fix_levels
     SMALL(11), SMALL(12), SMALL(13), SMALL(14), SMALL(15), SMALL(16), SMALL(17),
     SMALL(18), SMALL(19), {"CLAN3.LVL", fixture_clan3_level, fixture_clan3_tables, FIXTURE_CLAN3_EGG}, SMALL(21),

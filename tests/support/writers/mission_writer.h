@@ -66,6 +66,9 @@ lw_level fixture_small_level(void);
 // which cannot break) spinning at 0x2000 about y, 5 units above the floor
 // in the last column. The level start's repairs of level 33 spin it at
 // 0x147, make objects 2 and 3 untouchable and their rows unbreakable.
+// L04.LVL, the first dungeon level (its layout in trig_writer.h).
+lw_level fixture_dungeon_level(void);
+std::string fixture_dungeon_tables(void);
 lw_level fixture_sword_level(void);
 std::string fixture_sword_tables(void);
 

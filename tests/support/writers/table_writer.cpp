@@ -63,6 +63,8 @@ const std::vector<item_line_extra> Fixture_item_extras = {
     {'M', 13, nullptr, "lockpick thief_use"},
     // A wand that casts Magic Missile.
     {'W', 55, nullptr, "attack_type=PROJECTILE pc_spell=33 all_use"},
+    // The market's weapon.
+    {'W', 30, "Long Sword", ""},
     // Combat: a melee weapon, a missile, a burst, the Fireball's area and
     // the Lightning Bolt (Flame Strike is the added line 59).
     {'W', 2, "Short Sword",
@@ -423,13 +425,14 @@ std::string fixture_gear_table_text(void)
     return t.substr(0, first) + release_item_lines(Fixture_item_extras) + t.substr(end);
 }
 
-std::string fixture_player_table_text(void)
+std::string fixture_player_table_text(const std::string &archive)
 {
-    // The arm models of HMC.EGG follow the body, each with its skin.
+    // The arm models of the archive follow the body, each with its skin.
+    const std::string &a = archive, skin = " " + archive + "arm.bbm";
     return "; Bodies of the player character\n"
            "$PLAYER name=\"Human\" model=hmc.pof eye_offset=5.5 gravity=1 state_times=1 2 3 "
-           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm model=hmc__p.pof hmcarm.bbm model=hmcg_p.pof hmcarm.bbm "
-           "model=hmch_p.pof hmcarm.bbm model=hmct_p.pof hmcarm.bbm\n";
+           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm model=" + a + "__p.pof" + skin + " model=" + a + "g_p.pof" + skin +
+           " model=" + a + "h_p.pof" + skin + " model=" + a + "t_p.pof" + skin + "\n";
 }
 
 void write_fixture_tables(const std::string &data_dir)
@@ -450,11 +453,17 @@ void write_fixture_tables(const std::string &data_dir)
                table_file_bytes(FIXTURE_EGG, fixture_robots_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/GEAR.BIN",
                table_file_bytes(FIXTURE_EGG, fixture_gear_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
-    write_file(data_dir + "/HMC.BIN",
-               table_file_bytes("HMC.EGG", fixture_player_table_text(), FIXTURE_TABLE_ROT,
-                                FIXTURE_TABLE_XOR));
-    // The player character's archive: the first-person arm models.
-    write_file(data_dir + "/HMC.EGG", egg_fixture_player_archive().build());
+    // The player characters' archives with the first-person arm models:
+    // the default character's (a human male cleric) and a male fighter's.
+    for (const char *archive : {"hmc", "hmf"}) {
+        std::string upper = archive;
+        for (char &c : upper)
+            c = (char)(c - 'a' + 'A');
+        write_file(data_dir + "/" + upper + ".BIN",
+                   table_file_bytes(upper + ".EGG", fixture_player_table_text(archive), FIXTURE_TABLE_ROT,
+                                    FIXTURE_TABLE_XOR));
+        write_file(data_dir + "/" + upper + ".EGG", egg_fixture_player_archive(archive).build());
+    }
 }
 
 // ------------------------------------------------------------ fake archive

@@ -76,7 +76,7 @@ std::string fixture_robots_table_text(void);
 // The tables of the fixture's GEAR.BIN: level01's with release-shaped item
 // lines, which the new gear changes.
 std::string fixture_gear_table_text(void);
-std::string fixture_player_table_text(void);
+std::string fixture_player_table_text(const std::string &archive = "hmc");
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
 // levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, ROBOTS.BIN, GEAR.BIN, HMC.BIN and the player's empty
 // HMC.EGG into the data folder; the level's archive comes from

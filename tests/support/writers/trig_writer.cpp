@@ -95,6 +95,8 @@ std::string fixture_zol_wrp(void)
            "0,1 -2,233 1\n"
            "0,4 3,0 2 ; down the well into the dungeon\r\n"
            "3,1 0,3 3 ; and back up to the inn\r\n"
+           "3,5 4,0 2 ; down the stairs to the second level\r\n"
+           "4,1 3,2 3 ; and back up\r\n"
            "7 1\n";
 }
 
@@ -121,4 +123,15 @@ void write_fixture_triggers(const std::string &data_dir)
     write_file(data_dir + "/GSINN.TAP", tw_tap({damage, locktrap}));
     write_file(data_dir + "/GSINN.SAY",
                tw_say({"The well of the inn leads down into Hollowdarkmor.", "Sharp stones cut your hands."}, 1));
+    // L04: a message on the floor of the cube before the stairs, whose trap
+    // opens the passage to them.
+    tw_trigger floor;
+    floor.seg = FIXTURE_DUNGEON_TRIGGER_SEG, floor.side = 3, floor.mask = 8, floor.message = 0, floor.trap = 0;
+    floor.z = (20 * FIXTURE_DUNGEON_TRIGGER_SEG + 10) * U;
+    tw_trap passage;
+    passage.seg = FIXTURE_DUNGEON_PASSAGE_SEG, passage.side = FIXTURE_DUNGEON_PASSAGE_SIDE, passage.flags = 0x20;
+    passage.pos[2] = 20 * (FIXTURE_DUNGEON_PASSAGE_SEG + 1) * U;
+    write_file(data_dir + "/L04.TIG", tw_tig({floor}));
+    write_file(data_dir + "/L04.TAP", tw_tap({passage}));
+    write_file(data_dir + "/L04.SAY", tw_say({FIXTURE_DUNGEON_MESSAGE}));
 }

@@ -70,9 +70,24 @@ constexpr int FIXTURE_DUNGEON_LEVEL = 3;  // level index (L04.LVL)
 constexpr const char *FIXTURE_DUNGEON_FILE = "L04.LVL";
 constexpr int FIXTURE_DUNGEON_SEG = 0;    // arrival in the dungeon
 constexpr int FIXTURE_DUNGEON_BACK = 1;   // the dungeon's way back
+// The first dungeon level's corridor of six cubes along z (segment n is
+// cube n): a door between cubes 2 and 3 (it opens on use and, as every
+// door, closes when the player warps away), a kobold (object 1) in cube 3,
+// in cube 4 a floor trigger with a message whose trap opens the passage to
+// cube 5 for good (the wall becomes an open one), and in cube 5 the way
+// down to the second level (L05.LVL), whose cube 1 leads back to cube 2.
+constexpr int FIXTURE_DUNGEON_DOOR_SEG = 2, FIXTURE_DUNGEON_DOOR_SIDE = 4;
+constexpr int FIXTURE_DUNGEON_KOBOLD_SEG = 3, FIXTURE_DUNGEON_KOBOLD = 1;
+constexpr int FIXTURE_DUNGEON_TRIGGER_SEG = 4;
+constexpr int FIXTURE_DUNGEON_PASSAGE_SEG = 4, FIXTURE_DUNGEON_PASSAGE_SIDE = 4;
+constexpr int FIXTURE_DUNGEON_DOWN = 5;
+constexpr int FIXTURE_LOWER_LEVEL = 4; // level index (L05.LVL)
+constexpr const char *FIXTURE_LOWER_FILE = "L05.LVL";
+constexpr int FIXTURE_LOWER_SEG = 0, FIXTURE_LOWER_BACK = 1, FIXTURE_DUNGEON_RETURN = 2;
+constexpr const char *FIXTURE_DUNGEON_MESSAGE = "The stone before you slides aside: stairs lead down.";
 constexpr int FIXTURE_GSINN_TRIGGERS = 3, FIXTURE_GSINN_TRAPS = 2, FIXTURE_GSINN_MESSAGES = 2;
 // ZOL.WRP of the fixture: the music lines, a comment and the well's lines.
 std::string fixture_zol_wrp(void);
-// GSINN.TIG, GSINN.TAP and GSINN.SAY into the data folder (the music
-// writer writes ZOL.WRP).
+// GSINN.TIG, GSINN.TAP, GSINN.SAY and L04's three into the data folder
+// (the music writer writes ZOL.WRP).
 void write_fixture_triggers(const std::string &data_dir);
