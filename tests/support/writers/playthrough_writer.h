@@ -21,6 +21,6 @@ extern const std::vector<playthrough_shot> Playthrough_shots[2];
 // The save slot of run 1, loaded by run 2.
 constexpr int PLAYTHROUGH_SLOT = 3;
 // The innkeeper of GSINN (the object with script 1).
-constexpr int PLAYTHROUGH_INNKEEPER = 15;
+constexpr int PLAYTHROUGH_INNKEEPER = 18;
 
 void write_fixture_playthrough(const std::string &data_dir);
