@@ -14,6 +14,7 @@
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/picture.h"
 #include "tests/support/writers/stock_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace {
 
@@ -115,7 +116,10 @@ TEST(MarketRun, TheFixtureScriptBuysAndSells)
     int n = 0, price = 0, before = 0, after = 0;
     size_t b = m.r.out.find("Market: bought ");
     ASSERT_NE(b, std::string::npos) << m.r.out;
-    ASSERT_EQ(std::sscanf(m.r.out.c_str() + b, "Market: bought %d x Item W30 (class 5, number 30) at %d: gold %d -> %d",
+    const std::string item = fixture_item_name('W', 30);
+    const std::string bought = "Market: bought %d x " + item + " (class 5, number 30) at %d: gold %d -> %d";
+    const std::string sold = "Market: sold %d x " + item + " (class 5, number 30) at %d: gold %d -> %d";
+    ASSERT_EQ(std::sscanf(m.r.out.c_str() + b, bought.c_str(),
                           &n, &price, &before, &after),
               4);
     EXPECT_EQ(n, 2);
@@ -124,7 +128,7 @@ TEST(MarketRun, TheFixtureScriptBuysAndSells)
     size_t s = m.r.out.find("Market: sold ", b);
     ASSERT_NE(s, std::string::npos) << m.r.out;
     int n2 = 0, price2 = 0, before2 = 0, after2 = 0;
-    ASSERT_EQ(std::sscanf(m.r.out.c_str() + s, "Market: sold %d x Item W30 (class 5, number 30) at %d: gold %d -> %d",
+    ASSERT_EQ(std::sscanf(m.r.out.c_str() + s, sold.c_str(),
                           &n2, &price2, &before2, &after2),
               4);
     EXPECT_EQ(n2, 1);
