@@ -320,8 +320,9 @@ febgnd_picture fe_picture(const canvas8 &c)
 }
 
 // A screen backdrop: a dark gradient, a gold frame and a title band; the
-// screens that hold hot spots get their buttons, panels and text box at
-// the places the screens use.
+// screens that hold hot spots (the town 10, the tower 0, the market 14,
+// creation 2 to 5) get their buttons, panels and text box at the places
+// the screens use.
 canvas8 backdrop(int n)
 {
     canvas8 c(640, 480, 0);
@@ -348,7 +349,7 @@ canvas8 backdrop(int n)
     };
     auto text_box = [&](int x0, int y0, int x1, int y1) { sunken(c, x0 - 4, y0 - 4, x1 - x0 + 8, y1 - y0 + 8); };
     switch (n) {
-    case 0: // the town: its four places and the text box
+    case 10: // the town: its four places and the text box
         c.rect(4, 300, 632, 176, rgb(1, 1, 0));
         areas({{275, 120, 334, 189}, {10, 180, 90, 260}, {215, 190, 304, 264}});
         c.rect(292, 60, 26, 60, rgb(2, 2, 3)); // the tower's spire
@@ -359,14 +360,14 @@ canvas8 backdrop(int n)
         plate_button(c, 492, 271, 635, 345, SYM_CLOSE);
         text_box(136, 375, 501, 400);
         break;
-    case 1: // the tower: the archmage's place, the exit and the speech box
+    case 0: // the tower: the archmage's place, the exit and the speech box
         areas({{291, 119, 366, 258}});
         c.rect(221, 258, 215, 150, rgb(1, 0, 1));
         c.frame(221, 258, 215, 150, rgb(5, 4, 1));
         buttons({{551, 422, 32, SYM_CLOSE}});
         text_box(200, 420, 435, 475);
         break;
-    case 3: // the market: the list, its arrows, the tabs and the exit
+    case 14: // the market: the list, its arrows, the tabs and the exit
         sunken(c, 35, 37, 330, 328);
         for (int y = 37 + 36; y < 364; y += 36)
             c.rect(38, y, 324, 1, fe_grey(8));
@@ -380,19 +381,19 @@ canvas8 backdrop(int n)
         buttons({{543, 434, 36, SYM_CLOSE}});
         text_box(33, 408, 442, 461);
         break;
-    case 6: // race and sex: the corners, the two figures, the arrows, the book
+    case 2: // race and sex: the corners, the two figures, the arrows, the book
         buttons({{38, 40, 38, SYM_DICE}, {603, 51, 38, SYM_CLOSE}, {38, 451, 38, SYM_BACK}, {597, 438, 38, SYM_NEXT}});
         areas({{72, 122, 222, 374}, {241, 123, 403, 373}, {461, 108, 628, 378}});
         plate_button(c, 84, 307, 133, 354, SYM_BACK);
         plate_button(c, 348, 315, 395, 362, SYM_NEXT);
         text_box(117, 425, 539, 470);
         break;
-    case 7: // class: the corners and the four class areas
+    case 3: // class: the corners and the four class areas
         buttons({{41, 36, 37, SYM_DICE}, {588, 35, 37, SYM_CLOSE}, {60, 433, 36, SYM_BACK}, {571, 433, 37, SYM_NEXT}});
         areas({{88, 34, 290, 193}, {330, 227, 531, 385}, {86, 227, 288, 384}, {331, 37, 529, 193}});
         text_box(112, 409, 516, 455);
         break;
-    case 8: // abilities: the rolled values, the rows, the bonus box, the dice
+    case 4: // abilities: the rolled values, the rows, the bonus box, the dice
         buttons({{604, 33, 37, SYM_CLOSE}, {50, 433, 38, SYM_BACK}, {585, 434, 38, SYM_NEXT}});
         for (int y : {72, 111, 150, 189, 228, 267})
             bevel(c, 168, y, 95, 37, fe_grey(12), fe_grey(22), fe_grey(1));
@@ -404,7 +405,7 @@ canvas8 backdrop(int n)
         areas({{31, 210, 113, 326}});
         text_box(105, 421, 528, 466);
         break;
-    case 9: // portrait, alignment and name
+    case 5: // portrait, alignment and name
         buttons({{603, 32, 38, SYM_CLOSE}, {37, 448, 38, SYM_BACK}});
         plate_button(c, 552, 413, 625, 474, SYM_NEXT);
         plate_button(c, 229, 300, 288, 363, SYM_BACK);
@@ -467,12 +468,18 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
     // The market's quantity window (416 x 330): a frame with the less and
     // more arrows, the quantity field and the yes and no buttons.
     canvas8 qty(416, 330, rgb(3, 2, 1));
+    bevel(qty, 0, 0, 416, 330, rgb(3, 2, 1), rgb(5, 4, 2), rgb(1, 0, 0));
     qty.rect(8, 8, 400, 314, rgb(5, 4, 2));
-    qty.rect(88, 127, 67, 68, rgb(2, 3, 1));
-    qty.rect(260, 127, 68, 71, rgb(2, 3, 1));
-    qty.rect(175, 144, 63, 38, rgb(5, 5, 4));
-    qty.rect(54, 258, 146, 57, rgb(1, 4, 1));
-    qty.rect(217, 259, 144, 57, rgb(4, 1, 1));
+    qty.frame(8, 8, 400, 314, rgb(2, 1, 0));
+    plate_button(qty, 88, 127, 155, 195, SYM_BACK);
+    plate_button(qty, 260, 127, 328, 198, SYM_NEXT);
+    sunken(qty, 175, 144, 63, 38);
+    qty.rect(177, 146, 59, 34, rgb(5, 5, 4));
+    bevel(qty, 54, 258, 146, 57, rgb(1, 3, 1), rgb(2, 5, 2), rgb(0, 1, 0));
+    qty.line(100, 288, 118, 304, 6, rgb(5, 5, 4)); // a tick: make the deal
+    qty.line(118, 304, 152, 270, 6, rgb(5, 5, 4));
+    bevel(qty, 217, 259, 144, 57, rgb(3, 1, 1), rgb(5, 2, 2), rgb(1, 0, 0));
+    symbol(qty, 289, 287, 36, SYM_CLOSE, rgb(5, 5, 4));
     put(25, qty);
     canvas8 hof(640, 480, rgb(0, 0, 1));
     hof.rect(100, 0, 440, 480, rgb(1, 0, 1));
