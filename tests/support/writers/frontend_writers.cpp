@@ -397,9 +397,10 @@ canvas8 backdrop(int n)
         buttons({{604, 33, 37, SYM_CLOSE}, {50, 433, 38, SYM_BACK}, {585, 434, 38, SYM_NEXT}});
         for (int y : {72, 111, 150, 189, 228, 267})
             bevel(c, 168, y, 95, 37, fe_grey(12), fe_grey(22), fe_grey(1));
-        sunken(c, 292, 68, 280, 238);
+        // The rows' names are drawn in the dark text colour: a light panel.
+        bevel(c, 292, 68, 280, 238, rgb(4, 3, 2), rgb(5, 4, 3), rgb(2, 1, 0));
         for (int y : {121, 152, 183, 214, 245, 276})
-            c.rect(300, y + 29, 268, 1, fe_grey(10));
+            c.rect(300, y + 29, 268, 1, rgb(3, 2, 1));
         sunken(c, 431, 341, 119, 67);
         plate_button(c, 29, 51, 111, 172, SYM_DICE);
         areas({{31, 210, 113, 326}});
@@ -632,11 +633,12 @@ std::vector<fe_stream_spec> fixture_creation_streams(void)
         canvas8 full(w, h, fe_grey(5));
         switch (kind) {
         case PAGE:
-            full.rect(0, 0, w, h, rgb(3, 2, 1));
+            // A dark page (the race text is drawn in white) in a gold binding.
+            full.rect(0, 0, w, h, rgb(4, 3, 1));
             full.rect(4, 4, w - 8, h - 8, (uint8_t)hue);
-            full.rect(w / 2 - 1, 4, 2, h - 8, rgb(3, 2, 1));
+            full.rect(w / 2 - 1, 4, 2, h - 8, rgb(4, 3, 1));
             for (int ly = 60; ly < h - 20; ly += 14)
-                full.rect(14, ly, w - 28, 1, rgb(4, 3, 2));
+                full.rect(14, ly, w - 28, 1, rgb(3, 2, 1));
             break;
         case WOMAN:
         case MAN: {
@@ -690,9 +692,9 @@ std::vector<fe_stream_spec> fixture_creation_streams(void)
     };
     // 0 opens the book on race 0; 1 to 5 turn on to races 1 to 5, 6 to 10
     // back to races 4 to 0; the page lies under the race text at (460, 136).
-    stream(0, 440, 100, 180, 270, 10, rgb(5, 4, 2), PAGE);
+    stream(0, 440, 100, 180, 270, 10, rgb(2, 1, 1), PAGE);
     for (int n = 1; n <= 10; n++)
-        stream(n, 440, 100, 180, 270, 3, rgb(5, 4, 2 + n % 2), PAGE);
+        stream(n, 440, 100, 180, 270, 3, rgb(2, 1, 1 + n % 2), PAGE);
     // 12 to 23 the women's drop and select streams by race, 24 to 35 the
     // men's, on the figure areas of the race screen.
     for (int race = 0; race < 6; race++)
