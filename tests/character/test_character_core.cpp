@@ -158,7 +158,7 @@ TEST_F(CharCore, DefaultCharacterOwnsItsItemsOnce)
     EXPECT_STREQ(Zol_char.name, "Fighter");
     zol_char_dump();
     EXPECT_EQ(log.count_prefix("character 'Fighter': class 2/-1 level 1/1 race 0"), 1);
-    EXPECT_TRUE(log.has("  entry 1: type 5 id 20 'Item W20' count 1 (in the hand)"));
+    EXPECT_TRUE(log.has("  entry 1: type 5 id 20 '" + fixture_item_name('W', 20) + "' count 1 (in the hand)"));
     EXPECT_EQ(Zol_auto_choice, -1);
 }
 

@@ -221,8 +221,8 @@ TEST_F(Gear, OtherTablesStayUnchanged)
         EXPECT_EQ(N_misc_types, c.misc);
         EXPECT_EQ(N_weapon_types, c.weapons);
         if (N_weapon_types > 68) {
-            EXPECT_STREQ(Weapon_item_info[68].name, c.weapons == 89 || c.weapons == 90 ? "Rod of Genericness"
-                                                                                         : "Item W68");
+            EXPECT_EQ(std::string(Weapon_item_info[68].name),
+                      c.weapons == 89 || c.weapons == 90 ? "Rod of Genericness" : fixture_item_name('W', 68));
         }
         expect_rules_off();
     }

@@ -98,7 +98,7 @@ TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
         const char *keys;
         const char *reached;
     } cases[] = {
-        {"key enter\nwait 5\nkey esc\n", "Menu: \"Engine text 797\""},
+        {"key enter\nwait 5\nkey esc\n", "Menu: \"There is no saved game\""},
         {"key down\nkey down\nkey enter\nwait 5\nkey esc\n", "Menu: \"Options\""},
         // Options, its Controls item (the engine's controls menu) and back.
         {"key down\nkey down\nkey enter\nwait 5\nkey up\nkey up\nkey up\nkey up\nkey enter\nwait 10\nkey esc\n"

@@ -14,6 +14,7 @@
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/picture.h"
 #include "tests/support/writers/stock_writer.h"
+#include "tests/support/writers/table_writer.h"
 
 namespace {
 

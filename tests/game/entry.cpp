@@ -27,6 +27,7 @@
 #include "tests/support/setups/game_run.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/options_writer.h"
+#include "tests/support/writers/text_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -298,24 +299,30 @@ TEST(Entry, ToolModesAndTheirFallThrough)
     EXPECT_EQ(run_game_in(dir, with_data(dir, {"-checklevel", "nosuchlevel"})).status, 1);
 }
 
+// The fixture's engine text n.
+static std::string T(int n)
+{
+    return fixture_engine_text(n);
+}
+
 TEST(Entry, EngineHelpBeforeAnyWindow)
 {
     EntryDir scratch("help");
     const fs::path &dir = scratch.dir;
     std::string expected = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\nEngine text 153\n"
                            "  -SimulEyes     Enables StereoGraphics SimulEyes VR stereo display\n"
-                           "  -Iglasses      Engine text 574\n"
-                           "  -VioTrack <n>  Engine text 575 n\n"
-                           "  -3dmaxLo       Engine text 576\n"
-                           "                 Engine text 577\n"
-                           "  -3dmaxHi       Engine text 578\n";
+                           "  -Iglasses      " + T(574) + "\n"
+                           "  -VioTrack <n>  " + T(575) + " n\n"
+                           "  -3dmaxLo       " + T(576) + "\n"
+                           "                 " + T(577) + "\n"
+                           "  -3dmaxHi       " + T(578) + "\n";
     for (int i = 154; i <= 161; i++)
         expected += "Engine text " + std::to_string(i) + "\n";
     expected += "\n";
     for (int i = 162; i <= 171; i++)
         expected += "Engine text " + std::to_string(i) + "\n";
-    expected += "  -DynamicSockets Engine text 580\n"
-                "  -NoFileCheck    Engine text 581\n"
+    expected += "  -DynamicSockets " + T(580) + "\n"
+                "  -NoFileCheck    " + T(581) + "\n"
                 "  -GamePort       Use Colorado Spectrum's Notebook Gameport\n"
                 "  -NoDoubleBuffer Use only one page of video memory\n"
                 "  -LCDBios        Enables LCDBIOS for using LCD shutter glasses\n"
@@ -350,9 +357,9 @@ TEST(Entry, EnginePathShowsTheTitlePictureAndEndsAtNorun)
     std::string out = read_text(g.out_path);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out << read_text(g.err_path);
     std::string start = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n"
-                        "Engine text 582\nEngine text 583\nEngine text 584\nEngine text 585\n"
-                        "Engine text 587\nEngine text 592\nUsing 640x480 VESA...\nUsing 320x100 VGA...\n"
-                        "Engine text 600\n\n";
+                        + T(582) + "\n" + T(583) + "\n" + T(584) + "\n" + T(585) + "\n"
+                        + T(587) + "\n" + T(592) + "\nUsing 640x480 VESA...\nUsing 320x100 VGA...\n"
+                        + T(600) + "\n\n";
     EXPECT_EQ(out.substr(0, start.size()), start);
     // The brightest frame presented (the end of the fade-in; the close fades
     // out again) is quendar.pcx in its own palette.

@@ -233,16 +233,14 @@ TEST(Playthrough, TwoRunsFromTheTitlePlayTheFixtureGameThroughSaveLoadAndDeath)
     check_run2(one, two, t);
 }
 
-// The same runs on the OpenGL path (offscreen, the smallest render scale)
-// pass every stage's checks: the same state (the pictures may differ).
+// The first run on the OpenGL path (offscreen, the smallest render scale)
+// passes every stage's checks up to the save: the same state (the pictures
+// may differ). The second run on it is `scripts/playthrough --gl`'s: both
+// runs take minutes on a software driver.
 TEST(Playthrough, TheOpenGLPathEndsInTheSameState)
 {
     GameDir t("tarven-playthrough-gl");
     Play one = play(t, 1, {"-renderscale", "half"}, {});
     ASSERT_NE(one.log.find("GPU renderer available: yes"), std::string::npos) << one.log;
     check_run1(one);
-    if (HasFatalFailure())
-        return;
-    Play two = play(t, 2, {"-renderscale", "half"}, {});
-    check_run2(one, two, t);
 }

@@ -149,7 +149,7 @@ TEST_F(DescItems, BodiesPricesAndLimits)
     } cases[] = {
         {99, 1, -1, -1, 0, {"?"}},
         {5, -1, -1, -1, 0, {"?"}},
-        {5, 6, -1, -1, 0, {"Item W6", "Damage: 2", "To hit: +0", "Not magic."}},
+        {5, 6, -1, -1, 0, {fixture_item_name('W', 6), "Damage: 2", "To hit: +0", "Not magic."}},
         {5, 7, -1, 30, 1, {"Arrow for a bow, range 60 ft.", "Not magic.", "Sale price: 30 gold"}},
         {16, 3, 30000, 2000000000, 0, {"Sling Stones", "Item.", "Price: 2000000000 gold each"}},
         {16, 3, 1, 5, 0, {"Price: 5 gold"}},
@@ -191,7 +191,7 @@ TEST_F(DescItems, BodiesPricesAndLimits)
         EXPECT_EQ(n, (int)got.size()) << small;
         EXPECT_LE(std::strlen(small), 23u);
         ASSERT_FALSE(got.empty());
-        EXPECT_EQ(got[0], id == 3 ? "Sling Stones" : "Item M50");
+        EXPECT_EQ(got[0], id == 3 ? "Sling Stones" : fixture_item_name('M', 50));
     }
 }
 

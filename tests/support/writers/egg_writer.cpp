@@ -494,20 +494,21 @@ static void egg_add_fixture_creation_bitmaps(EggWriter &egg)
                    {"btn2urc", 76, 74}, {"btn2llc", 78, 80}, {"btn2lrc", 80, 80}, {"btn3ulc", 70, 76},
                    {"btn3urc", 68, 72}, {"btn3llc", 80, 84}, {"btn3lrc", 84, 86}, {"btn4urc", 72, 72},
                    {"btn4llc", 76, 70}, {"btn4lrc", 74, 62}, {"btn4lft", 56, 56}, {"btn4rgt", 56, 56}};
-    int k = 0;
     for (const auto &c : corners) {
-        // A lit disc on a dark square; the screen number sets the hue.
-        uint8_t rim = (uint8_t)(36 * (c.name[3] - '0') + 5), lit = (uint8_t)(180 + k % 6 * 6);
-        std::vector<uint8_t> px((size_t)(c.w * c.h), 30);
+        // The pressed button: a dark rim round a sunken face, lit from below
+        // right, on the screen's dark grey.
+        const uint8_t rim = 36, face = 36 * 3 + 6 * 2, lit = 36 * 4 + 6 * 3 + 1;
+        std::vector<uint8_t> px((size_t)(c.w * c.h), 216 + 4);
         int r = (c.w < c.h ? c.w : c.h) / 2 - 2;
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) {
                 int dx = x - c.w / 2, dy = y - c.h / 2, d = dx * dx + dy * dy;
+                int ex = dx - 2, ey = dy - 2;
                 if (d <= r * r)
-                    px[(size_t)(y * c.w + x)] = d >= (r - 3) * (r - 3) ? rim : lit;
+                    px[(size_t)(y * c.w + x)] =
+                        d >= (r - 3) * (r - 3) ? rim : ex * ex + ey * ey <= (r - 7) * (r - 7) ? face : lit;
             }
         egg.bitmap(c.name, c.w, c.h, px);
-        k++;
     }
     static const char *const Races[] = {"hu", "he", "el", "dr", "dw", "ha"};
     for (int screen = 3; screen <= 4; screen++)
@@ -526,8 +527,8 @@ static void egg_add_fixture_creation_bitmaps(EggWriter &egg)
                 };
                 fill(w * 3 / 8, 0, w * 5 / 8, h / 6, skin);
                 fill(w / 4, h / 6, w * 3 / 4, h * 3 / 5, cloth);
-                fill(w / 4 + 2, h * 3 / 5, w / 2 - 2, h, 30);
-                fill(w / 2 + 2, h * 3 / 5, w * 3 / 4 - 2, h, 30);
+                fill(w / 4 + 2, h * 3 / 5, w / 2 - 2, h, 36 + 6 + 2);
+                fill(w / 2 + 2, h * 3 / 5, w * 3 / 4 - 2, h, 36 + 6 + 2);
                 char name[16];
                 std::snprintf(name, sizeof name, "p%d%c%s", screen, sex ? 'f' : 'm', Races[race]);
                 egg.bitmap(name, w, h, px, false, BM_FLAG_TRANSPARENT);
@@ -626,7 +627,8 @@ EggWriter egg_fixture_archive(void)
     egg.model(creature);
     egg.model(egg_jointed_spec("barrel.pof", 4));
     egg.model(egg_cube_spec("hmc.pof", F1_0 / 2, 0));
-    // The town's hover buttons and the tower's exit: framed boxes.
+    // The town's hover buttons and the tower's exit: lit boxes in a gold
+    // frame.
     {
         const struct {
             const char *name;
@@ -638,8 +640,10 @@ EggWriter egg_fixture_archive(void)
             std::vector<uint8_t> px((size_t)(b.w * b.h), b.fill);
             for (int y = 0; y < b.h; y++)
                 for (int x = 0; x < b.w; x++)
-                    if (x < 2 || y < 2 || x >= b.w - 2 || y >= b.h - 2)
-                        px[(size_t)(y * b.w + x)] = 30;
+                    if (x < 3 || y < 3 || x >= b.w - 3 || y >= b.h - 3)
+                        px[(size_t)(y * b.w + x)] = 36 * 5 + 6 * 4 + 1;
+                    else if (x < 5 || y < 5)
+                        px[(size_t)(y * b.w + x)] = 36 * 5 + 6 * 5 + 3;
             egg.bitmap(b.name, b.w, b.h, px);
         }
     }

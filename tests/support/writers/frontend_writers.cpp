@@ -1,6 +1,7 @@
 // Writers of the front end's data and the fixture's front end.
 #include "tests/support/writers/frontend_writers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -194,7 +195,119 @@ struct canvas8 {
                 if (i >= 0 && j >= 0 && i < w && j < h)
                     px[(size_t)j * w + i] = c;
     }
+    void dot(int x, int y, uint8_t c)
+    {
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            px[(size_t)y * w + x] = c;
+    }
+    void frame(int x, int y, int rw, int rh, uint8_t c)
+    {
+        rect(x, y, rw, 1, c);
+        rect(x, y + rh - 1, rw, 1, c);
+        rect(x, y, 1, rh, c);
+        rect(x + rw - 1, y, 1, rh, c);
+    }
+    void disc(int cx, int cy, int r, uint8_t c)
+    {
+        for (int j = -r; j <= r; j++)
+            for (int i = -r; i <= r; i++)
+                if (i * i + j * j <= r * r)
+                    dot(cx + i, cy + j, c);
+    }
+    // A thick line of square dots.
+    void line(int x0, int y0, int x1, int y1, int t, uint8_t c)
+    {
+        int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int k = 0; k <= n; k++) {
+            int x = n ? x0 + (x1 - x0) * k / n : x0, y = n ? y0 + (y1 - y0) * k / n : y0;
+            rect(x - t / 2, y - t / 2, t, t, c);
+        }
+    }
 };
+
+// Greys of the front-end palette: 216 + v, v 0..30 (247 on are the text
+// colours).
+constexpr uint8_t fe_grey(int v) { return (uint8_t)(216 + (v < 0 ? 0 : v > 30 ? 30 : v)); }
+
+// A raised panel: a face with a light upper-left and a dark lower-right
+// edge, two pixels wide.
+void bevel(canvas8 &c, int x, int y, int w, int h, uint8_t face, uint8_t light, uint8_t dark)
+{
+    c.rect(x, y, w, h, face);
+    c.rect(x, y, w, 2, light);
+    c.rect(x, y, 2, h, light);
+    c.rect(x, y + h - 2, w, 2, dark);
+    c.rect(x + w - 2, y, 2, h, dark);
+}
+
+// A sunken panel (text boxes, lists): dark above and left.
+void sunken(canvas8 &c, int x, int y, int w, int h)
+{
+    bevel(c, x, y, w, h, fe_grey(3), fe_grey(0), fe_grey(20));
+}
+
+// The symbols drawn on the buttons.
+enum { SYM_NONE, SYM_CLOSE, SYM_NEXT, SYM_BACK, SYM_DICE, SYM_UP, SYM_DOWN };
+
+void symbol(canvas8 &c, int cx, int cy, int r, int sym, uint8_t ink)
+{
+    int a = r / 2;
+    switch (sym) {
+    case SYM_CLOSE:
+        c.line(cx - a, cy - a, cx + a, cy + a, 5, ink);
+        c.line(cx - a, cy + a, cx + a, cy - a, 5, ink);
+        break;
+    case SYM_NEXT:
+    case SYM_BACK: {
+        int d = sym == SYM_NEXT ? 1 : -1;
+        c.line(cx - d * a / 2, cy - a, cx + d * a / 2, cy, 5, ink);
+        c.line(cx + d * a / 2, cy, cx - d * a / 2, cy + a, 5, ink);
+        break;
+    }
+    case SYM_UP:
+    case SYM_DOWN: {
+        int d = sym == SYM_DOWN ? 1 : -1;
+        c.line(cx - a, cy - d * a / 2, cx, cy + d * a / 2, 4, ink);
+        c.line(cx, cy + d * a / 2, cx + a, cy - d * a / 2, 4, ink);
+        break;
+    }
+    case SYM_DICE:
+        c.rect(cx - a, cy - a, 2 * a, 2 * a, fe_grey(29));
+        c.frame(cx - a, cy - a, 2 * a, 2 * a, fe_grey(2));
+        for (int k : {-1, 0, 1})
+            c.disc(cx + k * a / 2, cy + k * a / 2, std::max(1, a / 6), fe_grey(1));
+        break;
+    default: break;
+    }
+}
+
+// A round button: a dark rim, a coloured face with a light crescent and
+// its symbol.
+void round_button(canvas8 &c, int cx, int cy, int r, int sym)
+{
+    c.disc(cx, cy, r, rgb(1, 0, 0));
+    c.disc(cx, cy, r - 3, rgb(4, 3, 1));
+    c.disc(cx - 2, cy - 2, r - 6, rgb(5, 4, 2));
+    c.disc(cx + 1, cy + 1, r - 8, rgb(4, 2, 1));
+    symbol(c, cx, cy, r, sym, rgb(1, 0, 0));
+}
+
+// A square button on a raised plate.
+void plate_button(canvas8 &c, int x0, int y0, int x1, int y1, int sym)
+{
+    bevel(c, x0, y0, x1 - x0, y1 - y0, rgb(3, 2, 1), rgb(5, 4, 2), rgb(1, 0, 0));
+    int r = std::min(x1 - x0, y1 - y0) / 2;
+    symbol(c, (x0 + x1) / 2, (y0 + y1) / 2, r, sym, rgb(5, 5, 4));
+}
+
+// A framed area (a figure's stand, a list, the book).
+void area(canvas8 &c, int x0, int y0, int x1, int y1)
+{
+    c.rect(x0 - 4, y0 - 4, x1 - x0 + 8, y1 - y0 + 8, rgb(1, 0, 0));
+    c.frame(x0 - 3, y0 - 3, x1 - x0 + 6, y1 - y0 + 6, rgb(5, 4, 1));
+    for (int y = y0; y < y1; y++)
+        c.rect(x0, y, x1 - x0, 1, fe_grey(4 + 6 * (y - y0) / std::max(1, y1 - y0)));
+}
 
 febgnd_picture fe_picture(const canvas8 &c)
 {
@@ -206,16 +319,110 @@ febgnd_picture fe_picture(const canvas8 &c)
     return p;
 }
 
-// A screen backdrop: bands of two colours of one hue and a frame.
+// A screen backdrop: a dark gradient, a gold frame and a title band; the
+// screens that hold hot spots (the town 10, the tower 0, the market 14,
+// creation 2 to 5) get their buttons, panels and text box at the places
+// the screens use.
 canvas8 backdrop(int n)
 {
-    int r = n % 3, g = (n / 3) % 3, b = 1 + n % 2;
-    canvas8 c(640, 480, rgb(r, g, b));
-    for (int y = 0; y < 480; y += 32)
-        c.rect(0, y, 640, 16, rgb(r + 1, g, b));
+    canvas8 c(640, 480, 0);
+    int r = n % 3, g = (n / 3) % 2;
+    for (int y = 0; y < 480; y++)
+        c.rect(0, y, 640, 1, fe_grey(2 + 10 * y / 480));
+    // The title band and a tinted strip by picture.
+    c.rect(0, 0, 640, 26, rgb(1 + r, g, 0));
+    c.rect(0, 26, 640, 2, rgb(5, 4, 1));
     c.rect(0, 0, 640, 4, rgb(5, 4, 1));
     c.rect(0, 476, 640, 4, rgb(5, 4, 1));
-    c.rect(20 + 10 * n % 200, 40, 24, 24, rgb(5, 5 - n % 5, 0));
+    c.rect(0, 0, 4, 480, rgb(5, 4, 1));
+    c.rect(636, 0, 4, 480, rgb(5, 4, 1));
+    c.frame(6, 6, 628, 468, rgb(3, 2, 0));
+    struct circle { int x, y, r, sym; };
+    struct box { int x0, y0, x1, y1; };
+    auto buttons = [&](std::initializer_list<circle> cs) {
+        for (const circle &k : cs)
+            round_button(c, k.x, k.y, k.r, k.sym);
+    };
+    auto areas = [&](std::initializer_list<box> bs) {
+        for (const box &b : bs)
+            area(c, b.x0, b.y0, b.x1, b.y1);
+    };
+    auto text_box = [&](int x0, int y0, int x1, int y1) { sunken(c, x0 - 4, y0 - 4, x1 - x0 + 8, y1 - y0 + 8); };
+    switch (n) {
+    case 10: // the town: its four places and the text box
+        c.rect(4, 300, 632, 176, rgb(1, 1, 0));
+        areas({{275, 120, 334, 189}, {10, 180, 90, 260}, {215, 190, 304, 264}});
+        c.rect(292, 60, 26, 60, rgb(2, 2, 3)); // the tower's spire
+        c.line(305, 30, 292, 60, 3, rgb(3, 3, 4));
+        c.line(305, 30, 318, 60, 3, rgb(3, 3, 4));
+        c.rect(30, 160, 40, 20, rgb(3, 1, 0)); // the inn's roof
+        c.rect(230, 175, 60, 15, rgb(1, 3, 1)); // the market's awning
+        plate_button(c, 492, 271, 635, 345, SYM_CLOSE);
+        text_box(136, 375, 501, 400);
+        break;
+    case 0: // the tower: the archmage's place, the exit and the speech box
+        areas({{291, 119, 366, 258}});
+        c.rect(221, 258, 215, 150, rgb(1, 0, 1));
+        c.frame(221, 258, 215, 150, rgb(5, 4, 1));
+        buttons({{551, 422, 32, SYM_CLOSE}});
+        text_box(200, 420, 435, 475);
+        break;
+    case 14: // the market: the list, its arrows, the tabs and the exit
+        sunken(c, 35, 37, 330, 328);
+        for (int y = 37 + 36; y < 364; y += 36)
+            c.rect(38, y, 324, 1, fe_grey(8));
+        plate_button(c, 366, 43, 396, 73, SYM_UP);
+        plate_button(c, 365, 96, 395, 126, SYM_DOWN);
+        plate_button(c, 427, 15, 520, 64, SYM_NONE);
+        plate_button(c, 532, 15, 625, 64, SYM_NONE);
+        plate_button(c, 452, 81, 619, 143, SYM_NONE);
+        plate_button(c, 452, 174, 619, 237, SYM_NONE);
+        plate_button(c, 453, 265, 618, 326, SYM_NONE);
+        buttons({{543, 434, 36, SYM_CLOSE}});
+        text_box(33, 408, 442, 461);
+        break;
+    case 2: // race and sex: the corners, the two figures, the arrows, the book
+        buttons({{38, 40, 38, SYM_DICE}, {603, 51, 38, SYM_CLOSE}, {38, 451, 38, SYM_BACK}, {597, 438, 38, SYM_NEXT}});
+        areas({{72, 122, 222, 374}, {241, 123, 403, 373}, {461, 108, 628, 378}});
+        plate_button(c, 84, 307, 133, 354, SYM_BACK);
+        plate_button(c, 348, 315, 395, 362, SYM_NEXT);
+        text_box(117, 425, 539, 470);
+        break;
+    case 3: // class: the corners and the four class areas
+        buttons({{41, 36, 37, SYM_DICE}, {588, 35, 37, SYM_CLOSE}, {60, 433, 36, SYM_BACK}, {571, 433, 37, SYM_NEXT}});
+        areas({{88, 34, 290, 193}, {330, 227, 531, 385}, {86, 227, 288, 384}, {331, 37, 529, 193}});
+        text_box(112, 409, 516, 455);
+        break;
+    case 4: // abilities: the rolled values, the rows, the bonus box, the dice
+        buttons({{604, 33, 37, SYM_CLOSE}, {50, 433, 38, SYM_BACK}, {585, 434, 38, SYM_NEXT}});
+        for (int y : {72, 111, 150, 189, 228, 267})
+            bevel(c, 168, y, 95, 37, fe_grey(12), fe_grey(22), fe_grey(1));
+        // The rows' names are drawn in the dark text colour: a light panel.
+        bevel(c, 292, 68, 280, 238, rgb(4, 3, 2), rgb(5, 4, 3), rgb(2, 1, 0));
+        for (int y : {121, 152, 183, 214, 245, 276})
+            c.rect(300, y + 29, 268, 1, rgb(3, 2, 1));
+        sunken(c, 431, 341, 119, 67);
+        plate_button(c, 29, 51, 111, 172, SYM_DICE);
+        areas({{31, 210, 113, 326}});
+        text_box(105, 421, 528, 466);
+        break;
+    case 5: // portrait, alignment and name
+        buttons({{603, 32, 38, SYM_CLOSE}, {37, 448, 38, SYM_BACK}});
+        plate_button(c, 552, 413, 625, 474, SYM_NEXT);
+        plate_button(c, 229, 300, 288, 363, SYM_BACK);
+        plate_button(c, 308, 300, 371, 363, SYM_NEXT);
+        sunken(c, 46, 112, 146, 46);
+        areas({{226, 124, 372, 281}, {40, 182, 194, 385}});
+        for (int k = 0; k < 6; k++) {
+            static const int Y[6][2] = {{168, 191}, {205, 227}, {242, 263}, {278, 300}, {315, 336}, {351, 373}};
+            bevel(c, 428, Y[k][0], 141, Y[k][1] - Y[k][0], fe_grey(10), fe_grey(20), fe_grey(1));
+        }
+        text_box(109, 414, 529, 461);
+        break;
+    default: // the other screens and the menus' backdrops: a centre panel
+        bevel(c, 40, 50, 560, 400, fe_grey(6), fe_grey(14), fe_grey(0));
+        break;
+    }
     return c;
 }
 
@@ -409,6 +616,7 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
     // The market's quantity window (416 x 330): a frame with the less and
     // more arrows, the quantity field and the yes and no buttons.
     canvas8 qty(416, 330, rgb(3, 2, 1));
+    bevel(qty, 0, 0, 416, 330, rgb(3, 2, 1), rgb(5, 4, 2), rgb(1, 0, 0));
     qty.rect(8, 8, 400, 314, rgb(5, 4, 2));
     paste(qty, 88, 127, 67, 68, market_plaque(67, 68, MK_GLYPH_LEFT, false));
     paste(qty, 260, 127, 68, 71, market_plaque(68, 71, MK_GLYPH_RIGHT, false));
@@ -555,42 +763,97 @@ void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs)
 std::vector<fe_stream_spec> fixture_creation_streams(void)
 {
     std::vector<fe_stream_spec> out(45);
-    auto stream = [&](int n, int x, int y, int w, int h, int frames, int hue) {
+    // What a stream shows: a book page, a standing figure (woman or man), a
+    // class emblem or the dice.
+    enum { PAGE, WOMAN, MAN, EMBLEM, DICE };
+    auto stream = [&](int n, int x, int y, int w, int h, int frames, int hue, int kind) {
         fe_stream_spec &s = out[(size_t)n];
         s.x = x;
         s.y = y;
         s.w = w;
         s.h = h;
+        canvas8 full(w, h, fe_grey(5));
+        switch (kind) {
+        case PAGE:
+            // A dark page (the race text is drawn in white) in a gold binding.
+            full.rect(0, 0, w, h, rgb(4, 3, 1));
+            full.rect(4, 4, w - 8, h - 8, (uint8_t)hue);
+            full.rect(w / 2 - 1, 4, 2, h - 8, rgb(4, 3, 1));
+            for (int ly = 60; ly < h - 20; ly += 14)
+                full.rect(14, ly, w - 28, 1, rgb(3, 2, 1));
+            break;
+        case WOMAN:
+        case MAN: {
+            int cx = w / 2;
+            full.disc(cx, 34, 18, rgb(5, 4, 3));
+            full.rect(cx - 18, 14, 36, 8, rgb(2, 1, 0)); // hair
+            if (kind == WOMAN)
+                full.rect(cx - 20, 14, 8, 50, rgb(2, 1, 0));
+            full.rect(cx - 22, 56, 44, 80, (uint8_t)hue); // body
+            full.line(cx - 24, 60, cx - 40, 130, 9, (uint8_t)hue); // arms
+            full.line(cx + 24, 60, cx + 40, 130, 9, (uint8_t)hue);
+            full.disc(cx - 40, 132, 6, rgb(5, 4, 3));
+            full.disc(cx + 40, 132, 6, rgb(5, 4, 3));
+            if (kind == WOMAN)
+                for (int k = 0; k < 60; k++) // a skirt widening down
+                    full.rect(cx - 22 - k / 3, 136 + k, 44 + 2 * (k / 3), 1, (uint8_t)hue);
+            full.rect(cx - 18, 136, 14, 76, rgb(1, 1, 2)); // legs
+            full.rect(cx + 4, 136, 14, 76, rgb(1, 1, 2));
+            full.rect(cx - 20, 206, 18, 8, rgb(1, 0, 0));
+            full.rect(cx + 2, 206, 18, 8, rgb(1, 0, 0));
+            break;
+        }
+        case EMBLEM:
+            full.rect(0, 0, w, h, rgb(1, 0, 0));
+            full.rect(3, 3, w - 6, h - 6, (uint8_t)hue);
+            full.disc(w / 2, h / 2, std::min(w, h) / 3, rgb(5, 4, 1));
+            full.disc(w / 2, h / 2, std::min(w, h) / 3 - 6, (uint8_t)hue);
+            full.line(w / 2, h / 2 - 30, w / 2, h / 2 + 30, 7, rgb(5, 5, 4));
+            full.line(w / 2 - 20, h / 2 - 12, w / 2 + 20, h / 2 - 12, 7, rgb(5, 5, 4));
+            break;
+        default:
+            full.rect(0, 0, w, h, fe_grey(5));
+            for (int k = 0; k < 2; k++) {
+                int bx = 10 + k * 30, by = 20 + k * 40;
+                full.rect(bx, by, 34, 34, fe_grey(29));
+                full.frame(bx, by, 34, 34, fe_grey(1));
+                for (int d = 0; d < 3; d++)
+                    full.disc(bx + 8 + 9 * d, by + 8 + 9 * d, 3, fe_grey(1));
+            }
+            break;
+        }
         for (int k = 0; k < frames; k++) {
-            // A panel growing frame by frame to the stream's last picture.
-            canvas8 c(w, h, rgb(0, 0, 0));
+            // The picture revealed from the left frame by frame.
+            canvas8 c(w, h, fe_grey(5));
             int grow = (k + 1) * w / frames;
-            c.rect(0, 0, grow, h, (uint8_t)hue);
-            c.rect(4, 4, grow - 8, 6, rgb(5, 5, 4));
+            for (int j = 0; j < h; j++)
+                for (int i = 0; i < grow; i++)
+                    c.px[(size_t)j * w + i] = full.px[(size_t)j * w + i];
             s.frames.push_back(c.px);
         }
     };
     // 0 opens the book on race 0; 1 to 5 turn on to races 1 to 5, 6 to 10
     // back to races 4 to 0; the page lies under the race text at (460, 136).
-    stream(0, 440, 100, 180, 270, 10, rgb(5, 4, 2));
+    stream(0, 440, 100, 180, 270, 10, rgb(2, 1, 1), PAGE);
     for (int n = 1; n <= 10; n++)
-        stream(n, 440, 100, 180, 270, 3, rgb(5, 4 - n % 3, 2 + n % 2));
+        stream(n, 440, 100, 180, 270, 3, rgb(2, 1, 1 + n % 2), PAGE);
     // 12 to 23 the women's drop and select streams by race, 24 to 35 the
     // men's, on the figure areas of the race screen.
     for (int race = 0; race < 6; race++)
         for (int k = 0; k < 4; k++) {
             bool male = k >= 2, select = k % 2 == 1;
             uint8_t hue = select ? rgb(1 + race % 5, male ? 2 : 1, male ? 4 : 2) : rgb(1, 1, 1);
-            stream((male ? 24 : 12) + race * 2 + k % 2, male ? 88 : 262, 140, 120, 220, 2, hue);
+            stream((male ? 24 : 12) + race * 2 + k % 2, male ? 88 : 262, 140, 120, 220, 2, hue, male ? MAN : WOMAN);
         }
     // 36 to 43: select and drop of fighter, cleric, mage and thief on their
     // areas of the class screen.
     static const int Class_at[4][2] = {{98, 44}, {340, 46}, {96, 236}, {340, 236}};
     for (int c = 0; c < 4; c++)
         for (int k = 0; k < 2; k++)
-            stream(36 + c * 2 + k, Class_at[c][0], Class_at[c][1], 180, 140, 2, k ? rgb(1, 1, 1) : rgb(c + 1, 4 - c, 2));
+            stream(36 + c * 2 + k, Class_at[c][0], Class_at[c][1], 180, 140, 2, k ? rgb(1, 1, 1) : rgb(c + 1, 4 - c, 2),
+                   EMBLEM);
     // 44, the dice of a roll.
-    stream(44, 30, 60, 80, 100, 3, rgb(5, 5, 5));
+    stream(44, 30, 60, 80, 100, 3, rgb(5, 5, 5), DICE);
     return out;
 }
 
@@ -599,6 +862,12 @@ void write_fixture_frontend(const std::string &data_dir)
     std::vector<std::string> texts;
     for (int i = 0; i < 40; i++)
         texts.push_back("Front end text " + std::to_string(i) + (i % 5 == 0 ? ": ~1Harbrimor~0 awaits." : "."));
+    // The race book's pages (0 to 5, by race).
+    static const char *const Races[6] = {"Humans: able in\nevery class.", "Half-elves: quick\nand keen-eyed.",
+                                         "Elves: graceful,\nat home in magic.", "Drow: elves of\nthe dark below.",
+                                         "Dwarves: sturdy\nand hard to kill.", "Halflings: small,\nnimble and lucky."};
+    for (int i = 0; i < 6; i++)
+        texts[(size_t)i] = Races[i];
     fixture_tower_texts(texts);
     // Scroll texts with their markup: scroll 2 at high (13) and low (141)
     // resolution with an icon and a picture, scroll 3 (14, 142) with the

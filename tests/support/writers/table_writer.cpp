@@ -150,6 +150,30 @@ static const fixture_spell Fixture_spells[56] = {
     {"Dispel Magic", 3, "cleric_use"},
 };
 
+std::string fixture_item_name(char letter, int row)
+{
+    static const char *const Weapons[] = {"Short Sword", "Long Sword", "Broad Sword", "Mace", "Flail",
+                                          "Spear", "Battle Axe", "Hand Axe", "War Hammer", "Club",
+                                          "Quarterstaff", "Sling", "Short Bow", "Long Bow", "Crossbow",
+                                          "Halberd", "Scimitar", "Morning Star", "Trident", "Whip"};
+    static const char *const Armour[] = {"Leather Armour", "Studded Leather", "Ring Mail", "Scale Mail",
+                                         "Chain Mail", "Banded Mail", "Plate Mail", "Small Shield",
+                                         "Large Shield", "Helmet", "Boots", "Gauntlets", "Cloak"};
+    static const char *const Goods[] = {"Torch", "Lantern", "Rope", "Healing Draught", "Bread", "Water Skin",
+                                        "Candle", "Bandage", "Herb Pouch", "Blanket", "Iron Spikes",
+                                        "Chalk", "Mirror", "Flint", "Map Case", "Whistle"};
+    static const char *const Kinds[] = {"", "Fine ", "Old ", "Large ", "Small ", "Silver ", "Dwarven ", "Elven "};
+    const char *const *words = letter == 'W' ? Weapons : letter == 'A' ? Armour : Goods;
+    int n = letter == 'W' ? 20 : letter == 'A' ? 13 : 16;
+    if (row < 0)
+        row = 0;
+    std::string base = words[row % n];
+    int variant = row / n;
+    if (letter == 'W' || letter == 'A')
+        return variant ? base + " +" + std::to_string(variant) : base;
+    return std::string(Kinds[variant % 8]) + base + (variant >= 8 ? " " + std::to_string(variant / 8 + 1) : "");
+}
+
 static std::string item_lines(const std::vector<item_line_extra> &extras, int weapon_rows)
 {
     struct table {
@@ -162,7 +186,7 @@ static std::string item_lines(const std::vector<item_line_extra> &extras, int we
     std::string out;
     for (const table &t : tables) {
         for (int r = 0; r < t.rows; r++) {
-            std::string name = std::string("Item ") + t.letter + std::to_string(r);
+            std::string name = fixture_item_name(t.letter, r);
             std::string words;
             if (t.letter == 'S') {
                 name = Fixture_spells[r].name;

@@ -24,6 +24,9 @@ struct item_line_extra {
     const char *name; // null: the row keeps its name
     const char *words; // added to the line
 };
+// The readable name of row r of an item table ('M', 'A' or 'W') where no
+// row of its own names it ("Long Sword +1").
+std::string fixture_item_name(char letter, int row);
 std::string guarded_item_lines(const std::vector<item_line_extra> &extras = {});
 // The same lines shaped as the release's for the new gear: weapon rows
 // 0..weapon_rows - 1 (89 in the release) and the names that the gear's
