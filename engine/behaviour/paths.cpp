@@ -108,6 +108,12 @@ static int has_wall(int s)
     return 0;
 }
 
+static int closed(int s, int lenient)
+{
+    uint8_t sp = Segments[s].special;
+    return sp == 1 || sp == 2 || (!lenient && has_wall(s));
+}
+
 int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int max_depth, int random_sides, int avoid)
 {
     int n_seg = Highest_segment_index + 1;
@@ -132,14 +138,9 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
     std::memset(Visited, 0, (size_t)n_seg);
     if (avoid >= 0 && avoid < n_seg && avoid != start && avoid != end)
         Visited[avoid] = 1;
+    // Fuel and repair segments (and, for the strict, those with a wall) are
+    // closed to the search but its two ends: tested as they are reached.
     int lenient = may_open || (creature && improved && (obj->zol_flags & ZF_HOSTILE));
-    for (int s = 0; s < n_seg; s++) {
-        if (s == start || s == end)
-            continue;
-        uint8_t sp = Segments[s].special;
-        if (sp == 1 || sp == 2 || (!lenient && has_wall(s)))
-            Visited[s] = 1;
-    }
     int walking = creature && improved && !is_flying(obj);
     int head = 0, tail = 0, found = -1;
     Queue[tail++] = (int16_t)start;
@@ -162,6 +163,10 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
             int c = Segments[s].children[side];
             if (c < 0 || c >= n_seg || Visited[c])
                 continue;
+            if (c != end && closed(c, lenient)) {
+                Visited[c] = 1;
+                continue;
+            }
             if (walking && side == 1 && segment_height(s) > AI_CLIMB_LIMIT)
                 continue;
             int w = Segments[s].sides[side].wall_num;
