@@ -159,7 +159,7 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
         }
         int first = random_sides ? zol_rand() % 6 : 0;
         for (int k = 0; k < MAX_SIDES_PER_SEGMENT; k++) {
-            int side = (first + k) % MAX_SIDES_PER_SEGMENT;
+            int side = first + k < MAX_SIDES_PER_SEGMENT ? first + k : first + k - MAX_SIDES_PER_SEGMENT;
             int c = Segments[s].children[side];
             if (c < 0 || c >= n_seg || Visited[c])
                 continue;
