@@ -147,7 +147,7 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
     Visited[start] = 1;
     Depth[start] = 0;
     Parent[start] = -1;
-    while (head < tail) {
+    while (head < tail && found < 0) {
         int s = Queue[head++];
         if (s == end) {
             found = s;
@@ -180,6 +180,13 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
             Depth[c] = (uint8_t)(Depth[s] + 1);
             Parent[c] = (int16_t)s;
             Queue[tail++] = (int16_t)c;
+            // The goal reached short of the depth is the goal when it leaves
+            // the queue; with random sides every segment before it still
+            // draws its side.
+            if (c == end && !random_sides && Depth[c] < max_depth) {
+                found = end;
+                break;
+            }
         }
     }
     if (found < 0) {

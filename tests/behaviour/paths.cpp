@@ -57,6 +57,11 @@ TEST_F(Paths, DepthAndLengthLimits)
     EXPECT_EQ(p.back(), 31);
     p = find(o, 3, -1);
     EXPECT_EQ(p, (std::vector<int>{0, 1, 2, 3}));
+    for (int end : {29, 30}) {
+        p = find(o, end, -1);
+        ASSERT_EQ(p.size(), (size_t)end + 1) << end << ": a goal at or short of the depth";
+        EXPECT_EQ(p.back(), end);
+    }
     EXPECT_EQ(find(o, -2, 0), std::vector<int>{0}) << "depth 0 stops at the start";
 }
 
