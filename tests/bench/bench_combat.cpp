@@ -1,7 +1,9 @@
 // One step of a swing's contact test plus the melee target hint with 100
 // creatures within 40 units, against a plain pass of the three vector casts
 // of a reach test and one distance pass over the 100, in the same run (the
-// ratio counter).
+// ratio counter). The step makes four reach tests (the swing's frame and the
+// hint's three), each a sweep cast and up to two scans of the bodies: about
+// eight times the baseline's scans.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
