@@ -108,6 +108,12 @@ static int has_wall(int s)
     return 0;
 }
 
+static int closed(int s, int lenient)
+{
+    uint8_t sp = Segments[s].special;
+    return sp == 1 || sp == 2 || (!lenient && has_wall(s));
+}
+
 int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int max_depth, int random_sides, int avoid)
 {
     int n_seg = Highest_segment_index + 1;
@@ -132,21 +138,16 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
     std::memset(Visited, 0, (size_t)n_seg);
     if (avoid >= 0 && avoid < n_seg && avoid != start && avoid != end)
         Visited[avoid] = 1;
+    // Fuel and repair segments (and, for the strict, those with a wall) are
+    // closed to the search but its two ends: tested as they are reached.
     int lenient = may_open || (creature && improved && (obj->zol_flags & ZF_HOSTILE));
-    for (int s = 0; s < n_seg; s++) {
-        if (s == start || s == end)
-            continue;
-        uint8_t sp = Segments[s].special;
-        if (sp == 1 || sp == 2 || (!lenient && has_wall(s)))
-            Visited[s] = 1;
-    }
     int walking = creature && improved && !is_flying(obj);
     int head = 0, tail = 0, found = -1;
     Queue[tail++] = (int16_t)start;
     Visited[start] = 1;
     Depth[start] = 0;
     Parent[start] = -1;
-    while (head < tail) {
+    while (head < tail && found < 0) {
         int s = Queue[head++];
         if (s == end) {
             found = s;
@@ -158,10 +159,14 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
         }
         int first = random_sides ? zol_rand() % 6 : 0;
         for (int k = 0; k < MAX_SIDES_PER_SEGMENT; k++) {
-            int side = (first + k) % MAX_SIDES_PER_SEGMENT;
+            int side = first + k < MAX_SIDES_PER_SEGMENT ? first + k : first + k - MAX_SIDES_PER_SEGMENT;
             int c = Segments[s].children[side];
             if (c < 0 || c >= n_seg || Visited[c])
                 continue;
+            if (c != end && closed(c, lenient)) {
+                Visited[c] = 1;
+                continue;
+            }
             if (walking && side == 1 && segment_height(s) > AI_CLIMB_LIMIT)
                 continue;
             int w = Segments[s].sides[side].wall_num;
@@ -175,6 +180,13 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
             Depth[c] = (uint8_t)(Depth[s] + 1);
             Parent[c] = (int16_t)s;
             Queue[tail++] = (int16_t)c;
+            // The goal reached short of the depth is the goal when it leaves
+            // the queue; with random sides every segment before it still
+            // draws its side.
+            if (c == end && !random_sides && Depth[c] < max_depth) {
+                found = end;
+                break;
+            }
         }
     }
     if (found < 0) {

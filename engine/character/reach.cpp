@@ -150,19 +150,46 @@ void result_line(const char *verb, object *c, int result, int ac, int damage, in
 }
 
 // A cheap test before the body test: the body's cylinder, grown by the
-// sphere, could touch the sweep at all.
-int near_sweep(const object *o, const fix_vector &p0, const fix_vector &p1, fix radius)
+// sphere, could touch the sweep at all. The sweep's box, grown the same
+// way (and a little more), turns most bodies away before the exact test.
+struct sweep_near {
+    fix_vector p0;
+    double ax, ay, az, len2, rad;
+    int64_t grow, lo[3], hi[3];
+};
+
+void sweep_near_init(sweep_near *s, const fix_vector &p0, const fix_vector &p1, fix radius)
+{
+    s->p0 = p0;
+    s->ax = zol_units(p1.x - p0.x);
+    s->ay = zol_units(p1.y - p0.y);
+    s->az = zol_units(p1.z - p0.z);
+    s->len2 = s->ax * s->ax + s->ay * s->ay + s->az * s->az;
+    s->rad = zol_units(radius);
+    s->grow = 2 * (int64_t)radius + F1_0;
+    const fix a[3] = {p0.x, p0.y, p0.z}, b[3] = {p1.x, p1.y, p1.z};
+    for (int i = 0; i < 3; i++) {
+        s->lo[i] = (int64_t)(a[i] < b[i] ? a[i] : b[i]) - s->grow - F1_0 / 16;
+        s->hi[i] = (int64_t)(a[i] < b[i] ? b[i] : a[i]) + s->grow + F1_0 / 16;
+    }
+}
+
+int near_sweep(const object *o, const sweep_near &s)
 {
     fix_vector c;
     fix r, hh;
     zol_get_body_cylinder(o, &c, &r, &hh);
-    double ax = zol_units(p1.x - p0.x), ay = zol_units(p1.y - p0.y), az = zol_units(p1.z - p0.z);
-    double cx = zol_units(c.x - p0.x), cy = zol_units(c.y - p0.y), cz = zol_units(c.z - p0.z);
-    double len2 = ax * ax + ay * ay + az * az;
-    double t = len2 > 0 ? (cx * ax + cy * ay + cz * az) / len2 : 0;
+    int64_t body = (int64_t)r + hh;
+    const fix at[3] = {c.x, c.y, c.z};
+    if (body + s.grow >= 0)
+        for (int i = 0; i < 3; i++)
+            if (at[i] < s.lo[i] - body || at[i] > s.hi[i] + body)
+                return 0;
+    double cx = zol_units(c.x - s.p0.x), cy = zol_units(c.y - s.p0.y), cz = zol_units(c.z - s.p0.z);
+    double t = s.len2 > 0 ? (cx * s.ax + cy * s.ay + cz * s.az) / s.len2 : 0;
     t = t < 0 ? 0 : t > 1 ? 1 : t;
-    double dx = cx - t * ax, dy = cy - t * ay, dz = cz - t * az;
-    double reach = zol_units(r) + zol_units(hh) + 2 * zol_units(radius) + 1.0;
+    double dx = cx - t * s.ax, dy = cy - t * s.ay, dz = cz - t * s.az;
+    double reach = zol_units(r) + zol_units(hh) + 2 * s.rad + 1.0;
     return dx * dx + dy * dy + dz * dz <= reach * reach;
 }
 
@@ -173,13 +200,15 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
     int best = -1;
     fix best_d = INT_MAX;
     int seg0 = find_point_seg(&p0, self ? self->segnum : -1);
+    sweep_near sweep;
+    sweep_near_init(&sweep, p0, p1, radius);
     for (int i = 0; i <= Highest_object_index; i++) {
         object *o = &Objects[i];
         if (o == self || (o->type != OBJ_ROBOT && o->type != OBJ_DRESSING) || (o->flags & OF_SHOULD_BE_DEAD))
             continue;
         if ((o->flags & OF_DESTROYED) && !zol_creature_down(o))
             continue;
-        if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, p0, p1, radius))
+        if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep))
             continue;
         uint8_t saved = o->flags;
         o->flags &= (uint8_t)~OF_DESTROYED;

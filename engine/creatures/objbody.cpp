@@ -114,6 +114,17 @@ static int has_torso(const polymodel *pm)
            pm->n_frames > 0;
 }
 
+// The size of a body other than the player's, its model looked up.
+static void model_body_size(const object *obj, const polymodel *pm, fix *radius, fix *half_height)
+{
+    if (has_body(pm)) {
+        *radius = pm->body_radius[0];
+        *half_height = pm->body_height[0];
+        return;
+    }
+    *radius = *half_height = obj->size;
+}
+
 void zol_get_body_size(const object *obj, fix *radius, fix *half_height)
 {
     if (obj->type == OBJ_PLAYER) {
@@ -121,13 +132,7 @@ void zol_get_body_size(const object *obj, fix *radius, fix *half_height)
         *half_height = PLAYER_BODY_HALF_HEIGHT;
         return;
     }
-    const polymodel *pm = obj_model(obj);
-    if (has_body(pm)) {
-        *radius = pm->body_radius[0];
-        *half_height = pm->body_height[0];
-        return;
-    }
-    *radius = *half_height = obj->size;
+    model_body_size(obj, obj_model(obj), radius, half_height);
 }
 
 // The torso cylinder of a frame: the offset turned by the orientation.
@@ -168,7 +173,7 @@ void zol_get_body_cylinder(const object *obj, fix_vector *centre, fix *radius, f
         torso_cylinder(obj, pm, obj->anim_frame, centre, radius, half_height);
         return;
     }
-    zol_get_body_size(obj, radius, half_height);
+    model_body_size(obj, pm, radius, half_height);
 }
 
 int get_weapon_sphere(const object *obj, int index, fix_vector *centre, fix *radius)

@@ -356,10 +356,3 @@ int load_polygon_model(const char *name, int n_textures, int first_texture, robo
     return m;
 }
 
-const polymodel *model_loaded(int n)
-{
-    if (n < 0 || n >= N_polygon_models || n >= MAX_POLYGON_MODELS)
-        return nullptr;
-    const polymodel *pm = &Polygon_models[n];
-    return pm->model_data && pm->n_models > 0 ? pm : nullptr;
-}

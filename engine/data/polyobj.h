@@ -86,7 +86,13 @@ extern int N_polygon_models;
 extern char Pof_names[MAX_POLYGON_MODELS][13];
 
 // Model n when it is loaded, or null.
-const polymodel *model_loaded(int n);
+inline const polymodel *model_loaded(int n)
+{
+    if (n < 0 || n >= N_polygon_models || n >= MAX_POLYGON_MODELS)
+        return nullptr;
+    const polymodel *pm = &Polygon_models[n];
+    return pm->model_data && pm->n_models > 0 ? pm : nullptr;
+}
 
 void init_polygon_models(void);
 // Loads one model record with its data (data_len bytes available there)

@@ -1,5 +1,5 @@
 // Creature paths: a goal beyond the depth, more than 32 segments, the door
-// pair rule, the 5.5-unit climb, and the person models.
+// pair rule, station segments, the 5.5-unit climb, and the person models.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +57,11 @@ TEST_F(Paths, DepthAndLengthLimits)
     EXPECT_EQ(p.back(), 31);
     p = find(o, 3, -1);
     EXPECT_EQ(p, (std::vector<int>{0, 1, 2, 3}));
+    for (int end : {29, 30}) {
+        p = find(o, end, -1);
+        ASSERT_EQ(p.size(), (size_t)end + 1) << end << ": a goal at or short of the depth";
+        EXPECT_EQ(p.back(), end);
+    }
     EXPECT_EQ(find(o, -2, 0), std::vector<int>{0}) << "depth 0 stops at the start";
 }
 
@@ -90,6 +95,24 @@ TEST_F(Paths, DoorPairRuleAndLockedDoors)
     Walls[w].keys = KEY_NONE;
     Walls[w + 1].flags = 0;
     EXPECT_TRUE(find(o, 3, -1).empty()) << "without doors the walled segments are left out";
+}
+
+// Fuel and repair segments are closed to the search unless it starts or
+// ends in one.
+TEST_F(Paths, StationSegmentsClosedButAtTheEnds)
+{
+    objlayer_mine_level(lw_cube_row(5));
+    object *o = kobold(10);
+    for (uint8_t special : {1, 2}) {
+        Segments[2].special = special;
+        EXPECT_EQ(find(o, 4, -1), (std::vector<int>{0, 1})) << +special << ": the farthest reached";
+        EXPECT_EQ(find(o, 2, -1), (std::vector<int>{0, 1, 2})) << +special << ": the goal itself";
+        int16_t out[AI_PATH_MAX];
+        int n = zol_ai_find_path(o, 2, 4, out, -1, 0, -1);
+        EXPECT_EQ(std::vector<int>(out, out + n), (std::vector<int>{2, 3, 4})) << +special << ": the start itself";
+    }
+    Segments[2].special = 3;
+    EXPECT_EQ(find(o, 4, -1).size(), 5u) << "other specials are open";
 }
 
 // A walking creature under the improved AI does not climb out through the

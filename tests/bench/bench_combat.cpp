@@ -1,11 +1,12 @@
 // One step of a swing's contact test plus the melee target hint with 100
 // creatures within 40 units, against a plain pass of the three vector casts
 // of a reach test and one distance pass over the 100, in the same run (the
-// ratio counter).
+// ratio counter). The step makes four reach tests (the swing's frame and the
+// hint's three), each a sweep cast and up to two scans of the bodies: about
+// eight times the baseline's scans.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -31,16 +32,17 @@ std::vector<fix_vector> Points;
 std::vector<fix> Radii;
 std::vector<object *> Near;
 
-void setup(void)
+// 0 when the swing has no arm model to test with.
+int setup(void)
 {
-    static int done;
+    static int done, ok;
     if (done)
-        return;
+        return ok;
     done = 1;
     objlayer_root("tarven-bench-combat");
     objlayer_begin();
     objlayer_model("kobold.pof", 3 * F1_0, 4, F1_0, 2 * F1_0);
-    objlayer_model_data &arm = objlayer_model("hmcg_p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
+    objlayer_model_data &arm = objlayer_model("hmch_p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
     objlayer_tables(character_item_lines({}) +
                     "$MONSTER name=\"Kobold\" model=kobold.pof thac0=20 armor_class=10 max_hit_points=8 humanoid\n");
     objlayer_mine(3);
@@ -66,10 +68,10 @@ void setup(void)
     zol_char_create_default();
     GameTime = 10 * F1_0;
     FrameTime = 1092;
-    zol_combat_frame(); // the default fighter's sword: letter 'g'
+    zol_combat_frame(); // the default fighter's broad sword: letter 'h'
     zol_objects_close_log(); // a game without -objlog writes no lines
-    if (zol_combat_view_model() != arm.slot)
-        std::fprintf(stderr, "bench_combat: the arm model is not in use\n");
+    ok = zol_combat_view_model() == arm.slot;
+    return ok;
 }
 
 int cast(const fix_vector &a, const fix_vector &b)
@@ -99,7 +101,10 @@ int baseline(void)
 
 void BM_SwingStepVsCasts(benchmark::State &st)
 {
-    setup();
+    if (!setup()) {
+        st.SkipWithError("the arm model is not in use: the swing would test nothing");
+        return;
+    }
     double t_ours = 0, t_base = 0;
     for (auto _ : st) {
         Cmb.view_state = 6;
