@@ -127,11 +127,14 @@ static void axis_taps(int axis, int k, float fp, float sigma, float v0, float vl
             fc = fp < b + v ? b + v : (fp > b + v + 0.999f ? b + v + 0.999f : fp);
         float vp = (fc - v0) / (vlen > 1e-6f ? vlen : 1e-6f) * vsize;
         float vb = floorf(vp);
-        float w[8] = {vb};
+        float w[7] = {};
         for (int i = -r; i <= r; i++)
-            w[i + 4] = tap_weight(i, vp - vb, vsig);
-        memcpy(t[1 + 2 * (v + 1)], w, sizeof(float) * 4);
-        memcpy(t[2 + 2 * (v + 1)], w + 4, sizeof(float) * 4);
+            w[i + 3] = tap_weight(i, vp - vb, vsig);
+        // The middle three beside the texel, the outer four apart: a
+        // radius of 1 reads one texel.
+        const float near[4] = {vb, w[2], w[3], w[4]}, far[4] = {w[0], w[1], w[5], w[6]};
+        memcpy(t[1 + 2 * (v + 1)], near, sizeof near);
+        memcpy(t[2 + 2 * (v + 1)], far, sizeof far);
     }
 }
 

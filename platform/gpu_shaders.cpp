@@ -584,9 +584,9 @@ float lum(vec3 c)
 // The gaussian's taps, the same for a whole column or row of the composed
 // rectangle, looked up rather than worked out per pixel: texel 0 of an axis
 // holds the frame texel under the pixel and the weights of the texels -1, 0
-// and 1 from it; texels 1-2, 3-4 and 5-6 the view texel and the weights of
-// the view texels -3..3 from it for the frame texel -1, 0 and 1 (the
-// position clamped into that texel). Columns in rows 0-6, rows in rows 7-13.
+// and 1 from it; texels 1-2, 3-4 and 5-6 the view texel with the weights
+// of the view texels -1..1 from it, then those of -3, -2, 2 and 3, for the
+// frame texel -1, 0 and 1 (the position clamped into that texel). Columns in rows 0-6, rows in rows 7-13.
 ivec2 WP;
 
 vec4 wtab(int axis, int n)
@@ -599,7 +599,7 @@ vec4 wtab(int axis, int n)
 int view_taps(int axis, int v, out float w[7])
 {
     vec4 a = wtab(axis, 1 + 2 * (v + 1)), b = wtab(axis, 2 + 2 * (v + 1));
-    w = float[7](a.y, a.z, a.w, b.x, b.y, b.z, b.w);
+    w = float[7](b.x, b.y, a.y, a.z, a.w, b.z, b.w);
     return int(a.x);
 }
 
