@@ -35,7 +35,7 @@ static int Scale_filter = -1;
 // program for every pixel, so the general build costs the sum of them all.
 // 0 untried, 1 built, -1 failed (the general build serves then).
 constexpr int COMP_VIEW_KINDS = 5;
-constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2;
+constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2 * 3;
 static GLuint Comp_variant[COMP_VARIANTS];
 static int Comp_variant_state[COMP_VARIANTS];
 static GLint Comp_variant_loc[COMP_VARIANTS][COMP_U_COUNT];
@@ -86,6 +86,99 @@ struct comp_part {
 static comp_part Parts[PART_MAX];
 static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
+// The gaussian's taps for each column and row of the composed rectangle
+// (the composer's u_wtab, laid out as the composer reads it), with what
+// they were worked out for: they change only with the mapping and the view.
+constexpr int WTAB_ROWS = 14;
+static GLuint Wtab_tex;
+static int Wtab_w;
+static float Wtab_for[14];
+static float Wtab[WTAB_ROWS * SHOT_MAX * 4];
+
+static double tap_cdf(double x)
+{
+    double t = 0.7978846 * (x + 0.044715 * x * x * x);
+    return 0.5 + 0.5 * tanh(t < -10 ? -10 : (t > 10 ? 10 : t));
+}
+
+// The share of a unit texel at offset i of a gaussian at fraction f.
+static float tap_weight(int i, double f, double s)
+{
+    return (float)(tap_cdf((i + 1 - f) / s) - tap_cdf((i - f) / s));
+}
+
+// Position k of one axis at frame position fp: the frame taps of sigma,
+// and the view taps (view from v0, vlen frame texels over vsize view
+// texels, sigma vsig, radius rad) for the frame texels -1, 0 and 1.
+static void axis_taps(int axis, int k, float fp, float sigma, float v0, float vlen, float vsize, float vsig, int rad)
+{
+    const int width = Wtab_w;
+    float *t[7];
+    for (int n = 0; n < 7; n++)
+        t[n] = Wtab + ((size_t)(axis * 7 + n) * width + k) * 4;
+    float b = floorf(fp);
+    t[0][0] = b;
+    for (int i = -1; i <= 1; i++)
+        t[0][i + 2] = tap_weight(i, fp - b, sigma);
+    int r = rad < 0 ? 0 : (rad > 3 ? 3 : rad);
+    for (int v = -1; v <= 1; v++) {
+        float fc = fp;
+        if (v != 0)
+            fc = fp < b + v ? b + v : (fp > b + v + 0.999f ? b + v + 0.999f : fp);
+        float vp = (fc - v0) / (vlen > 1e-6f ? vlen : 1e-6f) * vsize;
+        float vb = floorf(vp);
+        float w[7] = {};
+        for (int i = -r; i <= r; i++)
+            w[i + 3] = tap_weight(i, vp - vb, vsig);
+        // The middle three beside the texel, the outer four apart: a
+        // radius of 1 reads one texel.
+        const float near[4] = {vb, w[2], w[3], w[4]}, far[4] = {w[0], w[1], w[5], w[6]};
+        memcpy(t[1 + 2 * (v + 1)], near, sizeof near);
+        memcpy(t[2 + 2 * (v + 1)], far, sizeof far);
+    }
+}
+
+// Brings the table up to date for a composition of frame fw x fh into w x h.
+static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, float vsy, int rad)
+{
+    int width = w > h ? w : h;
+    if (width < 1 || width > SHOT_MAX)
+        return;
+    float vw = View_w > 0 ? (float)View_w : 1.0f, vh = View_h > 0 ? (float)View_h : 1.0f;
+    const float key[14] = {(float)fw,     (float)fh,     (float)w,      (float)h,     sigma, vsx, vsy, (float)rad,
+                           (float)Dest_x, (float)Dest_y, (float)Dest_w, (float)Dest_h, vw,    vh};
+    if (Wtab_tex && Wtab_w == width && memcmp(key, Wtab_for, sizeof key) == 0)
+        return;
+    if (!Wtab_tex || Wtab_w != width) {
+        gpu_delete_texture(&Wtab_tex);
+        Wtab_tex = gpu_make_texture(GL_RGBA32F, width, WTAB_ROWS, GL_RGBA, GL_FLOAT, 0);
+        Wtab_w = width;
+    }
+    memset(Wtab, 0, sizeof(float) * 4 * WTAB_ROWS * (size_t)width);
+    for (int k = 0; k < w; k++) {
+        float rel = ((float)k + 0.5f) / (float)w;
+        axis_taps(0, k, rel * (float)fw, sigma, (float)Dest_x, (float)Dest_w, vw, vsx, rad);
+    }
+    for (int k = 0; k < h; k++) {
+        float rel = ((float)k + 0.5f) / (float)h;
+        axis_taps(1, k, (1.0f - rel) * (float)fh, sigma, (float)Dest_y, (float)Dest_h, vh, vsy, rad);
+    }
+    qglActiveTexture(GL_TEXTURE0);
+    qglBindTexture(GL_TEXTURE_2D, Wtab_tex);
+    qglPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, WTAB_ROWS, GL_RGBA, GL_FLOAT, Wtab);
+    qglBindTexture(GL_TEXTURE_2D, 0);
+    memcpy(Wtab_for, key, sizeof key);
+}
+
+// The frame's gaussian sigma of the last composition.
+static float Last_sigma;
+
+float gpu_compose_sigma(void)
+{
+    return Last_sigma;
+}
+
 static int scale_filter(void)
 {
     if (Scale_filter < 0) {
@@ -120,6 +213,8 @@ void gpu_present_release(void)
     }
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
+    gpu_delete_texture(&Wtab_tex);
+    Wtab_w = 0;
     free(Prev_frame);
     Prev_frame = nullptr;
     Prev_size = 0;
@@ -255,15 +350,16 @@ static float sigma_for(float d, float m, float cap)
 
 // The composer build for the choices, and its uniform locations; all_keyed
 // for the build of the parts where every texel read is keyed.
-static GLuint comp_program(int filter, int view, int ui, int all_keyed, const GLint **locs)
+static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
 {
     int kind = view + (all_keyed && view ? 2 : 0);
-    int i = (filter * COMP_VIEW_KINDS + kind) * 2 + ui;
+    int i = ((filter * COMP_VIEW_KINDS + kind) * 2 + ui) * 3 + rad - 1;
     if (Comp_variant_state[i] == 0) {
-        char defines[128];
+        char defines[160];
         snprintf(defines, sizeof defines,
-                 "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n", filter,
-                 view, ui, all_keyed && view ? 1 : 0);
+                 "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n"
+                 "#define COMP_VRAD %d\n",
+                 filter, view, ui, all_keyed && view ? 1 : 0, rad);
         Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
         Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
         if (Comp_variant[i])
@@ -387,11 +483,11 @@ static int compose_parts(int view, int keep, int fw, int fh, int w, int h)
 }
 
 static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter, int fw, int fh, int x, int y, int w,
-                              int h, float sigma, float vsx, float vsy, int rad)
+                              int h, int rad)
 {
     static const int units[][2] = {{COMP_U_FRAME, 0}, {COMP_U_PAL, 1},  {COMP_U_VIEW, 2},  {COMP_U_FADE, 3},
                                    {COMP_U_PLUT, 4},  {COMP_U_NEAR, 5}, {COMP_U_VPAL, 6},  {COMP_U_REF, 7},
-                                   {COMP_U_HD, 8},    {COMP_U_UPLUT, 9}, {COMP_U_UPAL, 10}};
+                                   {COMP_U_HD, 8},    {COMP_U_UPLUT, 9}, {COMP_U_UPAL, 10}, {COMP_U_WTAB, 11}};
     for (const auto &u : units)
         qglUniform1i(L[u[0]], u[1]);
     qglUniform1i(L[COMP_U_LEVELS], Fade_levels);
@@ -409,8 +505,6 @@ static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter
         qglUniform1iv(L[COMP_U_DLEVEL], ndark, Dark_level);
     }
     qglUniform1i(L[COMP_U_FILTER], filter);
-    qglUniform1f(L[COMP_U_SIGMA], sigma);
-    qglUniform2f(L[COMP_U_VSIGMA], vsx, vsy);
     qglUniform1i(L[COMP_U_VRAD], rad);
     qglUniform1i(L[COMP_U_UI], ui);
     qglUniform1f(L[COMP_U_DESAT], view_shown ? View_desat : 0.0f);
@@ -438,6 +532,7 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
         vsx = sigma_for((float)Dest_w * sx / (float)View_w, m, 1.0f);
         vsy = sigma_for((float)Dest_h * sy / (float)View_h, m, 1.0f);
     }
+    Last_sigma = sigma;
     int rad = (int)ceilf(2.5f * (vsx > vsy ? vsx : vsy));
     if (rad == 0)
         rad = 1;
@@ -449,6 +544,8 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     int ui = ui_on && Ui_layer_w == w && Ui_layer_h == h;
     int filter = scale_filter();
     int view = view_shown ? (View_rgb ? 2 : 1) : 0;
+    if (filter == GPU_FILTER_GAUSSIAN)
+        update_taps(fw, fh, w, h, sigma, vsx, vsy, rad);
     bind_unit(0, GL_TEXTURE_2D, Frame_tex);
     bind_unit(1, GL_TEXTURE_2D, Pal_tex);
     bind_unit(2, GL_TEXTURE_2D, view_shown ? View_tex : Frame_tex);
@@ -460,6 +557,7 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     bind_unit(8, GL_TEXTURE_2D, ui ? Ui_layer_tex : Frame_tex);
     bind_unit(9, GL_TEXTURE_2D, ui ? Uplut_tex : Plut_tex);
     bind_unit(10, GL_TEXTURE_2D, ui ? Upal_tex : Pal_tex);
+    bind_unit(11, GL_TEXTURE_2D, Wtab_tex);
     qglActiveTexture(GL_TEXTURE0);
     qglBindVertexArray(Comp_vao);
     // With the view, each part of the frame is drawn with the build that
@@ -475,8 +573,8 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     const GLint *L;
     if (nparts <= 0) {
         qglViewport(x, y, w, h);
-        qglUseProgram(comp_program(filter, view, ui, 0, &L));
-        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, sigma, vsx, vsy, rad);
+        qglUseProgram(comp_program(filter, view, ui, 0, rad, &L));
+        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
         qglDrawArrays(GL_TRIANGLES, 0, 3);
     }
     for (int kind = PART_FRAME; nparts > 0 && kind <= PART_BOTH; kind++) {
@@ -486,8 +584,8 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
             if (p.kind != kind)
                 continue;
             if (!bound) {
-                qglUseProgram(comp_program(filter, kind == PART_FRAME ? 0 : view, ui, kind == PART_VIEW, &L));
-                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, sigma, vsx, vsy, rad);
+                qglUseProgram(comp_program(filter, kind == PART_FRAME ? 0 : view, ui, kind == PART_VIEW, rad, &L));
+                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
                 bound = true;
             }
             qglViewport(x + p.x, y + p.y, p.w, p.h);

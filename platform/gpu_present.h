@@ -28,6 +28,9 @@ int gpu_output_shader(void);
 // the output shader when one is chosen.
 void gpu_output_pass(GLuint target, int view_shown, int frame_w, int frame_h, int x, int y, int w, int h);
 
+// The sigma of the frame's gaussian in the last composition (tests).
+float gpu_compose_sigma(void);
+
 // Frees the screenshot target, the frame texture and the settings read at the
 // first composition (renderer shutdown).
 void gpu_present_release(void);

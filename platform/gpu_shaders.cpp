@@ -91,24 +91,30 @@ static const char Scene_fs[] = R"(
 in vec3 v_uvl;
 in vec2 v_st;
 flat in vec4 v_lq;
+// A build with SCENE_FIXED defined gets the drawing options as constants put
+// before its text (of u_dim only whether it is set, DIM_ON): a software
+// rasteriser pays for every path a program holds.
+#ifndef SCENE_FIXED
 uniform int u_mode;
 uniform int u_lit;
 uniform int u_transparent;
-uniform int u_color;
 uniform int u_rgb;
-uniform sampler2D u_tex;
-uniform sampler2D u_dest;
 uniform int u_infra;
 uniform int u_heat;
 uniform int u_fx;
-uniform int u_fxrow;
-uniform float u_fxrowf;
-uniform int u_fxdy;
-uniform int u_dim;
 uniform int u_dimfx;
 uniform int u_tint;
 uniform int u_noao;
 uniform int u_blend;
+#define DIM_ON true
+#endif
+uniform int u_color;
+uniform sampler2D u_tex;
+uniform sampler2D u_dest;
+uniform int u_fxrow;
+uniform float u_fxrowf;
+uniform int u_fxdy;
+uniform int u_dim;
 out vec4 o_color;
 
 // The effect code of a palette index (0 for an ordinary colour) and back.
@@ -271,7 +277,7 @@ vec4 rgb_view(float l)
                 int code_colour = fx_colour(k);
                 int row = int(clamp(l * 32.0, 0.0, 31.5));
                 vec3 e = fxrgb(k);
-                if (u_dim != 0 && (code_colour & 15) <= u_dim)
+                if ((DIM_ON && u_dim != 0) && (code_colour & 15) <= u_dim)
                     e = u_dimfx != 0 ? dimfx(e) : vpal(dimindex(code_colour, row));
                 return vec4(e, 0.0);
             }
@@ -284,7 +290,7 @@ vec4 rgb_view(float l)
         } else if (u_transparent != 0 && t.a < 0.5) {
             discard;
         }
-        if (u_dim != 0 && (nearest(t.rgb) & 15) <= u_dim)
+        if ((DIM_ON && u_dim != 0) && (nearest(t.rgb) & 15) <= u_dim)
             return vec4(dim(t.rgb, lrow), a);
         base = t.rgb;
         c = u_tint != 0 ? tint(t.rgb) : t.rgb;
@@ -313,7 +319,7 @@ int index_view(float l)
     if (u_transparent != 0 && c == 255)
         discard;
     int code = fx_code(c);
-    if (u_dim != 0 && c != 255 && (c & 15) <= u_dim) {
+    if ((DIM_ON && u_dim != 0) && c != 255 && (c & 15) <= u_dim) {
         if (u_fx != 0 && u_dimfx != 0 && code != 0)
             return (fxindex(code) & 15) | 8;
         return dimindex(c, row);
@@ -537,8 +543,6 @@ uniform int u_ndark;
 uniform vec4 u_drect[16];
 uniform int u_dlevel[16];
 uniform int u_filter;
-uniform float u_sigma;
-uniform vec2 u_vsigma;
 uniform int u_vrad;
 uniform int u_ui;
 uniform sampler2D u_ref;
@@ -546,11 +550,13 @@ uniform sampler2D u_hd;
 uniform sampler2D u_uplut;
 uniform sampler2D u_upal;
 uniform float u_desat;
+uniform sampler2D u_wtab;
 out vec4 o_color;
 
 // A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view),
-// COMP_UI and COMP_ALLKEY (drawn only where every texel read is keyed)
-// defined holds only the paths those choose; the general build follows the
+// COMP_UI, COMP_ALLKEY (drawn only where every texel read is keyed) and
+// COMP_VRAD (the view's gaussian radius) defined holds only the paths those
+// choose; the general build follows the
 // uniforms alone. A software rasteriser runs both sides of every branch, so
 // the presentation draws each part of the frame with the build that holds
 // only what that part needs.
@@ -559,11 +565,13 @@ out vec4 o_color;
 #define KEY (COMP_KEY != 0 && u_key != 0)
 #define VRGB (COMP_KEY == 2)
 #define UI (COMP_UI != 0 && u_ui != 0)
+#define VRAD COMP_VRAD
 #else
 #define FILTER u_filter
 #define KEY (u_key != 0)
 #define VRGB (u_vrgb != 0)
 #define UI (u_ui != 0)
+#define VRAD clamp(u_vrad, 0, 3)
 #endif
 
 ivec2 FS;
@@ -573,15 +581,26 @@ float lum(vec3 c)
     return dot(c, vec3(0.299, 0.587, 0.114));
 }
 
-float cdf(float x)
+// The gaussian's taps, the same for a whole column or row of the composed
+// rectangle, looked up rather than worked out per pixel: texel 0 of an axis
+// holds the frame texel under the pixel and the weights of the texels -1, 0
+// and 1 from it; texels 1-2, 3-4 and 5-6 the view texel with the weights
+// of the view texels -1..1 from it, then those of -3, -2, 2 and 3, for the
+// frame texel -1, 0 and 1 (the position clamped into that texel). Columns in rows 0-6, rows in rows 7-13.
+ivec2 WP;
+
+vec4 wtab(int axis, int n)
 {
-    return 0.5 + 0.5 * tanh(clamp(0.7978846 * (x + 0.044715 * x * x * x), -10.0, 10.0));
+    return texelFetch(u_wtab, ivec2(axis == 0 ? WP.x : WP.y, axis * 7 + n), 0);
 }
 
-// The share of a unit texel at offset i of a gaussian at fraction f.
-float gauss_weight(int i, float f, float s)
+// The view taps of one axis for the frame texel offset v: the first view
+// texel's index, and the weights in w.
+int view_taps(int axis, int v, out float w[7])
 {
-    return cdf((float(i) + 1.0 - f) / s) - cdf((float(i) - f) / s);
+    vec4 a = wtab(axis, 1 + 2 * (v + 1)), b = wtab(axis, 2 + 2 * (v + 1));
+    w = float[7](b.x, b.y, a.y, a.z, a.w, b.z, b.w);
+    return int(a.x);
 }
 
 int frame_index(ivec2 p)
@@ -629,10 +648,12 @@ int dark_row(vec2 fp)
     return -1;
 }
 
+// The view's size, read once a pixel.
+ivec2 VS;
+
 vec4 view_texel(ivec2 v)
 {
-    ivec2 vs = textureSize(u_view, 0);
-    return texelFetch(u_view, clamp(ivec2(v.x, vs.y - 1 - v.y), ivec2(0), vs - 1), 0);
+    return texelFetch(u_view, clamp(ivec2(v.x, VS.y - 1 - v.y), ivec2(0), VS - 1), 0);
 }
 
 vec3 view_rgb(vec3 c, int row)
@@ -652,7 +673,9 @@ vec3 view_colour(vec4 t, int row)
     return screen_pal(i);
 }
 
-vec3 view_at(vec2 fp)
+// The view at frame position fp, which lies in the frame texel v (-1..1)
+// from the pixel's own for the gaussian's taps.
+vec3 view_at(vec2 fp, ivec2 v)
 {
     vec2 vp = (fp - u_vrect.xy) / max(u_vrect.zw, vec2(1e-6)) * u_vsize;
     int row = dark_row(fp);
@@ -667,14 +690,9 @@ vec3 view_at(vec2 fp)
         vec3 d = view_colour(view_texel(i0 + ivec2(0, 1)), row), e = view_colour(view_texel(i0 + ivec2(1, 1)), row);
         c = mix(mix(a, b, f.x), mix(d, e, f.x), f.y);
     } else {
-        ivec2 b = ivec2(floor(vp));
-        vec2 f = vp - floor(vp);
-        int r = clamp(u_vrad, 0, 3);
+        int r = VRAD;
         float wx[7], wy[7];
-        for (int i = -r; i <= r; i++) {
-            wx[i + 3] = gauss_weight(i, f.x, u_vsigma.x);
-            wy[i + 3] = gauss_weight(i, f.y, u_vsigma.y);
-        }
+        ivec2 b = ivec2(view_taps(0, v.x, wx), view_taps(1, v.y, wy));
         vec3 sum = vec3(0.0);
         float wsum = 0.0;
         for (int j = -r; j <= r; j++)
@@ -739,11 +757,14 @@ vec3 ui_colour(ivec2 ip, int c)
 
 // ---- Frame texels ----
 
+// The frame texel under the pixel (the gaussian's centre tap).
+ivec2 FB;
+
 vec3 texel_colour(ivec2 ip, vec2 fp)
 {
     ip = clamp(ip, ivec2(0), FS - 1);
     if (keyed(ip))
-        return view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999));
+        return view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999), clamp(ip - FB, ivec2(-1), ivec2(1)));
     int c = frame_index(ip);
     if (UI && ui_accepts(ip, c))
         return ui_colour(ip, c);
@@ -753,17 +774,20 @@ vec3 texel_colour(ivec2 ip, vec2 fp)
 void main()
 {
     FS = textureSize(u_frame, 0);
+    VS = textureSize(u_view, 0);
     vec2 rel = (gl_FragCoord.xy - u_dst.xy) / u_dst.zw;
     vec2 fp = vec2(rel.x, 1.0 - rel.y) * u_fsize;
+    WP = ivec2(gl_FragCoord.xy - u_dst.xy);
+    FB = ivec2(floor(fp));
     vec3 col;
 #if defined(COMP_ALLKEY) && COMP_ALLKEY != 0
     // Drawn only where every frame texel the pixel reads is keyed: the view
     // alone, as the paths below give it there.
     if (FILTER == 1) {
         ivec2 ip = clamp(ivec2(floor(fp)), ivec2(0), FS - 1);
-        col = view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999));
+        col = view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999), ivec2(0));
     } else {
-        col = view_at(fp);
+        col = view_at(fp, ivec2(0));
     }
 #else
     if (FILTER == 1) {
@@ -774,25 +798,22 @@ void main()
         vec2 f = p - floor(p);
         ivec2 i1 = i0 + ivec2(1, 0), i2 = i0 + ivec2(0, 1), i3 = i0 + ivec2(1, 1);
         if (keyed(i0) && keyed(i1) && keyed(i2) && keyed(i3))
-            col = view_at(fp);
+            col = view_at(fp, ivec2(0));
         else
             col = mix(mix(texel_colour(i0, fp), texel_colour(i1, fp), f.x),
                       mix(texel_colour(i2, fp), texel_colour(i3, fp), f.x), f.y);
     } else {
-        ivec2 b = ivec2(floor(fp));
-        vec2 f = fp - floor(fp);
-        float wx[3], wy[3];
-        for (int i = -1; i <= 1; i++) {
-            wx[i + 1] = gauss_weight(i, f.x, u_sigma);
-            wy[i + 1] = gauss_weight(i, f.y, u_sigma);
-        }
+        vec4 tx = wtab(0, 0), ty = wtab(1, 0);
+        ivec2 b = ivec2(int(tx.x), int(ty.x));
+        FB = b;
+        float wx[3] = float[3](tx.y, tx.z, tx.w), wy[3] = float[3](ty.y, ty.z, ty.w);
         bool all_keyed = true;
         for (int j = -1; j <= 1; j++)
             for (int i = -1; i <= 1; i++)
                 if (wx[i + 1] * wy[j + 1] >= 0.001 && !keyed(b + ivec2(i, j)))
                     all_keyed = false;
         if (all_keyed) {
-            col = view_at(fp);
+            col = view_at(fp, ivec2(0));
         } else {
             vec3 sum = vec3(0.0);
             float wsum = 0.0;

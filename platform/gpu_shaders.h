@@ -35,7 +35,7 @@ enum gpu_prog_id {
     X(COMP_U_LEVELS, "u_levels") X(COMP_U_DST, "u_dst") X(COMP_U_FSIZE, "u_fsize") X(COMP_U_VRECT, "u_vrect")       \
     X(COMP_U_VSIZE, "u_vsize") X(COMP_U_KEY, "u_key") X(COMP_U_VRGB, "u_vrgb") X(COMP_U_NDARK, "u_ndark")           \
     X(COMP_U_DRECT, "u_drect") X(COMP_U_DLEVEL, "u_dlevel") X(COMP_U_FILTER, "u_filter")                            \
-    X(COMP_U_SIGMA, "u_sigma") X(COMP_U_VSIGMA, "u_vsigma") X(COMP_U_VRAD, "u_vrad") X(COMP_U_UI, "u_ui")           \
+    X(COMP_U_WTAB, "u_wtab") X(COMP_U_VRAD, "u_vrad") X(COMP_U_UI, "u_ui")                                          \
     X(COMP_U_REF, "u_ref") X(COMP_U_HD, "u_hd") X(COMP_U_UPLUT, "u_uplut") X(COMP_U_UPAL, "u_upal")                 \
     X(COMP_U_DESAT, "u_desat")
 
@@ -80,7 +80,7 @@ enum { GPU_SSAO_APPLY_UNIFORMS(GPU_UNIFORM_ENUM) SSAO_APPLY_U_COUNT };
 #undef GPU_UNIFORM_ENUM
 
 // The largest uniform count of a program.
-constexpr int GPU_MAX_UNIFORMS = 28;
+constexpr int GPU_MAX_UNIFORMS = 27;
 
 // Creates, sources and compiles one shader; on failure logs
 // "GPU: shader error: <log>" and gives 0.

@@ -73,9 +73,104 @@ enum {
 };
 static_assert(ST_BLEND + 1 == GPU_STATE_WORDS, "seventeen words");
 
+// Builds of the scene program with a state's drawing options fixed, made
+// when first used (a software rasteriser pays for every path of the general
+// build); the general build serves where one fails or the table is full.
+// Each build gets the view's constants once a view (sent, against
+// View_serial).
+constexpr int SCENE_VARIANTS = 48;
+struct scene_variant {
+    int key;
+    GLuint prog;
+    uint32_t sent;
+    GLint loc[SCENE_U_COUNT];
+};
+static scene_variant Scene_var[SCENE_VARIANTS];
+static int Scene_var_n;
+static uint32_t View_serial, Scene_sent;
+static GLuint Cur_prog;
+static const GLint *Cur_loc = Scene_loc;
+static int Vc_canvas_w, Vc_canvas_h, Vc_rgb, Vc_fxdy;
+
 void gpu_view_state_lost(void)
 {
     Cur_state_valid = 0;
+    Cur_prog = 0;
+}
+
+static void send_view_constants(const GLint *L)
+{
+    qglUniform2f(L[SCENE_U_CANVAS], (float)Vc_canvas_w, (float)Vc_canvas_h);
+    qglUniform1f(L[SCENE_U_ZNEAR], GPU_ZNEAR);
+    qglUniform1i(L[SCENE_U_RGB], Vc_rgb);
+    qglUniform1i(L[SCENE_U_INFRA], Vc_rgb && Infra_on ? 1 : 0);
+    qglUniform1i(L[SCENE_U_TEX], 0);
+    qglUniform1i(L[SCENE_U_FADE], 1);
+    qglUniform1i(L[SCENE_U_DEST], 2);
+    qglUniform1i(L[SCENE_U_VPAL], 3);
+    qglUniform1i(L[SCENE_U_NEAR], 4);
+    qglUniform1i(L[SCENE_U_FXDY], Vc_fxdy);
+    qglUniform1i(L[SCENE_U_LEVELS], Fade_levels);
+    qglUniform1fv(L[SCENE_U_ROWK], GPU_FADE_MAX_ROWS, Row_k);
+}
+
+static void delete_scene_variants(void)
+{
+    for (int i = 0; i < Scene_var_n; i++)
+        if (Scene_var[i].prog)
+            qglDeleteProgram(Scene_var[i].prog);
+    Scene_var_n = 0;
+    Cur_prog = 0;
+}
+
+// The options of a state as the shader tests them, packed; -1 when the
+// mode is none the shader knows by value.
+static int scene_key(const int32_t *s)
+{
+    if (s[ST_MODE] < 0 || s[ST_MODE] > 2)
+        return -1;
+    int heat = s[ST_HEAT] >= 1 && s[ST_HEAT] <= 3 ? s[ST_HEAT] : 0;
+    int infra = Vc_rgb && Infra_on ? 1 : 0;
+    return s[ST_MODE] | (s[ST_LIT] != 0) << 2 | (s[ST_TRANSPARENT] != 0) << 3 | (Vc_rgb != 0) << 4 | infra << 5 |
+           heat << 6 | (s[ST_FX] != 0) << 8 | (s[ST_DIM] != 0) << 9 | (s[ST_DIM_FX] != 0) << 10 |
+           (s[ST_TINT] != 0) << 11 | (s[ST_NO_OCCLUSION] != 0) << 12 | (s[ST_BLEND] != 0) << 13;
+}
+
+// Makes the build for the state current, with the view's constants sent.
+static void use_scene_program(const int32_t *s)
+{
+    int key = scene_key(s);
+    scene_variant *v = nullptr;
+    for (int i = 0; key >= 0 && i < Scene_var_n; i++)
+        if (Scene_var[i].key == key)
+            v = &Scene_var[i];
+    if (!v && key >= 0 && Scene_var_n < SCENE_VARIANTS) {
+        char defines[512];
+        snprintf(defines, sizeof defines,
+                 "#define SCENE_FIXED 1\nconst int u_mode = %d;\nconst int u_lit = %d;\nconst int u_transparent = "
+                 "%d;\nconst int u_rgb = %d;\nconst int u_infra = %d;\nconst int u_heat = %d;\nconst int u_fx = "
+                 "%d;\n#define DIM_ON %s\nconst int u_dimfx = %d;\nconst int u_tint = %d;\nconst int u_noao = "
+                 "%d;\nconst int u_blend = %d;\n",
+                 key & 3, key >> 2 & 1, key >> 3 & 1, key >> 4 & 1, key >> 5 & 1, key >> 6 & 3, key >> 8 & 1,
+                 (key >> 9 & 1) ? "true" : "false", key >> 10 & 1, key >> 11 & 1, key >> 12 & 1, key >> 13 & 1);
+        v = &Scene_var[Scene_var_n++];
+        v->key = key;
+        v->prog = gpu_build_program_with(GPU_PROG_SCENE, defines);
+        v->sent = 0;
+        gpu_program_uniforms(GPU_PROG_SCENE, v->prog, v->loc);
+    }
+    GLuint prog = v && v->prog ? v->prog : Scene_prog;
+    if (prog != Cur_prog) {
+        qglUseProgram(prog);
+        Cur_prog = prog;
+        Cur_loc = prog == Scene_prog ? Scene_loc : v->loc;
+        Cur_state_valid = 0;
+    }
+    uint32_t *sent = prog == Scene_prog ? &Scene_sent : &v->sent;
+    if (*sent != View_serial) {
+        send_view_constants(Cur_loc);
+        *sent = View_serial;
+    }
 }
 
 void gpu_view_break_targets(int on)
@@ -225,21 +320,16 @@ int plat_gpu_begin_view(int canvas_w, int canvas_h, int view_w, int view_h, int 
         }
     }
 
-    const GLint *L = Scene_loc;
+    Vc_canvas_w = canvas_w;
+    Vc_canvas_h = canvas_h;
+    Vc_rgb = rgb;
+    Vc_fxdy = canvas_h > 0 && canvas_h < View_h ? (int)floor((double)View_h / canvas_h + 0.5) : 1;
+    View_serial++;
     qglUseProgram(Scene_prog);
-    qglUniform2f(L[SCENE_U_CANVAS], (float)canvas_w, (float)canvas_h);
-    qglUniform1f(L[SCENE_U_ZNEAR], GPU_ZNEAR);
-    qglUniform1i(L[SCENE_U_RGB], rgb);
-    qglUniform1i(L[SCENE_U_INFRA], rgb && Infra_on ? 1 : 0);
-    qglUniform1i(L[SCENE_U_TEX], 0);
-    qglUniform1i(L[SCENE_U_FADE], 1);
-    qglUniform1i(L[SCENE_U_DEST], 2);
-    qglUniform1i(L[SCENE_U_VPAL], 3);
-    qglUniform1i(L[SCENE_U_NEAR], 4);
-    int fxdy = canvas_h > 0 && canvas_h < View_h ? (int)floor((double)View_h / canvas_h + 0.5) : 1;
-    qglUniform1i(L[SCENE_U_FXDY], fxdy);
-    qglUniform1i(L[SCENE_U_LEVELS], Fade_levels);
-    qglUniform1fv(L[SCENE_U_ROWK], GPU_FADE_MAX_ROWS, Row_k);
+    send_view_constants(Scene_loc);
+    Scene_sent = View_serial;
+    Cur_prog = Scene_prog;
+    Cur_loc = Scene_loc;
     qglActiveTexture(GL_TEXTURE1);
     qglBindTexture(GL_TEXTURE_2D, Fade_tex);
     qglActiveTexture(GL_TEXTURE2);
@@ -438,7 +528,7 @@ void plat_gpu_draw(const plat_gpu_vertex *v, int count, const plat_gpu_poly *pol
 
 static void send_state(const int32_t *s)
 {
-    const GLint *L = Scene_loc;
+    const GLint *L = Cur_loc;
     bool all = !Cur_state_valid;
     const int32_t *c = Cur_state;
     auto changed = [&](int w) { return all || s[w] != c[w]; };
@@ -489,6 +579,7 @@ void gpu_flush_cmds(void)
     N_flushes++;
     for (int i = 0; i < N_cmds; i++) {
         const gpu_cmd &c = Cmds[i];
+        use_scene_program(c.state);
         if (!Cur_state_valid || memcmp(c.state, Cur_state, sizeof Cur_state) != 0)
             send_state(c.state);
         qglDrawArrays(GL_TRIANGLES, c.first, c.count);
@@ -607,6 +698,8 @@ void gpu_ssao_pass(void)
     if (View_depth_test)
         qglEnable(GL_DEPTH_TEST);
     qglUseProgram(Scene_prog);
+    Cur_prog = Scene_prog;
+    Cur_loc = Scene_loc;
     qglBindVertexArray(Scene_vao);
     Cur_state_valid = 0;
     gpu_pass_mark(GPU_PASS_SSAO);
@@ -707,6 +800,7 @@ void plat_gpu_set_view_scale(float x, float y, float z)
 
 void gpu_view_release(void)
 {
+    delete_scene_variants();
     free(Verts);
     free(Cmds);
     Verts = nullptr;

@@ -674,12 +674,11 @@ TEST_F(GpuComposeWide, FrameInAWideWindowGetsTheSigmasAndScanlinesOfItsScale)
     EXPECT_FLOAT_EQ(r.y, 0);
     EXPECT_FLOAT_EQ(r.w, 1440);
     EXPECT_FLOAT_EQ(r.h, 1080);
-    GLuint comp = current_program();
-    EXPECT_NEAR(uniform_of(comp, "u_sigma"), 0.4 / 2.25, 1e-5);
+    EXPECT_NEAR(gpu_compose_sigma(), 0.4 / 2.25, 1e-5);
 
     shader = 1;
     plat_present(frame.data(), 640, 480, 640, pal.data());
-    EXPECT_NEAR(uniform_of(comp, "u_sigma"), 0.35, 1e-6);
+    EXPECT_NEAR(gpu_compose_sigma(), 0.35, 1e-6);
     EXPECT_EQ(current_program(), Final_prog);
     EXPECT_NEAR(uniform_of(Final_prog, "u_bloom_k"), 0.45, 1e-6);
 

@@ -32,7 +32,7 @@ TEST_F(GpuSetup, ReadyRendererHoldsItsProgramsSamplersAndLookupTextures)
     for (GLuint p : progs)
         EXPECT_NE(p, 0u);
     // Uniforms the composer and the output pass send are found by name.
-    for (int u : {COMP_U_FRAME, COMP_U_PAL, COMP_U_DST, COMP_U_FSIZE, COMP_U_FILTER, COMP_U_SIGMA, COMP_U_KEY})
+    for (int u : {COMP_U_FRAME, COMP_U_PAL, COMP_U_DST, COMP_U_FSIZE, COMP_U_FILTER, COMP_U_WTAB, COMP_U_KEY})
         EXPECT_GE(Comp_loc[u], 0) << gpu_uniform_name(GPU_PROG_COMP, u);
     for (int u : {FINAL_U_SCAN, FINAL_U_MASK, FINAL_U_GAIN, FINAL_U_BEAM})
         EXPECT_GE(Final_loc[u], 0) << gpu_uniform_name(GPU_PROG_FINAL, u);
