@@ -404,9 +404,12 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
     fix best_d = 0;
     for (int i = 0; i <= Highest_object_index; i++) {
         object *obj = &Objects[i];
-        if (!candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
+        // The distance first: it is cheaper than the candidate's rules.
+        if (obj->type != OBJ_ROBOT && obj->type != OBJ_DRESSING && obj->type != OBJ_PLAYER)
             continue;
         if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + CANDIDATE_MARGIN)
+            continue;
+        if (!candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
             continue;
         fix_vector hp;
         fix d;
