@@ -13,6 +13,7 @@
 #include "engine/behaviour/dragon.h"
 #include "engine/behaviour/dragonai.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
@@ -163,15 +164,16 @@ void BM_DragonBreathNearTheObjectCap(benchmark::State &st)
         return;
     }
     dragon_place_player(objlayer_v(0, -85, -70), 0);
-    Players[0].shields = ConsoleObject->shields = 100000 * F1_0;
+    Players[0].shields = ConsoleObject->shields = 10000 * F1_0;
     while (Highest_object_index < MAX_OBJECTS - 1 - HEADROOM)
         if (!objlayer_object(OBJ_CLUTTER, 0, objlayer_v(22, 1002, 2), CT_NONE, MT_NONE, RT_NONE))
             break;
     double t_ours = 0, t_base = 0;
-    int frames = 0, max_index = 0;
+    int frames = 0, max_index = 0, flames_max = 0;
     for (auto _ : st) {
-        // A new breath every three seconds of frames.
-        if (frames % 60 == 0)
+        // A new breath every six seconds of frames (her breath, its end
+        // and her recovery take about five).
+        if (frames % 120 == 0)
             zol_dragon_test(3);
         GameTime += FrameTime;
         Clock::time_point t0 = Clock::now();
@@ -188,10 +190,17 @@ void BM_DragonBreathNearTheObjectCap(benchmark::State &st)
         frames++;
         if (Highest_object_index > max_index)
             max_index = Highest_object_index;
-        Players[0].shields = ConsoleObject->shields = 100000 * F1_0;
+        int f = 0;
+        for (int i = 0; i <= Highest_object_index; i++)
+            f += Objects[i].type != OBJ_NONE && Objects[i].type != OBJ_CLUTTER && Objects[i].type != OBJ_ROBOT &&
+                 Objects[i].type != OBJ_PLAYER;
+        if (f > flames_max)
+            flames_max = f;
+        Players[0].shields = ConsoleObject->shields = 10000 * F1_0;
     }
     const double per = t_ours / (double)st.iterations();
     st.counters["objects_max"] = max_index + 1;
+    st.counters["flames_max"] = flames_max;
     st.counters["us_frame"] = per * 1e6;
     st.counters["step_percent"] = per * 60.0 * 100.0;
     st.counters["ratio"] = t_ours / t_base;
