@@ -296,8 +296,16 @@ static int keep_away(object *o, creature_ai &ai, int rule, const fix_vector *dir
     if (idx != CM_BACK && rule == 1 && touches && dist < 40 * F1_0 && dist <= b + 12 * F1_0) {
         *move = *dir;
         move->y = 0;
-        if (vm_vec_normalize(move) >= SHORTEST)
+        if (vm_vec_normalize(move) >= SHORTEST) {
+            // Stepping in off a wall frees the way behind it again: without
+            // a pause it would back into the wall and step in again, a
+            // shake every few frames. It keeps to its touch instead.
+            if (idx == CM_HOLD_NO_WAY) {
+                fix wait = GameTime + 6 * F1_0;
+                ai.retreat_wait = wait ? wait : 1;
+            }
             return CM_STEP_IN;
+        }
     }
     return idx;
 }

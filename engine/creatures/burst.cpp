@@ -125,11 +125,17 @@ int zol_missile_path_target_step(const fix_vector *start, int seg, const fix_vec
         return -1;
     fix_vector unit;
     vm_vec_normalized_dir(&unit, &end, start);
+    // Which objects may be hit at all does not change along the path.
+    static int16_t among[MAX_OBJECTS];
+    const int n_among = zol_missile_candidates(&Stand_in, parent, psig, pass, qsig, spell, among);
     for (fix done = 0; done < len;) {
         fix piece = step < len - done ? step : len - done;
         fix_vector to;
         vm_vec_scale_add(&to, &Stand_in.pos, &unit, piece);
-        int t = zol_missile_hit_test(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp);
+        int t = n_among >= 0
+                    ? zol_missile_hit_test_among(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp, among,
+                                                 n_among)
+                    : zol_missile_hit_test(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp);
         if (t >= 0)
             return t;
         Stand_in.pos = to;

@@ -392,8 +392,10 @@ static int candidate(object *missile, object *obj, int i, int parent, int parent
     return 1;
 }
 
-int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
-                         int pass_sig, int spell, fix_vector *hit_point)
+// The hit test over the objects of the list (all objects when list is
+// null).
+static int hit_test(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
+                    int pass_sig, int spell, fix_vector *hit_point, const int16_t *list, int n_list)
 {
     fix radius, half;
     zol_query_radii(missile, &radius, &half);
@@ -402,11 +404,16 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
                     Objects[parent].signature == parent_sig;
     int best = -1;
     fix best_d = 0;
-    for (int i = 0; i <= Highest_object_index; i++) {
+    const int n = list ? n_list : Highest_object_index + 1;
+    for (int k = 0; k < n; k++) {
+        const int i = list ? list[k] : k;
         object *obj = &Objects[i];
-        if (!candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
+        // The distance first: it is cheaper than the candidate's rules.
+        if (obj->type != OBJ_ROBOT && obj->type != OBJ_DRESSING && obj->type != OBJ_PLAYER)
             continue;
         if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + CANDIDATE_MARGIN)
+            continue;
+        if (!list && !candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
             continue;
         fix_vector hp;
         fix d;
@@ -439,6 +446,31 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
         }
     }
     return best;
+}
+
+int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
+                         int pass_sig, int spell, fix_vector *hit_point)
+{
+    return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, nullptr, 0);
+}
+
+int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
+                           int16_t *out)
+{
+    if (real_object(missile))
+        return -1; // a flying bolt's crossings change between steps
+    int n = 0;
+    for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++)
+        if (candidate(missile, &Objects[i], i, parent, parent_sig, pass, pass_sig, spell, nullptr))
+            out[n++] = (int16_t)i;
+    return n;
+}
+
+int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
+                               int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,
+                               int n_list)
+{
+    return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, list, n_list);
 }
 
 // ------------------------------------------------------------ walls

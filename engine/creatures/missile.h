@@ -81,6 +81,15 @@ fix zol_missile_look(int weapon, int spell, int *render, int *model, int *vclip)
 // The nearest creature, scenery or player on the path to end; -1 none.
 int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
                          int pass_sig, int spell, fix_vector *hit_point);
+// The objects the stand-in missile may hit at all (out holds
+// MAX_OBJECTS), their count; -1 for an object of the array (a flying
+// bolt's crossings change as it flies).
+int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
+                           int16_t *out);
+// The hit test over those candidates only.
+int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
+                               int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,
+                               int n_list);
 void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fix_vector *normal, int seg,
                           int side);
 void zol_missile_hit_object(object *missile, object *target, const fix_vector *hit_point);

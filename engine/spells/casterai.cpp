@@ -141,10 +141,14 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     ai->out_of_points = zol_caster_out_of_points(c, row, level);
     Weight_globe = Weight_way = 0;
     const caster_entry *list = Caster_lists[Caster_types[row].list];
+    // Each entry weighed once a round: the weights test missile ways.
+    int weight[ZOL_CASTER_LIST_LEN] = {};
     int sum = 0;
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255; i++)
-        if (usable(ai, &list[i], level))
-            sum += zol_caster_entry_weight(c, &list[i], level, distance, sees);
+        if (usable(ai, &list[i], level)) {
+            weight[i] = zol_caster_entry_weight(c, &list[i], level, distance, sees);
+            sum += weight[i];
+        }
     if (sum <= 0) {
         if (Weight_globe && !ai->out_of_points) {
             if (!ai->globe_melee)
@@ -181,7 +185,7 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255 && !chosen; i++) {
         if (!usable(ai, &list[i], level))
             continue;
-        const int w = zol_caster_entry_weight(c, &list[i], level, distance, sees);
+        const int w = weight[i];
         if (w > roll)
             chosen = &list[i];
         else

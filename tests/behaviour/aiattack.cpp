@@ -253,6 +253,31 @@ TEST_F(AiAttack, CasterRetreatThatGainsNothingHolds)
     EXPECT_EQ(objlog_count("caster: obj 1 kob_spel backs away from the player, distance 22.0"), 1);
 }
 
+// A touching caster with its back to a wall steps in; the step frees the
+// way behind it, yet it keeps stepping in for 6 s instead of backing into
+// the wall again.
+TEST_F(AiAttack, CasterSteppingInOffAWallDoesNotBackAwayAtOnce)
+{
+    object *o = archer(55, -1, 1);
+    o->size = F1_0;
+    zol_caster_ai_record(o)->fight_on = 1;
+    fix_vector dir = objlayer_v(0, 0, -1);
+    zol_ai_caster_move(o, &dir, 12 * F1_0);
+    EXPECT_EQ(objlog_count("caster: obj 1 kob_spel cannot keep its distance, steps in to touch the player"), 1);
+    // Out in the open: the way behind is free now.
+    o->pos = objlayer_v(0, 0, 30);
+    obj_relink(zol_objnum(o), 1);
+    Ail[1].moving = 0;
+    GameTime += F1_0 / 4;
+    zol_ai_caster_move(o, &dir, 12 * F1_0);
+    EXPECT_EQ(objlog_count("caster: obj 1 kob_spel backs away"), 0);
+    EXPECT_EQ(Ail[1].moving, 1) << "it goes on stepping in";
+    EXPECT_FALSE(Ail[1].move_flags & 0x10) << "no retreat";
+    GameTime += 6 * F1_0;
+    zol_ai_caster_move(o, &dir, 12 * F1_0);
+    EXPECT_EQ(objlog_count("caster: obj 1 kob_spel backs away from the player, distance 12.0"), 1) << "the pause ends";
+}
+
 TEST_F(AiAttack, CasterMovesByItsRule)
 {
     // The caster's record in a fight: out of points (closes in), a spell

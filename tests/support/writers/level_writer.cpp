@@ -924,6 +924,19 @@ std::vector<uint8_t> fixture_level_bytes(void)
     return lw_build(lw_fixture_level());
 }
 
+lw_level lw_cellar_level(void)
+{
+    lw_level L = lw_fixture_level();
+    L.level_name = "The Cellar";
+    // The kobold caster (type 5 of the cellar's tables) in the first cube
+    // behind the player, looking along the hall at him.
+    int k = lw_add_object(L, OBJ_ROBOT, 5, 0, fix_vector{-6 << 16, -9 << 16, 2 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
+                          RT_POLYOBJ);
+    L.objects[(size_t)k].shields = 10 << 16;
+    lw_compute_sides(L);
+    return L;
+}
+
 lw_level lw_doors_level(void)
 {
     const lw_doors_layout &D = LW_DOORS;
@@ -1047,10 +1060,10 @@ lw_level lw_robots_level(void)
 
 void write_fixture_level(const std::string &data_dir)
 {
-    // The town level packed; the mission's second level and its secret
-    // level plain; the doors level packed.
+    // The town level packed; the mission's second level (the town's with a
+    // caster) and its secret level plain; the doors level packed.
     write_file(data_dir + "/GSINN.DOG", pack_bytes(fixture_level_bytes()));
-    write_file(data_dir + "/CELLAR.LVL", fixture_level_bytes());
+    write_file(data_dir + "/CELLAR.LVL", lw_build(lw_cellar_level()));
     write_file(data_dir + "/VAULT.LVL", fixture_level_bytes());
     write_file(data_dir + "/GSINN.BRN", fixture_brain_bytes());
     write_file(data_dir + "/DOORS.DOG", pack_bytes(lw_build(lw_doors_level())));

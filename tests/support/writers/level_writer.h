@@ -206,7 +206,7 @@ std::string lw_predict_report(const lw_level &level, const std::vector<uint8_t> 
 // last segment the role-playing objects of the town's tables.
 lw_level lw_fixture_level(void);
 // Writes the fixture level into the data folder as the mission's first
-// three levels: "GSINN" packed, "CELLAR" and "VAULT" plain; the town's
+// three levels: "GSINN" packed, "CELLAR" (lw_cellar_level) and "VAULT" plain; the town's
 // brain file GSINN.BRN; and the levels "DOORS" and "ROBOTS" (below) packed.
 void write_fixture_level(const std::string &data_dir);
 // The brain file: each segment sees itself and the segments next to it.
@@ -235,6 +235,11 @@ struct lw_doors_layout {
 constexpr lw_doors_layout LW_DOORS = {};
 // The unpacked bytes of the fixture level.
 std::vector<uint8_t> fixture_level_bytes(void);
+// The fixture level CELLAR: the fixture level with a kobold caster (type 5,
+// "kob_spel" in the cellar's tables) as its last object, object 19, in
+// segment 0 behind the player.
+lw_level lw_cellar_level(void);
+constexpr int LW_CELLAR_CASTER = 19;
 
 // The fixture level ROBOTS: a row of eight cubes along z with a room off
 // each side of the last; the player in segment 0 facing +z; two station

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/base/findfile.h"
@@ -286,7 +287,8 @@ const std::vector<item_line_extra> Fixture_weapon_extras = {
 
 // The fixture's level tables; the fixture level GSINN's add the textures and
 // the fireball clip that its sides and the renderer's tests use.
-static std::string level_table_text(bool gsinn, const std::vector<item_line_extra> &items = Fixture_item_extras)
+static std::string level_table_text(bool gsinn, const std::vector<item_line_extra> &items = Fixture_item_extras,
+                                    bool cellar = false)
 {
     std::string t;
     t += "; Tables of the fixture level\r\n";
@@ -341,8 +343,14 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
         {"$MONSTER name=\"Goblin Archer\" model=kobold.pof thac0=18 max_hit_points=6 humanoid "
          "weapon_type=3 attack_type=projectile",
          80, 0.5f, 30, 1, 5, 12},
+        // The cellar's kobold caster, whose name has a caster profile.
+        {"$MONSTER name=\"kob_spel\" model=kobold.pof thac0=19 max_hit_points=10 humanoid attack_type=melee "
+         "damage_dice=3 #damage_dice=1",
+         60, 0.6f, 5, 0, -100, 0},
     };
-    for (const kind &k : kinds) {
+    const size_t n_kinds = sizeof kinds / sizeof kinds[0] - (cellar ? 0 : 1);
+    for (size_t i = 0; i < n_kinds; i++) {
+        const kind &k = kinds[i];
         t += k.line;
         if (gsinn)
             t += " iq=" + std::to_string(k.iq) +
@@ -353,7 +361,8 @@ static std::string level_table_text(bool gsinn, const std::vector<item_line_extr
                  " drag=0";
         t += "\n";
     }
-    for (const kind &k : kinds) {
+    for (size_t i = 0; i < n_kinds; i++) {
+        const kind &k = kinds[i];
         t += "$MONSTER_AI 3";
         if (gsinn) {
             // Five numbers a group: field of view, turn time, distance,
@@ -402,6 +411,11 @@ std::string fixture_level_table_text(void)
 std::string fixture_gsinn_table_text(void)
 {
     return level_table_text(true);
+}
+
+std::string fixture_cellar_table_text(void)
+{
+    return level_table_text(true, Fixture_item_extras, true);
 }
 
 std::string fixture_doors_table_text(void)
@@ -469,8 +483,10 @@ void write_fixture_tables(const std::string &data_dir)
     // The mission's levels are copies of the fixture level: its tables.
     for (const char *name : {"GSINN.BIN", "CELLAR.BIN", "VAULT.BIN"})
         write_file(data_dir + "/" + name,
-                   table_file_bytes(FIXTURE_EGG, fixture_gsinn_table_text(), FIXTURE_TABLE_ROT,
-                                    FIXTURE_TABLE_XOR));
+                   table_file_bytes(FIXTURE_EGG,
+                                    std::strcmp(name, "CELLAR.BIN") ? fixture_gsinn_table_text()
+                                                                    : fixture_cellar_table_text(),
+                                    FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/DOORS.BIN",
                table_file_bytes(FIXTURE_EGG, fixture_doors_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/ROBOTS.BIN",

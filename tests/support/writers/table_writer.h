@@ -67,6 +67,9 @@ std::string fixture_spell_lines(void);
 // wall, overlay, glass and effect-colour textures of egg_fixture_texture and
 // the fireball clip 2 ("fire01").
 std::string fixture_gsinn_table_text(void);
+// The tables of the fixture level CELLAR (CELLAR.BIN): the town's with a
+// sixth creature row, the kobold caster "kob_spel" (type 5).
+std::string fixture_cellar_table_text(void);
 // The tables of the fixture level DOORS (DOORS.BIN): level01's with the
 // small explosion (clip 2), the burned-out powerup's clip 62, an exploding
 // blastable wall (wall clip 1) and the engine's weapon rows, which take
