@@ -336,37 +336,45 @@ int zol_gate_in_creature(int type, int seg)
     return n;
 }
 
+int zol_object_check(int i, char *text, int size)
+{
+    const object *o = &Objects[i];
+    text[0] = 0;
+    if (o->id >= N_robot_types) {
+        std::snprintf(text, (size_t)size, "obj %d: robot id %d of %d types", i, o->id, N_robot_types);
+        return 1;
+    }
+    const char *name = zol_object_name(o);
+    const creature_ai &ai = Ail[i];
+    if (o->anim_state > 18 || o->anim_state < 0)
+        std::snprintf(text, (size_t)size, "obj %d %s: animation state %d", i, name, o->anim_state);
+    else if (o->rtype.pobj_info.model_num >= 0 && (o->anim_frame < -1 || o->anim_frame >= 192))
+        std::snprintf(text, (size_t)size, "obj %d %s: frame %d in state %d", i, name, (int)o->anim_frame,
+                      o->anim_state);
+    else if (ai.target < -1 || ai.target > Highest_object_index)
+        std::snprintf(text, (size_t)size, "obj %d %s: target %d", i, name, (int)ai.target);
+    else if (ai.path_count > 32 || ai.path_count < 0 || ai.path_index < -1 || ai.path_index > 32)
+        std::snprintf(text, (size_t)size, "obj %d %s: path index %d of %d", i, name, ai.path_index, ai.path_count);
+    else if (ai.mode > 6)
+        std::snprintf(text, (size_t)size, "obj %d %s: mode %d", i, name, ai.mode);
+    else
+        for (int p = 0; p < ai.path_count; p++)
+            if (ai.path[p] < 0 || ai.path[p] > Highest_segment_index) {
+                std::snprintf(text, (size_t)size, "obj %d %s: path point %d is segment %d", i, name, p, ai.path[p]);
+                break;
+            }
+    return text[0] != 0;
+}
+
 int zol_objects_check(char *buffer, int size)
 {
     char text[160];
     text[0] = 0;
-    for (int i = 0; i <= Highest_object_index && !text[0]; i++) {
+    int high = Highest_object_index < MAX_OBJECTS - 1 ? Highest_object_index : MAX_OBJECTS - 1;
+    for (int i = 0; i <= high; i++) {
         const object *o = &Objects[i];
-        if (o->type != OBJ_ROBOT || o->control_type != CT_AI)
-            continue;
-        if (o->id >= N_robot_types) {
-            std::snprintf(text, sizeof text, "obj %d: robot id %d of %d types", i, o->id, N_robot_types);
+        if (o->type == OBJ_ROBOT && o->control_type == CT_AI && zol_object_check(i, text, (int)sizeof text))
             break;
-        }
-        const char *name = zol_object_name(o);
-        const creature_ai &ai = Ail[i];
-        if (o->anim_state > 18 || o->anim_state < 0)
-            std::snprintf(text, sizeof text, "obj %d %s: animation state %d", i, name, o->anim_state);
-        else if (o->rtype.pobj_info.model_num >= 0 && (o->anim_frame < -1 || o->anim_frame >= 192))
-            std::snprintf(text, sizeof text, "obj %d %s: frame %d in state %d", i, name, (int)o->anim_frame,
-                          o->anim_state);
-        else if (ai.target < -1 || ai.target > Highest_object_index)
-            std::snprintf(text, sizeof text, "obj %d %s: target %d", i, name, (int)ai.target);
-        else if (ai.path_count > 32 || ai.path_count < 0 || ai.path_index < -1 || ai.path_index > 32)
-            std::snprintf(text, sizeof text, "obj %d %s: path index %d of %d", i, name, ai.path_index, ai.path_count);
-        else if (ai.mode > 6)
-            std::snprintf(text, sizeof text, "obj %d %s: mode %d", i, name, ai.mode);
-        else
-            for (int p = 0; p < ai.path_count; p++)
-                if (ai.path[p] < 0 || ai.path[p] > Highest_segment_index) {
-                    std::snprintf(text, sizeof text, "obj %d %s: path point %d is segment %d", i, name, p, ai.path[p]);
-                    break;
-                }
     }
     if (!text[0])
         return 0;

@@ -47,7 +47,12 @@ void zol_drop_objects_in_segment(int seg);
 int zol_gate_in_creature(int type, int seg);
 // Gated creatures that live now.
 int zol_gated_alive(void);
+// The first problem of the creatures under AI control as text in buffer;
+// 1 when there is one.
 int zol_objects_check(char *buffer, int size);
+// The same for object i alone (a robot under AI control); text gets "" when
+// it has none. size is at least 1.
+int zol_object_check(int i, char *text, int size);
 // The horizontal turn of a creature toward a point, when it lies farther
 // than min_dist (a turn never follows a shorter direction).
 void zol_face_point_flat(object *obj, const fix_vector *point, fix min_dist);

@@ -305,7 +305,9 @@ static void __attribute__((noinline, cold)) slot_problems(int i, int high_seg)
         zol_soak_fail("object %d: weapon id %d", i, obj->id);
 }
 
-static void check_objects(int high_obj, int high_seg)
+// The slots in order; report gets the first finding of the creatures under
+// AI control (told after the inventory's, as a pass of its own would).
+static void check_objects(int high_obj, int high_seg, char *report, int report_size)
 {
     int counted = 0;
     int phase = (16 - (Frame & 15)) & 15; // slots whose number plus the frame is a multiple of 16
@@ -328,6 +330,8 @@ static void check_objects(int high_obj, int high_seg)
         }
         if ((i & 15) == phase && (type == OBJ_ROBOT || type == OBJ_PLAYER))
             check_outside(i, obj);
+        if (type == OBJ_ROBOT && obj->control_type == CT_AI && !report[0])
+            zol_object_check(i, report, report_size);
     }
     if (counted != num_objects)
         zol_soak_fail("num_objects %d, counted %d", num_objects, counted);
@@ -362,10 +366,10 @@ int zol_soak_check(void)
     int high_seg = Highest_segment_index < MAX_SEGMENTS - 1 ? Highest_segment_index : MAX_SEGMENTS - 1;
     std::memset(Member, 0, sizeof Member);
     check_segment_lists(high_seg);
-    check_objects(high_obj, high_seg);
-    check_inventory();
     char report[CHECK_REPORT] = "";
-    if (zol_objects_check(report, (int)sizeof report))
+    check_objects(high_obj, high_seg, report, (int)sizeof report);
+    check_inventory();
+    if (report[0])
         zol_soak_fail("%s", report);
     return Fails - before;
 }

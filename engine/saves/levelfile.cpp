@@ -459,10 +459,11 @@ static const loaded_object *find_match(int sig, int type, int id, int copy_n)
     return nullptr;
 }
 
+// Object i from its image, into a cleared slot; the image itself is kept by
+// the caller.
 static void read_image(int i, const uint8_t *img, int copy_n)
 {
     object &o = Objects[i];
-    memset(&o, 0, sizeof o);
     o.signature = read_i32le(img);
     o.type = img[4];
     o.id = img[5];
@@ -586,7 +587,6 @@ static void read_image(int i, const uint8_t *img, int copy_n)
         } else
             o.rtype.pobj_info.model_num = (own >= 0 && own < N_polygon_models) ? (int32_t)own : 0;
     }
-    memcpy(Zolstate_img[i], img, LS_IMAGE);
     Zolstate_img_sig[i] = o.signature;
     Zolstate_img_ok[i] = 1;
     if (o.signature > Object_next_signature)
@@ -714,6 +714,14 @@ static void apply_objects(const uint8_t *images, int n, int stride)
                 printf("STATELOG pof %d %s\n", k, Pof_names[k]);
     Highest_object_index = n - 1;
     Object_next_signature = 0;
+    // The slots cleared and the images kept at once: whole blocks copy
+    // faster than a slot or an image at a time.
+    memset(Objects, 0, sizeof(object) * (size_t)n);
+    if (stride == LS_IMAGE)
+        memcpy(Zolstate_img, images, (size_t)LS_IMAGE * (size_t)n);
+    else
+        for (int i = 0; i < n; i++)
+            memcpy(Zolstate_img[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
     for (int i = 0; i < n; i++)
         read_image(i, images + (size_t)stride * (size_t)i, copy_n);
     for (int i = 0; i < n; i++)

@@ -251,6 +251,24 @@ TEST_F(SoakWorld, EachDamageIsReportedWithItsText)
     }
 }
 
+// The creatures' report is made in the slot pass but told last, once.
+TEST_F(SoakWorld, TheCreaturesReportFollowsTheOtherFindings)
+{
+    start({"-soak", "1"});
+    add(1, OBJ_ROBOT, 1, 1);
+    add(2, OBJ_ROBOT, 1, 1);
+    for (int i = 1; i <= 2; i++)
+        Objects[i].control_type = CT_AI, Objects[i].anim_state = (int16_t)(18 + i);
+    Zol_n_inventory = 1;
+    std::string out = check();
+    size_t inventory = out.find("inventory 0: type 0 count 0"), creature = out.find("obj 1 ");
+    ASSERT_NE(inventory, std::string::npos) << out;
+    ASSERT_NE(creature, std::string::npos) << out;
+    EXPECT_LT(inventory, creature) << out;
+    EXPECT_NE(out.find(": animation state 19 (last action"), std::string::npos) << out;
+    EXPECT_EQ(out.find("obj 2 "), std::string::npos) << "only the first creature is told:\n" << out;
+}
+
 TEST_F(SoakWorld, EmptyInventoryAndNoSpellsRedirectTheirActions)
 {
     int saved[4] = {N_spell_types, N_armor_types, N_misc_types, N_weapon_types};
