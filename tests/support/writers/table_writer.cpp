@@ -180,8 +180,11 @@ static std::string item_lines(const std::vector<item_line_extra> &extras, int we
             if (t.letter == 'S')
                 out += " " + std::to_string(r) + " cast_time=9 cast_with_hands" +
                        (words.find("type=") == std::string::npos ? " type=TARGET" : "");
-            out += " name=\"" + name + "\" value=" + std::to_string(100 + r) + " icon=" +
-                   std::to_string(r) + words;
+            // The value is 100 + row unless the extra words give one.
+            out += " name=\"" + name + "\"";
+            if (words.find(" value=") == std::string::npos)
+                out += " value=" + std::to_string(100 + r);
+            out += " icon=" + std::to_string(r) + words;
             if (t.letter == 'W' && words.find("damage_dice=") == std::string::npos)
                 out += " damage_dice=4 #damage_dice=1 to_hit_bonus=0 damage_bonus=0";
             out += "\n";
