@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 
+#include "engine/base/fix.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/aiframe.h"
+#include "engine/behaviour/aimove.h"
 #include "engine/behaviour/alert.h"
-#include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/melee.h"

@@ -1,8 +1,9 @@
 // The AI image of the level state and the AI values of the object record.
 #include "engine/behaviour/aiimage.h"
 
+#include "engine/base/fix.h"
 #include "engine/base/lebytes.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/paths.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objinit.h"
@@ -11,6 +12,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/segment.h"
 
 int Zol_fix_script_walk = 1;
 

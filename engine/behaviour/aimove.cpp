@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
+#include "engine/base/fix.h"
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/aiattack.h"
 #include "engine/behaviour/aiframe.h"
 #include "engine/behaviour/alert.h"
-#include "engine/behaviour/behaviour_standin.h"
 #include "engine/behaviour/morale.h"
 #include "engine/behaviour/paths.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/thief.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/creaturephys.h"
 #include "engine/creatures/objbody.h"

@@ -3,12 +3,13 @@
 
 #include <cstring>
 
+#include "engine/base/fix.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/aimove.h"
+#include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/morale.h"
-#include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objframe.h"

@@ -4,11 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/edrick.h"
 #include "engine/behaviour/trap.h"
-#include "engine/behaviour/trighooks.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"
+#include "engine/behaviour/trighooks.h"
 #include "engine/behaviour/triglevel.h"
 #include "engine/behaviour/warp.h"
 #include "engine/character/trighook.h"

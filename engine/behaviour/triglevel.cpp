@@ -11,13 +11,13 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/lich.h"
 #include "engine/behaviour/trap.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"
 #include "engine/behaviour/trigframe.h"
-#include "engine/mem/mem.h"
 #include "engine/creatures/objinit.h"
+#include "engine/mem/mem.h"
 #include "engine/world/segment.h"
 
 warp_entry Warps[900];

@@ -19,7 +19,6 @@
 #include "engine/character/trighook.h"
 #include "engine/creatures/inventory.h"
 #include "engine/mem/mem.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"

@@ -10,14 +10,13 @@
 #include <cstring>
 
 #include "engine/base/args.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/fix.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"
 #include "engine/creatures/inventory.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

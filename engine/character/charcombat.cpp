@@ -7,11 +7,12 @@
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
-#include "engine/character/combatframe.h"
 #include "engine/character/charstats.h"
+#include "engine/character/combatframe.h"
+#include "engine/character/derived.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"
+#include "engine/character/itemuse.h"
 #include "engine/character/xpmsg.h"
 #include "engine/creatures/attack.h"
 #include "engine/creatures/dice.h"
@@ -20,7 +21,6 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
@@ -337,6 +337,15 @@ int zol_char_weapon_damage(int weapon, object *target)
     int final_damage = total < 0 ? 0 : total;
     zol_xp_dmg_end(final_damage);
     return final_damage;
+}
+
+int zol_char_backstab_roll(int weapon)
+{
+    int keep = Zol_backstab;
+    Zol_backstab = 1;
+    int d = zol_char_weapon_damage(weapon, nullptr);
+    Zol_backstab = keep;
+    return d;
 }
 
 // ---- The attack of the hand, the THAC0 of a weapon, the creation luck ----

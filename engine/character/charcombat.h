@@ -26,6 +26,8 @@ extern int Zol_backstab;
 int zol_char_attack_roll(object *target, int weapon);
 // The damage in whole points, never below 0; target may be null.
 int zol_char_weapon_damage(int weapon, object *target);
+// The damage roll of a weapon as a backstab, no target (a test command).
+int zol_char_backstab_roll(int weapon);
 // The strength to-hit bonus; the exceptional row for 18 when the player
 // character is a fighter (percentage 0 is 18/00).
 int zol_char_str_hit_bonus(int strength, int percentage);

@@ -6,17 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/fix.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/vecmat.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/charsave.h"
 #include "engine/character/charstats.h"
 #include "engine/character/chartest.h"
+#include "engine/character/combatframe.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
+#include "engine/character/itemuse.h"
+#include "engine/character/thief.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"

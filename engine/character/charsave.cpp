@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/fix.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/character.h"
 #include "engine/character/charframe.h"
 #include "engine/character/charhooks.h"

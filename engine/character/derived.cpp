@@ -4,19 +4,20 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/base/fix.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"
 #include "engine/character/miscuse.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
+#include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/creatures/objrec.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/object.h"

@@ -3,7 +3,6 @@
 
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/combatframe.h"
 #include "engine/character/derived.h"

@@ -7,7 +7,6 @@
 #include "engine/base/msgsink.h"
 #include "engine/behaviour/alert.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
 #include "engine/character/charframe.h"
 #include "engine/character/derived.h"
 #include "engine/character/itemuse.h"

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/fix.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zrand.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/alert.h"
 #include "engine/character/character.h"
 #include "engine/character/combatframe.h"
 #include "engine/character/xpmsg.h"

@@ -1,19 +1,21 @@
 // The attack roll and the hit test.
 #include "engine/creatures/attack.h"
 
+#include "engine/base/msgsink.h"
 #include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/charcombat.h"
+#include "engine/character/charstats.h"
+#include "engine/character/thief.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellquery.h"
-#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/base/msgsink.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 int Zol_fix_hold_hit = 1;

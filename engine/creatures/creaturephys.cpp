@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cmath>
 
+#include "engine/base/fix.h"
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/behaviour/paths.h"
+#include "engine/character/charstats.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtcreature.h"
@@ -21,16 +23,16 @@
 #include "engine/creatures/scenery.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/gamestate.h"
-#include "engine/gameplay/wall.h"
-#include "engine/world/soundreq.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/gameplay/collide.h"
+#include "engine/gameplay/wall.h"
+#include "engine/spells/spells_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/segment.h"
 #include "engine/world/playerbody.h"
+#include "engine/world/segment.h"
+#include "engine/world/soundreq.h"
 #include "engine/world/walkphys.h"
 
 

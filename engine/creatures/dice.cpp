@@ -3,17 +3,19 @@
 
 #include <cstring>
 
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/character.h"
 #include "engine/character/charcombat.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellquery.h"
-#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 int Zol_fix_creature_missile = 1;

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/base/fix.h"
+#include "engine/base/settings.h"
+#include "engine/behaviour/dragon.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objbody.h"
@@ -17,17 +19,16 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
+#include "engine/gameplay/objdraw.h"
 #include "engine/gameplay/vclip.h"
-#include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
-#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
-#include "engine/gameplay/objdraw.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 
 static constexpr fix CORPSE_MIN_DEPTH = F1_0 / 4;
 static constexpr int MAX_LISTED_TEXTURES = 50;

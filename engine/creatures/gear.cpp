@@ -6,11 +6,14 @@
 #include <string>
 
 #include "engine/base/args.h"
+#include "engine/base/msgsink.h"
+#include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/character.h"
+#include "engine/character/equip.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
@@ -22,11 +25,8 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/spells/spellquery.h"
-#include "engine/world/gamestate.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/base/msgsink.h"
-#include "engine/base/settings.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/vecmat.h"
+#include "engine/character/charstats.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
@@ -12,13 +14,12 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/g3/g3.h"
-#include "engine/world/gamestate.h"
-#include "engine/world/soundreq.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"
-#include "engine/base/msgsink.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 
 inventory_entry Zol_inventory[MAX_INVENTORY];
 int Zol_n_inventory;

@@ -18,7 +18,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellquery.h"
 #include "engine/world/gamestate.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/base/settings.h"

@@ -1,9 +1,9 @@
 // Melee blows of creatures and their weapon tests.
 #include "engine/creatures/melee.h"
 
+#include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/thief.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtplayer.h"
@@ -16,11 +16,11 @@
 #include "engine/creatures/sight.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/gamestate.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
 int Zol_fix_melee_wall = 1;

@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/fix.h"
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/behaviour/alert.h"
+#include "engine/character/xpmsg.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/attack.h"
-#include "engine/creatures/gear.h"
 #include "engine/creatures/drawhelp.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
@@ -26,13 +28,13 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/spells/spellquery.h"
-#include "engine/world/gamestate.h"
 #include "engine/gameplay/wall.h"
+#include "engine/spells/spellquery.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/segment.h"
 
 missile_info Missile[MAX_OBJECTS];

@@ -7,7 +7,7 @@
 
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/turnundead.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objbody.h"
@@ -15,9 +15,8 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/gamestate.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "engine/base/strutil.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/vecmat.h"
+#include "engine/character/combatframe.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"

@@ -1,10 +1,12 @@
 // Two-object collisions of the role-playing layer.
 #include "engine/creatures/objcollide.h"
 
+#include "engine/base/fix.h"
+#include "engine/base/vecmat.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zrand.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/behaviour/alert.h"
+#include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/hurtcreature.h"

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/fix.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/behaviour/dragon.h"
+#include "engine/character/itemuse.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"

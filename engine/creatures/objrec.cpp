@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/base/strutil.h"
+#include "engine/behaviour/paths.h"
 #include "engine/data/bmread.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/behaviour/behaviour_standin.h"
 
 monster_ext Monster_ext[MAX_ROBOT_TYPES];
 

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/fix.h"
+#include "engine/base/settings.h"
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/character/character_standin.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/lich.h"
+#include "engine/character/character.h"
+#include "engine/character/firetrap.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/endseq.h"
 #include "engine/creatures/hurtcreature.h"
@@ -15,10 +19,9 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/scenerymove.h"
 #include "engine/data/tblrpg.h"
-#include "engine/world/gamestate.h"
-#include "engine/base/settings.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/playerbody.h"
 #include "engine/world/solid.h"
 #include "engine/world/walkphys.h"

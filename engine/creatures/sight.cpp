@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "engine/base/shutdown.h"
+#include "engine/base/vecmat.h"
 #include "engine/base/zolfile.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/thief.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"

@@ -39,7 +39,6 @@
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolmusic.h"

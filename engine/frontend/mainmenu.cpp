@@ -20,7 +20,6 @@
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/ui/hdui.h"
 

@@ -13,7 +13,7 @@
 #include "engine/base/text.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/itemuse.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femenu.h"

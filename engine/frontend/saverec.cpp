@@ -8,7 +8,6 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
 #include "engine/character/charsave.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
@@ -17,7 +16,6 @@
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
 

@@ -18,7 +18,6 @@
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/slots.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/world/plotflags.h"
 

@@ -24,7 +24,6 @@
 #include "engine/spells/spells_standin.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/scroll.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/saves/dialogue.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

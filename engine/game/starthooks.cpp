@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "engine/base/calltrace.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/edrick.h"
+#include "engine/behaviour/lich.h"
 #include "engine/behaviour/trighooks.h"
 #include "engine/game/mission.h"
 #include "platform/plat.h"

@@ -6,12 +6,12 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/world/gamehooks.h"
-#include "engine/world/gamestate.h"
+#include "engine/behaviour/trigframe.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/wall.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/segment.h"
 
 static const char *const SWITCH_SRC = "engine/main/switch";

@@ -5,21 +5,23 @@
 #include "engine/base/calltrace.h"
 
 #include "engine/base/error.h"
+#include "engine/base/fix.h"
 #include "engine/base/mono.h"
+#include "engine/base/msgsink.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/alert.h"
+#include "engine/behaviour/trigfire.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/world/gamehooks.h"
-#include "engine/world/gamestate.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/world/soundreq.h"
-#include "engine/base/msgsink.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/soundreq.h"
 
 static const char *const WALL_SRC = "engine/main/wall";
 

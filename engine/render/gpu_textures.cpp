@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/world/gamemine.h"
+#include "engine/behaviour/trigfire.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/texmerge.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/gamestate.h"
-#include "engine/base/settings.h"
 #include "engine/world/segment.h"
 #include "engine/world/walls.h"
 #include "platform/plat.h"

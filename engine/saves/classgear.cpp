@@ -17,6 +17,18 @@ int zol_class_gear_key(void)
     return (zol_class_gear_on() ? 1 : 0) | (Zol_class_gear_loaded ? 2 : 0);
 }
 
+int zol_class_gear_resale_cap(int kind, int id)
+{
+    if (!zol_class_gear_on() || Zol_char.class1 != 1 || Zol_char.class2 != -1 || kind != ITEM_WEAPON)
+        return 0;
+    switch (id) {
+    case 55: return 750;
+    case 61: return 1000;
+    case 58: return 1500;
+    default: return 0;
+    }
+}
+
 // ---- The buffer and its emitters ----
 
 struct gear_script_buffer {

@@ -9,6 +9,9 @@ int zol_class_gear_key(void);
 void zol_class_gear_selvine(uint8_t **body, int32_t *size);
 // Every decoded body passes here; only scripts 2 and 5 change.
 void zol_class_gear_patch(int script, uint8_t **body, int32_t *size);
+// The most the market pays for one unit of an item the player sells: the
+// three wands of the mage trader for a mage of one class, else 0 (no cap).
+int zol_class_gear_resale_cap(int kind, int id);
 
 // The shop blocks' emitters, over a growing buffer (an error once set drops
 // every further byte).

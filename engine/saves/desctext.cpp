@@ -7,11 +7,15 @@
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
+#include "engine/character/atktime.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/charcombat.h"
+#include "engine/character/combatframe.h"
+#include "engine/character/derived.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"
 #include "engine/character/itempowers.h"
+#include "engine/character/itemuse.h"
 #include "engine/character/miscuse.h"
 #include "engine/creatures/burst.h"
 #include "engine/creatures/gear.h"
@@ -435,11 +439,15 @@ static void weapon_body(desc_out *d, int id, int count, const item_facts &f, int
         L(d, "Acid damage: %s", "1d6");
     std::snprintf(a, sizeof a, "%+d", f.to_hit);
     L(d, "To hit: %s", a);
-    uint32_t haste = zol_char_item_fx(ITEM_WEAPON, id) & 0x8002000;
+    // The rate of the weapon's own haste bits and speed, as in the hand.
+    uint32_t haste = zol_char_item_fx(ITEM_WEAPON, id) & (ATK_HASTE | ATK_SLOW);
+    int fast = zol_char_item_fast(ITEM_WEAPON, id);
+    uint32_t rate = zol_atk_rate_effects(haste, fast);
+    int ha = zol_atk_rate_fix_haste(haste, fast, Zol_fix_haste_attack);
     int arrow = bm_tbl_has_flag(line, "arrow"), bolt = bm_tbl_has_flag(line, "bolt");
     if (f.melee) {
         L(d, "Melee weapon, %s s for each attack.",
-          desc_seconds(a, sizeof a, zol_attack_melee_wait(id, haste, f.fire_wait)));
+          desc_seconds(a, sizeof a, zol_atk_melee_wait(zol_atk_state_time(1, f.fire_wait, 0, rate, ha), rate, ha)));
     } else {
         int r = zol_missile_weapon_range(id) >> 16;
         if (r >= 1)
@@ -463,7 +471,7 @@ static void weapon_body(desc_out *d, int id, int count, const item_facts &f, int
             L(d, "Missile, range %s.", b);
         else
             L(d, "Missile.");
-        fix wait = zol_attack_missile_wait(id, haste, f.fire_wait);
+        fix wait = zol_atk_missile_wait(f.fire_wait, rate, Zol_fix_missile_rate, ha);
         if (wait > 0)
             L(d, "%s s for each shot.", desc_seconds(a, sizeof a, wait));
         if (count >= 0 && f.stackable)

@@ -5,24 +5,23 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "engine/base/fix.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"
-#include "engine/behaviour/behaviour_standin.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
-#include "engine/creatures/objrec.h"
-#include "engine/data/tabletypes.h"
-#include "engine/world/walls.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
+#include "engine/creatures/objrec.h"
+#include "engine/data/tabletypes.h"
 #include "engine/data/tblrpg.h"
 #include "engine/saves/dialogue.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/ui/hud.h"
@@ -30,6 +29,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
+#include "engine/world/walls.h"
 
 int Warp_level = -1, Warp_seg, Warp_facing, Warp_prison, Warp_prison_now;
 int After_kind, After_obj, After_mode, After_level, After_seg, After_value, After_prison;

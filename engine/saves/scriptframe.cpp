@@ -8,20 +8,22 @@
 #include <cstring>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/fix.h"
 #include "engine/base/zolfile.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/aiscript.h"
+#include "engine/behaviour/trap.h"
+#include "engine/behaviour/warp.h"
 #include "engine/game/mission.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/dialogue.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptentry.h"
 #include "engine/saves/scriptexec.h"
-#include "engine/world/plotflags.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scroll.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/plotflags.h"
 
 static int Level_seen = -1;
 

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/fix.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/aiframe.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/lich.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objbody.h"
@@ -19,9 +20,9 @@
 #include "engine/spells/casterval.h"
 #include "engine/spells/casterweight.h"
 #include "engine/spells/extrafx.h"
+#include "engine/spells/spelllog.h"
 #include "engine/spells/spellmsg.h"
 #include "engine/spells/spells_standin.h"
-#include "engine/spells/spelllog.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/invis.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"
 #include "engine/character/xpmsg.h"

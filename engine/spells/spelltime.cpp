@@ -1,11 +1,12 @@
 // Wrap-safe time comparisons and the effect timers.
 #include "engine/spells/spelltime.h"
 
+#include "engine/base/fix.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/zoltr.h"
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/derived.h"
+#include "engine/behaviour/alert.h"
 #include "engine/character/charstats.h"
+#include "engine/character/derived.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"

@@ -5,20 +5,19 @@
 
 #include "engine/base/zollog.h"
 #include "engine/base/zrand.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/character.h"
 #include "engine/character/itemfacts.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/inventory.h"
-#include "engine/creatures/sight.h"
-#include "engine/world/gamemine.h"
-#include "engine/data/tblrpg.h"
 #include "engine/creatures/scriptask.h"
-#include "engine/saves/saves_standin.h"
-#include "engine/world/soundreq.h"
+#include "engine/creatures/sight.h"
+#include "engine/data/tblrpg.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/hud.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 
 int Zol_fix_cheat_index = 1;
 

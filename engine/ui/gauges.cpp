@@ -10,12 +10,11 @@
 #include "engine/2d/palette.h"
 #include "engine/base/calltrace.h"
 #include "engine/base/text.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/levelup.h"
 #include "engine/data/piggy.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/render/render.h"
-#include "engine/world/soundreq.h"
 #include "engine/spells/playerhold.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/gamecanvas.h"
@@ -25,6 +24,7 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/soundreq.h"
 
 uint16_t Gauges[MAX_GAUGE_BMS];
 int old_score[2] = {-1, -1}, old_energy[2] = {-1, -1}, old_shields[2] = {-1, -1};

@@ -6,18 +6,18 @@
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/settings.h"
+#include "engine/base/vecmat.h"
+#include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
-#include "engine/data/polyobj.h"
 #include "engine/world/contact.h"
-#include "engine/world/gamestate.h"
-#include "engine/base/settings.h"
-#include "engine/world/walkinput.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/rphooks.h"
 #include "engine/world/segment.h"
+#include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
 static const char *const OBJ_SRC = "engine/main/object";

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/character/character_standin.h"
-#include "engine/world/gamestate.h"
-#include "engine/world/solid.h"
-#include "engine/world/walkinput.h"
 #include "engine/base/settings.h"
+#include "engine/base/vecmat.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/gameseg.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
+#include "engine/world/solid.h"
+#include "engine/world/walkinput.h"
 #include "engine/world/walkstep.h"
 
 int Zol_player_walk = 1;
@@ -21,6 +21,7 @@ int Zol_player_walk = 1;
 int Zol_fix_physics_steps = 1, Zol_fix_frame_drag = 1, Zol_fix_stop_decay = 1, Zol_fix_floor_push = 1;
 int Zol_fix_fly_bob = 1, Zol_fix_jump_path = 1, Zol_fix_jump_spell = 1, Zol_fix_jump_exit = 1;
 int Zol_thief_bits;
+int Zol_jump_skill;
 walk_climb_hooks Walk_climb;
 
 static int ladder_side_of(object *obj, int seg)

@@ -52,6 +52,9 @@ constexpr fix WALK_NO_FLOOR = 0x80000; // 8.0
 // reads 0x4 and 0x8 (moving silently), 0x10 (searching) and 0x20 (climbing
 // a wall by skill).
 extern int Zol_thief_bits;
+// The jump skill: each point adds to a jump's horizontal speed (nothing in
+// the game raises it; 0 gives the plain jump).
+extern int Zol_jump_skill;
 // What the walking body asks of the climbing rules; the character hands
 // them in at start (null: no side is a ladder, no push while climbing).
 struct walk_climb_hooks {

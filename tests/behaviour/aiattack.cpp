@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "engine/base/fix.h"
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/aiattack.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/aiframe.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objinit.h"

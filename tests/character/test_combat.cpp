@@ -14,6 +14,7 @@
 #include "engine/character/atktime.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"
+#include "engine/character/chartest.h"
 #include "engine/character/combatframe.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
@@ -280,6 +281,14 @@ TEST_F(PlayerCombat, BackstabMultipliesByThiefLevel)
         EXPECT_EQ(hud.messages.back(),
                   c.extra ? "Your backstab was very successful!" : "Your backstab was successful!");
     }
+    // The test command rolls one as a backstab and leaves the flag as it was.
+    CharLogReader log;
+    character(3, 4, 10, 0);
+    Zol_backstab = 0;
+    Zol_last_attack_roll = 10;
+    zol_char_test_command("backstabroll", "45");
+    EXPECT_TRUE(log.has("damage roll: backstab, times 3"));
+    EXPECT_EQ(Zol_backstab, 0);
 }
 
 TEST_F(PlayerCombat, NegativeDamageIsDealtAsZeroAndLoggedAsItIs)

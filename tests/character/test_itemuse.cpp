@@ -477,13 +477,66 @@ TEST_F(ItemUse, EveryRowOfTheTableUsesUpWhatItShould)
         set_hp(10);
         int e = give(16, r.id, 2, "Item");
         bool charged = r.id >= 18 && r.id <= 26 && r.id != 21;
-        // 80 and 84 have no row here that the classes may use: refused.
+        // 80 and 84 name no class in their rows: refused.
         bool stays = r.id == 2 || r.id == 101 || r.id == 102 || r.id == 106 || r.id == 127 || r.id == 80 || r.id == 84;
         int used = zol_char_use(e);
         ASSERT_GE(Zol_n_inventory, 1) << r.id;
         EXPECT_EQ(used, charged || stays ? 0 : 1) << r.id;
         EXPECT_EQ(count_of(e), stays ? 2 : 1) << r.id << (charged ? ": a charge" : ": a unit");
     }
+    Tour_piece = 0;
+}
+
+// Each misc id of the table, given through the inventory from its fixture
+// row, is used as its kind says: a potion goes (one of a stack), a charged
+// piece loses a charge and stays, the Gem, the Orb and the scrolls stay;
+// 80 and 84 name no class and are refused while the class check is on.
+TEST_F(ItemUse, EachUseIdsRowIsUsedAsItsKindSays)
+{
+    enum { GONE, CHARGE, STAYS, REFUSED };
+    struct {
+        int id, kind, how;
+    } cases[] = {
+        {2, 11, STAYS},   {18, 14, CHARGE}, {19, 17, CHARGE}, {20, 18, CHARGE},   {22, 19, CHARGE}, {23, 20, CHARGE},
+        {24, 21, CHARGE}, {25, 16, CHARGE}, {26, 22, CHARGE}, {72, 2, GONE},      {73, 8, GONE},    {74, 3, GONE},
+        {75, 1, GONE},    {76, 6, GONE},    {77, 7, GONE},    {78, 6, GONE},      {79, 1, GONE},    {80, 4, REFUSED},
+        {81, 5, GONE},    {82, 6, GONE},    {83, 6, GONE},    {84, 6, REFUSED},   {85, 7, GONE},    {86, 9, GONE},
+        {87, 6, GONE},    {88, 10, GONE},   {101, 15, STAYS}, {102, 12, STAYS},   {106, 13, STAYS}, {127, 12, STAYS},
+    };
+    ASSERT_EQ(sizeof cases / sizeof cases[0], (size_t)N_MISC_USE);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const misc_use *r = zol_char_misc_use(c.id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->kind, c.kind);
+        Zol_n_inventory = 0;
+        std::memset(Potion, 0, sizeof Potion);
+        Tour_piece = 0;
+        set_hp(10);
+        // Two of a potion make one stack; a piece comes with two charges.
+        int e = zol_inventory_add(16, c.id, c.how == CHARGE ? 2 : 1);
+        ASSERT_EQ(e, 0);
+        // Potions and the scroll of texts stack; the rest take an entry each.
+        bool stacks = c.how == GONE || c.how == REFUSED || c.id == 102;
+        if (c.how != CHARGE) {
+            EXPECT_EQ(zol_inventory_add(16, c.id, 1), stacks ? 0 : 1);
+        }
+        int before = count_of(e), entries = Zol_n_inventory;
+        int used = zol_char_use(e);
+        EXPECT_EQ(used, c.how == GONE ? 1 : 0);
+        EXPECT_EQ(Zol_n_inventory, entries);
+        EXPECT_EQ(count_of(e), c.how == GONE || c.how == CHARGE ? before - 1 : before);
+    }
+    // Without the class check 80 and 84 are drunk like the others.
+    Zol_fix_potion_class = 0;
+    for (int id : {80, 84}) {
+        Zol_n_inventory = 0;
+        std::memset(Potion, 0, sizeof Potion);
+        int e = zol_inventory_add(16, id, 2);
+        EXPECT_EQ(zol_char_use(e), 1) << id;
+        EXPECT_EQ(count_of(e), 1) << id;
+    }
+    Zol_fix_potion_class = 1;
     Tour_piece = 0;
 }
 

@@ -17,7 +17,6 @@
 #include "engine/data/tblfix.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/base/settings.h"
 #include "engine/world/object.h"

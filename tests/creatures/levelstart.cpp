@@ -27,7 +27,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
 #include "tests/support/setups/script_answer.h"
 #include "engine/game/fixswitch.h"

@@ -16,7 +16,6 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/setups/script_answer.h"
 #include "engine/spells/spells_standin.h"

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/character/character_standin.h"
+#include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/endseq.h"

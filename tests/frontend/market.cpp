@@ -11,12 +11,12 @@
 #include "engine/base/settings.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
+#include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
 #include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/game/safewrite.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/file_limit.h"
 #include "tests/support/guards/log_capture.h"
@@ -41,7 +41,6 @@ void market_reset(void)
     Zol_fix_market_spell_line = Zol_fix_market_reward = 1;
     Zol_market_freedom = 2;
     Mk_charisma = 10;
-    Resale_cap_answer = 0;
     Fe_olbrisk_mission = 0;
     Zol_new_gear = 0; // no shop rows of the new gear
     Safe_write_fail_at = -1;
@@ -64,8 +63,13 @@ protected:
     void SetUp() override
     {
         objlayer_begin();
-        // Weapon 5 has charges; misc 3 stacks; misc 50 is a plot item.
-        objlayer_tables(character_item_lines({{'W', 5, "uses=7"}, {'M', 50, "plot_item=1"}}));
+        // Weapon 5 has charges; misc 3 stacks; misc 50 is a plot item; the
+        // mage trader's three wands are worth 1000.
+        objlayer_tables(character_item_lines({{'W', 5, "uses=7"},
+                                              {'M', 50, "plot_item=1"},
+                                              {'W', 55, "value=1000"},
+                                              {'W', 58, "value=1000"},
+                                              {'W', 61, "value=1000"}}));
         market_reset();
         saved_user = Zol_user_dir;
         Zol_user_dir[0] = 0;
@@ -86,37 +90,63 @@ protected:
 TEST_F(Market, PricesFollowCharismaUsesFlagAndCap)
 {
     struct {
-        int cha, kind, id, count, sale, flag107, cap, want;
+        int cha, kind, id, count, sale, flag107, want;
     } cases[] = {
-        {25, 5, 0, -1, 0, 0, 0, 101},   // held to 19
-        {-3, 5, 0, -1, 0, 0, 0, 400},   // held to 0
-        {10, 5, 0, -1, 0, 0, 0, 150},
-        {10, 5, 0, -1, 1, 0, 0, 65},
-        {10, 5, 0, 1, 0, 0, 0, 1},      // 1 of 65535 uses: nothing left of the value
-        {10, 5, 5, 7, 1, 0, 0, 68},     // value 105, full charges
-        {10, 5, 5, 3, 1, 0, 0, 28},     // 105 x 42 / 100 = 44, at 65 %
-        {10, 5, 0, -1, 0, 1, 0, 300},   // flag 107 doubles
-        {10, 5, 0, -1, 1, 1, 50, 50},   // doubled sale capped by the class gear
-        {10, 5, 0, -1, 1, 0, 200, 65},  // a cap above the price changes nothing
-        {10, 15, 2, 1, 0, 0, 0, 1},     // armour never reads uses
-        {10, 16, 7, 1, 0, 0, 0, 160},   // misc without uses: one use
-        {10, 16, 3, 1, 0, 0, 0, 154},   // stackable: full value
-        {10, 16, 200, -1, 0, 0, 0, 15}, // unknown: value 10
-        {10, 99, 1, -1, 1, 0, 0, 6},
+        {25, 5, 0, -1, 0, 0, 101},   // held to 19
+        {-3, 5, 0, -1, 0, 0, 400},   // held to 0
+        {10, 5, 0, -1, 0, 0, 150},
+        {10, 5, 0, -1, 1, 0, 65},
+        {10, 5, 0, 1, 0, 0, 1},      // 1 of 65535 uses: nothing left of the value
+        {10, 5, 5, 7, 1, 0, 68},     // value 105, full charges
+        {10, 5, 5, 3, 1, 0, 28},     // 105 x 42 / 100 = 44, at 65 %
+        {10, 5, 0, -1, 0, 1, 300},   // flag 107 doubles
+        {10, 15, 2, 1, 0, 0, 1},     // armour never reads uses
+        {10, 16, 7, 1, 0, 0, 160},   // misc without uses: one use
+        {10, 16, 3, 1, 0, 0, 154},   // stackable: full value
+        {10, 16, 200, -1, 0, 0, 15}, // unknown: value 10
+        {10, 99, 1, -1, 1, 0, 6},
     };
     for (const auto &c : cases) {
         Mk_charisma = c.cha;
         zol_script_set_gflag(107, c.flag107);
-        Resale_cap_answer = c.cap;
         EXPECT_EQ(fe_market_price(c.kind, c.id, c.count, c.sale), c.want)
             << c.cha << " " << c.kind << "." << c.id << " count " << c.count << " sale " << c.sale;
     }
     EXPECT_GE(test_log_count("Player is purchasing something wierd in the market!!"), 2);
     Zol_char.cha = 3;
     zol_script_set_gflag(107, 0);
-    Resale_cap_answer = 0;
     EXPECT_EQ(fe_market_test_sell_price(5, 0, -1), 33);
     EXPECT_EQ(Mk_charisma, 3);
+}
+
+// A mage of one class sells the mage trader's wands for no more than their
+// caps; anyone else, or without the class gear, gets the full price.
+TEST_F(Market, TheClassGearCapsTheMageWandsResale)
+{
+    const int keep_gear = Zol_class_gear;
+    Class_gear_arg = -1;
+    struct {
+        int class1, class2, gear, id, want;
+    } cases[] = {
+        {1, -1, 1, 55, 750}, {1, -1, 1, 61, 1000}, {1, -1, 1, 58, 1500}, {1, -1, 1, 5, 210},
+        {1, 3, 1, 55, 2000}, {2, -1, 1, 55, 2000}, {1, -1, 0, 55, 2000},
+    };
+    Mk_charisma = 19; // sold at 100 %, doubled by flag 107
+    zol_script_set_gflag(107, 1);
+    for (const auto &c : cases) {
+        Zol_char.class1 = (int8_t)c.class1;
+        Zol_char.class2 = (int8_t)c.class2;
+        Zol_class_gear = c.gear;
+        EXPECT_EQ(fe_market_price(5, c.id, -1, 1), c.want)
+            << "classes " << c.class1 << "/" << c.class2 << " gear " << c.gear << " weapon " << c.id;
+    }
+    // Buying is never capped.
+    Zol_class_gear = 1;
+    Zol_char.class1 = 1;
+    Zol_char.class2 = -1;
+    EXPECT_GT(fe_market_price(5, 55, -1, 0), 750);
+    zol_script_set_gflag(107, 0);
+    Zol_class_gear = keep_gear;
 }
 
 TEST_F(Market, ListsOrderMergeAndRemoveBoughtOutRows)

@@ -22,7 +22,6 @@
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
 #include "engine/world/walls.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "engine/base/zolfile.h"
-#include "engine/behaviour/behaviour_standin.h"
+#include "engine/behaviour/warp.h"
 #include "engine/data/bmread.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"

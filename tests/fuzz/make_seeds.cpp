@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target, "<out>/<target>/<name>",
 // from the test data writers and the fixture data set.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -174,8 +175,9 @@ static void movie_seeds()
 static void acm_seeds()
 {
     auto put = [](const std::string &name, uint8_t sizes, const std::vector<uint8_t> &file) {
-        std::vector<uint8_t> in{sizes};
-        in.insert(in.end(), file.begin(), file.end());
+        // The sizes byte, then the file.
+        std::vector<uint8_t> in(1 + file.size(), sizes);
+        std::copy(file.begin(), file.end(), in.begin() + 1);
         seed("acm", name, in);
     };
     std::vector<int16_t> tone(600);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/2d/gr.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/vecmat.h"
 #include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/piggy.h"
@@ -16,9 +16,9 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/game/playsvc.h"
+#include "engine/gameplay/collide.h"
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"
-#include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "engine/world/soundreq.h"

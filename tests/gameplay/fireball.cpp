@@ -2,8 +2,8 @@
 // death, debris, eggs and the thinning of drops, and exploding walls.
 #include <gtest/gtest.h>
 
+#include "engine/base/vecmat.h"
 #include "engine/base/zrand.h"
-#include "engine/character/character_standin.h"
 #include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"

@@ -6,8 +6,10 @@
 
 #include <string>
 
-#include "engine/behaviour/behaviour_standin.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/fix.h"
+#include "engine/base/vecmat.h"
+#include "engine/behaviour/triglevel.h"
+#include "engine/character/charframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"

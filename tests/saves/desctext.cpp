@@ -12,8 +12,8 @@
 
 #include "engine/base/fix.h"
 #include "engine/character/character.h"
-#include "engine/character/character_standin.h"
 #include "engine/character/charcombat.h"
+#include "engine/character/combatframe.h"
 #include "engine/data/spellport.h"
 #include "engine/saves/desctext.h"
 #include "engine/spells/extrafx.h"
@@ -127,6 +127,8 @@ protected:
             ported += std::string(zol_spell_port_line(n)) + "\n";
         objlayer_tables(character_item_lines({{'W', 6, "damage_dice=0 damage_bonus=2"},
                                               {'W', 7, "attack_type=projectile arrow thrown=0"},
+                                              {'W', 8, "fire_wait=1.5"},
+                                              {'W', 9, "pc_spell=21"},
                                               {'M', 50, "plot_item=1"},
                                               {'A', 19, "ring"}}) +
                         ported);
@@ -193,6 +195,34 @@ TEST_F(DescItems, BodiesPricesAndLimits)
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(got[0], id == 3 ? "Sling Stones" : fixture_item_name('M', 50));
     }
+}
+
+// The attack times: a melee swing lasts at least 1 s, a speed weapon's is
+// halved, a shot waits its fire_wait unless the rate repair is off.
+TEST_F(DescItems, AttackTimesFollowTheTimingRules)
+{
+    char b[2048];
+    struct {
+        int id, missile_rate;
+        const char *want, *absent;
+    } cases[] = {
+        {6, 1, "Melee weapon, 1 s for each attack.", nullptr},
+        {8, 1, "Melee weapon, 1.5 s for each attack.", nullptr},
+        {9, 1, "Melee weapon, 0.5 s for each attack.", nullptr},
+        {7, 1, "0.3 s for each shot.", nullptr},
+        {7, 0, "Arrow for a bow, range 60 ft.", "0.3 s for each shot."},
+    };
+    const int keep = Zol_fix_missile_rate;
+    for (const auto &c : cases) {
+        Zol_fix_missile_rate = c.missile_rate;
+        zol_desc_item_text(5, c.id, -1, -1, 0, b, sizeof b);
+        std::vector<std::string> got = lines_of(b);
+        EXPECT_TRUE(has_line(got, c.want)) << c.id << " lacks \"" << c.want << "\" in:\n" << b;
+        if (c.absent) {
+            EXPECT_FALSE(has_line(got, c.absent)) << c.id << ":\n" << b;
+        }
+    }
+    Zol_fix_missile_rate = keep;
 }
 
 TEST_F(DescItems, SpellTexts)

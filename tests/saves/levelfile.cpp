@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/lebytes.h"
-#include "engine/behaviour/behaviour_standin.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/data/bmread.h"
 #include "engine/data/polyobj.h"

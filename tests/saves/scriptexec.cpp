@@ -19,7 +19,6 @@
 #include "engine/saves/classgear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/world/gamestate.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scriptframe.h"

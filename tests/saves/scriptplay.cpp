@@ -17,7 +17,6 @@
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/saves/dialogue.h"
-#include "engine/saves/saves_standin.h"
 #include "engine/world/plotflags.h"
 #include "engine/saves/scriptentry.h"
 #include "engine/saves/scriptexec.h"

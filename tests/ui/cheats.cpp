@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/base/key.h"
-#include "engine/character/character_standin.h"
-#include "engine/world/gamemine.h"
-#include "engine/game/game.h"
+#include "engine/character/character.h"
 #include "engine/game/fixswitch.h"
+#include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/ui/cheats.h"
+#include "engine/world/gamemine.h"
 #include "engine/world/object.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/guards/call_record.h"

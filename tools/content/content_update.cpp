@@ -23,7 +23,10 @@ static void with_detail(char *msg, size_t size)
     content_last_error(detail, sizeof detail);
     if (detail[0] && !strstr(msg, detail)) {
         size_t n = strlen(msg);
-        snprintf(msg + n, size - n, " %s", detail);
+        if (n + 1 < size) {
+            msg[n] = ' ';
+            inst_strlcpy(msg + n + 1, detail, size - n - 1);
+        }
     }
 }
 

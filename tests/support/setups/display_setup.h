@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-#include "engine/character/character_standin.h"
+#include "engine/character/character.h"
+#include "engine/character/hotkeys.h"
 #include "engine/creatures/inventory.h"
 #include "engine/game/gamescreen.h"
 #include "engine/spells/spells_standin.h"

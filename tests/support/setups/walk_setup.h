@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "engine/base/fix.h"
-#include "engine/character/character_standin.h"
+#include "engine/base/settings.h"
+#include "engine/base/vecmat.h"
+#include "engine/character/character.h"
+#include "engine/character/climb.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/polyobj.h"
@@ -16,9 +19,8 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/game/walkctrl.h"
-#include "engine/ui/display.h"
-#include "engine/base/settings.h"
 #include "engine/gameplay/collide.h"
+#include "engine/ui/display.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -78,8 +78,9 @@ std::vector<uint8_t> anim_bytes(const std::vector<anim_frame> &frames)
             chunks.push_back(iff_chunk("BODY", body));
         }
         if (!f.delta.empty()) {
-            std::vector<uint8_t> d = {0, 0, 0, 0};
-            d.insert(d.end(), f.delta.begin(), f.delta.end());
+            // Four zero bytes, then the delta.
+            std::vector<uint8_t> d(4 + f.delta.size(), 0);
+            std::copy(f.delta.begin(), f.delta.end(), d.begin() + 4);
             chunks.push_back(iff_chunk("DLTA", d));
         }
         forms.push_back(iff_form("ILBM", chunks));

@@ -80,6 +80,36 @@ const std::vector<item_line_extra> Fixture_item_extras = {
      "vclip_range=3"},
     {'S', 16, nullptr, "fire_damage_dice=6 #fire_damage_dice=2 weapon_vclip=2 wall_hit_vclip=0"},
     {'S', 32, "Lightning Bolt", "type=TARGET elec_damage_dice=6 #elec_damage_dice=3 weapon_vclip=2 wall_hit_vclip=0"},
+    // The misc ids of the item-use table that no row above names: the
+    // charged pieces, the potions (80 and 84 name no class, so the class
+    // check refuses them), the Orb of Insight and the two scrolls.
+    {'M', 18, nullptr, "all_use"},
+    {'M', 19, nullptr, "all_use"},
+    {'M', 20, nullptr, "all_use"},
+    {'M', 22, nullptr, "all_use"},
+    {'M', 23, nullptr, "all_use"},
+    {'M', 24, nullptr, "all_use"},
+    {'M', 25, nullptr, "all_use"},
+    {'M', 26, nullptr, "all_use"},
+    {'M', 72, nullptr, "all_use stackable"},
+    {'M', 73, nullptr, "all_use stackable"},
+    {'M', 74, nullptr, "all_use stackable"},
+    {'M', 75, nullptr, "all_use stackable"},
+    {'M', 76, nullptr, "all_use stackable"},
+    {'M', 77, nullptr, "all_use stackable"},
+    {'M', 78, nullptr, "all_use stackable"},
+    {'M', 80, nullptr, "stackable"},
+    {'M', 81, nullptr, "all_use stackable"},
+    {'M', 82, nullptr, "all_use stackable"},
+    {'M', 83, nullptr, "all_use stackable"},
+    {'M', 84, nullptr, "stackable"},
+    {'M', 85, nullptr, "all_use stackable"},
+    {'M', 86, nullptr, "all_use stackable"},
+    {'M', 87, nullptr, "all_use stackable"},
+    {'M', 88, nullptr, "all_use stackable"},
+    {'M', 101, nullptr, "all_use"},
+    {'M', 106, nullptr, "all_use"},
+    {'M', 127, nullptr, "all_use"},
 };
 
 // The spell lines 0..55 as the release's: the names the rule table gives
@@ -207,8 +237,11 @@ static std::string item_lines(const std::vector<item_line_extra> &extras, int we
             if (t.letter == 'S')
                 out += " " + std::to_string(r) + " cast_time=9 cast_with_hands" +
                        (words.find("type=") == std::string::npos ? " type=TARGET" : "");
-            out += " name=\"" + name + "\" value=" + std::to_string(100 + r) + " icon=" +
-                   std::to_string(r) + words;
+            // The value is 100 + row unless the extra words give one.
+            out += " name=\"" + name + "\"";
+            if (words.find(" value=") == std::string::npos)
+                out += " value=" + std::to_string(100 + r);
+            out += " icon=" + std::to_string(r) + words;
             if (t.letter == 'W' && words.find("damage_dice=") == std::string::npos)
                 out += " damage_dice=4 #damage_dice=1 to_hit_bonus=0 damage_bonus=0";
             out += "\n";
