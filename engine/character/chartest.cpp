@@ -51,7 +51,6 @@
 #include "engine/creatures/scenery.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/data/tblrpg.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/spells/casterai.h"
 #include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"

@@ -13,7 +13,6 @@
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/feframe.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/town.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"

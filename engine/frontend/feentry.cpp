@@ -24,7 +24,6 @@
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/escmenu.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/town.h"
 #include "engine/frontend/mainmenu.h"
 #include "engine/frontend/marketscreen.h"

@@ -11,7 +11,6 @@
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/town.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/frontend/optmenus.h"

@@ -9,7 +9,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/market.h"
 #include "engine/game/safewrite.h"
 #include "engine/world/plotflags.h"

@@ -17,7 +17,6 @@
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/script.h"
 #include "engine/game/config.h"
 #include "engine/sound/digi.h"

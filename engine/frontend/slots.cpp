@@ -18,7 +18,6 @@
 #include "engine/data/bmread.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/script.h"

@@ -15,7 +15,6 @@
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/fescreens.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/slots.h"
 #include "engine/saves/missions.h"
 #include "engine/sound/zolmusic.h"

@@ -19,7 +19,6 @@
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/feentry.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/game/endlevel.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/gamescreen.h"

@@ -28,7 +28,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/texmerge.h"
 #include "engine/frontend/feentry.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/g3/g3.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"

@@ -16,7 +16,6 @@
 #include "engine/base/timer.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/polydraw.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"

@@ -14,7 +14,6 @@
 #include "engine/frontend/chargen.h"
 #include "engine/character/climb.h"
 #include "engine/frontend/feentry.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgbox.h"

@@ -18,7 +18,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/game/safewrite.h"
 #include "engine/gameplay/wall.h"
 #include "engine/mem/mem.h"

@@ -17,7 +17,6 @@
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/saves/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scripttrig.h"

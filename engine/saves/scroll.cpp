@@ -12,7 +12,6 @@
 #include "engine/character/character.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/game/game.h"
 #include "engine/game/playsvc.h"
 #include "engine/ui/febgnd.h"

@@ -10,6 +10,7 @@
 uint8_t Gflags[GLOBAL_FLAG_BYTES];
 int32_t Mission_dw[N_MISSION_FLAGS];
 int Fe_olbrisk_mission;
+int Fe_olbrisk_blurb;
 
 static int Test_flags_applied;
 

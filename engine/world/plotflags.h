@@ -17,6 +17,8 @@ extern uint8_t Gflags[GLOBAL_FLAG_BYTES];
 extern int32_t Mission_dw[N_MISSION_FLAGS];
 // The archmage's mission step (0..33), kept and saved by the front end.
 extern int Fe_olbrisk_mission;
+// The blurb the archmage showed last.
+extern int Fe_olbrisk_blurb;
 
 // Global flag n (any int; taken as above) -> 0 or 1.
 int zol_script_gflag(int n);

@@ -13,7 +13,6 @@
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/game/safewrite.h"

@@ -16,7 +16,6 @@
 #include "engine/frontend/escmenu.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/frontend/script.h"
 #include "engine/game/soak.h"

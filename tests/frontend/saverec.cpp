@@ -16,7 +16,6 @@
 #include "engine/character/character.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/slots.h"
 #include "engine/game/safewrite.h"

@@ -16,7 +16,6 @@
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/fescreens.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/town.h"
 #include "engine/world/plotflags.h"

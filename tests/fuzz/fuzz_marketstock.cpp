@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/base/zolfile.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/world/plotflags.h"

@@ -7,7 +7,6 @@
 #include "engine/base/zolfile.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/slots.h"
 #include "engine/mem/mem.h"

@@ -26,7 +26,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/game/fixswitch.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"

@@ -15,7 +15,6 @@
 #include "engine/data/bmread.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/game/safewrite.h"
 #include "engine/saves/levelfile.h"
 #include "engine/saves/levelstore.h"

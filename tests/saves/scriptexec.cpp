@@ -15,7 +15,6 @@
 #include "engine/saves/dialogue.h"
 #include "engine/base/settings.h"
 #include "engine/creatures/gear.h"
-#include "engine/frontend/frontend_standin.h"
 #include "engine/saves/classgear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/world/gamestate.h"
