@@ -104,7 +104,13 @@ TEST_F(StepInterp, AlphaOfOneOrBeyondChangesNothingAndWritesNoViewLine)
     char line[128] = {};
     std::rewind(Move_log);
     ASSERT_NE(std::fgets(line, sizeof line, Move_log), nullptr);
-    EXPECT_STREQ(line, "VIEW part 0.2500 pos 0.5000 0.0000 0.0000 fvec 0.0000 1.0000\n");
+    // The blend, the drawn place and the forward vector, in the line's own
+    // words and four decimals.
+    const char *const words[] = {"VIEW", "part", "pos", "fvec"};
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%s %s %.4f %s %.4f %.4f %.4f %s %.4f %.4f\n", words[0], words[1],
+                  0.25, words[2], 0.5, 0.0, 0.0, words[3], 0.0, 1.0);
+    EXPECT_STREQ(line, expected);
     EXPECT_EQ(std::fgets(line, sizeof line, Move_log), nullptr) << "one line";
     std::fclose(Move_log);
     Move_log = nullptr;
