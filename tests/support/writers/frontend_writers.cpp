@@ -929,22 +929,25 @@ void write_fixture_frontend(const std::string &data_dir)
         hof += n + "\r\n";
     write_file(data_dir + "/ZQHOF.TXT", hof);
 
+    // From the title: New Game, a quick random character named Tarla, made.
+    const std::string quick_tarla = "wait 70\n"
+                                    "key down\nkey enter\n"
+                                    "wait 60\n"
+                                    "key r\n"
+                                    "wait 5\n"
+                                    "key pgup\n"
+                                    "wait 5\n"
+                                    "key n\n"
+                                    "wait 3\n"
+                                    "text Tarla\n"
+                                    "key enter\n"
+                                    "wait 3\n"
+                                    "click 580 440\n";
     write_file(data_dir + "/fe-newchar.txt",
-               std::string("# A quick random character, the town, the tower, the inn and level 1, then the quit.\n"
-                           "gamekeys\n"
-                           "wait 70\n"
-                           "key down\nkey enter\n"
-                           "wait 60\n"
-                           "key r\n"
-                           "wait 5\n"
-                           "key pgup\n"
-                           "wait 5\n"
-                           "key n\n"
-                           "wait 3\n"
-                           "text Tarla\n"
-                           "key enter\n"
-                           "wait 3\n"
-                           "click 580 440\n"
+               "# A quick random character, the town, the tower, the inn and level 1, then the quit.\n"
+               "gamekeys\n" +
+                   quick_tarla +
+                   std::string(
                            "wait 10\n"
                            "key t\n"
                            "wait 10\n"
@@ -954,21 +957,10 @@ void write_fixture_frontend(const std::string &data_dir)
                            "wait 40\n"
                            "quit\n"));
     write_file(data_dir + "/fe-save.txt",
-               std::string("# A quick random character, then from the town the main menu's Save Game into slot 3\n"
-                           "# and its Load Game of slot 3, then the quit.\n"
-                           "wait 70\n"
-                           "key down\nkey enter\n"
-                           "wait 60\n"
-                           "key r\n"
-                           "wait 5\n"
-                           "key pgup\n"
-                           "wait 5\n"
-                           "key n\n"
-                           "wait 3\n"
-                           "text Tarla\n"
-                           "key enter\n"
-                           "wait 3\n"
-                           "click 580 440\n"
+               "# A quick random character, then from the town the main menu's Save Game into slot 3\n"
+               "# and its Load Game of slot 3, then the quit.\n" +
+                   quick_tarla +
+                   std::string(
                            "wait 10\n"
                            "key esc\n"
                            "wait 10\n"
