@@ -135,6 +135,9 @@ int plat_pump(void);
 // Asks for the quit as the window's close does (a script's `quit`): every
 // later plat_pump returns 0, so each loop ends on its own path.
 void plat_request_quit(void);
+// Forgets a quit asked for, as a new plat_init does (tests that go on in the
+// same process).
+void plat_quit_clear(void);
 // Queues a synthetic mouse event at a window position: button < 0 motion,
 // 0 left, 1 right, 2 middle. False for any other button.
 bool plat_inject_window_mouse(float x, float y, int button, int down);

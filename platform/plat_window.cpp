@@ -488,6 +488,11 @@ void plat_request_quit(void)
     plat_quit_begun();
 }
 
+void plat_quit_clear(void)
+{
+    Quit_requested = 0;
+}
+
 bool plat_inject_window_mouse(float x, float y, int button, int down)
 {
     static const uint8_t sdl_buttons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};

@@ -179,6 +179,7 @@ void piggy_close(void)
     hashtable_free(&AllBitmapsNames);
     hashtable_free(&AllDigiSndNames);
     Piggy_initialized = 0;
+    Bogus_built = 0; // the next start draws it in the palette of then
 }
 
 // ------------------------------------------------------------ the archive

@@ -43,6 +43,7 @@ protected:
 
 TEST_F(Shutdown, StepsRunNewestFirstAndOnceEach)
 {
+    game_shutdown(); // steps left by earlier tests of this program
     Ran.clear();
     shutdown_register(step_a);
     shutdown_register(step_b);

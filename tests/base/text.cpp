@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 
 static fs::path Root;
+static fs::path Old_cwd;
 
 static std::string data_dir() { return (Root / "data").string(); }
 static std::string cwd_dir() { return (Root / "cwd").string(); }
@@ -36,11 +37,12 @@ public:
         std::string dd = data_dir();
         set_args({"-datadir", dd});
         zol_read_datadir_args();
+        Old_cwd = fs::current_path();
         fs::current_path(cwd_dir());
     }
     static void TearDownTestSuite()
     {
-        fs::current_path(fs::temp_directory_path());
+        fs::current_path(Old_cwd);
         fs::remove_all(Root);
     }
 };

@@ -871,6 +871,7 @@ protected:
         Thief_level_num = -1;
         Search_time = -0x10000;
         Zol_auto_choice = 0;
+        zol_srand(1); // the rolls of a fresh generator
     }
     void TearDown() override
     {

@@ -80,7 +80,12 @@ protected:
         Player_death_stage = 0;
         Zol_damage_quiet = 0;
     }
-    void TearDown() override { objlayer_end(); }
+    void TearDown() override
+    {
+        Zol_player_dead = 0; // the player lives for the next tests
+        Player_death_stage = 0;
+        objlayer_end();
+    }
     static object *creature(int type, double z = 30, int hp = 8)
     {
         object *o = objlayer_object(OBJ_ROBOT, (uint8_t)type, objlayer_v(0, 0, z), CT_AI, MT_PHYSICS, RT_POLYOBJ);

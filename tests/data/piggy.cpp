@@ -91,6 +91,7 @@ static std::vector<uint8_t> pixels(int w, int h, int seed)
 TEST_F(EggPlaceholder, BlueWithRedDiagonalsNamedBogus)
 {
     gr_palette_make(gr_palette, gr_fade_table);
+    piggy_close(); // drawn anew in this palette
     piggy_init();
     int blue = gr_find_closest_color(0, 0, 63), red = gr_find_closest_color(63, 0, 0);
     ASSERT_NE(blue, red);

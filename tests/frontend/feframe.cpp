@@ -459,8 +459,11 @@ TEST_F(FeMenuPicture, AMouseRestingOnAnItemLeavesTheCursorToTheKeys)
 TEST_F(FeMenuPicture, TheModeLoopSendsOtherModesToTheMainMenuAndTheInnToItsLevel)
 {
     int saved_last = Last_level;
-    char saved_name[13];
-    std::memcpy(saved_name, Level_names[2], sizeof saved_name);
+    char saved_names[3][13];
+    std::memcpy(saved_names, Level_names, sizeof saved_names);
+    // The first two levels are not the inn, whatever ran before.
+    std::snprintf(Level_names[0], sizeof Level_names[0], "LEVEL01.LVL");
+    std::snprintf(Level_names[1], sizeof Level_names[1], "LEVEL02.LVL");
     for (int mode : {3, 9, 0, 6, -2}) {
         SCOPED_TRACE(mode);
         script_reset();
@@ -490,7 +493,7 @@ TEST_F(FeMenuPicture, TheModeLoopSendsOtherModesToTheMainMenuAndTheInnToItsLevel
         Fe_in_game = 0;
     }
     Last_level = saved_last;
-    std::memcpy(Level_names[2], saved_name, sizeof saved_name);
+    std::memcpy(Level_names, saved_names, sizeof saved_names);
     Fe_mode = 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/base/key.h"
 #include "engine/frontend/script.h"
+#include "platform/plat.h"
 #include "platform/plat_input.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/game_run.h"
@@ -70,6 +71,7 @@ protected:
         if (key_text_active())
             key_text_mode(0);
         script_reset();
+        plat_quit_clear(); // a script's quit
         set_args({});
     }
 

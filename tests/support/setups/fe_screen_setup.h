@@ -13,6 +13,7 @@
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/script.h"
+#include "engine/ui/febgnd.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/gr_fake.h"
@@ -31,6 +32,7 @@ struct FeScreenSetup {
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", cwd.dir.string().c_str());
         findfile_invalidate(nullptr);
+        N_febgnd = 0; // the picture index of this folder, read anew
         script_reset();
         key_close();
         key_init();
@@ -48,6 +50,7 @@ struct FeScreenSetup {
         Zol_num_dirs = saved_n;
         std::memcpy(Zol_dirs[0], saved, sizeof saved);
         findfile_invalidate(nullptr);
+        N_febgnd = 0;
     }
     // A script of lines, loaded as -fescript would.
     void script(const std::string &text)

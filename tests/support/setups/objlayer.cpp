@@ -15,6 +15,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/sight.h"
+#include "engine/base/strutil.h"
 #include "engine/data/bmread.h"
 #include "engine/data/polyobj.h"
 #include "engine/game/fixswitch.h"
@@ -67,6 +68,7 @@ void objlayer_begin(void)
     FrameCount = 0;
     Current_level_num = 1;
     Difficulty_level = 2;
+    str_copy(Zol_player_archive, sizeof Zol_player_archive, "hmc"); // the default arm models
     objects_frame_reset();
     body_caches_reset();
     seg_sight_clear();

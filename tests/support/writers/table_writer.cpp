@@ -700,9 +700,15 @@ void table_set_args(std::vector<std::string> args)
     set_args(std::move(args));
 }
 
+// The folder the test program started in, put back when a root goes (a
+// plain buffer: roots are also removed by destructors at exit).
+static char Table_test_old_cwd[4096];
+
 std::string table_test_root_make(const std::string &prefix)
 {
     namespace fs = std::filesystem;
+    if (!Table_test_old_cwd[0])
+        std::snprintf(Table_test_old_cwd, sizeof Table_test_old_cwd, "%s", fs::current_path().c_str());
     fs::path root = fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "data");
@@ -715,7 +721,10 @@ std::string table_test_root_make(const std::string &prefix)
 void table_test_root_remove(const std::string &root)
 {
     namespace fs = std::filesystem;
-    fs::current_path(fs::temp_directory_path());
+    if (Table_test_old_cwd[0])
+        fs::current_path(Table_test_old_cwd);
+    else
+        fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);
 }
 
