@@ -236,6 +236,9 @@ void plat_fit_frame(int w, int h, int out_w, int out_h, float *x, float *y, floa
 int plat_set_frame_size(int w, int h);
 // Shows an 8-bit frame with its 256-entry 6-bit palette (768 bytes).
 void plat_present(const uint8_t *frame, int w, int h, int pitch, const uint8_t *palette);
+// Presents made since the program started (the numbers TARVEN_SHOT_PRESENT
+// names).
+int plat_present_count(void);
 // Shows a 32-bit movie frame (blue in the lowest byte).
 void plat_present_xrgb(const void *pixels, int w, int h, int pitch);
 // The frame rectangle in window units, the frame size and the window size.

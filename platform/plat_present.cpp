@@ -13,6 +13,11 @@
 
 static int Present_count;
 
+int plat_present_count(void)
+{
+    return Present_count;
+}
+
 float plat_frame_aspect(int w, int h)
 {
     if (w <= 0 || h <= 0)

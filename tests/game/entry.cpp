@@ -20,6 +20,7 @@
 #include "engine/game/player.h"
 #include "engine/game/scripted.h"
 #include "engine/game/startup.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/gameplay/objstep.h"
 #include "tests/support/setups/args_setup.h"
@@ -143,6 +144,8 @@ TEST(FrameDone, DeathTestHitsThePlayerAtItsFrame)
     object *saved = ConsoleObject;
     ConsoleObject = &Objects[0];
     Objects[0].type = OBJ_PLAYER;
+    Objects[0].effects = 0;
+    Zol_player_dead = Player_is_dead = 0; // alive, whatever ran before
     fix &hp = Players[Player_num].shields;
     hp = 100 * 0x10000;
     set_args({"-testdeath", "5", "-frames", "5"});

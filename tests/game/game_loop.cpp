@@ -16,6 +16,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/world/gamemine.h"
 #include "engine/game/game.h"
+#include "engine/game/game_main.h"
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
@@ -74,6 +75,7 @@ protected:
         timer_init();
         std::vector<uint8_t> b = lw_build(lw_cube_row(2));
         ASSERT_EQ(load_mine_data_zol(b.data(), (int32_t)b.size(), 20), 0);
+        game_default_ship(); // the player's drag and mass, as the program starts
         init_objects();
         Player_num = 0;
         Players[0] = player{};

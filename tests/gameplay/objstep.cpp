@@ -260,13 +260,15 @@ namespace {
 
 TEST(ObjectLayer, StartsOnUnlessNoObjectsIsGiven)
 {
+    int saved = Zol_objects_enabled;
     for (bool off : {false, true}) {
+        Zol_objects_enabled = 1; // as the program starts
         set_args(off ? std::vector<std::string>{"-noobjects"} : std::vector<std::string>{});
         zol_objects_init();
         EXPECT_EQ(Zol_objects_enabled, off ? 0 : 1);
     }
     set_args({});
-    Zol_objects_enabled = 0;
+    Zol_objects_enabled = saved;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/zrand.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/data/tblrpg.h"
@@ -167,6 +168,7 @@ TEST_F(RobotAi, TheAimScattersByAboutFourAtDifficultyZeroAndNotAtFour)
     object *r = robot(5);
     fix_vector gun = r->pos;
     Believed_player_pos = play_v(0, 0, 10); // 100.0 away along -z
+    zol_srand(1); // the draws of a fresh generator
     for (int difficulty : {0, 4}) {
         Difficulty_level = difficulty;
         double widest = 0;

@@ -17,13 +17,9 @@
 
 #include "tests/support/setups/run_log.h"
 
-// Every present of this program goes through here, so that the present
-// counter of the screenshot list is known.
-static int Presents;
-
+// A frame whose pitch is its width.
 static void present(const uint8_t *frame, int w, int h, const uint8_t *pal)
 {
-    Presents++;
     plat_present(frame, w, h, w, pal);
 }
 
@@ -107,7 +103,7 @@ TEST_F(PlatGpuPath, ScreenshotComesFromTheRendererOrFromTheFrame)
     uint8_t pal[768] = {63, 0, 0};
     std::string a = "/tmp/tarven-gpu-shot-" + std::to_string(getpid()) + "-a.ppm";
     std::string b = "/tmp/tarven-gpu-shot-" + std::to_string(getpid()) + "-b.ppm";
-    std::string n1 = std::to_string(Presents + 1), n2 = std::to_string(Presents + 2);
+    std::string n1 = std::to_string(plat_present_count() + 1), n2 = std::to_string(plat_present_count() + 2);
     std::string list = n1 + ":" + a + ";" + n2 + ":" + b;
     setenv("TARVEN_SHOT_PRESENT", list.c_str(), 1);
     setenv("TARVEN_SHOT_SCALE", "1", 1);

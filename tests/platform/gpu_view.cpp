@@ -906,6 +906,7 @@ TEST_F(GpuView, StatisticsCountTheViewsAndTheirPolygons)
     bytes frame(640 * 480, 255), pal = gr_palette_random(2);
     plat_present(frame.data(), 640, 480, 640, pal.data());
     plat_shutdown();
+    unsetenv("TARVEN_GPU_STATS");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("GPU stats: 1 frames, 3 views of 16x16 (RGB)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("GPU stats: polygons per view avg 2, max 3; triangles per view avg 4\n"), std::string::npos)

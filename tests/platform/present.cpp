@@ -15,12 +15,9 @@
 
 #include "tests/support/setups/run_log.h"
 
-static int Presents; // presents made by this test program so far
-
 static void present(const uint8_t *frame, int w, int h, int pitch, const uint8_t *pal)
 {
     plat_present(frame, w, h, pitch, pal);
-    Presents++;
 }
 
 static std::string temp_path(const char *name)
@@ -124,7 +121,7 @@ TEST(PlatPresent, ChosenPresentIsWrittenAsPpmByteForByte)
     uint8_t pal[768];
     shot_palette(pal);
     std::string a = temp_path("a.ppm"), b = temp_path("b.ppm"), c = temp_path("c.ppm"), d = temp_path("d.ppm");
-    int target = Presents + 2;
+    int target = plat_present_count() + 2;
     std::string list = std::to_string(target) + ":" + a + ";" + std::to_string(target) + ":" + b + ";" +
                        std::to_string(target + 1) + ":" + d + ";bad;" + std::to_string(target) + ":" + c;
     setenv("TARVEN_SHOT_PRESENT", list.c_str(), 1);
@@ -176,7 +173,7 @@ TEST(PlatPresent, ScreenshotSizeFollowsScaleAndAspect)
     std::string path = temp_path("size.ppm");
     for (const ShotSizeCase &c : cases) {
         option = c.rule;
-        std::string list = std::to_string(Presents + 1) + ":" + path;
+        std::string list = std::to_string(plat_present_count() + 1) + ":" + path;
         setenv("TARVEN_SHOT_PRESENT", list.c_str(), 1);
         if (c.scale)
             setenv("TARVEN_SHOT_SCALE", c.scale, 1);
@@ -203,11 +200,11 @@ TEST(PlatPresent, UnwritablePathIsSkippedSilently)
     uint8_t pal[768];
     shot_palette(pal);
     std::string good = temp_path("good.ppm");
-    std::string list = std::to_string(Presents + 1) + ":/proc/no/such/dir.ppm;" + std::to_string(Presents + 1) + ":" + good;
+    std::string list = std::to_string(plat_present_count() + 1) + ":/proc/no/such/dir.ppm;" + std::to_string(plat_present_count() + 1) + ":" + good;
     setenv("TARVEN_SHOT_PRESENT", list.c_str(), 1);
     testing::internal::CaptureStdout();
     present(Shot_frame, 4, 3, 6, pal);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrote " + good + " at present " + std::to_string(Presents) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrote " + good + " at present " + std::to_string(plat_present_count()) + "\n");
     remove(good.c_str());
     unsetenv("TARVEN_SHOT_PRESENT");
 }

@@ -78,6 +78,7 @@ inline void render_state_reset()
     Fuelcen_control_center_destroyed = 0;
     std::memset(Muzzle_data, 0, sizeof Muzzle_data);
     std::memset(Dynamic_light, 0, sizeof Dynamic_light);
+    std::memset(object_rendered, 0, sizeof object_rendered);
     G3_gpu = nullptr;
     g3_set_special_render(nullptr, nullptr, nullptr);
     Tmap_tint = 0;
