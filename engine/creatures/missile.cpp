@@ -53,7 +53,6 @@ constexpr fix MIN_MISSILE_SPEED = 2 * F1_0;
 constexpr fix SPELL_MISSILE_LIFE = 30 * F1_0;
 constexpr fix REF_TICK = F1_0 * 3 / 64;
 constexpr fix WALL_OFFSET = F1_0 / 4;
-constexpr fix CANDIDATE_MARGIN = 30 * F1_0;
 constexpr fix MIN_LOOK_SIZE = 0x1000;
 constexpr fixang THROWN_TURN = 0x2000;
 constexpr int SPRAY_FIRST_CLIP = 175;
@@ -413,7 +412,7 @@ static int hit_test(object *missile, const fix_vector *end, fix dist, int parent
         // The distance first: it is cheaper than the candidate's rules.
         if (obj->type != OBJ_ROBOT && obj->type != OBJ_DRESSING && obj->type != OBJ_PLAYER)
             continue;
-        if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + CANDIDATE_MARGIN)
+        if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + ZOL_MISSILE_HIT_MARGIN)
             continue;
         if (!list && !candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
             continue;

@@ -78,6 +78,9 @@ void missiles_frame(void);
 void missiles_level_reset(void);
 // How a missile of the weapon and spell is drawn; its size.
 fix zol_missile_look(int weapon, int spell, int *render, int *model, int *vclip);
+// The hit test looks at an object only while its quick distance from the
+// missile is at most the path's length + its size + this margin.
+constexpr fix ZOL_MISSILE_HIT_MARGIN = 30 * F1_0;
 // The nearest creature, scenery or player on the path to end; -1 none.
 int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
                          int pass_sig, int spell, fix_vector *hit_point);

@@ -145,11 +145,13 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     // Each entry weighed once a round: the weights test missile ways.
     int weight[ZOL_CASTER_LIST_LEN] = {};
     int sum = 0;
+    zol_caster_ways_keep(c);
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255; i++)
         if (usable(ai, &list[i], level)) {
             weight[i] = zol_caster_entry_weight(c, &list[i], level, distance, sees);
             sum += weight[i];
         }
+    zol_caster_ways_forget();
     if (sum <= 0) {
         if (Weight_globe && !ai->out_of_points) {
             if (!ai->globe_melee)

@@ -317,7 +317,32 @@ int is_damage_spell(int spell)
 // The spell's "type" key is AREA.
 int area_type(int spell) { return zol_spell_is_area(spell); }
 
+// The ways kept for one caster's round, by the missile's look.
+struct kept_way {
+    fix size;
+    int render, model;
+    int reaches, passed;
+};
+struct way_memo {
+    const object *c;
+    int n;
+    kept_way way[ZOL_CASTER_LIST_LEN];
+};
+way_memo Ways;
+
 } // namespace
+
+void zol_caster_ways_keep(const object *c)
+{
+    Ways.c = c;
+    Ways.n = 0;
+}
+
+void zol_caster_ways_forget(void)
+{
+    Ways.c = nullptr;
+    Ways.n = 0;
+}
 
 int zol_caster_missile_way(const object *c, int spell, int *passed)
 {
@@ -326,21 +351,45 @@ int zol_caster_missile_way(const object *c, int spell, int *passed)
     const object *p = ConsoleObject;
     if (!c || !p)
         return 0;
+    const int weapon = N_weapon_types < 4 ? 0 : 3;
+    // The way depends on the spell only through the stand-in's look (every
+    // spell is one for the candidates).
+    kept_way *k = nullptr;
+    if (c == Ways.c && spell >= 0) {
+        int render, model, clip;
+        const fix size = zol_missile_look(weapon, spell, &render, &model, &clip);
+        for (int i = 0; i < Ways.n; i++)
+            if (Ways.way[i].size == size && Ways.way[i].render == render && Ways.way[i].model == model) {
+                if (passed)
+                    *passed = Ways.way[i].passed;
+                return Ways.way[i].reaches;
+            }
+        if (Ways.n < ZOL_CASTER_LIST_LEN) {
+            k = &Ways.way[Ways.n++];
+            *k = kept_way{size, render, model, 0, -1};
+        }
+    }
     fix_vector start, dir;
     int seg;
     fix n;
     throw_start(c, &start, &seg, &dir, &n);
-    const int weapon = N_weapon_types < 4 ? 0 : 3;
     const int self = (int)(c - Objects);
     const fix reach = n + p->size;
     int hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, -1, F1_0);
+    int through = -1;
     if (hit >= 0 && hit < MAX_OBJECTS && Objects[hit].type == OBJ_DRESSING &&
         vm_vec_dist(&Objects[hit].pos, &c->pos) < Objects[hit].size + c->size) {
-        if (passed)
-            *passed = hit;
+        through = hit;
         hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, hit, F1_0);
     }
-    return hit == (int)(p - Objects);
+    const int reaches = hit == (int)(p - Objects);
+    if (passed)
+        *passed = through;
+    if (k) {
+        k->reaches = reaches;
+        k->passed = through;
+    }
+    return reaches;
 }
 
 int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, int *seg)
