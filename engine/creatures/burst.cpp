@@ -189,13 +189,17 @@ int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t fr
 // The pieces 0..last at which the distance filter may let obj through:
 // the quick distance is at least 0.9 of the true one (less a few raw
 // units), so from farther than the filter's reach / 0.9 it never does.
+// Closer, the body tests must find a hit within their reach.
 span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe)
 {
     const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
     const double dd = (double)d.x * d.x + (double)d.y * d.y + (double)d.z * d.z;
     if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0 || dd <= 0)
         return span{0, last};
-    const double R = reach / 0.9 + 4.0 * F1_0;
+    double R = reach / 0.9 + 4.0 * F1_0;
+    const double body = zol_missile_hit_bound(&Stand_in, obj);
+    if (body >= 0 && 2.0 * step + body + 2.0 * F1_0 < R)
+        R = 2.0 * step + body + 2.0 * F1_0;
     const double sx = (double)p0.x - obj->pos.x, sy = (double)p0.y - obj->pos.y, sz = (double)p0.z - obj->pos.z;
     const double b = 2 * (d.x * sx + d.y * sy + d.z * sz), c = sx * sx + sy * sy + sz * sz - R * R;
     const double disc = b * b - 4 * dd * c;

@@ -2,6 +2,7 @@
 // hits.
 #include "engine/creatures/missile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,7 @@
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/rphooks.h"
 #include "engine/world/segment.h"
 
 missile_info Missile[MAX_OBJECTS];
@@ -453,6 +455,39 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
                          int pass_sig, int spell, fix_vector *hit_point)
 {
     return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, nullptr, 0);
+}
+
+double zol_missile_hit_bound(object *missile, const object *obj)
+{
+    fix radius, half;
+    zol_query_radii(missile, &radius, &half);
+    // A sphere test of radius q hits only a piece starting within its
+    // length + 2 q of the centre.
+    double ball = 2 * std::fabs((double)radius + obj->size);
+    if (obj->type == OBJ_ROBOT) {
+        // The oriented cylinder around the position: its hit is on the
+        // piece and on the body.
+        const polymodel *pm = obj_model(obj);
+        if (pm && (pm->flags & POF_BODY) && pm->body_radius) {
+            double h = pm->body_height ? std::fabs((double)pm->body_height[0]) : 0;
+            if ((pm->flags & POF_TORSO) && pm->torso_height)
+                for (int f = 0; f < pm->n_frames; f++)
+                    h = std::fmax(h, std::fabs((double)pm->torso_height[f]));
+            ball = std::fmax(ball, std::fabs((double)radius + pm->body_radius[0]) + std::fabs((double)half) + h);
+        }
+    } else {
+        // The upright cylinder of the body hook, reached from a piece's
+        // start in its length + 2 reaches across and its half height +
+        // the missile's radius up or down.
+        if (!Rpobj.body_cylinder)
+            return -1;
+        fix_vector c;
+        fix r, h;
+        Rpobj.body_cylinder(obj, &c, &r, &h);
+        ball = std::fmax(ball, vm_vec_dist(&c, &obj->pos) + 2 * std::fabs((double)radius + r) +
+                                   std::fabs((double)radius) + std::fabs((double)h));
+    }
+    return ball;
 }
 
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
