@@ -186,29 +186,62 @@ int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t fr
     return first;
 }
 
-// The pieces 0..last at which the distance filter may let obj through:
-// the quick distance is at least 0.9 of the true one (less a few raw
-// units), so from farther than the filter's reach / 0.9 it never does.
-// Closer, the body tests must find a hit within their reach.
+// The pieces k (reals) whose start point p0 + k d lies within r of the
+// centre, measured along the axes given (x, y, z).
+struct range {
+    double lo, hi; // empty when lo > hi
+};
+
+range near_centre(const fix_vector &p0, const fix_vector &d, const fix_vector &c, double r, int ax, int ay, int az)
+{
+    const double sx = ax ? (double)p0.x - c.x : 0, sy = ay ? (double)p0.y - c.y : 0,
+                 sz = az ? (double)p0.z - c.z : 0;
+    const double dx = ax ? d.x : 0, dy = ay ? d.y : 0, dz = az ? d.z : 0;
+    const double A = dx * dx + dy * dy + dz * dz, B = 2 * (dx * sx + dy * sy + dz * sz),
+                 C = sx * sx + sy * sy + sz * sz - r * r;
+    if (A <= 0)
+        return C <= 0 ? range{-INFINITY, INFINITY} : range{1, 0};
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0)
+        return range{1, 0};
+    const double q = std::sqrt(disc);
+    return range{(-B - q) / (2 * A), (-B + q) / (2 * A)};
+}
+
+range meet(range a, range b) { return range{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi}; }
+
+// The pieces 0..last at which the hit test may find obj. Its distance
+// filter lets it through only within the filter's reach / 0.9 (the quick
+// distance is at least 0.9 of the true one, less a few raw units), and the
+// body tests find it only from a piece that starts within their reach.
 span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe)
 {
     const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
-    const double dd = (double)d.x * d.x + (double)d.y * d.y + (double)d.z * d.z;
-    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0 || dd <= 0)
+    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0)
         return span{0, last};
-    double R = reach / 0.9 + 4.0 * F1_0;
-    const double body = zol_missile_hit_bound(&Stand_in, obj);
-    if (body >= 0 && 2.0 * step + body + 2.0 * F1_0 < R)
-        R = 2.0 * step + body + 2.0 * F1_0;
-    const double sx = (double)p0.x - obj->pos.x, sy = (double)p0.y - obj->pos.y, sz = (double)p0.z - obj->pos.z;
-    const double b = 2 * (d.x * sx + d.y * sy + d.z * sz), c = sx * sx + sy * sy + sz * sz - R * R;
-    const double disc = b * b - 4 * dd * c;
-    if (disc < 0)
+    range k = near_centre(p0, d, obj->pos, reach / 0.9 + 4.0 * F1_0, 1, 1, 1);
+    zol_hit_reach body;
+    zol_missile_hit_reach(&Stand_in, obj, &body);
+    if (body.n > 0) {
+        range any{1, 0};
+        const double more = (double)step + 2.0 * F1_0;
+        for (int i = 0; i < body.n; i++) {
+            if (!within(body.centre[i], SAFE_PATH))
+                return span{0, last};
+            const range r = meet(near_centre(p0, d, body.centre[i], body.flat[i] + more, 1, 0, 1),
+                                 near_centre(p0, d, body.centre[i], body.up[i] + more, 0, 1, 0));
+            if (r.lo > r.hi)
+                continue;
+            if (any.lo > any.hi)
+                any = r;
+            else
+                any = range{any.lo < r.lo ? any.lo : r.lo, any.hi > r.hi ? any.hi : r.hi};
+        }
+        k = meet(k, any);
+    }
+    if (k.lo > k.hi || k.hi < -1 || k.lo > (double)last + 1)
         return span{1, 0};
-    const double r = std::sqrt(disc), k0 = (-b - r) / (2 * dd), k1 = (-b + r) / (2 * dd);
-    if (k1 < -1 || k0 > (double)last + 1)
-        return span{1, 0};
-    span out{(int64_t)std::floor(k0) - 1, (int64_t)std::ceil(k1) + 1};
+    span out{k.lo < -1 ? 0 : (int64_t)std::floor(k.lo) - 1, k.hi > (double)last + 1 ? last : (int64_t)std::ceil(k.hi) + 1};
     if (out.lo < 0)
         out.lo = 0;
     if (out.hi > last)

@@ -457,13 +457,16 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
     return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, nullptr, 0);
 }
 
-double zol_missile_hit_bound(object *missile, const object *obj)
+void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *out)
 {
     fix radius, half;
     zol_query_radii(missile, &radius, &half);
     // A sphere test of radius q hits only a piece starting within its
     // length + 2 q of the centre.
-    double ball = 2 * std::fabs((double)radius + obj->size);
+    const double ball = 2 * std::fabs((double)radius + obj->size);
+    out->n = 1;
+    out->centre[0] = obj->pos;
+    out->flat[0] = out->up[0] = ball;
     if (obj->type == OBJ_ROBOT) {
         // The oriented cylinder around the position: its hit is on the
         // piece and on the body.
@@ -473,21 +476,23 @@ double zol_missile_hit_bound(object *missile, const object *obj)
             if ((pm->flags & POF_TORSO) && pm->torso_height)
                 for (int f = 0; f < pm->n_frames; f++)
                     h = std::fmax(h, std::fabs((double)pm->torso_height[f]));
-            ball = std::fmax(ball, std::fabs((double)radius + pm->body_radius[0]) + std::fabs((double)half) + h);
+            const double cyl = std::fabs((double)radius + pm->body_radius[0]) + std::fabs((double)half) + h;
+            out->flat[0] = out->up[0] = std::fmax(ball, cyl);
         }
-    } else {
-        // The upright cylinder of the body hook, reached from a piece's
-        // start in its length + 2 reaches across and its half height +
-        // the missile's radius up or down.
-        if (!Rpobj.body_cylinder)
-            return -1;
-        fix_vector c;
-        fix r, h;
-        Rpobj.body_cylinder(obj, &c, &r, &h);
-        ball = std::fmax(ball, vm_vec_dist(&c, &obj->pos) + 2 * std::fabs((double)radius + r) +
-                                   std::fabs((double)radius) + std::fabs((double)h));
+        return;
     }
-    return ball;
+    // Else the upright cylinder of the body hook: found from a piece that
+    // starts within its length + 2 reaches across and its length + its half
+    // height + the missile's radius up or down.
+    if (!Rpobj.body_cylinder) {
+        out->n = 0;
+        return;
+    }
+    fix r, h;
+    Rpobj.body_cylinder(obj, &out->centre[1], &r, &h);
+    out->flat[1] = 2 * std::fabs((double)radius + r);
+    out->up[1] = std::fabs((double)radius) + std::fabs((double)h);
+    out->n = 2;
 }
 
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,

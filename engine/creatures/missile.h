@@ -89,10 +89,15 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
 // bolt's crossings change as it flies).
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
                            int16_t *out);
-// The reach of the body tests: a piece of the stand-in's path of length
-// at most d that starts farther than 2 d + this from obj's position (raw
-// units) hits nothing; below 0 when there is none.
-double zol_missile_hit_bound(object *missile, const object *obj);
+// Where a piece of the stand-in's path of length at most d must start for
+// the body tests to find obj: within flat + d across and up + d up or down
+// of one of the centres (raw units); n 0 when no bound is known.
+struct zol_hit_reach {
+    int n;
+    fix_vector centre[2];
+    double flat[2], up[2];
+};
+void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *out);
 // The hit test over those candidates only.
 int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
                                int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,

@@ -279,8 +279,8 @@ TEST_F(Missiles, APathSearchedByPiecesFindsWhatEveryPieceFinds)
     // Six cubes: a closed door after the second, an open one after the
     // fourth, the last two bent (split sides, one folded in), the last one
     // opening onto a cube 20 units further on (the gap is outside the
-    // mine); creatures, a barrel and the player along the row and beside
-    // the doors.
+    // mine); creatures (some with a body model, one lying), a barrel with
+    // a model and the player along the row and beside the doors.
     lw_level L = lw_cube_row(6);
     const int beyond = lw_add_cube(L, objlayer_v(0, 0, 150), 10 * F1_0);
     lw_add_door(L, 1, 4);
@@ -299,11 +299,17 @@ TEST_F(Missiles, APathSearchedByPiecesFindsWhatEveryPieceFinds)
     Zol_improved_ai = 1; // walls between a hit and its target count
     const double spots[][3] = {{0, 0, 30}, {6, -6, 50}, {-7, 3, 59}, {2, 8, 70}, {-8, -8, 81}, {5, 2, 100},
                                {0, -5, 112}, {9, 0, 39}};
+    const int body = objlayer_model("body.pof", 3 * F1_0, 4, F1_0, 9 * F1_0).slot; // tall
     int parent = -1;
     for (size_t i = 0; i < sizeof spots / sizeof spots[0]; i++) {
         object *o = i == 5 ? thing(OBJ_DRESSING, 0) : thing(OBJ_ROBOT, 0);
         o->pos = objlayer_v(spots[i][0], spots[i][1], spots[i][2]);
         o->size = (fix)((1 + i % 3) * F1_0);
+        if (i % 2) { // bodies with a model: the cylinder tests
+            o->render_type = RT_POLYOBJ;
+            o->rtype.pobj_info.model_num = body;
+            o->orientation = i == 3 ? fix_matrix{{F1_0, 0, 0}, {0, 0, F1_0}, {0, -F1_0, 0}} : o->orientation;
+        }
         obj_relink(zol_objnum(o), find_point_seg(&o->pos, 0));
         if (i == 0)
             parent = zol_objnum(o);
