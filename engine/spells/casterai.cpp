@@ -143,11 +143,11 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     Weight_globe = Weight_way = 0;
     const caster_entry *list = Caster_lists[Caster_types[row].list];
     // Each entry weighed once a round: the weights test missile ways.
-    int weight[ZOL_CASTER_LIST_LEN] = {};
+    int weight[ZOL_CASTER_LIST_LEN] = {}, use[ZOL_CASTER_LIST_LEN] = {};
     int sum = 0;
     zol_caster_ways_keep(c);
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255; i++)
-        if (usable(ai, &list[i], level)) {
+        if ((use[i] = usable(ai, &list[i], level)) != 0) {
             weight[i] = zol_caster_entry_weight(c, &list[i], level, distance, sees);
             sum += weight[i];
         }
@@ -186,7 +186,7 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     int roll = zol_rand() % sum;
     const caster_entry *chosen = nullptr;
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255 && !chosen; i++) {
-        if (!usable(ai, &list[i], level))
+        if (!use[i]) // the weights spend no points
             continue;
         const int w = weight[i];
         if (w > roll)
