@@ -240,7 +240,10 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
             continue;
         if ((o->flags & OF_DESTROYED) && !zol_creature_down(o))
             continue;
-        if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep))
+        // Both tests must pass; with the cylinders kept the box goes first.
+        const int far = Bodies.on ? !near_sweep(o, sweep) || vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES
+                                  : vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep);
+        if (far)
             continue;
         uint8_t saved = o->flags;
         o->flags &= (uint8_t)~OF_DESTROYED;
