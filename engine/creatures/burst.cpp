@@ -241,7 +241,8 @@ span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, i
     }
     if (k.lo > k.hi || k.hi < -1 || k.lo > (double)last + 1)
         return span{1, 0};
-    span out{k.lo < -1 ? 0 : (int64_t)std::floor(k.lo) - 1, k.hi > (double)last + 1 ? last : (int64_t)std::ceil(k.hi) + 1};
+    span out{k.lo < -1 ? 0 : (int64_t)std::floor(k.lo) - 1,
+             k.hi > (double)last + 1 ? last : (int64_t)std::ceil(k.hi) + 1};
     if (out.lo < 0)
         out.lo = 0;
     if (out.hi > last)

@@ -534,11 +534,11 @@ TEST_F(CasterChoice, AClosedDoorStopsTheReleaseBeforeItCosts)
 
 TEST_F(CasterChoice, ARoundKeepsOnlyTheWaysOfMissilesThatLookAlike)
 {
-    objlayer_tables(weapons() + "$MONSTER name=Caster spell_level=3 spell_points=4\n"
-                                "$SPELL 33 name=\"Magic Missile\" level=1 mage_use weapon_vclip=1 weapon_vclip_size=0.5\n"
-                                "$SPELL 34 name=\"Dart\" level=1 mage_use weapon_vclip=1 weapon_vclip_size=0.5\n"
-                                "$SPELL 36 name=\"Pesk's Acid Arrows\" level=2 mage_use weapon_vclip=1 "
-                                "weapon_vclip_size=6\n");
+    const std::string look = " weapon_vclip=1 weapon_vclip_size=";
+    objlayer_tables(weapons() + "$MONSTER name=Caster spell_level=3 spell_points=4\n" +
+                    "$SPELL 33 name=\"Magic Missile\" level=1 mage_use" + look + "0.5\n" +
+                    "$SPELL 34 name=\"Dart\" level=1 mage_use" + look + "0.5\n" +
+                    "$SPELL 36 name=\"Pesk's Acid Arrows\" level=2 mage_use" + look + "6\n");
     // A creature of no side 3 units beside the way: the wide missile hits it.
     object *o = creature(1, 80);
     o->pos.x = 3 * F1_0;
