@@ -253,10 +253,10 @@ void zol_caster_frame(object *c, fix distance, int)
     ai->last_in_fight = GameTime;
     if (!ai->fight_on)
         fight_start(c, ai, row, level);
-    const int sees = zol_creature_sees_player(c);
+    // The sight line only when a round or a release uses it.
     if (ai->choice == -1) {
         if (passed(ai->next_choice))
-            choice_round(c, ai, row, level, distance, sees);
+            choice_round(c, ai, row, level, distance, zol_creature_sees_player(c));
         return;
     }
     if (!melee_type(c) && !ai->ready_raised && ahead(ai->cast_at) <= F1_0) {
@@ -264,7 +264,7 @@ void zol_caster_frame(object *c, fix distance, int)
         Cspell[n].ready = 1;
     }
     if (passed(ai->cast_at))
-        zol_caster_release(c, distance, sees);
+        zol_caster_release(c, distance, zol_creature_sees_player(c));
 }
 
 int zol_caster_throws(const object *creature) { return may_throw(creature, nullptr); }

@@ -282,10 +282,35 @@ namespace {
 
 constexpr uint32_t FX_PROT_EVIL_BIT = 1u << 23;
 
+// What one caster's round keeps: the ways by the missile's look and the
+// throw start.
+struct kept_way {
+    fix size;
+    int render, model;
+    int reaches, passed;
+};
+struct way_memo {
+    const object *c;
+    int n;
+    kept_way way[ZOL_CASTER_LIST_LEN];
+    int have_start; // the throw start, its segment, the direction and distance
+    fix_vector start, dir;
+    int seg;
+    fix dist;
+};
+way_memo Ways;
+
 // The start of a missile or throw: 2 units above the creature, else its own
 // place; the unit direction to the player and the distance.
 void throw_start(const object *c, fix_vector *start, int *seg, fix_vector *dir, fix *n)
 {
+    if (c == Ways.c && Ways.have_start) {
+        *start = Ways.start;
+        *seg = Ways.seg;
+        *dir = Ways.dir;
+        *n = Ways.dist;
+        return;
+    }
     *start = c->pos;
     start->y += 2 * F1_0;
     *seg = find_point_seg(start, c->segnum);
@@ -297,6 +322,13 @@ void throw_start(const object *c, fix_vector *start, int *seg, fix_vector *dir, 
     *n = vm_vec_mag(dir);
     if (*n > 0)
         vm_vec_normalize_quick(dir);
+    if (c == Ways.c) {
+        Ways.have_start = 1;
+        Ways.start = *start;
+        Ways.seg = *seg;
+        Ways.dir = *dir;
+        Ways.dist = *n;
+    }
 }
 
 int passed_time(fix t)
@@ -317,31 +349,20 @@ int is_damage_spell(int spell)
 // The spell's "type" key is AREA.
 int area_type(int spell) { return zol_spell_is_area(spell); }
 
-// The ways kept for one caster's round, by the missile's look.
-struct kept_way {
-    fix size;
-    int render, model;
-    int reaches, passed;
-};
-struct way_memo {
-    const object *c;
-    int n;
-    kept_way way[ZOL_CASTER_LIST_LEN];
-};
-way_memo Ways;
-
 } // namespace
 
 void zol_caster_ways_keep(const object *c)
 {
     Ways.c = c;
     Ways.n = 0;
+    Ways.have_start = 0;
 }
 
 void zol_caster_ways_forget(void)
 {
     Ways.c = nullptr;
     Ways.n = 0;
+    Ways.have_start = 0;
 }
 
 int zol_caster_missile_way(const object *c, int spell, int *passed)
