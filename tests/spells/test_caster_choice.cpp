@@ -563,6 +563,15 @@ TEST_F(CasterChoice, ARoundKeepsOnlyTheWaysOfMissilesThatLookAlike)
     zol_caster_ways_forget();
     o->pos.x = 8 * F1_0;
     EXPECT_EQ(zol_caster_missile_way(c, 36, nullptr), 1) << "nothing kept once the round ends";
+    // The next round starts from where the caster stands then.
+    zol_caster_ways_keep(c);
+    EXPECT_EQ(zol_caster_missile_way(c, 33, nullptr), 1);
+    zol_caster_ways_forget();
+    o->pos.x = 3 * F1_0;
+    c->pos.x = 6 * F1_0;
+    zol_caster_ways_keep(c);
+    EXPECT_EQ(zol_caster_missile_way(c, 33, nullptr), 0);
+    zol_caster_ways_forget();
 }
 
 } // namespace
