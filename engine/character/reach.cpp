@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
@@ -179,11 +180,37 @@ void sweep_near_init(sweep_near *s, const fix_vector &p0, const fix_vector &p1, 
     }
 }
 
+// While the target hint tries its frames nothing moves: the bodies'
+// cylinders are kept for all its scans.
+struct body_memo {
+    int on;
+    uint8_t have[MAX_OBJECTS];
+    fix_vector c[MAX_OBJECTS];
+    fix r[MAX_OBJECTS], hh[MAX_OBJECTS];
+};
+body_memo Bodies;
+
+void body_cylinder(const object *o, fix_vector *c, fix *r, fix *hh)
+{
+    const int i = (int)(o - Objects);
+    if (!Bodies.on || i < 0 || i >= MAX_OBJECTS) {
+        zol_get_body_cylinder(o, c, r, hh);
+        return;
+    }
+    if (!Bodies.have[i]) {
+        zol_get_body_cylinder(o, &Bodies.c[i], &Bodies.r[i], &Bodies.hh[i]);
+        Bodies.have[i] = 1;
+    }
+    *c = Bodies.c[i];
+    *r = Bodies.r[i];
+    *hh = Bodies.hh[i];
+}
+
 int near_sweep(const object *o, const sweep_near &s)
 {
     fix_vector c;
     fix r, hh;
-    zol_get_body_cylinder(o, &c, &r, &hh);
+    body_cylinder(o, &c, &r, &hh);
     int64_t body = (int64_t)r + hh;
     const fix at[3] = {c.x, c.y, c.z};
     if (body + s.grow >= 0)
@@ -213,7 +240,10 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
             continue;
         if ((o->flags & OF_DESTROYED) && !zol_creature_down(o))
             continue;
-        if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep))
+        // Both tests must pass; with the cylinders kept the box goes first.
+        const int far = Bodies.on ? !near_sweep(o, sweep) || vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES
+                                  : vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep);
+        if (far)
             continue;
         uint8_t saved = o->flags;
         o->flags &= (uint8_t)~OF_DESTROYED;
@@ -555,16 +585,22 @@ int zol_combat_melee_target(int weapon)
     int span = Zol_anim_first[7] - Zol_anim_first[6];
     if (span < 12)
         return 0;
+    std::memset(Bodies.have, 0, sizeof Bodies.have);
+    Bodies.on = 1;
+    int found = -1;
     for (int i = 6; i <= span - i; i++) {
         reach_result r;
         if (!zol_combat_weapon_sphere(44 + i, weapon, &r))
             continue;
-        if (r.object >= 0)
-            return zol_combat_target_ok(r.object, weapon);
+        if (r.object >= 0) {
+            found = r.object;
+            break;
+        }
         if (r.wall == HIT_WALL && r.hit.hit_sidenum != 1 && r.hit.hit_sidenum != 3)
-            return 0;
+            break;
     }
-    return 0;
+    Bodies.on = 0;
+    return found >= 0 ? zol_combat_target_ok(found, weapon) : 0;
 }
 
 int zol_combat_target_test(void)

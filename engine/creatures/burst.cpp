@@ -1,6 +1,7 @@
 // Bursts and missile path targeting.
 #include "engine/creatures/burst.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/zrand.h"
@@ -14,6 +15,7 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/segment.h"
 
 // The missile that the path search moves; never linked into a segment.
 static object Stand_in;
@@ -95,6 +97,204 @@ static int pass_sig(int pass)
     return pass >= 0 && pass <= Highest_object_index ? Objects[pass].signature : 0;
 }
 
+// ---- The search in pieces ----
+//
+// Every piece is hit-tested from its start point in the segment holding
+// that point. All pieces but the last are the step long, so their start
+// points lie exactly on p0 + k d (d the direction scaled by the step in
+// fixed point), and two things are known ahead: at which pieces a
+// candidate is near enough for the hit test's distance filter, and for how
+// many pieces the points stay in a segment (the plane distances are linear
+// in k). The point look-up and the hit test run only there; the results
+// are those of looking up and testing every piece.
+
+namespace {
+
+constexpr int64_t NEVER = INT64_MAX;
+// Within these coordinates no difference, sum or quick distance of the
+// search leaves the fixed-point range; beyond them nothing is skipped.
+constexpr fix SAFE_PATH = 10000 * F1_0;
+constexpr fix SAFE_VERTEX = 16000 * F1_0;
+
+struct span {
+    int64_t lo, hi; // empty when lo > hi
+};
+
+int within(const fix_vector &p, fix lim)
+{
+    return p.x >= -lim && p.x <= lim && p.y >= -lim && p.y <= lim && p.z >= -lim && p.z <= lim;
+}
+
+int64_t earliest(span s, int64_t from)
+{
+    const int64_t lo = s.lo > from ? s.lo : from;
+    return lo <= s.hi ? lo : NEVER;
+}
+
+// The pieces k whose start point is beyond the face's plane by more than
+// the tolerance, as the side distances count it: the raw dot product of
+// the point's offset from the plane point with the normal is a + k b.
+span beyond_face(const fix_vector &p0, const fix_vector &d, const fix_vector &n, const fix_vector &v)
+{
+    const int64_t a = ((int64_t)p0.x - v.x) * n.x + ((int64_t)p0.y - v.y) * n.y + ((int64_t)p0.z - v.z) * n.z;
+    const int64_t b = (int64_t)d.x * n.x + (int64_t)d.y * n.y + (int64_t)d.z * n.z;
+    const int64_t lim = -(int64_t)PLANE_DIST_TOLERANCE * 65536; // beyond when the raw value is below
+    if (b == 0)
+        return a < lim ? span{0, NEVER} : span{1, 0};
+    if (b < 0)
+        return a < lim ? span{0, NEVER} : span{(a - lim) / -b + 1, NEVER};
+    return a < lim ? span{0, (lim - a - 1) / b} : span{1, 0};
+}
+
+// The first piece k >= from whose start point is outside the segment (a
+// quad side by its plane, a split side by both planes or, when it pokes
+// out, by either); from itself when a corner is too far out to tell.
+int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t from)
+{
+    int64_t first = NEVER;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
+        const side *s = &Segments[seg].sides[sn];
+        int faces, vl[6];
+        create_abs_vertex_lists(&faces, vl, seg, sn);
+        int64_t at;
+        if (faces == 1) {
+            int vert = vl[0];
+            for (int i = 1; i < 4; i++)
+                if (vl[i] < vert)
+                    vert = vl[i];
+            if (!within(Vertices[vert], SAFE_VERTEX))
+                return from;
+            at = earliest(beyond_face(p0, d, s->normals[0], Vertices[vert]), from);
+        } else {
+            const int vert = vl[0] < vl[2] ? vl[0] : vl[2];
+            if (!within(Vertices[vert], SAFE_VERTEX))
+                return from;
+            const fix fold = vl[4] < vl[1] ? vm_dist_to_plane(&Vertices[vl[4]], &s->normals[0], &Vertices[vert])
+                                           : vm_dist_to_plane(&Vertices[vl[1]], &s->normals[1], &Vertices[vert]);
+            const span o0 = beyond_face(p0, d, s->normals[0], Vertices[vert]);
+            const span o1 = beyond_face(p0, d, s->normals[1], Vertices[vert]);
+            if (fold > PLANE_DIST_TOLERANCE) {
+                const int64_t a0 = earliest(o0, from), a1 = earliest(o1, from);
+                at = a0 < a1 ? a0 : a1;
+            } else {
+                at = earliest(span{o0.lo > o1.lo ? o0.lo : o1.lo, o0.hi < o1.hi ? o0.hi : o1.hi}, from);
+            }
+        }
+        if (at < first)
+            first = at;
+    }
+    return first;
+}
+
+// The pieces k (reals) whose start point p0 + k d lies within r of the
+// centre, measured along the axes given (x, y, z).
+struct range {
+    double lo, hi; // empty when lo > hi
+};
+
+range near_centre(const fix_vector &p0, const fix_vector &d, const fix_vector &c, double r, int ax, int ay, int az)
+{
+    const double sx = ax ? (double)p0.x - c.x : 0, sy = ay ? (double)p0.y - c.y : 0,
+                 sz = az ? (double)p0.z - c.z : 0;
+    const double dx = ax ? d.x : 0, dy = ay ? d.y : 0, dz = az ? d.z : 0;
+    const double A = dx * dx + dy * dy + dz * dz, B = 2 * (dx * sx + dy * sy + dz * sz),
+                 C = sx * sx + sy * sy + sz * sz - r * r;
+    if (A <= 0)
+        return C <= 0 ? range{-INFINITY, INFINITY} : range{1, 0};
+    const double disc = B * B - 4 * A * C;
+    if (disc < 0)
+        return range{1, 0};
+    const double q = std::sqrt(disc);
+    return range{(-B - q) / (2 * A), (-B + q) / (2 * A)};
+}
+
+range meet(range a, range b) { return range{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi}; }
+
+// The pieces 0..last at which the hit test may find obj. Its distance
+// filter lets it through only within the filter's reach / 0.9 (the quick
+// distance is at least 0.9 of the true one, less a few raw units), and the
+// body tests find it only from a piece that starts within their reach.
+span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe)
+{
+    const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
+    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0)
+        return span{0, last};
+    range k = near_centre(p0, d, obj->pos, reach / 0.9 + 4.0 * F1_0, 1, 1, 1);
+    zol_hit_reach body;
+    zol_missile_hit_reach(&Stand_in, obj, &body);
+    if (body.n > 0) {
+        range any{1, 0};
+        const double more = (double)step + 2.0 * F1_0;
+        for (int i = 0; i < body.n; i++) {
+            if (!within(body.centre[i], SAFE_PATH))
+                return span{0, last};
+            const range r = meet(near_centre(p0, d, body.centre[i], body.flat[i] + more, 1, 0, 1),
+                                 near_centre(p0, d, body.centre[i], body.up[i] + more, 0, 1, 0));
+            if (r.lo > r.hi)
+                continue;
+            if (any.lo > any.hi)
+                any = r;
+            else
+                any = range{any.lo < r.lo ? any.lo : r.lo, any.hi > r.hi ? any.hi : r.hi};
+        }
+        k = meet(k, any);
+    }
+    if (k.lo > k.hi || k.hi < -1 || k.lo > (double)last + 1)
+        return span{1, 0};
+    span out{k.lo < -1 ? 0 : (int64_t)std::floor(k.lo) - 1,
+             k.hi > (double)last + 1 ? last : (int64_t)std::ceil(k.hi) + 1};
+    if (out.lo < 0)
+        out.lo = 0;
+    if (out.hi > last)
+        out.hi = last;
+    return out;
+}
+
+int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, int pass, int qsig, int spell,
+               const int16_t *among, int n_among)
+{
+    static span near[MAX_OBJECTS];
+    static int16_t list[MAX_OBJECTS];
+    const int64_t pieces = ((int64_t)len + step - 1) / step;
+    const fix_vector p0 = Stand_in.pos;
+    const fix_vector d{fix_mul(unit.x, step), fix_mul(unit.y, step), fix_mul(unit.z, step)};
+    const int64_t m = pieces - 1;
+    const int64_t lx = p0.x + m * d.x, ly = p0.y + m * d.y, lz = p0.z + m * d.z;
+    const int safe = within(p0, SAFE_PATH) && lx >= -SAFE_PATH && lx <= SAFE_PATH && ly >= -SAFE_PATH &&
+                     ly <= SAFE_PATH && lz >= -SAFE_PATH && lz <= SAFE_PATH;
+    for (int j = 0; j < n_among; j++)
+        near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe);
+    int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1) : 1;
+    fix_vector hp;
+    fix done = 0;
+    for (int64_t k = 0; done < len; k++) {
+        const fix piece = step < len - done ? step : len - done;
+        fix_vector to;
+        vm_vec_scale_add(&to, &Stand_in.pos, &unit, piece);
+        int n = 0;
+        for (int j = 0; j < n_among; j++)
+            if (near[j].lo <= k && k <= near[j].hi)
+                list[n++] = among[j];
+        if (n) {
+            const int t =
+                zol_missile_hit_test_among(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp, list, n);
+            if (t >= 0)
+                return t;
+        }
+        Stand_in.pos = to;
+        done += piece;
+        if (done < len && k + 1 >= leave) {
+            const int s = find_point_seg(&to, Stand_in.segnum);
+            if (s >= 0)
+                Stand_in.segnum = (int16_t)s;
+            leave = safe ? leaves_at(Stand_in.segnum, p0, d, k + 2) : k + 2;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int zol_missile_path_target_step(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell,
                                  int parent, fix range, int pass, fix step)
 {
@@ -127,24 +327,9 @@ int zol_missile_path_target_step(const fix_vector *start, int seg, const fix_vec
     vm_vec_normalized_dir(&unit, &end, start);
     // Which objects may be hit at all does not change along the path.
     static int16_t among[MAX_OBJECTS];
+    // The stand-in is no object of the array, so the list is always made.
     const int n_among = zol_missile_candidates(&Stand_in, parent, psig, pass, qsig, spell, among);
-    for (fix done = 0; done < len;) {
-        fix piece = step < len - done ? step : len - done;
-        fix_vector to;
-        vm_vec_scale_add(&to, &Stand_in.pos, &unit, piece);
-        int t = n_among >= 0
-                    ? zol_missile_hit_test_among(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp, among,
-                                                 n_among)
-                    : zol_missile_hit_test(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp);
-        if (t >= 0)
-            return t;
-        Stand_in.pos = to;
-        int s = find_point_seg(&to, Stand_in.segnum);
-        if (s >= 0)
-            Stand_in.segnum = (int16_t)s;
-        done += piece;
-    }
-    return -1;
+    return piece_walk(unit, len, step, parent, psig, pass, qsig, spell, among, n_among < 0 ? 0 : n_among);
 }
 
 int zol_missile_path_target(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell,

@@ -2,6 +2,7 @@
 // hits.
 #include "engine/creatures/missile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,7 @@
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/rphooks.h"
 #include "engine/world/segment.h"
 
 missile_info Missile[MAX_OBJECTS];
@@ -53,7 +55,6 @@ constexpr fix MIN_MISSILE_SPEED = 2 * F1_0;
 constexpr fix SPELL_MISSILE_LIFE = 30 * F1_0;
 constexpr fix REF_TICK = F1_0 * 3 / 64;
 constexpr fix WALL_OFFSET = F1_0 / 4;
-constexpr fix CANDIDATE_MARGIN = 30 * F1_0;
 constexpr fix MIN_LOOK_SIZE = 0x1000;
 constexpr fixang THROWN_TURN = 0x2000;
 constexpr int SPRAY_FIRST_CLIP = 175;
@@ -413,7 +414,7 @@ static int hit_test(object *missile, const fix_vector *end, fix dist, int parent
         // The distance first: it is cheaper than the candidate's rules.
         if (obj->type != OBJ_ROBOT && obj->type != OBJ_DRESSING && obj->type != OBJ_PLAYER)
             continue;
-        if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + CANDIDATE_MARGIN)
+        if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + ZOL_MISSILE_HIT_MARGIN)
             continue;
         if (!list && !candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
             continue;
@@ -454,6 +455,44 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
                          int pass_sig, int spell, fix_vector *hit_point)
 {
     return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, nullptr, 0);
+}
+
+void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *out)
+{
+    fix radius, half;
+    zol_query_radii(missile, &radius, &half);
+    // A sphere test of radius q hits only a piece starting within its
+    // length + 2 q of the centre.
+    const double ball = 2 * std::fabs((double)radius + obj->size);
+    out->n = 1;
+    out->centre[0] = obj->pos;
+    out->flat[0] = out->up[0] = ball;
+    if (obj->type == OBJ_ROBOT) {
+        // The oriented cylinder around the position: its hit is on the
+        // piece and on the body.
+        const polymodel *pm = obj_model(obj);
+        if (pm && (pm->flags & POF_BODY) && pm->body_radius) {
+            double h = pm->body_height ? std::fabs((double)pm->body_height[0]) : 0;
+            if ((pm->flags & POF_TORSO) && pm->torso_height)
+                for (int f = 0; f < pm->n_frames; f++)
+                    h = std::fmax(h, std::fabs((double)pm->torso_height[f]));
+            const double cyl = std::fabs((double)radius + pm->body_radius[0]) + std::fabs((double)half) + h;
+            out->flat[0] = out->up[0] = std::fmax(ball, cyl);
+        }
+        return;
+    }
+    // Else the upright cylinder of the body hook: found from a piece that
+    // starts within its length + 2 reaches across and its length + its half
+    // height + the missile's radius up or down.
+    if (!Rpobj.body_cylinder) {
+        out->n = 0;
+        return;
+    }
+    fix r, h;
+    Rpobj.body_cylinder(obj, &out->centre[1], &r, &h);
+    out->flat[1] = 2 * std::fabs((double)radius + r);
+    out->up[1] = std::fabs((double)radius) + std::fabs((double)h);
+    out->n = 2;
 }
 
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,

@@ -78,6 +78,9 @@ void missiles_frame(void);
 void missiles_level_reset(void);
 // How a missile of the weapon and spell is drawn; its size.
 fix zol_missile_look(int weapon, int spell, int *render, int *model, int *vclip);
+// The hit test looks at an object only while its quick distance from the
+// missile is at most the path's length + its size + this margin.
+constexpr fix ZOL_MISSILE_HIT_MARGIN = 30 * F1_0;
 // The nearest creature, scenery or player on the path to end; -1 none.
 int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
                          int pass_sig, int spell, fix_vector *hit_point);
@@ -86,6 +89,15 @@ int zol_missile_hit_test(object *missile, const fix_vector *end, fix dist, int p
 // bolt's crossings change as it flies).
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
                            int16_t *out);
+// Where a piece of the stand-in's path of length at most d must start for
+// the body tests to find obj: within flat + d across and up + d up or down
+// of one of the centres (raw units); n 0 when no bound is known.
+struct zol_hit_reach {
+    int n;
+    fix_vector centre[2];
+    double flat[2], up[2];
+};
+void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *out);
 // The hit test over those candidates only.
 int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
                                int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,

@@ -143,13 +143,15 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     Weight_globe = Weight_way = 0;
     const caster_entry *list = Caster_lists[Caster_types[row].list];
     // Each entry weighed once a round: the weights test missile ways.
-    int weight[ZOL_CASTER_LIST_LEN] = {};
+    int weight[ZOL_CASTER_LIST_LEN] = {}, use[ZOL_CASTER_LIST_LEN] = {};
     int sum = 0;
+    zol_caster_ways_keep(c);
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255; i++)
-        if (usable(ai, &list[i], level)) {
+        if ((use[i] = usable(ai, &list[i], level)) != 0) {
             weight[i] = zol_caster_entry_weight(c, &list[i], level, distance, sees);
             sum += weight[i];
         }
+    zol_caster_ways_forget();
     if (sum <= 0) {
         if (Weight_globe && !ai->out_of_points) {
             if (!ai->globe_melee)
@@ -184,7 +186,7 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
     int roll = zol_rand() % sum;
     const caster_entry *chosen = nullptr;
     for (int i = 0; i < ZOL_CASTER_LIST_LEN && list[i].spell != 255 && !chosen; i++) {
-        if (!usable(ai, &list[i], level))
+        if (!use[i]) // the weights spend no points
             continue;
         const int w = weight[i];
         if (w > roll)
@@ -251,10 +253,10 @@ void zol_caster_frame(object *c, fix distance, int)
     ai->last_in_fight = GameTime;
     if (!ai->fight_on)
         fight_start(c, ai, row, level);
-    const int sees = zol_creature_sees_player(c);
+    // The sight line only when a round or a release uses it.
     if (ai->choice == -1) {
         if (passed(ai->next_choice))
-            choice_round(c, ai, row, level, distance, sees);
+            choice_round(c, ai, row, level, distance, zol_creature_sees_player(c));
         return;
     }
     if (!melee_type(c) && !ai->ready_raised && ahead(ai->cast_at) <= F1_0) {
@@ -262,7 +264,7 @@ void zol_caster_frame(object *c, fix distance, int)
         Cspell[n].ready = 1;
     }
     if (passed(ai->cast_at))
-        zol_caster_release(c, distance, sees);
+        zol_caster_release(c, distance, zol_creature_sees_player(c));
 }
 
 int zol_caster_throws(const object *creature) { return may_throw(creature, nullptr); }

@@ -282,10 +282,35 @@ namespace {
 
 constexpr uint32_t FX_PROT_EVIL_BIT = 1u << 23;
 
+// What one caster's round keeps: the ways by the missile's look and the
+// throw start.
+struct kept_way {
+    fix size;
+    int render, model;
+    int reaches, passed;
+};
+struct way_memo {
+    const object *c;
+    int n;
+    kept_way way[ZOL_CASTER_LIST_LEN];
+    int have_start; // the throw start, its segment, the direction and distance
+    fix_vector start, dir;
+    int seg;
+    fix dist;
+};
+way_memo Ways;
+
 // The start of a missile or throw: 2 units above the creature, else its own
 // place; the unit direction to the player and the distance.
 void throw_start(const object *c, fix_vector *start, int *seg, fix_vector *dir, fix *n)
 {
+    if (c == Ways.c && Ways.have_start) {
+        *start = Ways.start;
+        *seg = Ways.seg;
+        *dir = Ways.dir;
+        *n = Ways.dist;
+        return;
+    }
     *start = c->pos;
     start->y += 2 * F1_0;
     *seg = find_point_seg(start, c->segnum);
@@ -297,6 +322,13 @@ void throw_start(const object *c, fix_vector *start, int *seg, fix_vector *dir, 
     *n = vm_vec_mag(dir);
     if (*n > 0)
         vm_vec_normalize_quick(dir);
+    if (c == Ways.c) {
+        Ways.have_start = 1;
+        Ways.start = *start;
+        Ways.seg = *seg;
+        Ways.dir = *dir;
+        Ways.dist = *n;
+    }
 }
 
 int passed_time(fix t)
@@ -319,6 +351,20 @@ int area_type(int spell) { return zol_spell_is_area(spell); }
 
 } // namespace
 
+void zol_caster_ways_keep(const object *c)
+{
+    Ways.c = c;
+    Ways.n = 0;
+    Ways.have_start = 0;
+}
+
+void zol_caster_ways_forget(void)
+{
+    Ways.c = nullptr;
+    Ways.n = 0;
+    Ways.have_start = 0;
+}
+
 int zol_caster_missile_way(const object *c, int spell, int *passed)
 {
     if (passed)
@@ -326,21 +372,45 @@ int zol_caster_missile_way(const object *c, int spell, int *passed)
     const object *p = ConsoleObject;
     if (!c || !p)
         return 0;
+    const int weapon = N_weapon_types < 4 ? 0 : 3;
+    // The way depends on the spell only through the stand-in's look (every
+    // spell is one for the candidates).
+    kept_way *k = nullptr;
+    if (c == Ways.c && spell >= 0) {
+        int render, model, clip;
+        const fix size = zol_missile_look(weapon, spell, &render, &model, &clip);
+        for (int i = 0; i < Ways.n; i++)
+            if (Ways.way[i].size == size && Ways.way[i].render == render && Ways.way[i].model == model) {
+                if (passed)
+                    *passed = Ways.way[i].passed;
+                return Ways.way[i].reaches;
+            }
+        if (Ways.n < ZOL_CASTER_LIST_LEN) {
+            k = &Ways.way[Ways.n++];
+            *k = kept_way{size, render, model, 0, -1};
+        }
+    }
     fix_vector start, dir;
     int seg;
     fix n;
     throw_start(c, &start, &seg, &dir, &n);
-    const int weapon = N_weapon_types < 4 ? 0 : 3;
     const int self = (int)(c - Objects);
     const fix reach = n + p->size;
     int hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, -1, F1_0);
+    int through = -1;
     if (hit >= 0 && hit < MAX_OBJECTS && Objects[hit].type == OBJ_DRESSING &&
         vm_vec_dist(&Objects[hit].pos, &c->pos) < Objects[hit].size + c->size) {
-        if (passed)
-            *passed = hit;
+        through = hit;
         hit = zol_missile_path_target_step(&start, seg, &dir, weapon, spell, self, reach, hit, F1_0);
     }
-    return hit == (int)(p - Objects);
+    const int reaches = hit == (int)(p - Objects);
+    if (passed)
+        *passed = through;
+    if (k) {
+        k->reaches = reaches;
+        k->passed = through;
+    }
+    return reaches;
 }
 
 int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, int *seg)

@@ -22,6 +22,12 @@ extern int Weight_globe, Weight_way;
 // 1 when a spell missile of the creature would reach the player; passed
 // names a scenery object in the way that the missile may pass (-1 none).
 int zol_caster_missile_way(const object *creature, int spell, int *passed);
+// While a caster weighs its list nothing moves, so the ways of its
+// missiles that look alike (size, model, drawing) and the start of its
+// missiles are the same: between these two calls the ways and the
+// Lightning Bolt's return test of that creature keep them.
+void zol_caster_ways_keep(const object *creature);
+void zol_caster_ways_forget(void);
 // 1 when a Spiritual Hammer thrown from the creature would reach the
 // player; the throw start, unit direction and start segment.
 int zol_caster_throw_line(const object *creature, fix_vector *start, fix_vector *dir, int *seg);

@@ -4,10 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 
 void zol_spell_log(const char *format, ...)
 {
+    if (!Obj_log)
+        return; // nothing to format for
     char line[400];
     va_list ap;
     va_start(ap, format);

@@ -28,6 +28,7 @@
 #include "engine/creatures/ailrec.h"
 #include "engine/world/object.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/gameseg.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/hud_capture.h"
 #include "tests/support/setups/charlog_reader.h"
@@ -140,6 +141,25 @@ protected:
             r = zol_item_ref{0, -1};
     }
     static void fighter(int str, int exceptional) { character(2, 0, str, exceptional); }
+    // The empty hand's arm model: 192 frames, a weapon point 2 units ahead
+    // of the body in every frame, one second for the attack and the rest
+    // states; its slot.
+    int empty_hand_arm()
+    {
+        objlayer_model_data &arm = objlayer_model("hmc__p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
+        polymodel &pm = Polygon_models[arm.slot];
+        points.assign(193, objlayer_v(0, 0, 2));
+        radii.assign(193, F1_0);
+        pm.weapon_center = points.data();
+        pm.weapon_radius = radii.data();
+        pm.flags |= POF_WEAPON;
+        for (int s = 0; s < 19; s++)
+            pm.state_times[s] = F1_0;
+        pm.strike_frames[0] = 52;
+        return arm.slot;
+    }
+    std::vector<fix_vector> points;
+    std::vector<fix> radii;
 };
 
 TEST_F(PlayerCombat, NaturalTwentyAndOneIgnoreTheNumbers)
@@ -551,19 +571,7 @@ TEST_F(PlayerCombat, HitsOnCreaturesWithAndWithoutARoll)
 
 TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
 {
-    // The empty hand's arm model: 192 frames, a weapon point 2 units ahead
-    // of the body in every frame, one second for the attack and the rest
-    // states.
-    objlayer_model_data &arm = objlayer_model("hmc__p.pof", 3 * F1_0, 192, F1_0, 3 * F1_0);
-    polymodel &pm = Polygon_models[arm.slot];
-    std::vector<fix_vector> points(193, objlayer_v(0, 0, 2));
-    std::vector<fix> radii(193, F1_0);
-    pm.weapon_center = points.data();
-    pm.weapon_radius = radii.data();
-    pm.flags |= POF_WEAPON;
-    for (int s = 0; s < 19; s++)
-        pm.state_times[s] = F1_0;
-    pm.strike_frames[0] = 52;
+    const int arm = empty_hand_arm();
     Zol_char.hand_dice = 1;
     Zol_char.hand_dice_sides = 4;
     object *k = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 15), CT_AI, MT_PHYSICS, RT_POLYOBJ);
@@ -580,7 +588,7 @@ TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
         GameTime += FrameTime;
     };
     step(0);
-    EXPECT_EQ(zol_combat_view_model(), arm.slot);
+    EXPECT_EQ(zol_combat_view_model(), arm);
     EXPECT_EQ(zol_combat_view_state(), 1);
     zol_srand(seed_for_d20(20));
     step(1);
@@ -604,6 +612,28 @@ TEST_F(PlayerCombat, ASwingOfTheArmModelHitsWhatItsWeaponReaches)
     step(1);
     step(1);
     EXPECT_EQ(objlog_count("combat: swing starts at"), 2);
+}
+
+TEST_F(PlayerCombat, TheTargetHintFindsACreatureWhereItIsNow)
+{
+    const int arm = empty_hand_arm();
+    object *k = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 40), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+    k->shields = 200 * F1_0;
+    k->zol_flags |= ZF_HOSTILE;
+    ConsoleObject->orientation = fix_matrix{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
+    Zol_objects_enabled = 1;
+    GameTime = 10 * F1_0;
+    FrameTime = 1092;
+    zol_combat_frame();
+    ASSERT_EQ(zol_combat_view_model(), arm);
+    // Out of reach, then in reach: each hint tests the body where it stands.
+    EXPECT_EQ(zol_combat_target_test(), 0);
+    k->pos = objlayer_v(0, 0, 15);
+    obj_relink(zol_objnum(k), find_point_seg(&k->pos, k->segnum));
+    EXPECT_EQ(zol_combat_target_test(), 1);
+    k->pos = objlayer_v(0, 0, 40);
+    obj_relink(zol_objnum(k), find_point_seg(&k->pos, k->segnum));
+    EXPECT_EQ(zol_combat_target_test(), 0);
 }
 
 TEST_F(PlayerCombat, TurningUndeadInSight)

@@ -3,16 +3,21 @@
 // and bursts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "engine/base/settings.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/burst.h"
 #include "engine/creatures/missile.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
+#include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
+#include "engine/world/segment.h"
+#include "engine/world/walls.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/writers/level_writer.h"
 #include "tests/support/setups/objlayer.h"
@@ -209,4 +214,140 @@ TEST_F(Missiles, ABurstThrowsAtMostFortyFragments)
     EXPECT_EQ(made, MAX_BURST_FRAGMENTS);
     EXPECT_EQ(Weapon_info[2].weapon_vclip, 4) << "the row shows its own clip again";
     EXPECT_EQ(objlog_count("burst: weapon 2, 40 fragments"), 1);
+}
+
+// The search in pieces as it reads: every piece hit-tested among the
+// candidates from its start point, in the segment found for that point.
+// Counts the pieces whose point changed segment or lay outside the mine.
+static int every_piece_target(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell,
+                              int parent, fix range, fix step, int *crossed, int *outside)
+{
+    static object m;
+    std::memset(&m, 0, sizeof m);
+    m.type = OBJ_WEAPON;
+    m.id = (uint8_t)weapon;
+    m.pos = *start;
+    m.segnum = (int16_t)seg;
+    m.attached_obj = m.next = m.prev = -1;
+    int render, model, clip;
+    m.size = zol_missile_look(weapon, spell, &render, &model, &clip);
+    m.render_type = (uint8_t)render;
+    m.rtype.pobj_info.model_num = model;
+    fix_vector far;
+    vm_vec_scale_add(&far, start, dir, range);
+    fvi_query q{};
+    q.p0 = start;
+    q.p1 = &far;
+    q.startseg = seg;
+    q.radius = m.size < F1_0 ? m.size : F1_0;
+    q.self_objnum = (int16_t)parent;
+    fvi_info hit{};
+    const int kind = find_vector_intersection(&q, &hit);
+    if (kind == HIT_BAD_P0)
+        return -1;
+    const fix_vector end = kind == HIT_WALL ? hit.hit_pnt : far;
+    const fix len = vm_vec_dist(&end, start);
+    if (len <= 0)
+        return -1;
+    fix_vector unit, hp;
+    vm_vec_normalized_dir(&unit, &end, start);
+    const int psig = Objects[parent].signature;
+    static int16_t among[MAX_OBJECTS];
+    const int n = zol_missile_candidates(&m, parent, psig, -1, 0, spell, among);
+    for (fix done = 0; done < len;) {
+        const fix piece = step < len - done ? step : len - done;
+        fix_vector to;
+        vm_vec_scale_add(&to, &m.pos, &unit, piece);
+        const int t = zol_missile_hit_test_among(&m, &to, piece, parent, psig, -1, 0, spell, &hp, among, n);
+        if (t >= 0)
+            return t;
+        m.pos = to;
+        done += piece;
+        const int s = find_point_seg(&to, m.segnum);
+        if (done < len) {
+            *outside += s < 0;
+            *crossed += s >= 0 && s != m.segnum;
+        }
+        if (s >= 0)
+            m.segnum = (int16_t)s;
+    }
+    return -1;
+}
+
+TEST_F(Missiles, APathSearchedByPiecesFindsWhatEveryPieceFinds)
+{
+    // Six cubes: a closed door after the second, an open one after the
+    // fourth, the last two bent (split sides, one folded in), the last one
+    // opening onto a cube 20 units further on (the gap is outside the
+    // mine); creatures (some with a body model, one lying), a barrel with
+    // a model and the player along the row and beside the doors.
+    lw_level L = lw_cube_row(6);
+    const int beyond = lw_add_cube(L, objlayer_v(0, 0, 150), 10 * F1_0);
+    lw_add_door(L, 1, 4);
+    const int open = lw_add_door(L, 3, 4);
+    L.walls[(size_t)open].flags = L.walls[(size_t)open + 1].flags = WALL_DOOR_OPENED;
+    lw_move_vertex(L, lw_side_vertex(L, 4, 4, 0), objlayer_v(3, -4, 2));
+    lw_move_vertex(L, lw_side_vertex(L, 5, 0, 1), objlayer_v(-4, 3, 0));
+    lw_move_vertex(L, lw_side_vertex(L, 5, 4, 2), objlayer_v(-5, -5, -3));
+    lw_compute_sides(L);
+    objlayer_mine_level(L);
+    Segments[5].children[4] = (int16_t)beyond; // no level file may say so
+    Segments[beyond].children[5] = 5;
+    missiles_level_reset();
+    Object_next_signature = 1;
+    const int improved = Zol_improved_ai;
+    Zol_improved_ai = 1; // walls between a hit and its target count
+    const double spots[][3] = {{0, 0, 30}, {6, -6, 50}, {-7, 3, 59}, {2, 8, 70}, {-8, -8, 81}, {5, 2, 100},
+                               {0, -5, 112}, {9, 0, 39}};
+    const int body = objlayer_model("body.pof", 3 * F1_0, 4, F1_0, 9 * F1_0).slot; // tall
+    int parent = -1;
+    for (size_t i = 0; i < sizeof spots / sizeof spots[0]; i++) {
+        object *o = i == 5 ? thing(OBJ_DRESSING, 0) : thing(OBJ_ROBOT, 0);
+        o->pos = objlayer_v(spots[i][0], spots[i][1], spots[i][2]);
+        o->size = (fix)((1 + i % 3) * F1_0);
+        if (i % 2) { // bodies with a model: the cylinder tests
+            o->render_type = RT_POLYOBJ;
+            o->rtype.pobj_info.model_num = body;
+            o->orientation = i == 3 ? fix_matrix{{F1_0, 0, 0}, {0, 0, F1_0}, {0, -F1_0, 0}} : o->orientation;
+        }
+        obj_relink(zol_objnum(o), find_point_seg(&o->pos, 0));
+        if (i == 0)
+            parent = zol_objnum(o);
+    }
+    ConsoleObject->pos = objlayer_v(-3, 1, 95);
+    obj_relink(0, find_point_seg(&ConsoleObject->pos, 0));
+    uint32_t r = 12345;
+    auto unit = [&r]() {
+        r = r * 1103515245u + 12345u;
+        return (double)((r >> 8) & 0xffff) / 65535.0;
+    };
+    int hits = 0, crossed = 0, outside = 0;
+    for (int ray = 0; ray < 600; ray++) {
+        fix_vector start = objlayer_v(-9.5 + 19 * unit(), -9.5 + 19 * unit(), 0.5 + 119 * unit());
+        const int seg = find_point_seg(&start, 0);
+        // Towards an object or a wall corner, else anywhere.
+        fix_vector to;
+        const int aim = ray % 4;
+        if (aim == 0)
+            to = ConsoleObject->pos;
+        else if (aim == 1)
+            to = Vertices[Segments[(ray / 4) % 6].vertex_nums[ray % 8]];
+        else
+            to = objlayer_v(-12 + 24 * unit(), -12 + 24 * unit(), -5 + 170 * unit());
+        fix_vector dir;
+        if (seg < 0 || vm_vec_normalized_dir(&dir, &to, &start) <= 0)
+            continue;
+        const int spell = ray % 3 == 0 ? -1 : 32;
+        const fix step = ray % 5 == 0 ? 3 * F1_0 : F1_0;
+        const fix range = (fix)((10 + 150 * unit()) * F1_0);
+        const int want = every_piece_target(&start, seg, &dir, 0, spell, parent, range, step, &crossed, &outside);
+        EXPECT_EQ(zol_missile_path_target_step(&start, seg, &dir, 0, spell, parent, range, -1, step), want)
+            << "ray " << ray;
+        hits += want >= 0;
+    }
+    // The rays hit things, cross segments and leave the mine.
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(crossed, 100);
+    EXPECT_GT(outside, 0);
+    Zol_improved_ai = improved;
 }

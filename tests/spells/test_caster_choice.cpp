@@ -532,4 +532,46 @@ TEST_F(CasterChoice, AClosedDoorStopsTheReleaseBeforeItCosts)
     EXPECT_EQ(a->last_cast, GameTime);
 }
 
+TEST_F(CasterChoice, ARoundKeepsOnlyTheWaysOfMissilesThatLookAlike)
+{
+    const std::string look = " weapon_vclip=1 weapon_vclip_size=";
+    objlayer_tables(weapons() + "$MONSTER name=Caster spell_level=3 spell_points=4\n" +
+                    "$SPELL 33 name=\"Magic Missile\" level=1 mage_use" + look + "0.5\n" +
+                    "$SPELL 34 name=\"Dart\" level=1 mage_use" + look + "0.5\n" +
+                    "$SPELL 36 name=\"Pesk's Acid Arrows\" level=2 mage_use" + look + "6\n");
+    // A creature of no side 3 units beside the way: the wide missile hits it.
+    object *o = creature(1, 80);
+    o->pos.x = 3 * F1_0;
+    o->size = F1_0;
+    o->zol_flags &= ~ZF_HOSTILE;
+    const int spells[] = {33, 36, 34, 36, 33};
+    int plain[5];
+    for (int i = 0; i < 5; i++)
+        plain[i] = zol_caster_missile_way(c, spells[i], nullptr);
+    EXPECT_EQ(plain[0], 1);
+    EXPECT_EQ(plain[1], 0);
+    zol_caster_ways_keep(c);
+    for (int i = 0; i < 5; i++) {
+        int pass = 5;
+        EXPECT_EQ(zol_caster_missile_way(c, spells[i], &pass), plain[i]) << "spell " << spells[i];
+        EXPECT_EQ(pass, -1);
+    }
+    // Another creature's ways are its own.
+    object *k = creature(0, 150);
+    k->pos.x = 6 * F1_0;
+    EXPECT_EQ(zol_caster_missile_way(k, 33, nullptr), 0) << "the creature of no side is in its way";
+    zol_caster_ways_forget();
+    o->pos.x = 8 * F1_0;
+    EXPECT_EQ(zol_caster_missile_way(c, 36, nullptr), 1) << "nothing kept once the round ends";
+    // The next round starts from where the caster stands then.
+    zol_caster_ways_keep(c);
+    EXPECT_EQ(zol_caster_missile_way(c, 33, nullptr), 1);
+    zol_caster_ways_forget();
+    o->pos.x = 3 * F1_0;
+    c->pos.x = 6 * F1_0;
+    zol_caster_ways_keep(c);
+    EXPECT_EQ(zol_caster_missile_way(c, 33, nullptr), 0);
+    zol_caster_ways_forget();
+}
+
 } // namespace
