@@ -48,6 +48,11 @@ static GLuint Final_variant[2];
 static int Final_variant_state[2];
 static GLint Final_variant_loc[2][GPU_MAX_UNIFORMS];
 static GLuint Final_general;
+// The blur's build for a step of one texel (its taps read texels, not
+// filtered positions), made when first used.
+static GLuint Blur_unit;
+static int Blur_unit_state;
+static GLint Blur_unit_loc[BLUR_U_COUNT];
 static GLint Final_general_loc[FINAL_U_COUNT];
 static int Final_general_kept;
 
@@ -211,6 +216,10 @@ void gpu_present_release(void)
         Final_variant[i] = 0;
         Final_variant_state[i] = 0;
     }
+    if (Blur_unit)
+        qglDeleteProgram(Blur_unit);
+    Blur_unit = 0;
+    Blur_unit_state = 0;
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
     gpu_delete_texture(&Wtab_tex);
@@ -652,6 +661,22 @@ static void use_final_program(int shader)
     memcpy(Final_loc, built ? Final_variant_loc[i] : Final_general_loc, sizeof Final_loc);
 }
 
+// Puts the blur program for sigma in use: the build for a step of one
+// texel where the shader's step max(sigma / 2, 1) is 1, else the general
+// one. Its uniform locations.
+static const GLint *blur_program(float sigma)
+{
+    if (sigma / 2 <= 1.0f && Blur_unit_state == 0) {
+        Blur_unit = gpu_build_program_with(GPU_PROG_BLUR, "#define BLUR_UNIT_STEP 1\n");
+        Blur_unit_state = Blur_unit ? 1 : -1;
+        if (Blur_unit)
+            gpu_program_uniforms(GPU_PROG_BLUR, Blur_unit, Blur_unit_loc);
+    }
+    bool unit = sigma / 2 <= 1.0f && Blur_unit_state > 0;
+    qglUseProgram(unit ? Blur_unit : Blur_prog);
+    return unit ? Blur_unit_loc : Blur_loc;
+}
+
 static void draw_fullscreen(void)
 {
     qglBindVertexArray(Comp_vao);
@@ -706,16 +731,16 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     draw_fullscreen();
     gpu_pass_mark(GPU_PASS_DOWN);
 
-    qglUseProgram(Blur_prog);
-    qglUniform1i(Blur_loc[BLUR_U_SRC], 0);
-    qglUniform1f(Blur_loc[BLUR_U_SIGMA], blur_sigma);
+    const GLint *BL = blur_program(blur_sigma);
+    qglUniform1i(BL[BLUR_U_SRC], 0);
+    qglUniform1f(BL[BLUR_U_SIGMA], blur_sigma);
     qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[1]);
     qglBindTexture(GL_TEXTURE_2D, Bloom_tex[0]);
-    qglUniform2f(Blur_loc[BLUR_U_DIR], 1, 0);
+    qglUniform2f(BL[BLUR_U_DIR], 1, 0);
     draw_fullscreen();
     qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[0]);
     qglBindTexture(GL_TEXTURE_2D, Bloom_tex[1]);
-    qglUniform2f(Blur_loc[BLUR_U_DIR], 0, 1);
+    qglUniform2f(BL[BLUR_U_DIR], 0, 1);
     draw_fullscreen();
     gpu_pass_mark(GPU_PASS_BLUR);
 

@@ -869,7 +869,13 @@ void main()
     for (int i = -6; i <= 6; i++) {
         float x = float(i) * stp;
         float w = exp(-x * x / (2.0 * u_sigma * u_sigma));
+#ifdef BLUR_UNIT_STEP
+        // A build for a step of one texel: every tap is a texel's centre,
+        // where the filtered read is the texel itself.
+        sum += texelFetch(u_src, clamp(ivec2(gl_FragCoord.xy) + ivec2(u_dir) * i, ivec2(0), ivec2(size) - 1), 0).rgb * w;
+#else
         sum += texture(u_src, (gl_FragCoord.xy + u_dir * x) / size).rgb * w;
+#endif
         wsum += w;
     }
     o_color = vec4(sum / wsum, 1.0);
