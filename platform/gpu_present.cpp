@@ -30,11 +30,12 @@ static int Rect_fw, Rect_fh;
 static int Scale_filter = -1;
 
 // Builds of the composer specialised to one filter (3), view (none, 8-bit,
-// RGB, and the last two where every texel read is keyed) and layer choice
+// RGB, the last two where every texel read is keyed, and RGB read in 5 x 5
+// blocks) and layer choice
 // (2), made when first used: a software rasteriser runs every path of a
 // program for every pixel, so the general build costs the sum of them all.
 // 0 untried, 1 built, -1 failed (the general build serves then).
-constexpr int COMP_VIEW_KINDS = 5;
+constexpr int COMP_VIEW_KINDS = 6;
 constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2 * 3;
 static GLuint Comp_variant[COMP_VARIANTS];
 static int Comp_variant_state[COMP_VARIANTS];
@@ -99,6 +100,27 @@ static GLuint Wtab_tex;
 static int Wtab_w;
 static float Wtab_for[14];
 static float Wtab[WTAB_ROWS * SHOT_MAX * 4];
+// 1 when, at a radius of 1, the view's first texel for the frame texels -1
+// and 1 from the pixel's lies within one texel of that for its own on every
+// position of both axes: then the nine view gaussians of a pixel read only
+// the 5 x 5 view texels around the centre's.
+static int Wtab_block;
+
+// Whether the view's first texels for v -1 and 1 of one axis's len
+// positions lie within one texel of that for v 0.
+static int axis_in_block(int axis, int len)
+{
+    for (int k = 0; k < len; k++) {
+        const float *t = Wtab + (size_t)axis * 7 * 4 * Wtab_w + (size_t)k * 4;
+        float b = t[3 * 4 * Wtab_w];
+        for (int v = -1; v <= 1; v += 2) {
+            float d = t[(1 + 2 * (v + 1)) * 4 * Wtab_w] - b;
+            if (d < -1 || d > 1)
+                return 0;
+        }
+    }
+    return 1;
+}
 
 static double tap_cdf(double x)
 {
@@ -147,8 +169,10 @@ static void axis_taps(int axis, int k, float fp, float sigma, float v0, float vl
 static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, float vsy, int rad)
 {
     int width = w > h ? w : h;
-    if (width < 1 || width > SHOT_MAX)
+    if (width < 1 || width > SHOT_MAX) {
+        Wtab_block = 0;
         return;
+    }
     float vw = View_w > 0 ? (float)View_w : 1.0f, vh = View_h > 0 ? (float)View_h : 1.0f;
     const float key[14] = {(float)fw,     (float)fh,     (float)w,      (float)h,     sigma, vsx, vsy, (float)rad,
                            (float)Dest_x, (float)Dest_y, (float)Dest_w, (float)Dest_h, vw,    vh};
@@ -174,6 +198,7 @@ static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, fl
     qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, WTAB_ROWS, GL_RGBA, GL_FLOAT, Wtab);
     qglBindTexture(GL_TEXTURE_2D, 0);
     memcpy(Wtab_for, key, sizeof key);
+    Wtab_block = rad == 1 && axis_in_block(0, w) && axis_in_block(1, h);
 }
 
 // The frame's gaussian sigma of the last composition.
@@ -224,6 +249,7 @@ void gpu_present_release(void)
     Shot_w = Shot_h = 0;
     gpu_delete_texture(&Wtab_tex);
     Wtab_w = 0;
+    Wtab_block = 0;
     free(Prev_frame);
     Prev_frame = nullptr;
     Prev_size = 0;
@@ -358,17 +384,21 @@ static float sigma_for(float d, float m, float cap)
 }
 
 // The composer build for the choices, and its uniform locations; all_keyed
-// for the build of the parts where every texel read is keyed.
+// for the build of the parts where every texel read is keyed. The parts
+// with keyed and other texels of an RGB view read the view in 5 x 5 blocks
+// where the gaussian's table allows it.
 static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
 {
-    int kind = view + (all_keyed && view ? 2 : 0);
+    int allkey = all_keyed && view ? 1 : 0;
+    int block = !allkey && view == 2 && filter == GPU_FILTER_GAUSSIAN && rad == 1 && Wtab_block;
+    int kind = block ? 5 : view + (allkey ? 2 : 0);
     int i = ((filter * COMP_VIEW_KINDS + kind) * 2 + ui) * 3 + rad - 1;
     if (Comp_variant_state[i] == 0) {
-        char defines[160];
+        char defines[192];
         snprintf(defines, sizeof defines,
                  "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n"
-                 "#define COMP_VRAD %d\n",
-                 filter, view, ui, all_keyed && view ? 1 : 0, rad);
+                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n",
+                 filter, view, ui, allkey, rad, block);
         Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
         Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
         if (Comp_variant[i])
