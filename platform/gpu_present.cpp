@@ -30,12 +30,13 @@ static int Rect_fw, Rect_fh;
 static int Scale_filter = -1;
 
 // Builds of the composer specialised to one filter (3), view (none, 8-bit,
-// RGB, the last two where every texel read is keyed, and RGB read in 5 x 5
-// blocks) and layer choice
+// RGB, the last two where every texel read is keyed, RGB read in 5 x 5
+// blocks, and the three RGB ones with the curve from uniforms) and layer
+// choice
 // (2), made when first used: a software rasteriser runs every path of a
 // program for every pixel, so the general build costs the sum of them all.
 // 0 untried, 1 built, -1 failed (the general build serves then).
-constexpr int COMP_VIEW_KINDS = 6;
+constexpr int COMP_VIEW_KINDS = 9;
 constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2 * 3;
 static GLuint Comp_variant[COMP_VARIANTS];
 static int Comp_variant_state[COMP_VARIANTS];
@@ -386,24 +387,37 @@ static float sigma_for(float d, float m, float cap)
 // The composer build for the choices, and its uniform locations; all_keyed
 // for the build of the parts where every texel read is keyed. The parts
 // with keyed and other texels of an RGB view read the view in 5 x 5 blocks
-// where the gaussian's table allows it.
-static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
+// where the gaussian's table allows it; an RGB view's curve comes from
+// uniforms once its texture was filled (else, or where that build fails,
+// from the texture).
+static int comp_variant(int filter, int view, int ui, int allkey, int block, int ucurve, int rad)
 {
-    int allkey = all_keyed && view ? 1 : 0;
-    int block = !allkey && view == 2 && filter == GPU_FILTER_GAUSSIAN && rad == 1 && Wtab_block;
     int kind = block ? 5 : view + (allkey ? 2 : 0);
+    if (ucurve)
+        kind = kind == 2 ? 6 : (kind == 4 ? 7 : 8);
     int i = ((filter * COMP_VIEW_KINDS + kind) * 2 + ui) * 3 + rad - 1;
     if (Comp_variant_state[i] == 0) {
-        char defines[192];
+        char defines[256];
         snprintf(defines, sizeof defines,
                  "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n"
-                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n",
-                 filter, view, ui, allkey, rad, block);
+                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n#define COMP_UCURVE %d\n",
+                 filter, view, ui, allkey, rad, block, ucurve);
         Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
         Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
         if (Comp_variant[i])
             gpu_program_uniforms(GPU_PROG_COMP, Comp_variant[i], Comp_variant_loc[i]);
     }
+    return i;
+}
+
+static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
+{
+    int allkey = all_keyed && view ? 1 : 0;
+    int block = !allkey && view == 2 && filter == GPU_FILTER_GAUSSIAN && rad == 1 && Wtab_block;
+    int ucurve = view == 2 && Plut_held_set;
+    int i = comp_variant(filter, view, ui, allkey, block, ucurve, rad);
+    if (Comp_variant_state[i] < 0 && ucurve)
+        i = comp_variant(filter, view, ui, allkey, block, 0, rad);
     if (Comp_variant_state[i] < 0) {
         *locs = Comp_loc;
         return Comp_prog;
@@ -547,6 +561,8 @@ static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter
     qglUniform1i(L[COMP_U_VRAD], rad);
     qglUniform1i(L[COMP_U_UI], ui);
     qglUniform1f(L[COMP_U_DESAT], view_shown ? View_desat : 0.0f);
+    if (view_shown && View_rgb && Plut_held_set && L[COMP_U_VCURVE] >= 0)
+        qglUniform4fv(L[COMP_U_VCURVE], 256, Plut_held);
 }
 
 // After a composition into the post target: what it holds.

@@ -551,13 +551,15 @@ uniform sampler2D u_uplut;
 uniform sampler2D u_upal;
 uniform float u_desat;
 uniform sampler2D u_wtab;
+uniform vec4 u_vcurve[256];
 out vec4 o_color;
 
 // A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view),
 // COMP_UI, COMP_ALLKEY (drawn only where every texel read is keyed),
 // COMP_BLOCK (an RGB view of radius 1 whose taps for the nine frame texels
-// lie in the 5 x 5 view texels around the centre's) and COMP_VRAD (the
-// view's gaussian radius) defined holds only the paths those
+// lie in the 5 x 5 view texels around the centre's), COMP_UCURVE (the RGB
+// view's curve from uniforms) and COMP_VRAD (the view's gaussian radius)
+// defined holds only the paths those
 // choose; the general build follows the
 // uniforms alone. A software rasteriser runs both sides of every branch, so
 // the presentation draws each part of the frame with the build that holds
@@ -571,6 +573,9 @@ out vec4 o_color;
 #if defined(COMP_BLOCK) && COMP_BLOCK != 0
 #define BLOCK true
 #endif
+#if defined(COMP_UCURVE) && COMP_UCURVE != 0
+#define UCURVE true
+#endif
 #else
 #define FILTER u_filter
 #define KEY (u_key != 0)
@@ -581,6 +586,9 @@ out vec4 o_color;
 
 #ifndef BLOCK
 #define BLOCK false
+#endif
+#ifndef UCURVE
+#define UCURVE false
 #endif
 
 ivec2 FS;
@@ -686,11 +694,28 @@ float block_weight(int c, int s, float w[7])
     return d == 0 ? w[2] : (d == 1 ? w[3] : (d == 2 ? w[4] : 0.0));
 }
 
+// The view's curve: with UCURVE the texture's linear read worked out from
+// its values in u_vcurve, step for step as the sampler does it.
+vec3 view_curve(vec3 c)
+{
+    if (!UCURVE)
+        return curve(u_plut, c);
+    vec3 u = (clamp(c, 0.0, 1.0) * 255.0 + 0.5) / 256.0;
+    vec3 x = clamp(u * 256.0 - 0.5, 0.0, 255.0);
+    vec3 f0 = floor(x);
+    vec3 w = x - f0;
+    ivec3 i0 = ivec3(f0), i1 = min(i0 + 1, 255);
+    float r0 = u_vcurve[i0.r].r, r1 = u_vcurve[i1.r].r;
+    float g0 = u_vcurve[i0.g].g, g1 = u_vcurve[i1.g].g;
+    float b0 = u_vcurve[i0.b].b, b1 = u_vcurve[i1.b].b;
+    return vec3(r0 + w.r * (r1 - r0), g0 + w.g * (g1 - g0), b0 + w.b * (b1 - b0));
+}
+
 vec3 view_rgb(vec3 c, int row)
 {
     if (row >= 0)
         c *= u_rowk[row];
-    return curve(u_plut, c);
+    return view_curve(c);
 }
 
 vec3 view_colour(vec4 t, int row)
