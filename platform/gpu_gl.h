@@ -32,6 +32,7 @@
     X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                                                   \
     X(PFNGLCOPYTEXSUBIMAGE2DPROC, glCopyTexSubImage2D)                                                             \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                                                           \
+    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                                                         \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                           \
     X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                                     \
     X(PFNGLCREATESHADERPROC, glCreateShader)                                                                       \

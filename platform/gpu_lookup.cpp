@@ -17,6 +17,8 @@ static uint8_t Near_pal[768];
 static int Near_valid_pal;
 static uint8_t Plut_src[768], Plut_dst[768];
 static int Near_builds;
+float Plut_held[256 * 4];
+int Plut_held_set;
 
 int gpu_lookup_near_builds(void)
 {
@@ -222,7 +224,12 @@ void gpu_update_view_curve(const uint8_t *screen_palette)
 {
     if (!View_rgb || !View_pal_set)
         return;
-    gpu_sync_curve(Plut_tex, Plut_src, Plut_dst, &Plut_valid, View_pal, screen_palette);
+    if (gpu_sync_curve(Plut_tex, Plut_src, Plut_dst, &Plut_valid, View_pal, screen_palette)) {
+        qglBindTexture(GL_TEXTURE_2D, Plut_tex);
+        qglGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, Plut_held);
+        qglBindTexture(GL_TEXTURE_2D, 0);
+        Plut_held_set = 1;
+    }
     if (Lookups_stale)
         gpu_refresh_view_lookups();
 }

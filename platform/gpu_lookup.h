@@ -32,6 +32,11 @@ void gpu_nearest_table(const uint8_t *palette, uint8_t *table);
 // (the copies it was built for and its valid flag); 1 when it was rebuilt.
 int gpu_sync_curve(GLuint tex, uint8_t *kept_src, uint8_t *kept_dst, int *valid, const uint8_t *src,
                    const uint8_t *dst);
+// The view curve texture's values as it holds them (read back after each
+// fill: the driver's 16-bit floats), for the composer builds that read it
+// from uniforms; Plut_held_set 0 until the texture was first filled.
+extern float Plut_held[256 * 4];
+extern int Plut_held_set;
 // Widens a 6-bit palette into an RGBA8 256 x 1 texture (alpha 255).
 void gpu_upload_palette(GLuint tex, const uint8_t *palette);
 

@@ -30,11 +30,13 @@ static int Rect_fw, Rect_fh;
 static int Scale_filter = -1;
 
 // Builds of the composer specialised to one filter (3), view (none, 8-bit,
-// RGB, and the last two where every texel read is keyed) and layer choice
+// RGB, the last two where every texel read is keyed, RGB read in 5 x 5
+// blocks, and the three RGB ones with the curve from uniforms) and layer
+// choice
 // (2), made when first used: a software rasteriser runs every path of a
 // program for every pixel, so the general build costs the sum of them all.
 // 0 untried, 1 built, -1 failed (the general build serves then).
-constexpr int COMP_VIEW_KINDS = 5;
+constexpr int COMP_VIEW_KINDS = 9;
 constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2 * 3;
 static GLuint Comp_variant[COMP_VARIANTS];
 static int Comp_variant_state[COMP_VARIANTS];
@@ -48,6 +50,11 @@ static GLuint Final_variant[2];
 static int Final_variant_state[2];
 static GLint Final_variant_loc[2][GPU_MAX_UNIFORMS];
 static GLuint Final_general;
+// The blur's build for a step of one texel (its taps read texels, not
+// filtered positions), made when first used.
+static GLuint Blur_unit;
+static int Blur_unit_state;
+static GLint Blur_unit_loc[BLUR_U_COUNT];
 static GLint Final_general_loc[FINAL_U_COUNT];
 static int Final_general_kept;
 
@@ -94,6 +101,27 @@ static GLuint Wtab_tex;
 static int Wtab_w;
 static float Wtab_for[14];
 static float Wtab[WTAB_ROWS * SHOT_MAX * 4];
+// 1 when, at a radius of 1, the view's first texel for the frame texels -1
+// and 1 from the pixel's lies within one texel of that for its own on every
+// position of both axes: then the nine view gaussians of a pixel read only
+// the 5 x 5 view texels around the centre's.
+static int Wtab_block;
+
+// Whether the view's first texels for v -1 and 1 of one axis's len
+// positions lie within one texel of that for v 0.
+static int axis_in_block(int axis, int len)
+{
+    for (int k = 0; k < len; k++) {
+        const float *t = Wtab + (size_t)axis * 7 * 4 * Wtab_w + (size_t)k * 4;
+        float b = t[3 * 4 * Wtab_w];
+        for (int v = -1; v <= 1; v += 2) {
+            float d = t[(1 + 2 * (v + 1)) * 4 * Wtab_w] - b;
+            if (d < -1 || d > 1)
+                return 0;
+        }
+    }
+    return 1;
+}
 
 static double tap_cdf(double x)
 {
@@ -142,8 +170,10 @@ static void axis_taps(int axis, int k, float fp, float sigma, float v0, float vl
 static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, float vsy, int rad)
 {
     int width = w > h ? w : h;
-    if (width < 1 || width > SHOT_MAX)
+    if (width < 1 || width > SHOT_MAX) {
+        Wtab_block = 0;
         return;
+    }
     float vw = View_w > 0 ? (float)View_w : 1.0f, vh = View_h > 0 ? (float)View_h : 1.0f;
     const float key[14] = {(float)fw,     (float)fh,     (float)w,      (float)h,     sigma, vsx, vsy, (float)rad,
                            (float)Dest_x, (float)Dest_y, (float)Dest_w, (float)Dest_h, vw,    vh};
@@ -169,6 +199,7 @@ static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, fl
     qglTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, WTAB_ROWS, GL_RGBA, GL_FLOAT, Wtab);
     qglBindTexture(GL_TEXTURE_2D, 0);
     memcpy(Wtab_for, key, sizeof key);
+    Wtab_block = rad == 1 && axis_in_block(0, w) && axis_in_block(1, h);
 }
 
 // The frame's gaussian sigma of the last composition.
@@ -211,10 +242,15 @@ void gpu_present_release(void)
         Final_variant[i] = 0;
         Final_variant_state[i] = 0;
     }
+    if (Blur_unit)
+        qglDeleteProgram(Blur_unit);
+    Blur_unit = 0;
+    Blur_unit_state = 0;
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
     gpu_delete_texture(&Wtab_tex);
     Wtab_w = 0;
+    Wtab_block = 0;
     free(Prev_frame);
     Prev_frame = nullptr;
     Prev_size = 0;
@@ -349,22 +385,39 @@ static float sigma_for(float d, float m, float cap)
 }
 
 // The composer build for the choices, and its uniform locations; all_keyed
-// for the build of the parts where every texel read is keyed.
-static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
+// for the build of the parts where every texel read is keyed. The parts
+// with keyed and other texels of an RGB view read the view in 5 x 5 blocks
+// where the gaussian's table allows it; an RGB view's curve comes from
+// uniforms once its texture was filled (else, or where that build fails,
+// from the texture).
+static int comp_variant(int filter, int view, int ui, int allkey, int block, int ucurve, int rad)
 {
-    int kind = view + (all_keyed && view ? 2 : 0);
+    int kind = block ? 5 : view + (allkey ? 2 : 0);
+    if (ucurve)
+        kind = kind == 2 ? 6 : (kind == 4 ? 7 : 8);
     int i = ((filter * COMP_VIEW_KINDS + kind) * 2 + ui) * 3 + rad - 1;
     if (Comp_variant_state[i] == 0) {
-        char defines[160];
+        char defines[256];
         snprintf(defines, sizeof defines,
                  "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n"
-                 "#define COMP_VRAD %d\n",
-                 filter, view, ui, all_keyed && view ? 1 : 0, rad);
+                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n#define COMP_UCURVE %d\n",
+                 filter, view, ui, allkey, rad, block, ucurve);
         Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
         Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
         if (Comp_variant[i])
             gpu_program_uniforms(GPU_PROG_COMP, Comp_variant[i], Comp_variant_loc[i]);
     }
+    return i;
+}
+
+static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
+{
+    int allkey = all_keyed && view ? 1 : 0;
+    int block = !allkey && view == 2 && filter == GPU_FILTER_GAUSSIAN && rad == 1 && Wtab_block;
+    int ucurve = view == 2 && Plut_held_set;
+    int i = comp_variant(filter, view, ui, allkey, block, ucurve, rad);
+    if (Comp_variant_state[i] < 0 && ucurve)
+        i = comp_variant(filter, view, ui, allkey, block, 0, rad);
     if (Comp_variant_state[i] < 0) {
         *locs = Comp_loc;
         return Comp_prog;
@@ -508,6 +561,8 @@ static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter
     qglUniform1i(L[COMP_U_VRAD], rad);
     qglUniform1i(L[COMP_U_UI], ui);
     qglUniform1f(L[COMP_U_DESAT], view_shown ? View_desat : 0.0f);
+    if (view_shown && View_rgb && Plut_held_set && L[COMP_U_VCURVE] >= 0)
+        qglUniform4fv(L[COMP_U_VCURVE], 256, Plut_held);
 }
 
 // After a composition into the post target: what it holds.
@@ -652,6 +707,22 @@ static void use_final_program(int shader)
     memcpy(Final_loc, built ? Final_variant_loc[i] : Final_general_loc, sizeof Final_loc);
 }
 
+// Puts the blur program for sigma in use: the build for a step of one
+// texel where the shader's step max(sigma / 2, 1) is 1, else the general
+// one. Its uniform locations.
+static const GLint *blur_program(float sigma)
+{
+    if (sigma / 2 <= 1.0f && Blur_unit_state == 0) {
+        Blur_unit = gpu_build_program_with(GPU_PROG_BLUR, "#define BLUR_UNIT_STEP 1\n");
+        Blur_unit_state = Blur_unit ? 1 : -1;
+        if (Blur_unit)
+            gpu_program_uniforms(GPU_PROG_BLUR, Blur_unit, Blur_unit_loc);
+    }
+    bool unit = sigma / 2 <= 1.0f && Blur_unit_state > 0;
+    qglUseProgram(unit ? Blur_unit : Blur_prog);
+    return unit ? Blur_unit_loc : Blur_loc;
+}
+
 static void draw_fullscreen(void)
 {
     qglBindVertexArray(Comp_vao);
@@ -706,16 +777,16 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     draw_fullscreen();
     gpu_pass_mark(GPU_PASS_DOWN);
 
-    qglUseProgram(Blur_prog);
-    qglUniform1i(Blur_loc[BLUR_U_SRC], 0);
-    qglUniform1f(Blur_loc[BLUR_U_SIGMA], blur_sigma);
+    const GLint *BL = blur_program(blur_sigma);
+    qglUniform1i(BL[BLUR_U_SRC], 0);
+    qglUniform1f(BL[BLUR_U_SIGMA], blur_sigma);
     qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[1]);
     qglBindTexture(GL_TEXTURE_2D, Bloom_tex[0]);
-    qglUniform2f(Blur_loc[BLUR_U_DIR], 1, 0);
+    qglUniform2f(BL[BLUR_U_DIR], 1, 0);
     draw_fullscreen();
     qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[0]);
     qglBindTexture(GL_TEXTURE_2D, Bloom_tex[1]);
-    qglUniform2f(Blur_loc[BLUR_U_DIR], 0, 1);
+    qglUniform2f(BL[BLUR_U_DIR], 0, 1);
     draw_fullscreen();
     gpu_pass_mark(GPU_PASS_BLUR);
 

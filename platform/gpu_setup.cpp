@@ -340,6 +340,7 @@ static void make_lookup_textures(void)
     qglBindTexture(GL_TEXTURE_2D, 0);
     Lookups_stale = 1;
     Plut_valid = 0;
+    Plut_held_set = 0;
 }
 
 // Binds the program and points its samplers at their fixed units.

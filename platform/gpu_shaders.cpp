@@ -551,11 +551,15 @@ uniform sampler2D u_uplut;
 uniform sampler2D u_upal;
 uniform float u_desat;
 uniform sampler2D u_wtab;
+uniform vec4 u_vcurve[256];
 out vec4 o_color;
 
 // A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view),
-// COMP_UI, COMP_ALLKEY (drawn only where every texel read is keyed) and
-// COMP_VRAD (the view's gaussian radius) defined holds only the paths those
+// COMP_UI, COMP_ALLKEY (drawn only where every texel read is keyed),
+// COMP_BLOCK (an RGB view of radius 1 whose taps for the nine frame texels
+// lie in the 5 x 5 view texels around the centre's), COMP_UCURVE (the RGB
+// view's curve from uniforms) and COMP_VRAD (the view's gaussian radius)
+// defined holds only the paths those
 // choose; the general build follows the
 // uniforms alone. A software rasteriser runs both sides of every branch, so
 // the presentation draws each part of the frame with the build that holds
@@ -566,12 +570,25 @@ out vec4 o_color;
 #define VRGB (COMP_KEY == 2)
 #define UI (COMP_UI != 0 && u_ui != 0)
 #define VRAD COMP_VRAD
+#if defined(COMP_BLOCK) && COMP_BLOCK != 0
+#define BLOCK true
+#endif
+#if defined(COMP_UCURVE) && COMP_UCURVE != 0
+#define UCURVE true
+#endif
 #else
 #define FILTER u_filter
 #define KEY (u_key != 0)
 #define VRGB (u_vrgb != 0)
 #define UI (u_ui != 0)
 #define VRAD clamp(u_vrad, 0, 3)
+#endif
+
+#ifndef BLOCK
+#define BLOCK false
+#endif
+#ifndef UCURVE
+#define UCURVE false
 #endif
 
 ivec2 FS;
@@ -656,11 +673,49 @@ vec4 view_texel(ivec2 v)
     return texelFetch(u_view, clamp(ivec2(v.x, VS.y - 1 - v.y), ivec2(0), VS - 1), 0);
 }
 
+// The block build's 5 x 5 view texels from BLK0, read once a pixel: the
+// first texel of each tap's 3 x 3 lies 0..2 texels into it.
+vec4 BLK[25];
+ivec2 BLK0;
+
+void read_block(ivec2 b0)
+{
+    BLK0 = b0;
+    for (int j = 0; j < 5; j++)
+        for (int i = 0; i < 5; i++)
+            BLK[j * 5 + i] = view_texel(b0 + ivec2(i, j));
+}
+
+// The weight of block column c for a 3 x 3 starting at s, its weights
+// w[2..4].
+float block_weight(int c, int s, float w[7])
+{
+    int d = c - s;
+    return d == 0 ? w[2] : (d == 1 ? w[3] : (d == 2 ? w[4] : 0.0));
+}
+
+// The view's curve: with UCURVE the texture's linear read worked out from
+// its values in u_vcurve, step for step as the sampler does it.
+vec3 view_curve(vec3 c)
+{
+    if (!UCURVE)
+        return curve(u_plut, c);
+    vec3 u = (clamp(c, 0.0, 1.0) * 255.0 + 0.5) / 256.0;
+    vec3 x = clamp(u * 256.0 - 0.5, 0.0, 255.0);
+    vec3 f0 = floor(x);
+    vec3 w = x - f0;
+    ivec3 i0 = ivec3(f0), i1 = min(i0 + 1, 255);
+    float r0 = u_vcurve[i0.r].r, r1 = u_vcurve[i1.r].r;
+    float g0 = u_vcurve[i0.g].g, g1 = u_vcurve[i1.g].g;
+    float b0 = u_vcurve[i0.b].b, b1 = u_vcurve[i1.b].b;
+    return vec3(r0 + w.r * (r1 - r0), g0 + w.g * (g1 - g0), b0 + w.b * (b1 - b0));
+}
+
 vec3 view_rgb(vec3 c, int row)
 {
     if (row >= 0)
         c *= u_rowk[row];
-    return curve(u_plut, c);
+    return view_curve(c);
 }
 
 vec3 view_colour(vec4 t, int row)
@@ -695,15 +750,34 @@ vec3 view_at(vec2 fp, ivec2 v)
         ivec2 b = ivec2(view_taps(0, v.x, wx), view_taps(1, v.y, wy));
         vec3 sum = vec3(0.0);
         float wsum = 0.0;
-        for (int j = -r; j <= r; j++)
-            for (int i = -r; i <= r; i++) {
-                float w = wx[i + 3] * wy[j + 3];
-                if (w < 0.001)
-                    continue;
-                vec4 t = view_texel(b + ivec2(i, j));
-                sum += (VRGB ? t.rgb : view_colour(t, row)) * w;
-                wsum += w;
+        if (BLOCK) {
+            // The same taps in the same order from the block, the texels
+            // outside this tap's 3 x 3 weighted 0 (and so left out).
+            ivec2 s = b - 1 - BLK0;
+            float bx[5], by[5];
+            for (int k = 0; k < 5; k++) {
+                bx[k] = block_weight(k, s.x, wx);
+                by[k] = block_weight(k, s.y, wy);
             }
+            for (int j = 0; j < 5; j++)
+                for (int i = 0; i < 5; i++) {
+                    float w = bx[i] * by[j];
+                    if (w < 0.001)
+                        continue;
+                    sum += BLK[j * 5 + i].rgb * w;
+                    wsum += w;
+                }
+        } else {
+            for (int j = -r; j <= r; j++)
+                for (int i = -r; i <= r; i++) {
+                    float w = wx[i + 3] * wy[j + 3];
+                    if (w < 0.001)
+                        continue;
+                    vec4 t = view_texel(b + ivec2(i, j));
+                    sum += (VRGB ? t.rgb : view_colour(t, row)) * w;
+                    wsum += w;
+                }
+        }
         c = sum / max(wsum, 1e-6);
         if (VRGB)
             c = view_rgb(c, row);
@@ -806,6 +880,10 @@ void main()
         vec4 tx = wtab(0, 0), ty = wtab(1, 0);
         ivec2 b = ivec2(int(tx.x), int(ty.x));
         FB = b;
+        if (BLOCK) {
+            float w0[7];
+            read_block(ivec2(view_taps(0, 0, w0), view_taps(1, 0, w0)) - 2);
+        }
         float wx[3] = float[3](tx.y, tx.z, tx.w), wy[3] = float[3](ty.y, ty.z, ty.w);
         bool all_keyed = true;
         for (int j = -1; j <= 1; j++)
@@ -869,7 +947,13 @@ void main()
     for (int i = -6; i <= 6; i++) {
         float x = float(i) * stp;
         float w = exp(-x * x / (2.0 * u_sigma * u_sigma));
+#ifdef BLUR_UNIT_STEP
+        // A build for a step of one texel: every tap is a texel's centre,
+        // where the filtered read is the texel itself.
+        sum += texelFetch(u_src, clamp(ivec2(gl_FragCoord.xy) + ivec2(u_dir) * i, ivec2(0), ivec2(size) - 1), 0).rgb * w;
+#else
         sum += texture(u_src, (gl_FragCoord.xy + u_dir * x) / size).rgb * w;
+#endif
         wsum += w;
     }
     o_color = vec4(sum / wsum, 1.0);

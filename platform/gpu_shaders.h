@@ -37,7 +37,7 @@ enum gpu_prog_id {
     X(COMP_U_DRECT, "u_drect") X(COMP_U_DLEVEL, "u_dlevel") X(COMP_U_FILTER, "u_filter")                            \
     X(COMP_U_WTAB, "u_wtab") X(COMP_U_VRAD, "u_vrad") X(COMP_U_UI, "u_ui")                                          \
     X(COMP_U_REF, "u_ref") X(COMP_U_HD, "u_hd") X(COMP_U_UPLUT, "u_uplut") X(COMP_U_UPAL, "u_upal")                 \
-    X(COMP_U_DESAT, "u_desat")
+    X(COMP_U_DESAT, "u_desat") X(COMP_U_VCURVE, "u_vcurve")
 
 #define GPU_DOWN_UNIFORMS(X)                                                                                       \
     X(DOWN_U_SRC, "u_src") X(DOWN_U_TEXEL, "u_texel") X(DOWN_U_THRESH, "u_thresh") X(DOWN_U_KNEE, "u_knee")
@@ -80,7 +80,7 @@ enum { GPU_SSAO_APPLY_UNIFORMS(GPU_UNIFORM_ENUM) SSAO_APPLY_U_COUNT };
 #undef GPU_UNIFORM_ENUM
 
 // The largest uniform count of a program.
-constexpr int GPU_MAX_UNIFORMS = 27;
+constexpr int GPU_MAX_UNIFORMS = 28;
 
 // Creates, sources and compiles one shader; on failure logs
 // "GPU: shader error: <log>" and gives 0.

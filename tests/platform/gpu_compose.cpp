@@ -439,6 +439,11 @@ TEST_F(GpuCompose, FrameAndKeyedViewsMatchTheComposerPortForEachFilter)
         prgb.rowk = Row_k;
         EXPECT_NE(Row_k[20], 1.0f);
         EXPECT_GT(compare_shot(prgb, 152, 114), 152 * 114 / 3);
+        // A new screen palette gives a new curve, which the composer's
+        // copy of it follows.
+        prgb.pal = gr_palette_random(77);
+        gpu_palette_curve(view_pal.data(), prgb.pal.data(), prgb.plut.data());
+        EXPECT_GT(compare_shot(prgb, 152, 114), 152 * 114 / 3);
         View_desat = 0;
     }
 }
