@@ -578,6 +578,7 @@ TEST(Screenshot, The101stShotIsNumbered00Again)
     EXPECT_TRUE(fs::exists("screen00.pcx")) << "after 99 the numbers start again";
     EXPECT_EQ(savenum, 1);
     timer_set_clock(nullptr);
+    gr_close();
     ASSERT_EQ(chdir(keep.c_str()), 0);
     fs::remove_all(dir);
 }
