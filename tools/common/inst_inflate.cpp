@@ -12,14 +12,18 @@
 #include "tools/common/inst_files.h"
 
 
-// A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
-// its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
-// the first one's code length in 24-27. A length or distance holds its base
-// in 8-23 and its code length in 24-27; its bits to drop include the extra
+// A decoding table entry: bits 0-5 bits to drop, bit 6 set on an entry that
+// is not a literal, length or distance (a subtable, the end code, a bad
+// code), bit 7 on a literal. A literal holds its byte in bits 16-23 and 1 in
+// bits 8-9; a pair of literals holds 2 there, its second byte in 24-31 and
+// the first one's code length in 10-13. A length or distance holds its base
+// in 16-31 and its code length in 8-13; its bits to drop include the extra
 // bits, so one shift drops both and the extra bits are the dropped ones
-// above the code. A subtable entry holds its start in 8-23 and its index
-// bits in 24-27. Only literal kinds have bit 31 set.
-enum { K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4, K_LIT = 8, K_PAIR = 12 };
+// above the code. The other entries hold their kind in bits 8-11; a
+// subtable its index bits in 12-15 and its start in 16-31. An entry of a
+// subtable drops the whole code, root bits included.
+enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
+enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
 enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
 enum {
@@ -75,35 +79,45 @@ struct inflate_state {
     uint8_t *out;  // OUT_SIZE + OUT_SLACK bytes (streaming only)
 };
 
-static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
+static inline uint32_t ent_base(int bits, int len, uint32_t base)
 {
-    return (uint32_t)bits | (value << 8) | ((uint32_t)extra << 24) | ((uint32_t)kind << 28);
+    return (uint32_t)bits | ((uint32_t)len << 8) | (base << 16);
+}
+static inline uint32_t ent_lit(int bits, uint32_t byte)
+{
+    return (uint32_t)bits | F_LIT | (1u << 8) | (byte << 16);
+}
+static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
+{
+    return (uint32_t)bits | F_EXC | ((uint32_t)kind << 8) | ((uint32_t)sub_bits << 12) | (start << 16);
 }
 #define E_BITS(e) ((e) & 63)
-#define E_VAL(e) (((e) >> 8) & 0xFFFF)
-#define E_EXTRA(e) (((e) >> 24) & 0xF)
-#define E_KIND(e) ((e) >> 28)
-#define E_IS_LIT(e) ((int32_t)(e) < 0)
+#define E_VAL(e) ((e) >> 16)
+#define E_CODE(e) (((e) >> 8) & 63)
+#define E_KIND(e) (((e) >> 8) & 15)
+#define E_SUB_BITS(e) (((e) >> 12) & 15)
+#define E_IS_LIT(e) ((e) & F_LIT)
+#define E_IS_EXC(e) ((e) & F_EXC)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
-// The entry of a symbol with a code of len bits, bits of them in this table.
+// The entry of a symbol with a code of len bits, dropping bits of them.
 static uint32_t sym_entry(int alphabet, int sym, int bits, int len)
 {
     if (alphabet == ALPHA_PLAIN)
-        return ent(K_LIT, bits, 0, (uint32_t)sym);
+        return ent_lit(bits, (uint32_t)sym);
     if (alphabet == ALPHA_LIT) {
         if (sym < 256)
-            return ent(K_LIT, bits, 0, (uint32_t)sym);
+            return ent_lit(bits, (uint32_t)sym);
         if (sym == 256)
-            return ent(K_END, bits, 0, 0);
+            return ent_exc(K_END, bits, 0, 0);
         if (sym <= 285)
-            return ent(K_BASE, bits + inf_len_extra[sym - 257], len, inf_len_base[sym - 257]);
-        return ent(K_BAD, bits, 0, 0);
+            return ent_base(bits + inf_len_extra[sym - 257], len, inf_len_base[sym - 257]);
+        return ent_exc(K_BAD, bits, 0, 0);
     }
     if (sym < 30)
-        return ent(K_BASE, bits + inf_dist_extra[sym], len, inf_dist_base[sym]);
-    return ent(K_BAD, bits, 0, 0);
+        return ent_base(bits + inf_dist_extra[sym], len, inf_dist_base[sym]);
+    return ent_exc(K_BAD, bits, 0, 0);
 }
 
 static uint32_t rev_bits(uint32_t code, int len)
@@ -132,7 +146,8 @@ static void inf_pair(uint32_t *t, int root, const uint16_t *sorted, int nsorted,
             int s2 = ls[b], both = l1 + lens[s2];
             if (both > root)
                 break;
-            uint32_t e = ent(K_PAIR, both, l1, (uint32_t)s1 | (uint32_t)s2 << 8);
+            uint32_t e = (uint32_t)both | F_LIT | (2u << 8) | ((uint32_t)l1 << 10) | (uint32_t)s1 << 16 |
+                         (uint32_t)s2 << 24;
             for (uint32_t i = rev[s1] | rev[s2] << l1; i <= rmask; i += 1u << both)
                 t[i] = e;
         }
@@ -174,33 +189,31 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
         if (lens[i])
             rev[i] = rev_bits(next[lens[i]]++, lens[i]);
     const uint32_t rmask = (1u << root) - 1;
-    if (left) {
-        // An incomplete code leaves some indices without a symbol.
-        const uint32_t bad = ent(K_BAD, root, 0, 0);
-        for (uint32_t i = 0; i <= rmask; i++)
-            table[i] = bad;
+    // The codes of up to root bits by doubling: while the codes of len bits
+    // go in, the table's first 2^len entries decode every code up to len bits
+    // (indices of an incomplete code's missing ones stay bad). Copied up once
+    // a length is done, the table repeats them for the longer indices.
+    int first = 1;
+    while (first < root && count[first] == 0)
+        first++;
+    const uint32_t bad = ent_exc(K_BAD, root, 0, 0);
+    for (int i = 0; i < (1 << first); i++)
+        table[i] = bad;
+    int k = 0;
+    for (int len = first; len <= root; len++) {
+        if (len > first)
+            memcpy(table + (1 << (len - 1)), table, sizeof(uint32_t) << (len - 1));
+        for (int end = k + count[len]; k < end; k++) {
+            int sym = sorted[k];
+            table[rev[sym]] = sym_entry(alphabet, sym, len, len);
+        }
     }
     int sub_next = 1 << root, sub_base = 0, sub_bits = 0;
     uint32_t cur_prefix = 0xFFFFFFFF;
-    for (int k = 0; k < nsorted; k++) {
+    for (; k < nsorted; k++) {
         int s = sorted[k];
         int len = lens[s];
         uint32_t r = rev[s];
-        if (len <= root) {
-            uint32_t e = sym_entry(alphabet, s, len, len);
-            uint32_t ex = E_BITS(e) - (uint32_t)len;
-            if (E_KIND(e) == K_BASE && ex && len + (int)ex <= root) {
-                // Code and extra bits fit the index: the entry holds the
-                // whole length or distance.
-                uint32_t base = E_VAL(e), xmask = (1u << ex) - 1;
-                for (uint32_t i = r; i <= rmask; i += 1u << len)
-                    table[i] = ent(K_BASE, len + (int)ex, len + (int)ex, base + ((i >> len) & xmask));
-                continue;
-            }
-            for (uint32_t i = r; i <= rmask; i += 1u << len)
-                table[i] = e;
-            continue;
-        }
         uint32_t prefix = r & rmask;
         if (prefix != cur_prefix) {
             int maxlen = len;
@@ -216,12 +229,12 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
             if (sub_next > cap)
                 return 0;
             for (int i = 0; i < (1 << sub_bits); i++)
-                table[sub_base + i] = ent(K_BAD, 0, 0, 0);
-            table[prefix] = ent(K_SUB, root, sub_bits, (uint32_t)sub_base);
+                table[sub_base + i] = ent_exc(K_BAD, root, 0, 0);
+            table[prefix] = ent_exc(K_SUB, root, sub_bits, (uint32_t)sub_base);
             cur_prefix = prefix;
         }
         int step = len - root;
-        uint32_t e = sym_entry(alphabet, s, step, len);
+        uint32_t e = sym_entry(alphabet, s, len, len);
         for (uint32_t i = r >> root; i < (1u << sub_bits); i += 1u << step)
             table[sub_base + (int)i] = e;
     }
@@ -313,10 +326,10 @@ static inline uint32_t take(inflate_state *s, int n)
 static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
 {
     uint32_t e = t[bits & ((1u << root) - 1)];
-    if (E_KIND(e) == K_SUB)
-        e = t[E_VAL(e) + ((bits >> root) & ((1u << E_EXTRA(e)) - 1))] + (uint32_t)root;
-    else if (E_KIND(e) == K_PAIR)
-        e = ent(K_LIT, (int)E_EXTRA(e), 0, E_VAL(e) & 0xFF);
+    if (E_IS_EXC(e) && E_KIND(e) == K_SUB)
+        e = t[E_VAL(e) + ((bits >> root) & ((1u << E_SUB_BITS(e)) - 1))];
+    else if (E_IS_LIT(e) && ((e >> 8) & 3) == 2)
+        e = ent_lit((int)((e >> 10) & 15), (e >> 16) & 0xFF);
     return e;
 }
 
@@ -342,7 +355,7 @@ static int inf_dynamic(inflate_state *s)
         if (!need(s, 7))
             return 0;
         uint32_t e = cltab[s->bitbuf & ((1u << CL_ROOT) - 1)];
-        if (E_KIND(e) != K_LIT)
+        if (!E_IS_LIT(e))
             return 0;
         take(s, (int)E_BITS(e));
         int sym = (int)E_VAL(e);
@@ -388,21 +401,29 @@ static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *d, uin
     uint8_t *end = d + len;
     const uint8_t *src = d - dist;
     uint64_t v;
-    if (dist >= 8) {
-        for (int k = 0; k < 5; k++) {
-            memcpy(&v, src + 8 * k, 8);
-            memcpy(d + 8 * k, &v, 8);
-        }
-        if (len > 40) {
-            d += 40;
-            src += 40;
+    if (dist >= 16) {
+        uint8_t w[16];
+        memcpy(w, src, 16);
+        memcpy(d, w, 16);
+        memcpy(w, src + 16, 16);
+        memcpy(d + 16, w, 16);
+        if (len > 32) {
+            d += 32;
+            src += 32;
             do {
-                memcpy(&v, src, 8);
-                memcpy(d, &v, 8);
-                d += 8;
-                src += 8;
+                memcpy(w, src, 16);
+                memcpy(d, w, 16);
+                d += 16;
+                src += 16;
             } while (d < end);
         }
+    } else if (dist >= 8) {
+        do {
+            memcpy(&v, src, 8);
+            memcpy(d, &v, 8);
+            d += 8;
+            src += 8;
+        } while (d < end);
     } else if (dist == 1) {
         v = 0x0101010101010101ull * src[0];
         do {
@@ -429,14 +450,22 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
         d[i] = src[i];
 }
 
-// Tops the bit buffer up to 56-63 bits with one eight-byte load; the bits
-// above the count are those of the next input bytes, so loading them again
-// changes nothing.
+// Tops the bit buffer up with one eight-byte load: all 64 bits are input
+// bits afterwards, at least 56 of them counted. The bits above the count are
+// those of the next input bytes, so loading them again changes nothing. Only
+// the low six bits of the count are kept up to date: whole entries are taken
+// from it.
 #define INF_REFILL()                              \
     do {                                          \
-        bb |= load64le(ip) << bc;                 \
-        ip += (63 - bc) >> 3;                     \
+        bb |= load64le(ip) << (bc & 63);          \
+        ip += (~bc >> 3) & 7;                     \
         bc |= 56;                                 \
+    } while (0)
+
+#define INF_DROP(e)                                    \
+    do {                                               \
+        bb >>= (e) & 63;                               \
+        bc -= (e);                                     \
     } while (0)
 
 // Writes one literal or a pair (two bytes either way, in one store) and
@@ -444,23 +473,28 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define INF_STORE2(e)                                  \
     do {                                               \
-        uint16_t two_ = (uint16_t)((e) >> 8);          \
+        uint16_t two_ = (uint16_t)((e) >> 16);         \
         memcpy(op, &two_, 2);                          \
     } while (0)
 #else
 #define INF_STORE2(e)                                  \
     do {                                               \
-        op[0] = (uint8_t)((e) >> 8);                   \
-        op[1] = (uint8_t)((e) >> 16);                  \
+        op[0] = (uint8_t)((e) >> 16);                  \
+        op[1] = (uint8_t)((e) >> 24);                  \
     } while (0)
 #endif
 #define INF_LITERAL(e)                                 \
     do {                                               \
-        bb >>= (e) & 63;                               \
-        bc -= (e) & 63;                                \
+        INF_DROP(e);                                   \
         INF_STORE2(e);                                 \
-        op += 1 + (((e) >> 30) & 1);                   \
+        op += ((e) >> 8) & 3;                          \
     } while (0)
+
+// The extra bits of a length or distance from the bits before its drop.
+static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
+{
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
+}
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
@@ -483,10 +517,10 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     int ended = 0, bad = 0;
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
-    // while at least LIT_ROOT bits were waiting; the refill keeps it valid.
+    // while at least LIT_ROOT input bits were in the buffer.
     uint32_t e = lit[bb & lmask];
     do {
-        // Two refills take at most 14 of the 16 input bytes.
+        // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
         if (E_IS_LIT(e)) {
             // Up to three root entries of 12 bits before the next refill.
@@ -498,51 +532,51 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
                 if (E_IS_LIT(e)) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
+                    continue;
                 }
             }
-            continue;
+            // A length follows: the match needs a full buffer.
+            INF_REFILL();
         }
-        // 56 bits wait: room for a length and a distance with their extra bits.
-        if (__builtin_expect(E_KIND(e) != K_BASE, 0)) {
+        // All 64 bits are input: room for a length and a distance with their
+        // extra bits (48) and the next root index.
+        if (__builtin_expect(E_IS_EXC(e), 0)) {
             if (E_KIND(e) == K_SUB) {
-                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_EXTRA(e)) - 1))] + LIT_ROOT;
+                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
                 if (E_IS_LIT(e)) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
                     continue;
                 }
             }
-            if (E_KIND(e) == K_END) {
-                bb >>= E_BITS(e);
-                bc -= E_BITS(e);
-                ended = 1;
-                break;
-            }
-            if (E_KIND(e) != K_BASE) {
-                bad = 1;
+            if (E_IS_EXC(e)) {
+                if (E_KIND(e) == K_END) {
+                    INF_DROP(e);
+                    ended = 1;
+                } else {
+                    bad = 1;
+                }
                 break;
             }
         }
         // Code and extra bits are dropped together; the distance's entry is
         // taken before the length is worked out.
         uint64_t saved = bb;
-        bb >>= E_BITS(e);
-        bc -= E_BITS(e);
+        INF_DROP(e);
         uint32_t d = dist[bb & dmask];
-        uint32_t len = E_VAL(e) + (uint32_t)((saved & ((1ull << E_BITS(e)) - 1)) >> E_EXTRA(e));
-        if (__builtin_expect(E_KIND(d) != K_BASE, 0)) {
+        uint32_t len = E_VAL(e) + inf_extra(saved, e);
+        if (__builtin_expect(E_IS_EXC(d), 0)) {
             if (E_KIND(d) == K_SUB)
-                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_EXTRA(d)) - 1))] + DIST_ROOT;
-            if (E_KIND(d) != K_BASE) {
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
+            if (E_IS_EXC(d)) {
                 bad = 1;
                 break;
             }
         }
         saved = bb;
-        bb >>= E_BITS(d);
-        bc -= E_BITS(d);
+        INF_DROP(d);
         e = lit[bb & lmask];
-        uint32_t distance = E_VAL(d) + (uint32_t)((saved & ((1ull << E_BITS(d)) - 1)) >> E_EXTRA(d));
+        uint32_t distance = E_VAL(d) + inf_extra(saved, d);
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
@@ -552,7 +586,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     } while (ip < ilim && op < olim);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
-    s->bitcnt = (int)bc;
+    s->bitcnt = (int)(bc & 63);
     s->out_pos = (size_t)(op - out);
     s->produced = s->out_pos + behind;
     if (bad)
@@ -593,39 +627,38 @@ static void inf_slow_symbol(inflate_state *s)
     if (!need(s, 15))
         return;
     uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
-    if (E_KIND(e) == K_BASE && !need(s, (int)E_BITS(e)))
-        return;
-    uint32_t v = take(s, (int)E_BITS(e));
-    switch (E_KIND(e)) {
-    case K_LIT:
+    if (E_IS_LIT(e)) {
         if (s->mem && s->out_pos >= s->olim) {
             s->error = 1;
             return;
         }
+        take(s, (int)E_BITS(e));
         s->ob[s->out_pos++] = (uint8_t)E_VAL(e);
         s->produced++;
         return;
-    case K_END:
-        s->mode = M_NEW;
-        return;
-    case K_BASE:
-        break;
-    default:
-        s->error = 1;
+    }
+    if (E_IS_EXC(e)) {
+        if (E_KIND(e) == K_END) {
+            take(s, (int)E_BITS(e));
+            s->mode = M_NEW;
+        } else {
+            s->error = 1;
+        }
         return;
     }
-    uint32_t len = E_VAL(e) + (v >> E_EXTRA(e));
+    if (!need(s, (int)E_BITS(e)))
+        return;
+    uint32_t len = E_VAL(e) + (take(s, (int)E_BITS(e)) >> E_CODE(e));
     if (!need(s, 15))
         return;
     uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
-    if (E_KIND(d) != K_BASE) {
+    if (E_IS_EXC(d)) {
         s->error = 1;
         return;
     }
     if (!need(s, (int)E_BITS(d)))
         return;
-    v = take(s, (int)E_BITS(d));
-    uint32_t distance = E_VAL(d) + (v >> E_EXTRA(d));
+    uint32_t distance = E_VAL(d) + (take(s, (int)E_BITS(d)) >> E_CODE(d));
     if (distance > s->produced || (s->mem && len > s->olim - s->out_pos)) {
         s->error = 1;
         return;
