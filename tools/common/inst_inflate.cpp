@@ -129,99 +129,122 @@ static uint32_t rev_bits(uint32_t code, int len)
 }
 
 // Joins two literals whose codes fit one root index into a pair entry: for
-// each first literal, the second ones short enough, in code length order,
-// over the indices that start with both codes.
-static void inf_pair(uint32_t *t, int root, const uint16_t *sorted, int nsorted, const uint8_t *lens,
-                     const uint32_t *rev)
+// each first literal, the second ones short enough, over the indices that
+// start with both codes. The literals shorter than the root come in code
+// length order: their bytes, code lengths and reversed codes.
+static void inf_pair(uint32_t *t, int root, const uint8_t *ls, const uint8_t *ll, const uint16_t *lr, int nl)
 {
-    uint16_t ls[256];
-    int nl = 0;
-    for (int k = 0; k < nsorted && lens[sorted[k]] < root; k++)
-        if (sorted[k] < 256)
-            ls[nl++] = sorted[k];
     const uint32_t rmask = (1u << root) - 1;
     for (int a = 0; a < nl; a++) {
-        int s1 = ls[a], l1 = lens[s1];
+        const int l1 = ll[a];
+        const uint32_t first = (uint32_t)l1 | F_LIT | (2u << 8) | ((uint32_t)l1 << 10) | (uint32_t)ls[a] << 16;
         for (int b = 0; b < nl; b++) {
-            int s2 = ls[b], both = l1 + lens[s2];
+            const int both = l1 + ll[b];
             if (both > root)
                 break;
-            uint32_t e = (uint32_t)both | F_LIT | (2u << 8) | ((uint32_t)l1 << 10) | (uint32_t)s1 << 16 |
-                         (uint32_t)s2 << 24;
-            for (uint32_t i = rev[s1] | rev[s2] << l1; i <= rmask; i += 1u << both)
+            const uint32_t e = (first + ll[b]) | (uint32_t)ls[b] << 24;
+            for (uint32_t i = lr[a] | (uint32_t)lr[b] << l1; i <= rmask; i += 1u << both)
                 t[i] = e;
         }
+    }
+}
+
+// Copies the first half entries of a table after them.
+static void inf_double(uint32_t *t, int half)
+{
+    if (half < 4) {
+        for (int i = 0; i < half; i++)
+            t[half + i] = t[i];
+        return;
+    }
+    for (int i = 0; i < half; i += 4) {
+        uint32_t w[4];
+        memcpy(w, t + i, sizeof w);
+        memcpy(t + half + i, w, sizeof w);
     }
 }
 
 // Builds the canonical code of a set of lengths; 0 for an over-subscribed set.
 static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet)
 {
-    int count[16] = {0};
-    for (int i = 0; i < n; i++)
-        count[lens[i]]++;
-    count[0] = 0;
+    // Counted and sorted in four quarters of the symbols, so that a run of
+    // equal lengths waits on four counters in turn instead of one.
+    enum { QN = 4, QMAX = 80 };
+    const int q = (n + QN - 1) / QN;
+    uint8_t lz[QN * QMAX];
+    memcpy(lz, lens, (size_t)n);
+    memset(lz + n, 0, (size_t)(QN * q - n));
+    uint16_t qc[QN][16];
+    memset(qc, 0, sizeof qc);
+    for (int j = 0; j < q; j++)
+        for (int p = 0; p < QN; p++)
+            qc[p][lz[p * q + j]]++;
+    int count[16];
+    for (int l = 0; l < 16; l++)
+        count[l] = qc[0][l] + qc[1][l] + qc[2][l] + qc[3][l];
     int left = 1;
     for (int len = 1; len <= 15; len++) {
         left = (left << 1) - count[len];
         if (left < 0)
             return 0;
     }
-    uint32_t next[16];
-    uint32_t code = 0;
-    for (int len = 1; len <= 15; len++) {
-        code = (code + (uint32_t)count[len - 1]) << 1;
-        next[len] = code;
-    }
-    int offs[16];
-    offs[1] = 0;
-    for (int len = 1; len < 15; len++)
-        offs[len + 1] = offs[len] + count[len];
-    uint16_t sorted[320];
-    uint32_t rev[320];
-    int nsorted = 0;
-    for (int i = 0; i < n; i++)
-        if (lens[i]) {
-            sorted[offs[lens[i]]++] = (uint16_t)i;
-            nsorted++;
+    // Sorted by code length, then symbol; the unused symbols go last.
+    uint16_t qo[QN][16];
+    int off = 0;
+    for (int l = 1; l <= 16; l++)
+        for (int p = 0; p < QN; p++) {
+            qo[p][l & 15] = (uint16_t)off;
+            off += qc[p][l & 15];
         }
-    for (int i = 0; i < n; i++)
-        if (lens[i])
-            rev[i] = rev_bits(next[lens[i]]++, lens[i]);
-    const uint32_t rmask = (1u << root) - 1;
+    const int nsorted = off - count[0];
+    uint16_t sorted[QN * QMAX];
+    for (int j = 0; j < q; j++)
+        for (int p = 0; p < QN; p++) {
+            int i = p * q + j;
+            sorted[qo[p][lz[i]]++] = (uint16_t)i;
+        }
+    // Canonical codes in that order, kept reversed (the first bit read is
+    // the code's top bit).
+    uint16_t rv[QN * QMAX];
+    uint32_t code = 0;
+    int prev = nsorted ? lz[sorted[0]] : 1;
+    for (int k = 0; k < nsorted; k++) {
+        int len = lz[sorted[k]];
+        code <<= len - prev;
+        prev = len;
+        rv[k] = (uint16_t)rev_bits(code++, len);
+    }
     // The codes of up to root bits by doubling: while the codes of len bits
     // go in, the table's first 2^len entries decode every code up to len bits
     // (indices of an incomplete code's missing ones stay bad). Copied up once
     // a length is done, the table repeats them for the longer indices.
-    int first = 1;
-    while (first < root && count[first] == 0)
-        first++;
+    int first = nsorted ? lz[sorted[0]] : root;
+    if (first > root)
+        first = root;
     const uint32_t bad = ent_exc(K_BAD, root, 0, 0);
     for (int i = 0; i < (1 << first); i++)
         table[i] = bad;
     int k = 0;
     for (int len = first; len <= root; len++) {
         if (len > first)
-            memcpy(table + (1 << (len - 1)), table, sizeof(uint32_t) << (len - 1));
-        for (int end = k + count[len]; k < end; k++) {
-            int sym = sorted[k];
-            table[rev[sym]] = sym_entry(alphabet, sym, len, len);
-        }
+            inf_double(table, 1 << (len - 1));
+        for (int end = k + count[len]; k < end; k++)
+            table[rv[k]] = sym_entry(alphabet, sorted[k], len, len);
     }
+    const uint32_t rmask = (1u << root) - 1;
     int sub_next = 1 << root, sub_base = 0, sub_bits = 0;
     uint32_t cur_prefix = 0xFFFFFFFF;
     for (; k < nsorted; k++) {
         int s = sorted[k];
-        int len = lens[s];
-        uint32_t r = rev[s];
+        int len = lz[s];
+        uint32_t r = rv[k];
         uint32_t prefix = r & rmask;
         if (prefix != cur_prefix) {
             int maxlen = len;
             for (int j = k + 1; j < nsorted; j++) {
-                int sj = sorted[j];
-                if ((rev[sj] & rmask) != prefix)
+                if ((rv[j] & rmask) != prefix)
                     break;
-                maxlen = lens[sj];
+                maxlen = lz[sorted[j]];
             }
             sub_bits = maxlen - root;
             sub_base = sub_next;
@@ -229,7 +252,7 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
             if (sub_next > cap)
                 return 0;
             for (int i = 0; i < (1 << sub_bits); i++)
-                table[sub_base + i] = ent_exc(K_BAD, root, 0, 0);
+                table[sub_base + i] = bad;
             table[prefix] = ent_exc(K_SUB, root, sub_bits, (uint32_t)sub_base);
             cur_prefix = prefix;
         }
@@ -238,8 +261,19 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
         for (uint32_t i = r >> root; i < (1u << sub_bits); i += 1u << step)
             table[sub_base + (int)i] = e;
     }
-    if (alphabet == ALPHA_LIT)
-        inf_pair(table, root, sorted, nsorted, lens, rev);
+    if (alphabet == ALPHA_LIT) {
+        uint8_t ls[256], ll[256];
+        uint16_t lr[256];
+        int nl = 0;
+        for (int j = 0; j < nsorted && lz[sorted[j]] < root; j++)
+            if (sorted[j] < 256) {
+                ls[nl] = (uint8_t)sorted[j];
+                ll[nl] = lz[sorted[j]];
+                lr[nl] = rv[j];
+                nl++;
+            }
+        inf_pair(table, root, ls, ll, lr, nl);
+    }
     return 1;
 }
 
