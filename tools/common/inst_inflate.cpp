@@ -36,6 +36,8 @@ enum {
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
 enum { M_NEW, M_STORED, M_HUFF };
+// The range of literal shares (in 1/32768) decoded by inf_mixed_body.
+enum { MIXED_LO = 14746, MIXED_HI = 27853 };
 
 static const uint16_t inf_len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -64,6 +66,7 @@ struct inflate_state {
     int final_seen;
     int done;
     int mode;
+    int mixed;  // the block decodes with inf_mixed_body
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -425,6 +428,12 @@ static int inf_dynamic(inflate_state *s)
         return 0;
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
+    // The share of literals the code expects, in 1/32768: the branch between
+    // literals and matches is hard to foresee in the middle of the range.
+    uint32_t share = 0;
+    for (int i = 0; i < 256; i++)
+        share += lens[i] ? 32768u >> lens[i] : 0;
+    s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     return 1;
 }
 
@@ -630,17 +639,109 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     return !bad;
 }
 
+// The same work without a branch between literals and matches, for blocks
+// where matches are common and that branch is hard to foresee: each step
+// drops a literal (or pair) or a length with its distance, and a literal is
+// written as a match of one or two bytes whose copy writes nothing that
+// counts (its source is a block of zeros, the literal's bytes go on top).
+static const uint8_t Inf_zeros[32] = {0};
+static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
+{
+    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+        return 1;
+    const uint8_t *ip = s->in + s->in_idx;
+    const uint8_t *const ilim = s->in + s->in_fill - 16;
+    uint64_t bb = s->bitbuf;
+    uint32_t bc = (uint32_t)s->bitcnt;
+    uint8_t *const out = s->ob;
+    uint8_t *op = out + s->out_pos;
+    uint8_t *const olim = out + s->flim;
+    const uint32_t *const lit = s->lit, *const dist = s->dist;
+    const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
+    const uint64_t behind = s->produced - s->out_pos;
+    const uintptr_t hist = (uintptr_t)out - behind;
+    uint8_t sink[2];
+    int ended = 0, bad = 0;
+    INF_REFILL();
+    uint32_t e = lit[bb & lmask];
+    do {
+        INF_REFILL();
+        if (__builtin_expect(E_IS_EXC(e), 0)) {
+            if (E_KIND(e) == K_SUB)
+                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+            if (E_IS_EXC(e)) {
+                if (E_KIND(e) == K_END) {
+                    INF_DROP(e);
+                    ended = 1;
+                } else {
+                    bad = 1;
+                }
+                break;
+            }
+        }
+        // All ones for a literal, else zero.
+        const uint32_t litm = 0u - ((e >> 7) & 1);
+        const uint64_t litm64 = (uint64_t)(int64_t)(int32_t)litm;
+        uint64_t saved = bb;
+        INF_DROP(e);
+        uint32_t d = dist[bb & dmask] & ~litm;
+        if (__builtin_expect(E_IS_EXC(d), 0)) {
+            if (E_KIND(d) == K_SUB)
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
+            if (E_IS_EXC(d)) {
+                bad = 1;
+                break;
+            }
+        }
+        uint64_t saved2 = bb;
+        INF_DROP(d);
+        const uint32_t next = lit[bb & lmask];
+        const uint32_t n = ((E_VAL(e) + inf_extra(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
+        const uint32_t distance = E_VAL(d) + inf_extra(saved2, d);
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
+            bad = 1;
+            break;
+        }
+        if (__builtin_expect((int)((distance - 1u < 15u) | (n > 32u)), 0)) {
+            inf_copy_match(op, n, distance);
+        } else {
+            const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & ~litm64) |
+                                                   ((uintptr_t)Inf_zeros & litm64));
+            uint8_t w[16];
+            memcpy(w, src, 16);
+            memcpy(op, w, 16);
+            memcpy(w, src + 16, 16);
+            memcpy(op + 16, w, 16);
+        }
+        uint8_t *lp = (uint8_t *)(((uintptr_t)op & litm64) | ((uintptr_t)sink & ~litm64));
+        uint16_t two = (uint16_t)(e >> 16);
+        memcpy(lp, &two, 2);
+        op += n;
+        e = next;
+    } while (ip < ilim && op < olim);
+    s->in_idx = (size_t)(ip - s->in);
+    s->bitbuf = bb;
+    s->bitcnt = (int)(bc & 63);
+    s->out_pos = (size_t)(op - out);
+    s->produced = s->out_pos + behind;
+    if (bad)
+        s->error = 1;
+    if (ended)
+        s->mode = M_NEW;
+    return !bad;
+}
+
 // The same loop built for the shifts and masks of BMI2 where the processor
 // has them, chosen when it runs.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
 {
-    return inf_fast_body(s);
+    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
 }
 
 static int inf_fast_plain(inflate_state *s)
 {
-    return inf_fast_body(s);
+    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
 }
 
 static int inf_fast(inflate_state *s)
@@ -651,7 +752,7 @@ static int inf_fast(inflate_state *s)
 #else
 static int inf_fast(inflate_state *s)
 {
-    return inf_fast_body(s);
+    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
 }
 #endif
 
@@ -778,6 +879,7 @@ static void inf_run(inflate_state *s)
                     inf_fixed_build();
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
+                s->mixed = 0;
                 s->mode = M_HUFF;
             } else if (type == 2) {
                 if (!inf_dynamic(s)) {
@@ -817,6 +919,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->bitcnt = 0;
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
+    s->mixed = 0;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
     s->produced = 0;
