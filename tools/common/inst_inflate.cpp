@@ -31,8 +31,9 @@ enum {
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
-// literal store writes), or a match (258) and the overrun of its word copy
-// (up to 15 bytes past its end, or 40 from its start).
+// literal store writes), a literal of the loop without branches (32 bytes),
+// or a match (258) and the overrun of its word copy (up to 15 bytes past its
+// end, or 32 from its start).
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
 enum { M_NEW, M_STORED, M_HUFF };
@@ -437,8 +438,9 @@ static int inf_dynamic(inflate_state *s)
     return 1;
 }
 
-// Copies a match in eight-byte words; writes up to 40 bytes from its start
-// or 7 past its end. A distance below a word repeats the bytes it has.
+// Copies a match in 16-byte words from a distance of 16, else in eight-byte
+// ones; writes up to 32 bytes from its start or 15 past its end. A distance
+// below a word repeats the bytes it has.
 static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *d, uint32_t len, uint32_t dist)
 {
     uint8_t *end = d + len;
