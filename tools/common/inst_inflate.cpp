@@ -662,7 +662,6 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
     const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
     const uint64_t behind = s->produced - s->out_pos;
     const uintptr_t hist = (uintptr_t)out - behind;
-    uint8_t sink[2];
     int ended = 0, bad = 0;
     INF_REFILL();
     uint32_t e = lit[bb & lmask];
@@ -704,20 +703,18 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
             bad = 1;
             break;
         }
-        if (__builtin_expect((int)((distance - 1u < 15u) | (n > 32u)), 0)) {
-            inf_copy_match(op, n, distance);
-        } else {
-            const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & ~litm64) |
-                                                   ((uintptr_t)Inf_zeros & litm64));
-            uint8_t w[16];
-            memcpy(w, src, 16);
-            memcpy(op, w, 16);
-            memcpy(w, src + 16, 16);
-            memcpy(op + 16, w, 16);
-        }
-        uint8_t *lp = (uint8_t *)(((uintptr_t)op & litm64) | ((uintptr_t)sink & ~litm64));
+        const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & ~litm64) |
+                                               ((uintptr_t)Inf_zeros & litm64));
+        uint8_t w[16];
+        memcpy(w, src, 16);
+        memcpy(op, w, 16);
+        memcpy(w, src + 16, 16);
+        memcpy(op + 16, w, 16);
+        // The literal's bytes, or two spare bytes past a short match.
         uint16_t two = (uint16_t)(e >> 16);
-        memcpy(lp, &two, 2);
+        memcpy(op + (32 & ~litm), &two, 2);
+        if (__builtin_expect((int)((distance - 1u < 15u) | (n > 32u)), 0))
+            inf_copy_match(op, n, distance);
         op += n;
         e = next;
     } while (ip < ilim && op < olim);
