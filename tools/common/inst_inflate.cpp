@@ -1,5 +1,6 @@
 // Inflater of raw deflate streams (RFC 1951): table-driven decoding with a
-// fast loop while enough input and room remain, a checked one near the ends.
+// fast loop while enough input and room remain (one without a branch between
+// literals and matches for blocks that mix them), a checked one near the ends.
 // A whole stream in memory is decoded straight into the caller's buffer; a
 // stream read from a file goes through a buffer that keeps its history.
 // Damaged input ends the stream; nothing is read outside the input given,
