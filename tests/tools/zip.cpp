@@ -427,6 +427,157 @@ TEST(Inflate, InvalidCodesAndDistancesAreRefusedOnBothPaths)
     }
 }
 
+// Canonical codes of a set of lengths (RFC 1951, 3.2.2).
+std::vector<uint32_t> canonical_codes(const std::vector<int> &lens)
+{
+    int count[16] = {0};
+    for (int l : lens)
+        count[l]++;
+    count[0] = 0;
+    uint32_t next[16], code = 0;
+    for (int l = 1; l < 16; l++) {
+        code = (code + (uint32_t)count[l - 1]) << 1;
+        next[l] = code;
+    }
+    std::vector<uint32_t> codes(lens.size());
+    for (size_t i = 0; i < lens.size(); i++)
+        codes[i] = lens[i] ? next[lens[i]]++ : 0;
+    return codes;
+}
+
+// A final dynamic block of 286 literal/length and 30 distance codes, each
+// length sent as a four-bit code of the code-length code.
+struct DynamicBlock {
+    BitWriter w;
+    std::vector<int> lens, dlens;
+    std::vector<uint32_t> codes, dcodes;
+    DynamicBlock(const std::vector<int> &lit_lens, const std::vector<int> &dist_lens)
+        : lens(lit_lens), dlens(dist_lens), codes(canonical_codes(lit_lens)), dcodes(canonical_codes(dist_lens))
+    {
+        static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        w.put(1, 1).put(2, 2).put(286 - 257, 5).put(30 - 1, 5).put(19 - 4, 4);
+        for (int sym : order)
+            w.put(sym < 16 ? 4 : 0, 3);
+        for (int l : lens)
+            put_code(w, (uint32_t)l, 4);
+        for (int l : dlens)
+            put_code(w, (uint32_t)l, 4);
+    }
+    void symbol(int sym) { put_code(w, codes[sym], lens[sym]); }
+    void distance(int code) { put_code(w, dcodes[code], dlens[code]); }
+};
+
+// Codes that expect few literals and codes that expect many (the decoder
+// may take a different loop for each): past 2000 literals a length code
+// the code leaves out, a distance code it leaves out, a distance one past
+// the start, or a good match; all but the match are refused.
+TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
+{
+    enum { GOOD, NO_LENGTH, NO_DISTANCE, PAST_START };
+    for (int many : {0, 1}) {
+        // Complete codes: few, literals 'a'..'p' 6 bits, end and lengths up
+        // to 273 5 bits, the other lengths 6; many, 'a'..'p' 5 bits, 'A'..'P'
+        // 7, end and lengths to 273 6, the other lengths 7. Symbol 285 has
+        // the last code of the longest length, distance 29 too.
+        std::vector<int> lens(286, 0);
+        for (int c = 0; c < 16; c++) {
+            lens['a' + c] = many ? 5 : 6;
+            if (many)
+                lens['A' + c] = 7;
+        }
+        for (int sym = 256; sym < 286; sym++)
+            lens[sym] = (sym <= 273 ? 5 : 6) + many;
+        std::vector<int> dlens(30, 5);
+        dlens[0] = dlens[1] = 4;
+        for (int kind = GOOD; kind <= PAST_START; kind++) {
+            std::vector<int> l = lens, d = dlens;
+            if (kind == NO_LENGTH)
+                l[285] = 0;
+            if (kind == NO_DISTANCE)
+                d[29] = 0;
+            DynamicBlock b(l, d);
+            std::vector<uint8_t> want;
+            for (int i = 0; i < 2000; i++) {
+                int c = (many && i % 3 == 0 ? 'A' : 'a') + (i * 7) % 16;
+                b.symbol(c);
+                want.push_back((uint8_t)c);
+            }
+            if (kind == NO_LENGTH) {
+                put_code(b.w, (1u << l[284]) - 1, l[284]);
+            } else {
+                b.symbol(257);  // length 3
+                if (kind == NO_DISTANCE) {
+                    put_code(b.w, 31, 5);
+                } else {
+                    uint32_t distance = kind == PAST_START ? 2001 : 2000;
+                    b.distance(21);  // 1537 and 9 extra bits
+                    b.w.put(distance - 1537, 9);
+                    for (int i = 0; kind == GOOD && i < 3; i++)
+                        want.push_back(want[want.size() - distance]);
+                }
+            }
+            for (int i = 0; i < 100; i++) {
+                b.symbol('q' - 16);
+                want.push_back('q' - 16);
+            }
+            b.symbol(256);
+            std::vector<uint8_t> got = inflate_all(b.w.b, 65536);
+            if (kind == GOOD) {
+                EXPECT_EQ(got, want) << many;
+            } else {
+                EXPECT_EQ(got, (std::vector<uint8_t>{0xDE, 0xAD})) << many << " kind " << kind;
+            }
+        }
+    }
+}
+
+#ifdef TARVEN_HAVE_ZLIB
+// Literals (mostly 16 letters, now and then any byte: long codes) and
+// copies (some long, some from under 16 bytes back) in a given proportion.
+std::vector<uint8_t> literals_and_copies(size_t n, uint32_t lit_percent, uint32_t seed)
+{
+    std::vector<uint8_t> v;
+    uint32_t x = seed | 1;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    while (v.size() < n) {
+        uint32_t r = next();
+        if (v.size() < 64 || r % 100 < lit_percent) {
+            uint32_t c = next();
+            v.push_back((uint8_t)((c & 0xF00) ? 'a' + (c & 15) : c));
+            continue;
+        }
+        uint32_t m = next();
+        size_t len = (m & 7) == 0 ? 3 + (m >> 8) % 256 : 3 + (m >> 8) % 14;
+        size_t distance = (m & 0x30) == 0 ? 1 + (m >> 16) % 16 : 1 + (m >> 12) % std::min<size_t>(v.size(), 32768);
+        distance = std::min(distance, v.size());
+        for (size_t i = 0; i < len && v.size() < n; i++)
+            v.push_back(v[v.size() - distance]);
+    }
+    return v;
+}
+
+// Blocks whose codes expect from a tenth to nine tenths of literals inflate
+// byte for byte, and a buffer one byte short is refused untouched past it.
+TEST(Inflate, StreamsOfEveryShareOfLiteralsInflateByteForByte)
+{
+    for (uint32_t share : {10u, 30u, 50u, 60u, 70u, 90u}) {
+        std::vector<uint8_t> data = literals_and_copies(300000, share, share);
+        for (int level : {1, 6, 9}) {
+            std::vector<uint8_t> z = zlib_deflate(data, level, Z_DEFAULT_STRATEGY);
+            std::vector<uint8_t> got;
+            EXPECT_EQ(inflate_guarded(z, data.size(), &got), (int64_t)data.size()) << share << " " << level;
+            EXPECT_EQ(got, data) << share << " " << level;
+            EXPECT_EQ(inflate_guarded(z, data.size() - 1, &got), -1) << share << " " << level;
+        }
+    }
+}
+#endif
+
 TEST(Zip, ArchivesOfDebianZipAndPythonReadWhole)
 {
     TempDir t;

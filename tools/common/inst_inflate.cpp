@@ -1,5 +1,6 @@
 // Inflater of raw deflate streams (RFC 1951): table-driven decoding with a
-// fast loop while enough input and room remain, a checked one near the ends.
+// fast loop while enough input and room remain (one without a branch between
+// literals and matches for blocks that mix them), a checked one near the ends.
 // A whole stream in memory is decoded straight into the caller's buffer; a
 // stream read from a file goes through a buffer that keeps its history.
 // Damaged input ends the stream; nothing is read outside the input given,
@@ -12,14 +13,18 @@
 #include "tools/common/inst_files.h"
 
 
-// A decoding table entry: bits 0-5 bits to drop, 28-31 kind. A literal holds
-// its byte in bits 8-15; a pair of literals adds the second byte in 16-23 and
-// the first one's code length in 24-27. A length or distance holds its base
-// in 8-23 and its code length in 24-27; its bits to drop include the extra
+// A decoding table entry: bits 0-5 bits to drop, bit 6 set on an entry that
+// is not a literal, length or distance (a subtable, the end code, a bad
+// code), bit 7 on a literal. A literal holds its byte in bits 16-23 and 1 in
+// bits 8-9; a pair of literals holds 2 there, its second byte in 24-31 and
+// the first one's code length in 10-13. A length or distance holds its base
+// in 16-31 and its code length in 8-13; its bits to drop include the extra
 // bits, so one shift drops both and the extra bits are the dropped ones
-// above the code. A subtable entry holds its start in 8-23 and its index
-// bits in 24-27. Only literal kinds have bit 31 set.
-enum { K_BASE = 1, K_END = 2, K_SUB = 3, K_BAD = 4, K_LIT = 8, K_PAIR = 12 };
+// above the code. The other entries hold their kind in bits 8-11; a
+// subtable its index bits in 12-15 and its start in 16-31. An entry of a
+// subtable drops the whole code, root bits included.
+enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
+enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
 enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
 enum {
@@ -27,11 +32,14 @@ enum {
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
-// literal store writes), or a match (258) and the overrun of its word copy
-// (up to 15 bytes past its end, or 40 from its start).
+// literal store writes), a literal of the loop without branches (32 bytes),
+// or a match (258) and the overrun of its word copy (up to 15 bytes past its
+// end, or 32 from its start).
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
 enum { M_NEW, M_STORED, M_HUFF };
+// The range of literal shares (in 1/32768) decoded by inf_mixed_body.
+enum { MIXED_LO = 14746, MIXED_HI = 27853 };
 
 static const uint16_t inf_len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -60,6 +68,7 @@ struct inflate_state {
     int final_seen;
     int done;
     int mode;
+    int mixed;  // the block decodes with inf_mixed_body
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -75,35 +84,45 @@ struct inflate_state {
     uint8_t *out;  // OUT_SIZE + OUT_SLACK bytes (streaming only)
 };
 
-static inline uint32_t ent(int kind, int bits, int extra, uint32_t value)
+static inline uint32_t ent_base(int bits, int len, uint32_t base)
 {
-    return (uint32_t)bits | (value << 8) | ((uint32_t)extra << 24) | ((uint32_t)kind << 28);
+    return (uint32_t)bits | ((uint32_t)len << 8) | (base << 16);
+}
+static inline uint32_t ent_lit(int bits, uint32_t byte)
+{
+    return (uint32_t)bits | F_LIT | (1u << 8) | (byte << 16);
+}
+static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
+{
+    return (uint32_t)bits | F_EXC | ((uint32_t)kind << 8) | ((uint32_t)sub_bits << 12) | (start << 16);
 }
 #define E_BITS(e) ((e) & 63)
-#define E_VAL(e) (((e) >> 8) & 0xFFFF)
-#define E_EXTRA(e) (((e) >> 24) & 0xF)
-#define E_KIND(e) ((e) >> 28)
-#define E_IS_LIT(e) ((int32_t)(e) < 0)
+#define E_VAL(e) ((e) >> 16)
+#define E_CODE(e) (((e) >> 8) & 63)
+#define E_KIND(e) (((e) >> 8) & 15)
+#define E_SUB_BITS(e) (((e) >> 12) & 15)
+#define E_IS_LIT(e) ((e) & F_LIT)
+#define E_IS_EXC(e) ((e) & F_EXC)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
-// The entry of a symbol with a code of len bits, bits of them in this table.
+// The entry of a symbol with a code of len bits, dropping bits of them.
 static uint32_t sym_entry(int alphabet, int sym, int bits, int len)
 {
     if (alphabet == ALPHA_PLAIN)
-        return ent(K_LIT, bits, 0, (uint32_t)sym);
+        return ent_lit(bits, (uint32_t)sym);
     if (alphabet == ALPHA_LIT) {
         if (sym < 256)
-            return ent(K_LIT, bits, 0, (uint32_t)sym);
+            return ent_lit(bits, (uint32_t)sym);
         if (sym == 256)
-            return ent(K_END, bits, 0, 0);
+            return ent_exc(K_END, bits, 0, 0);
         if (sym <= 285)
-            return ent(K_BASE, bits + inf_len_extra[sym - 257], len, inf_len_base[sym - 257]);
-        return ent(K_BAD, bits, 0, 0);
+            return ent_base(bits + inf_len_extra[sym - 257], len, inf_len_base[sym - 257]);
+        return ent_exc(K_BAD, bits, 0, 0);
     }
     if (sym < 30)
-        return ent(K_BASE, bits + inf_dist_extra[sym], len, inf_dist_base[sym]);
-    return ent(K_BAD, bits, 0, 0);
+        return ent_base(bits + inf_dist_extra[sym], len, inf_dist_base[sym]);
+    return ent_exc(K_BAD, bits, 0, 0);
 }
 
 static uint32_t rev_bits(uint32_t code, int len)
@@ -115,100 +134,122 @@ static uint32_t rev_bits(uint32_t code, int len)
 }
 
 // Joins two literals whose codes fit one root index into a pair entry: for
-// each first literal, the second ones short enough, in code length order,
-// over the indices that start with both codes.
-static void inf_pair(uint32_t *t, int root, const uint16_t *sorted, int nsorted, const uint8_t *lens,
-                     const uint32_t *rev)
+// each first literal, the second ones short enough, over the indices that
+// start with both codes. The literals shorter than the root come in code
+// length order: their bytes, code lengths and reversed codes.
+static void inf_pair(uint32_t *t, int root, const uint8_t *ls, const uint8_t *ll, const uint16_t *lr, int nl)
 {
-    uint16_t ls[256];
-    int nl = 0;
-    for (int k = 0; k < nsorted && lens[sorted[k]] < root; k++)
-        if (sorted[k] < 256)
-            ls[nl++] = sorted[k];
     const uint32_t rmask = (1u << root) - 1;
     for (int a = 0; a < nl; a++) {
-        int s1 = ls[a], l1 = lens[s1];
+        const int l1 = ll[a];
+        const uint32_t first = (uint32_t)l1 | F_LIT | (2u << 8) | ((uint32_t)l1 << 10) | (uint32_t)ls[a] << 16;
         for (int b = 0; b < nl; b++) {
-            int s2 = ls[b], both = l1 + lens[s2];
+            const int both = l1 + ll[b];
             if (both > root)
                 break;
-            uint32_t e = ent(K_PAIR, both, l1, (uint32_t)s1 | (uint32_t)s2 << 8);
-            for (uint32_t i = rev[s1] | rev[s2] << l1; i <= rmask; i += 1u << both)
+            const uint32_t e = (first + ll[b]) | (uint32_t)ls[b] << 24;
+            for (uint32_t i = lr[a] | (uint32_t)lr[b] << l1; i <= rmask; i += 1u << both)
                 t[i] = e;
         }
+    }
+}
+
+// Copies the first half entries of a table after them.
+static void inf_double(uint32_t *t, int half)
+{
+    if (half < 4) {
+        for (int i = 0; i < half; i++)
+            t[half + i] = t[i];
+        return;
+    }
+    for (int i = 0; i < half; i += 4) {
+        uint32_t w[4];
+        memcpy(w, t + i, sizeof w);
+        memcpy(t + half + i, w, sizeof w);
     }
 }
 
 // Builds the canonical code of a set of lengths; 0 for an over-subscribed set.
 static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet)
 {
-    int count[16] = {0};
-    for (int i = 0; i < n; i++)
-        count[lens[i]]++;
-    count[0] = 0;
+    // Counted and sorted in four quarters of the symbols, so that a run of
+    // equal lengths waits on four counters in turn instead of one.
+    enum { QN = 4, QMAX = 80 };
+    const int q = (n + QN - 1) / QN;
+    uint8_t lz[QN * QMAX];
+    memcpy(lz, lens, (size_t)n);
+    memset(lz + n, 0, (size_t)(QN * q - n));
+    uint16_t qc[QN][16];
+    memset(qc, 0, sizeof qc);
+    for (int j = 0; j < q; j++)
+        for (int p = 0; p < QN; p++)
+            qc[p][lz[p * q + j]]++;
+    int count[16];
+    for (int l = 0; l < 16; l++)
+        count[l] = qc[0][l] + qc[1][l] + qc[2][l] + qc[3][l];
     int left = 1;
     for (int len = 1; len <= 15; len++) {
         left = (left << 1) - count[len];
         if (left < 0)
             return 0;
     }
-    uint32_t next[16];
-    uint32_t code = 0;
-    for (int len = 1; len <= 15; len++) {
-        code = (code + (uint32_t)count[len - 1]) << 1;
-        next[len] = code;
-    }
-    int offs[16];
-    offs[1] = 0;
-    for (int len = 1; len < 15; len++)
-        offs[len + 1] = offs[len] + count[len];
-    uint16_t sorted[320];
-    uint32_t rev[320];
-    int nsorted = 0;
-    for (int i = 0; i < n; i++)
-        if (lens[i]) {
-            sorted[offs[lens[i]]++] = (uint16_t)i;
-            nsorted++;
+    // Sorted by code length, then symbol; the unused symbols go last.
+    uint16_t qo[QN][16];
+    int off = 0;
+    for (int l = 1; l <= 16; l++)
+        for (int p = 0; p < QN; p++) {
+            qo[p][l & 15] = (uint16_t)off;
+            off += qc[p][l & 15];
         }
-    for (int i = 0; i < n; i++)
-        if (lens[i])
-            rev[i] = rev_bits(next[lens[i]]++, lens[i]);
-    const uint32_t rmask = (1u << root) - 1;
-    if (left) {
-        // An incomplete code leaves some indices without a symbol.
-        const uint32_t bad = ent(K_BAD, root, 0, 0);
-        for (uint32_t i = 0; i <= rmask; i++)
-            table[i] = bad;
+    const int nsorted = off - count[0];
+    uint16_t sorted[QN * QMAX];
+    for (int j = 0; j < q; j++)
+        for (int p = 0; p < QN; p++) {
+            int i = p * q + j;
+            sorted[qo[p][lz[i]]++] = (uint16_t)i;
+        }
+    // Canonical codes in that order, kept reversed (the first bit read is
+    // the code's top bit).
+    uint16_t rv[QN * QMAX];
+    uint32_t code = 0;
+    int prev = nsorted ? lz[sorted[0]] : 1;
+    for (int k = 0; k < nsorted; k++) {
+        int len = lz[sorted[k]];
+        code <<= len - prev;
+        prev = len;
+        rv[k] = (uint16_t)rev_bits(code++, len);
     }
+    // The codes of up to root bits by doubling: while the codes of len bits
+    // go in, the table's first 2^len entries decode every code up to len bits
+    // (indices of an incomplete code's missing ones stay bad). Copied up once
+    // a length is done, the table repeats them for the longer indices.
+    int first = nsorted ? lz[sorted[0]] : root;
+    if (first > root)
+        first = root;
+    const uint32_t bad = ent_exc(K_BAD, root, 0, 0);
+    for (int i = 0; i < (1 << first); i++)
+        table[i] = bad;
+    int k = 0;
+    for (int len = first; len <= root; len++) {
+        if (len > first)
+            inf_double(table, 1 << (len - 1));
+        for (int end = k + count[len]; k < end; k++)
+            table[rv[k]] = sym_entry(alphabet, sorted[k], len, len);
+    }
+    const uint32_t rmask = (1u << root) - 1;
     int sub_next = 1 << root, sub_base = 0, sub_bits = 0;
     uint32_t cur_prefix = 0xFFFFFFFF;
-    for (int k = 0; k < nsorted; k++) {
+    for (; k < nsorted; k++) {
         int s = sorted[k];
-        int len = lens[s];
-        uint32_t r = rev[s];
-        if (len <= root) {
-            uint32_t e = sym_entry(alphabet, s, len, len);
-            uint32_t ex = E_BITS(e) - (uint32_t)len;
-            if (E_KIND(e) == K_BASE && ex && len + (int)ex <= root) {
-                // Code and extra bits fit the index: the entry holds the
-                // whole length or distance.
-                uint32_t base = E_VAL(e), xmask = (1u << ex) - 1;
-                for (uint32_t i = r; i <= rmask; i += 1u << len)
-                    table[i] = ent(K_BASE, len + (int)ex, len + (int)ex, base + ((i >> len) & xmask));
-                continue;
-            }
-            for (uint32_t i = r; i <= rmask; i += 1u << len)
-                table[i] = e;
-            continue;
-        }
+        int len = lz[s];
+        uint32_t r = rv[k];
         uint32_t prefix = r & rmask;
         if (prefix != cur_prefix) {
             int maxlen = len;
             for (int j = k + 1; j < nsorted; j++) {
-                int sj = sorted[j];
-                if ((rev[sj] & rmask) != prefix)
+                if ((rv[j] & rmask) != prefix)
                     break;
-                maxlen = lens[sj];
+                maxlen = lz[sorted[j]];
             }
             sub_bits = maxlen - root;
             sub_base = sub_next;
@@ -216,17 +257,28 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
             if (sub_next > cap)
                 return 0;
             for (int i = 0; i < (1 << sub_bits); i++)
-                table[sub_base + i] = ent(K_BAD, 0, 0, 0);
-            table[prefix] = ent(K_SUB, root, sub_bits, (uint32_t)sub_base);
+                table[sub_base + i] = bad;
+            table[prefix] = ent_exc(K_SUB, root, sub_bits, (uint32_t)sub_base);
             cur_prefix = prefix;
         }
         int step = len - root;
-        uint32_t e = sym_entry(alphabet, s, step, len);
+        uint32_t e = sym_entry(alphabet, s, len, len);
         for (uint32_t i = r >> root; i < (1u << sub_bits); i += 1u << step)
             table[sub_base + (int)i] = e;
     }
-    if (alphabet == ALPHA_LIT)
-        inf_pair(table, root, sorted, nsorted, lens, rev);
+    if (alphabet == ALPHA_LIT) {
+        uint8_t ls[256], ll[256];
+        uint16_t lr[256];
+        int nl = 0;
+        for (int j = 0; j < nsorted && lz[sorted[j]] < root; j++)
+            if (sorted[j] < 256) {
+                ls[nl] = (uint8_t)sorted[j];
+                ll[nl] = lz[sorted[j]];
+                lr[nl] = rv[j];
+                nl++;
+            }
+        inf_pair(table, root, ls, ll, lr, nl);
+    }
     return 1;
 }
 
@@ -313,10 +365,10 @@ static inline uint32_t take(inflate_state *s, int n)
 static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
 {
     uint32_t e = t[bits & ((1u << root) - 1)];
-    if (E_KIND(e) == K_SUB)
-        e = t[E_VAL(e) + ((bits >> root) & ((1u << E_EXTRA(e)) - 1))] + (uint32_t)root;
-    else if (E_KIND(e) == K_PAIR)
-        e = ent(K_LIT, (int)E_EXTRA(e), 0, E_VAL(e) & 0xFF);
+    if (E_IS_EXC(e) && E_KIND(e) == K_SUB)
+        e = t[E_VAL(e) + ((bits >> root) & ((1u << E_SUB_BITS(e)) - 1))];
+    else if (E_IS_LIT(e) && ((e >> 8) & 3) == 2)
+        e = ent_lit((int)((e >> 10) & 15), (e >> 16) & 0xFF);
     return e;
 }
 
@@ -342,7 +394,7 @@ static int inf_dynamic(inflate_state *s)
         if (!need(s, 7))
             return 0;
         uint32_t e = cltab[s->bitbuf & ((1u << CL_ROOT) - 1)];
-        if (E_KIND(e) != K_LIT)
+        if (!E_IS_LIT(e))
             return 0;
         take(s, (int)E_BITS(e));
         int sym = (int)E_VAL(e);
@@ -378,31 +430,46 @@ static int inf_dynamic(inflate_state *s)
         return 0;
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
+    // The share of literals the code expects, in 1/32768: the branch between
+    // literals and matches is hard to foresee in the middle of the range.
+    uint32_t share = 0;
+    for (int i = 0; i < 256; i++)
+        share += lens[i] ? 32768u >> lens[i] : 0;
+    s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     return 1;
 }
 
-// Copies a match in eight-byte words; writes up to 40 bytes from its start
-// or 7 past its end. A distance below a word repeats the bytes it has.
+// Copies a match in 16-byte words from a distance of 16, else in eight-byte
+// ones; writes up to 32 bytes from its start or 15 past its end. A distance
+// below a word repeats the bytes it has.
 static inline __attribute__((always_inline)) void inf_copy_match(uint8_t *d, uint32_t len, uint32_t dist)
 {
     uint8_t *end = d + len;
     const uint8_t *src = d - dist;
     uint64_t v;
-    if (dist >= 8) {
-        for (int k = 0; k < 5; k++) {
-            memcpy(&v, src + 8 * k, 8);
-            memcpy(d + 8 * k, &v, 8);
-        }
-        if (len > 40) {
-            d += 40;
-            src += 40;
+    if (dist >= 16) {
+        uint8_t w[16];
+        memcpy(w, src, 16);
+        memcpy(d, w, 16);
+        memcpy(w, src + 16, 16);
+        memcpy(d + 16, w, 16);
+        if (len > 32) {
+            d += 32;
+            src += 32;
             do {
-                memcpy(&v, src, 8);
-                memcpy(d, &v, 8);
-                d += 8;
-                src += 8;
+                memcpy(w, src, 16);
+                memcpy(d, w, 16);
+                d += 16;
+                src += 16;
             } while (d < end);
         }
+    } else if (dist >= 8) {
+        do {
+            memcpy(&v, src, 8);
+            memcpy(d, &v, 8);
+            d += 8;
+            src += 8;
+        } while (d < end);
     } else if (dist == 1) {
         v = 0x0101010101010101ull * src[0];
         do {
@@ -429,14 +496,22 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
         d[i] = src[i];
 }
 
-// Tops the bit buffer up to 56-63 bits with one eight-byte load; the bits
-// above the count are those of the next input bytes, so loading them again
-// changes nothing.
+// Tops the bit buffer up with one eight-byte load: all 64 bits are input
+// bits afterwards, at least 56 of them counted. The bits above the count are
+// those of the next input bytes, so loading them again changes nothing. Only
+// the low six bits of the count are kept up to date: whole entries are taken
+// from it.
 #define INF_REFILL()                              \
     do {                                          \
-        bb |= load64le(ip) << bc;                 \
-        ip += (63 - bc) >> 3;                     \
+        bb |= load64le(ip) << (bc & 63);          \
+        ip += (~bc >> 3) & 7;                     \
         bc |= 56;                                 \
+    } while (0)
+
+#define INF_DROP(e)                                    \
+    do {                                               \
+        bb >>= (e) & 63;                               \
+        bc -= (e);                                     \
     } while (0)
 
 // Writes one literal or a pair (two bytes either way, in one store) and
@@ -444,23 +519,28 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define INF_STORE2(e)                                  \
     do {                                               \
-        uint16_t two_ = (uint16_t)((e) >> 8);          \
+        uint16_t two_ = (uint16_t)((e) >> 16);         \
         memcpy(op, &two_, 2);                          \
     } while (0)
 #else
 #define INF_STORE2(e)                                  \
     do {                                               \
-        op[0] = (uint8_t)((e) >> 8);                   \
-        op[1] = (uint8_t)((e) >> 16);                  \
+        op[0] = (uint8_t)((e) >> 16);                  \
+        op[1] = (uint8_t)((e) >> 24);                  \
     } while (0)
 #endif
 #define INF_LITERAL(e)                                 \
     do {                                               \
-        bb >>= (e) & 63;                               \
-        bc -= (e) & 63;                                \
+        INF_DROP(e);                                   \
         INF_STORE2(e);                                 \
-        op += 1 + (((e) >> 30) & 1);                   \
+        op += ((e) >> 8) & 3;                          \
     } while (0)
+
+// The extra bits of a length or distance from the bits before its drop.
+static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
+{
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
+}
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
@@ -483,10 +563,10 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     int ended = 0, bad = 0;
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
-    // while at least LIT_ROOT bits were waiting; the refill keeps it valid.
+    // while at least LIT_ROOT input bits were in the buffer.
     uint32_t e = lit[bb & lmask];
     do {
-        // Two refills take at most 14 of the 16 input bytes.
+        // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
         if (E_IS_LIT(e)) {
             // Up to three root entries of 12 bits before the next refill.
@@ -498,51 +578,51 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
                 if (E_IS_LIT(e)) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
+                    continue;
                 }
             }
-            continue;
+            // A length follows: the match needs a full buffer.
+            INF_REFILL();
         }
-        // 56 bits wait: room for a length and a distance with their extra bits.
-        if (__builtin_expect(E_KIND(e) != K_BASE, 0)) {
+        // All 64 bits are input: room for a length and a distance with their
+        // extra bits (48) and the next root index.
+        if (__builtin_expect(E_IS_EXC(e), 0)) {
             if (E_KIND(e) == K_SUB) {
-                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_EXTRA(e)) - 1))] + LIT_ROOT;
+                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
                 if (E_IS_LIT(e)) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
                     continue;
                 }
             }
-            if (E_KIND(e) == K_END) {
-                bb >>= E_BITS(e);
-                bc -= E_BITS(e);
-                ended = 1;
-                break;
-            }
-            if (E_KIND(e) != K_BASE) {
-                bad = 1;
+            if (E_IS_EXC(e)) {
+                if (E_KIND(e) == K_END) {
+                    INF_DROP(e);
+                    ended = 1;
+                } else {
+                    bad = 1;
+                }
                 break;
             }
         }
         // Code and extra bits are dropped together; the distance's entry is
         // taken before the length is worked out.
         uint64_t saved = bb;
-        bb >>= E_BITS(e);
-        bc -= E_BITS(e);
+        INF_DROP(e);
         uint32_t d = dist[bb & dmask];
-        uint32_t len = E_VAL(e) + (uint32_t)((saved & ((1ull << E_BITS(e)) - 1)) >> E_EXTRA(e));
-        if (__builtin_expect(E_KIND(d) != K_BASE, 0)) {
+        uint32_t len = E_VAL(e) + inf_extra(saved, e);
+        if (__builtin_expect(E_IS_EXC(d), 0)) {
             if (E_KIND(d) == K_SUB)
-                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_EXTRA(d)) - 1))] + DIST_ROOT;
-            if (E_KIND(d) != K_BASE) {
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
+            if (E_IS_EXC(d)) {
                 bad = 1;
                 break;
             }
         }
         saved = bb;
-        bb >>= E_BITS(d);
-        bc -= E_BITS(d);
+        INF_DROP(d);
         e = lit[bb & lmask];
-        uint32_t distance = E_VAL(d) + (uint32_t)((saved & ((1ull << E_BITS(d)) - 1)) >> E_EXTRA(d));
+        uint32_t distance = E_VAL(d) + inf_extra(saved, d);
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
@@ -552,7 +632,96 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     } while (ip < ilim && op < olim);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
-    s->bitcnt = (int)bc;
+    s->bitcnt = (int)(bc & 63);
+    s->out_pos = (size_t)(op - out);
+    s->produced = s->out_pos + behind;
+    if (bad)
+        s->error = 1;
+    if (ended)
+        s->mode = M_NEW;
+    return !bad;
+}
+
+// The same work without a branch between literals and matches, for blocks
+// where matches are common and that branch is hard to foresee: each step
+// drops a literal (or pair) or a length with its distance, and a literal is
+// written as a match of one or two bytes whose copy writes nothing that
+// counts (its source is a block of zeros, the literal's bytes go on top).
+static const uint8_t Inf_zeros[32] = {0};
+static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
+{
+    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+        return 1;
+    const uint8_t *ip = s->in + s->in_idx;
+    const uint8_t *const ilim = s->in + s->in_fill - 16;
+    uint64_t bb = s->bitbuf;
+    uint32_t bc = (uint32_t)s->bitcnt;
+    uint8_t *const out = s->ob;
+    uint8_t *op = out + s->out_pos;
+    uint8_t *const olim = out + s->flim;
+    const uint32_t *const lit = s->lit, *const dist = s->dist;
+    const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
+    const uint64_t behind = s->produced - s->out_pos;
+    const uintptr_t hist = (uintptr_t)out - behind;
+    int ended = 0, bad = 0;
+    INF_REFILL();
+    uint32_t e = lit[bb & lmask];
+    do {
+        INF_REFILL();
+        if (__builtin_expect(E_IS_EXC(e), 0)) {
+            if (E_KIND(e) == K_SUB)
+                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+            if (E_IS_EXC(e)) {
+                if (E_KIND(e) == K_END) {
+                    INF_DROP(e);
+                    ended = 1;
+                } else {
+                    bad = 1;
+                }
+                break;
+            }
+        }
+        // All ones for a literal, else zero.
+        const uint32_t litm = 0u - ((e >> 7) & 1);
+        const uint64_t litm64 = (uint64_t)(int64_t)(int32_t)litm;
+        uint64_t saved = bb;
+        INF_DROP(e);
+        uint32_t d = dist[bb & dmask] & ~litm;
+        if (__builtin_expect(E_IS_EXC(d), 0)) {
+            if (E_KIND(d) == K_SUB)
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
+            if (E_IS_EXC(d)) {
+                bad = 1;
+                break;
+            }
+        }
+        uint64_t saved2 = bb;
+        INF_DROP(d);
+        const uint32_t next = lit[bb & lmask];
+        const uint32_t n = ((E_VAL(e) + inf_extra(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
+        const uint32_t distance = E_VAL(d) + inf_extra(saved2, d);
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
+            bad = 1;
+            break;
+        }
+        const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & ~litm64) |
+                                               ((uintptr_t)Inf_zeros & litm64));
+        uint8_t w[16];
+        memcpy(w, src, 16);
+        memcpy(op, w, 16);
+        memcpy(w, src + 16, 16);
+        memcpy(op + 16, w, 16);
+        // The literal's bytes, or two spare bytes past a short match.
+        uint16_t two = (uint16_t)(e >> 16);
+        memcpy(op + (32 & ~litm), &two, 2);
+        if (__builtin_expect((int)((distance - 1u < 15u) | (n > 32u)), 0))
+            inf_copy_match(op, n, distance);
+        op += n;
+        e = next;
+    } while (ip < ilim && op < olim);
+    s->in_idx = (size_t)(ip - s->in);
+    s->bitbuf = bb;
+    s->bitcnt = (int)(bc & 63);
     s->out_pos = (size_t)(op - out);
     s->produced = s->out_pos + behind;
     if (bad)
@@ -567,12 +736,12 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
 {
-    return inf_fast_body(s);
+    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
 }
 
 static int inf_fast_plain(inflate_state *s)
 {
-    return inf_fast_body(s);
+    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
 }
 
 static int inf_fast(inflate_state *s)
@@ -583,7 +752,7 @@ static int inf_fast(inflate_state *s)
 #else
 static int inf_fast(inflate_state *s)
 {
-    return inf_fast_body(s);
+    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
 }
 #endif
 
@@ -593,39 +762,38 @@ static void inf_slow_symbol(inflate_state *s)
     if (!need(s, 15))
         return;
     uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
-    if (E_KIND(e) == K_BASE && !need(s, (int)E_BITS(e)))
-        return;
-    uint32_t v = take(s, (int)E_BITS(e));
-    switch (E_KIND(e)) {
-    case K_LIT:
+    if (E_IS_LIT(e)) {
         if (s->mem && s->out_pos >= s->olim) {
             s->error = 1;
             return;
         }
+        take(s, (int)E_BITS(e));
         s->ob[s->out_pos++] = (uint8_t)E_VAL(e);
         s->produced++;
         return;
-    case K_END:
-        s->mode = M_NEW;
-        return;
-    case K_BASE:
-        break;
-    default:
-        s->error = 1;
+    }
+    if (E_IS_EXC(e)) {
+        if (E_KIND(e) == K_END) {
+            take(s, (int)E_BITS(e));
+            s->mode = M_NEW;
+        } else {
+            s->error = 1;
+        }
         return;
     }
-    uint32_t len = E_VAL(e) + (v >> E_EXTRA(e));
+    if (!need(s, (int)E_BITS(e)))
+        return;
+    uint32_t len = E_VAL(e) + (take(s, (int)E_BITS(e)) >> E_CODE(e));
     if (!need(s, 15))
         return;
     uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
-    if (E_KIND(d) != K_BASE) {
+    if (E_IS_EXC(d)) {
         s->error = 1;
         return;
     }
     if (!need(s, (int)E_BITS(d)))
         return;
-    v = take(s, (int)E_BITS(d));
-    uint32_t distance = E_VAL(d) + (v >> E_EXTRA(d));
+    uint32_t distance = E_VAL(d) + (take(s, (int)E_BITS(d)) >> E_CODE(d));
     if (distance > s->produced || (s->mem && len > s->olim - s->out_pos)) {
         s->error = 1;
         return;
@@ -711,6 +879,7 @@ static void inf_run(inflate_state *s)
                     inf_fixed_build();
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
+                s->mixed = 0;
                 s->mode = M_HUFF;
             } else if (type == 2) {
                 if (!inf_dynamic(s)) {
@@ -750,6 +919,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->bitcnt = 0;
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
+    s->mixed = 0;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
     s->produced = 0;
