@@ -150,6 +150,11 @@ void gr_close_font(font *f)
 {
     if (!f)
         return;
+    // The current canvas and the screen's never keep a closed font.
+    if (grd_curcanv && grd_curcanv->cv_font == f)
+        grd_curcanv->cv_font = nullptr;
+    if (grd_curscreen && grd_curscreen->sc_canvas.cv_font == f)
+        grd_curscreen->sc_canvas.cv_font = nullptr;
     gr_font_release_latin1(f);
     if (f->ft_chars)
         mem_free(f->ft_chars);

@@ -52,10 +52,6 @@ protected:
     {
         gamescreen_close();
         Gamefonts[4] = nullptr;
-        // No canvas keeps the closed font.
-        for (canvas *c : {grd_curcanv, grd_curscreen ? &grd_curscreen->sc_canvas : nullptr})
-            if (c && c->cv_font == small)
-                c->cv_font = nullptr;
         gr_close_font(small);
         std::remove(font_path.c_str());
         Fuelcen_control_center_destroyed = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/base/zolfile.h"
+#include "engine/data/bmread.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
@@ -23,6 +24,7 @@ inline void fixture_game_data(void)
     Zol_num_dirs = 0;
     set_args({"-datadir", TARVEN_FIXTURE_DIR "/data", "-hidden"});
     zol_read_datadir_args();
+    bm_forget_loaded(); // the fixture's tables read anew, whatever a test loaded
     gr_fake_install();
     static int once = (texmerge_init(10), init_objects(), 1);
     (void)once;
