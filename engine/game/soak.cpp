@@ -286,7 +286,7 @@ static void check_segment_lists(int high_seg)
 
 static void check_outside(int i, const object *obj)
 {
-    if ((get_seg_masks(&obj->pos, obj->segnum, 0) >> 24) == 0 || find_point_seg(&obj->pos, obj->segnum) != -1)
+    if (point_in_segment(&obj->pos, obj->segnum) || find_point_seg(&obj->pos, obj->segnum) != -1)
         return;
     zol_soak_fail("object %d (type %d %s) at %.2f %.2f %.2f is outside the mine (segment %d)", i, obj->type,
                   zol_object_name(obj), obj->pos.x / 65536.0, obj->pos.y / 65536.0, obj->pos.z / 65536.0,
@@ -360,6 +360,69 @@ static object *player_object(void)
     return n >= 0 && n < MAX_OBJECTS ? &Objects[n] : nullptr;
 }
 
+// The pass when nothing is wrong, without the membership counts: every
+// list is walked checking each object's segment, its back link and its
+// kind, which also rules out an object met twice (a repeat needs a back
+// link that disagrees with the walk). The lists then hold distinct used
+// objects; when they are as many as the used slots, every used slot is met
+// once. Returns 0 at the first doubt, before anything is reported: the
+// full pass then runs instead.
+static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
+{
+    // The number of ids of each kind of object: a free slot has none,
+    // creatures and weapons their tables', the rest any.
+    uint16_t ids[256];
+    for (int t = 0; t < 256; t++)
+        ids[t] = 256;
+    ids[OBJ_NONE] = 0;
+    ids[OBJ_ROBOT] = (uint16_t)(N_robot_types < 0 ? 0 : N_robot_types < 256 ? N_robot_types : 256);
+    ids[OBJ_WEAPON] = (uint16_t)(N_weapon_types < 0 ? 0 : N_weapon_types < 256 ? N_weapon_types : 256);
+    constexpr int AHEAD = 16;
+    unsigned slots = (unsigned)(high_obj + 1);
+    int met = 0;
+    for (int s = 0; s <= high_seg; s++) {
+        if (__builtin_expect(s + AHEAD <= high_seg, 1)) {
+            int ahead = Segments[s + AHEAD].objects;
+            if (__builtin_expect((unsigned)ahead < MAX_OBJECTS, 1))
+                __builtin_prefetch(&Objects[ahead]);
+        }
+        int prev = -1, o = Segments[s].objects;
+        while ((unsigned)o < slots) {
+            const object *obj = &Objects[o];
+            int odd = (obj->segnum ^ s) | (obj->prev ^ prev) | (obj->id >= ids[obj->type]);
+            if (__builtin_expect(odd, 0))
+                return 0;
+            met++;
+            prev = o;
+            o = obj->next;
+        }
+        if (__builtin_expect(o != -1, 0))
+            return 0;
+    }
+    int counted = 0;
+    for (int i = 0; i <= high_obj; i++) {
+        const object *obj = &Objects[i];
+        if (i + 8 <= high_obj)
+            __builtin_prefetch(obj + 8); // the records are far apart for the cache's own fetching
+        counted += obj->type != OBJ_NONE;
+        if (__builtin_expect(obj->type == OBJ_ROBOT, 0) && obj->control_type == CT_AI && !report[0])
+            zol_object_check(i, report, report_size);
+    }
+    if (counted != met) {
+        report[0] = 0;
+        return 0;
+    }
+    int phase = (16 - (Frame & 15)) & 15; // slots whose number plus the frame is a multiple of 16
+    for (int i = phase; i <= high_obj; i += 16) {
+        int type = Objects[i].type;
+        if (type == OBJ_ROBOT || type == OBJ_PLAYER)
+            check_outside(i, &Objects[i]);
+    }
+    if (counted != num_objects)
+        zol_soak_fail("num_objects %d, counted %d", num_objects, counted);
+    return 1;
+}
+
 int zol_soak_check(void)
 {
     int before = Fails;
@@ -369,10 +432,12 @@ int zol_soak_check(void)
         zol_soak_fail("ConsoleObject is not the object of the player");
     int high_obj = Highest_object_index < MAX_OBJECTS - 1 ? Highest_object_index : MAX_OBJECTS - 1;
     int high_seg = Highest_segment_index < MAX_SEGMENTS - 1 ? Highest_segment_index : MAX_SEGMENTS - 1;
-    std::memset(Member, 0, sizeof Member);
-    check_segment_lists(high_seg);
     char report[CHECK_REPORT] = "";
-    check_objects(high_obj, high_seg, report, (int)sizeof report);
+    if (!clean_pass(high_obj, high_seg, report, (int)sizeof report)) {
+        std::memset(Member, 0, sizeof Member);
+        check_segment_lists(high_seg);
+        check_objects(high_obj, high_seg, report, (int)sizeof report);
+    }
     check_inventory();
     if (report[0])
         zol_soak_fail("%s", report);

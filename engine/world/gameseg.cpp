@@ -99,19 +99,6 @@ void create_abs_vertex_lists(int *num_faces, int *vertices, int segnum, int side
     *num_faces = faces;
 }
 
-// The plane point of a split side and whether the side pokes out.
-static int split_side_pokes_out(const side *sidep, const int *vl, int *plane_vert)
-{
-    int vertnum = vl[0] < vl[2] ? vl[0] : vl[2];
-    fix dist;
-    if (vl[4] < vl[1])
-        dist = vm_dist_to_plane(&Vertices[vl[4]], &sidep->normals[0], &Vertices[vertnum]);
-    else
-        dist = vm_dist_to_plane(&Vertices[vl[1]], &sidep->normals[1], &Vertices[vertnum]);
-    *plane_vert = vertnum;
-    return dist > PLANE_DIST_TOLERANCE;
-}
-
 static int lowest_of_four(const int *vl)
 {
     int v = vl[0];
@@ -121,22 +108,95 @@ static int lowest_of_four(const int *vl)
     return v;
 }
 
+// vm_dist_to_plane, inlined: the same wrapping differences, the same sum
+// of products and the same saturation.
+static inline fix plane_dist(const fix_vector *p, const fix_vector *normal, const fix_vector *plane_point)
+{
+    int64_t dx = (fix)((uint32_t)p->x - (uint32_t)plane_point->x);
+    int64_t dy = (fix)((uint32_t)p->y - (uint32_t)plane_point->y);
+    int64_t dz = (fix)((uint32_t)p->z - (uint32_t)plane_point->z);
+    int64_t s = (int64_t)((uint64_t)(dx * normal->x) + (uint64_t)(dy * normal->y) + (uint64_t)(dz * normal->z));
+    int64_t q = s >> 16;
+    if (q >= FIX_MIN && q <= FIX_MAX)
+        return (fix)q;
+    return s > 0 ? FIX_MAX : -FIX_MAX;
+}
+
+static inline int side_type_is_legal(int type)
+{
+    return type == SIDE_IS_QUAD || type == SIDE_IS_TRI_02 || type == SIDE_IS_TRI_13;
+}
+
+static void __attribute__((noinline, cold)) illegal_side(const segment *seg, int segnum)
+{
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+        if (!side_type_is_legal(seg->sides[sn].type))
+            Error("Illegal side type, type = %i, segment # = %i, side # = %i\n", seg->sides[sn].type, segnum, sn);
+}
+
+// A side's planes as the masks see them: the point both faces' planes go
+// through (the lowest corner of a quad, the lower end of a split side's
+// diagonal) and, for a split side, the corners that tell whether it pokes
+// out (the first face's far corner against the second face and the other
+// way round, whichever has the lower number).
+struct side_planes {
+    const fix_vector *point;
+    int split;
+    int far0, far1; // first face's corner off the diagonal, the second's
+};
+
+static inline void side_planes_of(side_planes *sp, const segment *seg, int sn)
+{
+    const int8_t *c = Side_to_verts[sn];
+    int v0 = seg->vertex_nums[c[0]], v1 = seg->vertex_nums[c[1]];
+    int v2 = seg->vertex_nums[c[2]], v3 = seg->vertex_nums[c[3]];
+    int type = seg->sides[sn].type;
+    int vertnum;
+    if (type == SIDE_IS_QUAD) {
+        int a = v0 < v1 ? v0 : v1, b = v2 < v3 ? v2 : v3;
+        vertnum = a < b ? a : b;
+        sp->split = 0;
+    } else if (type == SIDE_IS_TRI_02) { // faces 0 1 2 and 2 3 0
+        vertnum = v0 < v2 ? v0 : v2;
+        sp->split = 1;
+        sp->far0 = v1;
+        sp->far1 = v3;
+    } else { // faces 3 0 1 and 1 2 3
+        vertnum = v3 < v1 ? v3 : v1;
+        sp->split = 1;
+        sp->far0 = v0;
+        sp->far1 = v2;
+    }
+    sp->point = &Vertices[vertnum];
+}
+
+// 1 when the split side's faces bend outward beyond the tolerance.
+static inline int split_pokes_out(const side *s, const side_planes *sp)
+{
+    fix dist;
+    if (sp->far1 < sp->far0)
+        dist = plane_dist(&Vertices[sp->far1], &s->normals[0], sp->point);
+    else
+        dist = plane_dist(&Vertices[sp->far0], &s->normals[1], sp->point);
+    return dist > PLANE_DIST_TOLERANCE;
+}
+
 uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
 {
     ASSERT(segnum <= Highest_segment_index && segnum >= 0,
            "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
     const segment *seg = &Segments[segnum];
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+        if (!side_type_is_legal(seg->sides[sn].type))
+            illegal_side(seg, segnum);
     uint32_t facemask = 0, sidemask = 0, centermask = 0;
     uint32_t facebit = 1, sidebit = 1;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++, sidebit <<= 1) {
         const side *s = &seg->sides[sn];
-        int num_faces, vl[6];
-        if (s->type != SIDE_IS_QUAD && s->type != SIDE_IS_TRI_02 && s->type != SIDE_IS_TRI_13)
-            Error("Illegal side type, type = %i, segment # = %i, side # = %i\n", s->type, segnum, sn);
-        create_abs_vertex_lists(&num_faces, vl, segnum, sn);
-        if (num_faces == 1) {
-            int vertnum = lowest_of_four(vl);
-            fix dist = vm_dist_to_plane(checkp, &s->normals[0], &Vertices[vertnum]);
+        side_planes sp;
+        side_planes_of(&sp, seg, sn);
+        if (!sp.split) {
+            fix dist = plane_dist(checkp, &s->normals[0], sp.point);
             if (dist < -PLANE_DIST_TOLERANCE)
                 centermask |= sidebit;
             if ((int64_t)dist - rad < -PLANE_DIST_TOLERANCE) {
@@ -145,11 +205,9 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
             }
             facebit <<= 2;
         } else {
-            int vertnum;
-            int pokes_out = split_side_pokes_out(s, vl, &vertnum);
             int side_count = 0, center_count = 0;
             for (int fn = 0; fn < 2; fn++, facebit <<= 1) {
-                fix dist = vm_dist_to_plane(checkp, &s->normals[fn], &Vertices[vertnum]);
+                fix dist = plane_dist(checkp, &s->normals[fn], sp.point);
                 if (dist < -PLANE_DIST_TOLERANCE)
                     center_count++;
                 if ((int64_t)dist - rad < -PLANE_DIST_TOLERANCE) {
@@ -157,20 +215,39 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
                     side_count++;
                 }
             }
-            if (pokes_out) {
-                if (side_count)
-                    sidemask |= sidebit;
-                if (center_count)
-                    centermask |= sidebit;
-            } else {
-                if (side_count == 2)
-                    sidemask |= sidebit;
-                if (center_count == 2)
-                    centermask |= sidebit;
-            }
+            // Either face counts for a side that pokes out, both for one
+            // that does not: only one of two needs the bend.
+            if (side_count == 2 || (side_count == 1 && split_pokes_out(s, &sp)))
+                sidemask |= sidebit;
+            if (center_count == 2 || (center_count == 1 && split_pokes_out(s, &sp)))
+                centermask |= sidebit;
         }
     }
     return (facemask & 0xFFFF) | (sidemask << 16) | (centermask << 24);
+}
+
+int point_in_segment(const fix_vector *p, int segnum)
+{
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
+           "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
+    const segment *seg = &Segments[segnum];
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+        if (!side_type_is_legal(seg->sides[sn].type))
+            illegal_side(seg, segnum);
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
+        const side *s = &seg->sides[sn];
+        side_planes sp;
+        side_planes_of(&sp, seg, sn);
+        int behind = plane_dist(p, &s->normals[0], sp.point) < -PLANE_DIST_TOLERANCE;
+        if (sp.split) {
+            behind += plane_dist(p, &s->normals[1], sp.point) < -PLANE_DIST_TOLERANCE;
+            if (behind == 1 && !split_pokes_out(s, &sp))
+                behind = 0;
+        }
+        if (behind)
+            return 0;
+    }
+    return 1;
 }
 
 uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
@@ -182,24 +259,21 @@ uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
     for (int sn = 0, sidebit = 1; sn < MAX_SIDES_PER_SEGMENT; sn++, sidebit <<= 1) {
         const side *s = &seg->sides[sn];
         side_dists[sn] = 0;
-        if (s->type != SIDE_IS_QUAD && s->type != SIDE_IS_TRI_02 && s->type != SIDE_IS_TRI_13)
+        if (!side_type_is_legal(s->type))
             Error("Illegal side type, type = %i, segment # = %i, side # = %i\n", s->type, segnum, sn);
-        int num_faces, vl[6];
-        create_abs_vertex_lists(&num_faces, vl, segnum, sn);
-        if (num_faces == 1) {
-            int vertnum = lowest_of_four(vl);
-            fix dist = vm_dist_to_plane(checkp, &s->normals[0], &Vertices[vertnum]);
+        side_planes sp;
+        side_planes_of(&sp, seg, sn);
+        if (!sp.split) {
+            fix dist = plane_dist(checkp, &s->normals[0], sp.point);
             if (dist < -PLANE_DIST_TOLERANCE) {
                 mask |= (uint8_t)sidebit;
                 side_dists[sn] = dist;
             }
         } else {
-            int vertnum;
-            int pokes_out = split_side_pokes_out(s, vl, &vertnum);
             int center_count = 0;
             int64_t sum = 0; // two far distances do not fit a fix; their mean does
             for (int fn = 0; fn < 2; fn++) {
-                fix dist = vm_dist_to_plane(checkp, &s->normals[fn], &Vertices[vertnum]);
+                fix dist = plane_dist(checkp, &s->normals[fn], sp.point);
                 if (dist < -PLANE_DIST_TOLERANCE) {
                     center_count++;
                     sum += dist;
@@ -208,7 +282,7 @@ uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
             if (center_count == 2)
                 sum /= 2;
             side_dists[sn] = (fix)sum;
-            if (center_count == 2 || (center_count && pokes_out))
+            if (center_count == 2 || (center_count && split_pokes_out(s, &sp)))
                 mask |= (uint8_t)sidebit;
         }
     }
@@ -261,7 +335,7 @@ int find_point_seg(const fix_vector *p, int segnum)
             return newseg;
     }
     for (int s = 0; s <= Highest_segment_index; s++)
-        if ((get_seg_masks(p, s, 0) >> 24) == 0)
+        if (point_in_segment(p, s))
             return s;
     return -1;
 }

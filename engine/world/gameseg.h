@@ -48,6 +48,9 @@ void create_all_vertnum_lists(int *num_faces, int *vertnums, int segnum, int sid
 void create_abs_vertex_lists(int *num_faces, int *vertices, int segnum, int sidenum);
 // Bits 0-15 faces, 16-23 sides, 24-31 centre, as one word.
 uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad);
+// 1 when the point is in the segment: get_seg_masks(p, segnum, 0) has no
+// centre bit (an illegal side type ends the program as it does there).
+int point_in_segment(const fix_vector *p, int segnum);
 // The centre mask of the point and how far it lies behind each side.
 uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists);
 // The segment that contains the point, searched from segnum (-1 none), or -1.

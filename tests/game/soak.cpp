@@ -219,6 +219,13 @@ TEST_F(SoakWorld, EachDamageIsReportedWithItsText)
          "object 3 (type 2 id 1) is not in the list of segment 1"},
         {"count", [] { num_objects++; }, "num_objects 4, counted 3"},
         {"loop", [] { Objects[1].next = 2; }, "segment 1: the object list has a loop"},
+        {"ring apart",
+         [] {
+             for (int i = 3; i <= 4; i++)
+                 Objects[i] = Objects[1], Objects[i].next = Objects[i].prev = (int16_t)(7 - i), num_objects++;
+             Highest_object_index = 4;
+         },
+         "object 3 (type 2 id 1) is not in the list of segment 1"},
         {"bad number", [] { Objects[1].next = 900; }, "segment 1: object number 900 in its list"},
         {"free", [] { Objects[2].type = OBJ_NONE, num_objects--; }, "segment 1: free object 2 in its list"},
         {"segnum", [] { Objects[1].segnum = 0; }, "segment 1: object 1 (type 2) has segnum 0"},

@@ -4,8 +4,10 @@
 // random points and the checks of joined sides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/base/vecmat.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/segment.h"
@@ -134,6 +136,104 @@ TEST(SegMasks, SphereFarBehindASideTouchesIt)
     uint32_t m = get_seg_masks(&far, 0, 1 << 16);
     EXPECT_TRUE((m >> 16) & (1u << 5));
     EXPECT_TRUE((m >> 24) & (1u << 5));
+}
+
+// The masks and distances worked out side by side from the face vertex
+// lists, as a plain reading of the rules gives them.
+static uint32_t plain_masks(const fix_vector *p, int segnum, fix rad, fix *dists, uint8_t *dist_mask)
+{
+    uint32_t face = 0, sidem = 0, centre = 0, facebit = 1;
+    *dist_mask = 0;
+    for (int sn = 0; sn < 6; sn++) {
+        const side *s = &Segments[segnum].sides[sn];
+        int faces, vl[6];
+        create_abs_vertex_lists(&faces, vl, segnum, sn);
+        dists[sn] = 0;
+        if (faces == 1) {
+            int v = std::min(std::min(vl[0], vl[1]), std::min(vl[2], vl[3]));
+            fix d = vm_dist_to_plane(p, &s->normals[0], &Vertices[v]);
+            if (d < -PLANE_DIST_TOLERANCE)
+                centre |= 1u << sn, *dist_mask |= (uint8_t)(1 << sn), dists[sn] = d;
+            if ((int64_t)d - rad < -PLANE_DIST_TOLERANCE)
+                face |= facebit, sidem |= 1u << sn;
+            facebit <<= 2;
+            continue;
+        }
+        int v = std::min(vl[0], vl[2]);
+        fix bend = vl[4] < vl[1] ? vm_dist_to_plane(&Vertices[vl[4]], &s->normals[0], &Vertices[v])
+                                 : vm_dist_to_plane(&Vertices[vl[1]], &s->normals[1], &Vertices[v]);
+        int pokes = bend > PLANE_DIST_TOLERANCE, nside = 0, ncentre = 0;
+        int64_t sum = 0;
+        for (int fn = 0; fn < 2; fn++, facebit <<= 1) {
+            fix d = vm_dist_to_plane(p, &s->normals[fn], &Vertices[v]);
+            if (d < -PLANE_DIST_TOLERANCE)
+                ncentre++, sum += d;
+            if ((int64_t)d - rad < -PLANE_DIST_TOLERANCE)
+                face |= facebit, nside++;
+        }
+        dists[sn] = (fix)(ncentre == 2 ? sum / 2 : sum);
+        if (nside == 2 || (nside && pokes))
+            sidem |= 1u << sn;
+        if (ncentre == 2 || (ncentre && pokes))
+            centre |= 1u << sn, *dist_mask |= (uint8_t)(1 << sn);
+    }
+    return (face & 0xFFFF) | (sidem << 16) | (centre << 24);
+}
+
+// Flat, bent (either diagonal, poking out or in), moved after the normals
+// were made, and a corner far enough off for the differences to wrap: the
+// masks, the centre test and the side distances give the plain results at
+// points inside, outside, on and near every side, and far off.
+TEST(SegMasks, MatchThePlainSideBySideComputation)
+{
+    struct Shape {
+        const char *what;
+        int vertex, axis;
+        int32_t by;
+        bool validate, absolute;
+    } shapes[] = {
+        {"flat", 0, 0, 0, true, false},
+        {"shared side bent", 4, 2, 6554, true, false},
+        {"shared side bent the other way", 5, 2, 2 * 65536, true, false},
+        {"outer side bent in", 0, 2, 6554, true, false},
+        {"outer side bent out", 0, 2, -6554, true, false},
+        {"corner moved, normals kept", 6, 0, 3 << 16, false, false},
+        {"corner far off", 7, 1, (int32_t)0x800A0000, true, true},
+    };
+    const int32_t U = 65536;
+    const int32_t coords[] = {0, 5 * U, 10 * U - 250, 10 * U - 251, 10 * U, 10 * U + 250, 10 * U + 251, 12 * U,
+                              -10 * U, -10 * U - 251, 20 * U, 20 * U + 251, 40 * U + 1, 0x7FFF0000, FIX_MIN};
+    const fix radii[] = {0, U, 30 * U, FIX_MAX};
+    for (const Shape &sh : shapes) {
+        load_row(2);
+        int32_t *c = &Vertices[sh.vertex].x + sh.axis;
+        *c = sh.absolute ? sh.by : *c + sh.by;
+        if (sh.validate)
+            for (int s = 0; s < 2; s++)
+                validate_segment(&Segments[s]);
+        int checked = 0;
+        for (int32_t x : coords)
+            for (int32_t y : coords)
+                for (int32_t z : coords) {
+                    fix_vector p{x, y, z};
+                    for (int seg = 0; seg < 2; seg++) {
+                        fix want_d[6], got_d[6];
+                        uint8_t want_dm;
+                        uint32_t want = plain_masks(&p, seg, 0, want_d, &want_dm);
+                        ASSERT_EQ(get_side_dists(&p, seg, got_d), want_dm) << sh.what << " " << x << " " << y << " " << z;
+                        for (int k = 0; k < 6; k++)
+                            ASSERT_EQ(got_d[k], want_d[k]) << sh.what << " side " << k;
+                        ASSERT_EQ(point_in_segment(&p, seg), (want >> 24) == 0) << sh.what << " " << x << " " << y
+                                                                               << " " << z;
+                        for (fix r : radii) {
+                            ASSERT_EQ(get_seg_masks(&p, seg, r), plain_masks(&p, seg, r, want_d, &want_dm))
+                                << sh.what << " " << x << " " << y << " " << z << " radius " << r;
+                            checked += (want >> 24) == 0;
+                        }
+                    }
+                }
+        EXPECT_GT(checked, 0) << sh.what << ": some points are inside";
+    }
 }
 
 TEST(PointSeg, TracedFromAHintOrScanned)
