@@ -176,7 +176,7 @@ static void keep_on_floor(object *o)
         fix floor;
         if (floor_under_point(o, &o->pos, &floor) && floor < bottom.y) {
             fix_vector q = {o->pos.x, floor + hh, o->pos.z};
-            if (!(get_seg_masks(&q, o->segnum, 0) >> 24))
+            if (point_in_segment(&q, o->segnum))
                 p = q;
         }
     }

@@ -624,7 +624,7 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
                     closest_hit_point = hit_point;
                     hit_type = HIT_WALL;
                     wall_norm = seg->sides[side].normals[face];
-                    if ((get_seg_masks(&hit_point, startseg, 0) >> 24) == 0)
+                    if (point_in_segment(&hit_point, startseg))
                         hit_seg = startseg;
                     else
                         fvi_hit_seg2 = startseg;
@@ -650,18 +650,13 @@ quit_looking:
     return hit_type;
 }
 
-static int point_in_seg(const fix_vector *p, int segnum)
-{
-    return (get_seg_masks(p, segnum, 0) >> 24) == 0;
-}
-
 static int fvi_cast(const fvi_query *fq, fvi_info *hit_data, int retry_point)
 {
     ASSERT(fq->ignore_obj_list != (int *)(intptr_t)-1, "fq->ignore_obj_list != (int *)(intptr_t)-1", FVI_SRC);
     ASSERT(fq->startseg <= Highest_segment_index && fq->startseg >= 0,
                "(fq->startseg <= Highest_segment_index) && (fq->startseg >= 0)", FVI_SRC);
     fvi_hit_seg = fvi_hit_side = fvi_hit_object = -1;
-    if (!point_in_seg(fq->p0, fq->startseg)) {
+    if (!point_in_segment(fq->p0, fq->startseg)) {
         hit_data->hit_type = HIT_BAD_P0;
         hit_data->hit_pnt = *fq->p0;
         hit_data->hit_segnum = fq->startseg;
@@ -683,9 +678,9 @@ static int fvi_cast(const fvi_query *fq, fvi_info *hit_data, int retry_point)
                            fq->ignore_obj_list, fq->flags, hit_data->segs_passed, &hit_data->n_segs, -2);
 
     int hit_seg = hit_seg2;
-    if (hit_seg == -1 || !point_in_seg(&hit_pnt, hit_seg)) {
+    if (hit_seg == -1 || !point_in_segment(&hit_pnt, hit_seg)) {
         hit_seg = find_point_seg(&hit_pnt, fq->startseg);
-        if (hit_seg == -1 && hit_type == HIT_WALL && fvi_hit_seg2 != -1 && point_in_seg(&hit_pnt, fvi_hit_seg2))
+        if (hit_seg == -1 && hit_type == HIT_WALL && fvi_hit_seg2 != -1 && point_in_segment(&hit_pnt, fvi_hit_seg2))
             hit_seg = fvi_hit_seg2;
         if (hit_seg == -1 && retry_point) {
             // The point of the cast with radius 0; what was hit stays.

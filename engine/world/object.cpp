@@ -154,7 +154,7 @@ int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, cons
     ASSERT(ctype <= CT_CNTRLCEN, "ctype <= CT_CNTRLCEN", OBJ_SRC);
     if (type == OBJ_DEBRIS && Debris_object_count >= Max_debris_objects)
         return -1;
-    if ((get_seg_masks(pos, segnum, 0) >> 24) != 0) {
+    if (!point_in_segment(pos, segnum)) {
         segnum = find_point_seg(pos, segnum);
         if (segnum == -1)
             return -1;

@@ -43,7 +43,7 @@ static int vec_equal(const fix_vector &a, const fix_vector &b)
 
 static int outside_own_segment(const object *obj)
 {
-    return (get_seg_masks(&obj->pos, obj->segnum, 0) >> 24) != 0;
+    return !point_in_segment(&obj->pos, obj->segnum);
 }
 
 // Drag d (and, with uses_thrust, the acceleration of thrust over mass) on

@@ -673,7 +673,7 @@ void walk_move(object *obj, const walk_step *w)
     }
     if (Zol_jump_set_vel && !(Zol_player_state & WALK_JUMPING) && Zol_fix_jump_exit)
         walk_vec_scale_sat(&m.pi->velocity, fix_saturate64((int64_t)FrameTime * 0x10000 / 3072));
-    if ((get_seg_masks(&obj->pos, obj->segnum, 0) >> 24) != 0 && !update_object_seg(obj)) {
+    if (!point_in_segment(&obj->pos, obj->segnum) && !update_object_seg(obj)) {
         int seg = find_point_seg(&m.start, obj->segnum);
         if (seg >= 0) {
             obj->pos = m.start;
