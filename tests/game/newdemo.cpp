@@ -257,6 +257,103 @@ TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
     EXPECT_EQ(d[at + 2], 0);
 }
 
+// The bytes of one object's record for every field set the packer writes:
+// each type, render, movement and control kind, the boss's cloak byte, the
+// model's angles, clamped orientation elements and a life past 255 ticks.
+// The slot is filled with a running byte pattern first, so every field of
+// the record shows where it came from.
+TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
+{
+    N_polygon_models = 2;
+    Polygon_models[1].n_models = 3;
+    N_robot_types = 2;
+    Robot_info[0] = Robot_info[1] = robot_info{};
+    Robot_info[0].model_num = Robot_info[1].model_num = 1;
+    Robot_info[1].boss_flag = 1;
+    Boss_cloak_start_time = GameTime - U;
+    Boss_cloak_end_time = GameTime + U;
+    struct {
+        uint8_t type, id, render, control, movement;
+        int16_t segnum;
+        fix life;
+        const char *bytes;
+    } cases[] = {
+        {OBJ_POWERUP, 1, RT_POWERUP, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
+         "0507015e030ae524ec2b733001001a8bdc4c9e0e01171e252c333a41484f565d6430a3aab1b8bfc6cdd4dbe2e9f0f7fe050c"
+         "131a21282f363d44010000005f666d747b"},
+        {OBJ_POWERUP, 1, RT_NONE, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
+         "0007"},
+        {OBJ_CAMERA, 0, RT_NONE, CT_NONE, MT_NONE, 2, -U,
+         "0006005e030a7f80008109007ff6ffe524ec2b732b02001a8bdc4c9e0e0000dfe6edf4171e252c333a41484f565d64f0"},
+        {OBJ_ROBOT, 0, RT_POLYOBJ, CT_AI, MT_PHYSICS, 1, 300 * U,
+         "0102005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d64ffa3aab1b8bfc6cdd4"
+         "dbe2e9f0f7fe050c131a21282f363d445f666d747b828990979ea5acb3bac1c8cfd61f262d34"},
+        {OBJ_ROBOT, 1, RT_POLYOBJ, CT_AI, MT_SPINNING, 2, 20 * U,
+         "0102015e030a7f80008109007ff6ffe524ec2b732b02001a8bdc4c9e0e171e252c333a41484f565d64ff01a3aab1b8bfc6cd"
+         "d4dbe2e9f05f666d747b828990979ea5acb3bac1c8cfd61f262d34"},
+        {OBJ_ROBOT, 200, RT_MORPH, CT_MORPH, MT_NONE, 0, U / 2,
+         "0602c85e030a7f80008109007ff6ffe524ec2b733500001a8bdc4c9e0e171e252c333a41484f565d64081f262d34"},
+        {OBJ_PLAYER, 0, RT_POLYOBJ, CT_FLYING, MT_PHYSICS, 1, 0x7FFFFFFF,
+         "0104005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d64ffa3aab1b8bfc6cdd4"
+         "dbe2e9f0f7fe050c131a21282f363d441f262d34"},
+        {OBJ_CLUTTER, 1, RT_POLYOBJ, CT_NONE, MT_NONE, 1, U,
+         "010b015e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d64105f666d747b828990"
+         "979ea5acb3bac1c8cfd61f262d34"},
+        {OBJ_WEAPON, 3, RT_WEAPON_VCLIP, CT_WEAPON, MT_PHYSICS, 2, 5 * U,
+         "0705035e030ae524ec2b732b02001a8bdc4c9e0e0901dfe6edf4171e252c333a41484f565d6400000500a3aab1b8bfc6cdd4"
+         "dbe2e9f0f7fe050c131a21282f363d44010000005f666d747b"},
+        {OBJ_WEAPON, 4, RT_POLYOBJ, CT_WEAPON, MT_PHYSICS, 2, 5 * U,
+         "0105045e030a7f80008109007ff6ffe524ec2b732b02001a8bdc4c9e0e0901dfe6edf4171e252c333a41484f565d6450a3aa"
+         "b1b8bfc6cdd4dbe2e9f0f7fe050c131a21282f363d4401000000030a11185f666d747b828990979ea5acb3bac1c8cfd61f26"
+         "2d34"},
+        {OBJ_WEAPON, 5, RT_LASER, CT_WEAPON, MT_PHYSICS, 0, 5 * U,
+         "0305055e030ae524ec2b733500001a8bdc4c9e0e0901dfe6edf4171e252c333a41484f565d6450a3aab1b8bfc6cdd4dbe2e9"
+         "f0f7fe050c131a21282f363d44"},
+        {OBJ_FIREBALL, 2, RT_FIREBALL, CT_EXPLOSION, MT_NONE, 0, 2 * U,
+         "0201025e030ae524ec2b733500001a8bdc4c9e0e0200dfe6edf4171e252c333a41484f565d6420636a71787f868d949ba201"
+         "0000005f666d747b"},
+        {OBJ_DEBRIS, 0, RT_POLYOBJ, CT_DEBRIS, MT_PHYSICS, 1, 2 * U,
+         "0108005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e0c01dfe6edf4171e252c333a41484f565d6420a3aa"
+         "b1b8bfc6cdd4dbe2e9f0f7fe050c131a21282f363d4401000000030a11181f262d34"},
+        {OBJ_HOSTAGE, 0, RT_HOSTAGE, CT_NONE, MT_NONE, 1, U,
+         "0403005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d6410010000005f666d74"
+         "7b"},
+        {OBJ_LIGHT, 0, RT_ITEM, CT_LIGHT, MT_NONE, 2, U,
+         "080d005e030ae524ec2b732b02001a8bdc4c9e0e0e00dfe6edf4171e252c333a41484f565d6410636a7178"},
+        {OBJ_MISC, 9, RT_ITEM, CT_NONE, MT_SPINNING, -1, U,
+         "0810095e030a65276c2e7335ffff1a8bdc4c9e0e0003dfe6edf4171e252c333a41484f565d6410a3aab1b8bfc6cdd4dbe2e9"
+         "f0"},
+    };
+    const fix orient[9] = {0xFFFF, -0x10000, 0x10000, -0xFFFF, 0x1234, -0x1234, 0, 511, -512};
+    for (auto &c : cases) {
+        object o;
+        uint8_t *raw = reinterpret_cast<uint8_t *>(&o);
+        for (size_t k = 0; k < sizeof o; k++)
+            raw[k] = (uint8_t)(k * 7 + 3);
+        o.type = c.type;
+        o.id = c.id;
+        o.render_type = c.render;
+        o.control_type = c.control;
+        o.movement_type = c.movement;
+        o.segnum = c.segnum;
+        o.lifeleft = c.life;
+        std::memcpy(&o.orientation, orient, sizeof orient);
+        if (c.type != OBJ_ROBOT && c.type != OBJ_CLUTTER)
+            o.rtype.pobj_info.model_num = 1;
+        uint8_t buf[ND_MAX_OBJECT_RECORD];
+        int n = nd_pack_object(&o, buf);
+        std::string hex;
+        for (int k = 0; k < n; k++) {
+            char h[3];
+            std::snprintf(h, sizeof h, "%02x", buf[k]);
+            hex += h;
+        }
+        EXPECT_EQ(hex, c.bytes) << "type " << (int)c.type << " render " << (int)c.render;
+    }
+    Robot_info[1].boss_flag = 0;
+    N_robot_types = 0;
+}
+
 TEST(DemoNames, Proposals)
 {
     struct {
