@@ -257,11 +257,48 @@ TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
     EXPECT_EQ(d[at + 2], 0);
 }
 
+// Every field a record may carry, from a running count whose values have
+// all their bytes set, so each field of the record shows where it came
+// from; the unions are filled as the kinds read them.
+void fill_record_fields(object &o)
+{
+    uint32_t v = 0x2468ACE1u;
+    auto next = [&v]() {
+        v = v * 1103515245u + 12345u;
+        return (int32_t)v;
+    };
+    auto vec = [&next]() { return fix_vector{next(), next(), next()}; };
+    o.signature = next();
+    o.flags = (uint8_t)next();
+    o.pos = vec();
+    o.size = next();
+    o.prev_pos = vec();
+    o.mtype.phys_info.velocity = vec();
+    o.mtype.phys_info.thrust = vec();
+    if (o.control_type == CT_LIGHT)
+        o.ctype.light_intensity = next();
+    else {
+        o.ctype.expl_info.spawn_at = next();
+        o.ctype.expl_info.delete_time = next();
+        o.ctype.expl_info.delete_target = (int16_t)next();
+    }
+    if (o.render_type == RT_POLYOBJ || o.render_type == RT_MORPH) {
+        polyobj_info &m = o.rtype.pobj_info;
+        m.model_num = 1;
+        m.hidden_submodels = next();
+        for (fix_angles &a : m.anim_angles)
+            a = fix_angles{(int16_t)next(), (int16_t)next(), (int16_t)next()};
+        m.texture_override = next();
+    } else {
+        o.rtype.vclip_info.clip_id = next();
+        o.rtype.vclip_info.frame_left = next();
+        o.rtype.vclip_info.frame_index = (int8_t)next();
+    }
+}
+
 // The bytes of one object's record for every field set the packer writes:
 // each type, render, movement and control kind, the boss's cloak byte, the
 // model's angles, clamped orientation elements and a life past 255 ticks.
-// The slot is filled with a running byte pattern first, so every field of
-// the record shows where it came from.
 TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
 {
     N_polygon_models = 2;
@@ -279,57 +316,54 @@ TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
         const char *bytes;
     } cases[] = {
         {OBJ_POWERUP, 1, RT_POWERUP, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
-         "0507015e030ae524ec2b733001001a8bdc4c9e0e01171e252c333a41484f565d6430a3aab1b8bfc6cdd4dbe2e9f0f7fe050c"
-         "131a21282f363d44010000005f666d747b"},
+         "050701c7065aa7730d9604ea0100593f4dd230af0160b65aea191771dadea386ad30bf99f5038cd824edd50bf33aea1fd562"
+         "db12741d78f18c1824ad5b9c8de0a18f42"},
         {OBJ_POWERUP, 1, RT_NONE, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
          "0007"},
         {OBJ_CAMERA, 0, RT_NONE, CT_NONE, MT_NONE, 2, -U,
-         "0006005e030a7f80008109007ff6ffe524ec2b732b02001a8bdc4c9e0e0000dfe6edf4171e252c333a41484f565d64f0"},
+         "000600c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af000063ba0bc360b65aea191771dadea386adf0"},
         {OBJ_ROBOT, 0, RT_POLYOBJ, CT_AI, MT_PHYSICS, 1, 300 * U,
-         "0102005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d64ffa3aab1b8bfc6cdd4"
-         "dbe2e9f0f7fe050c131a21282f363d445f666d747b828990979ea5acb3bac1c8cfd61f262d34"},
+         "010200c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386adffbf99f5038cd824ed"
+         "d50bf33aea1fd562db12741d78f18c188de042c25302907789f88ec0af70bc7c459497a74713"},
         {OBJ_ROBOT, 1, RT_POLYOBJ, CT_AI, MT_SPINNING, 2, 20 * U,
-         "0102015e030a7f80008109007ff6ffe524ec2b732b02001a8bdc4c9e0e171e252c333a41484f565d64ff01a3aab1b8bfc6cd"
-         "d4dbe2e9f05f666d747b828990979ea5acb3bac1c8cfd61f262d34"},
+         "010201c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af60b65aea191771dadea386adff01bf99f5038cd824"
+         "edd50bf33a8de042c25302907789f88ec0af70bc7c459497a74713"},
         {OBJ_ROBOT, 200, RT_MORPH, CT_MORPH, MT_NONE, 0, U / 2,
-         "0602c85e030a7f80008109007ff6ffe524ec2b733500001a8bdc4c9e0e171e252c333a41484f565d64081f262d34"},
+         "0602c8c7065a7f80008109007ff6ffa7730d9604ef0000593f4dd230af60b65aea191771dadea386ad0897a74713"},
         {OBJ_PLAYER, 0, RT_POLYOBJ, CT_FLYING, MT_PHYSICS, 1, 0x7FFFFFFF,
-         "0104005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d64ffa3aab1b8bfc6cdd4"
-         "dbe2e9f0f7fe050c131a21282f363d441f262d34"},
+         "010400c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386adffbf99f5038cd824ed"
+         "d50bf33aea1fd562db12741d78f18c1897a74713"},
         {OBJ_CLUTTER, 1, RT_POLYOBJ, CT_NONE, MT_NONE, 1, U,
-         "010b015e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d64105f666d747b828990"
-         "979ea5acb3bac1c8cfd61f262d34"},
+         "010b01c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386ad108de042c253029077"
+         "89f88ec0af70bc7c459497a74713"},
         {OBJ_WEAPON, 3, RT_WEAPON_VCLIP, CT_WEAPON, MT_PHYSICS, 2, 5 * U,
-         "0705035e030ae524ec2b732b02001a8bdc4c9e0e0901dfe6edf4171e252c333a41484f565d6400000500a3aab1b8bfc6cdd4"
-         "dbe2e9f0f7fe050c131a21282f363d44010000005f666d747b"},
+         "070503c7065aa7730d9604e50200593f4dd230af090163ba0bc360b65aea191771dadea386ad00000500bf99f5038cd824ed"
+         "d50bf33aea1fd562db12741d78f18c1824ad5b9c8de0a18f42"},
         {OBJ_WEAPON, 4, RT_POLYOBJ, CT_WEAPON, MT_PHYSICS, 2, 5 * U,
-         "0105045e030a7f80008109007ff6ffe524ec2b732b02001a8bdc4c9e0e0901dfe6edf4171e252c333a41484f565d6450a3aa"
-         "b1b8bfc6cdd4dbe2e9f0f7fe050c131a21282f363d4401000000030a11185f666d747b828990979ea5acb3bac1c8cfd61f26"
-         "2d34"},
+         "010504c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af090163ba0bc360b65aea191771dadea386ad50bf99"
+         "f5038cd824edd50bf33aea1fd562db12741d78f18c180100000024ad5b9c8de042c25302907789f88ec0af70bc7c459497a7"
+         "4713"},
         {OBJ_WEAPON, 5, RT_LASER, CT_WEAPON, MT_PHYSICS, 0, 5 * U,
-         "0305055e030ae524ec2b733500001a8bdc4c9e0e0901dfe6edf4171e252c333a41484f565d6450a3aab1b8bfc6cdd4dbe2e9"
-         "f0f7fe050c131a21282f363d44"},
+         "030505c7065aa7730d9604ef0000593f4dd230af090163ba0bc360b65aea191771dadea386ad50bf99f5038cd824edd50bf3"
+         "3aea1fd562db12741d78f18c18"},
         {OBJ_FIREBALL, 2, RT_FIREBALL, CT_EXPLOSION, MT_NONE, 0, 2 * U,
-         "0201025e030ae524ec2b733500001a8bdc4c9e0e0200dfe6edf4171e252c333a41484f565d6420636a71787f868d949ba201"
-         "0000005f666d747b"},
+         "020102c7065aa7730d9604ef0000593f4dd230af020063ba0bc360b65aea191771dadea386ad20519065a0b650dd6cb70124"
+         "ad5b9c8de0a18f42"},
         {OBJ_DEBRIS, 0, RT_POLYOBJ, CT_DEBRIS, MT_PHYSICS, 1, 2 * U,
-         "0108005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e0c01dfe6edf4171e252c333a41484f565d6420a3aa"
-         "b1b8bfc6cdd4dbe2e9f0f7fe050c131a21282f363d4401000000030a11181f262d34"},
+         "010800c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af0c0163ba0bc360b65aea191771dadea386ad20bf99"
+         "f5038cd824edd50bf33aea1fd562db12741d78f18c180100000024ad5b9c97a74713"},
         {OBJ_HOSTAGE, 0, RT_HOSTAGE, CT_NONE, MT_NONE, 1, U,
-         "0403005e030a7f80008109007ff6ffe524ec2b733001001a8bdc4c9e0e171e252c333a41484f565d6410010000005f666d74"
-         "7b"},
+         "040300c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386ad1024ad5b9c8de0a18f"
+         "42"},
         {OBJ_LIGHT, 0, RT_ITEM, CT_LIGHT, MT_NONE, 2, U,
-         "080d005e030ae524ec2b732b02001a8bdc4c9e0e0e00dfe6edf4171e252c333a41484f565d6410636a7178"},
+         "080d00c7065aa7730d9604e50200593f4dd230af0e0063ba0bc360b65aea191771dadea386ad10519065a0"},
         {OBJ_MISC, 9, RT_ITEM, CT_NONE, MT_SPINNING, -1, U,
-         "0810095e030a65276c2e7335ffff1a8bdc4c9e0e0003dfe6edf4171e252c333a41484f565d6410a3aab1b8bfc6cdd4dbe2e9"
-         "f0"},
+         "081009c7065a27768d9804efffff593f4dd230af000363ba0bc360b65aea191771dadea386ad10bf99f5038cd824edd50bf3"
+         "3a"},
     };
     const fix orient[9] = {0xFFFF, -0x10000, 0x10000, -0xFFFF, 0x1234, -0x1234, 0, 511, -512};
     for (auto &c : cases) {
-        object o;
-        uint8_t *raw = reinterpret_cast<uint8_t *>(&o);
-        for (size_t k = 0; k < sizeof o; k++)
-            raw[k] = (uint8_t)(k * 7 + 3);
+        object o{};
         o.type = c.type;
         o.id = c.id;
         o.render_type = c.render;
@@ -338,8 +372,7 @@ TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
         o.segnum = c.segnum;
         o.lifeleft = c.life;
         std::memcpy(&o.orientation, orient, sizeof orient);
-        if (c.type != OBJ_ROBOT && c.type != OBJ_CLUTTER)
-            o.rtype.pobj_info.model_num = 1;
+        fill_record_fields(o);
         uint8_t buf[ND_MAX_OBJECT_RECORD];
         int n = nd_pack_object(&o, buf);
         std::string hex;
