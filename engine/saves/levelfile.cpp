@@ -620,11 +620,49 @@ static void link_or_remove(int i)
         o.segnum = -1;
         return;
     }
-    int seg = o.segnum;
-    o.segnum = -1;
-    obj_link(i, seg);
+    // Linked at the head of its segment's list as obj_link does, without
+    // its checks: the slot is in range and its segment was checked above.
+    segment &sg = Segments[o.segnum];
+    o.next = sg.objects;
+    o.prev = -1;
+    sg.objects = (int16_t)i;
+    if (o.next != -1)
+        Objects[o.next].prev = (int16_t)i;
 }
 
+// A door side whose animation frame has no level texture is stored
+// without it: it shows the animation's first frame again, as the level
+// loader gives it (the door code needs a frame on it).
+static void door_frame(segment &seg, int s)
+{
+    side &sd = seg.sides[s];
+    int wn = sd.wall_num;
+    if (wn < 0 || wn >= MAX_WALLS)
+        return;
+    int clip = Walls[wn].clip_num;
+    if (clip < 0 || clip >= Num_wall_anims || clip >= MAX_WALL_ANIMS || WallAnims[clip].num_frames <= 0)
+        return;
+    const wclip &wc = WallAnims[clip];
+    if (!(wc.flags & 4)) {
+        if (sd.tmap_num2 == 0) {
+            seg.no_overlay_sides &= (uint8_t)~(1 << s);
+            sd.tmap_num2 = (uint16_t)wc.frames[0];
+        }
+        return;
+    }
+    int shown = 0;
+    for (int f = 0; f < wc.num_frames && f < MAX_CLIP_FRAMES && !shown; f++)
+        shown = sd.tmap_num == wc.frames[f];
+    if (!shown) {
+        seg.flat_sides &= (uint8_t)~(1 << s);
+        seg.no_overlay_sides &= (uint8_t)~(1 << s);
+        sd.tmap_num = wc.frames[0];
+        sd.tmap_num2 = 0;
+    }
+}
+
+// Segment g's six sides from their records and surface bytes; a door
+// side gets its frame in the same pass.
 static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g)
 {
     segment &seg = Segments[g];
@@ -655,40 +693,8 @@ static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g)
                 sd.tmap_num2 = (uint16_t)((ov & 0xC000) | (ot & 0x3FFF));
         }
         sd.surface_kind = flags[s];
-    }
-}
-
-// A door side whose animation frame has no level texture is stored
-// without it: it shows the animation's first frame again, as the level
-// loader gives it (the door code needs a frame on it).
-static void door_frames(int g)
-{
-    segment &seg = Segments[g];
-    for (int s = 0; s < 6; s++) {
-        int wn = seg.sides[s].wall_num;
-        if (wn < 0 || wn >= MAX_WALLS)
-            continue;
-        int clip = Walls[wn].clip_num;
-        if (clip < 0 || clip >= Num_wall_anims || clip >= MAX_WALL_ANIMS || WallAnims[clip].num_frames <= 0)
-            continue;
-        const wclip &wc = WallAnims[clip];
-        side &sd = seg.sides[s];
-        if (!(wc.flags & 4)) {
-            if (sd.tmap_num2 == 0) {
-                seg.no_overlay_sides &= (uint8_t)~(1 << s);
-                sd.tmap_num2 = (uint16_t)wc.frames[0];
-            }
-            continue;
-        }
-        int shown = 0;
-        for (int f = 0; f < wc.num_frames && f < MAX_CLIP_FRAMES && !shown; f++)
-            shown = sd.tmap_num == wc.frames[f];
-        if (!shown) {
-            seg.flat_sides &= (uint8_t)~(1 << s);
-            seg.no_overlay_sides &= (uint8_t)~(1 << s);
-            sd.tmap_num = wc.frames[0];
-            sd.tmap_num2 = 0;
-        }
+        if (sd.wall_num >= 0)
+            door_frame(seg, s);
     }
 }
 
@@ -826,10 +832,8 @@ static int apply_qgss(const uint8_t *d, size_t size, const char *name)
     int s = Highest_segment_index + 1;
     const uint8_t *recs = d + at;
     const uint8_t *flags = recs + 36 * (size_t)s + 4;
-    for (int g = 0; g < s; g++) {
+    for (int g = 0; g < s; g++)
         apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g);
-        door_frames(g);
-    }
     const uint8_t *ai = flags + 6 * (size_t)s;
     memcpy(Zolstate_ai_block, ai, LS_AI_BLOCK);
     Zolstate_ai_block_ok = 1;

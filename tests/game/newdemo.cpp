@@ -257,6 +257,136 @@ TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
     EXPECT_EQ(d[at + 2], 0);
 }
 
+// Every field a record may carry, from a running count whose values have
+// all their bytes set, so each field of the record shows where it came
+// from; the unions are filled as the kinds read them.
+void fill_record_fields(object &o)
+{
+    uint32_t v = 0x2468ACE1u;
+    auto next = [&v]() {
+        v = v * 1103515245u + 12345u;
+        return (int32_t)v;
+    };
+    auto vec = [&next]() { return fix_vector{next(), next(), next()}; };
+    o.signature = next();
+    o.flags = (uint8_t)next();
+    o.pos = vec();
+    o.size = next();
+    o.prev_pos = vec();
+    o.mtype.phys_info.velocity = vec();
+    o.mtype.phys_info.thrust = vec();
+    if (o.control_type == CT_LIGHT)
+        o.ctype.light_intensity = next();
+    else {
+        o.ctype.expl_info.spawn_at = next();
+        o.ctype.expl_info.delete_time = next();
+        o.ctype.expl_info.delete_target = (int16_t)next();
+    }
+    if (o.render_type == RT_POLYOBJ || o.render_type == RT_MORPH) {
+        polyobj_info &m = o.rtype.pobj_info;
+        m.model_num = 1;
+        m.hidden_submodels = next();
+        for (fix_angles &a : m.anim_angles)
+            a = fix_angles{(int16_t)next(), (int16_t)next(), (int16_t)next()};
+        m.texture_override = next();
+    } else {
+        o.rtype.vclip_info.clip_id = next();
+        o.rtype.vclip_info.frame_left = next();
+        o.rtype.vclip_info.frame_index = (int8_t)next();
+    }
+}
+
+// The bytes of one object's record for every field set the packer writes:
+// each type, render, movement and control kind, the boss's cloak byte, the
+// model's angles, clamped orientation elements and a life past 255 ticks.
+TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
+{
+    N_polygon_models = 2;
+    Polygon_models[1].n_models = 3;
+    N_robot_types = 2;
+    Robot_info[0] = Robot_info[1] = robot_info{};
+    Robot_info[0].model_num = Robot_info[1].model_num = 1;
+    Robot_info[1].boss_flag = 1;
+    Boss_cloak_start_time = GameTime - U;
+    Boss_cloak_end_time = GameTime + U;
+    struct {
+        uint8_t type, id, render, control, movement;
+        int16_t segnum;
+        fix life;
+        const char *bytes;
+    } cases[] = {
+        {OBJ_POWERUP, 1, RT_POWERUP, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
+         "050701c7065aa7730d9604ea0100593f4dd230af0160b65aea191771dadea386ad30bf99f5038cd824edd50bf33aea1fd562"
+         "db12741d78f18c1824ad5b9c8de0a18f42"},
+        {OBJ_POWERUP, 1, RT_NONE, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
+         "0007"},
+        {OBJ_CAMERA, 0, RT_NONE, CT_NONE, MT_NONE, 2, -U,
+         "000600c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af000063ba0bc360b65aea191771dadea386adf0"},
+        {OBJ_ROBOT, 0, RT_POLYOBJ, CT_AI, MT_PHYSICS, 1, 300 * U,
+         "010200c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386adffbf99f5038cd824ed"
+         "d50bf33aea1fd562db12741d78f18c188de042c25302907789f88ec0af70bc7c459497a74713"},
+        {OBJ_ROBOT, 1, RT_POLYOBJ, CT_AI, MT_SPINNING, 2, 20 * U,
+         "010201c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af60b65aea191771dadea386adff01bf99f5038cd824"
+         "edd50bf33a8de042c25302907789f88ec0af70bc7c459497a74713"},
+        {OBJ_ROBOT, 200, RT_MORPH, CT_MORPH, MT_NONE, 0, U / 2,
+         "0602c8c7065a7f80008109007ff6ffa7730d9604ef0000593f4dd230af60b65aea191771dadea386ad0897a74713"},
+        {OBJ_PLAYER, 0, RT_POLYOBJ, CT_FLYING, MT_PHYSICS, 1, 0x7FFFFFFF,
+         "010400c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386adffbf99f5038cd824ed"
+         "d50bf33aea1fd562db12741d78f18c1897a74713"},
+        {OBJ_CLUTTER, 1, RT_POLYOBJ, CT_NONE, MT_NONE, 1, U,
+         "010b01c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386ad108de042c253029077"
+         "89f88ec0af70bc7c459497a74713"},
+        {OBJ_WEAPON, 3, RT_WEAPON_VCLIP, CT_WEAPON, MT_PHYSICS, 2, 5 * U,
+         "070503c7065aa7730d9604e50200593f4dd230af090163ba0bc360b65aea191771dadea386ad00000500bf99f5038cd824ed"
+         "d50bf33aea1fd562db12741d78f18c1824ad5b9c8de0a18f42"},
+        {OBJ_WEAPON, 4, RT_POLYOBJ, CT_WEAPON, MT_PHYSICS, 2, 5 * U,
+         "010504c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af090163ba0bc360b65aea191771dadea386ad50bf99"
+         "f5038cd824edd50bf33aea1fd562db12741d78f18c180100000024ad5b9c8de042c25302907789f88ec0af70bc7c459497a7"
+         "4713"},
+        {OBJ_WEAPON, 5, RT_LASER, CT_WEAPON, MT_PHYSICS, 0, 5 * U,
+         "030505c7065aa7730d9604ef0000593f4dd230af090163ba0bc360b65aea191771dadea386ad50bf99f5038cd824edd50bf3"
+         "3aea1fd562db12741d78f18c18"},
+        {OBJ_FIREBALL, 2, RT_FIREBALL, CT_EXPLOSION, MT_NONE, 0, 2 * U,
+         "020102c7065aa7730d9604ef0000593f4dd230af020063ba0bc360b65aea191771dadea386ad20519065a0b650dd6cb70124"
+         "ad5b9c8de0a18f42"},
+        {OBJ_DEBRIS, 0, RT_POLYOBJ, CT_DEBRIS, MT_PHYSICS, 1, 2 * U,
+         "010800c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af0c0163ba0bc360b65aea191771dadea386ad20bf99"
+         "f5038cd824edd50bf33aea1fd562db12741d78f18c180100000024ad5b9c97a74713"},
+        {OBJ_HOSTAGE, 0, RT_HOSTAGE, CT_NONE, MT_NONE, 1, U,
+         "040300c7065a7f80008109007ff6ffa7730d9604ea0100593f4dd230af60b65aea191771dadea386ad1024ad5b9c8de0a18f"
+         "42"},
+        {OBJ_LIGHT, 0, RT_ITEM, CT_LIGHT, MT_NONE, 2, U,
+         "080d00c7065aa7730d9604e50200593f4dd230af0e0063ba0bc360b65aea191771dadea386ad10519065a0"},
+        {OBJ_MISC, 9, RT_ITEM, CT_NONE, MT_SPINNING, -1, U,
+         "081009c7065a27768d9804efffff593f4dd230af000363ba0bc360b65aea191771dadea386ad10bf99f5038cd824edd50bf3"
+         "3a"},
+    };
+    const fix orient[9] = {0xFFFF, -0x10000, 0x10000, -0xFFFF, 0x1234, -0x1234, 0, 511, -512};
+    for (auto &c : cases) {
+        object o{};
+        o.type = c.type;
+        o.id = c.id;
+        o.render_type = c.render;
+        o.control_type = c.control;
+        o.movement_type = c.movement;
+        o.segnum = c.segnum;
+        o.lifeleft = c.life;
+        std::memcpy(&o.orientation, orient, sizeof orient);
+        fill_record_fields(o);
+        uint8_t buf[ND_MAX_OBJECT_RECORD];
+        int n = nd_pack_object(&o, buf);
+        std::string hex;
+        for (int k = 0; k < n; k++) {
+            char h[3];
+            std::snprintf(h, sizeof h, "%02x", buf[k]);
+            hex += h;
+        }
+        EXPECT_EQ(hex, c.bytes) << "type " << (int)c.type << " render " << (int)c.render;
+    }
+    Robot_info[1].boss_flag = 0;
+    N_robot_types = 0;
+}
+
 TEST(DemoNames, Proposals)
 {
     struct {
