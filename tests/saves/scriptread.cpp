@@ -177,6 +177,7 @@ TEST_F(ScriptReadTest, TextsPickAnAlternativeAndFillInTheCharacter)
     Text_string[650] = "dwarf";
     Text_string[955] = "dwarves";
     Text_string[890 + 28 + 1] = "lady";
+    Text_string[890 + 32 + 1] = ""; // code 16: an empty word
     char buf[SCRIPT_TEXT_SIZE];
     const struct {
         std::string text, expanded;

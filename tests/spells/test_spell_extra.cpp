@@ -45,6 +45,7 @@ protected:
                         "$SPELL 27 name=Jump level=4 type=TARGET\n"
                         "$SPELL 33 name=\"Magic Missile\" level=1 type=TARGET\n") +
                         added_lines());
+        zol_spell_table_read(); // as a table load does: no hammer line kept from before
         std::memset(&Zol_char, 0, sizeof Zol_char);
         std::memset(Xfx, 0, sizeof Xfx);
         Zol_spell_current = -1;

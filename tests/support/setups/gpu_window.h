@@ -96,6 +96,7 @@ protected:
     void SetUp() override
     {
         setenv("TARVEN_WINDOW_SIZE", window_size(), 1);
+        unsetenv("TARVEN_NO_GL"); // set by the software-path tests of the same program
         plat_set_start_hidden(1);
         ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
         ASSERT_EQ(plat_gpu_available(), 1) << "the OpenGL renderer did not start: " << SDL_GetError();

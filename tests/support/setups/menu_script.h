@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/findfile.h"
 #include "engine/base/joy.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
@@ -98,8 +100,13 @@ inline void fake_sleep(uint32_t ms)
 inline void open_screen(void)
 {
     static bool open;
-    if (open)
+    if (open) {
+        // The fixture's folder again, whatever folders a test used since.
+        Zol_num_dirs = 1;
+        std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
+        findfile_invalidate(nullptr);
         return;
+    }
     open = true;
     Zol_num_dirs = 0;
     set_args({"-datadir", TARVEN_FIXTURE_DIR "/data"});
