@@ -575,6 +575,10 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
     }
 
     for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
+        // No face of the side is crossed (the masks ended the program on
+        // an illegal side already).
+        if (!((endmask >> (2 * side)) & 3))
+            continue;
         int num_faces, vl[6];
         create_abs_vertex_lists(&num_faces, vl, startseg, side);
         int nv = num_faces == 1 ? 4 : 3;
