@@ -12,6 +12,7 @@
 
 tbl_record Tbl_records[MAX_TBL_RECORDS];
 int N_tbl_records;
+uint32_t Tbl_generation = 1;
 tbl_token Tokens[MAX_TOKENS];
 int N_tokens;
 
@@ -77,6 +78,7 @@ void bm_tbl_set_text(int record, const char *text)
     if (record < 0 || record >= N_tbl_records)
         return;
     tbl_record *r = &Tbl_records[record];
+    Tbl_generation++;
     free_index(r);
     if (r->text)
         d_free(r->text);
@@ -94,6 +96,7 @@ void bm_tbl_free_records(void)
     }
     std::memset(Tbl_records, 0, sizeof Tbl_records);
     N_tbl_records = 0;
+    Tbl_generation++;
 }
 
 int bm_store_line(const char *keyword, int row)
@@ -108,6 +111,7 @@ int bm_store_line(const char *keyword, int row)
     }
     int idx = N_tbl_records;
     tbl_record *r = &Tbl_records[idx];
+    Tbl_generation++;
     std::memset(r, 0, sizeof *r);
     str_copy(r->word, sizeof r->word, keyword);
     r->line = linenum;

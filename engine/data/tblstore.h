@@ -26,6 +26,9 @@ struct tbl_token {
 
 extern tbl_record Tbl_records[MAX_TBL_RECORDS];
 extern int N_tbl_records;
+// Bumped by every change of the store (a line stored, a text replaced, the
+// store emptied): caches of looked-up values compare it.
+extern uint32_t Tbl_generation;
 extern tbl_token Tokens[MAX_TOKENS];
 extern int N_tokens;
 

@@ -22,8 +22,8 @@ static int refuse(char *text, const char *msg)
 int zol_spell_can_cast(int spell, char *text)
 {
     text[0] = 0;
-    const int list = zol_spell_has_flag(spell, "cleric_use") ? 1 : zol_spell_has_flag(spell, "mage_use") ? 0 : -1;
-    const int level = zol_spell_key_int(spell, "level", 1);
+    const int list = zol_spell_word(spell, ZOL_SW_CLERIC_USE) ? 1 : zol_spell_word(spell, ZOL_SW_MAGE_USE) ? 0 : -1;
+    const int level = zol_spell_key(spell, ZOL_SKEY_LEVEL, 1);
     const zol_char &c = Zol_char;
     if (!c.valid)
         return refuse(text, zol_tr("You are not a spell caster."));

@@ -54,7 +54,7 @@ int melee_type(const object *c)
     return c->id >= N_robot_types || c->id >= MAX_ROBOT_TYPES || Robot_info[c->id].attack_type == 1;
 }
 
-int level_key(int spell) { return zol_spell_key_int(spell, "level", 1); }
+int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
 
 // The entry's minimum caster level: its own, else twice the spell's level
 // less one (none without a "level" key).
@@ -62,7 +62,7 @@ int min_level(const caster_entry *e)
 {
     if (e->min_level)
         return e->min_level;
-    const int k = zol_spell_key_int(e->spell, "level", 0);
+    const int k = zol_spell_key(e->spell, ZOL_SKEY_LEVEL, 0);
     return k > 0 ? 2 * k - 1 : 0;
 }
 
@@ -70,7 +70,8 @@ int cost_of(const caster_entry *e) { return (e->flags & ZOL_CE_FREE) ? 0 : level
 
 int cleric_pool(int spell)
 {
-    return spell == FLAME_STRIKE || (zol_spell_has_flag(spell, "cleric_use") && !zol_spell_has_flag(spell, "mage_use"));
+    return spell == FLAME_STRIKE ||
+           (zol_spell_word(spell, ZOL_SW_CLERIC_USE) && !zol_spell_word(spell, ZOL_SW_MAGE_USE));
 }
 
 int contingency_off(const object *) { return 1; }
@@ -85,7 +86,7 @@ int cast_seconds(int spell)
     else if (spell >= 0 && spell <= 55)
         t = Cast_time_13[spell];
     else
-        t = zol_spell_key_int(spell, "cast_time", 0);
+        t = zol_spell_key(spell, ZOL_SKEY_CAST_TIME, 0);
     return t > 6 ? 6 : t;
 }
 

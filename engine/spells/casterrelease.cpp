@@ -36,7 +36,7 @@ enum {
 };
 
 const char *name_of(int spell) { return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?"; }
-int level_key(int spell) { return zol_spell_key_int(spell, "level", 1); }
+int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
 int objnum(const object *o) { return (int)(o - Objects); }
 
 int missile_weapon(void) { return N_weapon_types < 4 ? 0 : 3; }
@@ -282,7 +282,7 @@ void zol_spell_cspell_cast(object *c)
                   name_of(spell), spell, level, r->mage_points, r->cleric_points);
     zol_spell_creature_cast(c, spell, level);
     const int cost = level_key(spell);
-    if (zol_spell_has_flag(spell, "mage_use"))
+    if (zol_spell_word(spell, ZOL_SW_MAGE_USE))
         r->mage_points -= cost;
     else
         r->cleric_points -= cost;
@@ -309,7 +309,7 @@ void zol_caster_release(object *c, fix distance, int sees)
         sees = 1;
     const int cost = (flags & ZOL_CE_FREE) ? 0 : level_key(spell);
     const int cleric = spell == S_FLAME_STRIKE ||
-                       (zol_spell_has_flag(spell, "cleric_use") && !zol_spell_has_flag(spell, "mage_use"));
+                       (zol_spell_word(spell, ZOL_SW_CLERIC_USE) && !zol_spell_word(spell, ZOL_SW_MAGE_USE));
     Cspell[n].ready = 0;
     a->choice = -1;
     a->ready_raised = 0;

@@ -427,7 +427,7 @@ int zol_spell_creature_record(const object *creature)
 }
 
 // The spell's "level" key, 1 without a line or key.
-static int spell_level_key(int spell) { return zol_spell_key_int(spell, "level", 1); }
+static int spell_level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
 
 caster_ai *zol_caster_ai_record(const object *creature)
 {
@@ -458,7 +458,7 @@ int zol_caster_out_of_points(const object *creature, int row, int level)
             continue;
         const int cost = (e->flags & ZOL_CE_FREE) ? 0 : spell_level_key(e->spell);
         const int cleric = e->spell == FLAME_STRIKE ||
-                           (zol_spell_has_flag(e->spell, "cleric_use") && !zol_spell_has_flag(e->spell, "mage_use"));
+                           (zol_spell_word(e->spell, ZOL_SW_CLERIC_USE) && !zol_spell_word(e->spell, ZOL_SW_MAGE_USE));
         if ((cleric ? cleric_points : mage_points) >= cost)
             return 0;
     }

@@ -185,7 +185,7 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
         if (crowd(c, p))
             return -1;
         if (!(E & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE))) && !(t.flags & (MF_FIRE_IMMUNE | MF_FIRE_RESISTANT)) &&
-            zol_spell_key_int(spell, "radius", 0) >= d)
+            zol_spell_key(spell, ZOL_SKEY_RADIUS, 0) >= d)
             return -1;
         return 25 + zol_rand() % 26;
     case 18:
@@ -504,7 +504,7 @@ int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, f
     // 5. the Minor Globe
     int range_units = -1;
     if (zol_spell_minor_globe(p) && !(S == 13 || S == 55 || S > 61)) {
-        if (S != 60 && (!zol_spell_has_line(S) || zol_spell_key_int(S, "level", 0) <= 3)) {
+        if (S != 60 && (!zol_spell_has_line(S) || zol_spell_key(S, ZOL_SKEY_LEVEL, 0) <= 3)) {
             Weight_globe = 1;
             return 0;
         }
@@ -513,7 +513,7 @@ int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, f
     if (S == 60) {
         range_units = 120;
     } else if (S == 59) {
-        range_units = zol_spell_has_line(S) ? zol_spell_key_int(S, "range", 360) : 360;
+        range_units = zol_spell_has_line(S) ? zol_spell_key(S, ZOL_SKEY_RANGE, 360) : 360;
         if (range_units < 1)
             range_units = -1;
     } else if (Zol_fix_spell_range) {
@@ -529,7 +529,7 @@ int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, f
     // 8. area self spells
     const int prayer_skips = S == 38 && (zol_spell_prayer_rule(S) || !zol_spell_has_line(S));
     if (!prayer_skips && zol_spell_self_cast(S) && zol_spell_has_line(S) && area_type(S)) {
-        const double r = zol_spell_key_int(S, "radius", 0) + level * zol_spell_key_real(S, "level_radius", 0);
+        const double r = zol_spell_key(S, ZOL_SKEY_RADIUS, 0) + level * zol_spell_key_real(S, "level_radius", 0);
         if (r * 65536.0 < distance)
             return 0;
     }

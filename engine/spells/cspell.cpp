@@ -65,7 +65,7 @@ namespace {
 
 const char *name_of(int spell) { return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?"; }
 
-int level_key(int spell) { return zol_spell_key_int(spell, "level", 1); }
+int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
 
 // The creature's level from its type's maximum hit points: / 8 within 1..18.
 int hd_level(const object *c)
@@ -85,7 +85,7 @@ int cast_seconds(int spell, int level)
         return late[spell - 56];
     if (spell >= 0 && spell < 56)
         return Cast_time_13[spell];
-    return zol_spell_key_int(spell, "cast_time", level);
+    return zol_spell_key(spell, ZOL_SKEY_CAST_TIME, level);
 }
 
 void no_spell(object *c, creature_spell *r, int last)
@@ -129,9 +129,9 @@ void choose(object *c, creature_spell *r, fix distance)
             continue;
         const int spell = row.spell;
         const int L = level_key(spell);
-        if (zol_spell_has_flag(spell, "mage_use") && (ml < L || r->mage_points < L))
+        if (zol_spell_word(spell, ZOL_SW_MAGE_USE) && (ml < L || r->mage_points < L))
             continue;
-        if (zol_spell_has_flag(spell, "cleric_use") && (cl < L || r->cleric_points < L))
+        if (zol_spell_word(spell, ZOL_SW_CLERIC_USE) && (cl < L || r->cleric_points < L))
             continue;
         if ((c->effects & row.own) || (cond & row.condition))
             continue;

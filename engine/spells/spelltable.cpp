@@ -182,20 +182,89 @@ int zol_spell_has_flag(int spell, const char *word)
     return bm_tbl_has_flag(row, word) ? 1 : 0;
 }
 
+namespace {
+
+const char *const Memo_words[ZOL_SW_COUNT] = {"cleric_use", "mage_use", "self_cast_ok", "cast_in_front"};
+const char *const Memo_keys[ZOL_SKEY_COUNT] = {"level", "radius", "range", "cast_time"};
+
+// The looked-up words and keys of one id's line, valid while the store's
+// generation and the id's row are the ones it was filled for.
+struct spell_memo {
+    uint32_t generation; // 0 never filled
+    int row;
+    uint8_t words;   // bit per ZOL_SW_ word on the line
+    uint8_t has_key; // bit per ZOL_SKEY_ key on the line
+    uint8_t area;
+    int key[ZOL_SKEY_COUNT];
+};
+spell_memo Spell_memo[MAX_SPELL_TYPES];
+
+int area_line(int row)
+{
+    char v[16];
+    return bm_tbl_get(row, "type", v, sizeof v) && str_caseeq(v, "AREA");
+}
+
+// The memo of a spell with a line (row from zol_spell_text_row).
+const spell_memo *memo_of(int spell, int row)
+{
+    spell_memo *m = &Spell_memo[spell];
+    if (m->generation == Tbl_generation && m->row == row)
+        return m;
+    m->generation = Tbl_generation;
+    m->row = row;
+    m->words = m->has_key = 0;
+    for (int i = 0; i < ZOL_SW_COUNT; i++)
+        if (bm_tbl_has_flag(row, Memo_words[i]))
+            m->words |= (uint8_t)(1u << i);
+    for (int i = 0; i < ZOL_SKEY_COUNT; i++) {
+        char v[32];
+        m->key[i] = 0;
+        if (bm_tbl_get(row, Memo_keys[i], v, sizeof v)) {
+            m->has_key |= (uint8_t)(1u << i);
+            m->key[i] = (int)std::strtol(v, nullptr, 10);
+        }
+    }
+    m->area = (uint8_t)area_line(row);
+    return m;
+}
+
+} // namespace
+
+int zol_spell_word(int spell, int word)
+{
+    if (word < 0 || word >= ZOL_SW_COUNT)
+        return 0;
+    const int row = zol_spell_text_row(spell);
+    if (row < 0)
+        return 0;
+    if (zol_spell_prayer_rule(spell))
+        return zol_spell_has_flag(spell, Memo_words[word]);
+    return (memo_of(spell, row)->words >> word) & 1;
+}
+
+int zol_spell_key(int spell, int key, int def)
+{
+    const int row = zol_spell_text_row(spell);
+    if (row < 0 || key < 0 || key >= ZOL_SKEY_COUNT)
+        return def;
+    const spell_memo *m = memo_of(spell, row);
+    return (m->has_key >> key) & 1 ? m->key[key] : def;
+}
+
 int zol_spell_self_cast(int spell)
 {
     if (zol_spell_prayer_rule(spell) && zol_spell_has_line(spell))
         return 1;
     if (spell == 5 && Zol_fix_chill_touch)
         return 1;
-    return zol_spell_has_flag(spell, "self_cast_ok") || zol_spell_has_flag(spell, "cast_in_front");
+    return zol_spell_word(spell, ZOL_SW_SELF_CAST_OK) || zol_spell_word(spell, ZOL_SW_CAST_IN_FRONT);
 }
 
 int zol_spell_is_area(int spell)
 {
-    int row = zol_spell_text_row(spell);
-    char v[16];
-    return row >= 0 && bm_tbl_get(row, "type", v, sizeof v) && str_caseeq(v, "AREA");
+    const int row = zol_spell_text_row(spell);
+    return row >= 0 && memo_of(spell, row)->area;
 }
 
 const char *zol_spell_row_name(int spell) { return zol_tr_name(Spell_info[spell].name); }
@@ -210,13 +279,13 @@ int zol_spell_icon(int spell)
     return zol_spell_has_line(spell) && Spell_info[spell].icon > 0 ? Spell_info[spell].icon : 0;
 }
 
-int zol_spell_level(int spell) { return zol_spell_key_int(spell, "level", 1); }
+int zol_spell_level(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
 
 int zol_spell_cast_time(int spell)
 {
     if (spell >= 0 && spell < ZOL_SPELLS)
         return Cast_time_13[spell];
-    return zol_spell_key_int(spell, "cast_time", 0);
+    return zol_spell_key(spell, ZOL_SKEY_CAST_TIME, 0);
 }
 
 void zol_spell_table_read(void)

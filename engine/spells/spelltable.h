@@ -65,6 +65,13 @@ int zol_spell_key_int(int spell, const char *key, int def);
 double zol_spell_key_real(int spell, const char *key, double def);
 // A bare word of the line (the prayer rule for spell 38).
 int zol_spell_has_flag(int spell, const char *word);
+// The same answers as zol_spell_has_flag and zol_spell_key_int for the
+// words and keys the caster rounds ask each entry, from a memo of the
+// spell's line renewed when the line store changes or the id's row does.
+enum { ZOL_SW_CLERIC_USE, ZOL_SW_MAGE_USE, ZOL_SW_SELF_CAST_OK, ZOL_SW_CAST_IN_FRONT, ZOL_SW_COUNT };
+enum { ZOL_SKEY_LEVEL, ZOL_SKEY_RADIUS, ZOL_SKEY_RANGE, ZOL_SKEY_CAST_TIME, ZOL_SKEY_COUNT };
+int zol_spell_word(int spell, int word);
+int zol_spell_key(int spell, int key, int def);
 // 1 when the prayer rule holds for the id.
 int zol_spell_prayer_rule(int spell);
 // 1 when the spell needs no target.

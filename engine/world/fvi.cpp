@@ -419,15 +419,23 @@ static void body_face_radii(fix rad, fix *floor_r, fix *ceil_r, fix *wall_r)
         *floor_r = *ceil_r = *wall_r = 0;
 }
 
-// The face mask of a point, the floor and ceiling faces with their own radii.
-static uint32_t face_mask(const fix_vector *p, int segnum, fix floor_r, fix ceil_r, fix wall_r)
+// The face mask of a point, the floor and ceiling faces with their own
+// radii, and the point's centre mask when centre is not null.
+static uint32_t face_mask(const fix_vector *p, int segnum, fix floor_r, fix ceil_r, fix wall_r, uint32_t *centre)
 {
-    uint32_t walls = get_seg_masks(p, segnum, wall_r) & 0xFFFF;
-    if (!Fvi_zol_body)
-        return walls;
-    uint32_t ceiling = get_seg_masks(p, segnum, ceil_r) & CEILING_FACE_BITS;
-    uint32_t floor = get_seg_masks(p, segnum, floor_r) & FLOOR_FACE_BITS;
-    return (walls & ~(CEILING_FACE_BITS | FLOOR_FACE_BITS)) | ceiling | floor;
+    uint32_t m[3];
+    if (!Fvi_zol_body) {
+        get_seg_masks_radii(p, segnum, 1, &wall_r, m);
+        if (centre)
+            *centre = m[0] >> 24;
+        return m[0] & 0xFFFF;
+    }
+    const fix rad[3] = {wall_r, ceil_r, floor_r};
+    get_seg_masks_radii(p, segnum, 3, rad, m);
+    if (centre)
+        *centre = m[0] >> 24;
+    return (m[0] & 0xFFFF & ~(CEILING_FACE_BITS | FLOOR_FACE_BITS)) | (m[1] & CEILING_FACE_BITS) |
+           (m[2] & FLOOR_FACE_BITS);
 }
 
 // The hit globals a sub-search may change.
@@ -549,9 +557,9 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
 
     fix floor_r, ceil_r, wall_r;
     body_face_radii(rad, &floor_r, &ceil_r, &wall_r);
-    uint32_t startmask = face_mask(p0, startseg, floor_r, ceil_r, wall_r);
-    uint32_t endmask = face_mask(p1, startseg, floor_r, ceil_r, wall_r);
-    uint32_t end_centre = get_seg_masks(p1, startseg, 0) >> 24;
+    uint32_t end_centre;
+    uint32_t startmask = face_mask(p0, startseg, floor_r, ceil_r, wall_r, nullptr);
+    uint32_t endmask = face_mask(p1, startseg, floor_r, ceil_r, wall_r, &end_centre);
 
     if (endmask == 0) {
         if (hit_type == HIT_OBJECT) {
@@ -567,6 +575,10 @@ static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int starts
     }
 
     for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
+        // No face of the side is crossed (the masks ended the program on
+        // an illegal side already).
+        if (!((endmask >> (2 * side)) & 3))
+            continue;
         int num_faces, vl[6];
         create_abs_vertex_lists(&num_faces, vl, startseg, side);
         int nv = num_faces == 1 ? 4 : 3;

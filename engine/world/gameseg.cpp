@@ -156,6 +156,7 @@ static inline void side_planes_of(side_planes *sp, const segment *seg, int sn)
         int a = v0 < v1 ? v0 : v1, b = v2 < v3 ? v2 : v3;
         vertnum = a < b ? a : b;
         sp->split = 0;
+        sp->far0 = sp->far1 = 0;
     } else if (type == SIDE_IS_TRI_02) { // faces 0 1 2 and 2 3 0
         vertnum = v0 < v2 ? v0 : v2;
         sp->split = 1;
@@ -181,7 +182,9 @@ static inline int split_pokes_out(const side *s, const side_planes *sp)
     return dist > PLANE_DIST_TOLERANCE;
 }
 
-uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
+// The masks of n radii at once: the distances do not depend on the radius.
+static inline __attribute__((always_inline)) void seg_masks(const fix_vector *checkp, int segnum, int n,
+                                                            const fix *rad, uint32_t *out)
 {
     ASSERT(segnum <= Highest_segment_index && segnum >= 0,
            "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
@@ -189,7 +192,7 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         if (!side_type_is_legal(seg->sides[sn].type))
             illegal_side(seg, segnum);
-    uint32_t facemask = 0, sidemask = 0, centermask = 0;
+    uint32_t facemask[3] = {0, 0, 0}, sidemask[3] = {0, 0, 0}, centermask = 0;
     uint32_t facebit = 1, sidebit = 1;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++, sidebit <<= 1) {
         const side *s = &seg->sides[sn];
@@ -199,31 +202,60 @@ uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
             fix dist = plane_dist(checkp, &s->normals[0], sp.point);
             if (dist < -PLANE_DIST_TOLERANCE)
                 centermask |= sidebit;
-            if ((int64_t)dist - rad < -PLANE_DIST_TOLERANCE) {
-                facemask |= facebit;
-                sidemask |= sidebit;
-            }
+            for (int i = 0; i < n; i++)
+                if ((int64_t)dist - rad[i] < -PLANE_DIST_TOLERANCE) {
+                    facemask[i] |= facebit;
+                    sidemask[i] |= sidebit;
+                }
             facebit <<= 2;
         } else {
-            int side_count = 0, center_count = 0;
-            for (int fn = 0; fn < 2; fn++, facebit <<= 1) {
-                fix dist = plane_dist(checkp, &s->normals[fn], sp.point);
-                if (dist < -PLANE_DIST_TOLERANCE)
-                    center_count++;
-                if ((int64_t)dist - rad < -PLANE_DIST_TOLERANCE) {
-                    facemask |= facebit;
-                    side_count++;
-                }
+            fix dist[2];
+            int center_count = 0;
+            for (int fn = 0; fn < 2; fn++) {
+                dist[fn] = plane_dist(checkp, &s->normals[fn], sp.point);
+                center_count += dist[fn] < -PLANE_DIST_TOLERANCE;
             }
-            // Either face counts for a side that pokes out, both for one
-            // that does not: only one of two needs the bend.
-            if (side_count == 2 || (side_count == 1 && split_pokes_out(s, &sp)))
-                sidemask |= sidebit;
-            if (center_count == 2 || (center_count == 1 && split_pokes_out(s, &sp)))
+            int pokes = -1; // not looked at yet
+            for (int i = 0; i < n; i++) {
+                int side_count = 0;
+                for (int fn = 0; fn < 2; fn++)
+                    if ((int64_t)dist[fn] - rad[i] < -PLANE_DIST_TOLERANCE) {
+                        facemask[i] |= facebit << fn;
+                        side_count++;
+                    }
+                // Either face counts for a side that pokes out, both for one
+                // that does not: only one of two needs the bend.
+                if (side_count == 1 && pokes < 0)
+                    pokes = split_pokes_out(s, &sp);
+                if (side_count == 2 || (side_count == 1 && pokes))
+                    sidemask[i] |= sidebit;
+            }
+            if (center_count == 1 && pokes < 0)
+                pokes = split_pokes_out(s, &sp);
+            if (center_count == 2 || (center_count == 1 && pokes))
                 centermask |= sidebit;
+            facebit <<= 2;
         }
     }
-    return (facemask & 0xFFFF) | (sidemask << 16) | (centermask << 24);
+    for (int i = 0; i < n; i++)
+        out[i] = (facemask[i] & 0xFFFF) | (sidemask[i] << 16) | (centermask << 24);
+}
+
+uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad)
+{
+    uint32_t m;
+    seg_masks(checkp, segnum, 1, &rad, &m);
+    return m;
+}
+
+void get_seg_masks_radii(const fix_vector *checkp, int segnum, int n, const fix *rad, uint32_t *masks)
+{
+    if (n == 1)
+        seg_masks(checkp, segnum, 1, rad, masks);
+    else if (n == 2)
+        seg_masks(checkp, segnum, 2, rad, masks);
+    else
+        seg_masks(checkp, segnum, 3, rad, masks);
 }
 
 int point_in_segment(const fix_vector *p, int segnum)

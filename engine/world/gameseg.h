@@ -48,6 +48,9 @@ void create_all_vertnum_lists(int *num_faces, int *vertnums, int segnum, int sid
 void create_abs_vertex_lists(int *num_faces, int *vertices, int segnum, int sidenum);
 // Bits 0-15 faces, 16-23 sides, 24-31 centre, as one word.
 uint32_t get_seg_masks(const fix_vector *checkp, int segnum, fix rad);
+// get_seg_masks(checkp, segnum, rad[i]) into masks[i] for n radii (1..3),
+// the side distances taken once.
+void get_seg_masks_radii(const fix_vector *checkp, int segnum, int n, const fix *rad, uint32_t *masks);
 // 1 when the point is in the segment: get_seg_masks(p, segnum, 0) has no
 // centre bit (an illegal side type ends the program as it does there).
 int point_in_segment(const fix_vector *p, int segnum);

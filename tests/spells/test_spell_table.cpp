@@ -11,6 +11,7 @@
 
 #include "engine/character/character.h"
 #include "engine/data/spellport.h"
+#include "engine/data/tblstore.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spelltable.h"
@@ -151,6 +152,49 @@ TEST_F(SpellTable, PrayerRuleUntilTheNextTableLoad)
     zol_spell_table_read();
     EXPECT_EQ(Prayer_written, 0);
     EXPECT_EQ(zol_spell_has_flag(38, "cast_in_front"), 1);
+}
+
+// The memo of the words and keys gives the answers of the line lookups
+// after every change: a table load, a replaced text, another row for the id.
+TEST_F(SpellTable, MemoAnswersAsTheLineAfterEachChange)
+{
+    const char *const words[ZOL_SW_COUNT] = {"cleric_use", "mage_use", "self_cast_ok", "cast_in_front"};
+    const char *const keys[ZOL_SKEY_COUNT] = {"level", "radius", "range", "cast_time"};
+    auto same = [&](const char *when) {
+        for (int id : {-1, 0, 1, 2, 3, 38, 99, 150}) {
+            for (int w = 0; w < ZOL_SW_COUNT; w++)
+                EXPECT_EQ(zol_spell_word(id, w), zol_spell_has_flag(id, words[w])) << when << " " << id << words[w];
+            for (int k = 0; k < ZOL_SKEY_COUNT; k++)
+                EXPECT_EQ(zol_spell_key(id, k, -7), zol_spell_key_int(id, keys[k], -7)) << when << " " << id << keys[k];
+            char v[16];
+            const int row = zol_spell_text_row(id);
+            EXPECT_EQ(zol_spell_is_area(id), row >= 0 && bm_tbl_get(row, "type", v, sizeof v) && !strcmp(v, "AREA"))
+                << when << " " << id;
+        }
+    };
+    objlayer_tables("$SPELL 0 name=A level=3 cleric_use range=120 type=AREA\n"
+                    "$SPELL 1 name=B mage_use self_cast_ok radius=16 cast_time=-2\n"
+                    "$SPELL 38 name=Prayer cleric_use cast_in_front level=x9\n");
+    same("first load");
+    EXPECT_EQ(zol_spell_key(0, ZOL_SKEY_LEVEL, 1), 3);
+    EXPECT_EQ(zol_spell_word(1, ZOL_SW_SELF_CAST_OK), 1);
+    objlayer_tables("$SPELL 0 name=A mage_use level=5 type=TARGET\n"
+                    "$SPELL 2 name=C cast_in_front range=7\n");
+    same("second load");
+    EXPECT_EQ(zol_spell_key(0, ZOL_SKEY_LEVEL, 1), 5);
+    EXPECT_EQ(zol_spell_word(0, ZOL_SW_CLERIC_USE), 0);
+    bm_tbl_set_text(zol_spell_text_row(0), "level=2 cleric_use radius=30 type=AREA");
+    same("text replaced");
+    EXPECT_EQ(zol_spell_key(0, ZOL_SKEY_RADIUS, 0), 30);
+    Spell_info[0].text_row = zol_spell_text_row(2);
+    same("other row");
+    EXPECT_EQ(zol_spell_key(0, ZOL_SKEY_RANGE, 0), 7);
+    objlayer_tables("$SPELL 38 name=Prayer cleric_use cast_in_front\n");
+    Zol_fix_prayer_flags = 0;
+    Prayer_written = 1;
+    same("prayer rule");
+    EXPECT_EQ(zol_spell_word(38, ZOL_SW_CAST_IN_FRONT), 0);
+    EXPECT_EQ(zol_spell_word(38, ZOL_SW_SELF_CAST_OK), 1);
 }
 
 TEST_F(SpellTable, ChillTouchIsCastOnTheCaster)

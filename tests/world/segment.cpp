@@ -230,6 +230,16 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
                                 << sh.what << " " << x << " " << y << " " << z << " radius " << r;
                             checked += (want >> 24) == 0;
                         }
+                        // Several radii at once, in any order.
+                        const fix mixed[3] = {FIX_MAX, 0, 30 * U};
+                        for (const fix *rs : {radii, radii + 1, mixed})
+                            for (int n = 1; n <= 3; n++) {
+                                uint32_t got[3];
+                                get_seg_masks_radii(&p, seg, n, rs, got);
+                                for (int i = 0; i < n; i++)
+                                    ASSERT_EQ(got[i], get_seg_masks(&p, seg, rs[i]))
+                                        << sh.what << " " << x << " " << y << " " << z << " radius " << rs[i];
+                            }
                     }
                 }
         EXPECT_GT(checked, 0) << sh.what << ": some points are inside";
