@@ -63,8 +63,8 @@ static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
 // The keyed texels of the frame counted in tiles of KEY_TILE x KEY_TILE
 // (gpu_view_keyed), so that the composer draws the parts of the frame that
 // show no view, only the view, or both, each with the build for it.
-constexpr int KEY_TILE = 2;
-constexpr int KEY_TILES_MAX = 800 * 600;
+constexpr int KEY_TILE = 1;
+constexpr int KEY_TILES_MAX = 1600 * 1200;
 static uint16_t Key_count[KEY_TILES_MAX];
 static uint8_t Key_class[KEY_TILES_MAX];
 static uint8_t Key_any[KEY_TILES_MAX], Key_full[KEY_TILES_MAX], Key_spread[KEY_TILES_MAX];
@@ -86,7 +86,7 @@ static uint8_t Tile_changed[KEY_TILES_MAX];
 static uint8_t Post_kind[KEY_TILES_MAX];
 static int Post_kept_valid;
 static float Post_choices[10];
-constexpr int PART_MAX = 2048;
+constexpr int PART_MAX = 16384;
 struct comp_part {
     int x, y, w, h, kind;
 };
@@ -426,12 +426,8 @@ static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad,
     return Comp_variant[i];
 }
 
-// Each tile's flag joined with its neighbours' (or, or with all_of and),
-// the tiles outside the frame left out: what the pixels of a tile read lies
-// in the tile and its neighbours (a pixel reads the texels around its own,
-// and the texel a pixel falls into may be the one beside the one computed
-// here).
-static void spread_flags(const uint8_t *in, uint8_t *out, int all_of)
+// One step of spread_flags: each tile's flag joined with its neighbours'.
+static void spread_once(const uint8_t *in, uint8_t *out, int all_of)
 {
     const int tw = Key_tw, th = Key_th;
     for (int ty = 0; ty < th; ty++) {
@@ -455,17 +451,31 @@ static void spread_flags(const uint8_t *in, uint8_t *out, int all_of)
     }
 }
 
+// Each tile's flag joined with those of the tiles up to reach tiles away
+// on each axis (or, or with all_of and), the tiles outside the frame left
+// out: what the pixels of a tile read lies within reach of it.
+static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach)
+{
+    spread_once(in, out, all_of);
+    for (int i = 1; i < reach; i++)
+        spread_once(out, out, all_of);
+}
+
 // The rectangles (relative to the composed rectangle of w x h pixels) of
 // the parts of the frame fw x fh, those that show the view when it is
 // shown; with keep, the parts that the post target holds as they would be
-// drawn are left out. Their count, 0 when the frame has no tiles or the
+// drawn are left out. With taps, the gaussian's table gives each column's
+// and row's frame texel as the composer reads it, and a pixel reads the
+// texels one from it; else the tile is worked out here and may be the one
+// beside the composer's. Their count, 0 when the frame has no tiles or the
 // parts do not fit.
-static int compose_parts(int view, int keep, int fw, int fh, int w, int h)
+static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, int h)
 {
     if (Key_tw <= 0 || (view && !Key_counted) || fw != Key_fw || fh != Key_fh || w <= 0 || h <= 0 ||
         w > SHOT_MAX || h > SHOT_MAX)
         return 0;
     const size_t ntiles = (size_t)Key_tw * Key_th;
+    const int reach = taps ? 1 : 2;
     if (view) {
         for (int ty = 0; ty < Key_th; ty++)
             for (int tx = 0; tx < Key_tw; tx++) {
@@ -475,8 +485,8 @@ static int compose_parts(int view, int keep, int fw, int fh, int w, int h)
                 Key_any[(size_t)ty * Key_tw + tx] = n != 0;
                 Key_full[(size_t)ty * Key_tw + tx] = n == area;
             }
-        spread_flags(Key_any, Key_any, 0);
-        spread_flags(Key_full, Key_full, 1);
+        spread_flags(Key_any, Key_any, 0, reach);
+        spread_flags(Key_full, Key_full, 1, reach);
         for (size_t i = 0; i < ntiles; i++)
             Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
     } else {
@@ -485,19 +495,20 @@ static int compose_parts(int view, int keep, int fw, int fh, int w, int h)
     // A part that shows no view is kept where the post target holds it
     // and nothing it reads changed.
     if (keep) {
-        spread_flags(Tile_changed, Key_any, 0);
+        spread_flags(Tile_changed, Key_any, 0, reach);
         for (size_t i = 0; i < ntiles; i++)
             if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !Key_any[i])
                 Key_class[i] = PART_KEPT;
     }
     // The tile of each column and row as the composer maps the pixel's
     // centre into the frame (rows from the bottom).
+    const float *tap_col = Wtab, *tap_row = Wtab + (size_t)7 * 4 * Wtab_w;
     for (int px = 0; px < w; px++) {
-        int t = (int)floor(((double)px + 0.5) * fw / w) / KEY_TILE;
+        int t = (taps ? (int)tap_col[(size_t)px * 4] : (int)floor(((double)px + 0.5) * fw / w)) / KEY_TILE;
         Col_tile[px] = (int16_t)(t < 0 ? 0 : t >= Key_tw ? Key_tw - 1 : t);
     }
     for (int py = 0; py < h; py++) {
-        int t = (int)floor((1.0 - ((double)py + 0.5) / h) * fh) / KEY_TILE;
+        int t = (taps ? (int)tap_row[(size_t)py * 4] : (int)floor((1.0 - ((double)py + 0.5) / h) * fh)) / KEY_TILE;
         Row_tile[py] = (int16_t)(t < 0 ? 0 : t >= Key_th ? Key_th - 1 : t);
     }
     int n = 0, prev_first = 0, prev_n = 0;
@@ -624,7 +635,8 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     const float choices[10] = {(float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, sigma, (float)filter,
                                (float)Post_w, (float)Post_h};
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
-    int nparts = compose_parts(view, keep, fw, fh, w, h);
+    int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
+    int nparts = compose_parts(view, keep, taps, fw, fh, w, h);
     const GLint *L;
     if (nparts <= 0) {
         qglViewport(x, y, w, h);
