@@ -426,39 +426,58 @@ static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad,
     return Comp_variant[i];
 }
 
-// One step of spread_flags: each tile's flag joined with its neighbours'.
-static void spread_once(const uint8_t *in, uint8_t *out, int all_of)
+// The tiles x0..x1 - 1 of rows y0..y1 - 1 that compose_parts works out.
+struct tile_box {
+    int x0, y0, x1, y1;
+};
+
+// The box of tiles within reach of the tiles x0..x1, y0..y1 (inclusive),
+// cut to the frame.
+static tile_box box_around(int x0, int y0, int x1, int y1, int reach)
 {
-    const int tw = Key_tw, th = Key_th;
-    for (int ty = 0; ty < th; ty++) {
+    tile_box b = {x0 - reach, y0 - reach, x1 + reach + 1, y1 + reach + 1};
+    b.x0 = b.x0 < 0 ? 0 : b.x0;
+    b.y0 = b.y0 < 0 ? 0 : b.y0;
+    b.x1 = b.x1 > Key_tw ? Key_tw : b.x1;
+    b.y1 = b.y1 > Key_th ? Key_th : b.y1;
+    return b;
+}
+
+// One step of spread_flags: each tile's flag joined with its neighbours'.
+static void spread_once(const uint8_t *in, uint8_t *out, int all_of, const tile_box &b)
+{
+    const int tw = Key_tw;
+    for (int ty = b.y0; ty < b.y1; ty++) {
         const uint8_t *r = in + (size_t)ty * tw;
         uint8_t *o = Key_spread + (size_t)ty * tw;
-        for (int tx = 0; tx < tw; tx++) {
+        for (int tx = b.x0; tx < b.x1; tx++) {
             int v = r[tx];
-            if (tx > 0)
+            if (tx > b.x0)
                 v = all_of ? v & r[tx - 1] : v | r[tx - 1];
-            if (tx + 1 < tw)
+            if (tx + 1 < b.x1)
                 v = all_of ? v & r[tx + 1] : v | r[tx + 1];
             o[tx] = (uint8_t)v;
         }
     }
-    for (int ty = 0; ty < th; ty++) {
+    for (int ty = b.y0; ty < b.y1; ty++) {
         const uint8_t *r = Key_spread + (size_t)ty * tw;
-        const uint8_t *up = ty > 0 ? r - tw : r, *down = ty + 1 < th ? r + tw : r;
+        const uint8_t *up = ty > b.y0 ? r - tw : r, *down = ty + 1 < b.y1 ? r + tw : r;
         uint8_t *o = out + (size_t)ty * tw;
-        for (int tx = 0; tx < tw; tx++)
+        for (int tx = b.x0; tx < b.x1; tx++)
             o[tx] = (uint8_t)(all_of ? r[tx] & up[tx] & down[tx] : r[tx] | up[tx] | down[tx]);
     }
 }
 
-// Each tile's flag joined with those of the tiles up to reach tiles away
-// on each axis (or, or with all_of and), the tiles outside the frame left
-// out: what the pixels of a tile read lies within reach of it.
-static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach)
+// Each tile's flag of the box joined with those of the tiles up to reach
+// tiles away on each axis (or, or with all_of and), the tiles outside the
+// box left out: what the pixels of a tile read lies within reach of it.
+// The box holds every set flag within reach of its tiles, and with all_of
+// the tiles of its edge inside the frame are clear.
+static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach, const tile_box &b)
 {
-    spread_once(in, out, all_of);
+    spread_once(in, out, all_of, b);
     for (int i = 1; i < reach; i++)
-        spread_once(out, out, all_of);
+        spread_once(out, out, all_of, b);
 }
 
 // The rectangles (relative to the composed rectangle of w x h pixels) of
@@ -476,29 +495,58 @@ static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, in
         return 0;
     const size_t ntiles = (size_t)Key_tw * Key_th;
     const int reach = taps ? 1 : 2;
-    if (view) {
-        for (int ty = 0; ty < Key_th; ty++)
-            for (int tx = 0; tx < Key_tw; tx++) {
+    memset(Key_class, PART_FRAME, ntiles);
+    if (view && Dest_w > 0 && Dest_h > 0) {
+        // Only the tiles within reach of the view's rectangle hold or read
+        // keyed texels.
+        tile_box b = box_around(Dest_x / KEY_TILE, Dest_y / KEY_TILE, (Dest_x + Dest_w - 1) / KEY_TILE,
+                                (Dest_y + Dest_h - 1) / KEY_TILE, reach);
+        for (int ty = b.y0; ty < b.y1; ty++)
+            for (int tx = b.x0; tx < b.x1; tx++) {
                 int area = ((tx + 1) * KEY_TILE > Key_fw ? Key_fw - tx * KEY_TILE : KEY_TILE) *
                            ((ty + 1) * KEY_TILE > Key_fh ? Key_fh - ty * KEY_TILE : KEY_TILE);
                 int n = Key_count[(size_t)ty * Key_tw + tx];
                 Key_any[(size_t)ty * Key_tw + tx] = n != 0;
                 Key_full[(size_t)ty * Key_tw + tx] = n == area;
             }
-        spread_flags(Key_any, Key_any, 0, reach);
-        spread_flags(Key_full, Key_full, 1, reach);
-        for (size_t i = 0; i < ntiles; i++)
-            Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
-    } else {
-        memset(Key_class, PART_FRAME, ntiles);
+        spread_flags(Key_any, Key_any, 0, reach, b);
+        spread_flags(Key_full, Key_full, 1, reach, b);
+        for (int ty = b.y0; ty < b.y1; ty++)
+            for (int tx = b.x0; tx < b.x1; tx++) {
+                size_t i = (size_t)ty * Key_tw + tx;
+                Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
+            }
     }
     // A part that shows no view is kept where the post target holds it
-    // and nothing it reads changed.
+    // and nothing it reads changed: no changed tile within reach, looked
+    // for around the changed tiles only.
     if (keep) {
-        spread_flags(Tile_changed, Key_any, 0, reach);
-        for (size_t i = 0; i < ntiles; i++)
-            if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !Key_any[i])
-                Key_class[i] = PART_KEPT;
+        int cx0 = Key_tw, cy0 = Key_th, cx1 = -1, cy1 = -1;
+        for (int ty = 0; ty < Key_th; ty++) {
+            const uint8_t *r = Tile_changed + (size_t)ty * Key_tw;
+            const uint8_t *f = (const uint8_t *)memchr(r, 1, (size_t)Key_tw);
+            if (!f)
+                continue;
+            int l = Key_tw - 1;
+            while (!r[l])
+                l--;
+            cx0 = (int)(f - r) < cx0 ? (int)(f - r) : cx0;
+            cx1 = l > cx1 ? l : cx1;
+            cy0 = ty < cy0 ? ty : cy0;
+            cy1 = ty;
+        }
+        tile_box b = {0, 0, 0, 0};
+        if (cx1 >= 0) {
+            b = box_around(cx0, cy0, cx1, cy1, reach);
+            spread_flags(Tile_changed, Key_any, 0, reach, b);
+        }
+        for (int ty = 0; ty < Key_th; ty++)
+            for (int tx = 0; tx < Key_tw; tx++) {
+                size_t i = (size_t)ty * Key_tw + tx;
+                bool near_change = tx >= b.x0 && tx < b.x1 && ty >= b.y0 && ty < b.y1 && Key_any[i];
+                if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !near_change)
+                    Key_class[i] = PART_KEPT;
+            }
     }
     // The tile of each column and row as the composer maps the pixel's
     // centre into the frame (rows from the bottom).
@@ -512,11 +560,21 @@ static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, in
         Row_tile[py] = (int16_t)(t < 0 ? 0 : t >= Key_th ? Key_th - 1 : t);
     }
     int n = 0, prev_first = 0, prev_n = 0;
+    const uint8_t *prev_kinds = nullptr;
     for (int py0 = 0; py0 < h;) {
         int ty = Row_tile[py0], py1 = py0;
         while (py1 < h && Row_tile[py1] == ty)
             py1++;
         const uint8_t *kinds = Key_class + (size_t)ty * Key_tw;
+        // A band of tiles like the one below it lengthens that one's
+        // rectangles.
+        if (prev_n > 0 && memcmp(kinds, prev_kinds, (size_t)Key_tw) == 0) {
+            for (int i = 0; i < prev_n; i++)
+                Parts[prev_first + i].h += py1 - py0;
+            py0 = py1;
+            continue;
+        }
+        prev_kinds = kinds;
         int first = n;
         for (int px0 = 0; px0 < w;) {
             int kind = kinds[Col_tile[px0]], px1 = px0;
