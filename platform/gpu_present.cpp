@@ -63,8 +63,8 @@ static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
 // The keyed texels of the frame counted in tiles of KEY_TILE x KEY_TILE
 // (gpu_view_keyed), so that the composer draws the parts of the frame that
 // show no view, only the view, or both, each with the build for it.
-constexpr int KEY_TILE = 2;
-constexpr int KEY_TILES_MAX = 800 * 600;
+constexpr int KEY_TILE = 1;
+constexpr int KEY_TILES_MAX = 1600 * 1200;
 static uint16_t Key_count[KEY_TILES_MAX];
 static uint8_t Key_class[KEY_TILES_MAX];
 static uint8_t Key_any[KEY_TILES_MAX], Key_full[KEY_TILES_MAX], Key_spread[KEY_TILES_MAX];
@@ -86,7 +86,7 @@ static uint8_t Tile_changed[KEY_TILES_MAX];
 static uint8_t Post_kind[KEY_TILES_MAX];
 static int Post_kept_valid;
 static float Post_choices[10];
-constexpr int PART_MAX = 2048;
+constexpr int PART_MAX = 16384;
 struct comp_part {
     int x, y, w, h, kind;
 };
@@ -426,86 +426,155 @@ static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad,
     return Comp_variant[i];
 }
 
-// Each tile's flag joined with its neighbours' (or, or with all_of and),
-// the tiles outside the frame left out: what the pixels of a tile read lies
-// in the tile and its neighbours (a pixel reads the texels around its own,
-// and the texel a pixel falls into may be the one beside the one computed
-// here).
-static void spread_flags(const uint8_t *in, uint8_t *out, int all_of)
+// The tiles x0..x1 - 1 of rows y0..y1 - 1 that compose_parts works out.
+struct tile_box {
+    int x0, y0, x1, y1;
+};
+
+// The box of tiles within reach of the tiles x0..x1, y0..y1 (inclusive),
+// cut to the frame.
+static tile_box box_around(int x0, int y0, int x1, int y1, int reach)
 {
-    const int tw = Key_tw, th = Key_th;
-    for (int ty = 0; ty < th; ty++) {
+    tile_box b = {x0 - reach, y0 - reach, x1 + reach + 1, y1 + reach + 1};
+    b.x0 = b.x0 < 0 ? 0 : b.x0;
+    b.y0 = b.y0 < 0 ? 0 : b.y0;
+    b.x1 = b.x1 > Key_tw ? Key_tw : b.x1;
+    b.y1 = b.y1 > Key_th ? Key_th : b.y1;
+    return b;
+}
+
+// One step of spread_flags: each tile's flag joined with its neighbours'.
+static void spread_once(const uint8_t *in, uint8_t *out, int all_of, const tile_box &b)
+{
+    const int tw = Key_tw;
+    for (int ty = b.y0; ty < b.y1; ty++) {
         const uint8_t *r = in + (size_t)ty * tw;
         uint8_t *o = Key_spread + (size_t)ty * tw;
-        for (int tx = 0; tx < tw; tx++) {
+        for (int tx = b.x0; tx < b.x1; tx++) {
             int v = r[tx];
-            if (tx > 0)
+            if (tx > b.x0)
                 v = all_of ? v & r[tx - 1] : v | r[tx - 1];
-            if (tx + 1 < tw)
+            if (tx + 1 < b.x1)
                 v = all_of ? v & r[tx + 1] : v | r[tx + 1];
             o[tx] = (uint8_t)v;
         }
     }
-    for (int ty = 0; ty < th; ty++) {
+    for (int ty = b.y0; ty < b.y1; ty++) {
         const uint8_t *r = Key_spread + (size_t)ty * tw;
-        const uint8_t *up = ty > 0 ? r - tw : r, *down = ty + 1 < th ? r + tw : r;
+        const uint8_t *up = ty > b.y0 ? r - tw : r, *down = ty + 1 < b.y1 ? r + tw : r;
         uint8_t *o = out + (size_t)ty * tw;
-        for (int tx = 0; tx < tw; tx++)
+        for (int tx = b.x0; tx < b.x1; tx++)
             o[tx] = (uint8_t)(all_of ? r[tx] & up[tx] & down[tx] : r[tx] | up[tx] | down[tx]);
     }
+}
+
+// Each tile's flag of the box joined with those of the tiles up to reach
+// tiles away on each axis (or, or with all_of and), the tiles outside the
+// box left out: what the pixels of a tile read lies within reach of it.
+// The box holds every set flag within reach of its tiles, and with all_of
+// the tiles of its edge inside the frame are clear.
+static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach, const tile_box &b)
+{
+    spread_once(in, out, all_of, b);
+    for (int i = 1; i < reach; i++)
+        spread_once(out, out, all_of, b);
 }
 
 // The rectangles (relative to the composed rectangle of w x h pixels) of
 // the parts of the frame fw x fh, those that show the view when it is
 // shown; with keep, the parts that the post target holds as they would be
-// drawn are left out. Their count, 0 when the frame has no tiles or the
+// drawn are left out. With taps, the gaussian's table gives each column's
+// and row's frame texel as the composer reads it, and a pixel reads the
+// texels one from it; else the tile is worked out here and may be the one
+// beside the composer's. Their count, 0 when the frame has no tiles or the
 // parts do not fit.
-static int compose_parts(int view, int keep, int fw, int fh, int w, int h)
+static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, int h)
 {
     if (Key_tw <= 0 || (view && !Key_counted) || fw != Key_fw || fh != Key_fh || w <= 0 || h <= 0 ||
         w > SHOT_MAX || h > SHOT_MAX)
         return 0;
     const size_t ntiles = (size_t)Key_tw * Key_th;
-    if (view) {
-        for (int ty = 0; ty < Key_th; ty++)
-            for (int tx = 0; tx < Key_tw; tx++) {
+    const int reach = taps ? 1 : 2;
+    memset(Key_class, PART_FRAME, ntiles);
+    if (view && Dest_w > 0 && Dest_h > 0) {
+        // Only the tiles within reach of the view's rectangle hold or read
+        // keyed texels.
+        tile_box b = box_around(Dest_x / KEY_TILE, Dest_y / KEY_TILE, (Dest_x + Dest_w - 1) / KEY_TILE,
+                                (Dest_y + Dest_h - 1) / KEY_TILE, reach);
+        for (int ty = b.y0; ty < b.y1; ty++)
+            for (int tx = b.x0; tx < b.x1; tx++) {
                 int area = ((tx + 1) * KEY_TILE > Key_fw ? Key_fw - tx * KEY_TILE : KEY_TILE) *
                            ((ty + 1) * KEY_TILE > Key_fh ? Key_fh - ty * KEY_TILE : KEY_TILE);
                 int n = Key_count[(size_t)ty * Key_tw + tx];
                 Key_any[(size_t)ty * Key_tw + tx] = n != 0;
                 Key_full[(size_t)ty * Key_tw + tx] = n == area;
             }
-        spread_flags(Key_any, Key_any, 0);
-        spread_flags(Key_full, Key_full, 1);
-        for (size_t i = 0; i < ntiles; i++)
-            Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
-    } else {
-        memset(Key_class, PART_FRAME, ntiles);
+        spread_flags(Key_any, Key_any, 0, reach, b);
+        spread_flags(Key_full, Key_full, 1, reach, b);
+        for (int ty = b.y0; ty < b.y1; ty++)
+            for (int tx = b.x0; tx < b.x1; tx++) {
+                size_t i = (size_t)ty * Key_tw + tx;
+                Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
+            }
     }
     // A part that shows no view is kept where the post target holds it
-    // and nothing it reads changed.
+    // and nothing it reads changed: no changed tile within reach, looked
+    // for around the changed tiles only.
     if (keep) {
-        spread_flags(Tile_changed, Key_any, 0);
-        for (size_t i = 0; i < ntiles; i++)
-            if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !Key_any[i])
-                Key_class[i] = PART_KEPT;
+        int cx0 = Key_tw, cy0 = Key_th, cx1 = -1, cy1 = -1;
+        for (int ty = 0; ty < Key_th; ty++) {
+            const uint8_t *r = Tile_changed + (size_t)ty * Key_tw;
+            const uint8_t *f = (const uint8_t *)memchr(r, 1, (size_t)Key_tw);
+            if (!f)
+                continue;
+            int l = Key_tw - 1;
+            while (!r[l])
+                l--;
+            cx0 = (int)(f - r) < cx0 ? (int)(f - r) : cx0;
+            cx1 = l > cx1 ? l : cx1;
+            cy0 = ty < cy0 ? ty : cy0;
+            cy1 = ty;
+        }
+        tile_box b = {0, 0, 0, 0};
+        if (cx1 >= 0) {
+            b = box_around(cx0, cy0, cx1, cy1, reach);
+            spread_flags(Tile_changed, Key_any, 0, reach, b);
+        }
+        for (int ty = 0; ty < Key_th; ty++)
+            for (int tx = 0; tx < Key_tw; tx++) {
+                size_t i = (size_t)ty * Key_tw + tx;
+                bool near_change = tx >= b.x0 && tx < b.x1 && ty >= b.y0 && ty < b.y1 && Key_any[i];
+                if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !near_change)
+                    Key_class[i] = PART_KEPT;
+            }
     }
     // The tile of each column and row as the composer maps the pixel's
     // centre into the frame (rows from the bottom).
+    const float *tap_col = Wtab, *tap_row = Wtab + (size_t)7 * 4 * Wtab_w;
     for (int px = 0; px < w; px++) {
-        int t = (int)floor(((double)px + 0.5) * fw / w) / KEY_TILE;
+        int t = (taps ? (int)tap_col[(size_t)px * 4] : (int)floor(((double)px + 0.5) * fw / w)) / KEY_TILE;
         Col_tile[px] = (int16_t)(t < 0 ? 0 : t >= Key_tw ? Key_tw - 1 : t);
     }
     for (int py = 0; py < h; py++) {
-        int t = (int)floor((1.0 - ((double)py + 0.5) / h) * fh) / KEY_TILE;
+        int t = (taps ? (int)tap_row[(size_t)py * 4] : (int)floor((1.0 - ((double)py + 0.5) / h) * fh)) / KEY_TILE;
         Row_tile[py] = (int16_t)(t < 0 ? 0 : t >= Key_th ? Key_th - 1 : t);
     }
     int n = 0, prev_first = 0, prev_n = 0;
+    const uint8_t *prev_kinds = nullptr;
     for (int py0 = 0; py0 < h;) {
         int ty = Row_tile[py0], py1 = py0;
         while (py1 < h && Row_tile[py1] == ty)
             py1++;
         const uint8_t *kinds = Key_class + (size_t)ty * Key_tw;
+        // A band of tiles like the one below it lengthens that one's
+        // rectangles.
+        if (prev_n > 0 && memcmp(kinds, prev_kinds, (size_t)Key_tw) == 0) {
+            for (int i = 0; i < prev_n; i++)
+                Parts[prev_first + i].h += py1 - py0;
+            py0 = py1;
+            continue;
+        }
+        prev_kinds = kinds;
         int first = n;
         for (int px0 = 0; px0 < w;) {
             int kind = kinds[Col_tile[px0]], px1 = px0;
@@ -624,7 +693,8 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
     const float choices[10] = {(float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, sigma, (float)filter,
                                (float)Post_w, (float)Post_h};
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
-    int nparts = compose_parts(view, keep, fw, fh, w, h);
+    int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
+    int nparts = compose_parts(view, keep, taps, fw, fh, w, h);
     const GLint *L;
     if (nparts <= 0) {
         qglViewport(x, y, w, h);

@@ -71,6 +71,7 @@ TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
             {"nothing", [](scene &) {}},
             {"a texel far from the view", [](scene &s) { s.frame[(size_t)5 * FW + 7] ^= 0x55; }},
             {"a texel beside the view", [](scene &s) { s.frame[(size_t)(s.dest_y + 10) * FW + s.dest_x - 1] ^= 0x55; }},
+            {"the frame's last texel", [](scene &s) { s.frame[(size_t)FH * FW - 1] ^= 0x55; }},
             {"the cursor in the view", [](scene &s) { s.frame[(size_t)(s.dest_y + 20) * FW + s.dest_x + 30] = 255; }},
             {"a palette colour", [](scene &s) { s.pal[s.frame[3] * 3] ^= 0x1F; }},
             {"the view's rectangle", [](scene &s) {
