@@ -203,6 +203,8 @@ TEST(Automap, EngineMapDrawsOnMapPcxAndLeavesOnEscape)
     EXPECT_GT(Num_edges, 0);
     EXPECT_EQ(SegmentLimit, Max_segments_away);
     EXPECT_GE(ViewDist, 0x640000);
+    Screen_mode = -1; // the game's screen back, as the game's return sets it
+    set_screen_mode(SCREEN_GAME);
     ConsoleObject = nullptr;
     ds::stop();
 }
