@@ -93,6 +93,20 @@ struct comp_part {
 static comp_part Parts[PART_MAX];
 static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
+// What the view and band parts of the post target were composed from: the
+// view's texels (read back), its rectangle, darkened rectangles,
+// desaturation, fade rows and palettes, kept only where the driver
+// rasterises on the CPU. While the next composition's record is the same,
+// those parts are kept like the ones without view. [0] is the post
+// target's, [1] the one being made.
+static uint8_t *View_rec[2];
+static size_t View_rec_room[2], View_rec_len[2];
+static int View_rec_valid;
+// The bloom targets hold the bloom of the post target as it is, for these
+// choices (shader, output size, frame height).
+static int Bloom_kept;
+static float Bloom_for[4];
+
 // The gaussian's taps for each column and row of the composed rectangle
 // (the composer's u_wtab, laid out as the composer reads it), with what
 // they were worked out for: they change only with the mapping and the view.
@@ -253,6 +267,13 @@ void gpu_present_release(void)
     Wtab_block = 0;
     free(Prev_frame);
     Prev_frame = nullptr;
+    for (int i = 0; i < 2; i++) {
+        free(View_rec[i]);
+        View_rec[i] = nullptr;
+        View_rec_room[i] = View_rec_len[i] = 0;
+    }
+    View_rec_valid = 0;
+    Bloom_kept = 0;
     Prev_size = 0;
     Prev_w = Prev_h = 0;
     Post_kept_valid = 0;
@@ -486,9 +507,10 @@ static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach,
 // drawn are left out. With taps, the gaussian's table gives each column's
 // and row's frame texel as the composer reads it, and a pixel reads the
 // texels one from it; else the tile is worked out here and may be the one
-// beside the composer's. Their count, 0 when the frame has no tiles or the
-// parts do not fit.
-static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, int h)
+// beside the composer's. With view_same the view is the one the post target
+// was composed with, and a part that shows it is kept like one that does
+// not. Their count, 0 when the frame has no tiles or the parts do not fit.
+static int compose_parts(int view, int keep, int view_same, int taps, int fw, int fh, int w, int h)
 {
     if (Key_tw <= 0 || (view && !Key_counted) || fw != Key_fw || fh != Key_fh || w <= 0 || h <= 0 ||
         w > SHOT_MAX || h > SHOT_MAX)
@@ -517,9 +539,9 @@ static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, in
                 Key_class[i] = (uint8_t)(!Key_any[i] ? PART_FRAME : Key_full[i] ? PART_VIEW : PART_BOTH);
             }
     }
-    // A part that shows no view is kept where the post target holds it
-    // and nothing it reads changed: no changed tile within reach, looked
-    // for around the changed tiles only.
+    // A part that shows no view (or the same view) is kept where the post
+    // target holds it and nothing it reads changed: no changed tile within
+    // reach, looked for around the changed tiles only.
     if (keep) {
         int cx0 = Key_tw, cy0 = Key_th, cx1 = -1, cy1 = -1;
         for (int ty = 0; ty < Key_th; ty++) {
@@ -544,7 +566,7 @@ static int compose_parts(int view, int keep, int taps, int fw, int fh, int w, in
             for (int tx = 0; tx < Key_tw; tx++) {
                 size_t i = (size_t)ty * Key_tw + tx;
                 bool near_change = tx >= b.x0 && tx < b.x1 && ty >= b.y0 && ty < b.y1 && Key_any[i];
-                if (Key_class[i] == PART_FRAME && Post_kind[i] == PART_FRAME && !near_change)
+                if ((Key_class[i] == PART_FRAME || view_same) && Post_kind[i] == Key_class[i] && !near_change)
                     Key_class[i] = PART_KEPT;
             }
     }
@@ -638,14 +660,77 @@ static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter
 static void post_composed(int valid, const float *choices, int n)
 {
     for (size_t i = 0; i < (size_t)Key_tw * Key_th; i++)
-        Post_kind[i] = (uint8_t)(Key_class[i] == PART_KEPT ? (int)PART_FRAME : (int)Key_class[i]);
+        if (Key_class[i] != PART_KEPT)
+            Post_kind[i] = Key_class[i];
     memset(Tile_changed, 0, (size_t)Key_tw * Key_th);
     memcpy(Post_choices, choices, sizeof(float) * (size_t)n);
     Post_kept_valid = valid;
 }
 
-static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft,
-                             int post)
+// The record of what the view parts read into View_rec[1]; 0 when there is
+// no room for it.
+static int make_view_record(int view_shown)
+{
+    struct {
+        int shown, rgb, vw, vh, dest[4], ndark, dlevel[GPU_MAX_DARK], levels, pal_set, curve_set;
+        float drect[GPU_MAX_DARK][4], desat, rowk[GPU_FADE_MAX_ROWS];
+    } head;
+    memset(&head, 0, sizeof head);
+    head.shown = view_shown;
+    int levels = Fade_levels < 0 ? 0 : (Fade_levels > GPU_FADE_MAX_ROWS ? GPU_FADE_MAX_ROWS : Fade_levels);
+    size_t texels = 0;
+    if (view_shown) {
+        head.rgb = View_rgb;
+        head.vw = View_w;
+        head.vh = View_h;
+        head.dest[0] = Dest_x;
+        head.dest[1] = Dest_y;
+        head.dest[2] = Dest_w;
+        head.dest[3] = Dest_h;
+        head.ndark = Dark_n < 0 ? 0 : (Dark_n > GPU_MAX_DARK ? GPU_MAX_DARK : Dark_n);
+        memcpy(head.drect, Dark_rect, sizeof(float) * 4 * (size_t)head.ndark);
+        memcpy(head.dlevel, Dark_level, sizeof(int) * (size_t)head.ndark);
+        head.desat = View_desat;
+        head.levels = levels;
+        memcpy(head.rowk, Row_k, sizeof(float) * (size_t)levels);
+        head.pal_set = View_pal_set;
+        head.curve_set = Plut_held_set;
+        texels = View_w > 0 && View_h > 0 ? (size_t)View_w * (size_t)View_h * (View_rgb ? 4 : 1) : 0;
+    }
+    size_t tables = view_shown ? sizeof View_pal + (size_t)levels * 256 + sizeof Plut_held : 0;
+    size_t len = sizeof head + tables + texels;
+    if (len > View_rec_room[1]) {
+        free(View_rec[1]);
+        View_rec[1] = (uint8_t *)malloc(len);
+        View_rec_room[1] = View_rec[1] ? len : 0;
+        if (!View_rec[1])
+            return 0;
+    }
+    uint8_t *o = View_rec[1];
+    memcpy(o, &head, sizeof head);
+    o += sizeof head;
+    if (view_shown) {
+        memcpy(o, View_pal, sizeof View_pal);
+        o += sizeof View_pal;
+        memcpy(o, Fade_copy, (size_t)levels * 256);
+        o += (size_t)levels * 256;
+        memcpy(o, Plut_held, sizeof Plut_held);
+        o += sizeof Plut_held;
+    }
+    if (texels > 0) {
+        qglBindFramebuffer(GL_READ_FRAMEBUFFER, View_fbo);
+        qglPixelStorei(GL_PACK_ALIGNMENT, 1);
+        qglReadPixels(0, 0, View_w, View_h, View_rgb ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, o);
+        qglBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+    View_rec_len[1] = len;
+    return 1;
+}
+
+// Composes the frame into the bound target; 1 when it drew a pixel (with
+// post, a composition that keeps every part leaves the target as it was).
+static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft,
+                            int post, int view_same)
 {
     float m = soft ? 0.35f : 0.15f;
     float sx = fw >= 1 ? (float)w / (float)fw : (float)w;
@@ -694,8 +779,9 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
                                (float)Post_w, (float)Post_h};
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
     int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
-    int nparts = compose_parts(view, keep, taps, fw, fh, w, h);
+    int nparts = compose_parts(view, keep, keep && view_same, taps, fw, fh, w, h);
     const GLint *L;
+    int drawn = nparts <= 0;
     if (nparts <= 0) {
         qglViewport(x, y, w, h);
         qglUseProgram(comp_program(filter, view, ui, 0, rad, &L));
@@ -715,6 +801,7 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
             }
             qglViewport(x + p.x, y + p.y, p.w, p.h);
             qglDrawArrays(GL_TRIANGLES, 0, 3);
+            drawn = 1;
         }
     }
     qglViewport(x, y, w, h);
@@ -725,6 +812,7 @@ static void gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, i
         else
             Post_kept_valid = 0;
     }
+    return drawn;
 }
 
 int gpu_output_shader(void)
@@ -741,6 +829,7 @@ static int make_post_targets(int w, int h)
         return 1;
     gpu_free_post_targets();
     Post_kept_valid = 0;
+    Bloom_kept = 0;
     Post_fbo = gpu_make_target(&Post_tex, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, w, h, 1);
     for (int i = 0; i < 2; i++)
         Bloom_fbo[i] = gpu_make_target(&Bloom_tex[i], GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, bw, bh, 1);
@@ -800,42 +889,10 @@ static void draw_fullscreen(void)
     qglBindVertexArray(0);
 }
 
-void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+// The bloom of the post target into Bloom_tex[0]: the bright part taken
+// down to a quarter, then blurred across and down.
+static void make_bloom(float thresh, float knee, float blur_sigma)
 {
-    int shader = gpu_output_shader();
-    int ui_on = Ui_active;
-    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
-        ui_on = 0;
-    if (ui_on)
-        gpu_pass_mark(GPU_PASS_UI);
-    if (shader != 0 && !make_post_targets(w, h))
-        shader = 0;
-    if (shader == 0) {
-        qglBindFramebuffer(GL_FRAMEBUFFER, target);
-        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0);
-        gpu_pass_mark(GPU_PASS_COMPOSE);
-        return;
-    }
-    qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
-    gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1);
-    gpu_pass_mark(GPU_PASS_COMPOSE);
-
-    float D = fh > 0 ? (float)h / (float)fh : (float)h;
-    float F = D - 1.5f;
-    F = F < 0 ? 0 : (F > 1 ? 1 : F);
-    float thresh, knee, blur_sigma, bloom_k;
-    if (shader == 1) {
-        thresh = 0.55f;
-        knee = 0.2f;
-        blur_sigma = D > 1 ? D : 1;
-        bloom_k = 0.45f;
-    } else {
-        thresh = 0;
-        knee = 0;
-        blur_sigma = 1.5f * D > 1 ? 1.5f * D : 1;
-        bloom_k = 0.07f;
-    }
-
     qglBindFramebuffer(GL_FRAMEBUFFER, Bloom_fbo[0]);
     qglViewport(0, 0, Bloom_w, Bloom_h);
     qglUseProgram(Down_prog);
@@ -859,6 +916,68 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglUniform2f(BL[BLUR_U_DIR], 0, 1);
     draw_fullscreen();
     gpu_pass_mark(GPU_PASS_BLUR);
+}
+
+void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+{
+    int shader = gpu_output_shader();
+    int ui_on = Ui_active;
+    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
+        ui_on = 0;
+    if (ui_on)
+        gpu_pass_mark(GPU_PASS_UI);
+    if (shader != 0 && !make_post_targets(w, h))
+        shader = 0;
+    if (shader == 0) {
+        qglBindFramebuffer(GL_FRAMEBUFFER, target);
+        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0, 0);
+        gpu_pass_mark(GPU_PASS_COMPOSE);
+        return;
+    }
+    // Where the driver rasterises on the CPU, the view parts are kept while
+    // the view's record stays that of the post target's.
+    int recorded = Gpu_soft_raster && make_view_record(view_shown);
+    int view_same = recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
+                    memcmp(View_rec[0], View_rec[1], View_rec_len[1]) == 0;
+    qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
+    int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1, view_same);
+    gpu_pass_mark(GPU_PASS_COMPOSE);
+    if (recorded && !view_same) {
+        uint8_t *t = View_rec[0];
+        View_rec[0] = View_rec[1];
+        View_rec[1] = t;
+        size_t room = View_rec_room[0];
+        View_rec_room[0] = View_rec_room[1];
+        View_rec_room[1] = room;
+        View_rec_len[0] = View_rec_len[1];
+    }
+    View_rec_valid = recorded;
+
+    float D = fh > 0 ? (float)h / (float)fh : (float)h;
+    float F = D - 1.5f;
+    F = F < 0 ? 0 : (F > 1 ? 1 : F);
+    float thresh, knee, blur_sigma, bloom_k;
+    if (shader == 1) {
+        thresh = 0.55f;
+        knee = 0.2f;
+        blur_sigma = D > 1 ? D : 1;
+        bloom_k = 0.45f;
+    } else {
+        thresh = 0;
+        knee = 0;
+        blur_sigma = 1.5f * D > 1 ? 1.5f * D : 1;
+        bloom_k = 0.07f;
+    }
+
+    // The bloom of a post target left as it was is the one the bloom
+    // targets hold.
+    const float bloom_for[4] = {(float)shader, (float)w, (float)h, (float)fh};
+    int bloom_kept = !drawn && Bloom_kept && memcmp(bloom_for, Bloom_for, sizeof bloom_for) == 0;
+    memcpy(Bloom_for, bloom_for, sizeof bloom_for);
+    Bloom_kept = 1;
+    if (!bloom_kept)
+        make_bloom(thresh, knee, blur_sigma);
+
 
     float scan = 0.07f * F, mask = 0.09f * F;
     qglBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -20,6 +20,7 @@
 #include <cstring>
 
 int Gpu_ready;
+int Gpu_soft_raster;
 SDL_Window *Gpu_window;
 
 GLuint Scene_prog, Comp_prog, Down_prog, Blur_prog, Final_prog, Ui_prog;
@@ -410,6 +411,9 @@ int gpu_init(SDL_Window *window)
     make_lookup_textures();
     gputex_start();
 
+    const char *name = (const char *)qglGetString(GL_RENDERER);
+    Gpu_soft_raster = name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "SwiftShader") ||
+                               strstr(name, "Software"));
     stats_reset();
     gpu_pass_times_start();
     const char *stats = getenv("TARVEN_GPU_STATS");

@@ -13,6 +13,9 @@
 struct SDL_Window;
 
 extern int Gpu_ready;
+// 1 when the driver rasterises on the CPU (llvmpipe and the like): there a
+// read back of the view costs less than composing it again.
+extern int Gpu_soft_raster;
 extern SDL_Window *Gpu_window;
 
 // ---- Programs and their uniform locations ----

@@ -1,9 +1,11 @@
 // What the composer keeps of the post target from the last composition (the
-// parts of the frame that show no view) is drawn again wherever the frame,
-// the palette or the view's rectangle changed: the picture is the one that
-// a composition afresh gives.
+// parts of the frame that show no view, and those that show it while the
+// view is the same) is drawn again wherever the frame, the palette, the
+// view's rectangle, texels, darkened rectangles or desaturation changed:
+// the picture is the one that a composition afresh gives.
 #include "platform/gpu_present.h"
 #include "platform/gpuview.h"
+#include "platform/plat_gpu.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,17 @@ struct scene {
     std::vector<uint8_t> pal = gr_palette_random(7);
     std::vector<uint8_t> texels = std::vector<uint8_t>(80 * 60);
     int dest_x = 40, dest_y = 30;
+    int dark_level = -1;
+    float desat = 0;
     scene()
     {
+        // Fade rows that move every colour, so that a darkened rectangle
+        // shows.
+        std::vector<uint8_t> fade((size_t)8 * 256);
+        for (int r = 0; r < 8; r++)
+            for (int c = 0; c < 256; c++)
+                fade[(size_t)r * 256 + c] = (uint8_t)(c < 255 ? (c + r * 37) % 255 : 255);
+        plat_gpu_set_fade_table(fade.data(), 8);
         for (size_t i = 0; i < frame.size(); i++)
             frame[i] = (uint8_t)((i * 7 + i / FW * 3) % 254);
         for (size_t i = 0; i < texels.size(); i++)
@@ -43,6 +54,9 @@ struct scene {
     void install() const
     {
         gpu_view_install(texels.data(), 80, 60, 0, dest_x, dest_y, 80, 60);
+        plat_gpu_set_view_desaturate(desat);
+        if (dark_level >= 0)
+            plat_gpu_view_darken(dest_x + 10, dest_y + 5, dest_x + 50, dest_y + 25, dark_level);
     }
     gpu_picture shot(const char *size = "320x240") const
     {
@@ -74,6 +88,10 @@ TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
             {"the frame's last texel", [](scene &s) { s.frame[(size_t)FH * FW - 1] ^= 0x55; }},
             {"the cursor in the view", [](scene &s) { s.frame[(size_t)(s.dest_y + 20) * FW + s.dest_x + 30] = 255; }},
             {"a palette colour", [](scene &s) { s.pal[s.frame[3] * 3] ^= 0x1F; }},
+            {"a view texel", [](scene &s) { s.texels[(size_t)30 * 80 + 41] ^= 0x55; }},
+            {"a view texel at the view's edge", [](scene &s) { s.texels[(size_t)59 * 80 + 79] ^= 0x55; }},
+            {"a darkened rectangle", [](scene &s) { s.dark_level = 3; }},
+            {"the view's desaturation", [](scene &s) { s.desat = 0.5f; }},
             {"the view's rectangle", [](scene &s) {
                  s.dest_x += 4;
                  s.dest_y -= 2;
