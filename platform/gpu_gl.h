@@ -69,6 +69,7 @@
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                                 \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                       \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                   \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                                 \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                           \
     X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                                                         \
     X(PFNGLBINDSAMPLERPROC, glBindSampler)                                                                         \

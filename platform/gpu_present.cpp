@@ -106,6 +106,12 @@ static int View_rec_valid;
 // choices (shader, output size, frame height).
 static int Bloom_kept;
 static float Bloom_for[4];
+// The output drawn from the post target and bloom as they are, kept to be
+// copied while they stay so, and what it was drawn for (the target, its
+// rectangle, the frame size, the shader).
+static GLuint Out_tex, Out_fbo;
+static int Out_w, Out_h, Out_kept;
+static float Out_for[8];
 
 // The gaussian's taps for each column and row of the composed rectangle
 // (the composer's u_wtab, laid out as the composer reads it), with what
@@ -262,6 +268,8 @@ void gpu_present_release(void)
     Blur_unit_state = 0;
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
+    gpu_delete_target(&Out_fbo, &Out_tex);
+    Out_w = Out_h = Out_kept = 0;
     gpu_delete_texture(&Wtab_tex);
     Wtab_w = 0;
     Wtab_block = 0;
@@ -918,6 +926,16 @@ static void make_bloom(float thresh, float knee, float blur_sigma)
     gpu_pass_mark(GPU_PASS_BLUR);
 }
 
+// The kept output into the rectangle of the target, which stays bound.
+static void copy_output(GLuint target, int x, int y, int w, int h)
+{
+    qglBindFramebuffer(GL_READ_FRAMEBUFFER, Out_fbo);
+    qglBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    qglBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    qglBindFramebuffer(GL_FRAMEBUFFER, target);
+    qglViewport(x, y, w, h);
+}
+
 void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
 {
     int shader = gpu_output_shader();
@@ -979,9 +997,28 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
         make_bloom(thresh, knee, blur_sigma);
 
 
+    // An output drawn again from the same post target and bloom is the one
+    // kept, copied: drawn into the kept target the first time.
+    const float out_for[8] = {(float)target, (float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, (float)shader};
+    int copy = bloom_kept && Gpu_soft_raster && (target != 0 || Gpu_window_rgb8);
+    if (copy && Out_kept && memcmp(out_for, Out_for, sizeof out_for) == 0) {
+        copy_output(target, x, y, w, h);
+        gpu_pass_mark(GPU_PASS_FINAL);
+        return;
+    }
+    Out_kept = 0;
+    if (copy && (!Out_fbo || Out_w != w || Out_h != h)) {
+        gpu_delete_target(&Out_fbo, &Out_tex);
+        Out_fbo = gpu_make_target(&Out_tex, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, w, h, 0);
+        Out_w = Out_fbo ? w : 0;
+        Out_h = Out_fbo ? h : 0;
+    }
+    copy = copy && Out_fbo;
+    int fx = copy ? 0 : x, fy = copy ? 0 : y;
+
     float scan = 0.07f * F, mask = 0.09f * F;
-    qglBindFramebuffer(GL_FRAMEBUFFER, target);
-    qglViewport(x, y, w, h);
+    qglBindFramebuffer(GL_FRAMEBUFFER, copy ? Out_fbo : target);
+    qglViewport(fx, fy, w, h);
     use_final_program(shader);
     qglUseProgram(Final_prog);
     bind_unit(0, GL_TEXTURE_2D, Post_tex);
@@ -990,7 +1027,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     const GLint *L = Final_loc;
     qglUniform1i(L[FINAL_U_SRC], 0);
     qglUniform1i(L[FINAL_U_BLOOM], 1);
-    qglUniform4f(L[FINAL_U_DST], (float)x, (float)y, (float)w, (float)h);
+    qglUniform4f(L[FINAL_U_DST], (float)fx, (float)fy, (float)w, (float)h);
     qglUniform2f(L[FINAL_U_FSIZE], (float)fw, (float)fh);
     qglUniform1i(L[FINAL_U_MODE], shader);
     qglUniform1f(L[FINAL_U_BLOOM_K], bloom_k);
@@ -1000,6 +1037,11 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     qglUniform1f(L[FINAL_U_MASK], mask);
     qglUniform1f(L[FINAL_U_GAIN], 1.0f / ((1.0f - 2.0f * mask / 3.0f) * (1.0f - scan / 3.0f)));
     draw_fullscreen();
+    if (copy) {
+        memcpy(Out_for, out_for, sizeof out_for);
+        Out_kept = 1;
+        copy_output(target, x, y, w, h);
+    }
     gpu_pass_mark(GPU_PASS_FINAL);
 }
 

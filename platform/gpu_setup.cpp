@@ -20,7 +20,7 @@
 #include <cstring>
 
 int Gpu_ready;
-int Gpu_soft_raster;
+int Gpu_soft_raster, Gpu_window_rgb8;
 SDL_Window *Gpu_window;
 
 GLuint Scene_prog, Comp_prog, Down_prog, Blur_prog, Final_prog, Ui_prog;
@@ -414,6 +414,11 @@ int gpu_init(SDL_Window *window)
     const char *name = (const char *)qglGetString(GL_RENDERER);
     Gpu_soft_raster = name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "SwiftShader") ||
                                strstr(name, "Software"));
+    int bits[3] = {0, 0, 0};
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &bits[0]);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &bits[1]);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &bits[2]);
+    Gpu_window_rgb8 = bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
     stats_reset();
     gpu_pass_times_start();
     const char *stats = getenv("TARVEN_GPU_STATS");

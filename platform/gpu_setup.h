@@ -16,6 +16,8 @@ extern int Gpu_ready;
 // 1 when the driver rasterises on the CPU (llvmpipe and the like): there a
 // read back of the view costs less than composing it again.
 extern int Gpu_soft_raster;
+// 1 when the window holds 8 bits of each colour, as the renderer's targets.
+extern int Gpu_window_rgb8;
 extern SDL_Window *Gpu_window;
 
 // ---- Programs and their uniform locations ----

@@ -67,10 +67,10 @@ struct scene {
 
 // The picture of the scene composed afresh: a composition of another size
 // in between leaves nothing of the last one to keep.
-gpu_picture fresh(const scene &s)
+gpu_picture fresh(const scene &s, const char *size = "320x240")
 {
     s.shot("200x150");
-    return s.shot();
+    return s.shot(size);
 }
 
 TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
@@ -113,6 +113,26 @@ TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
             EXPECT_TRUE(kept.rgb == whole.rgb);
             if (std::string(c.what) != "nothing") {
                 EXPECT_FALSE(kept.rgb == before.rgb);
+            }
+        }
+    }
+}
+
+// A frame shown again unchanged keeps the whole post target and its bloom:
+// the output is drawn once more into a kept target, then copied from it,
+// beside the bars of a rectangle that does not fill the target too.
+TEST_F(GpuParts, UnchangedFrameShownAgainGivesTheOutputDrawnAfresh)
+{
+    for (int shader : {1, 2}) {
+        plat_gpu_bind_settings(nullptr, &shader);
+        for (const char *size : {"320x240", "360x260"}) {
+            SCOPED_TRACE(std::to_string(shader) + " " + size);
+            scene s;
+            gpu_picture whole = fresh(s, size);
+            ASSERT_GT(whole.w, 0);
+            for (int again = 0; again < 2; again++) {
+                gpu_picture kept = s.shot(size);
+                EXPECT_TRUE(kept.rgb == whole.rgb) << again;
             }
         }
     }
