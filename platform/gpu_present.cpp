@@ -999,7 +999,8 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
 
     // An output drawn again from the same post target and bloom is the one
     // kept, copied: drawn into the kept target the first time.
-    const float out_for[8] = {(float)target, (float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, (float)shader};
+    const float out_for[8] = {(float)target, (float)x,  (float)y,  (float)w,
+                              (float)h,      (float)fw, (float)fh, (float)shader};
     int copy = bloom_kept && Gpu_soft_raster && (target != 0 || Gpu_window_rgb8);
     if (copy && Out_kept && memcmp(out_for, Out_for, sizeof out_for) == 0) {
         copy_output(target, x, y, w, h);
