@@ -726,10 +726,15 @@ static int make_view_record(int view_shown)
         o += sizeof Plut_held;
     }
     if (texels > 0) {
+        // A read that fails makes no record (its bytes would be stale).
+        for (int i = 0; i < 8 && qglGetError() != GL_NO_ERROR; i++) {
+        }
         qglBindFramebuffer(GL_READ_FRAMEBUFFER, View_fbo);
         qglPixelStorei(GL_PACK_ALIGNMENT, 1);
         qglReadPixels(0, 0, View_w, View_h, View_rgb ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, o);
         qglBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (qglGetError() != GL_NO_ERROR)
+            return 0;
     }
     View_rec_len[1] = len;
     return 1;
