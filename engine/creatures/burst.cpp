@@ -250,6 +250,19 @@ span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, i
     return out;
 }
 
+// The start point of piece k: p0 + k d in the wrapping sums of the step by
+// step walk.
+fix_vector piece_start(const fix_vector &p0, const fix_vector &d, int64_t k)
+{
+    const uint64_t n = (uint64_t)k;
+    return fix_vector{(fix)(uint32_t)((uint32_t)p0.x + (uint32_t)(n * (uint32_t)d.x)),
+                      (fix)(uint32_t)((uint32_t)p0.y + (uint32_t)(n * (uint32_t)d.y)),
+                      (fix)(uint32_t)((uint32_t)p0.z + (uint32_t)(n * (uint32_t)d.z))};
+}
+
+// The pieces are walked from one that does something (a hit test, a
+// segment look-up after it, the last piece) to the next: the pieces
+// between only move the start point along.
 int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, int pass, int qsig, int spell,
                const int16_t *among, int n_among)
 {
@@ -266,9 +279,16 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
         near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe);
     int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1) : 1;
     fix_vector hp;
-    fix done = 0;
-    for (int64_t k = 0; done < len; k++) {
-        const fix piece = step < len - done ? step : len - done;
+    for (int64_t k = 0;; k++) {
+        int64_t next = leave - 1 < m ? leave - 1 : m;
+        for (int j = 0; j < n_among; j++) {
+            const int64_t e = earliest(near[j], k);
+            if (e < next)
+                next = e;
+        }
+        k = next;
+        Stand_in.pos = piece_start(p0, d, k);
+        const fix piece = k < m ? step : (fix)(len - m * step);
         fix_vector to;
         vm_vec_scale_add(&to, &Stand_in.pos, &unit, piece);
         int n = 0;
@@ -282,15 +302,15 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
                 return t;
         }
         Stand_in.pos = to;
-        done += piece;
-        if (done < len && k + 1 >= leave) {
+        if (k == m)
+            return -1;
+        if (k + 1 >= leave) {
             const int s = find_point_seg(&to, Stand_in.segnum);
             if (s >= 0)
                 Stand_in.segnum = (int16_t)s;
             leave = safe ? leaves_at(Stand_in.segnum, p0, d, k + 2) : k + 2;
         }
     }
-    return -1;
 }
 
 } // namespace
