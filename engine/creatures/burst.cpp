@@ -210,35 +210,34 @@ range near_centre(const fix_vector &p0, const fix_vector &d, const fix_vector &c
 
 range meet(range a, range b) { return range{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi}; }
 
-// The pieces 0..last at which the hit test may find obj. Its distance
-// filter lets it through only within the filter's reach / 0.9 (the quick
-// distance is at least 0.9 of the true one, less a few raw units), and the
-// body tests find it only from a piece that starts within their reach.
-span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe)
+range hull(range a, range b)
 {
-    const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
-    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0)
-        return span{0, last};
-    range k = near_centre(p0, d, obj->pos, reach / 0.9 + 4.0 * F1_0, 1, 1, 1);
-    zol_hit_reach body;
-    zol_missile_hit_reach(&Stand_in, obj, &body);
-    if (body.n > 0) {
-        range any{1, 0};
-        const double more = (double)step + 2.0 * F1_0;
-        for (int i = 0; i < body.n; i++) {
-            if (!within(body.centre[i], SAFE_PATH))
-                return span{0, last};
-            const range r = meet(near_centre(p0, d, body.centre[i], body.flat[i] + more, 1, 0, 1),
-                                 near_centre(p0, d, body.centre[i], body.up[i] + more, 0, 1, 0));
-            if (r.lo > r.hi)
-                continue;
-            if (any.lo > any.hi)
-                any = r;
-            else
-                any = range{any.lo < r.lo ? any.lo : r.lo, any.hi > r.hi ? any.hi : r.hi};
-        }
-        k = meet(k, any);
-    }
+    if (a.lo > a.hi)
+        return b;
+    if (b.lo > b.hi)
+        return a;
+    return range{a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi};
+}
+
+// The pieces k whose flat line passes within r + a unit of the centre and
+// whose start has the centre from r + a unit behind to the piece's flat
+// length + r + a unit ahead (a unit is far more than the fixed-point
+// test's rounding). Every piece but the last has the flat step f.
+range along_line(const fix_vector &p0, const fix_vector &d, const fix_vector &c, double r)
+{
+    const double f = std::sqrt((double)d.x * d.x + (double)d.z * d.z);
+    if (f < F1_0 / 64.0)
+        return range{-INFINITY, INFINITY};
+    const double sx = (double)c.x - p0.x, sz = (double)c.z - p0.z;
+    const double ahead = (sx * d.x + sz * d.z) / f, across = std::fabs(sx * d.z - sz * d.x) / f;
+    const double more = r + F1_0;
+    if (across > more)
+        return range{1, 0};
+    return range{(ahead - f - more) / f, (ahead + more) / f};
+}
+
+span to_span(range k, int64_t last)
+{
     if (k.lo > k.hi || k.hi < -1 || k.lo > (double)last + 1)
         return span{1, 0};
     span out{k.lo < -1 ? 0 : (int64_t)std::floor(k.lo) - 1,
@@ -248,6 +247,44 @@ span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, i
     if (out.hi > last)
         out.hi = last;
     return out;
+}
+
+// The pieces 0..last at which the hit test may find obj. Its distance
+// filter lets it through only within the filter's reach / 0.9 (the quick
+// distance is at least 0.9 of the true one, less a few raw units), and the
+// body tests find it only from a piece that starts within their reach and,
+// for a flat circle, a piece along whose line the centre lies near enough.
+// The last piece, shorter or along another flat line, is only held to the
+// reach: *at_last.
+span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe,
+                 int *at_last)
+{
+    *at_last = 1;
+    const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
+    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0)
+        return span{0, last};
+    range k = near_centre(p0, d, obj->pos, reach / 0.9 + 4.0 * F1_0, 1, 1, 1), wide = k;
+    zol_hit_reach body;
+    zol_missile_hit_reach(&Stand_in, obj, &body);
+    if (body.n > 0) {
+        range any{1, 0}, any_line{1, 0};
+        const double more = (double)step + 2.0 * F1_0;
+        for (int i = 0; i < body.n; i++) {
+            if (!within(body.centre[i], SAFE_PATH))
+                return span{0, last};
+            const range r = meet(near_centre(p0, d, body.centre[i], body.flat[i] + more, 1, 0, 1),
+                                 near_centre(p0, d, body.centre[i], body.up[i] + more, 0, 1, 0));
+            if (r.lo > r.hi)
+                continue;
+            any = hull(any, r);
+            any_line = hull(any_line, body.line[i] > 0 ? meet(r, along_line(p0, d, body.centre[i], body.line[i])) : r);
+        }
+        wide = meet(k, any);
+        k = meet(k, any_line);
+    }
+    const span w = to_span(wide, last);
+    *at_last = w.lo <= last && last <= w.hi;
+    return to_span(k, last);
 }
 
 // The start point of piece k: p0 + k d in the wrapping sums of the step by
@@ -267,6 +304,7 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
                const int16_t *among, int n_among)
 {
     static span near[MAX_OBJECTS];
+    static int at_last[MAX_OBJECTS];
     static int16_t list[MAX_OBJECTS];
     const int64_t pieces = ((int64_t)len + step - 1) / step;
     const fix_vector p0 = Stand_in.pos;
@@ -276,7 +314,7 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
     const int safe = within(p0, SAFE_PATH) && lx >= -SAFE_PATH && lx <= SAFE_PATH && ly >= -SAFE_PATH &&
                      ly <= SAFE_PATH && lz >= -SAFE_PATH && lz <= SAFE_PATH;
     for (int j = 0; j < n_among; j++)
-        near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe);
+        near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe, &at_last[j]);
     int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1) : 1;
     fix_vector hp;
     for (int64_t k = 0;; k++) {
@@ -293,7 +331,7 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
         vm_vec_scale_add(&to, &Stand_in.pos, &unit, piece);
         int n = 0;
         for (int j = 0; j < n_among; j++)
-            if (near[j].lo <= k && k <= near[j].hi)
+            if ((near[j].lo <= k && k <= near[j].hi) || (k == m && at_last[j]))
                 list[n++] = among[j];
         if (n) {
             const int t =

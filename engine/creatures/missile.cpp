@@ -488,6 +488,7 @@ void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *ou
     out->n = 1;
     out->centre[0] = obj->pos;
     out->flat[0] = out->up[0] = ball;
+    out->line[0] = out->line[1] = 0;
     if (obj->type == OBJ_ROBOT) {
         // The oriented cylinder around the position: its hit is on the
         // piece and on the body.
@@ -514,6 +515,14 @@ void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *ou
     out->flat[1] = 2 * std::fabs((double)radius + r);
     out->up[1] = std::fabs((double)radius) + std::fabs((double)h);
     out->n = 2;
+    if (obj->type == OBJ_PLAYER || obj->type == OBJ_DRESSING) {
+        // Never the plain sphere: the cylinder alone, by its flat circle.
+        out->centre[0] = out->centre[1];
+        out->flat[0] = out->flat[1];
+        out->up[0] = out->up[1];
+        out->line[0] = std::fabs((double)radius + r);
+        out->n = 1;
+    }
 }
 
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
