@@ -287,6 +287,33 @@ span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, i
     return to_span(k, last);
 }
 
+// The segment look-up of piece k's start point p when it is in the
+// neighbour that the look-up tries first (across the side the point is
+// furthest beyond): that neighbour, and the piece that leaves it. 0 when
+// the look-up has to be made.
+int next_segment(const fix_vector &p, const fix_vector &p0, const fix_vector &d, int64_t k, int64_t *leave)
+{
+    fix dists[MAX_SIDES_PER_SEGMENT];
+    const segment *seg = &Segments[Stand_in.segnum];
+    const uint8_t mask = get_side_dists(&p, Stand_in.segnum, dists);
+    int side = -1;
+    fix most = 0;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+        if ((mask & (1 << sn)) && seg->children[sn] >= 0 && dists[sn] < most) {
+            most = dists[sn];
+            side = sn;
+        }
+    if (side < 0 || seg->children[side] > Highest_segment_index)
+        return 0;
+    const int next = seg->children[side];
+    const int64_t at = leaves_at(next, p0, d, k);
+    if (at <= k)
+        return 0;
+    Stand_in.segnum = (int16_t)next;
+    *leave = at;
+    return 1;
+}
+
 // The start point of piece k: p0 + k d in the wrapping sums of the step by
 // step walk.
 fix_vector piece_start(const fix_vector &p0, const fix_vector &d, int64_t k)
@@ -343,6 +370,8 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
         if (k == m)
             return -1;
         if (k + 1 >= leave) {
+            if (safe && next_segment(to, p0, d, k + 1, &leave))
+                continue;
             const int s = find_point_seg(&to, Stand_in.segnum);
             if (s >= 0)
                 Stand_in.segnum = (int16_t)s;
