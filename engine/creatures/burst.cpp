@@ -131,13 +131,23 @@ int64_t earliest(span s, int64_t from)
     return lo <= s.hi ? lo : NEVER;
 }
 
-// The pieces k whose start point is beyond the face's plane by more than
-// the tolerance, as the side distances count it: the raw dot product of
-// the point's offset from the plane point with the normal is a + k b.
-span beyond_face(const fix_vector &p0, const fix_vector &d, const fix_vector &n, const fix_vector &v)
+// The raw dot product of piece k's start point's offset from a face's
+// plane point with its normal, as the side distances make it: a + k b.
+struct face_line {
+    int64_t a, b;
+};
+
+face_line line_of(const fix_vector &p0, const fix_vector &d, const fix_vector &n, const fix_vector &v)
 {
-    const int64_t a = ((int64_t)p0.x - v.x) * n.x + ((int64_t)p0.y - v.y) * n.y + ((int64_t)p0.z - v.z) * n.z;
-    const int64_t b = (int64_t)d.x * n.x + (int64_t)d.y * n.y + (int64_t)d.z * n.z;
+    return face_line{((int64_t)p0.x - v.x) * n.x + ((int64_t)p0.y - v.y) * n.y + ((int64_t)p0.z - v.z) * n.z,
+                     (int64_t)d.x * n.x + (int64_t)d.y * n.y + (int64_t)d.z * n.z};
+}
+
+// The pieces k whose start point is beyond the face's plane by more than
+// the tolerance, as the side distances count it.
+span beyond_face(face_line f)
+{
+    const int64_t a = f.a, b = f.b;
     const int64_t lim = -(int64_t)PLANE_DIST_TOLERANCE * 65536; // beyond when the raw value is below
     if (b == 0)
         return a < lim ? span{0, NEVER} : span{1, 0};
@@ -146,12 +156,21 @@ span beyond_face(const fix_vector &p0, const fix_vector &d, const fix_vector &n,
     return a < lim ? span{0, (lim - a - 1) / b} : span{1, 0};
 }
 
+// A segment's side planes along the walk's line (seg -1 when a corner is
+// too far out for them).
+struct seg_lines {
+    int seg;
+    uint8_t split[MAX_SIDES_PER_SEGMENT], pokes[MAX_SIDES_PER_SEGMENT];
+    face_line face[MAX_SIDES_PER_SEGMENT][2];
+};
+
 // The first piece k >= from whose start point is outside the segment (a
 // quad side by its plane, a split side by both planes or, when it pokes
 // out, by either); from itself when a corner is too far out to tell.
-int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t from)
+int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t from, seg_lines *out)
 {
     int64_t first = NEVER;
+    out->seg = -1;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
         const side *s = &Segments[seg].sides[sn];
         int faces, vl[6];
@@ -164,16 +183,21 @@ int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t fr
                     vert = vl[i];
             if (!within(Vertices[vert], SAFE_VERTEX))
                 return from;
-            at = earliest(beyond_face(p0, d, s->normals[0], Vertices[vert]), from);
+            out->split[sn] = out->pokes[sn] = 0;
+            out->face[sn][0] = line_of(p0, d, s->normals[0], Vertices[vert]);
+            at = earliest(beyond_face(out->face[sn][0]), from);
         } else {
             const int vert = vl[0] < vl[2] ? vl[0] : vl[2];
             if (!within(Vertices[vert], SAFE_VERTEX))
                 return from;
             const fix fold = vl[4] < vl[1] ? vm_dist_to_plane(&Vertices[vl[4]], &s->normals[0], &Vertices[vert])
                                            : vm_dist_to_plane(&Vertices[vl[1]], &s->normals[1], &Vertices[vert]);
-            const span o0 = beyond_face(p0, d, s->normals[0], Vertices[vert]);
-            const span o1 = beyond_face(p0, d, s->normals[1], Vertices[vert]);
-            if (fold > PLANE_DIST_TOLERANCE) {
+            out->split[sn] = 1;
+            out->pokes[sn] = fold > PLANE_DIST_TOLERANCE;
+            out->face[sn][0] = line_of(p0, d, s->normals[0], Vertices[vert]);
+            out->face[sn][1] = line_of(p0, d, s->normals[1], Vertices[vert]);
+            const span o0 = beyond_face(out->face[sn][0]), o1 = beyond_face(out->face[sn][1]);
+            if (out->pokes[sn]) {
                 const int64_t a0 = earliest(o0, from), a1 = earliest(o1, from);
                 at = a0 < a1 ? a0 : a1;
             } else {
@@ -183,7 +207,45 @@ int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t fr
         if (at < first)
             first = at;
     }
+    out->seg = seg;
     return first;
+}
+
+// The side distances of piece k's start point and the sides it is beyond,
+// as the segment look-up makes them.
+uint8_t side_dists_at(const seg_lines &L, int64_t k, fix *dists)
+{
+    auto dist = [k](face_line f) {
+        const int64_t s = f.a + k * f.b, q = s >> 16;
+        return q >= FIX_MIN && q <= FIX_MAX ? (fix)q : s > 0 ? FIX_MAX : -FIX_MAX;
+    };
+    uint8_t mask = 0;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
+        dists[sn] = 0;
+        if (!L.split[sn]) {
+            const fix v = dist(L.face[sn][0]);
+            if (v < -PLANE_DIST_TOLERANCE) {
+                mask |= (uint8_t)(1 << sn);
+                dists[sn] = v;
+            }
+            continue;
+        }
+        int count = 0;
+        int64_t sum = 0;
+        for (int fn = 0; fn < 2; fn++) {
+            const fix v = dist(L.face[sn][fn]);
+            if (v < -PLANE_DIST_TOLERANCE) {
+                count++;
+                sum += v;
+            }
+        }
+        if (count == 2)
+            sum /= 2;
+        dists[sn] = (fix)sum;
+        if (count == 2 || (count && L.pokes[sn]))
+            mask |= (uint8_t)(1 << sn);
+    }
+    return mask;
 }
 
 // The pieces k (reals) whose start point p0 + k d lies within r of the
@@ -287,15 +349,18 @@ span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, i
     return to_span(k, last);
 }
 
-// The segment look-up of piece k's start point p when it is in the
+// The segment look-up of piece k's start point when it is in the
 // neighbour that the look-up tries first (across the side the point is
-// furthest beyond): that neighbour, and the piece that leaves it. 0 when
-// the look-up has to be made.
-int next_segment(const fix_vector &p, const fix_vector &p0, const fix_vector &d, int64_t k, int64_t *leave)
+// furthest beyond, from the distances the side planes give): that
+// neighbour, and the piece that leaves it. 0 when the look-up has to be
+// made.
+int next_segment(int64_t k, const fix_vector &p0, const fix_vector &d, seg_lines *cur, int64_t *leave)
 {
+    if (cur->seg != Stand_in.segnum)
+        return 0;
     fix dists[MAX_SIDES_PER_SEGMENT];
-    const segment *seg = &Segments[Stand_in.segnum];
-    const uint8_t mask = get_side_dists(&p, Stand_in.segnum, dists);
+    const segment *seg = &Segments[cur->seg];
+    const uint8_t mask = side_dists_at(*cur, k, dists);
     int side = -1;
     fix most = 0;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
@@ -306,9 +371,11 @@ int next_segment(const fix_vector &p, const fix_vector &p0, const fix_vector &d,
     if (side < 0 || seg->children[side] > Highest_segment_index)
         return 0;
     const int next = seg->children[side];
-    const int64_t at = leaves_at(next, p0, d, k);
+    seg_lines lines;
+    const int64_t at = leaves_at(next, p0, d, k, &lines);
     if (at <= k)
         return 0;
+    *cur = lines;
     Stand_in.segnum = (int16_t)next;
     *leave = at;
     return 1;
@@ -342,7 +409,9 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
                      ly <= SAFE_PATH && lz >= -SAFE_PATH && lz <= SAFE_PATH;
     for (int j = 0; j < n_among; j++)
         near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe, &at_last[j]);
-    int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1) : 1;
+    seg_lines cur;
+    cur.seg = -1;
+    int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1, &cur) : 1;
     fix_vector hp;
     for (int64_t k = 0;; k++) {
         int64_t next = leave - 1 < m ? leave - 1 : m;
@@ -370,12 +439,12 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
         if (k == m)
             return -1;
         if (k + 1 >= leave) {
-            if (safe && next_segment(to, p0, d, k + 1, &leave))
+            if (safe && next_segment(k + 1, p0, d, &cur, &leave))
                 continue;
             const int s = find_point_seg(&to, Stand_in.segnum);
             if (s >= 0)
                 Stand_in.segnum = (int16_t)s;
-            leave = safe ? leaves_at(Stand_in.segnum, p0, d, k + 2) : k + 2;
+            leave = safe ? leaves_at(Stand_in.segnum, p0, d, k + 2, &cur) : k + 2;
         }
     }
 }
