@@ -206,6 +206,17 @@ void body_cylinder(const object *o, fix_vector *c, fix *r, fix *hh)
     *hh = Bodies.hh[i];
 }
 
+// The exact part of the cheap test, after the box.
+int near_line(const fix_vector &c, fix r, fix hh, const sweep_near &s)
+{
+    double cx = zol_units(c.x - s.p0.x), cy = zol_units(c.y - s.p0.y), cz = zol_units(c.z - s.p0.z);
+    double t = s.len2 > 0 ? (cx * s.ax + cy * s.ay + cz * s.az) / s.len2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double dx = cx - t * s.ax, dy = cy - t * s.ay, dz = cz - t * s.az;
+    double reach = zol_units(r) + zol_units(hh) + 2 * s.rad + 1.0;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
+}
+
 int near_sweep(const object *o, const sweep_near &s)
 {
     fix_vector c;
@@ -217,12 +228,59 @@ int near_sweep(const object *o, const sweep_near &s)
         for (int i = 0; i < 3; i++)
             if (at[i] < s.lo[i] - body || at[i] > s.hi[i] + body)
                 return 0;
-    double cx = zol_units(c.x - s.p0.x), cy = zol_units(c.y - s.p0.y), cz = zol_units(c.z - s.p0.z);
-    double t = s.len2 > 0 ? (cx * s.ax + cy * s.ay + cz * s.az) / s.len2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    double dx = cx - t * s.ax, dy = cy - t * s.ay, dz = cz - t * s.az;
-    double reach = zol_units(r) + zol_units(hh) + 2 * s.rad + 1.0;
-    return dx * dx + dy * dy + dz * dz <= reach * reach;
+    return near_line(c, r, hh, s);
+}
+
+// The objects a scan of the target hint may test, in slot order, with
+// their kept cylinders and boxes: made at its first scan, since nothing
+// moves, dies or falls while it tries its frames.
+struct hint_body {
+    int16_t i;
+    fix r, hh;
+    fix_vector c;
+    int64_t body, lo[3], hi[3]; // the cylinder's box: its centre -/+ body
+};
+struct hint_bodies {
+    int made, n;
+    hint_body b[MAX_OBJECTS];
+};
+hint_bodies Hint;
+
+int scanned(const object *o)
+{
+    if ((o->type != OBJ_ROBOT && o->type != OBJ_DRESSING) || (o->flags & OF_SHOULD_BE_DEAD))
+        return 0;
+    return !(o->flags & OF_DESTROYED) || zol_creature_down(o);
+}
+
+void make_hint_bodies(void)
+{
+    Hint.n = 0;
+    for (int i = 0; i <= Highest_object_index; i++) {
+        const object *o = &Objects[i];
+        if (!scanned(o))
+            continue;
+        hint_body &h = Hint.b[Hint.n++];
+        h.i = (int16_t)i;
+        body_cylinder(o, &h.c, &h.r, &h.hh);
+        h.body = (int64_t)h.r + h.hh;
+        const fix at[3] = {h.c.x, h.c.y, h.c.z};
+        for (int k = 0; k < 3; k++) {
+            h.lo[k] = (int64_t)at[k] - h.body;
+            h.hi[k] = (int64_t)at[k] + h.body;
+        }
+    }
+    Hint.made = 1;
+}
+
+// The hint's cheap test from the kept box: as near_sweep.
+int hint_near(const hint_body &h, const sweep_near &s)
+{
+    if (h.body + s.grow >= 0)
+        for (int k = 0; k < 3; k++)
+            if (h.hi[k] < s.lo[k] || h.lo[k] > s.hi[k])
+                return 0;
+    return near_line(h.c, h.r, h.hh, s);
 }
 
 } // namespace
@@ -234,17 +292,8 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
     int seg0 = find_point_seg(&p0, self ? self->segnum : -1);
     sweep_near sweep;
     sweep_near_init(&sweep, p0, p1, radius);
-    for (int i = 0; i <= Highest_object_index; i++) {
+    auto test = [&](int i) {
         object *o = &Objects[i];
-        if (o == self || (o->type != OBJ_ROBOT && o->type != OBJ_DRESSING) || (o->flags & OF_SHOULD_BE_DEAD))
-            continue;
-        if ((o->flags & OF_DESTROYED) && !zol_creature_down(o))
-            continue;
-        // Both tests must pass; with the cylinders kept the box goes first.
-        const int far = Bodies.on ? !near_sweep(o, sweep) || vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES
-                                  : vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep);
-        if (far)
-            continue;
         uint8_t saved = o->flags;
         o->flags &= (uint8_t)~OF_DESTROYED;
         fix_vector pt;
@@ -257,12 +306,33 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
         }
         o->flags = saved;
         if (d <= 0 || d >= best_d)
-            continue;
+            return;
         if (attack_wall_between(&p0, seg0, o, self ? zol_objnum(self) : -1))
-            continue;
+            return;
         best = i;
         best_d = d;
         *point = pt;
+    };
+    if (Bodies.on) {
+        // Both tests must pass; with the cylinders kept the box goes first.
+        if (!Hint.made)
+            make_hint_bodies();
+        for (int k = 0; k < Hint.n; k++) {
+            const hint_body &h = Hint.b[k];
+            const object *o = &Objects[h.i];
+            if (o == self || !hint_near(h, sweep) || vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES)
+                continue;
+            test(h.i);
+        }
+    } else {
+        for (int i = 0; i <= Highest_object_index; i++) {
+            object *o = &Objects[i];
+            if (o == self || !scanned(o))
+                continue;
+            if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep))
+                continue;
+            test(i);
+        }
     }
     *distance = best_d;
     return best;
@@ -587,6 +657,7 @@ int zol_combat_melee_target(int weapon)
         return 0;
     std::memset(Bodies.have, 0, sizeof Bodies.have);
     Bodies.on = 1;
+    Hint.made = 0;
     int found = -1;
     for (int i = 6; i <= span - i; i++) {
         reach_result r;
