@@ -241,7 +241,7 @@ struct hint_body {
     int64_t body, lo[3], hi[3]; // the cylinder's box: its centre -/+ body
 };
 struct hint_bodies {
-    int made, n;
+    int on, made, n;
     hint_body b[MAX_OBJECTS];
 };
 hint_bodies Hint;
@@ -313,7 +313,7 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
         best_d = d;
         *point = pt;
     };
-    if (Bodies.on) {
+    if (Hint.on) {
         // Both tests must pass; with the cylinders kept the box goes first.
         if (!Hint.made)
             make_hint_bodies();
@@ -573,7 +573,12 @@ void zol_combat_swing_contact(void)
     if (!zol_combat_weapon_melee(weapon))
         return;
     reach_result r;
-    if (!zol_combat_weapon_sphere(Cmb.view_frame, weapon, &r)) {
+    // Its scans keep the cylinders: nothing moves between them.
+    std::memset(Bodies.have, 0, sizeof Bodies.have);
+    Bodies.on = 1;
+    const int tested = zol_combat_weapon_sphere(Cmb.view_frame, weapon, &r);
+    Bodies.on = 0;
+    if (!tested) {
         zol_combat_swing_air();
         return;
     }
@@ -656,7 +661,7 @@ int zol_combat_melee_target(int weapon)
     if (span < 12)
         return 0;
     std::memset(Bodies.have, 0, sizeof Bodies.have);
-    Bodies.on = 1;
+    Bodies.on = Hint.on = 1;
     Hint.made = 0;
     int found = -1;
     for (int i = 6; i <= span - i; i++) {
@@ -670,7 +675,7 @@ int zol_combat_melee_target(int weapon)
         if (r.wall == HIT_WALL && r.hit.hit_sidenum != 1 && r.hit.hit_sidenum != 3)
             break;
     }
-    Bodies.on = 0;
+    Bodies.on = Hint.on = 0;
     return found >= 0 ? zol_combat_target_ok(found, weapon) : 0;
 }
 
