@@ -285,11 +285,12 @@ int hint_near(const hint_body &h, const sweep_near &s)
 
 } // namespace
 
-int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance)
+// The scan from p0, whose segment (looked up from the self's) is seg0.
+static int sphere_object_from(object *self, fix_vector p0, int seg0, fix_vector p1, fix radius, fix_vector *point,
+                              fix *distance)
 {
     int best = -1;
     fix best_d = INT_MAX;
-    int seg0 = find_point_seg(&p0, self ? self->segnum : -1);
     sweep_near sweep;
     sweep_near_init(&sweep, p0, p1, radius);
     auto test = [&](int i) {
@@ -338,6 +339,11 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
     return best;
 }
 
+int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance)
+{
+    return sphere_object_from(self, p0, find_point_seg(&p0, self ? self->segnum : -1), p1, radius, point, distance);
+}
+
 int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
 {
     const polymodel *pm = zol_combat_arm();
@@ -368,7 +374,7 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
     fix_matrix M;
     zol_combat_pitched_orient(&M);
     int segE = find_point_seg(&E, p->segnum);
-    int segP;
+    int segP, segP_own = -2; // the look-up from the player's segment, as the scan makes it
     out->object = -1;
     out->view_ray = 0;
     out->wall = 0;
@@ -391,6 +397,7 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
         segP = find_point_seg(&P, segE >= 0 ? segE : p->segnum);
     } else {
         segP = find_point_seg(&P, p->segnum);
+        segP_own = segP;
     }
     out->centre = P;
     out->far_point = Q;
@@ -410,7 +417,8 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
         if (out->wall != HIT_WALL)
             out->wall = out->wall == HIT_NONE ? HIT_NONE : out->wall;
         fix od;
-        int o = zol_combat_sphere_object(p, P, Q, r, &out->contact, &od);
+        int o = segP_own != -2 ? sphere_object_from(p, P, segP_own, Q, r, &out->contact, &od)
+                               : zol_combat_sphere_object(p, P, Q, r, &out->contact, &od);
         if (o >= 0 && out->wall == HIT_WALL && out->hit.hit_sidenum != 3 && vm_vec_dist_quick(&out->hit.hit_pnt, &P) < od)
             o = -1;
         out->object = o;
@@ -425,7 +433,7 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
             fvi_zol_mode m;
             m.missile = 1;
             fvi_zol_scope scope(m);
-            o = zol_combat_sphere_object(p, E, far, r, &pt, &od);
+            o = sphere_object_from(p, E, segE, far, r, &pt, &od);
         }
         if (o >= 0) {
             fvi_info hit;
