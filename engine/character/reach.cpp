@@ -206,6 +206,17 @@ void body_cylinder(const object *o, fix_vector *c, fix *r, fix *hh)
     *hh = Bodies.hh[i];
 }
 
+// The exact part of the cheap test, after the box.
+int near_line(const fix_vector &c, fix r, fix hh, const sweep_near &s)
+{
+    double cx = zol_units(c.x - s.p0.x), cy = zol_units(c.y - s.p0.y), cz = zol_units(c.z - s.p0.z);
+    double t = s.len2 > 0 ? (cx * s.ax + cy * s.ay + cz * s.az) / s.len2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double dx = cx - t * s.ax, dy = cy - t * s.ay, dz = cz - t * s.az;
+    double reach = zol_units(r) + zol_units(hh) + 2 * s.rad + 1.0;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
+}
+
 int near_sweep(const object *o, const sweep_near &s)
 {
     fix_vector c;
@@ -217,34 +228,73 @@ int near_sweep(const object *o, const sweep_near &s)
         for (int i = 0; i < 3; i++)
             if (at[i] < s.lo[i] - body || at[i] > s.hi[i] + body)
                 return 0;
-    double cx = zol_units(c.x - s.p0.x), cy = zol_units(c.y - s.p0.y), cz = zol_units(c.z - s.p0.z);
-    double t = s.len2 > 0 ? (cx * s.ax + cy * s.ay + cz * s.az) / s.len2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    double dx = cx - t * s.ax, dy = cy - t * s.ay, dz = cz - t * s.az;
-    double reach = zol_units(r) + zol_units(hh) + 2 * s.rad + 1.0;
-    return dx * dx + dy * dy + dz * dz <= reach * reach;
+    return near_line(c, r, hh, s);
+}
+
+// The objects a scan of the target hint may test, in slot order, with
+// their kept cylinders and boxes: made at its first scan, since nothing
+// moves, dies or falls while it tries its frames.
+struct hint_body {
+    int16_t i;
+    fix r, hh;
+    fix_vector c;
+    int64_t body, lo[3], hi[3]; // the cylinder's box: its centre -/+ body
+};
+struct hint_bodies {
+    int on, made, n;
+    hint_body b[MAX_OBJECTS];
+};
+hint_bodies Hint;
+
+int scanned(const object *o)
+{
+    if ((o->type != OBJ_ROBOT && o->type != OBJ_DRESSING) || (o->flags & OF_SHOULD_BE_DEAD))
+        return 0;
+    return !(o->flags & OF_DESTROYED) || zol_creature_down(o);
+}
+
+void make_hint_bodies(void)
+{
+    Hint.n = 0;
+    for (int i = 0; i <= Highest_object_index; i++) {
+        const object *o = &Objects[i];
+        if (!scanned(o))
+            continue;
+        hint_body &h = Hint.b[Hint.n++];
+        h.i = (int16_t)i;
+        body_cylinder(o, &h.c, &h.r, &h.hh);
+        h.body = (int64_t)h.r + h.hh;
+        const fix at[3] = {h.c.x, h.c.y, h.c.z};
+        for (int k = 0; k < 3; k++) {
+            h.lo[k] = (int64_t)at[k] - h.body;
+            h.hi[k] = (int64_t)at[k] + h.body;
+        }
+    }
+    Hint.made = 1;
+}
+
+// The hint's cheap test from the kept box: as near_sweep.
+int hint_near(const hint_body &h, const sweep_near &s)
+{
+    if (h.body + s.grow >= 0)
+        for (int k = 0; k < 3; k++)
+            if (h.hi[k] < s.lo[k] || h.lo[k] > s.hi[k])
+                return 0;
+    return near_line(h.c, h.r, h.hh, s);
 }
 
 } // namespace
 
-int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance)
+// The scan from p0, whose segment (looked up from the self's) is seg0.
+static int sphere_object_from(object *self, fix_vector p0, int seg0, fix_vector p1, fix radius, fix_vector *point,
+                              fix *distance)
 {
     int best = -1;
     fix best_d = INT_MAX;
-    int seg0 = find_point_seg(&p0, self ? self->segnum : -1);
     sweep_near sweep;
     sweep_near_init(&sweep, p0, p1, radius);
-    for (int i = 0; i <= Highest_object_index; i++) {
+    auto test = [&](int i) {
         object *o = &Objects[i];
-        if (o == self || (o->type != OBJ_ROBOT && o->type != OBJ_DRESSING) || (o->flags & OF_SHOULD_BE_DEAD))
-            continue;
-        if ((o->flags & OF_DESTROYED) && !zol_creature_down(o))
-            continue;
-        // Both tests must pass; with the cylinders kept the box goes first.
-        const int far = Bodies.on ? !near_sweep(o, sweep) || vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES
-                                  : vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep);
-        if (far)
-            continue;
         uint8_t saved = o->flags;
         o->flags &= (uint8_t)~OF_DESTROYED;
         fix_vector pt;
@@ -257,15 +307,41 @@ int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix rad
         }
         o->flags = saved;
         if (d <= 0 || d >= best_d)
-            continue;
+            return;
         if (attack_wall_between(&p0, seg0, o, self ? zol_objnum(self) : -1))
-            continue;
+            return;
         best = i;
         best_d = d;
         *point = pt;
+    };
+    if (Hint.on) {
+        // Both tests must pass; with the cylinders kept the box goes first.
+        if (!Hint.made)
+            make_hint_bodies();
+        for (int k = 0; k < Hint.n; k++) {
+            const hint_body &h = Hint.b[k];
+            const object *o = &Objects[h.i];
+            if (o == self || !hint_near(h, sweep) || vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES)
+                continue;
+            test(h.i);
+        }
+    } else {
+        for (int i = 0; i <= Highest_object_index; i++) {
+            object *o = &Objects[i];
+            if (o == self || !scanned(o))
+                continue;
+            if (vm_vec_dist_quick(&o->pos, &p0) > NEAR_BODIES || !near_sweep(o, sweep))
+                continue;
+            test(i);
+        }
     }
     *distance = best_d;
     return best;
+}
+
+int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance)
+{
+    return sphere_object_from(self, p0, find_point_seg(&p0, self ? self->segnum : -1), p1, radius, point, distance);
 }
 
 int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
@@ -298,7 +374,7 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
     fix_matrix M;
     zol_combat_pitched_orient(&M);
     int segE = find_point_seg(&E, p->segnum);
-    int segP;
+    int segP, segP_own = -2; // the look-up from the player's segment, as the scan makes it
     out->object = -1;
     out->view_ray = 0;
     out->wall = 0;
@@ -321,6 +397,7 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
         segP = find_point_seg(&P, segE >= 0 ? segE : p->segnum);
     } else {
         segP = find_point_seg(&P, p->segnum);
+        segP_own = segP;
     }
     out->centre = P;
     out->far_point = Q;
@@ -340,7 +417,8 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
         if (out->wall != HIT_WALL)
             out->wall = out->wall == HIT_NONE ? HIT_NONE : out->wall;
         fix od;
-        int o = zol_combat_sphere_object(p, P, Q, r, &out->contact, &od);
+        int o = segP_own != -2 ? sphere_object_from(p, P, segP_own, Q, r, &out->contact, &od)
+                               : zol_combat_sphere_object(p, P, Q, r, &out->contact, &od);
         if (o >= 0 && out->wall == HIT_WALL && out->hit.hit_sidenum != 3 && vm_vec_dist_quick(&out->hit.hit_pnt, &P) < od)
             o = -1;
         out->object = o;
@@ -355,7 +433,7 @@ int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
             fvi_zol_mode m;
             m.missile = 1;
             fvi_zol_scope scope(m);
-            o = zol_combat_sphere_object(p, E, far, r, &pt, &od);
+            o = sphere_object_from(p, E, segE, far, r, &pt, &od);
         }
         if (o >= 0) {
             fvi_info hit;
@@ -503,7 +581,12 @@ void zol_combat_swing_contact(void)
     if (!zol_combat_weapon_melee(weapon))
         return;
     reach_result r;
-    if (!zol_combat_weapon_sphere(Cmb.view_frame, weapon, &r)) {
+    // Its scans keep the cylinders: nothing moves between them.
+    std::memset(Bodies.have, 0, sizeof Bodies.have);
+    Bodies.on = 1;
+    const int tested = zol_combat_weapon_sphere(Cmb.view_frame, weapon, &r);
+    Bodies.on = 0;
+    if (!tested) {
         zol_combat_swing_air();
         return;
     }
@@ -586,7 +669,8 @@ int zol_combat_melee_target(int weapon)
     if (span < 12)
         return 0;
     std::memset(Bodies.have, 0, sizeof Bodies.have);
-    Bodies.on = 1;
+    Bodies.on = Hint.on = 1;
+    Hint.made = 0;
     int found = -1;
     for (int i = 6; i <= span - i; i++) {
         reach_result r;
@@ -599,7 +683,7 @@ int zol_combat_melee_target(int weapon)
         if (r.wall == HIT_WALL && r.hit.hit_sidenum != 1 && r.hit.hit_sidenum != 3)
             break;
     }
-    Bodies.on = 0;
+    Bodies.on = Hint.on = 0;
     return found >= 0 ? zol_combat_target_ok(found, weapon) : 0;
 }
 

@@ -131,13 +131,23 @@ int64_t earliest(span s, int64_t from)
     return lo <= s.hi ? lo : NEVER;
 }
 
-// The pieces k whose start point is beyond the face's plane by more than
-// the tolerance, as the side distances count it: the raw dot product of
-// the point's offset from the plane point with the normal is a + k b.
-span beyond_face(const fix_vector &p0, const fix_vector &d, const fix_vector &n, const fix_vector &v)
+// The raw dot product of piece k's start point's offset from a face's
+// plane point with its normal, as the side distances make it: a + k b.
+struct face_line {
+    int64_t a, b;
+};
+
+face_line line_of(const fix_vector &p0, const fix_vector &d, const fix_vector &n, const fix_vector &v)
 {
-    const int64_t a = ((int64_t)p0.x - v.x) * n.x + ((int64_t)p0.y - v.y) * n.y + ((int64_t)p0.z - v.z) * n.z;
-    const int64_t b = (int64_t)d.x * n.x + (int64_t)d.y * n.y + (int64_t)d.z * n.z;
+    return face_line{((int64_t)p0.x - v.x) * n.x + ((int64_t)p0.y - v.y) * n.y + ((int64_t)p0.z - v.z) * n.z,
+                     (int64_t)d.x * n.x + (int64_t)d.y * n.y + (int64_t)d.z * n.z};
+}
+
+// The pieces k whose start point is beyond the face's plane by more than
+// the tolerance, as the side distances count it.
+span beyond_face(face_line f)
+{
+    const int64_t a = f.a, b = f.b;
     const int64_t lim = -(int64_t)PLANE_DIST_TOLERANCE * 65536; // beyond when the raw value is below
     if (b == 0)
         return a < lim ? span{0, NEVER} : span{1, 0};
@@ -146,12 +156,21 @@ span beyond_face(const fix_vector &p0, const fix_vector &d, const fix_vector &n,
     return a < lim ? span{0, (lim - a - 1) / b} : span{1, 0};
 }
 
+// A segment's side planes along the walk's line (seg -1 when a corner is
+// too far out for them).
+struct seg_lines {
+    int seg;
+    uint8_t split[MAX_SIDES_PER_SEGMENT], pokes[MAX_SIDES_PER_SEGMENT];
+    face_line face[MAX_SIDES_PER_SEGMENT][2];
+};
+
 // The first piece k >= from whose start point is outside the segment (a
 // quad side by its plane, a split side by both planes or, when it pokes
 // out, by either); from itself when a corner is too far out to tell.
-int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t from)
+int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t from, seg_lines *out)
 {
     int64_t first = NEVER;
+    out->seg = -1;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
         const side *s = &Segments[seg].sides[sn];
         int faces, vl[6];
@@ -164,16 +183,21 @@ int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t fr
                     vert = vl[i];
             if (!within(Vertices[vert], SAFE_VERTEX))
                 return from;
-            at = earliest(beyond_face(p0, d, s->normals[0], Vertices[vert]), from);
+            out->split[sn] = out->pokes[sn] = 0;
+            out->face[sn][0] = line_of(p0, d, s->normals[0], Vertices[vert]);
+            at = earliest(beyond_face(out->face[sn][0]), from);
         } else {
             const int vert = vl[0] < vl[2] ? vl[0] : vl[2];
             if (!within(Vertices[vert], SAFE_VERTEX))
                 return from;
             const fix fold = vl[4] < vl[1] ? vm_dist_to_plane(&Vertices[vl[4]], &s->normals[0], &Vertices[vert])
                                            : vm_dist_to_plane(&Vertices[vl[1]], &s->normals[1], &Vertices[vert]);
-            const span o0 = beyond_face(p0, d, s->normals[0], Vertices[vert]);
-            const span o1 = beyond_face(p0, d, s->normals[1], Vertices[vert]);
-            if (fold > PLANE_DIST_TOLERANCE) {
+            out->split[sn] = 1;
+            out->pokes[sn] = fold > PLANE_DIST_TOLERANCE;
+            out->face[sn][0] = line_of(p0, d, s->normals[0], Vertices[vert]);
+            out->face[sn][1] = line_of(p0, d, s->normals[1], Vertices[vert]);
+            const span o0 = beyond_face(out->face[sn][0]), o1 = beyond_face(out->face[sn][1]);
+            if (out->pokes[sn]) {
                 const int64_t a0 = earliest(o0, from), a1 = earliest(o1, from);
                 at = a0 < a1 ? a0 : a1;
             } else {
@@ -183,7 +207,45 @@ int64_t leaves_at(int seg, const fix_vector &p0, const fix_vector &d, int64_t fr
         if (at < first)
             first = at;
     }
+    out->seg = seg;
     return first;
+}
+
+// The side distances of piece k's start point and the sides it is beyond,
+// as the segment look-up makes them.
+uint8_t side_dists_at(const seg_lines &L, int64_t k, fix *dists)
+{
+    auto dist = [k](face_line f) {
+        const int64_t s = f.a + k * f.b, q = s >> 16;
+        return q >= FIX_MIN && q <= FIX_MAX ? (fix)q : s > 0 ? FIX_MAX : -FIX_MAX;
+    };
+    uint8_t mask = 0;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
+        dists[sn] = 0;
+        if (!L.split[sn]) {
+            const fix v = dist(L.face[sn][0]);
+            if (v < -PLANE_DIST_TOLERANCE) {
+                mask |= (uint8_t)(1 << sn);
+                dists[sn] = v;
+            }
+            continue;
+        }
+        int count = 0;
+        int64_t sum = 0;
+        for (int fn = 0; fn < 2; fn++) {
+            const fix v = dist(L.face[sn][fn]);
+            if (v < -PLANE_DIST_TOLERANCE) {
+                count++;
+                sum += v;
+            }
+        }
+        if (count == 2)
+            sum /= 2;
+        dists[sn] = (fix)sum;
+        if (count == 2 || (count && L.pokes[sn]))
+            mask |= (uint8_t)(1 << sn);
+    }
+    return mask;
 }
 
 // The pieces k (reals) whose start point p0 + k d lies within r of the
@@ -210,35 +272,34 @@ range near_centre(const fix_vector &p0, const fix_vector &d, const fix_vector &c
 
 range meet(range a, range b) { return range{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi}; }
 
-// The pieces 0..last at which the hit test may find obj. Its distance
-// filter lets it through only within the filter's reach / 0.9 (the quick
-// distance is at least 0.9 of the true one, less a few raw units), and the
-// body tests find it only from a piece that starts within their reach.
-span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe)
+range hull(range a, range b)
 {
-    const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
-    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0)
-        return span{0, last};
-    range k = near_centre(p0, d, obj->pos, reach / 0.9 + 4.0 * F1_0, 1, 1, 1);
-    zol_hit_reach body;
-    zol_missile_hit_reach(&Stand_in, obj, &body);
-    if (body.n > 0) {
-        range any{1, 0};
-        const double more = (double)step + 2.0 * F1_0;
-        for (int i = 0; i < body.n; i++) {
-            if (!within(body.centre[i], SAFE_PATH))
-                return span{0, last};
-            const range r = meet(near_centre(p0, d, body.centre[i], body.flat[i] + more, 1, 0, 1),
-                                 near_centre(p0, d, body.centre[i], body.up[i] + more, 0, 1, 0));
-            if (r.lo > r.hi)
-                continue;
-            if (any.lo > any.hi)
-                any = r;
-            else
-                any = range{any.lo < r.lo ? any.lo : r.lo, any.hi > r.hi ? any.hi : r.hi};
-        }
-        k = meet(k, any);
-    }
+    if (a.lo > a.hi)
+        return b;
+    if (b.lo > b.hi)
+        return a;
+    return range{a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi};
+}
+
+// The pieces k whose flat line passes within r + a unit of the centre and
+// whose start has the centre from r + a unit behind to the piece's flat
+// length + r + a unit ahead (a unit is far more than the fixed-point
+// test's rounding). Every piece but the last has the flat step f.
+range along_line(const fix_vector &p0, const fix_vector &d, const fix_vector &c, double r)
+{
+    const double f = std::sqrt((double)d.x * d.x + (double)d.z * d.z);
+    if (f < F1_0 / 64.0)
+        return range{-INFINITY, INFINITY};
+    const double sx = (double)c.x - p0.x, sz = (double)c.z - p0.z;
+    const double ahead = (sx * d.x + sz * d.z) / f, across = std::fabs(sx * d.z - sz * d.x) / f;
+    const double more = r + F1_0;
+    if (across > more)
+        return range{1, 0};
+    return range{(ahead - f - more) / f, (ahead + more) / f};
+}
+
+span to_span(range k, int64_t last)
+{
     if (k.lo > k.hi || k.hi < -1 || k.lo > (double)last + 1)
         return span{1, 0};
     span out{k.lo < -1 ? 0 : (int64_t)std::floor(k.lo) - 1,
@@ -250,10 +311,94 @@ span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, i
     return out;
 }
 
+// The pieces 0..last at which the hit test may find obj. Its distance
+// filter lets it through only within the filter's reach / 0.9 (the quick
+// distance is at least 0.9 of the true one, less a few raw units), and the
+// body tests find it only from a piece that starts within their reach and,
+// for a flat circle, a piece along whose line the centre lies near enough.
+// The last piece, shorter or along another flat line, is only held to the
+// reach: *at_last.
+span near_pieces(const object *obj, const fix_vector &p0, const fix_vector &d, int64_t last, fix step, int safe,
+                 int *at_last)
+{
+    *at_last = 1;
+    const double reach = (double)step + obj->size + ZOL_MISSILE_HIT_MARGIN;
+    if (!safe || !within(obj->pos, SAFE_PATH) || reach <= 0)
+        return span{0, last};
+    range k = near_centre(p0, d, obj->pos, reach / 0.9 + 4.0 * F1_0, 1, 1, 1), wide = k;
+    zol_hit_reach body;
+    zol_missile_hit_reach(&Stand_in, obj, &body);
+    if (body.n > 0) {
+        range any{1, 0}, any_line{1, 0};
+        const double more = (double)step + 2.0 * F1_0;
+        for (int i = 0; i < body.n; i++) {
+            if (!within(body.centre[i], SAFE_PATH))
+                return span{0, last};
+            const range r = meet(near_centre(p0, d, body.centre[i], body.flat[i] + more, 1, 0, 1),
+                                 near_centre(p0, d, body.centre[i], body.up[i] + more, 0, 1, 0));
+            if (r.lo > r.hi)
+                continue;
+            any = hull(any, r);
+            any_line = hull(any_line, body.line[i] > 0 ? meet(r, along_line(p0, d, body.centre[i], body.line[i])) : r);
+        }
+        wide = meet(k, any);
+        k = meet(k, any_line);
+    }
+    const span w = to_span(wide, last);
+    *at_last = w.lo <= last && last <= w.hi;
+    return to_span(k, last);
+}
+
+// The segment look-up of piece k's start point when it is in the
+// neighbour that the look-up tries first (across the side the point is
+// furthest beyond, from the distances the side planes give): that
+// neighbour, and the piece that leaves it. 0 when the look-up has to be
+// made.
+int next_segment(int64_t k, const fix_vector &p0, const fix_vector &d, seg_lines *cur, int64_t *leave)
+{
+    if (cur->seg != Stand_in.segnum)
+        return 0;
+    fix dists[MAX_SIDES_PER_SEGMENT];
+    const segment *seg = &Segments[cur->seg];
+    const uint8_t mask = side_dists_at(*cur, k, dists);
+    int side = -1;
+    fix most = 0;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+        if ((mask & (1 << sn)) && seg->children[sn] >= 0 && dists[sn] < most) {
+            most = dists[sn];
+            side = sn;
+        }
+    if (side < 0 || seg->children[side] > Highest_segment_index)
+        return 0;
+    const int next = seg->children[side];
+    seg_lines lines;
+    const int64_t at = leaves_at(next, p0, d, k, &lines);
+    if (at <= k)
+        return 0;
+    *cur = lines;
+    Stand_in.segnum = (int16_t)next;
+    *leave = at;
+    return 1;
+}
+
+// The start point of piece k: p0 + k d in the wrapping sums of the step by
+// step walk.
+fix_vector piece_start(const fix_vector &p0, const fix_vector &d, int64_t k)
+{
+    const uint64_t n = (uint64_t)k;
+    return fix_vector{(fix)(uint32_t)((uint32_t)p0.x + (uint32_t)(n * (uint32_t)d.x)),
+                      (fix)(uint32_t)((uint32_t)p0.y + (uint32_t)(n * (uint32_t)d.y)),
+                      (fix)(uint32_t)((uint32_t)p0.z + (uint32_t)(n * (uint32_t)d.z))};
+}
+
+// The pieces are walked from one that does something (a hit test, a
+// segment look-up after it, the last piece) to the next: the pieces
+// between only move the start point along.
 int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, int pass, int qsig, int spell,
                const int16_t *among, int n_among)
 {
     static span near[MAX_OBJECTS];
+    static int at_last[MAX_OBJECTS];
     static int16_t list[MAX_OBJECTS];
     const int64_t pieces = ((int64_t)len + step - 1) / step;
     const fix_vector p0 = Stand_in.pos;
@@ -263,17 +408,26 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
     const int safe = within(p0, SAFE_PATH) && lx >= -SAFE_PATH && lx <= SAFE_PATH && ly >= -SAFE_PATH &&
                      ly <= SAFE_PATH && lz >= -SAFE_PATH && lz <= SAFE_PATH;
     for (int j = 0; j < n_among; j++)
-        near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe);
-    int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1) : 1;
+        near[j] = near_pieces(&Objects[among[j]], p0, d, m, step, safe, &at_last[j]);
+    seg_lines cur;
+    cur.seg = -1;
+    int64_t leave = safe ? leaves_at(Stand_in.segnum, p0, d, 1, &cur) : 1;
     fix_vector hp;
-    fix done = 0;
-    for (int64_t k = 0; done < len; k++) {
-        const fix piece = step < len - done ? step : len - done;
+    for (int64_t k = 0;; k++) {
+        int64_t next = leave - 1 < m ? leave - 1 : m;
+        for (int j = 0; j < n_among; j++) {
+            const int64_t e = earliest(near[j], k);
+            if (e < next)
+                next = e;
+        }
+        k = next;
+        Stand_in.pos = piece_start(p0, d, k);
+        const fix piece = k < m ? step : (fix)(len - m * step);
         fix_vector to;
         vm_vec_scale_add(&to, &Stand_in.pos, &unit, piece);
         int n = 0;
         for (int j = 0; j < n_among; j++)
-            if (near[j].lo <= k && k <= near[j].hi)
+            if ((near[j].lo <= k && k <= near[j].hi) || (k == m && at_last[j]))
                 list[n++] = among[j];
         if (n) {
             const int t =
@@ -282,15 +436,17 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
                 return t;
         }
         Stand_in.pos = to;
-        done += piece;
-        if (done < len && k + 1 >= leave) {
+        if (k == m)
+            return -1;
+        if (k + 1 >= leave) {
+            if (safe && next_segment(k + 1, p0, d, &cur, &leave))
+                continue;
             const int s = find_point_seg(&to, Stand_in.segnum);
             if (s >= 0)
                 Stand_in.segnum = (int16_t)s;
-            leave = safe ? leaves_at(Stand_in.segnum, p0, d, k + 2) : k + 2;
+            leave = safe ? leaves_at(Stand_in.segnum, p0, d, k + 2, &cur) : k + 2;
         }
     }
-    return -1;
 }
 
 } // namespace

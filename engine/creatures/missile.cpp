@@ -359,27 +359,47 @@ int zol_create_missile(const fix_vector *dir, const fix_vector *pos, int seg, in
 
 // ------------------------------------------------------------ hit test
 
-// Whether an object may be hit by the missile at all.
-static int candidate(object *missile, object *obj, int i, int parent, int parent_sig, int pass, int pass_sig,
-                     int spell, bolt_info *bolt)
+// What decides whether an object may be hit by the missile at all, found
+// once for a walk over the objects.
+struct hit_rules {
+    object *missile;
+    int parent, parent_sig, pass, pass_sig, spell;
+    bolt_info *bolt;
+    int same_side;   // creatures of the shooter's side are passed (caster AI)
+    int shooter_hostile;
+    int by_player;   // a player's spell may still hit a fallen body
+};
+
+static hit_rules rules_of(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
+                          bolt_info *bolt)
 {
-    if (obj == missile || (obj->type != OBJ_ROBOT && obj->type != OBJ_DRESSING && obj->type != OBJ_PLAYER))
-        return 0;
-    if ((i == parent && obj->signature == parent_sig) || (i == pass && obj->signature == pass_sig))
-        return 0;
-    if (bolt) {
-        bolt_cross *c = bolt_entry(bolt, obj);
-        if (c && c->leg == bolt->leg)
-            return 0;
-    }
+    hit_rules r{missile, parent, parent_sig, pass, pass_sig, spell, bolt, 0, 0, 0};
     object *shooter = parent >= 0 && parent < MAX_OBJECTS && Objects[parent].signature == parent_sig
                           ? &Objects[parent]
                           : nullptr;
-    if (spell >= 0) {
-        if (zol_caster_ai() && shooter && shooter->type == OBJ_ROBOT && obj->type == OBJ_ROBOT &&
-            is_hostile(shooter) == is_hostile(obj))
+    if (spell >= 0 && shooter) {
+        r.same_side = shooter->type == OBJ_ROBOT && zol_caster_ai();
+        r.shooter_hostile = is_hostile(shooter);
+        r.by_player = shooter->type == OBJ_PLAYER;
+    }
+    return r;
+}
+
+static int candidate(const hit_rules &r, object *obj, int i)
+{
+    if (obj == r.missile || (obj->type != OBJ_ROBOT && obj->type != OBJ_DRESSING && obj->type != OBJ_PLAYER))
+        return 0;
+    if ((i == r.parent && obj->signature == r.parent_sig) || (i == r.pass && obj->signature == r.pass_sig))
+        return 0;
+    if (r.bolt) {
+        bolt_cross *c = bolt_entry(r.bolt, obj);
+        if (c && c->leg == r.bolt->leg)
             return 0;
-        if (shooter && shooter->type == OBJ_PLAYER && zol_creature_down(obj)) {
+    }
+    if (r.spell >= 0) {
+        if (r.same_side && obj->type == OBJ_ROBOT && r.shooter_hostile == is_hostile(obj))
+            return 0;
+        if (r.by_player && zol_creature_down(obj)) {
             if (obj->flags & OF_SHOULD_BE_DEAD)
                 return 0;
         } else if (obj->flags & (OF_SHOULD_BE_DEAD | OF_DESTROYED)) {
@@ -403,6 +423,7 @@ static int hit_test(object *missile, const fix_vector *end, fix dist, int parent
     fix radius, half;
     zol_query_radii(missile, &radius, &half);
     bolt_info *bolt = real_object(missile) && live_bolt(missile) ? zol_bolt_record(missile, 0) : nullptr;
+    const hit_rules rules = rules_of(missile, parent, parent_sig, pass, pass_sig, spell, bolt);
     int by_player = parent >= 0 && parent < MAX_OBJECTS && Objects[parent].type == OBJ_PLAYER &&
                     Objects[parent].signature == parent_sig;
     int best = -1;
@@ -416,7 +437,7 @@ static int hit_test(object *missile, const fix_vector *end, fix dist, int parent
             continue;
         if (vm_vec_dist_quick(&missile->pos, &obj->pos) > dist + obj->size + ZOL_MISSILE_HIT_MARGIN)
             continue;
-        if (!list && !candidate(missile, obj, i, parent, parent_sig, pass, pass_sig, spell, bolt))
+        if (!list && !candidate(rules, obj, i))
             continue;
         fix_vector hp;
         fix d;
@@ -467,6 +488,7 @@ void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *ou
     out->n = 1;
     out->centre[0] = obj->pos;
     out->flat[0] = out->up[0] = ball;
+    out->line[0] = out->line[1] = 0;
     if (obj->type == OBJ_ROBOT) {
         // The oriented cylinder around the position: its hit is on the
         // piece and on the body.
@@ -493,6 +515,14 @@ void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *ou
     out->flat[1] = 2 * std::fabs((double)radius + r);
     out->up[1] = std::fabs((double)radius) + std::fabs((double)h);
     out->n = 2;
+    if (obj->type == OBJ_PLAYER || obj->type == OBJ_DRESSING) {
+        // Never the plain sphere: the cylinder alone, by its flat circle.
+        out->centre[0] = out->centre[1];
+        out->flat[0] = out->flat[1];
+        out->up[0] = out->up[1];
+        out->line[0] = std::fabs((double)radius + r);
+        out->n = 1;
+    }
 }
 
 int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
@@ -500,9 +530,10 @@ int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass
 {
     if (real_object(missile))
         return -1; // a flying bolt's crossings change between steps
+    const hit_rules rules = rules_of(missile, parent, parent_sig, pass, pass_sig, spell, nullptr);
     int n = 0;
     for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++)
-        if (candidate(missile, &Objects[i], i, parent, parent_sig, pass, pass_sig, spell, nullptr))
+        if (candidate(rules, &Objects[i], i))
             out[n++] = (int16_t)i;
     return n;
 }

@@ -91,11 +91,15 @@ int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass
                            int16_t *out);
 // Where a piece of the stand-in's path of length at most d must start for
 // the body tests to find obj: within flat + d across and up + d up or down
-// of one of the centres (raw units); n 0 when no bound is known.
+// of one of the centres (raw units); n 0 when no bound is known. Where
+// line is above 0 the body's test is a flat circle of that radius: a piece
+// finds it only while the centre lies at most line across the piece's flat
+// line, and from at most line behind its start to its flat length + line
+// ahead.
 struct zol_hit_reach {
     int n;
     fix_vector centre[2];
-    double flat[2], up[2];
+    double flat[2], up[2], line[2];
 };
 void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *out);
 // The hit test over those candidates only.

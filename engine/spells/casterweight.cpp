@@ -346,6 +346,30 @@ int is_damage_spell(int spell)
     return r && r->kind == ZOL_SK_DAMAGE;
 }
 
+// The distances between creatures and the player that the Fireball's
+// neighbour test measured, by slot, kept with the two points: every caster
+// of a frame asks them again.
+struct player_dist {
+    fix_vector from, to;
+    fix dist;
+    uint8_t valid;
+};
+player_dist Player_dist[MAX_OBJECTS];
+
+int same_point(const fix_vector &a, const fix_vector &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+fix dist_to_player(int i, const object *o, const object *p)
+{
+    player_dist &m = Player_dist[i];
+    if (!m.valid || !same_point(m.from, o->pos) || !same_point(m.to, p->pos)) {
+        m.from = o->pos;
+        m.to = p->pos;
+        m.dist = vm_vec_dist(&o->pos, &p->pos);
+        m.valid = 1;
+    }
+    return m.dist;
+}
+
 // The spell's "type" key is AREA.
 int area_type(int spell) { return zol_spell_is_area(spell); }
 
@@ -553,7 +577,7 @@ int zol_caster_entry_weight(const object *c, const caster_entry *e, int level, f
                 if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 7) ||
                     o->shields <= 0xffff || o->anim_state == 9)
                     continue;
-                if (vm_vec_dist(&o->pos, &p->pos) <= rf + o->size)
+                if (dist_to_player(i, o, p) <= rf + o->size)
                     return 0;
             }
         }

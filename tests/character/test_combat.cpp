@@ -634,6 +634,16 @@ TEST_F(PlayerCombat, TheTargetHintFindsACreatureWhereItIsNow)
     k->pos = objlayer_v(0, 0, 40);
     obj_relink(zol_objnum(k), find_point_seg(&k->pos, k->segnum));
     EXPECT_EQ(zol_combat_target_test(), 0);
+    // Each hint sees the bodies as they are: one that comes, dies or is
+    // made again between two hints.
+    object *n = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 15), CT_AI, MT_PHYSICS, RT_POLYOBJ);
+    n->shields = 200 * F1_0;
+    n->zol_flags |= ZF_HOSTILE;
+    EXPECT_EQ(zol_combat_target_test(), 1) << "a creature that came";
+    n->flags |= OF_SHOULD_BE_DEAD;
+    EXPECT_EQ(zol_combat_target_test(), 0) << "dead";
+    n->flags &= (uint8_t)~OF_SHOULD_BE_DEAD;
+    EXPECT_EQ(zol_combat_target_test(), 1) << "back";
 }
 
 TEST_F(PlayerCombat, TurningUndeadInSight)

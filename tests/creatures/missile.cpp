@@ -351,3 +351,57 @@ TEST_F(Missiles, APathSearchedByPiecesFindsWhatEveryPieceFinds)
     EXPECT_GT(outside, 0);
     Zol_improved_ai = improved;
 }
+
+TEST_F(Missiles, RaysGrazingABodyFindWhatEveryPieceFinds)
+{
+    // The player and a barrel with a model in a row of three cubes; rays
+    // pass them at every distance across from the centre through the edge
+    // of the body, level, slanting, steep and straight down, with ranges
+    // that end short of the body, at its front or within it.
+    objlayer_mine(3); // z 0 .. 60
+    missiles_level_reset();
+    object *caster = thing(OBJ_ROBOT, 58);
+    object *barrel = thing(OBJ_DRESSING, 20);
+    barrel->pos.x = -4 * F1_0;
+    barrel->render_type = RT_POLYOBJ;
+    barrel->rtype.pobj_info.model_num = objlayer_model("barrel.pof", 2 * F1_0, 1, 3 * F1_0 / 2, 2 * F1_0).slot;
+    obj_relink(zol_objnum(barrel), find_point_seg(&barrel->pos, 0));
+    ConsoleObject->pos = objlayer_v(3, -1, 36);
+    obj_relink(0, find_point_seg(&ConsoleObject->pos, 0));
+    const fix_vector targets[] = {ConsoleObject->pos, barrel->pos};
+    struct {
+        const char *what;
+        double dx, dy, dz; // from the start to the point passed
+    } ways[] = {
+        {"level", 0, 0, -14}, {"slanting", 6, 1, -12}, {"steep", 0.5, -8, -1.5}, {"straight down", 0, -8, 0},
+    };
+    const double ranges[] = {40, 13.2, 14.4, 15.9}; // units; the short ones end near the centre
+    const fix steps[] = {F1_0, 3 * F1_0, (fix)(0.37 * F1_0)};
+    int hits = 0, misses = 0;
+    for (const fix_vector &t : targets)
+        for (auto &w : ways)
+            for (int i = 0; i <= 120; i++) {
+                // Across from 0 to 6 units, finest around the reach of 3 to 4.
+                const double across = i < 40 ? i * 0.075 : i < 100 ? 3 + (i - 40) * (1.0 / 60) : 4 + (i - 100) * 0.1;
+                const fix_vector passed{t.x + (fix)(across * F1_0), t.y, t.z};
+                const fix_vector start{passed.x - (fix)(w.dx * F1_0), passed.y - (fix)(w.dy * F1_0),
+                                       passed.z - (fix)(w.dz * F1_0)};
+                const int seg = find_point_seg(&start, 0);
+                fix_vector dir;
+                if (seg < 0 || vm_vec_normalized_dir(&dir, &passed, &start) <= 0)
+                    continue;
+                const fix range = (fix)(ranges[i % 4] * F1_0);
+                const fix step = steps[i % 3];
+                const int spell = i % 2 ? 32 : -1;
+                int crossed = 0, outside = 0;
+                const int want = every_piece_target(&start, seg, &dir, 0, spell, zol_objnum(caster), range, step,
+                                                    &crossed, &outside);
+                EXPECT_EQ(zol_missile_path_target_step(&start, seg, &dir, 0, spell, zol_objnum(caster), range, -1,
+                                                       step),
+                          want)
+                    << w.what << ", " << across << " across, range " << ranges[i % 4] << ", step " << step;
+                (want >= 0 ? hits : misses)++;
+            }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
+}

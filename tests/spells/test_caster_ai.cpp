@@ -394,6 +394,54 @@ TEST_F(CasterAi, EntryWeights)
     EXPECT_EQ(Weight_way, 1);
 }
 
+// The Fireball's neighbour test between the choices of two casters of one
+// frame: a neighbour that moves, the player who moves, a neighbour that
+// dies.
+TEST_F(CasterAi, FireballNeighboursMoveAndDieBetweenTwoCastersChoices)
+{
+    object *a = caster(0, 40), *b = caster(0, 46);
+    object *n = caster(0, 13); // 3 from the player: within the radius 5 and its size
+    n->pos.x = 3 * F1_0;
+    object *p = ConsoleObject;
+    const caster_entry fireball{16, 0, 30, 0};
+    auto weight = [&fireball](object *c) {
+        return zol_caster_entry_weight(c, &fireball, 2, vm_vec_dist(&c->pos, &ConsoleObject->pos), 1);
+    };
+    struct {
+        const char *what;
+        double neighbour_z, player_z;
+        fix shields;
+        int a, b;
+    } steps[] = {
+        {"a neighbour near the player", 13, 10, 16 * F1_0, 0, 0},
+        {"it walks away", 30, 10, 16 * F1_0, 30, 30},
+        {"the player walks up to it", 30, 27, 16 * F1_0, 0, 0},
+        {"the player walks back", 30, 10, 16 * F1_0, 30, 30},
+        {"it comes back", 13, 10, 16 * F1_0, 0, 0},
+        {"it dies", 13, 10, 0, 30, 30},
+    };
+    for (auto &s : steps) {
+        n->pos.z = (fix)(s.neighbour_z * F1_0);
+        n->shields = s.shields;
+        p->pos.z = (fix)(s.player_z * F1_0);
+        EXPECT_EQ(weight(a), s.a) << s.what;
+        // The neighbour moves half a unit between the two choices and back.
+        n->pos.y += F1_0 / 2;
+        EXPECT_EQ(weight(b), s.b) << s.what;
+        n->pos.y -= F1_0 / 2;
+        EXPECT_EQ(weight(b), s.b) << s.what;
+    }
+    // Between two choices the neighbour steps just out of reach and back in.
+    n->shields = 16 * F1_0;
+    n->pos.z = 10 * F1_0;
+    n->pos.x = 6 * F1_0; // the radius and its size: still in reach
+    EXPECT_EQ(weight(a), 0);
+    n->pos.x = 6 * F1_0 + 1;
+    EXPECT_EQ(weight(b), 30);
+    n->pos.x = 6 * F1_0;
+    EXPECT_EQ(weight(a), 0);
+}
+
 } // namespace
 
 namespace {
