@@ -504,22 +504,31 @@ void newdemo_record_start_frame(int frame_count, fix frame_time)
     frame_bytes_written = ND_FRAME_HEADER_SIZE;
 }
 
-// The buffer's room for a record, after a flush when it is too full;
-// 0 without a file or after a failed write.
-[[gnu::noinline, gnu::cold]] static int nd_object_room(void) { return nd_room(1 + ND_MAX_OBJECT_RECORD) != nullptr; }
-
 // An object record is packed in place at the end of the output buffer and
 // counted only when it leaves the frame under its length bound.
+[[gnu::always_inline]] static inline void nd_put_object(uint8_t *p, int code, const object *obj)
+{
+    int n = (int)(nd_pack_record(p, code, obj) - p);
+    if (frame_bytes_written + n < ND_MAX_FRAME_BYTES)
+        nd_commit((size_t)n);
+}
+
+// The record after a flush of the full buffer; none without a file or
+// after a failed write.
+[[gnu::noinline, gnu::cold]] static void nd_put_object_after_flush(int code, const object *obj)
+{
+    if (uint8_t *p = nd_room(1 + ND_MAX_OBJECT_RECORD))
+        nd_put_object(p, code, obj);
+}
+
 [[gnu::always_inline]] static inline void nd_record_object(int code, object *obj)
 {
     if (Newdemo_state != ND_STATE_RECORDING)
         return;
-    if ((!outfile || Out_len + 1 + ND_MAX_OBJECT_RECORD > sizeof Out_buf) && !nd_object_room())
-        return;
-    uint8_t *p = Out_buf + Out_len;
-    int n = (int)(nd_pack_record(p, code, obj) - p);
-    if (frame_bytes_written + n < ND_MAX_FRAME_BYTES)
-        nd_commit((size_t)n);
+    if (!outfile || Out_len + 1 + ND_MAX_OBJECT_RECORD > sizeof Out_buf)
+        nd_put_object_after_flush(code, obj);
+    else
+        nd_put_object(Out_buf + Out_len, code, obj);
 }
 
 void newdemo_record_viewer_object(object *obj) { nd_record_object(ND_EVENT_VIEWER_OBJECT, obj); }
