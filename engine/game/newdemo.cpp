@@ -2,9 +2,11 @@
 #include "engine/game/newdemo.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "engine/2d/palette.h"
 #include "engine/base/lebytes.h"
@@ -158,108 +160,199 @@ int nd_model_submodels(int model)
     st32(p, v.z);
 }
 
-static uint8_t *nd_pack_shortpos(uint8_t *p, const object *obj)
+// On a little-endian machine the fields a record holds as they are go out
+// as copies of 16 bytes of the object: a copy may run past the fields it
+// is for, and the next store writes over the rest. A record is packed into
+// a buffer with ND_PACK_SLACK bytes of room past its end for this.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define ND_PACK_COPIES 1
+#else
+#define ND_PACK_COPIES 0
+#endif
+constexpr int ND_PACK_SLACK = 32;
+// code, the fields of every kind, the orientation, a size, the weapon's
+// life, the cloak byte, velocity and thrust, an explosion and a model of
+// ten submodels.
+constexpr int ND_LONGEST_RECORD = 7 + 9 + 14 + 6 + 12 + 4 + 1 + 24 + 10 + 8 + 6 * MAX_SUBMODELS_ANIM + 4;
+static_assert(ND_LONGEST_RECORD + ND_PACK_SLACK <= 1 + ND_MAX_OBJECT_RECORD);
+// The copies read these fields as the file lays them out.
+static_assert(offsetof(physics_info, thrust) == offsetof(physics_info, velocity) + 12);
+static_assert(offsetof(explosion_info, delete_time) == 4 && offsetof(explosion_info, delete_target) == 8);
+static_assert(offsetof(vclip_info_t, frame_left) == 4 && offsetof(vclip_info_t, frame_index) == 8);
+static_assert(sizeof(fix_angles) == 6);
+static_assert(offsetof(object, orientation) == offsetof(object, pos) + 12);
+static_assert(sizeof(object::mtype) >= 32 && sizeof(object::ctype) >= 16 && sizeof(object::rtype) >= 16);
+
+[[gnu::always_inline]] static inline void copy16(uint8_t *p, const void *src) { std::memcpy(p, src, 16); }
+
+#if ND_PACK_COPIES
+// Bytes of the movement, control and clip fields by kind.
+struct nd_len_table {
+    uint8_t n[256];
+};
+static constexpr nd_len_table nd_lengths(std::initializer_list<std::pair<uint8_t, uint8_t>> kinds)
 {
-    if (is_type(obj->render_type, bits({RT_POLYOBJ, RT_HOSTAGE, RT_MORPH})) || obj->type == OBJ_CAMERA) {
+    nd_len_table t{};
+    for (auto k : kinds)
+        t.n[k.first] = k.second;
+    return t;
+}
+static constexpr nd_len_table Nd_movement_len = nd_lengths({{MT_PHYSICS, 24}, {MT_SPINNING, 12}});
+static constexpr nd_len_table Nd_control_len = nd_lengths({{CT_EXPLOSION, 10}, {CT_LIGHT, 4}});
+static constexpr nd_len_table Nd_clip_len =
+    nd_lengths({{RT_FIREBALL, 9}, {RT_HOSTAGE, 9}, {RT_POWERUP, 9}, {RT_WEAPON_VCLIP, 9}});
+typedef int32_t nd_v4si __attribute__((vector_size(16)));
+typedef int16_t nd_v8hi __attribute__((vector_size(16)));
+#endif
+
+// The record of obj from p on, its event code first; the end of the record.
+[[gnu::always_inline]] static inline uint8_t *nd_pack_record(uint8_t *p, int code, const object *obj)
+{
+    const uint8_t type = obj->type, rt = obj->render_type;
+    p[0] = (uint8_t)code;
+    p[1] = rt;
+    p[2] = type;
+    if (rt == RT_NONE && type != OBJ_CAMERA)
+        return p + 3;
+    p[3] = obj->id;
+    p[4] = obj->flags;
+    write_u16le(p + 5, (uint32_t)obj->signature);
+    p += 7;
+
+    // The short position: the orientation of the kinds drawn turned, the
+    // position from the segment's first vertex, the segment, the velocity.
+    if (is_type(rt, bits({RT_POLYOBJ, RT_HOSTAGE, RT_MORPH})) || type == OBJ_CAMERA) {
         const fix_matrix &m = obj->orientation;
-        const fix e[9] = {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y, m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z};
-        for (fix x : e)
-            st8(p, nd_pack_orient_element(x));
+        p[0] = (uint8_t)nd_pack_orient_element(m.rvec.x);
+        p[1] = (uint8_t)nd_pack_orient_element(m.uvec.x);
+        p[2] = (uint8_t)nd_pack_orient_element(m.fvec.x);
+        p[3] = (uint8_t)nd_pack_orient_element(m.rvec.y);
+        p[4] = (uint8_t)nd_pack_orient_element(m.uvec.y);
+        p[5] = (uint8_t)nd_pack_orient_element(m.fvec.y);
+        p[6] = (uint8_t)nd_pack_orient_element(m.rvec.z);
+        p[7] = (uint8_t)nd_pack_orient_element(m.uvec.z);
+        p[8] = (uint8_t)nd_pack_orient_element(m.fvec.z);
+        p += 9;
     }
     const fix_vector base = nd_segment_base(obj->segnum);
+#if ND_PACK_COPIES
+    {
+        // x, y, z from the base and the velocity in 16-bit lanes, the
+        // segment between them.
+        nd_v4si pos, vel, b = {base.x, base.y, base.z, 0};
+        std::memcpy(&pos, &obj->pos, 16);
+        std::memcpy(&vel, &obj->mtype.phys_info.velocity, 16);
+        nd_v8hi lanes = __builtin_shuffle((nd_v8hi)((pos - b) >> 10), (nd_v8hi)(vel >> 12),
+                                          (nd_v8hi){0, 2, 4, 6, 8, 10, 12, 14});
+        lanes[3] = obj->segnum;
+        std::memcpy(p, &lanes, 16);
+        p += 14;
+    }
+#else
     st16(p, (obj->pos.x - base.x) >> 10);
     st16(p, (obj->pos.y - base.y) >> 10);
     st16(p, (obj->pos.z - base.z) >> 10);
     st16(p, obj->segnum);
-    const fix_vector &v = obj->mtype.phys_info.velocity;
-    st16(p, v.x >> 12);
-    st16(p, v.y >> 12);
-    st16(p, v.z >> 12);
-    return p;
-}
+    st16(p, obj->mtype.phys_info.velocity.x >> 12);
+    st16(p, obj->mtype.phys_info.velocity.y >> 12);
+    st16(p, obj->mtype.phys_info.velocity.z >> 12);
+#endif
 
-static uint8_t *nd_pack_object_fields(uint8_t *p, const object *obj)
-{
-    st8(p, obj->render_type);
-    st8(p, obj->type);
-    if (obj->render_type == RT_NONE && obj->type != OBJ_CAMERA)
-        return p;
-    st8(p, obj->id);
-    st8(p, obj->flags);
-    st16(p, obj->signature);
-    p = nd_pack_shortpos(p, obj);
-    if (!is_type(obj->type, bits({OBJ_ROBOT, OBJ_HOSTAGE, OBJ_PLAYER, OBJ_POWERUP, OBJ_CLUTTER}))) {
+    // Control and movement types and size, for the kinds outside the set;
+    // a powerup's movement type alone.
+    const uint8_t mt = obj->movement_type;
+    if (!is_type(type, bits({OBJ_ROBOT, OBJ_HOSTAGE, OBJ_PLAYER, OBJ_POWERUP, OBJ_CLUTTER}))) {
         st8(p, obj->control_type);
-        st8(p, obj->movement_type);
+        st8(p, mt);
         st32(p, obj->size);
-    } else if (obj->type == OBJ_POWERUP) {
-        st8(p, obj->movement_type);
+    } else if (type == OBJ_POWERUP) {
+        st8(p, mt);
     }
+#if ND_PACK_COPIES
+    copy16(p, &obj->prev_pos);
+    p += 12;
+#else
     stvec(p, obj->prev_pos);
-    if (obj->type == OBJ_WEAPON && obj->render_type == RT_WEAPON_VCLIP)
+#endif
+    if (type == OBJ_WEAPON && rt == RT_WEAPON_VCLIP)
         st32(p, obj->lifeleft);
     else
         st8(p, (obj->lifeleft >> 12) > 255 ? 255 : (uint8_t)(obj->lifeleft >> 12));
-    if (obj->type == OBJ_ROBOT && obj->id < MAX_ROBOT_TYPES && Robot_info[obj->id].boss_flag)
+    if (type == OBJ_ROBOT && obj->id < MAX_ROBOT_TYPES && Robot_info[obj->id].boss_flag)
         st8(p, GameTime > Boss_cloak_start_time && GameTime < Boss_cloak_end_time);
-    if (obj->movement_type == MT_PHYSICS) {
+
+    // Velocity and thrust of physics, the spin of spinning: both start the
+    // movement union.
+#if ND_PACK_COPIES
+    copy16(p, &obj->mtype);
+    copy16(p + 16, (const uint8_t *)&obj->mtype + 16);
+    p += Nd_movement_len.n[mt];
+#else
+    if (mt == MT_PHYSICS) {
         stvec(p, obj->mtype.phys_info.velocity);
         stvec(p, obj->mtype.phys_info.thrust);
-    } else if (obj->movement_type == MT_SPINNING) {
+    } else if (mt == MT_SPINNING) {
         stvec(p, obj->mtype.spin_vel);
     }
-    if (obj->control_type == CT_EXPLOSION) {
+#endif
+
+    // An explosion's spawn and delete times and target, a light's
+    // intensity: both start the control union.
+    const uint8_t ct = obj->control_type;
+#if ND_PACK_COPIES
+    copy16(p, &obj->ctype);
+    p += Nd_control_len.n[ct];
+#else
+    if (ct == CT_EXPLOSION) {
         st32(p, obj->ctype.expl_info.spawn_at);
         st32(p, obj->ctype.expl_info.delete_time);
         st16(p, obj->ctype.expl_info.delete_target);
-    } else if (obj->control_type == CT_LIGHT) {
+    } else if (ct == CT_LIGHT) {
         st32(p, obj->ctype.light_intensity);
     }
-    switch (obj->render_type) {
-    case RT_FIREBALL:
-    case RT_HOSTAGE:
-    case RT_POWERUP:
-    case RT_WEAPON_VCLIP:
+#endif
+
+    if (rt == RT_POLYOBJ || rt == RT_MORPH) {
+        const polyobj_info &pm = obj->rtype.pobj_info;
+        if (!is_type(type, bits({OBJ_ROBOT, OBJ_PLAYER, OBJ_CLUTTER}))) {
+            st32(p, pm.model_num);
+            st32(p, pm.hidden_submodels);
+        }
+        if (type != OBJ_PLAYER && type != OBJ_DEBRIS) {
+            int n = nd_model_submodels(nd_record_model(obj));
+#if ND_PACK_COPIES
+            std::memcpy(p, pm.anim_angles, (size_t)n * sizeof(fix_angles));
+            p += n * (int)sizeof(fix_angles);
+#else
+            for (int i = 0; i < n; i++) {
+                st16(p, pm.anim_angles[i].p);
+                st16(p, pm.anim_angles[i].b);
+                st16(p, pm.anim_angles[i].h);
+            }
+#endif
+        }
+        st32(p, pm.texture_override);
+        return p;
+    }
+#if ND_PACK_COPIES
+    copy16(p, &obj->rtype);
+    return p + Nd_clip_len.n[rt];
+#else
+    if (is_type(rt, bits({RT_FIREBALL, RT_HOSTAGE, RT_POWERUP, RT_WEAPON_VCLIP}))) {
         st32(p, obj->rtype.vclip_info.clip_id);
         st32(p, obj->rtype.vclip_info.frame_left);
         st8(p, obj->rtype.vclip_info.frame_index);
-        break;
-    case RT_POLYOBJ:
-    case RT_MORPH: {
-        if (!is_type(obj->type, bits({OBJ_ROBOT, OBJ_PLAYER, OBJ_CLUTTER}))) {
-            st32(p, obj->rtype.pobj_info.model_num);
-            st32(p, obj->rtype.pobj_info.hidden_submodels);
-        }
-        if (obj->type != OBJ_PLAYER && obj->type != OBJ_DEBRIS) {
-            int n = nd_model_submodels(nd_record_model(obj));
-            for (int i = 0; i < n; i++) {
-                const fix_angles &a = obj->rtype.pobj_info.anim_angles[i];
-                st16(p, a.p);
-                st16(p, a.b);
-                st16(p, a.h);
-            }
-        }
-        st32(p, obj->rtype.pobj_info.texture_override);
-        break;
-    }
-    default:
-        break;
     }
     return p;
-}
-
-// The record of obj at out's cursor.
-static void nd_pack_object_rec(nd_put &out, const object *obj)
-{
-    uint8_t *start = out.b + out.n;
-    out.n += (int)(nd_pack_object_fields(start, obj) - start);
+#endif
 }
 
 int nd_pack_object(const object *obj, uint8_t *buf)
 {
-    nd_put r{buf, 0};
-    nd_pack_object_rec(r, obj);
-    return r.n;
+    uint8_t rec[1 + ND_MAX_OBJECT_RECORD];
+    int n = (int)(nd_pack_record(rec, 0, obj) - rec) - 1;
+    std::memcpy(buf, rec + 1, (size_t)n);
+    return n;
 }
 
 // ---------------------------------------------------------------- writing
@@ -413,18 +506,29 @@ void newdemo_record_start_frame(int frame_count, fix frame_time)
 
 // An object record is packed in place at the end of the output buffer and
 // counted only when it leaves the frame under its length bound.
-static void nd_record_object(int code, object *obj)
+[[gnu::always_inline]] static inline void nd_put_object(uint8_t *p, int code, const object *obj)
+{
+    int n = (int)(nd_pack_record(p, code, obj) - p);
+    if (frame_bytes_written + n < ND_MAX_FRAME_BYTES)
+        nd_commit((size_t)n);
+}
+
+// The record after a flush of the full buffer; none without a file or
+// after a failed write.
+[[gnu::noinline, gnu::cold]] static void nd_put_object_after_flush(int code, const object *obj)
+{
+    if (uint8_t *p = nd_room(1 + ND_MAX_OBJECT_RECORD))
+        nd_put_object(p, code, obj);
+}
+
+[[gnu::always_inline]] static inline void nd_record_object(int code, object *obj)
 {
     if (Newdemo_state != ND_STATE_RECORDING)
         return;
-    uint8_t *p = nd_room(1 + ND_MAX_OBJECT_RECORD);
-    if (!p)
-        return;
-    nd_put r{p, 0};
-    put8(r, code);
-    nd_pack_object_rec(r, obj);
-    if (frame_bytes_written + r.n < ND_MAX_FRAME_BYTES)
-        nd_commit((size_t)r.n);
+    if (!outfile || Out_len + 1 + ND_MAX_OBJECT_RECORD > sizeof Out_buf)
+        nd_put_object_after_flush(code, obj);
+    else
+        nd_put_object(Out_buf + Out_len, code, obj);
 }
 
 void newdemo_record_viewer_object(object *obj) { nd_record_object(ND_EVENT_VIEWER_OBJECT, obj); }

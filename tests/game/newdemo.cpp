@@ -387,6 +387,133 @@ TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
     N_robot_types = 0;
 }
 
+// The record of an object written field by field, as the file lays it out.
+std::vector<uint8_t> plain_record(const object &o)
+{
+    le_out r;
+    r.u8(o.render_type);
+    r.u8(o.type);
+    if (o.render_type == RT_NONE && o.type != OBJ_CAMERA)
+        return r.v;
+    r.u8(o.id);
+    r.u8(o.flags);
+    r.u16(o.signature);
+    const uint8_t t = o.type, rt = o.render_type;
+    if (rt == RT_POLYOBJ || rt == RT_HOSTAGE || rt == RT_MORPH || t == OBJ_CAMERA) {
+        const fix_matrix &m = o.orientation;
+        for (fix e : {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y, m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z})
+            r.u8(nd_pack_orient_element(e));
+    }
+    fix_vector base = nd_segment_base(o.segnum);
+    r.u16((o.pos.x - base.x) >> 10);
+    r.u16((o.pos.y - base.y) >> 10);
+    r.u16((o.pos.z - base.z) >> 10);
+    r.u16(o.segnum);
+    const fix_vector &v = o.mtype.phys_info.velocity;
+    for (fix c : {v.x, v.y, v.z})
+        r.u16(c >> 12);
+    if (t != OBJ_ROBOT && t != OBJ_HOSTAGE && t != OBJ_PLAYER && t != OBJ_POWERUP && t != OBJ_CLUTTER) {
+        r.u8(o.control_type);
+        r.u8(o.movement_type);
+        r.i32(o.size);
+    } else if (t == OBJ_POWERUP) {
+        r.u8(o.movement_type);
+    }
+    r.vec(o.prev_pos);
+    if (t == OBJ_WEAPON && rt == RT_WEAPON_VCLIP)
+        r.i32(o.lifeleft);
+    else
+        r.u8((o.lifeleft >> 12) > 255 ? 255 : (uint8_t)(o.lifeleft >> 12));
+    if (t == OBJ_ROBOT && o.id < MAX_ROBOT_TYPES && Robot_info[o.id].boss_flag)
+        r.u8(GameTime > Boss_cloak_start_time && GameTime < Boss_cloak_end_time);
+    if (o.movement_type == MT_PHYSICS) {
+        r.vec(o.mtype.phys_info.velocity);
+        r.vec(o.mtype.phys_info.thrust);
+    } else if (o.movement_type == MT_SPINNING) {
+        r.vec(o.mtype.spin_vel);
+    }
+    if (o.control_type == CT_EXPLOSION) {
+        r.i32(o.ctype.expl_info.spawn_at);
+        r.i32(o.ctype.expl_info.delete_time);
+        r.u16(o.ctype.expl_info.delete_target);
+    } else if (o.control_type == CT_LIGHT) {
+        r.i32(o.ctype.light_intensity);
+    }
+    if (rt == RT_FIREBALL || rt == RT_HOSTAGE || rt == RT_POWERUP || rt == RT_WEAPON_VCLIP) {
+        r.i32(o.rtype.vclip_info.clip_id);
+        r.i32(o.rtype.vclip_info.frame_left);
+        r.u8(o.rtype.vclip_info.frame_index);
+    } else if (rt == RT_POLYOBJ || rt == RT_MORPH) {
+        const polyobj_info &pm = o.rtype.pobj_info;
+        if (t != OBJ_ROBOT && t != OBJ_PLAYER && t != OBJ_CLUTTER) {
+            r.i32(pm.model_num);
+            r.i32(pm.hidden_submodels);
+        }
+        if (t != OBJ_PLAYER && t != OBJ_DEBRIS) {
+            int model = t == OBJ_ROBOT     ? (o.id < MAX_ROBOT_TYPES ? Robot_info[o.id].model_num : -1)
+                        : t == OBJ_CLUTTER ? o.id
+                                           : pm.model_num;
+            for (int i = 0; i < nd_model_submodels(model); i++) {
+                r.u16(pm.anim_angles[i].p);
+                r.u16(pm.anim_angles[i].b);
+                r.u16(pm.anim_angles[i].h);
+            }
+        }
+        r.i32(pm.texture_override);
+    }
+    return r.v;
+}
+
+// Every type, render, movement and control kind (and values past the
+// known ones), over objects whose every byte is set, against the record
+// written field by field; segments in and outside the level, robots with
+// and without the boss's byte and past the robot table.
+TEST_F(Demo, ObjectRecordsOfEveryKindMatchTheFieldByFieldRecord)
+{
+    N_polygon_models = 2;
+    Polygon_models[1].n_models = MAX_SUBMODELS_ANIM;
+    N_robot_types = 2;
+    Robot_info[0] = Robot_info[1] = robot_info{};
+    Robot_info[0].model_num = Robot_info[1].model_num = 1;
+    Robot_info[1].boss_flag = 1;
+    Boss_cloak_start_time = GameTime - U;
+    Boss_cloak_end_time = GameTime + U;
+    const uint8_t ids[] = {0, 1, 200};
+    const int16_t segs[] = {0, 2, -1, 900, 30000};
+    uint32_t v = 0x13572468u;
+    int k = 0;
+    for (int type = 0; type < 34; type++)
+        for (int render : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 255})
+            for (int movement = 0; movement < 5; movement++)
+                for (int control = 0; control < 22; control++, k++) {
+                    object o;
+                    uint8_t *bytes = reinterpret_cast<uint8_t *>(&o);
+                    for (size_t i = 0; i < sizeof o; i++) {
+                        v = v * 1103515245u + 12345u;
+                        bytes[i] = (uint8_t)(v >> 23);
+                    }
+                    o.type = (uint8_t)type;
+                    o.render_type = (uint8_t)render;
+                    o.movement_type = (uint8_t)movement;
+                    o.control_type = (uint8_t)(control == 21 ? 250 : control);
+                    o.id = ids[k % 3];
+                    o.segnum = segs[k % 5];
+                    // Positions within reach of the base, so that the
+                    // differences stay in range.
+                    o.pos = {o.pos.x >> 6, o.pos.y >> 6, o.pos.z >> 6};
+                    if (k % 2)
+                        o.rtype.pobj_info.model_num = 1;
+                    uint8_t buf[ND_MAX_OBJECT_RECORD];
+                    int n = nd_pack_object(&o, buf);
+                    std::vector<uint8_t> want = plain_record(o);
+                    ASSERT_EQ(std::vector<uint8_t>(buf, buf + n), want)
+                        << "type " << type << " render " << render << " movement " << movement << " control "
+                        << (int)o.control_type << " id " << (int)o.id << " segment " << o.segnum;
+                }
+    Robot_info[1].boss_flag = 0;
+    N_robot_types = 0;
+}
+
 TEST(DemoNames, Proposals)
 {
     struct {
