@@ -1,6 +1,7 @@
 // The level-state file's writer and reader.
 #include "engine/saves/levelfile.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -462,80 +463,85 @@ static const loaded_object *find_match(int sig, int type, int id, int copy_n)
     return nullptr;
 }
 
+// Runs of the image whose fields lie in the object as they lie in the
+// image: on a little-endian host each run is one copy of its bytes.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the image's runs are copied as they lie");
+static_assert(sizeof(fix_vector) == 12 && sizeof(fix_matrix) == 36, "vectors and matrices are packed");
+static_assert(offsetof(object, type) == 4 && offsetof(object, id) == 5 && offsetof(object, next) == 6 &&
+                  offsetof(object, prev) == 8 && offsetof(object, control_type) == 10 &&
+                  offsetof(object, movement_type) == 11 && offsetof(object, render_type) == 12 &&
+                  offsetof(object, flags) == 13 && offsetof(object, segnum) == 14,
+              "bytes 0-15: signature to segment");
+static_assert(offsetof(object, pos) == 20 && offsetof(object, orientation) == 32, "bytes 20-67: position, orientation");
+static_assert(offsetof(object, shields) == offsetof(object, size) + 4 &&
+                  offsetof(object, prev_pos) == offsetof(object, size) + 8 &&
+                  offsetof(object, drop_type) == offsetof(object, size) + 20 &&
+                  offsetof(object, drop_id) == offsetof(object, size) + 21 &&
+                  offsetof(object, drop_count) == offsetof(object, size) + 22 &&
+                  offsetof(object, origin_maker) == offsetof(object, size) + 23,
+              "bytes 104-127: size to origin");
+static_assert(offsetof(object, rp_word2) == offsetof(object, stoneskin_charges) + 2, "bytes 128-131");
+static_assert(offsetof(object, rp_values) == offsetof(object, effects) + 4, "bytes 136-251: effects, values");
+static_assert(offsetof(physics_info, thrust) == 12 && offsetof(physics_info, mass) == 24 &&
+                  offsetof(physics_info, drag) == 28 && offsetof(physics_info, brakes) == 32 &&
+                  offsetof(physics_info, rotvel) == 36 && offsetof(physics_info, rotthrust) == 48 &&
+                  offsetof(physics_info, turnroll) == 60,
+              "bytes 252-313: movement");
+static_assert(offsetof(ai_static, flags) == 1 && offsetof(ai_static, shelter_segment) == 12 &&
+                  offsetof(ai_static, path_first) == 14 && offsetof(ai_static, path_length) == 16 &&
+                  offsetof(ai_static, path_cursor) == 18 && offsetof(ai_static, path_start_segment) == 20 &&
+                  offsetof(ai_static, path_end_segment) == 22 && offsetof(ai_static, threat_sig) == 24 &&
+                  offsetof(ai_static, threat_objnum) == 28,
+              "bytes 320-349: the AI fields");
+static_assert(offsetof(explosion_info, delete_time) == 4 && offsetof(explosion_info, delete_target) == 8,
+              "bytes 320-329: an explosion's times");
+static_assert(offsetof(laser_info_t, parent_objnum) == 2 && offsetof(laser_info_t, parent_sig) == 4,
+              "bytes 320-327: a weapon's parent");
+static_assert(offsetof(vclip_info_t, frame_left) == 4 && offsetof(vclip_info_t, frame_index) == 8,
+              "bytes 354-362: an animation");
+static_assert(offsetof(object, anim_state) == offsetof(object, anim_extra) + 2 &&
+                  offsetof(object, anim_set) == offsetof(object, anim_frame) + 4,
+              "bytes 366-369 and 370-377: a model's animation");
+
+static inline void copy_run(object &o, size_t at, const uint8_t *img, int from, size_t n)
+{
+    memcpy((uint8_t *)&o + at, img + from, n);
+}
+
 // Object i from its image, into a cleared slot; the image itself is kept by
 // the caller.
 static void read_image(int i, const uint8_t *img, int copy_n)
 {
     object &o = Objects[i];
-    o.signature = read_i32le(img);
-    o.type = img[4];
-    o.id = img[5];
+    copy_run(o, 0, img, 0, 16);
     o.next = o.prev = -1;
     o.attached_obj = -1;
-    o.control_type = img[10];
-    o.movement_type = img[11];
-    o.render_type = img[12];
-    o.flags = img[13];
-    o.segnum = read_i16le(img + 14);
     o.rp_word = read_i16le(img + 16);
-    o.pos = read_vecle(img + 20);
-    o.orientation = read_matle(img + 32);
-    o.file_orient = read_matle(img + 68);
-    o.size = read_i32le(img + 104);
-    o.shields = read_i32le(img + 108);
-    o.prev_pos = read_vecle(img + 112);
-    o.drop_type = (int8_t)img[124];
-    o.drop_id = (int8_t)img[125];
-    o.drop_count = (int8_t)img[126];
-    o.origin_maker = (int8_t)img[127];
-    o.stoneskin_charges = read_i16le(img + 128);
-    o.rp_word2 = read_i16le(img + 130);
+    copy_run(o, offsetof(object, pos), img, 20, 48);
+    copy_run(o, offsetof(object, file_orient), img, 68, 36);
+    copy_run(o, offsetof(object, size), img, 104, 24);
+    copy_run(o, offsetof(object, stoneskin_charges), img, 128, 4);
     o.lifeleft = read_i32le(img + 132);
-    o.effects = read_u32le(img + 136);
-    for (int k = 0; k < N_RP_VALUES; k++)
-        o.rp_values[k] = read_i32le(img + 140 + 4 * k);
+    copy_run(o, offsetof(object, effects), img, 136, 4 + 4 * N_RP_VALUES);
     zol_spell_restore_timers(&o);
     if (o.movement_type == MT_PHYSICS) {
-        physics_info &p = o.mtype.phys_info;
-        p.velocity = read_vecle(img + 252);
-        p.thrust = read_vecle(img + 264);
-        p.mass = read_i32le(img + 276);
-        p.drag = read_i32le(img + 280);
-        p.brakes = read_i32le(img + 284);
-        p.rotvel = read_vecle(img + 288);
-        p.rotthrust = read_vecle(img + 300);
-        p.turnroll = read_i16le(img + 312);
-        p.flags = read_u16le(img + 318);
+        copy_run(o, offsetof(object, mtype), img, 252, 62);
+        o.mtype.phys_info.flags = read_u16le(img + 318);
     } else if (o.movement_type == MT_SPINNING)
         o.mtype.spin_vel = read_vecle(img + 252);
     if (o.type == OBJ_DRESSING)
         o.movement_type = MT_NONE;
     switch (o.control_type) {
-    case CT_AI: {
-        ai_static &a = o.ctype.ai_info;
-        a.behavior = img[320];
-        memcpy(a.flags, img + 321, 11);
-        a.shelter_segment = read_i16le(img + 332);
-        a.path_first = read_i16le(img + 334);
-        a.path_length = read_i16le(img + 336);
-        a.path_cursor = read_i16le(img + 338);
-        a.path_start_segment = read_i16le(img + 340);
-        a.path_end_segment = read_i16le(img + 342);
-        a.threat_sig = read_i32le(img + 344);
-        a.threat_objnum = read_i16le(img + 348);
+    case CT_AI:
+        copy_run(o, offsetof(object, ctype), img, 320, 30);
         break;
-    }
     case CT_EXPLOSION:
     case CT_DEBRIS:
-        o.ctype.expl_info.spawn_at = read_i32le(img + 320);
-        o.ctype.expl_info.delete_time = read_i32le(img + 324);
-        o.ctype.expl_info.delete_target = read_i16le(img + 328);
+        copy_run(o, offsetof(object, ctype), img, 320, 10);
         o.ctype.expl_info.attach_parent = o.ctype.expl_info.prev_attach = o.ctype.expl_info.next_attach = -1;
         break;
     case CT_WEAPON:
-        o.ctype.laser_info.parent_type = read_i16le(img + 320);
-        o.ctype.laser_info.parent_objnum = read_i16le(img + 322);
-        o.ctype.laser_info.parent_sig = read_i32le(img + 324);
+        copy_run(o, offsetof(object, ctype), img, 320, 8);
         break;
     case CT_POWERUP:
         o.ctype.powerup_count = read_i32le(img + 320);
@@ -548,21 +554,17 @@ static void read_image(int i, const uint8_t *img, int copy_n)
         break;
     }
     int32_t stored_model = 0;
-    if (is_vclip_render(o.render_type)) {
-        o.rtype.vclip_info.clip_id = read_i32le(img + 354);
-        o.rtype.vclip_info.frame_left = read_i32le(img + 358);
-        o.rtype.vclip_info.frame_index = (int8_t)img[362];
-    } else if (is_model_render(o.render_type)) {
+    if (is_vclip_render(o.render_type))
+        copy_run(o, offsetof(object, rtype), img, 354, 9);
+    else if (is_model_render(o.render_type)) {
         polyobj_info &p = o.rtype.pobj_info;
         stored_model = read_i32le(img + 354);
         p.hidden_submodels = read_i32le(img + 358);
         o.file_texture_override = read_i32le(img + 362);
         p.texture_override = xlate(o.file_texture_override);
         p.texture_set = 0;
-        o.anim_extra = read_i16le(img + 366);
-        o.anim_state = read_i16le(img + 368);
-        o.anim_frame = read_i32le(img + 370);
-        o.anim_set = read_i32le(img + 374);
+        copy_run(o, offsetof(object, anim_extra), img, 366, 4);
+        copy_run(o, offsetof(object, anim_frame), img, 370, 8);
     } else if (o.render_type == RT_ITEM)
         o.picture = read_i16le(img + 354);
     o.zol_flags = read_u32le(img + 432);
