@@ -513,6 +513,10 @@ static inline void copy_run(object &o, size_t at, const uint8_t *img, int from, 
 static void read_image(int i, const uint8_t *img, int copy_n)
 {
     object &o = Objects[i];
+    // The kinds that choose the fields, from the image: the slot's bytes
+    // are being written.
+    const int32_t sig = read_i32le(img);
+    const uint8_t type = img[4], id = img[5], control = img[10], movement = img[11], render = img[12];
     copy_run(o, 0, img, 0, 16);
     o.next = o.prev = -1;
     o.attached_obj = -1;
@@ -523,15 +527,16 @@ static void read_image(int i, const uint8_t *img, int copy_n)
     copy_run(o, offsetof(object, stoneskin_charges), img, 128, 4);
     o.lifeleft = read_i32le(img + 132);
     copy_run(o, offsetof(object, effects), img, 136, 4 + 4 * N_RP_VALUES);
-    zol_spell_restore_timers(&o);
-    if (o.movement_type == MT_PHYSICS) {
+    if (o.effects)
+        zol_spell_restore_timers(&o);
+    if (movement == MT_PHYSICS) {
         copy_run(o, offsetof(object, mtype), img, 252, 62);
         o.mtype.phys_info.flags = read_u16le(img + 318);
-    } else if (o.movement_type == MT_SPINNING)
+    } else if (movement == MT_SPINNING)
         o.mtype.spin_vel = read_vecle(img + 252);
-    if (o.type == OBJ_DRESSING)
+    if (type == OBJ_DRESSING)
         o.movement_type = MT_NONE;
-    switch (o.control_type) {
+    switch (control) {
     case CT_AI:
         copy_run(o, offsetof(object, ctype), img, 320, 30);
         break;
@@ -554,9 +559,10 @@ static void read_image(int i, const uint8_t *img, int copy_n)
         break;
     }
     int32_t stored_model = 0;
-    if (is_vclip_render(o.render_type))
+    const bool model = is_model_render(render);
+    if (is_vclip_render(render))
         copy_run(o, offsetof(object, rtype), img, 354, 9);
-    else if (is_model_render(o.render_type)) {
+    else if (model) {
         polyobj_info &p = o.rtype.pobj_info;
         stored_model = read_i32le(img + 354);
         p.hidden_submodels = read_i32le(img + 358);
@@ -565,20 +571,20 @@ static void read_image(int i, const uint8_t *img, int copy_n)
         p.texture_set = 0;
         copy_run(o, offsetof(object, anim_extra), img, 366, 4);
         copy_run(o, offsetof(object, anim_frame), img, 370, 8);
-    } else if (o.render_type == RT_ITEM)
+    } else if (render == RT_ITEM)
         o.picture = read_i16le(img + 354);
     o.zol_flags = read_u32le(img + 432);
     o.item_count = img[469];
 
-    const loaded_object *m = o.type == OBJ_NONE ? nullptr : find_match(o.signature, o.type, o.id, copy_n);
+    const loaded_object *m = type == OBJ_NONE ? nullptr : find_match(sig, type, id, copy_n);
     if (m) {
         o.rp_value = m->rp_value;
         o.file_pos = m->file_pos;
         o.file_model_num = m->file_model_num;
         o.record_length = m->record_length;
     } else
-        o.file_pos = o.pos;
-    if (is_model_render(o.render_type)) {
+        o.file_pos = read_vecle(img + 20);
+    if (model) {
         int64_t own = (int64_t)stored_model + Bm_level_first_model;
         if (m && is_model_render(m->render_type)) {
             o.rtype.pobj_info.model_num = m->model_num;
@@ -587,15 +593,15 @@ static void read_image(int i, const uint8_t *img, int copy_n)
             else
                 Img_model_other++;
             if (Zolstate_log)
-                printf("STATELOG model: obj %d type %d id %d image %d port %d (%s)\n", i, o.type, o.id,
-                       (int)own, m->model_num, model_loaded(m->model_num) ? Pof_names[m->model_num] : "?");
+                printf("STATELOG model: obj %d type %d id %d image %d port %d (%s)\n", i, type, id, (int)own,
+                       m->model_num, model_loaded(m->model_num) ? Pof_names[m->model_num] : "?");
         } else
             o.rtype.pobj_info.model_num = (own >= 0 && own < N_polygon_models) ? (int32_t)own : 0;
     }
-    Zolstate_img_sig[i] = o.signature;
+    Zolstate_img_sig[i] = sig;
     Zolstate_img_ok[i] = 1;
-    if (o.signature > Object_next_signature)
-        Object_next_signature = o.signature;
+    if (sig > Object_next_signature)
+        Object_next_signature = sig;
 }
 
 static void link_or_remove(int i)
@@ -663,41 +669,46 @@ static void door_frame(segment &seg, int s)
     }
 }
 
-// Segment g's six sides from their records and surface bytes; a door
-// side gets its frame in the same pass.
-static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g)
+// Segment g's six sides from their records and surface bytes, with the
+// level's texture names counted in names; door sides get their frames
+// after the six.
+static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g, unsigned names)
 {
     segment &seg = Segments[g];
-    seg.flat_sides = seg.no_overlay_sides = 0;
+    unsigned flat = 0, bare = 0, doors = 0;
     for (int s = 0; s < 6; s++) {
         const uint8_t *p = rec + 6 * s;
         side &sd = seg.sides[s];
-        sd.wall_num = read_i16le(p);
-        int base = read_i16le(p + 2);
+        int16_t wall = read_i16le(p);
+        int16_t base = read_i16le(p + 2);
         uint16_t ov = read_u16le(p + 4);
-        seg.file_tmap_num[s] = (int16_t)base;
+        sd.wall_num = wall;
+        seg.file_tmap_num[s] = base;
         seg.file_tmap_num2[s] = ov;
-        int t = xlate(base);
+        int t = (unsigned)(uint16_t)base < names ? Level_tmap_xlate[(uint16_t)base] : -1;
         if (t < 0) {
             sd.tmap_num = 0;
-            seg.flat_sides |= (uint8_t)(1 << s);
+            flat |= 1u << s;
         } else
             sd.tmap_num = (int16_t)t;
-        int bits = ov & 0x3FFF;
+        unsigned bits = ov & 0x3FFFu;
         if (!bits)
             sd.tmap_num2 = 0;
         else {
-            int ot = bits < Num_level_tmap_names ? Level_tmap_xlate[bits] : -1;
+            int ot = bits < names ? Level_tmap_xlate[bits] : -1;
             if (ot <= 0) {
                 sd.tmap_num2 = 0;
-                seg.no_overlay_sides |= (uint8_t)(1 << s);
+                bare |= 1u << s;
             } else
-                sd.tmap_num2 = (uint16_t)((ov & 0xC000) | (ot & 0x3FFF));
+                sd.tmap_num2 = (uint16_t)((ov & 0xC000u) | ((unsigned)ot & 0x3FFFu));
         }
         sd.surface_kind = flags[s];
-        if (sd.wall_num >= 0)
-            door_frame(seg, s);
+        doors |= (unsigned)(wall >= 0) << s;
     }
+    seg.flat_sides = (uint8_t)flat;
+    seg.no_overlay_sides = (uint8_t)bare;
+    for (; doors; doors &= doors - 1)
+        door_frame(seg, __builtin_ctz(doors));
 }
 
 static void apply_objects(const uint8_t *images, int n, int stride)
@@ -733,10 +744,16 @@ static void apply_objects(const uint8_t *images, int n, int stride)
     else
         for (int i = 0; i < n; i++)
             memcpy(Zolstate_img[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
-    for (int i = 0; i < n; i++)
+    // Each object is linked right after it is read, while its slot is in
+    // the cache; with the state log the reading's lines all come first.
+    int linked = 0;
+    for (int i = 0; i < n; i++) {
         read_image(i, images + (size_t)stride * (size_t)i, copy_n);
-    for (int i = 0; i < n; i++)
-        link_or_remove(i);
+        if (!Zolstate_log)
+            link_or_remove(linked++);
+    }
+    while (linked < n)
+        link_or_remove(linked++);
     if (Objects[0].type == OBJ_NONE) {
         // Slot 0 removed for its segment: the free list needs it in use,
         // so the level's own player stays.
@@ -834,8 +851,9 @@ static int apply_qgss(const uint8_t *d, size_t size, const char *name)
     int s = Highest_segment_index + 1;
     const uint8_t *recs = d + at;
     const uint8_t *flags = recs + 36 * (size_t)s + 4;
+    int names = Num_level_tmap_names < 0 ? 0 : (Num_level_tmap_names > MAX_LEVEL_TEXTURES ? MAX_LEVEL_TEXTURES : Num_level_tmap_names);
     for (int g = 0; g < s; g++)
-        apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g);
+        apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g, (unsigned)names);
     const uint8_t *ai = flags + 6 * (size_t)s;
     memcpy(Zolstate_ai_block, ai, LS_AI_BLOCK);
     Zolstate_ai_block_ok = 1;
