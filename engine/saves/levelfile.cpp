@@ -671,10 +671,11 @@ static void door_frame(segment &seg, int s)
 
 // Segment g's six sides from their records and surface bytes, with the
 // level's texture names counted in names; door sides get their frames
-// after the six.
+// after the six. Its object list is emptied on the way.
 static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g, unsigned names)
 {
     segment &seg = Segments[g];
+    seg.objects = -1;
     unsigned flat = 0, bare = 0, doors = 0;
     for (int s = 0; s < 6; s++) {
         const uint8_t *p = rec + 6 * s;
@@ -711,7 +712,9 @@ static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g, unsigne
         door_frame(seg, __builtin_ctz(doors));
 }
 
-static void apply_objects(const uint8_t *images, int n, int stride)
+// The objects from their images; the segments' lists are emptied first
+// unless the caller has done it.
+static void apply_objects(const uint8_t *images, int n, int stride, bool lists_empty)
 {
     int copy_n = Highest_object_index + 1;
     if (copy_n < 0)
@@ -724,8 +727,7 @@ static void apply_objects(const uint8_t *images, int n, int stride)
                                 o.record_length, o.rtype.pobj_info.model_num, o.file_pos};
     }
     Copy0 = Objects[0];
-    build_tmap_rev();
-    for (int g = 0; g <= Highest_segment_index && g < MAX_SEGMENTS; g++)
+    for (int g = 0; g <= Highest_segment_index && g < MAX_SEGMENTS && !lists_empty; g++)
         Segments[g].objects = -1;
     reset_objects(1);
     zolstate_clear_images();
@@ -799,61 +801,51 @@ static void finish_restore(int level_index, const char *name, int n)
     zol_char_update();
 }
 
-// A wall's 24-byte record and an open door's 16-byte record, as both forms
-// of the file hold them.
-static void read_wall(const uint8_t *p, wall &wl)
-{
-    wl.segnum = read_i32le(p);
-    wl.sidenum = read_i32le(p + 4);
-    wl.wall_hp = read_i32le(p + 8);
-    wl.linked_wall = read_i32le(p + 12);
-    wl.type = p[16];
-    wl.flags = p[17];
-    wl.state = p[18];
-    wl.trigger = (int8_t)p[19];
-    wl.clip_num = (int8_t)p[20];
-    wl.keys = p[21];
-    wl.pad = read_i16le(p + 22);
-}
+// The walls' 24-byte records and the open doors' 16-byte records, as both
+// forms of the file hold them: on a little-endian host they lie in memory
+// as in the file, a list is one copy.
+static_assert(sizeof(wall) == 24 && offsetof(wall, sidenum) == 4 && offsetof(wall, wall_hp) == 8 &&
+                  offsetof(wall, linked_wall) == 12 && offsetof(wall, type) == 16 && offsetof(wall, flags) == 17 &&
+                  offsetof(wall, state) == 18 && offsetof(wall, trigger) == 19 && offsetof(wall, clip_num) == 20 &&
+                  offsetof(wall, keys) == 21 && offsetof(wall, pad) == 22,
+              "a wall's record");
+static_assert(sizeof(active_door) == 16 && offsetof(active_door, front_walls) == 4 &&
+                  offsetof(active_door, back_walls) == 8 && offsetof(active_door, time) == 12,
+              "an open door's record");
 
-static void read_door(const uint8_t *p, active_door &ad)
-{
-    ad.part_count = read_i32le(p);
-    ad.front_walls[0] = read_i16le(p + 4);
-    ad.front_walls[1] = read_i16le(p + 6);
-    ad.back_walls[0] = read_i16le(p + 8);
-    ad.back_walls[1] = read_i16le(p + 10);
-    ad.time = read_i32le(p + 12);
-}
+static void read_walls(const uint8_t *p, int n) { memcpy(Walls, p, sizeof(wall) * (size_t)n); }
+static void read_doors(const uint8_t *p, int n) { memcpy(ActiveDoors, p, sizeof(active_door) * (size_t)n); }
 
+// The walls, doors and sides first: the sides' pass empties the segments'
+// object lists for the objects.
 static int apply_qgss(const uint8_t *d, size_t size, const char *name)
 {
     (void)size;
     int n = read_i32le(d + 8);
-    apply_objects(d + 12, n, LS_IMAGE);
-    printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
-           Img_model_other);
-    zol_log("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
-            Img_model_other);
     size_t at = 12 + (size_t)LS_IMAGE * (size_t)n;
     int w = read_i32le(d + at);
     at += 4;
     Num_walls = w;
-    for (int i = 0; i < w; i++, at += 24) {
-        read_wall(d + at, Walls[i]);
-    }
+    read_walls(d + at, w);
+    at += 24 * (size_t)w;
     int nd = read_i32le(d + at);
     at += 4;
     Num_open_doors = nd;
-    for (int i = 0; i < nd; i++, at += 16) {
-        read_door(d + at, ActiveDoors[i]);
-    }
+    read_doors(d + at, nd);
+    at += 16 * (size_t)nd;
     int s = Highest_segment_index + 1;
     const uint8_t *recs = d + at;
     const uint8_t *flags = recs + 36 * (size_t)s + 4;
-    int names = Num_level_tmap_names < 0 ? 0 : (Num_level_tmap_names > MAX_LEVEL_TEXTURES ? MAX_LEVEL_TEXTURES : Num_level_tmap_names);
+    int names = Num_level_tmap_names < 0 ? 0 : Num_level_tmap_names;
+    if (names > MAX_LEVEL_TEXTURES)
+        names = MAX_LEVEL_TEXTURES;
     for (int g = 0; g < s; g++)
         apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g, (unsigned)names);
+    apply_objects(d + 12, n, LS_IMAGE, true);
+    printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
+           Img_model_other);
+    zol_log("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
+            Img_model_other);
     const uint8_t *ai = flags + 6 * (size_t)s;
     memcpy(Zolstate_ai_block, ai, LS_AI_BLOCK);
     Zolstate_ai_block_ok = 1;
@@ -872,7 +864,7 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (n >= 1 && n <= MAX_OBJECTS && at + 484ull * (uint64_t)n <= size && d[at + 4] != OBJ_NONE) {
         // A record as the release kept it in memory: its first 479 bytes
         // are the image form.
-        apply_objects(d + at, n, 484);
+        apply_objects(d + at, n, 484, false);
         at += 484 * (size_t)n;
         printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
                Img_model_other);
@@ -887,9 +879,8 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (at + 24ull * (uint64_t)w > size)
         return 1;
     Num_walls = w;
-    for (int i = 0; i < w; i++, at += 24) {
-        read_wall(d + at, Walls[i]);
-    }
+    read_walls(d + at, w);
+    at += 24 * (size_t)w;
     if (at + 4 > size)
         return 1;
     int32_t nd = read_i32le(d + at);
@@ -897,9 +888,8 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (nd < 0 || nd > MAX_DOORS || at + 16ull * (uint64_t)nd > size)
         return 1;
     Num_open_doors = nd;
-    for (int i = 0; i < nd; i++, at += 16) {
-        read_door(d + at, ActiveDoors[i]);
-    }
+    read_doors(d + at, nd);
+    at += 16 * (size_t)nd;
     int s = Highest_segment_index + 1;
     for (int g = 0; g < s; g++)
         for (int k = 0; k < 6; k++) {
