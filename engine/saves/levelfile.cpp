@@ -850,8 +850,7 @@ static int apply_qgss(const uint8_t *d, size_t size, const char *name)
     memcpy(Zolstate_ai_block, ai, LS_AI_BLOCK);
     Zolstate_ai_block_ok = 1;
     const uint8_t *map = ai + LS_AI_BLOCK;
-    for (int k = 0; k < s && k < MAX_SEGMENTS; k++)
-        Automap_visited[k] = map[k];
+    memcpy(Automap_visited, map, (size_t)(s < MAX_SEGMENTS ? s : MAX_SEGMENTS));
     return 1;
 }
 
