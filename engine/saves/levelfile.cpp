@@ -738,14 +738,10 @@ static void apply_objects(const uint8_t *images, int n, int stride, bool lists_e
                 printf("STATELOG pof %d %s\n", k, Pof_names[k]);
     Highest_object_index = n - 1;
     Object_next_signature = 0;
-    // The slots cleared and the images kept at once: whole blocks copy
-    // faster than a slot or an image at a time.
+    // The slots cleared and, after the reading, the images kept at once:
+    // whole blocks copy faster than a slot or an image at a time, and the
+    // images are read while the file's bytes are still in the cache.
     memset(Objects, 0, sizeof(object) * (size_t)n);
-    if (stride == LS_IMAGE)
-        memcpy(Zolstate_img, images, (size_t)LS_IMAGE * (size_t)n);
-    else
-        for (int i = 0; i < n; i++)
-            memcpy(Zolstate_img[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
     // Each object is linked right after it is read, while its slot is in
     // the cache; with the state log the reading's lines all come first.
     int linked = 0;
@@ -756,6 +752,11 @@ static void apply_objects(const uint8_t *images, int n, int stride, bool lists_e
     }
     while (linked < n)
         link_or_remove(linked++);
+    if (stride == LS_IMAGE)
+        memcpy(Zolstate_img, images, (size_t)LS_IMAGE * (size_t)n);
+    else
+        for (int i = 0; i < n; i++)
+            memcpy(Zolstate_img[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
     if (Objects[0].type == OBJ_NONE) {
         // Slot 0 removed for its segment: the free list needs it in use,
         // so the level's own player stays.
