@@ -1,6 +1,7 @@
 // The level-state file's writer and reader.
 #include "engine/saves/levelfile.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -462,80 +463,90 @@ static const loaded_object *find_match(int sig, int type, int id, int copy_n)
     return nullptr;
 }
 
+// Runs of the image whose fields lie in the object as they lie in the
+// image: on a little-endian host each run is one copy of its bytes.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the image's runs are copied as they lie");
+static_assert(sizeof(fix_vector) == 12 && sizeof(fix_matrix) == 36, "vectors and matrices are packed");
+static_assert(offsetof(object, type) == 4 && offsetof(object, id) == 5 && offsetof(object, next) == 6 &&
+                  offsetof(object, prev) == 8 && offsetof(object, control_type) == 10 &&
+                  offsetof(object, movement_type) == 11 && offsetof(object, render_type) == 12 &&
+                  offsetof(object, flags) == 13 && offsetof(object, segnum) == 14,
+              "bytes 0-15: signature to segment");
+static_assert(offsetof(object, pos) == 20 && offsetof(object, orientation) == 32, "bytes 20-67: position, orientation");
+static_assert(offsetof(object, shields) == offsetof(object, size) + 4 &&
+                  offsetof(object, prev_pos) == offsetof(object, size) + 8 &&
+                  offsetof(object, drop_type) == offsetof(object, size) + 20 &&
+                  offsetof(object, drop_id) == offsetof(object, size) + 21 &&
+                  offsetof(object, drop_count) == offsetof(object, size) + 22 &&
+                  offsetof(object, origin_maker) == offsetof(object, size) + 23,
+              "bytes 104-127: size to origin");
+static_assert(offsetof(object, rp_word2) == offsetof(object, stoneskin_charges) + 2, "bytes 128-131");
+static_assert(offsetof(object, rp_values) == offsetof(object, effects) + 4, "bytes 136-251: effects, values");
+static_assert(offsetof(physics_info, thrust) == 12 && offsetof(physics_info, mass) == 24 &&
+                  offsetof(physics_info, drag) == 28 && offsetof(physics_info, brakes) == 32 &&
+                  offsetof(physics_info, rotvel) == 36 && offsetof(physics_info, rotthrust) == 48 &&
+                  offsetof(physics_info, turnroll) == 60,
+              "bytes 252-313: movement");
+static_assert(offsetof(ai_static, flags) == 1 && offsetof(ai_static, shelter_segment) == 12 &&
+                  offsetof(ai_static, path_first) == 14 && offsetof(ai_static, path_length) == 16 &&
+                  offsetof(ai_static, path_cursor) == 18 && offsetof(ai_static, path_start_segment) == 20 &&
+                  offsetof(ai_static, path_end_segment) == 22 && offsetof(ai_static, threat_sig) == 24 &&
+                  offsetof(ai_static, threat_objnum) == 28,
+              "bytes 320-349: the AI fields");
+static_assert(offsetof(explosion_info, delete_time) == 4 && offsetof(explosion_info, delete_target) == 8,
+              "bytes 320-329: an explosion's times");
+static_assert(offsetof(laser_info_t, parent_objnum) == 2 && offsetof(laser_info_t, parent_sig) == 4,
+              "bytes 320-327: a weapon's parent");
+static_assert(offsetof(vclip_info_t, frame_left) == 4 && offsetof(vclip_info_t, frame_index) == 8,
+              "bytes 354-362: an animation");
+static_assert(offsetof(object, anim_state) == offsetof(object, anim_extra) + 2 &&
+                  offsetof(object, anim_set) == offsetof(object, anim_frame) + 4,
+              "bytes 366-369 and 370-377: a model's animation");
+
+static inline void copy_run(object &o, size_t at, const uint8_t *img, int from, size_t n)
+{
+    memcpy((uint8_t *)&o + at, img + from, n);
+}
+
 // Object i from its image, into a cleared slot; the image itself is kept by
 // the caller.
 static void read_image(int i, const uint8_t *img, int copy_n)
 {
     object &o = Objects[i];
-    o.signature = read_i32le(img);
-    o.type = img[4];
-    o.id = img[5];
+    // The kinds that choose the fields, from the image: the slot's bytes
+    // are being written.
+    const int32_t sig = read_i32le(img);
+    const uint8_t type = img[4], id = img[5], control = img[10], movement = img[11], render = img[12];
+    copy_run(o, 0, img, 0, 16);
     o.next = o.prev = -1;
     o.attached_obj = -1;
-    o.control_type = img[10];
-    o.movement_type = img[11];
-    o.render_type = img[12];
-    o.flags = img[13];
-    o.segnum = read_i16le(img + 14);
     o.rp_word = read_i16le(img + 16);
-    o.pos = read_vecle(img + 20);
-    o.orientation = read_matle(img + 32);
-    o.file_orient = read_matle(img + 68);
-    o.size = read_i32le(img + 104);
-    o.shields = read_i32le(img + 108);
-    o.prev_pos = read_vecle(img + 112);
-    o.drop_type = (int8_t)img[124];
-    o.drop_id = (int8_t)img[125];
-    o.drop_count = (int8_t)img[126];
-    o.origin_maker = (int8_t)img[127];
-    o.stoneskin_charges = read_i16le(img + 128);
-    o.rp_word2 = read_i16le(img + 130);
+    copy_run(o, offsetof(object, pos), img, 20, 48);
+    copy_run(o, offsetof(object, file_orient), img, 68, 36);
+    copy_run(o, offsetof(object, size), img, 104, 24);
+    copy_run(o, offsetof(object, stoneskin_charges), img, 128, 4);
     o.lifeleft = read_i32le(img + 132);
-    o.effects = read_u32le(img + 136);
-    for (int k = 0; k < N_RP_VALUES; k++)
-        o.rp_values[k] = read_i32le(img + 140 + 4 * k);
-    zol_spell_restore_timers(&o);
-    if (o.movement_type == MT_PHYSICS) {
-        physics_info &p = o.mtype.phys_info;
-        p.velocity = read_vecle(img + 252);
-        p.thrust = read_vecle(img + 264);
-        p.mass = read_i32le(img + 276);
-        p.drag = read_i32le(img + 280);
-        p.brakes = read_i32le(img + 284);
-        p.rotvel = read_vecle(img + 288);
-        p.rotthrust = read_vecle(img + 300);
-        p.turnroll = read_i16le(img + 312);
-        p.flags = read_u16le(img + 318);
-    } else if (o.movement_type == MT_SPINNING)
+    copy_run(o, offsetof(object, effects), img, 136, 4 + 4 * N_RP_VALUES);
+    if (o.effects)
+        zol_spell_restore_timers(&o);
+    if (movement == MT_PHYSICS) {
+        copy_run(o, offsetof(object, mtype), img, 252, 62);
+        o.mtype.phys_info.flags = read_u16le(img + 318);
+    } else if (movement == MT_SPINNING)
         o.mtype.spin_vel = read_vecle(img + 252);
-    if (o.type == OBJ_DRESSING)
+    if (type == OBJ_DRESSING)
         o.movement_type = MT_NONE;
-    switch (o.control_type) {
-    case CT_AI: {
-        ai_static &a = o.ctype.ai_info;
-        a.behavior = img[320];
-        memcpy(a.flags, img + 321, 11);
-        a.shelter_segment = read_i16le(img + 332);
-        a.path_first = read_i16le(img + 334);
-        a.path_length = read_i16le(img + 336);
-        a.path_cursor = read_i16le(img + 338);
-        a.path_start_segment = read_i16le(img + 340);
-        a.path_end_segment = read_i16le(img + 342);
-        a.threat_sig = read_i32le(img + 344);
-        a.threat_objnum = read_i16le(img + 348);
+    switch (control) {
+    case CT_AI:
+        copy_run(o, offsetof(object, ctype), img, 320, 30);
         break;
-    }
     case CT_EXPLOSION:
     case CT_DEBRIS:
-        o.ctype.expl_info.spawn_at = read_i32le(img + 320);
-        o.ctype.expl_info.delete_time = read_i32le(img + 324);
-        o.ctype.expl_info.delete_target = read_i16le(img + 328);
+        copy_run(o, offsetof(object, ctype), img, 320, 10);
         o.ctype.expl_info.attach_parent = o.ctype.expl_info.prev_attach = o.ctype.expl_info.next_attach = -1;
         break;
     case CT_WEAPON:
-        o.ctype.laser_info.parent_type = read_i16le(img + 320);
-        o.ctype.laser_info.parent_objnum = read_i16le(img + 322);
-        o.ctype.laser_info.parent_sig = read_i32le(img + 324);
+        copy_run(o, offsetof(object, ctype), img, 320, 8);
         break;
     case CT_POWERUP:
         o.ctype.powerup_count = read_i32le(img + 320);
@@ -548,35 +559,32 @@ static void read_image(int i, const uint8_t *img, int copy_n)
         break;
     }
     int32_t stored_model = 0;
-    if (is_vclip_render(o.render_type)) {
-        o.rtype.vclip_info.clip_id = read_i32le(img + 354);
-        o.rtype.vclip_info.frame_left = read_i32le(img + 358);
-        o.rtype.vclip_info.frame_index = (int8_t)img[362];
-    } else if (is_model_render(o.render_type)) {
+    const bool model = is_model_render(render);
+    if (is_vclip_render(render))
+        copy_run(o, offsetof(object, rtype), img, 354, 9);
+    else if (model) {
         polyobj_info &p = o.rtype.pobj_info;
         stored_model = read_i32le(img + 354);
         p.hidden_submodels = read_i32le(img + 358);
         o.file_texture_override = read_i32le(img + 362);
         p.texture_override = xlate(o.file_texture_override);
         p.texture_set = 0;
-        o.anim_extra = read_i16le(img + 366);
-        o.anim_state = read_i16le(img + 368);
-        o.anim_frame = read_i32le(img + 370);
-        o.anim_set = read_i32le(img + 374);
-    } else if (o.render_type == RT_ITEM)
+        copy_run(o, offsetof(object, anim_extra), img, 366, 4);
+        copy_run(o, offsetof(object, anim_frame), img, 370, 8);
+    } else if (render == RT_ITEM)
         o.picture = read_i16le(img + 354);
     o.zol_flags = read_u32le(img + 432);
     o.item_count = img[469];
 
-    const loaded_object *m = o.type == OBJ_NONE ? nullptr : find_match(o.signature, o.type, o.id, copy_n);
+    const loaded_object *m = type == OBJ_NONE ? nullptr : find_match(sig, type, id, copy_n);
     if (m) {
         o.rp_value = m->rp_value;
         o.file_pos = m->file_pos;
         o.file_model_num = m->file_model_num;
         o.record_length = m->record_length;
     } else
-        o.file_pos = o.pos;
-    if (is_model_render(o.render_type)) {
+        o.file_pos = read_vecle(img + 20);
+    if (model) {
         int64_t own = (int64_t)stored_model + Bm_level_first_model;
         if (m && is_model_render(m->render_type)) {
             o.rtype.pobj_info.model_num = m->model_num;
@@ -585,15 +593,15 @@ static void read_image(int i, const uint8_t *img, int copy_n)
             else
                 Img_model_other++;
             if (Zolstate_log)
-                printf("STATELOG model: obj %d type %d id %d image %d port %d (%s)\n", i, o.type, o.id,
-                       (int)own, m->model_num, model_loaded(m->model_num) ? Pof_names[m->model_num] : "?");
+                printf("STATELOG model: obj %d type %d id %d image %d port %d (%s)\n", i, type, id, (int)own,
+                       m->model_num, model_loaded(m->model_num) ? Pof_names[m->model_num] : "?");
         } else
             o.rtype.pobj_info.model_num = (own >= 0 && own < N_polygon_models) ? (int32_t)own : 0;
     }
-    Zolstate_img_sig[i] = o.signature;
+    Zolstate_img_sig[i] = sig;
     Zolstate_img_ok[i] = 1;
-    if (o.signature > Object_next_signature)
-        Object_next_signature = o.signature;
+    if (sig > Object_next_signature)
+        Object_next_signature = sig;
 }
 
 static void link_or_remove(int i)
@@ -661,44 +669,52 @@ static void door_frame(segment &seg, int s)
     }
 }
 
-// Segment g's six sides from their records and surface bytes; a door
-// side gets its frame in the same pass.
-static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g)
+// Segment g's six sides from their records and surface bytes, with the
+// level's texture names counted in names; door sides get their frames
+// after the six. Its object list is emptied on the way.
+static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g, unsigned names)
 {
     segment &seg = Segments[g];
-    seg.flat_sides = seg.no_overlay_sides = 0;
+    seg.objects = -1;
+    unsigned flat = 0, bare = 0, doors = 0;
     for (int s = 0; s < 6; s++) {
         const uint8_t *p = rec + 6 * s;
         side &sd = seg.sides[s];
-        sd.wall_num = read_i16le(p);
-        int base = read_i16le(p + 2);
+        int16_t wall = read_i16le(p);
+        int16_t base = read_i16le(p + 2);
         uint16_t ov = read_u16le(p + 4);
-        seg.file_tmap_num[s] = (int16_t)base;
+        sd.wall_num = wall;
+        seg.file_tmap_num[s] = base;
         seg.file_tmap_num2[s] = ov;
-        int t = xlate(base);
+        int t = (unsigned)(uint16_t)base < names ? Level_tmap_xlate[(uint16_t)base] : -1;
         if (t < 0) {
             sd.tmap_num = 0;
-            seg.flat_sides |= (uint8_t)(1 << s);
+            flat |= 1u << s;
         } else
             sd.tmap_num = (int16_t)t;
-        int bits = ov & 0x3FFF;
+        unsigned bits = ov & 0x3FFFu;
         if (!bits)
             sd.tmap_num2 = 0;
         else {
-            int ot = bits < Num_level_tmap_names ? Level_tmap_xlate[bits] : -1;
+            int ot = bits < names ? Level_tmap_xlate[bits] : -1;
             if (ot <= 0) {
                 sd.tmap_num2 = 0;
-                seg.no_overlay_sides |= (uint8_t)(1 << s);
+                bare |= 1u << s;
             } else
-                sd.tmap_num2 = (uint16_t)((ov & 0xC000) | (ot & 0x3FFF));
+                sd.tmap_num2 = (uint16_t)((ov & 0xC000u) | ((unsigned)ot & 0x3FFFu));
         }
         sd.surface_kind = flags[s];
-        if (sd.wall_num >= 0)
-            door_frame(seg, s);
+        doors |= (unsigned)(wall >= 0) << s;
     }
+    seg.flat_sides = (uint8_t)flat;
+    seg.no_overlay_sides = (uint8_t)bare;
+    for (; doors; doors &= doors - 1)
+        door_frame(seg, __builtin_ctz(doors));
 }
 
-static void apply_objects(const uint8_t *images, int n, int stride)
+// The objects from their images; the segments' lists are emptied first
+// unless the caller has done it.
+static void apply_objects(const uint8_t *images, int n, int stride, bool lists_empty)
 {
     int copy_n = Highest_object_index + 1;
     if (copy_n < 0)
@@ -711,8 +727,7 @@ static void apply_objects(const uint8_t *images, int n, int stride)
                                 o.record_length, o.rtype.pobj_info.model_num, o.file_pos};
     }
     Copy0 = Objects[0];
-    build_tmap_rev();
-    for (int g = 0; g <= Highest_segment_index && g < MAX_SEGMENTS; g++)
+    for (int g = 0; g <= Highest_segment_index && g < MAX_SEGMENTS && !lists_empty; g++)
         Segments[g].objects = -1;
     reset_objects(1);
     zolstate_clear_images();
@@ -723,18 +738,25 @@ static void apply_objects(const uint8_t *images, int n, int stride)
                 printf("STATELOG pof %d %s\n", k, Pof_names[k]);
     Highest_object_index = n - 1;
     Object_next_signature = 0;
-    // The slots cleared and the images kept at once: whole blocks copy
-    // faster than a slot or an image at a time.
+    // The slots cleared and, after the reading, the images kept at once:
+    // whole blocks copy faster than a slot or an image at a time, and the
+    // images are read while the file's bytes are still in the cache.
     memset(Objects, 0, sizeof(object) * (size_t)n);
+    // Each object is linked right after it is read, while its slot is in
+    // the cache; with the state log the reading's lines all come first.
+    int linked = 0;
+    for (int i = 0; i < n; i++) {
+        read_image(i, images + (size_t)stride * (size_t)i, copy_n);
+        if (!Zolstate_log)
+            link_or_remove(linked++);
+    }
+    while (linked < n)
+        link_or_remove(linked++);
     if (stride == LS_IMAGE)
         memcpy(Zolstate_img, images, (size_t)LS_IMAGE * (size_t)n);
     else
         for (int i = 0; i < n; i++)
             memcpy(Zolstate_img[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
-    for (int i = 0; i < n; i++)
-        read_image(i, images + (size_t)stride * (size_t)i, copy_n);
-    for (int i = 0; i < n; i++)
-        link_or_remove(i);
     if (Objects[0].type == OBJ_NONE) {
         // Slot 0 removed for its segment: the free list needs it in use,
         // so the level's own player stays.
@@ -780,66 +802,56 @@ static void finish_restore(int level_index, const char *name, int n)
     zol_char_update();
 }
 
-// A wall's 24-byte record and an open door's 16-byte record, as both forms
-// of the file hold them.
-static void read_wall(const uint8_t *p, wall &wl)
-{
-    wl.segnum = read_i32le(p);
-    wl.sidenum = read_i32le(p + 4);
-    wl.wall_hp = read_i32le(p + 8);
-    wl.linked_wall = read_i32le(p + 12);
-    wl.type = p[16];
-    wl.flags = p[17];
-    wl.state = p[18];
-    wl.trigger = (int8_t)p[19];
-    wl.clip_num = (int8_t)p[20];
-    wl.keys = p[21];
-    wl.pad = read_i16le(p + 22);
-}
+// The walls' 24-byte records and the open doors' 16-byte records, as both
+// forms of the file hold them: on a little-endian host they lie in memory
+// as in the file, a list is one copy.
+static_assert(sizeof(wall) == 24 && offsetof(wall, sidenum) == 4 && offsetof(wall, wall_hp) == 8 &&
+                  offsetof(wall, linked_wall) == 12 && offsetof(wall, type) == 16 && offsetof(wall, flags) == 17 &&
+                  offsetof(wall, state) == 18 && offsetof(wall, trigger) == 19 && offsetof(wall, clip_num) == 20 &&
+                  offsetof(wall, keys) == 21 && offsetof(wall, pad) == 22,
+              "a wall's record");
+static_assert(sizeof(active_door) == 16 && offsetof(active_door, front_walls) == 4 &&
+                  offsetof(active_door, back_walls) == 8 && offsetof(active_door, time) == 12,
+              "an open door's record");
 
-static void read_door(const uint8_t *p, active_door &ad)
-{
-    ad.part_count = read_i32le(p);
-    ad.front_walls[0] = read_i16le(p + 4);
-    ad.front_walls[1] = read_i16le(p + 6);
-    ad.back_walls[0] = read_i16le(p + 8);
-    ad.back_walls[1] = read_i16le(p + 10);
-    ad.time = read_i32le(p + 12);
-}
+static void read_walls(const uint8_t *p, int n) { memcpy(Walls, p, sizeof(wall) * (size_t)n); }
+static void read_doors(const uint8_t *p, int n) { memcpy(ActiveDoors, p, sizeof(active_door) * (size_t)n); }
 
+// The walls, doors and sides first: the sides' pass empties the segments'
+// object lists for the objects.
 static int apply_qgss(const uint8_t *d, size_t size, const char *name)
 {
     (void)size;
     int n = read_i32le(d + 8);
-    apply_objects(d + 12, n, LS_IMAGE);
-    printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
-           Img_model_other);
-    zol_log("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
-            Img_model_other);
     size_t at = 12 + (size_t)LS_IMAGE * (size_t)n;
     int w = read_i32le(d + at);
     at += 4;
     Num_walls = w;
-    for (int i = 0; i < w; i++, at += 24) {
-        read_wall(d + at, Walls[i]);
-    }
+    read_walls(d + at, w);
+    at += 24 * (size_t)w;
     int nd = read_i32le(d + at);
     at += 4;
     Num_open_doors = nd;
-    for (int i = 0; i < nd; i++, at += 16) {
-        read_door(d + at, ActiveDoors[i]);
-    }
+    read_doors(d + at, nd);
+    at += 16 * (size_t)nd;
     int s = Highest_segment_index + 1;
     const uint8_t *recs = d + at;
     const uint8_t *flags = recs + 36 * (size_t)s + 4;
+    int names = Num_level_tmap_names < 0 ? 0 : Num_level_tmap_names;
+    if (names > MAX_LEVEL_TEXTURES)
+        names = MAX_LEVEL_TEXTURES;
     for (int g = 0; g < s; g++)
-        apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g);
+        apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g, (unsigned)names);
+    apply_objects(d + 12, n, LS_IMAGE, true);
+    printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
+           Img_model_other);
+    zol_log("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
+            Img_model_other);
     const uint8_t *ai = flags + 6 * (size_t)s;
     memcpy(Zolstate_ai_block, ai, LS_AI_BLOCK);
     Zolstate_ai_block_ok = 1;
     const uint8_t *map = ai + LS_AI_BLOCK;
-    for (int k = 0; k < s && k < MAX_SEGMENTS; k++)
-        Automap_visited[k] = map[k];
+    memcpy(Automap_visited, map, (size_t)(s < MAX_SEGMENTS ? s : MAX_SEGMENTS));
     return 1;
 }
 
@@ -852,7 +864,7 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (n >= 1 && n <= MAX_OBJECTS && at + 484ull * (uint64_t)n <= size && d[at + 4] != OBJ_NONE) {
         // A record as the release kept it in memory: its first 479 bytes
         // are the image form.
-        apply_objects(d + at, n, 484);
+        apply_objects(d + at, n, 484, false);
         at += 484 * (size_t)n;
         printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
                Img_model_other);
@@ -867,9 +879,8 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (at + 24ull * (uint64_t)w > size)
         return 1;
     Num_walls = w;
-    for (int i = 0; i < w; i++, at += 24) {
-        read_wall(d + at, Walls[i]);
-    }
+    read_walls(d + at, w);
+    at += 24 * (size_t)w;
     if (at + 4 > size)
         return 1;
     int32_t nd = read_i32le(d + at);
@@ -877,9 +888,8 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (nd < 0 || nd > MAX_DOORS || at + 16ull * (uint64_t)nd > size)
         return 1;
     Num_open_doors = nd;
-    for (int i = 0; i < nd; i++, at += 16) {
-        read_door(d + at, ActiveDoors[i]);
-    }
+    read_doors(d + at, nd);
+    at += 16 * (size_t)nd;
     int s = Highest_segment_index + 1;
     for (int g = 0; g < s; g++)
         for (int k = 0; k < 6; k++) {

@@ -13,6 +13,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/saves/levelfile.h"
+#include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
@@ -165,6 +166,132 @@ TEST_F(StateFile, RestoreOverAFreshLevelBringsBackObjectsWallsAndAutomap)
     ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
     std::vector<uint8_t> again = build();
     EXPECT_EQ(again[12 + IMAGE * ogre + 350], 0xAB);
+}
+
+// A restore gives back every stored field of every kind of object, wall,
+// door and side: saved again, the file is the same byte for byte.
+TEST_F(StateFile, SavedAgainAfterARestoreTheFileIsTheSame)
+{
+    struct kind {
+        uint8_t type, control, movement, render;
+    };
+    // Every control, movement and render form the image stores (no
+    // creature: its AI image comes from the AI layer).
+    const kind kinds[] = {
+        {OBJ_CLUTTER, CT_AI, MT_PHYSICS, RT_POLYOBJ},       {OBJ_DEBRIS, CT_DEBRIS, MT_SPINNING, RT_MORPH},
+        {OBJ_MISC, CT_EXPLOSION, MT_NONE, RT_HOSTAGE},      {OBJ_WEAPON, CT_WEAPON, MT_PHYSICS, RT_WEAPON_VCLIP},
+        {OBJ_POWERUP, CT_POWERUP, MT_SPINNING, RT_POWERUP}, {OBJ_LIGHT, CT_LIGHT, MT_NONE, RT_ITEM},
+        {OBJ_HOSTAGE, CT_NONE, MT_PHYSICS, RT_NONE},        {OBJ_DRESSING, CT_NONE, MT_NONE, RT_POLYOBJ},
+        {OBJ_CLUTTER, CT_FLYING, MT_PHYSICS, RT_LASER},
+    };
+    int made = 0;
+    for (const kind &k : kinds) {
+        int seg = made % (Highest_segment_index + 1);
+        fix_vector centre;
+        compute_segment_center(&centre, &Segments[seg]);
+        object *o = play_object(k.type, (uint8_t)(made + 1), seg, centre, 1 << 16, k.control, k.movement, k.render);
+        ASSERT_NE(o, nullptr);
+        // A value of its own in every stored byte.
+        auto v = [&](int field) { return (int32_t)(0x01000000 * (made + 1) + 0x10101 * field); };
+        o->flags = (uint8_t)(0x10 + made);
+        o->rp_word = (int16_t)v(1);
+        o->pos = fix_vector{v(2), v(3), v(4)};
+        o->orientation = fix_matrix{{v(5), v(6), v(7)}, {v(8), v(9), v(10)}, {v(11), v(12), v(13)}};
+        o->file_orient = fix_matrix{{v(14), v(15), v(16)}, {v(17), v(18), v(19)}, {v(20), v(21), v(22)}};
+        o->size = v(23);
+        o->shields = v(24);
+        o->prev_pos = fix_vector{v(25), v(26), v(27)};
+        o->drop_type = (int8_t)made, o->drop_id = (int8_t)(made + 2), o->drop_count = 3, o->origin_maker = -2;
+        o->stoneskin_charges = (int16_t)v(28);
+        o->rp_word2 = (int16_t)v(29);
+        o->lifeleft = v(30);
+        for (int r = 0; r < N_RP_VALUES; r++)
+            o->rp_values[r] = v(40 + r);
+        if (k.movement == MT_PHYSICS) {
+            physics_info &ph = o->mtype.phys_info;
+            ph.velocity = fix_vector{v(70), v(71), v(72)};
+            ph.thrust = fix_vector{v(73), v(74), v(75)};
+            ph.mass = v(76), ph.drag = v(77), ph.brakes = v(78);
+            ph.rotvel = fix_vector{v(79), v(80), v(81)};
+            ph.rotthrust = fix_vector{v(82), v(83), v(84)};
+            ph.turnroll = (int16_t)v(85);
+            ph.flags = (uint16_t)v(86);
+        } else if (k.movement == MT_SPINNING)
+            o->mtype.spin_vel = fix_vector{v(70), v(71), v(72)};
+        switch (k.control) {
+        case CT_AI: {
+            ai_static &a = o->ctype.ai_info;
+            a.behavior = AIB_STATION;
+            for (int f = 0; f < 11; f++)
+                a.flags[f] = (uint8_t)(made + f);
+            a.shelter_segment = (int16_t)v(90), a.path_first = (int16_t)v(91), a.path_length = (int16_t)v(92);
+            a.path_cursor = (int16_t)v(93), a.path_start_segment = (int16_t)v(94);
+            a.path_end_segment = (int16_t)v(95), a.threat_sig = v(96), a.threat_objnum = (int16_t)v(97);
+            break;
+        }
+        case CT_DEBRIS:
+        case CT_EXPLOSION:
+            o->ctype.expl_info.spawn_at = v(90), o->ctype.expl_info.delete_time = v(91);
+            o->ctype.expl_info.delete_target = (int16_t)v(92);
+            break;
+        case CT_WEAPON:
+            o->ctype.laser_info.parent_type = (int16_t)v(91), o->ctype.laser_info.parent_objnum = (int16_t)v(92);
+            o->ctype.laser_info.parent_sig = v(90);
+            break;
+        case CT_POWERUP:
+            o->ctype.powerup_count = v(90);
+            break;
+        case CT_LIGHT:
+            o->ctype.light_intensity = v(90);
+            o->rp_word3 = (int16_t)v(91);
+            break;
+        }
+        switch (k.render) {
+        case RT_POLYOBJ:
+        case RT_MORPH:
+            o->rtype.pobj_info.model_num = Bm_level_first_model;
+            o->rtype.pobj_info.hidden_submodels = v(100);
+            o->rtype.pobj_info.texture_override = -1;
+            o->anim_extra = (int16_t)v(101), o->anim_state = (int16_t)v(102);
+            o->anim_frame = v(103), o->anim_set = v(104);
+            break;
+        case RT_HOSTAGE:
+        case RT_POWERUP:
+        case RT_WEAPON_VCLIP:
+            o->rtype.vclip_info.clip_id = v(100), o->rtype.vclip_info.frame_left = v(101);
+            o->rtype.vclip_info.frame_index = (int8_t)(made + 4);
+            break;
+        case RT_ITEM:
+            o->picture = (int16_t)v(100);
+            break;
+        }
+        o->zol_flags = (uint32_t)v(110);
+        o->item_count = (uint8_t)(made + 7);
+        made++;
+    }
+    // Walls, doors and sides as play leaves them: a door open, a wall shot
+    // down, an overlay turned and a side of another texture.
+    Walls[0].state = WALL_DOOR_OPENING, Walls[0].flags |= WALL_DOOR_OPENED;
+    Walls[2].wall_hp = 7 << 16, Walls[2].type = 0;
+    Segments[1].sides[2].tmap_num2 = (uint16_t)(0x8000 | Segments[2].sides[0].tmap_num2);
+    Segments[4].sides[5].tmap_num = Segments[3].sides[2].tmap_num;
+    Segments[4].sides[1].surface_kind = 0x21;
+    std::vector<uint8_t> first = build();
+    reload();
+    ASSERT_EQ(zolstate_apply_level_file(first.data(), first.size(), "TEMP0.LVL"), 1);
+    std::vector<uint8_t> again = build();
+    ASSERT_EQ(again.size(), first.size());
+    lvl_parts p = lvl_split(first);
+    ASSERT_TRUE(p.ok);
+    for (size_t at = 0; at < first.size(); at++) {
+        if (again[at] == first[at])
+            continue;
+        const char *part = at < p.walls ? "image" : at < p.doors ? "wall" : at < p.segments ? "door" : "segments";
+        size_t rel = at < p.walls ? (at - p.images) % IMAGE : at;
+        ADD_FAILURE() << part << " byte " << rel << " (file offset " << at << ") was " << (int)first[at]
+                      << ", saved again " << (int)again[at];
+        break;
+    }
 }
 
 TEST_F(StateFile, RefusedFilesLeaveTheLevelAsLoaded)
