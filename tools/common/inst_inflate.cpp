@@ -26,7 +26,10 @@
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
-enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
+// Eleven for literals and lengths: a short code's copies in the root table
+// spread over half the cache lines of twelve, and a block's table fills in
+// half the stores; codes longer than that are rare.
+enum { LIT_ROOT = 11, DIST_ROOT = 9, CL_ROOT = 7 };
 enum {
     LIT_CAP = (1 << LIT_ROOT) + 288 * (1 << (15 - LIT_ROOT)),
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
@@ -332,7 +335,9 @@ static void inf_refill(inflate_state *s)
 }
 
 // Makes at least n bits (n <= 32) wait in the bit buffer; past the end of the
-// input zero bytes are added and counted.
+// input zero bytes are added and counted. With eight bytes at hand they come
+// in one load, as in the fast loop's refill (the bits above the count are
+// the next input bytes).
 static int need(inflate_state *s, int n)
 {
     while (s->bitcnt < n) {
@@ -542,6 +547,18 @@ static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, 
     return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
 }
 
+// The number of steps that each start below both limits when a step reads
+// at most in_step input bytes and writes at most 258 bytes: one count in the
+// loop instead of two pointer checks.
+static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip, const uint8_t *ilim, const uint8_t *op,
+                                                              const uint8_t *olim, size_t in_step)
+{
+    if (ip >= ilim || op >= olim)
+        return 0;
+    size_t a = ((size_t)(ilim - ip) + in_step - 1) / in_step, b = ((size_t)(olim - op) + 257) / 258;
+    return a < b ? a : b;
+}
+
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
 static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
@@ -565,11 +582,14 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     // At the top of the loop e is the entry of the next root index, taken
     // while at least LIT_ROOT input bits were in the buffer.
     uint32_t e = lit[bb & lmask];
+    // The first step runs (the caller checked the room), later ones while
+    // inf_steps allows: at most two refills a step, 7 bytes each.
+    size_t steps = 1;
     do {
         // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
         if (E_IS_LIT(e)) {
-            // Up to three root entries of 12 bits before the next refill.
+            // Up to three root entries of 11 bits before the next refill.
             INF_LITERAL(e);
             e = lit[bb & lmask];
             if (E_IS_LIT(e)) {
@@ -629,7 +649,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         }
         inf_copy_match(op, len, distance);
         op += len;
-    } while (ip < ilim && op < olim);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14)) != 0);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -666,6 +686,7 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
     int ended = 0, bad = 0;
     INF_REFILL();
     uint32_t e = lit[bb & lmask];
+    size_t steps = 1;  // one refill a step
     do {
         INF_REFILL();
         if (__builtin_expect(E_IS_EXC(e), 0)) {
@@ -718,7 +739,7 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
             inf_copy_match(op, n, distance);
         op += n;
         e = next;
-    } while (ip < ilim && op < olim);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 7)) != 0);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
