@@ -542,8 +542,16 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
     } while (0)
 
 // The extra bits of a length or distance from the bits before its drop.
-static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
+// Built for BMI2, one bzhi keeps the bits below the drop.
+template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
 {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> E_CODE(e));
+    }
+#endif
     return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
 }
 
@@ -561,7 +569,7 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
-static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -630,7 +638,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         uint64_t saved = bb;
         INF_DROP(e);
         uint32_t d = dist[bb & dmask];
-        uint32_t len = E_VAL(e) + inf_extra(saved, e);
+        uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);
         if (__builtin_expect(E_IS_EXC(d), 0)) {
             if (E_KIND(d) == K_SUB)
                 d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
@@ -642,7 +650,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         saved = bb;
         INF_DROP(d);
         e = lit[bb & lmask];
-        uint32_t distance = E_VAL(d) + inf_extra(saved, d);
+        uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
@@ -668,7 +676,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 // written as a match of one or two bytes whose copy writes nothing that
 // counts (its source is a block of zeros, the literal's bytes go on top).
 static const uint8_t Inf_zeros[32] = {0};
-static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -719,8 +727,8 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
         uint64_t saved2 = bb;
         INF_DROP(d);
         const uint32_t next = lit[bb & lmask];
-        const uint32_t n = ((E_VAL(e) + inf_extra(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
-        const uint32_t distance = E_VAL(d) + inf_extra(saved2, d);
+        const uint32_t n = ((E_VAL(e) + inf_extra<Bmi2>(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
+        const uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved2, d);
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
@@ -757,12 +765,12 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
+    return s->mixed ? inf_mixed_body<1>(s) : inf_fast_body<1>(s);
 }
 
 static int inf_fast_plain(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
+    return s->mixed ? inf_mixed_body<0>(s) : inf_fast_body<0>(s);
 }
 
 static int inf_fast(inflate_state *s)
@@ -773,7 +781,7 @@ static int inf_fast(inflate_state *s)
 #else
 static int inf_fast(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
+    return s->mixed ? inf_mixed_body<0>(s) : inf_fast_body<0>(s);
 }
 #endif
 
