@@ -760,15 +760,24 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     return !bad;
 }
 
+// The fast loops are built without loop vectorising: GCC would otherwise
+// version the short word copies of a match for it and keep the loop's
+// pointers on the stack.
+#if defined(__GNUC__) && !defined(__clang__)
+#define INF_NO_VEC __attribute__((optimize("no-tree-loop-vectorize")))
+#else
+#define INF_NO_VEC
+#endif
+
 // The same loop built for the shifts and masks of BMI2 where the processor
 // has them, chosen when it runs.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
+__attribute__((target("bmi2"))) INF_NO_VEC static int inf_fast_bmi2(inflate_state *s)
 {
     return s->mixed ? inf_mixed_body<1>(s) : inf_fast_body<1>(s);
 }
 
-static int inf_fast_plain(inflate_state *s)
+INF_NO_VEC static int inf_fast_plain(inflate_state *s)
 {
     return s->mixed ? inf_mixed_body<0>(s) : inf_fast_body<0>(s);
 }
@@ -779,7 +788,7 @@ static int inf_fast(inflate_state *s)
     return bmi2 ? inf_fast_bmi2(s) : inf_fast_plain(s);
 }
 #else
-static int inf_fast(inflate_state *s)
+INF_NO_VEC static int inf_fast(inflate_state *s)
 {
     return s->mixed ? inf_mixed_body<0>(s) : inf_fast_body<0>(s);
 }
