@@ -26,10 +26,10 @@
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
-// Eleven for literals and lengths: a short code's copies in the root table
-// spread over half the cache lines of twelve, and a block's table fills in
-// half the stores; codes longer than that are rare.
-enum { LIT_ROOT = 11, DIST_ROOT = 9, CL_ROOT = 7 };
+// Eleven for literals and lengths, eight for distances: a short code's
+// copies in a root table spread over fewer cache lines, and a block's tables
+// fill in fewer stores; codes longer than that are rare.
+enum { LIT_ROOT = 11, DIST_ROOT = 8, CL_ROOT = 7 };
 enum {
     LIT_CAP = (1 << LIT_ROOT) + 288 * (1 << (15 - LIT_ROOT)),
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
