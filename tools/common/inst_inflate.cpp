@@ -28,10 +28,11 @@ enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
 // Eleven for literals and lengths, eight for distances: a short code's
 // copies in a root table spread over fewer cache lines, and a block's tables
-// fill in fewer stores; codes longer than that are rare.
-enum { LIT_ROOT = 11, DIST_ROOT = 8, CL_ROOT = 7 };
+// fill in fewer stores; codes longer than that are rare. A block of nearly
+// all literals takes twelve, where two literals of six bits make a pair.
+enum { LIT_ROOT = 11, LIT_ROOT_MANY = 12, DIST_ROOT = 8, CL_ROOT = 7 };
 enum {
-    LIT_CAP = (1 << LIT_ROOT) + 288 * (1 << (15 - LIT_ROOT)),
+    LIT_CAP = (1 << LIT_ROOT_MANY) + 288 * (1 << (15 - LIT_ROOT)),
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
@@ -71,7 +72,8 @@ struct inflate_state {
     int final_seen;
     int done;
     int mode;
-    int mixed;  // the block decodes with inf_mixed_body
+    int mixed;     // the block decodes with inf_mixed_body
+    int lit_root;  // index bits of the block's literal/length root table
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -430,17 +432,18 @@ static int inf_dynamic(inflate_state *s)
     }
     if (lens[256] == 0)
         return 0;  // a block without an end code cannot end
-    if (!inf_build(s->lit_dyn, LIT_CAP, LIT_ROOT, lens, hlit, ALPHA_LIT) ||
+    // The share of literals the code expects, in 1/32768: the branch between
+    // literals and matches is hard to foresee in the middle of the range.
+    uint32_t share = 0;
+    for (int j = 0; j < 256; j++)
+        share += lens[j] ? 32768u >> lens[j] : 0;
+    s->mixed = share >= MIXED_LO && share <= MIXED_HI;
+    s->lit_root = share > MIXED_HI ? LIT_ROOT_MANY : LIT_ROOT;
+    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT) ||
         !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST))
         return 0;
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
-    // The share of literals the code expects, in 1/32768: the branch between
-    // literals and matches is hard to foresee in the middle of the range.
-    uint32_t share = 0;
-    for (int i = 0; i < 256; i++)
-        share += lens[i] ? 32768u >> lens[i] : 0;
-    s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     return 1;
 }
 
@@ -569,7 +572,7 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
-template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
+template <int Bmi2, int Root> static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -581,14 +584,14 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_bo
     uint8_t *op = out + s->out_pos;
     uint8_t *const olim = out + s->flim;
     const uint32_t *const lit = s->lit, *const dist = s->dist;
-    const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
+    const uint32_t lmask = (1u << Root) - 1, dmask = (1u << DIST_ROOT) - 1;
     // produced = (op - out) + behind: the history check needs no counter.
     const uint64_t behind = s->produced - s->out_pos;
     const uintptr_t hist = (uintptr_t)out - behind;
     int ended = 0, bad = 0;
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
-    // while at least LIT_ROOT input bits were in the buffer.
+    // while at least Root input bits were in the buffer.
     uint32_t e = lit[bb & lmask];
     // The first step runs (the caller checked the room), later ones while
     // inf_steps allows: at most two refills a step, 7 bytes each.
@@ -597,7 +600,7 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_bo
         // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
         if (E_IS_LIT(e)) {
-            // Up to three root entries of 11 bits before the next refill.
+            // Up to three root entries of 12 bits at most before the next refill.
             INF_LITERAL(e);
             e = lit[bb & lmask];
             if (E_IS_LIT(e)) {
@@ -616,7 +619,7 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_bo
         // extra bits (48) and the next root index.
         if (__builtin_expect(E_IS_EXC(e), 0)) {
             if (E_KIND(e) == K_SUB) {
-                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+                e = lit[E_VAL(e) + ((bb >> Root) & ((1u << E_SUB_BITS(e)) - 1))];
                 if (E_IS_LIT(e)) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
@@ -760,6 +763,17 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     return !bad;
 }
 
+// The loop for the block: mixed blocks have the smaller root (their share of
+// literals lies below the one that takes the larger).
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_any(inflate_state *s)
+{
+    if (s->mixed)
+        return inf_mixed_body<Bmi2>(s);
+    if (s->lit_root == LIT_ROOT_MANY)
+        return inf_fast_body<Bmi2, LIT_ROOT_MANY>(s);
+    return inf_fast_body<Bmi2, LIT_ROOT>(s);
+}
+
 // The fast loops are built without loop vectorising: GCC would otherwise
 // version the short word copies of a match for it and keep the loop's
 // pointers on the stack.
@@ -774,12 +788,12 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("bmi2"))) INF_NO_VEC static int inf_fast_bmi2(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body<1>(s) : inf_fast_body<1>(s);
+    return inf_fast_any<1>(s);
 }
 
 INF_NO_VEC static int inf_fast_plain(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body<0>(s) : inf_fast_body<0>(s);
+    return inf_fast_any<0>(s);
 }
 
 static int inf_fast(inflate_state *s)
@@ -790,7 +804,7 @@ static int inf_fast(inflate_state *s)
 #else
 INF_NO_VEC static int inf_fast(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body<0>(s) : inf_fast_body<0>(s);
+    return inf_fast_any<0>(s);
 }
 #endif
 
@@ -799,7 +813,7 @@ static void inf_slow_symbol(inflate_state *s)
 {
     if (!need(s, 15))
         return;
-    uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
+    uint32_t e = lookup(s->lit, s->lit_root, s->bitbuf);
     if (E_IS_LIT(e)) {
         if (s->mem && s->out_pos >= s->olim) {
             s->error = 1;
@@ -918,6 +932,7 @@ static void inf_run(inflate_state *s)
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
                 s->mixed = 0;
+                s->lit_root = LIT_ROOT;
                 s->mode = M_HUFF;
             } else if (type == 2) {
                 if (!inf_dynamic(s)) {
@@ -958,6 +973,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
     s->mixed = 0;
+    s->lit_root = LIT_ROOT;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
     s->produced = 0;
