@@ -337,9 +337,7 @@ static void inf_refill(inflate_state *s)
 }
 
 // Makes at least n bits (n <= 32) wait in the bit buffer; past the end of the
-// input zero bytes are added and counted. With eight bytes at hand they come
-// in one load, as in the fast loop's refill (the bits above the count are
-// the next input bytes).
+// input zero bytes are added and counted.
 static int need(inflate_state *s, int n)
 {
     while (s->bitcnt < n) {
