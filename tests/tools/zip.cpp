@@ -576,6 +576,58 @@ TEST(Inflate, StreamsOfEveryShareOfLiteralsInflateByteForByte)
         }
     }
 }
+
+// One stream whose blocks change kind: codes of literals alone (Huffman
+// only), fixed codes, dynamic codes of few literals and of about half, each
+// block after one of another kind decoded with the tables and loop of its
+// own; whole into memory and through the archive reader.
+TEST(Inflate, BlocksOfChangingKindsInOneStreamInflateByteForByte)
+{
+    static const struct {
+        uint32_t lit_percent;
+        int strategy;
+    } parts[] = {{100, Z_HUFFMAN_ONLY},    {100, Z_FIXED},         {5, Z_DEFAULT_STRATEGY}, {60, Z_DEFAULT_STRATEGY},
+                 {30, Z_HUFFMAN_ONLY},     {20, Z_DEFAULT_STRATEGY}, {100, Z_DEFAULT_STRATEGY}};
+    std::vector<uint8_t> data;
+    z_stream zs;
+    memset(&zs, 0, sizeof zs);
+    ASSERT_EQ(deflateInit2(&zs, 6, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> z(1 << 20);
+    zs.next_out = z.data();
+    zs.avail_out = (uInt)z.size();
+    uint32_t seed = 1;
+    for (const auto &part : parts) {
+        std::vector<uint8_t> piece = literals_and_copies(70000, part.lit_percent, seed++);
+        ASSERT_EQ(deflateParams(&zs, 6, part.strategy), Z_OK);
+        zs.next_in = piece.data();
+        zs.avail_in = (uInt)piece.size();
+        ASSERT_EQ(deflate(&zs, Z_NO_FLUSH), Z_OK);
+        ASSERT_EQ(zs.avail_in, 0u);
+        data.insert(data.end(), piece.begin(), piece.end());
+    }
+    ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    z.resize(zs.total_out);
+    deflateEnd(&zs);
+    std::vector<uint8_t> got;
+    EXPECT_EQ(inflate_guarded(z, data.size(), &got), (int64_t)data.size());
+    EXPECT_EQ(got, data);
+    TempDir t;
+    tools_zip_member m;
+    m.name = "kinds.bin";
+    m.data = data;
+    m.method = 8;
+    m.deflated = z;
+    write_file(t.at("k.zip"), tools_zip_build({m}));
+    zip_archive zip;
+    ASSERT_EQ(inst_zip_open(&zip, t.at("k.zip").c_str()), 1);
+    int32_t len = 0;
+    uint8_t *whole = inst_zip_read(&zip, 0, &len);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ((size_t)len, data.size());
+    EXPECT_EQ(memcmp(whole, data.data(), data.size()), 0);
+    free(whole);
+    inst_zip_close(&zip);
+}
 #endif
 
 TEST(Zip, ArchivesOfDebianZipAndPythonReadWhole)

@@ -26,9 +26,13 @@
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
-enum { LIT_ROOT = 12, DIST_ROOT = 9, CL_ROOT = 7 };
+// Eleven for literals and lengths, eight for distances: a short code's
+// copies in a root table spread over fewer cache lines, and a block's tables
+// fill in fewer stores; codes longer than that are rare. A block of nearly
+// all literals takes twelve, where two literals of six bits make a pair.
+enum { LIT_ROOT = 11, LIT_ROOT_MANY = 12, DIST_ROOT = 8, CL_ROOT = 7 };
 enum {
-    LIT_CAP = (1 << LIT_ROOT) + 288 * (1 << (15 - LIT_ROOT)),
+    LIT_CAP = (1 << LIT_ROOT_MANY) + 288 * (1 << (15 - LIT_ROOT)),
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
@@ -68,7 +72,8 @@ struct inflate_state {
     int final_seen;
     int done;
     int mode;
-    int mixed;  // the block decodes with inf_mixed_body
+    int mixed;     // the block decodes with inf_mixed_body
+    int lit_root;  // index bits of the block's literal/length root table
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -425,17 +430,18 @@ static int inf_dynamic(inflate_state *s)
     }
     if (lens[256] == 0)
         return 0;  // a block without an end code cannot end
-    if (!inf_build(s->lit_dyn, LIT_CAP, LIT_ROOT, lens, hlit, ALPHA_LIT) ||
+    // The share of literals the code expects, in 1/32768: the branch between
+    // literals and matches is hard to foresee in the middle of the range.
+    uint32_t share = 0;
+    for (int j = 0; j < 256; j++)
+        share += lens[j] ? 32768u >> lens[j] : 0;
+    s->mixed = share >= MIXED_LO && share <= MIXED_HI;
+    s->lit_root = share > MIXED_HI ? LIT_ROOT_MANY : LIT_ROOT;
+    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT) ||
         !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST))
         return 0;
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
-    // The share of literals the code expects, in 1/32768: the branch between
-    // literals and matches is hard to foresee in the middle of the range.
-    uint32_t share = 0;
-    for (int i = 0; i < 256; i++)
-        share += lens[i] ? 32768u >> lens[i] : 0;
-    s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     return 1;
 }
 
@@ -537,14 +543,34 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
     } while (0)
 
 // The extra bits of a length or distance from the bits before its drop.
-static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
+// Built for BMI2, one bzhi keeps the bits below the drop.
+template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
 {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> E_CODE(e));
+    }
+#endif
     return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
+}
+
+// The number of steps that each start below both limits when a step reads
+// at most in_step input bytes and writes at most 258 bytes: one count in the
+// loop instead of two pointer checks.
+static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip, const uint8_t *ilim, const uint8_t *op,
+                                                              const uint8_t *olim, size_t in_step)
+{
+    if (ip >= ilim || op >= olim)
+        return 0;
+    size_t a = ((size_t)(ilim - ip) + in_step - 1) / in_step, b = ((size_t)(olim - op) + 257) / 258;
+    return a < b ? a : b;
 }
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
-static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
+template <int Bmi2, int Root> static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -556,20 +582,23 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
     uint8_t *op = out + s->out_pos;
     uint8_t *const olim = out + s->flim;
     const uint32_t *const lit = s->lit, *const dist = s->dist;
-    const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
+    const uint32_t lmask = (1u << Root) - 1, dmask = (1u << DIST_ROOT) - 1;
     // produced = (op - out) + behind: the history check needs no counter.
     const uint64_t behind = s->produced - s->out_pos;
     const uintptr_t hist = (uintptr_t)out - behind;
     int ended = 0, bad = 0;
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
-    // while at least LIT_ROOT input bits were in the buffer.
+    // while at least Root input bits were in the buffer.
     uint32_t e = lit[bb & lmask];
+    // The first step runs (the caller checked the room), later ones while
+    // inf_steps allows: at most two refills a step, 7 bytes each.
+    size_t steps = 1;
     do {
         // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
         if (E_IS_LIT(e)) {
-            // Up to three root entries of 12 bits before the next refill.
+            // Up to three root entries of 12 bits at most before the next refill.
             INF_LITERAL(e);
             e = lit[bb & lmask];
             if (E_IS_LIT(e)) {
@@ -588,7 +617,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         // extra bits (48) and the next root index.
         if (__builtin_expect(E_IS_EXC(e), 0)) {
             if (E_KIND(e) == K_SUB) {
-                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+                e = lit[E_VAL(e) + ((bb >> Root) & ((1u << E_SUB_BITS(e)) - 1))];
                 if (E_IS_LIT(e)) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
@@ -610,7 +639,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         uint64_t saved = bb;
         INF_DROP(e);
         uint32_t d = dist[bb & dmask];
-        uint32_t len = E_VAL(e) + inf_extra(saved, e);
+        uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);
         if (__builtin_expect(E_IS_EXC(d), 0)) {
             if (E_KIND(d) == K_SUB)
                 d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
@@ -622,14 +651,14 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         saved = bb;
         INF_DROP(d);
         e = lit[bb & lmask];
-        uint32_t distance = E_VAL(d) + inf_extra(saved, d);
+        uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
         }
         inf_copy_match(op, len, distance);
         op += len;
-    } while (ip < ilim && op < olim);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14)) != 0);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -648,7 +677,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 // written as a match of one or two bytes whose copy writes nothing that
 // counts (its source is a block of zeros, the literal's bytes go on top).
 static const uint8_t Inf_zeros[32] = {0};
-static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -666,6 +695,7 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
     int ended = 0, bad = 0;
     INF_REFILL();
     uint32_t e = lit[bb & lmask];
+    size_t steps = 1;  // one refill a step
     do {
         INF_REFILL();
         if (__builtin_expect(E_IS_EXC(e), 0)) {
@@ -698,8 +728,8 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
         uint64_t saved2 = bb;
         INF_DROP(d);
         const uint32_t next = lit[bb & lmask];
-        const uint32_t n = ((E_VAL(e) + inf_extra(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
-        const uint32_t distance = E_VAL(d) + inf_extra(saved2, d);
+        const uint32_t n = ((E_VAL(e) + inf_extra<Bmi2>(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
+        const uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved2, d);
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
@@ -718,7 +748,7 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
             inf_copy_match(op, n, distance);
         op += n;
         e = next;
-    } while (ip < ilim && op < olim);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 7)) != 0);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -731,17 +761,37 @@ static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s
     return !bad;
 }
 
+// The loop for the block: mixed blocks have the smaller root (their share of
+// literals lies below the one that takes the larger).
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_any(inflate_state *s)
+{
+    if (s->mixed)
+        return inf_mixed_body<Bmi2>(s);
+    if (s->lit_root == LIT_ROOT_MANY)
+        return inf_fast_body<Bmi2, LIT_ROOT_MANY>(s);
+    return inf_fast_body<Bmi2, LIT_ROOT>(s);
+}
+
+// The fast loops are built without loop vectorising: GCC would otherwise
+// version the short word copies of a match for it and keep the loop's
+// pointers on the stack.
+#if defined(__GNUC__) && !defined(__clang__)
+#define INF_NO_VEC __attribute__((optimize("no-tree-loop-vectorize")))
+#else
+#define INF_NO_VEC
+#endif
+
 // The same loop built for the shifts and masks of BMI2 where the processor
 // has them, chosen when it runs.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("bmi2"))) static int inf_fast_bmi2(inflate_state *s)
+__attribute__((target("bmi2"))) INF_NO_VEC static int inf_fast_bmi2(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
+    return inf_fast_any<1>(s);
 }
 
-static int inf_fast_plain(inflate_state *s)
+INF_NO_VEC static int inf_fast_plain(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
+    return inf_fast_any<0>(s);
 }
 
 static int inf_fast(inflate_state *s)
@@ -750,9 +800,9 @@ static int inf_fast(inflate_state *s)
     return bmi2 ? inf_fast_bmi2(s) : inf_fast_plain(s);
 }
 #else
-static int inf_fast(inflate_state *s)
+INF_NO_VEC static int inf_fast(inflate_state *s)
 {
-    return s->mixed ? inf_mixed_body(s) : inf_fast_body(s);
+    return inf_fast_any<0>(s);
 }
 #endif
 
@@ -761,7 +811,7 @@ static void inf_slow_symbol(inflate_state *s)
 {
     if (!need(s, 15))
         return;
-    uint32_t e = lookup(s->lit, LIT_ROOT, s->bitbuf);
+    uint32_t e = lookup(s->lit, s->lit_root, s->bitbuf);
     if (E_IS_LIT(e)) {
         if (s->mem && s->out_pos >= s->olim) {
             s->error = 1;
@@ -880,6 +930,7 @@ static void inf_run(inflate_state *s)
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
                 s->mixed = 0;
+                s->lit_root = LIT_ROOT;
                 s->mode = M_HUFF;
             } else if (type == 2) {
                 if (!inf_dynamic(s)) {
@@ -920,6 +971,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
     s->mixed = 0;
+    s->lit_root = LIT_ROOT;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
     s->produced = 0;
