@@ -22,6 +22,7 @@
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/setups/gr_fake.h"
@@ -33,6 +34,7 @@ namespace {
 
 class Screens : public testing::Test {
 protected:
+    ScreenScope screen; // the fake screen goes with the test
     std::unique_ptr<ScratchCwd> cwd;
     font *small = nullptr;
     void SetUp() override

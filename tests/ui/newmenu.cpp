@@ -20,6 +20,7 @@
 #include "engine/ui/newmenu.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/setups/menu_script.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/setups/virtual_joy.h"
@@ -35,7 +36,12 @@ enum {
 
 class Menus : public testing::Test {
 protected:
-    static void SetUpTestSuite() { open_screen(); }
+    static void SetUpTestSuite()
+    {
+        ScreenScope::suite().emplace();
+        open_screen();
+    }
+    static void TearDownTestSuite() { ScreenScope::suite().reset(); }
     void SetUp() override
     {
         begin();
