@@ -98,8 +98,9 @@ inline void fake_sleep(uint32_t ms)
 
 // The window, input, palette, fonts and texts: the texts once per test
 // program, the rest again when a test took it down or replaced it (a GPU
-// window test shuts the platform down, a fake screen replaces the platform
-// calls, a ScreenScope closes the screen).
+// window test shuts the platform down, a mouse test closes the mouse, a
+// fake screen replaces the platform calls, a ScreenScope closes the
+// screen).
 inline SDL_WindowID Window_id;
 inline void open_screen(void)
 {
@@ -128,8 +129,8 @@ inline void open_screen(void)
         key_close();
         key_init();
         mouse_close();
-        mouse_init(0);
     }
+    mouse_init(0); // nothing when it is still installed
     if (!gr_installed || grd_curscreen->sc_mode != 14) {
         if (!gr_installed)
             zol_start_2d(14);
