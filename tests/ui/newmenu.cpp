@@ -594,9 +594,10 @@ TEST_F(Picker, ListBoxChoosesWithoutWrappingAndItsCallbackCanEndIt)
     begin();
     tap(2, K_ESC);
     EXPECT_EQ(newmenu_listbox("Pick", 3, items, 1, nullptr), -1);
+    static int calls;
+    calls = 0; // counted from this run on, also when the test runs again
     auto cb = [](int *, int *, char *[], int *key) {
-        static int n;
-        if (++n == 3)
+        if (++calls == 3)
             *key = -4;
         return 0;
     };
