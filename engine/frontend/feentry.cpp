@@ -488,6 +488,8 @@ static uint8_t Loading_pal[768];
 int zolfe_loading_picture(int n)
 {
     call_tracef("zolfe_loading_picture", "%d", n);
+    if (!grd_curscreen)
+        return 0; // no screen to show it on
     bitmap *pic = zol_febgnd_load(n, Loading_pal);
     if (!pic)
         return 0;

@@ -98,8 +98,20 @@ void game_init_render_sub_buffers(int x, int y, int w, int h)
         gr_init_sub_canvas(&VR_render_sub_buffer[i], &VR_render_buffer[i], x, y, w, h);
 }
 
+// 1 when the canvas draws into the pixels of the buffer.
+static int draws_into(const canvas *cv, const canvas *buffer)
+{
+    const uint8_t *base = buffer->cv_bitmap.bm_data;
+    const uint8_t *p = cv->cv_bitmap.bm_data;
+    size_t size = (size_t)buffer->cv_bitmap.bm_rowsize * (size_t)buffer->cv_bitmap.bm_h;
+    return base && p >= base && p < base + size;
+}
+
 void gamescreen_close(void)
 {
+    // The current canvas leaves the pixels that go.
+    if (VR_offscreen_buffer && grd_curcanv && draws_into(grd_curcanv, VR_offscreen_buffer))
+        gr_set_current_canvas(nullptr);
     gr_free_canvas(VR_offscreen_buffer);
     VR_offscreen_buffer = nullptr;
     if (Game_cockpit_copy_code)

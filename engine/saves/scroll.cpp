@@ -53,7 +53,7 @@ void zol_scroll_steps(int w, int steps[16])
     steps[STEPS - 1] = 0;
 }
 
-static void free_pictures(void)
+void zol_scroll_free_pictures(void)
 {
     for (int r = 0; r < 2; r++) {
         bitmap **all[6] = {&Clean[r], &Icons[r], &Pictures[r][0], &Pictures[r][1], &Pictures[r][2], &Pictures[r][3]};
@@ -206,7 +206,7 @@ int zol_scroll_show(int n)
     for (int i = 0; i < 13; i++)
         colours[i] = gr_find_closest_color(Color_rgb[i][0], Color_rgb[i][1], Color_rgb[i][2]);
     if (!Cleanup_registered) {
-        std::atexit(free_pictures);
+        std::atexit(zol_scroll_free_pictures);
         Cleanup_registered = 1;
     }
     load_pictures(Hi);

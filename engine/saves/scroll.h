@@ -13,6 +13,9 @@ void zol_scroll_frame(void);
 void zol_scroll_draw(void);
 int zol_scroll_is_open(void);
 void zol_scroll_reset(void);
+// Frees the pictures the view keeps loaded, while it is closed (the next view loads them
+// again, and hands them to a new renderer's interface layer).
+void zol_scroll_free_pictures(void);
 void zol_scroll_box(int hires, int *picture, int *x, int *y, int *w, int *h);
 
 // Sets a text with its markup into the box (x, y, w, h) of the current

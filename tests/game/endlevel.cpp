@@ -23,6 +23,7 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/guards/data_dirs.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/setups/g3_setup.h"
@@ -50,6 +51,7 @@ std::vector<int> Seen_states;
 
 class Exit : public testing::Test {
 protected:
+    DataDirs dirs; // the files are the scratch folder's
     std::unique_ptr<ScratchCwd> cwd;
     g3_test_view view;
     void SetUp() override

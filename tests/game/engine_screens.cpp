@@ -17,6 +17,7 @@
 #include "engine/game/scores.h"
 #include "engine/game/menu.h"
 #include "tests/support/guards/call_record.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/setups/game_run.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/setups/menu_script.h"
@@ -50,7 +51,12 @@ std::vector<std::string> with_data(const fs::path &dir, std::vector<std::string>
 class EngineScreens : public testing::Test {
 protected:
     fs::path dir, old;
-    static void SetUpTestSuite() { open_screen(); }
+    static void SetUpTestSuite()
+    {
+        ScreenScope::suite().emplace();
+        open_screen();
+    }
+    static void TearDownTestSuite() { ScreenScope::suite().reset(); }
     void SetUp() override
     {
         begin();

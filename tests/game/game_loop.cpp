@@ -22,6 +22,7 @@
 #include "engine/game/player.h"
 #include "engine/world/object.h"
 #include "engine/world/stepinterp.h"
+#include "engine/world/walls.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/death.h"
@@ -75,6 +76,7 @@ protected:
         timer_init();
         std::vector<uint8_t> b = lw_build(lw_cube_row(2));
         ASSERT_EQ(load_mine_data_zol(b.data(), (int32_t)b.size(), 20), 0);
+        Num_open_doors = 0; // a fresh level moves no doors
         game_default_ship(); // the player's drag and mass, as the program starts
         init_objects();
         Player_num = 0;

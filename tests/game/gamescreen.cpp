@@ -33,6 +33,7 @@ namespace {
 class GameScreen : public testing::Test {
 protected:
     font *small = nullptr;
+    font *kept_font = nullptr; // the slot's font before the test
     std::string font_path;
     void SetUp() override
     {
@@ -41,6 +42,7 @@ protected:
         font_path = bin_tmp_path("gamescreen", "font-" + std::to_string(::getpid()) + ".fnt");
         write_file(font_path, gr_font_file(gr_font_make(GR_FONT_MONO)));
         small = gr_init_font(font_path.c_str());
+        kept_font = Gamefonts[4];
         Gamefonts[4] = small;
         Zol_display_active = 0;
         Screen_mode = -1;
@@ -51,7 +53,7 @@ protected:
     void TearDown() override
     {
         gamescreen_close();
-        Gamefonts[4] = nullptr;
+        Gamefonts[4] = kept_font;
         gr_close_font(small);
         std::remove(font_path.c_str());
         Fuelcen_control_center_destroyed = 0;

@@ -64,9 +64,27 @@ protected:
         std::memset(highest_levels, 0, sizeof highest_levels);
         highest_levels[0].level_num = 1;
         Safe_write_fail_at = -1;
+        std::memcpy(kept_kconfig, kconfig_settings, sizeof kept_kconfig);
+        kept_control_type = Config_control_type;
+        kept_sensitivity = Config_joystick_sensitivity;
+        kept_difficulty = Player_default_difficulty;
+        kept_leveling = Default_leveling_on;
+        std::memcpy(kept_keys, kc_keyboard, sizeof kc_keyboard);
+        std::memcpy(kept_joy, kc_joystick, sizeof kc_joystick);
+        std::memcpy(kept_mouse, kc_mouse, sizeof kc_mouse);
     }
     void TearDown() override
     {
+        // A file read sets the player's controls and choices: the next
+        // tests get the ones they found.
+        std::memcpy(kconfig_settings, kept_kconfig, sizeof kept_kconfig);
+        Config_control_type = kept_control_type;
+        Config_joystick_sensitivity = kept_sensitivity;
+        Player_default_difficulty = kept_difficulty;
+        Default_leveling_on = kept_leveling;
+        std::memcpy(kc_keyboard, kept_keys, sizeof kc_keyboard);
+        std::memcpy(kc_joystick, kept_joy, sizeof kc_joystick);
+        std::memcpy(kc_mouse, kept_mouse, sizeof kc_mouse);
         Safe_write_fail_at = -1;
         Zol_direct_start = 1;
         ASSERT_EQ(chdir(old_dir), 0);
@@ -75,6 +93,10 @@ protected:
     int py(const std::string &code) { return std::system(("python3 -c '" + code + "'").c_str()); }
     std::string dir;
     char old_dir[4096];
+    uint8_t kept_kconfig[CONTROL_MAX_TYPES][MAX_CONTROLS];
+    uint8_t kept_control_type = 0, kept_sensitivity = 0;
+    int kept_difficulty = 0, kept_leveling = 0;
+    kc_entry kept_keys[NUM_KEY_CONTROLS], kept_joy[NUM_OTHER_CONTROLS], kept_mouse[NUM_OTHER_CONTROLS];
 };
 } // namespace
 

@@ -278,6 +278,7 @@ void press(int code)
 
 struct Keys : Services {
     font *small = nullptr;
+    font *kept_font = nullptr; // the slot's font before the test
     std::string font_path;
     void SetUp() override
     {
@@ -285,6 +286,7 @@ struct Keys : Services {
         font_path = "/tmp/tarven-keys-font-" + std::to_string(::getpid()) + ".fnt";
         write_file(font_path, gr_font_file(gr_font_make(GR_FONT_MONO)));
         small = gr_init_font(font_path.c_str());
+        kept_font = Gamefonts[4];
         Gamefonts[4] = small;
         key_flush();
         Zol_display_active = 0;
@@ -294,7 +296,7 @@ struct Keys : Services {
     }
     void TearDown() override
     {
-        Gamefonts[4] = nullptr;
+        Gamefonts[4] = kept_font;
         gr_close_font(small);
         std::remove(font_path.c_str());
         Zol_display_active = 0;

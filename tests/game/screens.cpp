@@ -22,6 +22,7 @@
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/setups/gr_fake.h"
@@ -33,8 +34,10 @@ namespace {
 
 class Screens : public testing::Test {
 protected:
+    ScreenScope screen; // the fake screen goes with the test
     std::unique_ptr<ScratchCwd> cwd;
     font *small = nullptr;
+    font *kept_font = nullptr; // the slot's font before the test
     void SetUp() override
     {
         cwd = std::make_unique<ScratchCwd>("screens");
@@ -51,6 +54,7 @@ protected:
             write_file(f, gr_font_file(gr_font_make(GR_FONT_COLOR)));
         write_file("small.fnt", gr_font_file(gr_font_make(GR_FONT_MONO)));
         small = gr_init_font("small.fnt");
+        kept_font = Gamefonts[4];
         Gamefonts[4] = small;
         std::vector<uint8_t> black(320 * 200, 0);
         write_file("stars.pcx", gr_pcx_file(320, 200, black.data(), pal));
@@ -61,7 +65,7 @@ protected:
     {
         timer_set_clock(nullptr);
         gamescreen_close();
-        Gamefonts[4] = nullptr;
+        Gamefonts[4] = kept_font;
         gr_close_font(small);
         cwd.reset();
     }

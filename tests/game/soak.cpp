@@ -68,6 +68,7 @@ protected:
     {
         zol_soak_reset();
         zol_kconfig_defaults();
+        GameTime = 0; // the world's clock at its start, whatever a test ran before
     }
     void TearDown() override
     {

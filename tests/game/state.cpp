@@ -66,6 +66,7 @@ protected:
     void TearDown() override
     {
         Safe_write_fail_at = -1;
+        Num_open_doors = 0; // the doors moving on the fixture level go with it
         ASSERT_EQ(chdir(old_dir), 0);
         std::system(("rm -rf " + dir).c_str());
         set_args({});

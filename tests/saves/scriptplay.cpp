@@ -78,6 +78,7 @@ struct ScriptPlayTest : testing::Test {
         write_file(dir + "/RIZU.QMV", f.qmv);
         write_file(dir + "/RIZU.DAT", f.dat);
         write_file(dir + "/" SCRIPT_KEY_FILE, script_key_file(k));
+        findfile_invalidate(dir.c_str()); // written behind the file layer's back
         zol_script_files_close();
     }
     int has(int kind, int id)

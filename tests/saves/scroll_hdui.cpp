@@ -24,6 +24,7 @@ class ScrollHdui : public GpuWindow {
     void TearDown() override
     {
         zol_scroll_reset();
+        zol_scroll_free_pictures(); // registered with this window's renderer
         gr_close();
         zol_hdui_reset();
         GpuWindow::TearDown();
@@ -38,6 +39,7 @@ TEST_F(ScrollHdui, TheShownPartsOfTheCleanPictureGoToTheHighResolutionLayer)
     zol_read_datadir_args();
     zol_hd_dir_reset();
     zol_hdui_reset();
+    zol_scroll_free_pictures(); // loaded anew for this window's renderer
     N_febgnd = 0;
     Zol_gpu_renderer = 1;
     Zol_upscaled_textures = 1;

@@ -24,6 +24,7 @@
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"
 #include "engine/world/walkphys.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/setups/menu_script.h"
 #include "tests/support/writers/options_writer.h"
 #include "tests/support/setups/run_log.h"
@@ -42,9 +43,11 @@ protected:
     fs::path dir, old;
     static void SetUpTestSuite()
     {
+        ScreenScope::suite().emplace();
         open_screen();
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
+    static void TearDownTestSuite() { ScreenScope::suite().reset(); }
     void SetUp() override
     {
         begin();

@@ -127,6 +127,7 @@ TEST_F(Gauges_, ALongOldestHudMessageHidesTheScore)
     font *small = gr_init_font(path.c_str());
     uint8_t fade[34 * 256];
     gr_palette_make(gr_palette, fade);
+    font *kept_font = Gamefonts[4];
     Gamefonts[4] = small;
     Zol_display_active = 0;
     Cockpit_mode = CM_FULL_SCREEN;
@@ -150,7 +151,7 @@ TEST_F(Gauges_, ALongOldestHudMessageHidesTheScore)
     EXPECT_EQ(score_pixels(39), 0);
     HUD_clear_messages();
     Text_string[52] = keep;
-    Gamefonts[4] = nullptr;
+    Gamefonts[4] = kept_font;
     gr_close_font(small);
     std::remove(path.c_str());
     Cockpit_mode = 0;

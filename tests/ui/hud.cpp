@@ -23,6 +23,7 @@
 class Hud : public testing::Test {
 protected:
     font *small = nullptr;
+    font *kept_font = nullptr; // the slot's font before the test
     std::string path;
     void SetUp() override
     {
@@ -32,6 +33,7 @@ protected:
         uint8_t fade[34 * 256];
         gr_palette_make(gr_palette, fade);
         HUD_color = -1;
+        kept_font = Gamefonts[4];
         Gamefonts[4] = small;
         Zol_display_active = 0;
         Cockpit_mode = 3;
@@ -41,7 +43,7 @@ protected:
     void TearDown() override
     {
         HUD_clear_messages();
-        Gamefonts[4] = nullptr;
+        Gamefonts[4] = kept_font;
         gr_close_font(small);
         std::remove(path.c_str());
         Zol_display_active = 0;
@@ -169,7 +171,10 @@ TEST_F(Hud, MessagesAreDrawnTopDownInTheView)
 TEST_F(Hud, StatusBarShowsTheNewestInTheBandOnce)
 {
     TestCanvas cv(320, 200);
-    // The band lies on the screen page being drawn.
+    // The band lies on the screen page being drawn (the page goes back
+    // before the canvas goes).
+    const canvas kept_page = VR_screen_pages[0];
+    const int kept_current = VR_current_page;
     VR_screen_pages[0] = *cv.cv;
     VR_current_page = 0;
     Cockpit_mode = CM_STATUS_BAR;
@@ -190,4 +195,6 @@ TEST_F(Hud, StatusBarShowsTheNewestInTheBandOnce)
     HUD_clear_messages();
     EXPECT_EQ(Last_msg_ycrd, -1);
     EXPECT_STREQ(Displayed_background_message, "");
+    VR_screen_pages[0] = kept_page;
+    VR_current_page = kept_current;
 }

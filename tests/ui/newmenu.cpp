@@ -20,6 +20,7 @@
 #include "engine/ui/newmenu.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/setups/menu_script.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/setups/virtual_joy.h"
@@ -35,7 +36,12 @@ enum {
 
 class Menus : public testing::Test {
 protected:
-    static void SetUpTestSuite() { open_screen(); }
+    static void SetUpTestSuite()
+    {
+        ScreenScope::suite().emplace();
+        open_screen();
+    }
+    static void TearDownTestSuite() { ScreenScope::suite().reset(); }
     void SetUp() override
     {
         begin();
@@ -588,9 +594,10 @@ TEST_F(Picker, ListBoxChoosesWithoutWrappingAndItsCallbackCanEndIt)
     begin();
     tap(2, K_ESC);
     EXPECT_EQ(newmenu_listbox("Pick", 3, items, 1, nullptr), -1);
+    static int calls;
+    calls = 0; // counted from this run on, also when the test runs again
     auto cb = [](int *, int *, char *[], int *key) {
-        static int n;
-        if (++n == 3)
+        if (++calls == 3)
             *key = -4;
         return 0;
     };

@@ -117,14 +117,17 @@ TEST_F(Screenshot, ScreenIsWrittenAtItsOwnSizeWithoutTheGpu)
     b.pixels[0] = 1;
     s.sc_canvas.cv_bitmap = b.bm;
     grd_curscreen = &s;
-    gr_palette[3] = 63;
+    uint8_t kept_palette[768];
+    std::memcpy(kept_palette, gr_palette, sizeof kept_palette);
+    const uint8_t black_red[6] = {0, 0, 0, 63, 0, 0}; // colours 0 and 1
+    std::memcpy(gr_palette, black_red, sizeof black_red);
     EXPECT_EQ(zol_write_screenshot(path("s.ppm").c_str()), 1);
     // The software path has no GPU picture: the BMP writer makes no file.
     EXPECT_EQ(zol_write_screenshot_bmp(path("s.bmp").c_str(), &b.bm), 0);
     s.sc_canvas.cv_bitmap.bm_type = 1;
     EXPECT_EQ(zol_write_screenshot(path("rle.ppm").c_str()), 0);
     grd_curscreen = saved;
-    gr_palette[3] = 0;
+    std::memcpy(gr_palette, kept_palette, sizeof kept_palette);
     EXPECT_EQ(python(Read_ppm, path("s.ppm")), "P6 640 480 255 921600\n255 0 0 0 0 0 0 0 0\n");
     EXPECT_FALSE(fs::exists(path("s.bmp")));
     EXPECT_FALSE(fs::exists(path("none.ppm")));

@@ -18,14 +18,20 @@
 #include "engine/ui/febgnd.h"
 #include "engine/ui/msgwin.h"
 #include "engine/ui/pages.h"
+#include "tests/support/guards/screen_scope.h"
 #include "tests/support/setups/gr_fake.h"
 #include "tests/support/setups/menu_script.h"
 
 namespace display_setup {
 
+// The screen from start() to stop(): later tests find none.
+inline std::optional<ScreenScope> Screen;
+
 // Starts the layer at the resolution; 1 when it is active.
 inline int start(int hires)
 {
+    if (!Screen)
+        Screen.emplace();
     menu_script::open_screen();
     Zol_hires = hires;
     gr_fake_screen(hires ? SM_640x480 : SM_320x200);
@@ -58,6 +64,7 @@ inline void stop(void)
     Zol_hires = 1;
     Zol_immersive = 0;
     Zol_interface_mode = 0;
+    Screen.reset();
 }
 
 // Pumps the queued events and runs one frame of the layer.

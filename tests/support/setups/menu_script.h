@@ -96,33 +96,54 @@ inline void fake_sleep(uint32_t ms)
     Fake_us += (uint64_t)ms * 1000 + 1;
 }
 
-// The window, input, palette, fonts and texts; once per test program.
+// The window, input, palette, fonts and texts: the texts once per test
+// program, the rest again when a test took it down or replaced it (a GPU
+// window test shuts the platform down, a mouse test closes the mouse, a
+// fake screen replaces the platform calls, a ScreenScope closes the
+// screen).
+inline SDL_WindowID Window_id;
 inline void open_screen(void)
 {
-    static bool open;
-    if (open) {
+    static bool texts;
+    if (!texts) {
+        texts = true;
+        Zol_num_dirs = 0;
+        set_args({"-datadir", TARVEN_FIXTURE_DIR "/data"});
+        zol_read_datadir_args();
+        load_text();
+    } else {
         // The fixture's folder again, whatever folders a test used since.
         Zol_num_dirs = 1;
         std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", TARVEN_FIXTURE_DIR "/data");
         findfile_invalidate(nullptr);
-        return;
     }
-    open = true;
-    Zol_num_dirs = 0;
-    set_args({"-datadir", TARVEN_FIXTURE_DIR "/data"});
-    zol_read_datadir_args();
-    load_text();
-    plat_set_start_hidden(1);
-    setenv("TARVEN_NO_GL", "1", 1);
-    ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 1), 0);
-    timer_init();
-    key_init();
-    mouse_init(0);
-    zol_start_2d(14);
-    zol_load_palette();
-    gr_palette_load(gr_palette);
-    Gamefont_hires = 1;
-    gamefont_init();
+    if (!Window_id || !SDL_GetWindowFromID(Window_id)) {
+        plat_set_start_hidden(1);
+        setenv("TARVEN_NO_GL", "1", 1);
+        ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 1), 0);
+        int n = 0;
+        SDL_Window **windows = SDL_GetWindows(&n);
+        Window_id = windows && n > 0 ? SDL_GetWindowID(windows[n - 1]) : 0;
+        SDL_free(windows);
+        timer_init();
+        key_close();
+        key_init();
+        mouse_close();
+    }
+    mouse_init(0); // nothing when it is still installed
+    if (!gr_installed || grd_curscreen->sc_mode != 14) {
+        if (!gr_installed)
+            zol_start_2d(14);
+        else
+            gr_set_mode(14);
+        zol_load_palette();
+        gr_palette_load(gr_palette);
+    }
+    if (!Gamefont_installed || !Gamefont_hires) {
+        gamefont_close();
+        Gamefont_hires = 1;
+        gamefont_init();
+    }
     Gr_platform = {present, fake_time, fake_sleep, plat_pump};
 }
 

@@ -733,6 +733,10 @@ void table_test_begin(const std::string &data_dir)
     namespace fs = std::filesystem;
     for (const auto &e : fs::directory_iterator(data_dir))
         fs::remove_all(e.path());
+    // The tables' folder is the one data folder, whatever folders a test
+    // before set (the files a test writes there must never land elsewhere).
+    Zol_num_dirs = 1;
+    std::snprintf(Zol_dirs[0], sizeof Zol_dirs[0], "%s", data_dir.c_str());
     findfile_invalidate(nullptr);
     table_set_args({});
     fake_archive_install();
