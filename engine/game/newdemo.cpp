@@ -242,8 +242,13 @@ typedef int16_t nd_v8hi __attribute__((vector_size(16)));
         nd_v4si pos, vel, b = {base.x, base.y, base.z, 0};
         std::memcpy(&pos, &obj->pos, 16);
         std::memcpy(&vel, &obj->mtype.phys_info.velocity, 16);
+#if defined(__clang__)
+        nd_v8hi lanes = __builtin_shufflevector((nd_v8hi)((pos - b) >> 10), (nd_v8hi)(vel >> 12), 0, 2, 4, 6, 8,
+                                                10, 12, 14);
+#else
         nd_v8hi lanes = __builtin_shuffle((nd_v8hi)((pos - b) >> 10), (nd_v8hi)(vel >> 12),
                                           (nd_v8hi){0, 2, 4, 6, 8, 10, 12, 14});
+#endif
         lanes[3] = obj->segnum;
         std::memcpy(p, &lanes, 16);
         p += 14;

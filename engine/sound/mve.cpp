@@ -32,7 +32,7 @@ enum mve_opcode {
     MVE_OP_UNUSED_15 = 0x15,
 };
 
-static const int16_t dpcm_low[128] = {
+static constexpr int16_t dpcm_low[128] = {
     0,      1,      2,      3,      4,      5,      6,      7,      8,      9,      10,     11,     12,
     13,     14,     15,     16,     17,     18,     19,     20,     21,     22,     23,     24,     25,
     26,     27,     28,     29,     30,     31,     32,     33,     34,     35,     36,     37,     38,
