@@ -28,6 +28,10 @@ static float Rect_x, Rect_y, Rect_w, Rect_h;
 static int Rect_fw, Rect_fh;
 // TARVEN_SCALE_FILTER, read at the first composition (-1 before).
 static int Scale_filter = -1;
+// TARVEN_GPU_NO_KEEP=1: the view counts as changed every frame, so the
+// kept view parts, bloom and output are drawn anew (a diagnostic, to
+// measure a moving view on a scene that stands still); -1 before read.
+static int No_keep = -1;
 
 // Builds of the composer specialised to one filter (3), view (none, 8-bit,
 // RGB, the last two where every texel read is keyed, RGB read in 5 x 5
@@ -291,6 +295,7 @@ void gpu_present_release(void)
     Rect_x = Rect_y = Rect_w = Rect_h = 0;
     Rect_fw = Rect_fh = 0;
     Scale_filter = -1;
+    No_keep = -1;
 }
 
 // ---- Frame and view ----
@@ -960,7 +965,11 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     // Where the driver rasterises on the CPU, the view parts are kept while
     // the view's record stays that of the post target's.
     int recorded = Gpu_soft_raster && make_view_record(view_shown);
-    int view_same = recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
+    if (No_keep < 0) {
+        const char *s = getenv("TARVEN_GPU_NO_KEEP");
+        No_keep = s && s[0] == '1';
+    }
+    int view_same = !No_keep && recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
                     memcmp(View_rec[0], View_rec[1], View_rec_len[1]) == 0;
     qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
     int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1, view_same);
