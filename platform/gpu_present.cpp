@@ -927,8 +927,9 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
         set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
         qglDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    // The band by tap patterns where the gaussian's table gives them.
-    int pats = nparts > 0 && view && taps && filter == GPU_FILTER_GAUSSIAN && Pat_per_pass > 0;
+    // The band by tap patterns where the gaussian's table gives them and
+    // the driver rasterises on the CPU (a GPU skips the paths itself).
+    int pats = Gpu_soft_raster && nparts > 0 && view && taps && filter == GPU_FILTER_GAUSSIAN && Pat_per_pass > 0;
     if (pats)
         nparts = split_band(nparts);
     Pat_new = 0;
@@ -1257,8 +1258,11 @@ void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *
     }
     qglBindFramebuffer(GL_FRAMEBUFFER, 0);
     qglViewport(0, 0, pw, ph);
-    qglClearColor(0, 0, 0, 1);
-    qglClear(GL_COLOR_BUFFER_BIT);
+    // The bars only: the output pass writes every pixel of its rectangle.
+    if (x > 0 || y > 0 || x + rw < pw || y + rh < ph) {
+        qglClearColor(0, 0, 0, 1);
+        qglClear(GL_COLOR_BUFFER_BIT);
+    }
     gpu_output_pass(0, shown, w, h, x, y, rw, rh);
     if (Stats_on)
         gpu_query_end(&Stats_out_query);
