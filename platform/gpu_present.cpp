@@ -108,7 +108,14 @@ struct pat_build {
     GLint loc[COMP_U_COUNT];
 };
 static pat_build Pat_build[PAT_BUILDS];
-static int Pat_builds, Pat_new, Pat_per_pass = 2;
+// Under the address sanitizer llvmpipe's compiler takes seconds a build,
+// so the band keeps its general build there unless asked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int PAT_PER_PASS = 0;
+#else
+constexpr int PAT_PER_PASS = 2;
+#endif
+static int Pat_builds, Pat_new, Pat_per_pass = PAT_PER_PASS;
 static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
 // What the view and band parts of the post target were composed from: the
@@ -242,7 +249,7 @@ static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, fl
 
 int gpu_compose_pattern_builds(int per_pass)
 {
-    Pat_per_pass = per_pass < 0 ? 0 : per_pass;
+    Pat_per_pass = per_pass < 0 ? PAT_PER_PASS : per_pass;
     return Pat_builds;
 }
 

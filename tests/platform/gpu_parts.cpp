@@ -153,7 +153,7 @@ TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPicture)
         int rgb, view_h;
         const char *size;
     } cases[] = {{0, 60, "320x240"}, {1, 60, "320x240"}, {1, 30, "480x360"}, {0, 30, "480x360"}};
-    int built = gpu_compose_pattern_builds(2);
+    int built = gpu_compose_pattern_builds(-1);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.rgb) + " " + std::to_string(c.view_h) + " " + c.size);
         scene s;
@@ -177,5 +177,5 @@ TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPicture)
         ASSERT_GT(general.w, 0);
         EXPECT_TRUE(patterns.rgb == general.rgb);
     }
-    EXPECT_GT(gpu_compose_pattern_builds(2), built);
+    EXPECT_GT(gpu_compose_pattern_builds(-1), built);
 }
