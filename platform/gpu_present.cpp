@@ -28,6 +28,10 @@ static float Rect_x, Rect_y, Rect_w, Rect_h;
 static int Rect_fw, Rect_fh;
 // TARVEN_SCALE_FILTER, read at the first composition (-1 before).
 static int Scale_filter = -1;
+// TARVEN_GPU_NO_KEEP=1: the view counts as changed every frame, so the
+// kept view parts, bloom and output are drawn anew (a diagnostic, to
+// measure a moving view on a scene that stands still); -1 before read.
+static int No_keep = -1;
 
 // Builds of the composer specialised to one filter (3), view (none, 8-bit,
 // RGB, the last two where every texel read is keyed, RGB read in 5 x 5
@@ -88,9 +92,30 @@ static int Post_kept_valid;
 static float Post_choices[10];
 constexpr int PART_MAX = 16384;
 struct comp_part {
-    int x, y, w, h, kind;
+    int x, y, w, h, kind, pat; // pat: the band pixels' tap pattern, -1 none
 };
 static comp_part Parts[PART_MAX];
+
+// Builds of the band's composer for one tap pattern of the gaussian
+// (COMP_PATTERN: which of the nine taps' texels are keyed), with the
+// choices of the build they stand in for; made as the patterns turn up, a
+// few a composition, so that a band pixel runs the view's gaussian only for
+// its keyed taps. Patterns without a build are drawn with the band's.
+constexpr int PAT_BUILDS = 96;
+struct pat_build {
+    int key, state; // state 1 built, -1 failed
+    GLuint prog;
+    GLint loc[COMP_U_COUNT];
+};
+static pat_build Pat_build[PAT_BUILDS];
+// Under the address sanitizer llvmpipe's compiler takes seconds a build,
+// so the band keeps its general build there unless asked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int PAT_PER_PASS = 0;
+#else
+constexpr int PAT_PER_PASS = 2;
+#endif
+static int Pat_builds, Pat_new, Pat_per_pass = PAT_PER_PASS;
 static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
 // What the view and band parts of the post target were composed from: the
@@ -222,6 +247,12 @@ static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, fl
     Wtab_block = rad == 1 && axis_in_block(0, w) && axis_in_block(1, h);
 }
 
+int gpu_compose_pattern_builds(int per_pass)
+{
+    Pat_per_pass = per_pass < 0 ? PAT_PER_PASS : per_pass;
+    return Pat_builds;
+}
+
 // The frame's gaussian sigma of the last composition.
 static float Last_sigma;
 
@@ -251,6 +282,10 @@ void gpu_present_release(void)
         Comp_variant[i] = 0;
         Comp_variant_state[i] = 0;
     }
+    for (int i = 0; i < Pat_builds; i++)
+        if (Pat_build[i].prog)
+            qglDeleteProgram(Pat_build[i].prog);
+    Pat_builds = 0;
     if (Final_general_kept) {
         Final_prog = Final_general;
         memcpy(Final_loc, Final_general_loc, sizeof Final_loc);
@@ -291,6 +326,7 @@ void gpu_present_release(void)
     Rect_x = Rect_y = Rect_w = Rect_h = 0;
     Rect_fw = Rect_fh = 0;
     Scale_filter = -1;
+    No_keep = -1;
 }
 
 // ---- Frame and view ----
@@ -612,7 +648,7 @@ static int compose_parts(int view, int keep, int view_same, int taps, int fw, in
                 px1++;
             if (n == PART_MAX)
                 return 0;
-            Parts[n++] = comp_part{px0, py0, px1 - px0, py1 - py0, kind};
+            Parts[n++] = comp_part{px0, py0, px1 - px0, py1 - py0, kind, -1};
             px0 = px1;
         }
         // A band like the one below it lengthens that one's rectangles.
@@ -632,6 +668,103 @@ static int compose_parts(int view, int keep, int view_same, int taps, int fw, in
         py0 = py1;
     }
     return n;
+}
+
+// The gaussian's tap pattern of the pixel px, py of the composed rectangle
+// (see COMP_PATTERN): which of its nine taps' texels are keyed, from the
+// tap table and the keyed counts.
+static int tap_pattern(int px, int py)
+{
+    const float *tc = Wtab + (size_t)px * 4, *tr = Wtab + (size_t)7 * 4 * Wtab_w + (size_t)py * 4;
+    int bx = (int)tc[0], by = (int)tr[0], bits = 0;
+    for (int j = -1; j <= 1; j++)
+        for (int i = -1; i <= 1; i++) {
+            int tx = bx + i, ty = by + j;
+            tx = tx < 0 ? 0 : (tx >= Key_fw ? Key_fw - 1 : tx);
+            ty = ty < 0 ? 0 : (ty >= Key_fh ? Key_fh - 1 : ty);
+            if (Key_count[(size_t)ty * Key_tw + tx] != 0)
+                bits |= 1 << ((j + 1) * 3 + i + 1);
+        }
+    return bits;
+}
+
+// The band parts of Parts[0..n - 1] cut into rectangles of one tap pattern
+// each (rows of the same runs joined); the new count, or n where they do
+// not fit (the parts are left whole then).
+static int split_band(int n)
+{
+    static_assert(KEY_TILE == 1, "tap patterns read the keyed count of a texel");
+    static comp_part out[PART_MAX];
+    int m = 0;
+    for (int k = 0; k < n; k++) {
+        const comp_part &p = Parts[k];
+        if (p.kind != PART_BOTH) {
+            if (m == PART_MAX)
+                return n;
+            out[m++] = p;
+            continue;
+        }
+        int prev_first = -1, prev_n = 0;
+        for (int py = p.y; py < p.y + p.h; py++) {
+            int row_first = m;
+            for (int px = p.x; px < p.x + p.w;) {
+                int pat = tap_pattern(px, py), px1 = px + 1;
+                while (px1 < p.x + p.w && tap_pattern(px1, py) == pat)
+                    px1++;
+                if (m == PART_MAX)
+                    return n;
+                out[m++] = comp_part{px, py, px1 - px, 1, PART_BOTH, pat};
+                px = px1;
+            }
+            bool same = prev_first >= 0 && prev_n == m - row_first;
+            for (int i = 0; same && i < prev_n; i++) {
+                const comp_part &a = out[prev_first + i], &b = out[row_first + i];
+                same = a.x == b.x && a.w == b.w && a.pat == b.pat;
+            }
+            if (same) {
+                for (int i = 0; i < prev_n; i++)
+                    out[prev_first + i].h++;
+                m = row_first;
+            } else {
+                prev_first = row_first;
+                prev_n = m - row_first;
+            }
+        }
+    }
+    memcpy(Parts, out, sizeof(comp_part) * (size_t)m);
+    return m;
+}
+
+// The build for a tap pattern with the band build's choices, or 0 (no
+// build yet, or it failed); its uniform locations.
+static GLuint pattern_program(int pat, int view, int ui, int rad, const GLint **locs)
+{
+    int block = view == 2 && rad == 1 && Wtab_block;
+    int ucurve = view == 2 && Plut_held_set;
+    int key = pat | view << 10 | ui << 12 | block << 13 | ucurve << 14 | rad << 15;
+    int i = 0;
+    while (i < Pat_builds && Pat_build[i].key != key)
+        i++;
+    if (i == Pat_builds) {
+        if (Pat_builds == PAT_BUILDS || Pat_new >= Pat_per_pass)
+            return 0;
+        Pat_new++;
+        char defines[320];
+        snprintf(defines, sizeof defines,
+                 "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY 0\n"
+                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n#define COMP_UCURVE %d\n#define COMP_PATTERN %d\n",
+                 GPU_FILTER_GAUSSIAN, view, ui, rad, block, ucurve, pat);
+        pat_build &b = Pat_build[Pat_builds++];
+        b.key = key;
+        b.prog = gpu_build_program_with(GPU_PROG_COMP, defines);
+        b.state = b.prog ? 1 : -1;
+        if (b.prog)
+            gpu_program_uniforms(GPU_PROG_COMP, b.prog, b.loc);
+    }
+    if (Pat_build[i].state < 0)
+        return 0;
+    *locs = Pat_build[i].loc;
+    return Pat_build[i].prog;
 }
 
 static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter, int fw, int fh, int x, int y, int w,
@@ -801,11 +934,39 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
         set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
         qglDrawArrays(GL_TRIANGLES, 0, 3);
     }
+    // The band by tap patterns where the gaussian's table gives them and
+    // the driver rasterises on the CPU (a GPU skips the paths itself).
+    int pats = Gpu_soft_raster && nparts > 0 && view && taps && filter == GPU_FILTER_GAUSSIAN && Pat_per_pass > 0;
+    if (pats)
+        nparts = split_band(nparts);
+    Pat_new = 0;
     for (int kind = PART_FRAME; nparts > 0 && kind <= PART_BOTH; kind++) {
         bool bound = false;
+        if (kind == PART_BOTH && pats) {
+            // Each pattern's parts with its build; those without one after.
+            for (int i = 0; i < nparts; i++) {
+                int pat = Parts[i].pat;
+                if (Parts[i].kind != PART_BOTH || pat < 0)
+                    continue;
+                GLuint prog = pattern_program(pat, view, ui, rad, &L);
+                if (!prog)
+                    continue;
+                qglUseProgram(prog);
+                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
+                for (int k = i; k < nparts; k++) {
+                    comp_part &p = Parts[k];
+                    if (p.kind != PART_BOTH || p.pat != pat)
+                        continue;
+                    qglViewport(x + p.x, y + p.y, p.w, p.h);
+                    qglDrawArrays(GL_TRIANGLES, 0, 3);
+                    p.pat = -2;
+                    drawn = 1;
+                }
+            }
+        }
         for (int i = 0; i < nparts; i++) {
             const comp_part &p = Parts[i];
-            if (p.kind != kind)
+            if (p.kind != kind || p.pat == -2)
                 continue;
             if (!bound) {
                 qglUseProgram(comp_program(filter, kind == PART_FRAME ? 0 : view, ui, kind == PART_VIEW, rad, &L));
@@ -960,7 +1121,11 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     // Where the driver rasterises on the CPU, the view parts are kept while
     // the view's record stays that of the post target's.
     int recorded = Gpu_soft_raster && make_view_record(view_shown);
-    int view_same = recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
+    if (No_keep < 0) {
+        const char *s = getenv("TARVEN_GPU_NO_KEEP");
+        No_keep = s && s[0] == '1';
+    }
+    int view_same = !No_keep && recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
                     memcmp(View_rec[0], View_rec[1], View_rec_len[1]) == 0;
     qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
     int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1, view_same);
@@ -1100,8 +1265,11 @@ void gpu_present(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *
     }
     qglBindFramebuffer(GL_FRAMEBUFFER, 0);
     qglViewport(0, 0, pw, ph);
-    qglClearColor(0, 0, 0, 1);
-    qglClear(GL_COLOR_BUFFER_BIT);
+    // The bars only: the output pass writes every pixel of its rectangle.
+    if (x > 0 || y > 0 || x + rw < pw || y + rh < ph) {
+        qglClearColor(0, 0, 0, 1);
+        qglClear(GL_COLOR_BUFFER_BIT);
+    }
     gpu_output_pass(0, shown, w, h, x, y, rw, rh);
     if (Stats_on)
         gpu_query_end(&Stats_out_query);

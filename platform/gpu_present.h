@@ -28,6 +28,10 @@ int gpu_output_shader(void);
 // the output shader when one is chosen.
 void gpu_output_pass(GLuint target, int view_shown, int frame_w, int frame_h, int x, int y, int w, int h);
 
+// The band's tap pattern builds made at most per_pass a composition (-1:
+// as by default, 2, none under the address sanitizer; 0: none used, the
+// band drawn with its general build); the count made so far (tests).
+int gpu_compose_pattern_builds(int per_pass);
 // The sigma of the frame's gaussian in the last composition (tests).
 float gpu_compose_sigma(void);
 

@@ -845,6 +845,28 @@ vec3 texel_colour(ivec2 ip, vec2 fp)
     return screen_pal(c);
 }
 
+// texel_colour with the keyed test known (a tap pattern's build).
+vec3 texel_as(ivec2 ip, vec2 fp, bool key)
+{
+    ip = clamp(ip, ivec2(0), FS - 1);
+    if (key)
+        return view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999), clamp(ip - FB, ivec2(-1), ivec2(1)));
+    int c = frame_index(ip);
+    if (UI && ui_accepts(ip, c))
+        return ui_colour(ip, c);
+    return screen_pal(c);
+}
+
+// A build with COMP_PATTERN draws the gaussian's pixels whose taps are
+// keyed as its bits say (tap (i, j) at bit (j + 1) * 3 + i + 1): the same
+// sums as the keyed tests give, without the paths they leave out.
+#ifdef COMP_PATTERN
+#define PAT_KEY(i, j) (((COMP_PATTERN >> ((j + 1) * 3 + i + 1)) & 1) != 0)
+// One line each: GLSL 3.30 has no line continuation.
+#define PAT_ALL(i, j) if (wx[i + 1] * wy[j + 1] >= 0.001 && !PAT_KEY(i, j)) all_keyed = false;
+#define PAT_TAP(i, j) { float w = wx[i + 1] * wy[j + 1]; if (!(w < 0.001)) { ivec2 ip = b + ivec2(i, j); sum += texel_as(ip, clamp(fp, vec2(ip), vec2(ip) + 0.999), PAT_KEY(i, j)) * w; wsum += w; } }
+#endif
+
 void main()
 {
     FS = textureSize(u_frame, 0);
@@ -880,6 +902,27 @@ void main()
         vec4 tx = wtab(0, 0), ty = wtab(1, 0);
         ivec2 b = ivec2(int(tx.x), int(ty.x));
         FB = b;
+#ifdef COMP_PATTERN
+        if (BLOCK && (COMP_PATTERN & 511) != 0) {
+            float w0[7];
+            read_block(ivec2(view_taps(0, 0, w0), view_taps(1, 0, w0)) - 2);
+        }
+        float wx[3] = float[3](tx.y, tx.z, tx.w), wy[3] = float[3](ty.y, ty.z, ty.w);
+        bool all_keyed = true;
+        PAT_ALL(-1, -1) PAT_ALL(0, -1) PAT_ALL(1, -1)
+        PAT_ALL(-1, 0) PAT_ALL(0, 0) PAT_ALL(1, 0)
+        PAT_ALL(-1, 1) PAT_ALL(0, 1) PAT_ALL(1, 1)
+        if (all_keyed) {
+            col = view_at(fp, ivec2(0));
+        } else {
+            vec3 sum = vec3(0.0);
+            float wsum = 0.0;
+            PAT_TAP(-1, -1) PAT_TAP(0, -1) PAT_TAP(1, -1)
+            PAT_TAP(-1, 0) PAT_TAP(0, 0) PAT_TAP(1, 0)
+            PAT_TAP(-1, 1) PAT_TAP(0, 1) PAT_TAP(1, 1)
+            col = sum / max(wsum, 1e-6);
+        }
+#else
         if (BLOCK) {
             float w0[7];
             read_block(ivec2(view_taps(0, 0, w0), view_taps(1, 0, w0)) - 2);
@@ -906,6 +949,7 @@ void main()
                 }
             col = sum / max(wsum, 1e-6);
         }
+#endif
     }
 #endif
     o_color = vec4(col, 1.0);

@@ -139,3 +139,43 @@ TEST_F(GpuParts, UnchangedFrameShownAgainGivesTheOutputDrawnAfresh)
 }
 
 } // namespace
+
+// The band where the view meets the frame, drawn with a build for each tap
+// pattern (which of a pixel's nine frame texels are keyed), gives the
+// picture of the band's general build: along the view's edges and around
+// the cursor's texel in the view, for 8-bit and RGB views of full and half
+// height and two scales.
+TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPicture)
+{
+    int shader = 1;
+    plat_gpu_bind_settings(nullptr, &shader);
+    const struct {
+        int rgb, view_h;
+        const char *size;
+    } cases[] = {{0, 60, "320x240"}, {1, 60, "320x240"}, {1, 30, "480x360"}, {0, 30, "480x360"}};
+    int built = gpu_compose_pattern_builds(-1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.rgb) + " " + std::to_string(c.view_h) + " " + c.size);
+        scene s;
+        std::vector<uint8_t> rgba((size_t)80 * c.view_h * 4);
+        for (size_t i = 0; i < rgba.size(); i++)
+            rgba[i] = (uint8_t)(i * 13 + i / 320 * 7);
+        auto shot = [&](int per_pass) {
+            gpu_compose_pattern_builds(per_pass);
+            gpu_picture p;
+            for (const char *size : {"200x150", c.size}) {
+                if (c.rgb)
+                    gpu_view_install(rgba.data(), 80, c.view_h, 1, s.dest_x, s.dest_y, 80, 60);
+                else
+                    gpu_view_install(s.texels.data(), 80, c.view_h, 0, s.dest_x, s.dest_y, 80, 60);
+                p = gpu_shot(s.frame.data(), FW, FH, s.pal.data(), size);
+            }
+            return p;
+        };
+        gpu_picture general = shot(0);
+        gpu_picture patterns = shot(1000);
+        ASSERT_GT(general.w, 0);
+        EXPECT_TRUE(patterns.rgb == general.rgb);
+    }
+    EXPECT_GT(gpu_compose_pattern_builds(-1), built);
+}
