@@ -3,6 +3,8 @@
 // sleeps or pumps (plus chosen costs), and a catcher of presented frames.
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,9 +28,18 @@ struct gr_fake_state {
 
 inline gr_fake_state Gr_fake;
 
+// More frames than any test shows: a screen waiting for input that never
+// comes. Stopped here with a message instead of the frame lists filling
+// the memory.
+constexpr int GR_FAKE_MAX_PRESENTS = 100000;
+
 inline void gr_fake_present(const uint8_t *frame, int w, int h, int pitch, const uint8_t *pal)
 {
-    Gr_fake.presents++;
+    if (++Gr_fake.presents > GR_FAKE_MAX_PRESENTS) {
+        std::fprintf(stderr, "gr_fake: %d frames presented; a screen waits for input that never comes\n",
+                     GR_FAKE_MAX_PRESENTS);
+        std::abort();
+    }
     Gr_fake.present_times.push_back(Gr_fake.now);
     std::memcpy(Gr_fake.last_palette.data(), pal, 768);
     Gr_fake.palettes.push_back(Gr_fake.last_palette);
