@@ -296,19 +296,26 @@ void fill_record_fields(object &o)
     }
 }
 
-// The bytes of one object's record for every field set the packer writes:
-// each type, render, movement and control kind, the boss's cloak byte, the
-// model's angles, clamped orientation elements and a life past 255 ticks.
-TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
+// Model 1 with the given submodels, two robot types of that model (the
+// second a boss) and the boss cloaked now.
+static void two_robots_one_boss(int submodels)
 {
     N_polygon_models = 2;
-    Polygon_models[1].n_models = 3;
+    Polygon_models[1].n_models = submodels;
     N_robot_types = 2;
     Robot_info[0] = Robot_info[1] = robot_info{};
     Robot_info[0].model_num = Robot_info[1].model_num = 1;
     Robot_info[1].boss_flag = 1;
     Boss_cloak_start_time = GameTime - U;
     Boss_cloak_end_time = GameTime + U;
+}
+
+// The bytes of one object's record for every field set the packer writes:
+// each type, render, movement and control kind, the boss's cloak byte, the
+// model's angles, clamped orientation elements and a life past 255 ticks.
+TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
+{
+    two_robots_one_boss(3);
     struct {
         uint8_t type, id, render, control, movement;
         int16_t segnum;
@@ -470,14 +477,7 @@ std::vector<uint8_t> plain_record(const object &o)
 // and without the boss's byte and past the robot table.
 TEST_F(Demo, ObjectRecordsOfEveryKindMatchTheFieldByFieldRecord)
 {
-    N_polygon_models = 2;
-    Polygon_models[1].n_models = MAX_SUBMODELS_ANIM;
-    N_robot_types = 2;
-    Robot_info[0] = Robot_info[1] = robot_info{};
-    Robot_info[0].model_num = Robot_info[1].model_num = 1;
-    Robot_info[1].boss_flag = 1;
-    Boss_cloak_start_time = GameTime - U;
-    Boss_cloak_end_time = GameTime + U;
+    two_robots_one_boss(MAX_SUBMODELS_ANIM);
     const uint8_t ids[] = {0, 1, 200};
     const int16_t segs[] = {0, 2, -1, 900, 30000};
     uint32_t v = 0x13572468u;
