@@ -1006,7 +1006,7 @@ int zolstate_read_level_files(const char *base, int level_index)
     snprintf(file, sizeof file, "%s.%s", base, "LVL");
     printf("Restoring %s.\n", file);
     zol_log("Restoring %s.\n", file);
-    std::vector<uint8_t> data;
+    file_bytes data;
     save_path(path, sizeof path, file);
     if (read_whole_file(path, data) != 0) {
         printf("State: cannot read %s\n", file);
@@ -1023,7 +1023,7 @@ int zolstate_read_level_files(const char *base, int level_index)
     for (int k = 0; k < 2; k++) {
         snprintf(file, sizeof file, "%s.%s", base, ext[k]);
         save_path(path, sizeof path, file);
-        std::vector<uint8_t> comp;
+        file_bytes comp;
         if (read_whole_file(path, comp) == 0)
             zolstate_apply_companion(comp.data(), comp.size(), k);
     }
