@@ -29,6 +29,13 @@ int plat_is_regular_file(const char *path);
 int plat_path_exists(const char *path);
 // Makes a directory (its parent must exist): 1 when it exists afterwards.
 int plat_make_dir(const char *path);
+// Opens a file for reading: its descriptor (closed with plat_raw_close), or
+// -1 with the system error number in *err. *size gets a regular file's size
+// as it is now (0 for anything else): a first guess, the file may change.
+int plat_raw_open_read(const char *path, size_t *size, int *err);
+// Reads up to len bytes, again after an interrupted call: the count (short
+// when the file ends or a call is cut short), 0 at its end, -1 on an error.
+long plat_raw_read(int fd, void *buf, size_t len);
 
 // ---- Run log ----
 

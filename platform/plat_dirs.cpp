@@ -1,10 +1,14 @@
-// Program and preference directories, and the error message box.
+// Program and preference directories, file checks and raw reads, and the error
+// message box.
 #include "platform/plat.h"
 
 #include <SDL3/SDL.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 struct plat_dir {
@@ -47,6 +51,30 @@ int plat_path_exists(const char *path)
 {
     struct stat st;
     return path && stat(path, &st) == 0;
+}
+
+int plat_raw_open_read(const char *path, size_t *size, int *err)
+{
+    *size = 0;
+    *err = 0;
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        *err = path && errno ? errno : ENOENT;
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        *size = (size_t)st.st_size;
+    return fd;
+}
+
+long plat_raw_read(int fd, void *buf, size_t len)
+{
+    for (;;) {
+        ssize_t got = read(fd, buf, len);
+        if (got >= 0 || errno != EINTR)
+            return (long)got;
+    }
 }
 
 int plat_make_dir(const char *path)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/plat.h"
+
 long Safe_write_fail_at = -1;
 int Safe_write_fail_rename;
 int Safe_write_failed_step;
@@ -49,26 +51,32 @@ int safe_write_file(const char *path, const uint8_t *data, size_t size)
     return err;
 }
 
-int read_whole_file(const char *path, std::vector<uint8_t> &out)
+// Into room for one byte past the size found: a file that keeps its size
+// ends with a short read and a read that finds its end. Room runs out only
+// for a file that grew (or has no size, a pipe); it doubles then.
+template <class Bytes> static int read_all(const char *path, Bytes &out)
 {
     out.clear();
-    FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return errno ? errno : ENOENT;
-    // One read for a file whose size is known; the loop takes what is left.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        std::rewind(f);
-        if (size > 0) {
-            out.resize((size_t)size);
-            out.resize(std::fread(out.data(), 1, out.size(), f));
-        }
+    size_t guess;
+    int err;
+    int fd = plat_raw_open_read(path, &guess, &err);
+    if (fd < 0)
+        return err;
+    out.resize(guess > 0 ? guess + 1 : 4096);
+    size_t have = 0;
+    long got;
+    for (;;) {
+        if (have == out.size())
+            out.resize(2 * have);
+        got = plat_raw_read(fd, out.data() + have, out.size() - have);
+        if (got <= 0)
+            break;
+        have += (size_t)got;
     }
-    uint8_t buf[16384];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + got);
-    int bad = std::ferror(f);
-    std::fclose(f);
-    return bad ? EIO : 0;
+    plat_raw_close(fd);
+    out.resize(have);
+    return got < 0 ? EIO : 0;
 }
+
+int read_whole_file(const char *path, std::vector<uint8_t> &out) { return read_all(path, out); }
+int read_whole_file(const char *path, file_bytes &out) { return read_all(path, out); }

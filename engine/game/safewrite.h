@@ -4,6 +4,8 @@
 // checked, and only then is it renamed over the old file.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 // 0 when written, else the system error number (the old file stays).
@@ -18,6 +20,23 @@ extern long Safe_write_fail_at;
 extern int Safe_write_fail_rename;
 // Renames a file over another; 0, or the system error number.
 int safe_rename_file(const char *from, const char *to);
-// Reads the whole file: 0, or the system error number (ENOENT when it does
-// not exist, EIO for a failed read).
+// Reads the whole file, to its end however its size changes while it is
+// read: 0, or the system error number (ENOENT when it does not exist, EIO
+// for a failed read, with the bytes read before it in out).
 int read_whole_file(const char *path, std::vector<uint8_t> &out);
+
+// Leaves the bytes a vector grows by as they are: a read fills them without
+// clearing them first.
+template <class T> struct uncleared_alloc {
+    typedef T value_type;
+    uncleared_alloc() = default;
+    template <class U> uncleared_alloc(const uncleared_alloc<U> &) {}
+    T *allocate(size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T *p, size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U> void construct(U *p) { ::new ((void *)p) U; }
+    template <class U, class V> void construct(U *p, V &&v) { ::new ((void *)p) U(static_cast<V &&>(v)); }
+    bool operator==(const uncleared_alloc &) const { return true; }
+};
+// A file's bytes for a reader that only reads them.
+typedef std::vector<uint8_t, uncleared_alloc<uint8_t>> file_bytes;
+int read_whole_file(const char *path, file_bytes &out);

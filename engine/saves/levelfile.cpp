@@ -35,11 +35,17 @@
 #include "engine/world/walls.h"
 #include "platform/plat.h"
 
-uint8_t Zolstate_img[800][LS_IMAGE];
+static uint8_t Img_copy[800][LS_IMAGE];
+static uint8_t Ai_copy[LS_AI_BLOCK];
+const uint8_t (*Zolstate_img)[LS_IMAGE] = Img_copy;
 int32_t Zolstate_img_sig[800];
 uint8_t Zolstate_img_ok[800];
-uint8_t Zolstate_ai_block[LS_AI_BLOCK];
+const uint8_t *Zolstate_ai_block = Ai_copy;
 int Zolstate_ai_block_ok;
+// The file of the last restore that kept its bytes, while the images or the
+// AI block lie in it.
+static file_bytes Kept;
+static bool Img_kept, Ai_kept;
 int Zol_fix_restore_spells = 1;
 int Zolstate_log;
 
@@ -60,6 +66,16 @@ void zolstate_clear_images(void)
 {
     memset(Zolstate_img_ok, 0, sizeof Zolstate_img_ok);
     Zolstate_ai_block_ok = 0;
+    Zolstate_img = Img_copy;
+    Zolstate_ai_block = Ai_copy;
+    Img_kept = Ai_kept = false;
+}
+
+// After a restore: the kept file goes once nothing lies in it.
+static void drop_kept(void)
+{
+    if (!Img_kept && !Ai_kept && Kept.capacity())
+        file_bytes().swap(Kept);
 }
 
 static void build_tmap_rev(void)
@@ -713,8 +729,8 @@ static void apply_sides(const uint8_t *rec, const uint8_t *flags, int g, unsigne
 }
 
 // The objects from their images; the segments' lists are emptied first
-// unless the caller has done it.
-static void apply_objects(const uint8_t *images, int n, int stride, bool lists_empty)
+// unless the caller has done it. Kept images stay where they lie.
+static void apply_objects(const uint8_t *images, int n, int stride, bool lists_empty, bool keep)
 {
     int copy_n = Highest_object_index + 1;
     if (copy_n < 0)
@@ -738,9 +754,10 @@ static void apply_objects(const uint8_t *images, int n, int stride, bool lists_e
                 printf("STATELOG pof %d %s\n", k, Pof_names[k]);
     Highest_object_index = n - 1;
     Object_next_signature = 0;
-    // The slots cleared and, after the reading, the images kept at once:
-    // whole blocks copy faster than a slot or an image at a time, and the
-    // images are read while the file's bytes are still in the cache.
+    // The slots cleared and, after the reading, the images kept at once
+    // (or left where they lie): whole blocks copy faster than a slot or an
+    // image at a time, and the images are read while the file's bytes are
+    // still in the cache.
     memset(Objects, 0, sizeof(object) * (size_t)n);
     // Each object is linked right after it is read, while its slot is in
     // the cache; with the state log the reading's lines all come first.
@@ -752,11 +769,14 @@ static void apply_objects(const uint8_t *images, int n, int stride, bool lists_e
     }
     while (linked < n)
         link_or_remove(linked++);
-    if (stride == LS_IMAGE)
-        memcpy(Zolstate_img, images, (size_t)LS_IMAGE * (size_t)n);
+    if (keep) {
+        Zolstate_img = (const uint8_t(*)[LS_IMAGE])images;
+        Img_kept = true;
+    } else if (stride == LS_IMAGE)
+        memcpy(Img_copy, images, (size_t)LS_IMAGE * (size_t)n);
     else
         for (int i = 0; i < n; i++)
-            memcpy(Zolstate_img[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
+            memcpy(Img_copy[i], images + (size_t)stride * (size_t)i, LS_IMAGE);
     if (Objects[0].type == OBJ_NONE) {
         // Slot 0 removed for its segment: the free list needs it in use,
         // so the level's own player stays.
@@ -819,7 +839,7 @@ static void read_doors(const uint8_t *p, int n) { memcpy(ActiveDoors, p, sizeof(
 
 // The walls, doors and sides first: the sides' pass empties the segments'
 // object lists for the objects.
-static int apply_qgss(const uint8_t *d, size_t size, const char *name)
+static int apply_qgss(const uint8_t *d, size_t size, const char *name, bool keep)
 {
     (void)size;
     int n = read_i32le(d + 8);
@@ -842,13 +862,17 @@ static int apply_qgss(const uint8_t *d, size_t size, const char *name)
         names = MAX_LEVEL_TEXTURES;
     for (int g = 0; g < s; g++)
         apply_sides(recs + 36 * (size_t)g, flags + 6 * (size_t)g, g, (unsigned)names);
-    apply_objects(d + 12, n, LS_IMAGE, true);
+    apply_objects(d + 12, n, LS_IMAGE, true, keep);
     printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
            Img_model_other);
     zol_log("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
             Img_model_other);
     const uint8_t *ai = flags + 6 * (size_t)s;
-    memcpy(Zolstate_ai_block, ai, LS_AI_BLOCK);
+    if (keep) {
+        Zolstate_ai_block = ai;
+        Ai_kept = true;
+    } else
+        memcpy(Ai_copy, ai, LS_AI_BLOCK);
     Zolstate_ai_block_ok = 1;
     const uint8_t *map = ai + LS_AI_BLOCK;
     memcpy(Automap_visited, map, (size_t)(s < MAX_SEGMENTS ? s : MAX_SEGMENTS));
@@ -864,7 +888,7 @@ static int apply_tvls(const uint8_t *d, size_t size, const char *name)
     if (n >= 1 && n <= MAX_OBJECTS && at + 484ull * (uint64_t)n <= size && d[at + 4] != OBJ_NONE) {
         // A record as the release kept it in memory: its first 479 bytes
         // are the image form.
-        apply_objects(d + at, n, 484, false);
+        apply_objects(d + at, n, 484, false, false);
         at += 484 * (size_t)n;
         printf("State: %s: %d objects, model numbers: %d as in the level, %d others\n", name, n, Img_model_same,
                Img_model_other);
@@ -916,7 +940,22 @@ int zolstate_apply_level_file(const uint8_t *data, size_t size, const char *name
         zol_log("%s\n", why);
         return 0;
     }
-    return form == 1 ? apply_qgss(data, size, name) : apply_tvls(data, size, name);
+    int ok = form == 1 ? apply_qgss(data, size, name, false) : apply_tvls(data, size, name);
+    drop_kept();
+    return ok;
+}
+
+int zolstate_apply_level_bytes(file_bytes &data, const char *name)
+{
+    char why[200];
+    int form = zolstate_check_level_file(data.data(), data.size(), name, why, sizeof why);
+    if (form != 1)
+        return zolstate_apply_level_file(data.data(), data.size(), name);
+    // The last kept file goes: nothing is read from it now.
+    zolstate_clear_images();
+    Kept = static_cast<file_bytes &&>(data);
+    data.clear();
+    return apply_qgss(Kept.data(), Kept.size(), name, true);
 }
 
 int zolstate_apply_companion(const uint8_t *data, size_t size, int tap)
@@ -1006,14 +1045,14 @@ int zolstate_read_level_files(const char *base, int level_index)
     snprintf(file, sizeof file, "%s.%s", base, "LVL");
     printf("Restoring %s.\n", file);
     zol_log("Restoring %s.\n", file);
-    std::vector<uint8_t> data;
+    file_bytes data;
     save_path(path, sizeof path, file);
     if (read_whole_file(path, data) != 0) {
         printf("State: cannot read %s\n", file);
         zol_log("State: cannot read %s\n", file);
         return 0;
     }
-    if (!zolstate_apply_level_file(data.data(), data.size(), file)) {
+    if (!zolstate_apply_level_bytes(data, file)) {
         printf("State: cannot read %s\n", file);
         zol_log("State: cannot read %s\n", file);
         return 0;
@@ -1023,7 +1062,7 @@ int zolstate_read_level_files(const char *base, int level_index)
     for (int k = 0; k < 2; k++) {
         snprintf(file, sizeof file, "%s.%s", base, ext[k]);
         save_path(path, sizeof path, file);
-        std::vector<uint8_t> comp;
+        file_bytes comp;
         if (read_whole_file(path, comp) == 0)
             zolstate_apply_companion(comp.data(), comp.size(), k);
     }

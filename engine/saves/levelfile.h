@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/game/safewrite.h"
+
 constexpr int LS_IMAGE = 479;
 constexpr int LS_AI_RECORD = 47;
 constexpr int LS_AI_BLOCK = 77744;
@@ -30,11 +32,12 @@ constexpr uint64_t ls_file_length(uint64_t n, uint64_t w, uint64_t d, uint64_t s
 }
 
 // The images of the last restore (carried-over bytes come from them) and
-// the AI block read for this level. Cleared before every restore.
-extern uint8_t Zolstate_img[800][LS_IMAGE];
+// the AI block read for this level. Cleared before every restore. They lie
+// in a copy, or in the file's own bytes when the restore kept them.
+extern const uint8_t (*Zolstate_img)[LS_IMAGE];
 extern int32_t Zolstate_img_sig[800];
 extern uint8_t Zolstate_img_ok[800];
-extern uint8_t Zolstate_ai_block[LS_AI_BLOCK];
+extern const uint8_t *Zolstate_ai_block;
 extern int Zolstate_ai_block_ok;
 void zolstate_clear_images(void);
 
@@ -56,6 +59,10 @@ int zolstate_check_level_file(const uint8_t *data, size_t size, const char *name
 // segments, AI block, automap): 1 when applied; 0 (nothing changed) when
 // the check refuses it.
 int zolstate_apply_level_file(const uint8_t *data, size_t size, const char *name);
+// The same over a file's bytes that the restore may keep: the "QGSS" form's
+// images and AI block are used where they lie, and the bytes move out of
+// data (left empty then) to stay until the next restore.
+int zolstate_apply_level_bytes(file_bytes &data, const char *name);
 
 // The .TIG or .TAP companion: "TVLT"/"TVLP" to the older readers, else to
 // the trigger tables' own reader. 0 when an older header does not match.

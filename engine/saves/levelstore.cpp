@@ -76,7 +76,7 @@ static int save_rename(const char *from, const char *to)
 static int save_copy(const char *from, const char *to)
 {
     char a[600], b[600];
-    std::vector<uint8_t> data;
+    file_bytes data;
     if (read_whole_file(save_path(a, sizeof a, from), data) != 0)
         return 0;
     return safe_write_file(save_path(b, sizeof b, to), data.data(), data.size()) == 0;
@@ -157,7 +157,7 @@ void zolstate_format_table(const level_table_entry *in, uint8_t *out)
 int zolstate_read_table(const char *name, level_table_entry *out)
 {
     char path[600];
-    std::vector<uint8_t> data;
+    file_bytes data;
     if (read_whole_file(save_path(path, sizeof path, name), data) != 0)
         return 0;
     level_table_entry t[LS_LEVELS];

@@ -92,9 +92,9 @@ static void BM_LevelStateReadAndRestore(benchmark::State &state)
     double ours = 0, ref = 0;
     for (auto _ : state) {
         auto t0 = bench_clock::now();
-        std::vector<uint8_t> data;
+        file_bytes data;
         read_whole_file(path.c_str(), data);
-        int ok = zolstate_apply_level_file(data.data(), data.size(), "TEMP1.LVL");
+        int ok = zolstate_apply_level_bytes(data, "TEMP1.LVL"); // as the game restores
         benchmark::DoNotOptimize(ok);
         auto t1 = bench_clock::now();
         std::vector<uint8_t> plain(f.size());

@@ -294,6 +294,71 @@ TEST_F(StateFile, SavedAgainAfterARestoreTheFileIsTheSame)
     }
 }
 
+TEST_F(StateFile, KeptFileBytesServeTheSavesUntilAnotherRestoreReplacesThem)
+{
+    int ogre = first_of(OBJ_ROBOT);
+    ASSERT_GE(ogre, 0);
+    Objects[ogre].shields = 5 << 16;
+    std::vector<uint8_t> f = build();
+    f[12 + IMAGE * ogre + 350] = 0xAB; // a byte only the image carries over
+    std::string saved = world_state();
+    reload();
+    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
+    std::vector<uint8_t> copied = build();
+    ASSERT_EQ(copied[12 + IMAGE * ogre + 350], 0xAB);
+    reload();
+    {
+        file_bytes bytes(f.begin(), f.end());
+        ASSERT_EQ(zolstate_apply_level_bytes(bytes, "TEMP0.LVL"), 1);
+        EXPECT_TRUE(bytes.empty()) << "the restore holds the bytes now";
+    }
+    EXPECT_EQ(world_state(), saved);
+    EXPECT_EQ(build(), copied) << "a restore from kept bytes saves as one from a copy";
+
+    // A refused file, either way, leaves the kept bytes in use.
+    file_bytes bad(f.begin(), f.end());
+    bad[0] = 'X';
+    {
+        LogCapture log;
+        EXPECT_EQ(zolstate_apply_level_bytes(bad, "TEMP0.LVL"), 0);
+        EXPECT_EQ(zolstate_apply_level_file(bad.data(), bad.size(), "TEMP0.LVL"), 0);
+    }
+    EXPECT_EQ(bad.size(), f.size()) << "a refused file stays the caller's";
+    EXPECT_EQ(build(), copied);
+
+    // An older file that reaches no object changes no image.
+    std::vector<uint8_t> old(32 + 4, 0);
+    memcpy(old.data(), "TVLS", 4);
+    const int32_t v[7] = {1, 484, 24, 16, 88, 72, Highest_segment_index + 1};
+    for (int k = 0; k < 7; k++)
+        write_i32le(&old[4 + 4 * k], v[k]);
+    file_bytes no_objects(old.begin(), old.end());
+    no_objects.push_back(0); // the shortest older file there is
+    ASSERT_EQ(zolstate_apply_level_bytes(no_objects, "TEMP0.LVL"), 1);
+    EXPECT_EQ(build(), copied);
+
+    // The older form's images are copied: its one object carries its own byte.
+    write_i32le(&old[32], 1);
+    old.insert(old.end(), copied.begin() + 12, copied.begin() + 12 + 479);
+    old.insert(old.end(), 5, 0);
+    old[36 + 350] = 0xCD;
+    file_bytes old_bytes(old.begin(), old.end());
+    ASSERT_EQ(zolstate_apply_level_bytes(old_bytes, "TEMP0.LVL"), 1);
+    old_bytes.assign(old_bytes.size(), 0);
+    EXPECT_EQ(build()[12 + 350], 0xCD);
+
+    // Kept again, then a caller's buffer that is copied and then overwritten.
+    reload();
+    file_bytes again(f.begin(), f.end());
+    ASSERT_EQ(zolstate_apply_level_bytes(again, "TEMP0.LVL"), 1);
+    std::vector<uint8_t> g = f;
+    g[12 + IMAGE * ogre + 350] = 0xEF;
+    reload();
+    ASSERT_EQ(zolstate_apply_level_file(g.data(), g.size(), "TEMP0.LVL"), 1);
+    g.assign(g.size(), 0);
+    EXPECT_EQ(build()[12 + IMAGE * ogre + 350], 0xEF);
+}
+
 TEST_F(StateFile, RefusedFilesLeaveTheLevelAsLoaded)
 {
     std::vector<uint8_t> good = build();
