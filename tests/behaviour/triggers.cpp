@@ -877,6 +877,7 @@ protected:
     {
         Zol_auto_choice = -1;
         ConsoleObject->effects = 0;
+        Zol_thief_bits = 0; // no search or silent move for the tests after
         Trig::TearDown();
     }
     // A magical trap (it spawns a spell) on the far wall, 35 units ahead
