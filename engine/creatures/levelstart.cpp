@@ -293,6 +293,7 @@ void zol_objects_level_start(void)
     zol_step_reset();
     dressing_level_reset();
     objects_frame_reset();
+    zol_creature_remove_causes_reset();
     end_sequence_reset();
     body_caches_reset();
     model_reach_reset();

@@ -226,7 +226,9 @@ static int list_entry(int i)
 
 void level_start_npcs(int type_setup)
 {
-    zol_combat_npc_list_clear();
+    // The list and the turn states of a start before (the same level
+    // again counts its signatures from 0 anew).
+    zol_combat_turn_reset();
     N_level_npcs = 0;
     if (Highest_object_index < 1)
         return;

@@ -364,6 +364,12 @@ void zol_creature_remove(object *obj, const char *cause)
     zol_creature_remove_cause(obj, cause);
 }
 
+void zol_creature_remove_causes_reset(void)
+{
+    std::memset(Remove_cause, 0, sizeof Remove_cause);
+    std::memset(Remove_sig, 0, sizeof Remove_sig);
+}
+
 const char *zol_creature_removed_cause(const object *obj)
 {
     int n = (int)(obj - Objects);

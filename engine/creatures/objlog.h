@@ -40,3 +40,6 @@ void zol_creature_remove_cause(const object *obj, const char *cause);
 // The recorded cause while it belongs to this object (same signature),
 // else null.
 const char *zol_creature_removed_cause(const object *obj);
+// Forgets every recorded cause (a level's start: the object signatures
+// count again from 0, so an old cause could match a new object).
+void zol_creature_remove_causes_reset(void);

@@ -220,6 +220,11 @@ void zol_desc_reset(void)
     Pressed = 0;
 }
 
+void zol_desc_forget_pictures(void)
+{
+    free_boxes();
+}
+
 void zol_desc_frame(void)
 {
     if (Open_mode != 1)

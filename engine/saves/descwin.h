@@ -22,6 +22,9 @@ void zol_desc_draw_fe(void);
 int zol_desc_is_open(void);
 void zol_desc_close(void);
 void zol_desc_reset(void);
+// Drops the box pictures kept since their first opening: the next opening
+// reads them again (from the data folders of then).
+void zol_desc_forget_pictures(void);
 void zol_desc_frame(void);
 void zol_desc_draw(void);
 int zol_desc_log_all(int level);

@@ -868,6 +868,7 @@ protected:
         Zol_char.skill[2] = 45;
         ConsoleObject->orientation.fvec = fix_vector{0, 0, U};
         Zol_thief_bits = 0;
+        Search_found = Search_reach = Search_locked_trigger = Search_locked_trap = Scenery_declined = 0;
         Thief_level_num = -1;
         Search_time = -0x10000;
         Zol_auto_choice = 0;
@@ -877,6 +878,7 @@ protected:
     {
         Zol_auto_choice = -1;
         ConsoleObject->effects = 0;
+        Zol_thief_bits = 0; // no search or silent move for the tests after
         Trig::TearDown();
     }
     // A magical trap (it spawns a spell) on the far wall, 35 units ahead

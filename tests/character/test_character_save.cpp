@@ -54,6 +54,7 @@ protected:
     void TearDown() override
     {
         reset();
+        std::snprintf(Zol_player_archive, sizeof Zol_player_archive, "hmc"); // the default arm models again
         objlayer_end();
     }
     static void reset()

@@ -111,6 +111,7 @@ protected:
         Char_script = nullptr;
         Zol_backstab = 0;
         zol_combat_reset();
+        zol_combat_turn_reset(); // no turn states of a test before
         fighter(10, 0);
     }
     void TearDown() override

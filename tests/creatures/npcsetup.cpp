@@ -8,6 +8,7 @@
 
 #include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
+#include "engine/character/turnundead.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objbody.h"
@@ -119,6 +120,25 @@ TEST_F(Npcs, TypeRepairsByName)
     Monster_ext[5].weapon_type = -1;
     level_start_npcs(0);
     EXPECT_EQ(Monster_ext[5].weapon_type, -1);
+}
+
+// The same level started again counts the signatures from 0: the turn
+// state kept for a slot and signature is not the new creature's.
+TEST_F(Npcs, TheSameLevelStartedAgainForgetsTheTurnStates)
+{
+    objlayer_tables("$MONSTER name=ske_war\n$MONSTER name=lich\n");
+    monster_ext_build();
+    int sig = Object_next_signature;
+    object *skeleton = creature(0);
+    level_start_npcs(1);
+    EXPECT_EQ(zol_combat_undead_kind(skeleton), 0x10 | 0);
+    int n = (int)(skeleton - Objects);
+    obj_delete(n);
+    Object_next_signature = sig;
+    object *lich = creature(1);
+    ASSERT_EQ(lich - Objects, n);
+    level_start_npcs(1);
+    EXPECT_EQ(zol_combat_undead_kind(lich), 0x10 | 7);
 }
 
 TEST_F(Npcs, CasterLevelsFromTheNpcTableOrTheTextLine)

@@ -11,6 +11,7 @@
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
@@ -116,6 +117,17 @@ TEST_F(ObjLog, RemovalCauseBelongsToTheObjectThatGotIt)
     zol_creature_remove_cause(again, "vanished");
     EXPECT_FALSE(again->flags & OF_SHOULD_BE_DEAD);
     EXPECT_STREQ(zol_creature_removed_cause(again), "vanished");
+}
+
+// A level loaded anew counts the signatures from 0 again: the same slot
+// and signature are another creature, whose cause is not the old one's.
+TEST_F(ObjLog, ALevelStartForgetsTheCausesOfBefore)
+{
+    object *c = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 15), CT_AI, MT_PHYSICS, RT_NONE);
+    zol_creature_remove_cause(c, "squashed");
+    ASSERT_STREQ(zol_creature_removed_cause(c), "squashed");
+    zol_objects_level_start();
+    EXPECT_EQ(zol_creature_removed_cause(c), nullptr);
 }
 
 TEST_F(ObjLog, TableAndDisplayNames)

@@ -104,6 +104,9 @@ protected:
         Safe_write_fail_at = -1;
         Safe_write_fail_rename = 0;
         Zol_user_dir[0] = 0;
+        Fe_menu_answer_count = Fe_menu_answer_pos = 0; // the menus of later tests are shown
+        zol_mission_clear_flags(); // a loaded slot's flags stay with its test
+        zol_script_clear_gflags();
     }
     std::string Out;
     std::vector<uint8_t> file_of(int slot) { return slurp(scratch.dir / ("SG" + std::to_string(slot) + ".SG")); }

@@ -71,6 +71,7 @@ protected:
         if (key_text_active())
             key_text_mode(0);
         script_reset();
+        plat_mouse_wheel(); // the wheel steps a script sent and nothing read
         plat_quit_clear(); // a script's quit
         set_args({});
     }

@@ -33,6 +33,7 @@ TEST(DescPicture, TheWindowInTheGameMatchesTheCheckedInPicture)
                        "Magic.\n"
                        "Classes: fighter, thief\n"
                        "Sale price: 120 gold";
+    zol_desc_forget_pictures(); // the box of the fixture's pictures, not of a folder before
     for (int hires : {1, 0}) {
         SCOPED_TRACE(hires);
         ASSERT_EQ(ds::start(hires), 1);

@@ -85,6 +85,7 @@ TEST(DescFrontEnd, TheBoxFollowsTheCurrentPalette)
     EXPECT_EQ(screen_at(311, 230), 3) << "nothing drawn once closed";
 
     std::memcpy(gr_current_pal, saved_pal, 768);
+    zol_desc_forget_pictures(); // this folder's box is gone with it
     gr_close();
     set_args({});
     Zol_num_dirs = 0;

@@ -14,6 +14,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellamount.h"
+#include "engine/spells/spellmsg.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
@@ -329,6 +330,7 @@ TEST_F(SpellTable, ShieldStopsMagicMissile)
     object *player = &Objects[0];
     player->type = OBJ_PLAYER;
     player->effects = 1u << 25;
+    zol_spell_message_names(player, nullptr); // a cast at the player: its messages are shown
     HudCapture hud;
     SpellLog slog;
     EXPECT_EQ(zol_spell_rule_allows(33, player, 0, 1, 1, 0), 0);

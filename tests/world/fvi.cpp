@@ -35,6 +35,7 @@ static void load(const lw_level &L)
 {
     ASSERT_EQ(lw_load(L), 0);
     collide_init();
+    disable_new_fvi_stuff = 0; // a physics step before leaves its own choice
 }
 
 struct cast_result {

@@ -382,6 +382,11 @@ static void set_game_textures(const std::vector<std::string> &names)
 
 class Textures : public testing::Test {
 protected:
+    void SetUp() override
+    {
+        for (object &o : Objects)
+            o.type = OBJ_NONE; // the mine's textures alone: no objects of a test before
+    }
     void TearDown() override
     {
         NumTextures = 0;

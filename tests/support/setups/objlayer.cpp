@@ -8,11 +8,13 @@
 
 #include "engine/base/args.h"
 #include "engine/creatures/ailrec.h"
+#include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objframe.h"
 #include "engine/creatures/objinit.h"
+#include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/sight.h"
 #include "engine/base/strutil.h"
@@ -22,6 +24,7 @@
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/gameseg.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/object.h"
@@ -68,8 +71,12 @@ void objlayer_begin(void)
     FrameCount = 0;
     Current_level_num = 1;
     Difficulty_level = 2;
+    for (player &p : Players)
+        p = player{}; // no kills or counts of a test before
+    Player_is_dead = Zol_player_dead = Player_death_stage = 0; // a player killed before lives again
     str_copy(Zol_player_archive, sizeof Zol_player_archive, "hmc"); // the default arm models
     objects_frame_reset();
+    zol_creature_remove_causes_reset();
     body_caches_reset();
     seg_sight_clear();
     brain_free();
@@ -145,6 +152,8 @@ void objlayer_mine_level(const lw_level &L)
         ConsoleObject = Viewer = &Objects[0];
         return;
     }
+    // A fresh player object: no effects, timers or values of a test before.
+    std::memset(&Objects[0], 0, sizeof Objects[0]);
     init_objects();
     object *p = ConsoleObject;
     p->type = OBJ_PLAYER;
