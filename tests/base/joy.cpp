@@ -111,8 +111,15 @@ protected:
         joy_set_cal_vals(mn, cen, mx);
         ASSERT_EQ(joy_init(), 1);
     }
+    // Back to a joystick module never set up, without the device.
     static void TearDownTestSuite()
     {
+        plat_joy_close();
+        plat_set_joy_handlers(nullptr, nullptr);
+        SDL_DetachVirtualJoystick(Stick);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+        joy_installed = 0;
+        joy_present = 0;
         timer_set_clock(nullptr);
     }
     static SDL_Joystick *device(void) { return SDL_GetJoystickFromID(Stick); }
@@ -234,8 +241,16 @@ TEST_F(Joy, RecordsSetByTheControlsIgnoreTheDevice)
 
 class Pad : public ::testing::Test {
 protected:
+    // No button held or counted and both sticks centred from an earlier test.
     void SetUp() override
     {
+        plat_set_key_handler(nullptr);
+        for (int b = 0; b < PLAT_PAD_BUTTONS; b++) {
+            plat_input_pad_button(b, 0);
+            plat_pad_button_presses(b);
+        }
+        for (int a = 0; a < PLAT_PAD_AXES; a++)
+            plat_input_pad_axis(a, 0);
         Keys.clear();
         plat_set_key_handler(on_key);
     }
