@@ -102,6 +102,7 @@ protected:
     {
         static const timer_clock fake = {fake_now, nullptr, nullptr};
         timer_set_clock(&fake);
+        timer_close(); // started again on the fake clock
         timer_init();
         ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS)) << SDL_GetError();
         Stick = attach_virtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 20, 1, "test stick");

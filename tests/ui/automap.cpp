@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/2d/palette.h"
+#include "engine/base/key.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/wall.h"
@@ -64,6 +65,7 @@ protected:
     int kept_highest = 0, kept_segments = 0;
     void SetUp() override
     {
+        key_flush(); // keys an earlier test left would drive the engine's map
         kept_player = ConsoleObject;
         kept_highest = Highest_segment_index;
         kept_segments = Num_segments;
