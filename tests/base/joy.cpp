@@ -9,6 +9,7 @@
 
 #include "engine/base/joy.h"
 #include "engine/base/timer.h"
+#include "platform/plat.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
 #include "tests/support/setups/virtual_joy.h"
@@ -384,4 +385,37 @@ TEST_F(Pad, VirtualGamepadRestFlagsAndRemoval)
     for (int a = 0; a < PLAT_PAD_AXES; a++)
         EXPECT_EQ(plat_pad_axis(a), 0) << a;
     EXPECT_EQ(plat_pad_present(), 1); // stays present for the run
+}
+
+// SDL_Quit at the platform's shutdown closes every device and starts SDL's
+// ticks again: a gamepad attached after it is opened and read, and the
+// game's last read before it holds no menu key back.
+TEST_F(Pad, GamepadAfterAPlatformShutdownIsOpenedAndSendsMenuKeys)
+{
+    ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) << SDL_GetError();
+    SDL_JoystickID first = attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, "pad before");
+    ASSERT_NE(first, 0u) << SDL_GetError();
+    ASSERT_EQ(plat_pad_init(), 1);
+    pump_events();
+    plat_pad_game_frame();
+    SDL_Delay(150);
+    plat_shutdown();
+
+    ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) << SDL_GetError();
+    SDL_JoystickID second = attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, "pad after");
+    ASSERT_NE(second, 0u) << SDL_GetError();
+    ASSERT_EQ(plat_pad_init(), 1);
+    SDL_Joystick *j = SDL_OpenJoystick(second);
+    ASSERT_NE(j, nullptr);
+    pump_events();
+    Keys.clear();
+    SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, true);
+    pump_events();
+    EXPECT_EQ(plat_pad_button(SDL_GAMEPAD_BUTTON_SOUTH), 1);
+    EXPECT_EQ(Keys, taps({0x1C}));
+    SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, false);
+    pump_events();
+    SDL_CloseJoystick(j);
+    SDL_DetachVirtualJoystick(second);
+    pump_events();
 }
