@@ -161,6 +161,7 @@ void gpu_free_view_targets(void)
     gpu_delete_texture(&View_depth);
     gpu_delete_texture(&Dest_tex);
     View_w = View_h = 0;
+    View_rgb = 0;
     gpu_free_ssao_targets();
     View_exists = 0;
 }

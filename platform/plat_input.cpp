@@ -596,6 +596,9 @@ void plat_input_hold_pointer(void)
 
 void plat_input_log_start(void)
 {
+    // A new log's trace counts afresh: its first summary comes with its
+    // first traced event.
+    memset(&Sec, 0, sizeof Sec);
     int v = SDL_GetVersion();
     plat_log("Input: SDL compiled %d.%d.%d, linked %d.%d.%d (%s)", SDL_MAJOR_VERSION, SDL_MINOR_VERSION,
              SDL_MICRO_VERSION, SDL_VERSIONNUM_MAJOR(v), SDL_VERSIONNUM_MINOR(v), SDL_VERSIONNUM_MICRO(v),

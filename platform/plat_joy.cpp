@@ -301,6 +301,18 @@ static void drop_gamepad(void)
         plat_input_pad_axis(a, 0);
 }
 
+void plat_pad_close(void)
+{
+    if (Pad)
+        drop_gamepad();
+    if (Pad_started) {
+        SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+        Pad_started = 0;
+    }
+    // SDL's ticks start again with SDL: the game's last read is forgotten.
+    Pad_game_ticks = 0;
+}
+
 // ---- Events ----
 
 int plat_joy_sdl_event(const SDL_Event *ev)

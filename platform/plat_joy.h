@@ -22,6 +22,9 @@ constexpr int PLAT_PAD_BUTTONS = 26;
 constexpr int PLAT_PAD_AXES = 6;
 
 int plat_pad_init(void);
+// Closes the gamepad (its buttons up, its axes 0) and SDL's gamepad
+// subsystem; a later plat_pad_init starts them again.
+void plat_pad_close(void);
 int plat_pad_present(void);
 int plat_pad_button(int i);
 int plat_pad_axis(int i);

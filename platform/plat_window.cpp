@@ -4,6 +4,7 @@
 #include "platform/gpu.h"
 #include "platform/plat.h"
 #include "platform/plat_input.h"
+#include "platform/plat_joy.h"
 #include "platform/plat_internal.h"
 
 #include <SDL3/SDL.h>
@@ -378,6 +379,9 @@ void plat_shutdown(void)
     int *aspect = Plat_win.vga_aspect;
     memset(&Plat_win, 0, sizeof Plat_win);
     Plat_win.vga_aspect = aspect;
+    // SDL_Quit closes every device: the controllers are let go first.
+    plat_pad_close();
+    plat_joy_close();
     SDL_Quit();
     Sdl_signal_handlers = 0;
 }

@@ -107,9 +107,11 @@ int joy_init(void)
         joy_present = 0;
         joy_installed = 1;
         Joystick.slow_read = 0;
-        plat_joy_init();
-        plat_set_joy_handlers(joy_button_handler, joy_hat_handler);
     }
+    // The platform's device at every call: a platform shut down and started
+    // again has let it go.
+    plat_joy_init();
+    plat_set_joy_handlers(joy_button_handler, joy_hat_handler);
     int axis[4];
     Joystick.present_mask = (uint8_t)joy_read_stick_plat(JOY_ALL_AXIS, axis);
     joy_present = (Joystick.present_mask & 3) ? 1 : 0;

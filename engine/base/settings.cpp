@@ -326,8 +326,13 @@ void zol_opts_read_file(const char *path)
     std::fclose(f);
 }
 
+// The player was told this run that the file cannot be written (a run
+// loads the settings once).
+static int Opts_save_told;
+
 void zol_opts_load(void)
 {
+    Opts_save_told = 0;
     for (const opt_entry &o : Opts)
         *o.target = o.def;
     opts_forget_overrides();
@@ -381,9 +386,8 @@ int zol_opts_save(void)
             std::remove(temp);
         zollog_event("Settings: cannot write %s, the file stays as it was", path);
         // The player hears of it once a run, not at every save.
-        static int told;
-        if (!told) {
-            told = 1;
+        if (!Opts_save_told) {
+            Opts_save_told = 1;
             char line[ZOL_DIR_LEN + 128];
             std::snprintf(line, sizeof line, zol_tr_fmt("Settings: cannot write %s, the file stays as it was"), path);
             std::fprintf(stderr, "%s\n", line);

@@ -48,6 +48,7 @@ fix timer_ticks_to_fix(uint64_t ticks)
 void timer_close(void)
 {
     Timer_installed = 0;
+    Bios_base_taken = 0; // a timer started again reads the time of day again
 }
 
 void timer_init(void)

@@ -31,7 +31,8 @@ int timer_fixed_fps(void);
 // The time of n frames at the fixed frame rate (0 without one).
 fix timer_fixed_frames_time(int64_t n);
 
-// Ticks since local midnight / 65536 (about 18.2 a second).
+// Ticks since local midnight / 65536 (about 18.2 a second): the time of
+// day read at the first call after the timer started, then counted on.
 int timer_get_bios_ticks(void);
 
 // How long a key or button was held since it was last asked: while it is

@@ -41,7 +41,6 @@ static fix_angles lerp_angles[MAX_SUBMODELS];
 static int32_t Sorted_depth[MAX_SUBMODELS];
 static uint8_t Sorted_visited[MAX_SUBMODELS];
 static g3_instance_context Sorted_saved[MAX_SUBMODELS];
-static uint8_t Placeholder_logged[MAX_POLYGON_MODELS];
 
 static void build_texture_list(int model_num, const polymodel *pm, const uint16_t *alt_textures)
 {
@@ -67,10 +66,10 @@ static void build_texture_list(int model_num, const polymodel *pm, const uint16_
     int used = pm->textures_used > n ? pm->textures_used : n;
     if (used > MAX_POLYOBJ_TEXTURES)
         used = MAX_POLYOBJ_TEXTURES;
-    if (model_num >= 0 && model_num < MAX_POLYGON_MODELS && !Placeholder_logged[model_num]) {
+    if (model_num >= 0 && model_num < MAX_POLYGON_MODELS && !Polygon_models[model_num].placeholder_logged) {
         for (int j = 0; j < used; j++) {
             if (texture_list_index[j] == 0) {
-                Placeholder_logged[model_num] = 1;
+                Polygon_models[model_num].placeholder_logged = 1;
                 zol_log("Render: model %d (%d textures) draws texture %d as bitmap 0 (the red X)\n",
                         model_num, n, j);
                 break;

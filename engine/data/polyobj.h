@@ -79,6 +79,7 @@ struct polymodel {
     int32_t state_times[19];
     int32_t record_short76;
     fix_vector extra_point[2];
+    uint8_t placeholder_logged; // its red X was logged
 };
 
 extern polymodel Polygon_models[MAX_POLYGON_MODELS];

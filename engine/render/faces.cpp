@@ -363,13 +363,20 @@ void draw_3d_reticle(fix eye_offset)
     Interpolation_method = interp;
 }
 
+// The angle of the reactor's light pulse.
+static fixang Flash_ang;
+
+void flash_reset(void)
+{
+    Flash_ang = 0;
+}
+
 void flash_frame(void)
 {
-    static fixang flash_ang;
     if (!Fuelcen_control_center_destroyed || Endlevel_sequence || PaletteBlueAdd > 10)
         return;
-    flash_ang = (fixang)(flash_ang + fix_mul(flash_rate, FrameTime));
+    Flash_ang = (fixang)(Flash_ang + fix_mul(flash_rate, FrameTime));
     fix s, c;
-    fix_fastsincos(flash_ang, &s, &c);
+    fix_fastsincos(Flash_ang, &s, &c);
     flash_scale = (s + F1_0) / 2;
 }

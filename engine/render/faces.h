@@ -47,6 +47,8 @@ void draw_3d_reticle(fix eye_offset);
 void free_reticle_canvas(void);
 // Once per step: the reactor's light pulse while its destruction runs.
 void flash_frame(void);
+// Puts the pulse back at its start, angle 0 (tests).
+void flash_reset(void);
 void toggle_outline_mode(void);
 
 // Editor aids: one edge of a side with a mark at a corner, a closed grey

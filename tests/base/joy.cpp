@@ -9,6 +9,7 @@
 
 #include "engine/base/joy.h"
 #include "engine/base/timer.h"
+#include "platform/plat.h"
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
 #include "tests/support/setups/virtual_joy.h"
@@ -102,6 +103,7 @@ protected:
     {
         static const timer_clock fake = {fake_now, nullptr, nullptr};
         timer_set_clock(&fake);
+        timer_close(); // started again on the fake clock
         timer_init();
         ASSERT_TRUE(SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS)) << SDL_GetError();
         Stick = attach_virtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 20, 1, "test stick");
@@ -111,8 +113,15 @@ protected:
         joy_set_cal_vals(mn, cen, mx);
         ASSERT_EQ(joy_init(), 1);
     }
+    // Back to a joystick module never set up, without the device.
     static void TearDownTestSuite()
     {
+        plat_joy_close();
+        plat_set_joy_handlers(nullptr, nullptr);
+        SDL_DetachVirtualJoystick(Stick);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+        joy_installed = 0;
+        joy_present = 0;
         timer_set_clock(nullptr);
     }
     static SDL_Joystick *device(void) { return SDL_GetJoystickFromID(Stick); }
@@ -234,8 +243,16 @@ TEST_F(Joy, RecordsSetByTheControlsIgnoreTheDevice)
 
 class Pad : public ::testing::Test {
 protected:
+    // No button held or counted and both sticks centred from an earlier test.
     void SetUp() override
     {
+        plat_set_key_handler(nullptr);
+        for (int b = 0; b < PLAT_PAD_BUTTONS; b++) {
+            plat_input_pad_button(b, 0);
+            plat_pad_button_presses(b);
+        }
+        for (int a = 0; a < PLAT_PAD_AXES; a++)
+            plat_input_pad_axis(a, 0);
         Keys.clear();
         plat_set_key_handler(on_key);
     }
@@ -368,4 +385,37 @@ TEST_F(Pad, VirtualGamepadRestFlagsAndRemoval)
     for (int a = 0; a < PLAT_PAD_AXES; a++)
         EXPECT_EQ(plat_pad_axis(a), 0) << a;
     EXPECT_EQ(plat_pad_present(), 1); // stays present for the run
+}
+
+// SDL_Quit at the platform's shutdown closes every device and starts SDL's
+// ticks again: a gamepad attached after it is opened and read, and the
+// game's last read before it holds no menu key back.
+TEST_F(Pad, GamepadAfterAPlatformShutdownIsOpenedAndSendsMenuKeys)
+{
+    ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) << SDL_GetError();
+    SDL_JoystickID first = attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, "pad before");
+    ASSERT_NE(first, 0u) << SDL_GetError();
+    ASSERT_EQ(plat_pad_init(), 1);
+    pump_events();
+    plat_pad_game_frame();
+    SDL_Delay(150);
+    plat_shutdown();
+
+    ASSERT_TRUE(SDL_Init(SDL_INIT_GAMEPAD | SDL_INIT_EVENTS)) << SDL_GetError();
+    SDL_JoystickID second = attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, 6, 15, 0, "pad after");
+    ASSERT_NE(second, 0u) << SDL_GetError();
+    ASSERT_EQ(plat_pad_init(), 1);
+    SDL_Joystick *j = SDL_OpenJoystick(second);
+    ASSERT_NE(j, nullptr);
+    pump_events();
+    Keys.clear();
+    SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, true);
+    pump_events();
+    EXPECT_EQ(plat_pad_button(SDL_GAMEPAD_BUTTON_SOUTH), 1);
+    EXPECT_EQ(Keys, taps({0x1C}));
+    SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, false);
+    pump_events();
+    SDL_CloseJoystick(j);
+    SDL_DetachVirtualJoystick(second);
+    pump_events();
 }

@@ -35,6 +35,7 @@ public:
         fs::create_directories(data_dir());
         fs::create_directories(cwd_dir());
         std::string dd = data_dir();
+        Zol_num_dirs = 0; // the -datadir folder is added to those a test before left
         set_args({"-datadir", dd});
         zol_read_datadir_args();
         Old_cwd = fs::current_path();
@@ -44,6 +45,8 @@ public:
     {
         fs::current_path(Old_cwd);
         fs::remove_all(Root);
+        Zol_num_dirs = 0;
+        findfile_invalidate(nullptr);
     }
 };
 

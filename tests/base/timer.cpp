@@ -33,6 +33,7 @@ protected:
         Fake_us = 123456789;
         Pumps = Sleeps = 0;
         timer_set_clock(&fake);
+        timer_close(); // each test starts the timer, as the game does once
         timer_init();
         timer_set_rate(0);
     }

@@ -99,6 +99,10 @@ protected:
         zollog_at_exit();
         clear_warn_func(no_warn_output);
         set_log_func(nullptr);
+        // No folders or arguments of this test for later ones (the user
+        // folder is removed below).
+        dirs(false, {});
+        args({});
         ASSERT_EQ(chdir(old_cwd.c_str()), 0);
         remove_tree(dir);
     }

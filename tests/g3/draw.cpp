@@ -225,6 +225,7 @@ TEST_F(G3Draw, GpuHooksApplyOnlyToTheirTargetCanvas)
     // The record as a GPU view publishes it: its target is the canvas.
     g3_gpu_hooks hooks = {tv.cv->cv_bitmap.bm_data, gpu_tmap, gpu_poly, gpu_bitmap, gpu_sphere};
     G3_gpu = &hooks;
+    Gpu_tmaps = Gpu_polys = Gpu_spheres = Gpu_bitmaps = Gpu_special = 0;
     g3_point a = g3_test_point(-F, F, 4 * F), b = g3_test_point(F, F, 4 * F), c = g3_test_point(0, -F, 4 * F);
     g3_point *pts[3] = {&a, &b, &c};
     uvl uv[3] = {};

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/guards/env_var.h"
 #include "tests/support/setups/run_log.h"
 
 TEST(PlatDirs, BaseDirIsTheProgramsFolderWithoutTrailingSlash)
@@ -38,7 +39,7 @@ TEST(PlatDirs, PrefDirIsCreatedUnderTheUsersDataFolder)
 {
     std::string home = make_temp_dir("pref");
     ASSERT_FALSE(home.empty());
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EnvVar data_home("XDG_DATA_HOME", home.c_str());
     char dir[1024];
     ASSERT_EQ(plat_pref_dir("TARVEN-ZOL", dir, sizeof dir), 1);
     EXPECT_EQ(std::string(dir), home + "/TARVEN-ZOL");
@@ -50,7 +51,6 @@ TEST(PlatDirs, PrefDirIsCreatedUnderTheUsersDataFolder)
     EXPECT_EQ(small[0], 0);
     rmdir(dir);
     rmdir(home.c_str());
-    unsetenv("XDG_DATA_HOME");
 }
 
 static int __attribute__((noinline)) capture_here(void **out, int n)

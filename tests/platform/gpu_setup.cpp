@@ -229,9 +229,10 @@ TEST(GpuInert, WithoutTheRendererEveryEntryPointDoesNothing)
     EXPECT_EQ(plat_gpu_available(), 0);
     std::vector<uint8_t> fade(34 * 256, 1);
     int levels = Fade_levels;
+    Fade_copy[300] = 0; // an earlier renderer's table may have held anything
     EXPECT_EQ(plat_gpu_set_fade_table(fade.data(), 34), 0);
     EXPECT_EQ(Fade_levels, levels);
-    EXPECT_NE(Fade_copy[300], 1);
+    EXPECT_EQ(Fade_copy[300], 0);
     plat_gpu_set_view_palette(Palette.data());
     uint8_t pic[4] = {1, 2, 3, 4};
     plat_gpu_ui_picture(1, 2, 2, pic, "/nonexistent.png", nullptr);

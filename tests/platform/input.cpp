@@ -42,6 +42,13 @@ protected:
     }
     void SetUp() override
     {
+        // Mouse buttons an earlier test left held go up: a focus loss
+        // releases them.
+        plat_set_mouse_handlers(nullptr, nullptr);
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+        plat_input_sdl_event(&e);
         Keys.clear();
         Text.clear();
         Buttons.clear();

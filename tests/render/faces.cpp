@@ -328,6 +328,7 @@ TEST_F(Faces, ReticleIsAQuadOfItsOwnCanvasDrawnExactly)
 TEST(FacesFlash, PulseRunsOnlyWhileTheReactorIsDestroyed)
 {
     render_state_reset();
+    flash_reset();
     flash_scale = 0x1234;
     FrameTime = U / 4;
     flash_frame();

@@ -15,6 +15,7 @@
 
 #include "engine/base/settings.h"
 #include "platform/plat.h"
+#include "tests/support/guards/env_var.h"
 #include "tests/support/guards/file_limit.h"
 #include "tests/support/setups/run_log.h"
 #include "tools/common/wg_sdl.h"
@@ -368,9 +369,7 @@ TEST(LcUserFolder, IsThePreferenceFolderTheGameUses)
 {
     std::string home = make_temp_dir("lcpref");
     ASSERT_FALSE(home.empty());
-    const char *old = std::getenv("XDG_DATA_HOME");
-    std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EnvVar data_home("XDG_DATA_HOME", home.c_str());
     char game[1024], tools[1024];
     ASSERT_EQ(plat_pref_dir("TARVEN-ZOL", game, sizeof game), 1);
     ASSERT_EQ(wg_pref_dir("TARVEN-ZOL", tools, sizeof tools), 1);
@@ -379,9 +378,5 @@ TEST(LcUserFolder, IsThePreferenceFolderTheGameUses)
     char small[8];
     EXPECT_EQ(wg_pref_dir("TARVEN-ZOL", small, sizeof small), 0);
     EXPECT_STREQ(small, "");
-    if (old)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
     std::system(("rm -rf '" + home + "'").c_str());
 }

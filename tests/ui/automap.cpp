@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/2d/palette.h"
+#include "engine/base/key.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/gameplay/wall.h"
@@ -56,9 +57,30 @@ void build(void)
     automap_build_edge_list();
 }
 
+// The player and the count of segments back as they were at the end: the
+// map pages of later tests find no row they did not load.
+class Automap : public testing::Test {
+protected:
+    object *kept_player = nullptr;
+    int kept_highest = 0, kept_segments = 0;
+    void SetUp() override
+    {
+        key_flush(); // keys an earlier test left would drive the engine's map
+        kept_player = ConsoleObject;
+        kept_highest = Highest_segment_index;
+        kept_segments = Num_segments;
+    }
+    void TearDown() override
+    {
+        ConsoleObject = kept_player;
+        Highest_segment_index = kept_highest;
+        Num_segments = kept_segments;
+    }
+};
+
 } // namespace
 
-TEST(Automap, CoplanarNeighbourFacesGiveNoDefiningEdge)
+TEST_F(Automap, CoplanarNeighbourFacesGiveNoDefiningEdge)
 {
     lw_level L = lw_cube_row(2);
     load_row(L);
@@ -81,7 +103,7 @@ TEST(Automap, CoplanarNeighbourFacesGiveNoDefiningEdge)
     EXPECT_GE(end - Edges, (lo * 5 + hi) % Max_edges);
 }
 
-TEST(Automap, SegmentLimitOneShowsOnlyThePlayersSegment)
+TEST_F(Automap, SegmentLimitOneShowsOnlyThePlayersSegment)
 {
     lw_level L = lw_cube_row(3);
     load_row(L);
@@ -111,7 +133,7 @@ TEST(Automap, SegmentLimitOneShowsOnlyThePlayersSegment)
     EXPECT_TRUE(e->flags & EF_FLICKER);
 }
 
-TEST(Automap, ClosedDoorInItsColour)
+TEST_F(Automap, ClosedDoorInItsColour)
 {
     struct row {
         int keys;
@@ -137,7 +159,7 @@ TEST(Automap, ClosedDoorInItsColour)
     }
 }
 
-TEST(Automap, GameMapTakesTheControlsAfterAClick)
+TEST_F(Automap, GameMapTakesTheControlsAfterAClick)
 {
     ASSERT_EQ(ds::start(1), 1);
     lw_level L = lw_cube_row(3);
@@ -191,7 +213,7 @@ TEST(Automap, GameMapTakesTheControlsAfterAClick)
     ds::stop();
 }
 
-TEST(Automap, EngineMapDrawsOnMapPcxAndLeavesOnEscape)
+TEST_F(Automap, EngineMapDrawsOnMapPcxAndLeavesOnEscape)
 {
     ASSERT_EQ(ds::start(1), 1);
     lw_level L = lw_cube_row(3);

@@ -51,6 +51,7 @@ protected:
     void SetUp() override
     {
         begin();
+        key_flush(); // keys an earlier test left in the buffer would drive the menu
         zol_kconfig_reset();
         Config_control_type = 0;
         dir = fs::path(bin_tmp_path("control_menus", "run-" + std::to_string(::getpid())));

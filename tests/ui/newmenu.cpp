@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         begin();
+        key_flush(); // keys an earlier test left in the buffer would drive the menu
         Config_control_type = 0;
         Newmenu_allowed_chars = nullptr;
     }
