@@ -532,6 +532,45 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
 }
 
 #ifdef TARVEN_HAVE_ZLIB
+// A code of about half literals where a length and a distance take one bit
+// each, so that one root index holds a whole match of two code bits:
+// literals and matches from one and two bytes back in a random order, the
+// stream's last symbols decoded on the checked path. Streams of several
+// sizes inflate byte for byte; a buffer a byte short is refused.
+TEST(Inflate, MatchesOfOneBitCodesAmongLiteralsInflateByteForByte)
+{
+    std::vector<int> lens(286, 0), dlens(30, 0);
+    for (int c = 'a'; c < 'a' + 15; c++)
+        lens[c] = 5;
+    lens[256] = 5;
+    lens[257] = 1;  // length 3
+    dlens[0] = dlens[1] = 1;  // distances 1 and 2
+    for (int count = 3000; count < 3008; count++) {
+        DynamicBlock b(lens, dlens);
+        std::vector<uint8_t> want;
+        uint32_t x = 77u + (uint32_t)count;
+        for (int i = 0; i < count; i++) {
+            x = x * 1103515245u + 12345u;
+            if (want.size() < 2 || (x >> 16) % 2 == 0) {
+                int c = 'a' + (int)((x >> 20) % 15);
+                b.symbol(c);
+                want.push_back((uint8_t)c);
+            } else {
+                int code = (int)((x >> 24) & 1);
+                b.symbol(257);
+                b.distance(code);
+                for (int k = 0; k < 3; k++)
+                    want.push_back(want[want.size() - 1 - (size_t)code]);
+            }
+        }
+        b.symbol(256);
+        std::vector<uint8_t> got;
+        EXPECT_EQ(inflate_guarded(b.w.b, want.size(), &got), (int64_t)want.size()) << count;
+        EXPECT_EQ(got, want) << count;
+        EXPECT_EQ(inflate_guarded(b.w.b, want.size() - 1, &got), -1) << count;
+    }
+}
+
 // Literals (mostly 16 letters, now and then any byte: long codes) and
 // copies (some long, some from under 16 bytes back) in a given proportion.
 std::vector<uint8_t> literals_and_copies(size_t n, uint32_t lit_percent, uint32_t seed)

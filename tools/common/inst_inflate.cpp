@@ -1,6 +1,8 @@
 // Inflater of raw deflate streams (RFC 1951): table-driven decoding with a
-// fast loop while enough input and room remain (one without a branch between
-// literals and matches for blocks that mix them), a checked one near the ends.
+// fast loop while enough input and room remain (for blocks that mix literals
+// and matches, one where a literal and a short match with its distance take
+// one table entry each and no branch between them), a checked one near the
+// ends.
 // A whole stream in memory is decoded straight into the caller's buffer; a
 // stream read from a file goes through a buffer that keeps its history.
 // Damaged input ends the stream; nothing is read outside the input given,
@@ -22,7 +24,11 @@
 // bits, so one shift drops both and the extra bits are the dropped ones
 // above the code. The other entries hold their kind in bits 8-11; a
 // subtable its index bits in 12-15 and its start in 16-31. An entry of a
-// subtable drops the whole code, root bits included.
+// subtable drops the whole code, root bits included. A short match (bits 6
+// and 7 both set) is a length code of at most 16 bytes (with its extra bits)
+// and a distance code in one root index: bits 8-11 hold the bits of both
+// codes, 12-16 the length, 17-31 the distance's base, and its bits to drop
+// include the distance's extra bits.
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
@@ -108,6 +114,9 @@ static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
 #define E_SUB_BITS(e) (((e) >> 12) & 15)
 #define E_IS_LIT(e) ((e) & F_LIT)
 #define E_IS_EXC(e) ((e) & F_EXC)
+#define E_IS_SHORT(e) (((e) & (F_LIT | F_EXC)) == (F_LIT | F_EXC))
+#define E_SHORT_LEN(e) (((e) >> 12) & 31)
+#define E_SHORT_CODE(e) (((e) >> 8) & 15)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
@@ -174,8 +183,18 @@ static void inf_double(uint32_t *t, int half)
     }
 }
 
+// The codes of a table in code length order: symbols, code lengths and
+// reversed codes.
+struct inf_codes {
+    int n;
+    uint16_t sym[288];
+    uint8_t len[288];
+    uint16_t rev[288];
+};
+
 // Builds the canonical code of a set of lengths; 0 for an over-subscribed set.
-static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet)
+// codes, where given, receives the codes.
+static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet, inf_codes *codes)
 {
     // Counted and sorted in four quarters of the symbols, so that a run of
     // equal lengths waits on four counters in turn instead of one.
@@ -223,6 +242,14 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
         code <<= len - prev;
         prev = len;
         rv[k] = (uint16_t)rev_bits(code++, len);
+    }
+    if (codes) {
+        codes->n = nsorted;
+        for (int j = 0; j < nsorted; j++) {
+            codes->sym[j] = sorted[j];
+            codes->len[j] = lz[sorted[j]];
+            codes->rev[j] = rv[j];
+        }
     }
     // The codes of up to root bits by doubling: while the codes of len bits
     // go in, the table's first 2^len entries decode every code up to len bits
@@ -287,6 +314,37 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
     return 1;
 }
 
+// Puts short matches into a literal/length root table: for each length code
+// of at most 16 bytes (each value of its extra bits) and each distance code
+// that fit one root index together, the indices that start with both.
+// Indices whose distance code is longer or invalid keep the length's entry.
+static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
+{
+    for (int a = 0; a < lc->n; a++) {
+        const int sym = lc->sym[a];
+        if (sym < 257 || sym > 267 || lc->len[a] >= root)
+            continue;
+        const int lx = inf_len_extra[sym - 257];
+        for (uint32_t x = 0; x < (1u << lx); x++) {
+            const int bits = lc->len[a] + lx;
+            const uint32_t prefix = lc->rev[a] | x << lc->len[a];
+            const uint32_t length = inf_len_base[sym - 257] + x;
+            for (int b = 0; b < dc->n; b++) {
+                const int both = bits + dc->len[b];
+                if (both > root)
+                    break;
+                const int ds = dc->sym[b];
+                if (ds >= 30)
+                    continue;
+                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | (uint32_t)both << 8 |
+                                   length << 12 | (uint32_t)inf_dist_base[ds] << 17;
+                for (uint32_t i = prefix | (uint32_t)dc->rev[b] << bits; i < (1u << root); i += 1u << both)
+                    t[i] = e;
+            }
+        }
+    }
+}
+
 static uint32_t Fixed_lit[LIT_CAP], Fixed_dist[DIST_CAP];
 static int Fixed_ready;
 
@@ -295,10 +353,10 @@ static void inf_fixed_build()
     uint8_t lens[288];
     for (int i = 0; i < 288; i++)
         lens[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-    inf_build(Fixed_lit, LIT_CAP, LIT_ROOT, lens, 288, ALPHA_LIT);
+    inf_build(Fixed_lit, LIT_CAP, LIT_ROOT, lens, 288, ALPHA_LIT, nullptr);
     uint8_t dl[30];
     memset(dl, 5, sizeof dl);
-    inf_build(Fixed_dist, DIST_CAP, DIST_ROOT, dl, 30, ALPHA_DIST);
+    inf_build(Fixed_dist, DIST_CAP, DIST_ROOT, dl, 30, ALPHA_DIST, nullptr);
     Fixed_ready = 1;
 }
 
@@ -366,10 +424,13 @@ static inline uint32_t take(inflate_state *s, int n)
     return v;
 }
 
-// One symbol's entry (a pair of literals gives its first one alone).
+// One symbol's entry (a pair of literals gives its first one alone, a short
+// match comes whole).
 static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
 {
     uint32_t e = t[bits & ((1u << root) - 1)];
+    if (E_IS_SHORT(e))
+        return e;
     if (E_IS_EXC(e) && E_KIND(e) == K_SUB)
         e = t[E_VAL(e) + ((bits >> root) & ((1u << E_SUB_BITS(e)) - 1))];
     else if (E_IS_LIT(e) && ((e >> 8) & 3) == 2)
@@ -391,7 +452,7 @@ static int inf_dynamic(inflate_state *s)
         cl[cl_order[i]] = (uint8_t)take(s, 3);
     }
     uint32_t cltab[1 << CL_ROOT];
-    if (!inf_build(cltab, 1 << CL_ROOT, CL_ROOT, cl, 19, ALPHA_PLAIN))
+    if (!inf_build(cltab, 1 << CL_ROOT, CL_ROOT, cl, 19, ALPHA_PLAIN, nullptr))
         return 0;
     uint8_t lens[320];
     int total = hlit + hdist;
@@ -437,9 +498,12 @@ static int inf_dynamic(inflate_state *s)
         share += lens[j] ? 32768u >> lens[j] : 0;
     s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     s->lit_root = share > MIXED_HI ? LIT_ROOT_MANY : LIT_ROOT;
-    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT) ||
-        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST))
+    inf_codes lc, dc;
+    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT, &lc) ||
+        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST, &dc))
         return 0;
+    if (s->mixed)
+        inf_short_matches(s->lit_dyn, s->lit_root, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
     return 1;
@@ -671,12 +735,27 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
     return !bad;
 }
 
-// The same work without a branch between literals and matches, for blocks
-// where matches are common and that branch is hard to foresee: each step
-// drops a literal (or pair) or a length with its distance, and a literal is
-// written as a match of one or two bytes whose copy writes nothing that
-// counts (its source is a block of zeros, the literal's bytes go on top).
-static const uint8_t Inf_zeros[32] = {0};
+// The extra bits of a short match's distance from the bits before its drop.
+template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_short_extra(uint64_t saved, uint32_t e)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> E_SHORT_CODE(e));
+    }
+#endif
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_SHORT_CODE(e));
+}
+
+// The same work for blocks where matches are common and the branch between
+// literals and matches is hard to foresee: a literal (or pair) and a short
+// match each take one root entry, and the step has no branch between them: a
+// literal is written as a match whose copy writes nothing that counts (its
+// source is a block of zeros, the literal's bytes go on top). Longer codes
+// and matches that need the distance table take a branch of their own. The
+// next entry is loaded before the refill, from bits already in the buffer.
+static const uint8_t Inf_zeros[16] = {0};
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
@@ -697,54 +776,78 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     uint32_t e = lit[bb & lmask];
     size_t steps = 1;  // one refill a step
     do {
-        INF_REFILL();
-        if (__builtin_expect(E_IS_EXC(e), 0)) {
-            if (E_KIND(e) == K_SUB)
-                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+        // All 64 bits are input here, at least 56 of them counted: room for
+        // a length and a distance with their extra bits (48) and the next
+        // root index.
+        if (__builtin_expect(!E_IS_LIT(e), 0)) {
             if (E_IS_EXC(e)) {
-                if (E_KIND(e) == K_END) {
-                    INF_DROP(e);
-                    ended = 1;
-                } else {
-                    bad = 1;
+                if (E_KIND(e) == K_SUB) {
+                    e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+                    if (E_IS_LIT(e)) {
+                        INF_LITERAL(e);
+                        e = lit[bb & lmask];
+                        INF_REFILL();
+                        continue;
+                    }
                 }
-                break;
+                if (E_IS_EXC(e)) {
+                    if (E_KIND(e) == K_END) {
+                        INF_DROP(e);
+                        ended = 1;
+                    } else {
+                        bad = 1;
+                    }
+                    break;
+                }
             }
-        }
-        // All ones for a literal, else zero.
-        const uint32_t litm = 0u - ((e >> 7) & 1);
-        const uint64_t litm64 = (uint64_t)(int64_t)(int32_t)litm;
-        uint64_t saved = bb;
-        INF_DROP(e);
-        uint32_t d = dist[bb & dmask] & ~litm;
-        if (__builtin_expect(E_IS_EXC(d), 0)) {
-            if (E_KIND(d) == K_SUB)
-                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
-            if (E_IS_EXC(d)) {
+            uint64_t saved = bb;
+            INF_DROP(e);
+            uint32_t d = dist[bb & dmask];
+            uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);
+            if (__builtin_expect(E_IS_EXC(d), 0)) {
+                if (E_KIND(d) == K_SUB)
+                    d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
+                if (E_IS_EXC(d)) {
+                    bad = 1;
+                    break;
+                }
+            }
+            saved = bb;
+            INF_DROP(d);
+            e = lit[bb & lmask];
+            INF_REFILL();
+            uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);
+            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
                 bad = 1;
                 break;
             }
+            inf_copy_match(op, len, distance);
+            op += len;
+            continue;
         }
-        uint64_t saved2 = bb;
-        INF_DROP(d);
+        // All ones for a short match, zero for a literal.
+        const uint32_t mm = 0u - ((e >> 6) & 1);
+        const uint64_t mm64 = (uint64_t)(int64_t)(int32_t)mm;
+        const uint64_t saved = bb;
+        INF_DROP(e);
         const uint32_t next = lit[bb & lmask];
-        const uint32_t n = ((E_VAL(e) + inf_extra<Bmi2>(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
-        const uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved2, d);
+        INF_REFILL();
+        const uint32_t n = (E_SHORT_LEN(e) & mm) | (((e >> 8) & 3) & ~mm);
+        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
             break;
         }
-        const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & ~litm64) |
-                                               ((uintptr_t)Inf_zeros & litm64));
+        const uint8_t *src =
+            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64));
         uint8_t w[16];
         memcpy(w, src, 16);
         memcpy(op, w, 16);
-        memcpy(w, src + 16, 16);
-        memcpy(op + 16, w, 16);
-        // The literal's bytes, or two spare bytes past a short match.
-        uint16_t two = (uint16_t)(e >> 16);
-        memcpy(op + (32 & ~litm), &two, 2);
-        if (__builtin_expect((int)((distance - 1u < 15u) | (n > 32u)), 0))
+        // The literal's bytes, or two spare bytes past the match.
+        const uint16_t two = (uint16_t)(e >> 16);
+        memcpy(op + (16 & mm), &two, 2);
+        // A match that overlaps its own bytes is copied again in full.
+        if (__builtin_expect(distance - 1u < n - 1u, 0))
             inf_copy_match(op, n, distance);
         op += n;
         e = next;
@@ -812,6 +915,14 @@ static void inf_slow_symbol(inflate_state *s)
     if (!need(s, 15))
         return;
     uint32_t e = lookup(s->lit, s->lit_root, s->bitbuf);
+    uint32_t len, distance;
+    if (E_IS_SHORT(e)) {
+        if (!need(s, (int)E_BITS(e)))
+            return;
+        len = E_SHORT_LEN(e);
+        distance = (e >> 17) + (take(s, (int)E_BITS(e)) >> E_SHORT_CODE(e));
+        goto copy;
+    }
     if (E_IS_LIT(e)) {
         if (s->mem && s->out_pos >= s->olim) {
             s->error = 1;
@@ -833,17 +944,20 @@ static void inf_slow_symbol(inflate_state *s)
     }
     if (!need(s, (int)E_BITS(e)))
         return;
-    uint32_t len = E_VAL(e) + (take(s, (int)E_BITS(e)) >> E_CODE(e));
+    len = E_VAL(e) + (take(s, (int)E_BITS(e)) >> E_CODE(e));
     if (!need(s, 15))
         return;
-    uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
-    if (E_IS_EXC(d)) {
-        s->error = 1;
-        return;
+    {
+        uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
+        if (E_IS_EXC(d)) {
+            s->error = 1;
+            return;
+        }
+        if (!need(s, (int)E_BITS(d)))
+            return;
+        distance = E_VAL(d) + (take(s, (int)E_BITS(d)) >> E_CODE(d));
     }
-    if (!need(s, (int)E_BITS(d)))
-        return;
-    uint32_t distance = E_VAL(d) + (take(s, (int)E_BITS(d)) >> E_CODE(d));
+copy:
     if (distance > s->produced || (s->mem && len > s->olim - s->out_pos)) {
         s->error = 1;
         return;
