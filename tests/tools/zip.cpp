@@ -467,18 +467,22 @@ struct DynamicBlock {
     void distance(int code) { put_code(w, dcodes[code], dlens[code]); }
 };
 
-// Codes that expect few literals and codes that expect many (the decoder
-// may take a different loop for each): past 2000 literals a length code
-// the code leaves out, a distance code it leaves out, a distance one past
-// the start, or a good match; all but the match are refused.
+// Codes that expect few literals, few literals and mostly short lengths,
+// and many literals (the decoder may take a different loop or table for
+// each): past 2000 literals a length code the code leaves out, a distance
+// code it leaves out, a distance one past the start, or a good match; all
+// but the match are refused.
 TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
 {
     enum { GOOD, NO_LENGTH, NO_DISTANCE, PAST_START };
-    for (int many : {0, 1}) {
+    for (int code = 0; code < 3; code++) {
         // Complete codes: few, literals 'a'..'p' 6 bits, end and lengths up
-        // to 273 5 bits, the other lengths 6; many, 'a'..'p' 5 bits, 'A'..'P'
-        // 7, end and lengths to 273 6, the other lengths 7. Symbol 285 has
-        // the last code of the longest length, distance 29 too.
+        // to 273 5 bits, the other lengths 6; short, 'a'..'p' 6 bits, lengths
+        // 257-260 3 bits, to 264 5, the end and lengths to 277 7, the other
+        // lengths 9; many, 'a'..'p' 5 bits, 'A'..'P' 7, end and lengths to
+        // 273 6, the other lengths 7. Symbol 285 has the last code of the
+        // longest length, distance 29 too.
+        const int many = code == 2;
         std::vector<int> lens(286, 0);
         for (int c = 0; c < 16; c++) {
             lens['a' + c] = many ? 5 : 6;
@@ -487,6 +491,9 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
         }
         for (int sym = 256; sym < 286; sym++)
             lens[sym] = (sym <= 273 ? 5 : 6) + many;
+        if (code == 1)
+            for (int sym = 256; sym < 286; sym++)
+                lens[sym] = sym == 256 ? 7 : sym <= 260 ? 3 : sym <= 264 ? 5 : sym <= 277 ? 7 : 9;
         std::vector<int> dlens(30, 5);
         dlens[0] = dlens[1] = 4;
         for (int kind = GOOD; kind <= PAST_START; kind++) {
@@ -523,9 +530,9 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
             b.symbol(256);
             std::vector<uint8_t> got = inflate_all(b.w.b, 65536);
             if (kind == GOOD) {
-                EXPECT_EQ(got, want) << many;
+                EXPECT_EQ(got, want) << code;
             } else {
-                EXPECT_EQ(got, (std::vector<uint8_t>{0xDE, 0xAD})) << many << " kind " << kind;
+                EXPECT_EQ(got, (std::vector<uint8_t>{0xDE, 0xAD})) << code << " kind " << kind;
             }
         }
     }

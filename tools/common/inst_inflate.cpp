@@ -345,6 +345,27 @@ static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const 
     }
 }
 
+// Whether the codes expect at least three matches in four to be short ones
+// (by their code lengths): where fewer are, the branch between short and
+// other matches is hard to foresee.
+static int inf_short_common(int root, const inf_codes *lc, const inf_codes *dc)
+{
+    uint32_t all = 0, fit = 0;
+    for (int a = 0; a < lc->n; a++) {
+        const int sym = lc->sym[a];
+        if (sym < 257)
+            continue;
+        all += 1u << (15 - lc->len[a]);
+        if (sym > 267)
+            continue;
+        const int bits = lc->len[a] + inf_len_extra[sym - 257];
+        for (int b = 0; b < dc->n && bits + dc->len[b] <= root; b++)
+            if (dc->sym[b] < 30)
+                fit += 1u << (15 - lc->len[a] - dc->len[b]);
+    }
+    return fit * 4 >= all * 3;
+}
+
 static uint32_t Fixed_lit[LIT_CAP], Fixed_dist[DIST_CAP];
 static int Fixed_ready;
 
@@ -502,7 +523,9 @@ static int inf_dynamic(inflate_state *s)
     if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT, &lc) ||
         !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST, &dc))
         return 0;
-    if (s->mixed)
+    // The loop of mixed blocks takes every match that is not short on a
+    // branch of its own.
+    if (s->mixed || (s->lit_root == LIT_ROOT && inf_short_common(LIT_ROOT, &lc, &dc)))
         inf_short_matches(s->lit_dyn, s->lit_root, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
@@ -620,6 +643,19 @@ template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_ex
     return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
 }
 
+// The extra bits of a short match's distance from the bits before its drop.
+template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_short_extra(uint64_t saved, uint32_t e)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> E_SHORT_CODE(e));
+    }
+#endif
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_SHORT_CODE(e));
+}
+
 // The number of steps that each start below both limits when a step reads
 // at most in_step input bytes and writes at most 258 bytes: one count in the
 // loop instead of two pointer checks.
@@ -658,17 +694,20 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
     // The first step runs (the caller checked the room), later ones while
     // inf_steps allows: at most two refills a step, 7 bytes each.
     size_t steps = 1;
+    // Tables of the smaller root hold short matches, whose entries have the
+    // literal's bit too.
+    constexpr uint32_t lit_test = Root == LIT_ROOT ? F_LIT | F_EXC : F_LIT;
     do {
         // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
-        if (E_IS_LIT(e)) {
+        if ((e & lit_test) == F_LIT) {
             // Up to three root entries of 12 bits at most before the next refill.
             INF_LITERAL(e);
             e = lit[bb & lmask];
-            if (E_IS_LIT(e)) {
+            if ((e & lit_test) == F_LIT) {
                 INF_LITERAL(e);
                 e = lit[bb & lmask];
-                if (E_IS_LIT(e)) {
+                if ((e & lit_test) == F_LIT) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
                     continue;
@@ -679,6 +718,27 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
         }
         // All 64 bits are input: room for a length and a distance with their
         // extra bits (48) and the next root index.
+        if (Root == LIT_ROOT && E_IS_SHORT(e)) {
+            const uint64_t saved = bb;
+            INF_DROP(e);
+            const uint32_t next = lit[bb & lmask];
+            const uint32_t n = E_SHORT_LEN(e);
+            const uint32_t distance = (e >> 17) + inf_short_extra<Bmi2>(saved, e);
+            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
+                bad = 1;
+                break;
+            }
+            if (__builtin_expect(distance >= n, 1)) {
+                uint8_t w[16];
+                memcpy(w, op - distance, 16);
+                memcpy(op, w, 16);
+            } else {
+                inf_copy_match(op, n, distance);
+            }
+            op += n;
+            e = next;
+            continue;
+        }
         if (__builtin_expect(E_IS_EXC(e), 0)) {
             if (E_KIND(e) == K_SUB) {
                 e = lit[E_VAL(e) + ((bb >> Root) & ((1u << E_SUB_BITS(e)) - 1))];
@@ -733,19 +793,6 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
     if (ended)
         s->mode = M_NEW;
     return !bad;
-}
-
-// The extra bits of a short match's distance from the bits before its drop.
-template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_short_extra(uint64_t saved, uint32_t e)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr (Bmi2 != 0) {
-        uint64_t low;
-        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
-        return (uint32_t)(low >> E_SHORT_CODE(e));
-    }
-#endif
-    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_SHORT_CODE(e));
 }
 
 // The same work for blocks where matches are common and the branch between
