@@ -80,6 +80,7 @@ struct inflate_state {
     int mode;
     int mixed;     // the block decodes with inf_mixed_body
     int lit_root;  // index bits of the block's literal/length root table
+    int shorts;    // the root table holds short matches
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -525,7 +526,8 @@ static int inf_dynamic(inflate_state *s)
         return 0;
     // The loop of mixed blocks takes every match that is not short on a
     // branch of its own.
-    if (s->mixed || (s->lit_root == LIT_ROOT && inf_short_common(LIT_ROOT, &lc, &dc)))
+    s->shorts = s->mixed || (s->lit_root == LIT_ROOT && inf_short_common(LIT_ROOT, &lc, &dc));
+    if (s->shorts)
         inf_short_matches(s->lit_dyn, s->lit_root, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
@@ -670,7 +672,8 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes and room for a whole match remain.
-template <int Bmi2, int Root> static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
+template <int Bmi2, int Root, int Short>
+static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
     if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
         return 1;
@@ -694,9 +697,8 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
     // The first step runs (the caller checked the room), later ones while
     // inf_steps allows: at most two refills a step, 7 bytes each.
     size_t steps = 1;
-    // Tables of the smaller root hold short matches, whose entries have the
-    // literal's bit too.
-    constexpr uint32_t lit_test = Root == LIT_ROOT ? F_LIT | F_EXC : F_LIT;
+    // Short matches' entries have the literal's bit too.
+    constexpr uint32_t lit_test = Short ? F_LIT | F_EXC : F_LIT;
     do {
         // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
@@ -718,7 +720,7 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
         }
         // All 64 bits are input: room for a length and a distance with their
         // extra bits (48) and the next root index.
-        if (Root == LIT_ROOT && E_IS_SHORT(e)) {
+        if (Short && E_IS_SHORT(e)) {
             const uint64_t saved = bb;
             INF_DROP(e);
             const uint32_t next = lit[bb & lmask];
@@ -912,14 +914,16 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
 }
 
 // The loop for the block: mixed blocks have the smaller root (their share of
-// literals lies below the one that takes the larger).
+// literals lies below the one that takes the larger) and short matches.
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_any(inflate_state *s)
 {
     if (s->mixed)
         return inf_mixed_body<Bmi2>(s);
     if (s->lit_root == LIT_ROOT_MANY)
-        return inf_fast_body<Bmi2, LIT_ROOT_MANY>(s);
-    return inf_fast_body<Bmi2, LIT_ROOT>(s);
+        return inf_fast_body<Bmi2, LIT_ROOT_MANY, 0>(s);
+    if (s->shorts)
+        return inf_fast_body<Bmi2, LIT_ROOT, 1>(s);
+    return inf_fast_body<Bmi2, LIT_ROOT, 0>(s);
 }
 
 // The fast loops are built without loop vectorising: GCC would otherwise
@@ -1091,6 +1095,7 @@ static void inf_run(inflate_state *s)
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
                 s->mixed = 0;
+                s->shorts = 0;
                 s->lit_root = LIT_ROOT;
                 s->mode = M_HUFF;
             } else if (type == 2) {
@@ -1132,6 +1137,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
     s->mixed = 0;
+    s->shorts = 0;
     s->lit_root = LIT_ROOT;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
