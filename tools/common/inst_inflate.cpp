@@ -19,16 +19,16 @@
 // is not a literal, length or distance (a subtable, the end code, a bad
 // code), bit 7 on a literal. A literal holds its byte in bits 16-23 and 1 in
 // bits 8-9; a pair of literals holds 2 there, its second byte in 24-31 and
-// the first one's code length in 10-13. A length or distance holds its base
+// the first one's code length in 12-15. A length or distance holds its base
 // in 16-31 and its code length in 8-13; its bits to drop include the extra
 // bits, so one shift drops both and the extra bits are the dropped ones
 // above the code. The other entries hold their kind in bits 8-11; a
 // subtable its index bits in 12-15 and its start in 16-31. An entry of a
 // subtable drops the whole code, root bits included. A short match (bits 6
-// and 7 both set) is a length code of at most 16 bytes (with its extra bits)
-// and a distance code in one root index: bits 8-11 hold the bits of both
-// codes, 12-16 the length, 17-31 the distance's base, and its bits to drop
-// include the distance's extra bits.
+// and 7 both set) is a length code of at most 15 bytes (with its extra bits)
+// and a distance code in one root index: bits 8-11 hold the length (where a
+// literal has its count), 12-15 the bits of both codes, 17-31 the distance's
+// base, and its bits to drop include the distance's extra bits.
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
@@ -116,8 +116,8 @@ static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
 #define E_IS_LIT(e) ((e) & F_LIT)
 #define E_IS_EXC(e) ((e) & F_EXC)
 #define E_IS_SHORT(e) (((e) & (F_LIT | F_EXC)) == (F_LIT | F_EXC))
-#define E_SHORT_LEN(e) (((e) >> 12) & 31)
-#define E_SHORT_CODE(e) (((e) >> 8) & 15)
+#define E_SHORT_LEN(e) (((e) >> 8) & 15)
+#define E_SHORT_CODE(e) (((e) >> 12) & 15)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
@@ -157,7 +157,7 @@ static void inf_pair(uint32_t *t, int root, const uint8_t *ls, const uint8_t *ll
     const uint32_t rmask = (1u << root) - 1;
     for (int a = 0; a < nl; a++) {
         const int l1 = ll[a];
-        const uint32_t first = (uint32_t)l1 | F_LIT | (2u << 8) | ((uint32_t)l1 << 10) | (uint32_t)ls[a] << 16;
+        const uint32_t first = (uint32_t)l1 | F_LIT | (2u << 8) | ((uint32_t)l1 << 12) | (uint32_t)ls[a] << 16;
         for (int b = 0; b < nl; b++) {
             const int both = l1 + ll[b];
             if (both > root)
@@ -316,7 +316,7 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
 }
 
 // Puts short matches into a literal/length root table: for each length code
-// of at most 16 bytes (each value of its extra bits) and each distance code
+// of at most 15 bytes (each value of its extra bits) and each distance code
 // that fit one root index together, the indices that start with both.
 // Indices whose distance code is longer or invalid keep the length's entry.
 static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
@@ -330,6 +330,8 @@ static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const 
             const int bits = lc->len[a] + lx;
             const uint32_t prefix = lc->rev[a] | x << lc->len[a];
             const uint32_t length = inf_len_base[sym - 257] + x;
+            if (length > 15)
+                break;
             for (int b = 0; b < dc->n; b++) {
                 const int both = bits + dc->len[b];
                 if (both > root)
@@ -337,8 +339,8 @@ static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const 
                 const int ds = dc->sym[b];
                 if (ds >= 30)
                     continue;
-                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | (uint32_t)both << 8 |
-                                   length << 12 | (uint32_t)inf_dist_base[ds] << 17;
+                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | length << 8 |
+                                   (uint32_t)both << 12 | (uint32_t)inf_dist_base[ds] << 17;
                 for (uint32_t i = prefix | (uint32_t)dc->rev[b] << bits; i < (1u << root); i += 1u << both)
                     t[i] = e;
             }
@@ -357,8 +359,8 @@ static int inf_short_common(int root, const inf_codes *lc, const inf_codes *dc)
         if (sym < 257)
             continue;
         all += 1u << (15 - lc->len[a]);
-        if (sym > 267)
-            continue;
+        if (sym > 266)
+            continue;  // 267's first length alone is short: left out
         const int bits = lc->len[a] + inf_len_extra[sym - 257];
         for (int b = 0; b < dc->n && bits + dc->len[b] <= root; b++)
             if (dc->sym[b] < 30)
@@ -456,7 +458,7 @@ static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
     if (E_IS_EXC(e) && E_KIND(e) == K_SUB)
         e = t[E_VAL(e) + ((bits >> root) & ((1u << E_SUB_BITS(e)) - 1))];
     else if (E_IS_LIT(e) && ((e >> 8) & 3) == 2)
-        e = ent_lit((int)((e >> 10) & 15), (e >> 16) & 0xFF);
+        e = ent_lit((int)((e >> 12) & 15), (e >> 16) & 0xFF);
     return e;
 }
 
@@ -875,13 +877,13 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
             continue;
         }
         // All ones for a short match, zero for a literal.
-        const uint32_t mm = 0u - ((e >> 6) & 1);
-        const uint64_t mm64 = (uint64_t)(int64_t)(int32_t)mm;
+        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);
+        const uint32_t mm = (uint32_t)mm64;
         const uint64_t saved = bb;
         INF_DROP(e);
         const uint32_t next = lit[bb & lmask];
         INF_REFILL();
-        const uint32_t n = (E_SHORT_LEN(e) & mm) | (((e >> 8) & 3) & ~mm);
+        const uint32_t n = E_SHORT_LEN(e);  // or the literal's count
         const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;
         if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
             bad = 1;
