@@ -47,6 +47,9 @@ enum {
 // end, or 32 from its start).
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
+// Input the fast loops start with: the first step of a loop reads up to 21
+// bytes, later ones stop 16 bytes before the end.
+enum { FAST_IN = 24 };
 enum { M_NEW, M_STORED, M_HUFF };
 // The range of literal shares (in 1/32768) decoded by inf_mixed_body.
 enum { MIXED_LO = 14746, MIXED_HI = 27853 };
@@ -661,14 +664,14 @@ template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_sh
 }
 
 // The number of steps that each start below both limits when a step reads
-// at most in_step input bytes and writes at most 258 bytes: one count in the
-// loop instead of two pointer checks.
+// at most in_step input bytes and writes at most out_step bytes: one count
+// in the loop instead of two pointer checks.
 static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip, const uint8_t *ilim, const uint8_t *op,
-                                                              const uint8_t *olim, size_t in_step)
+                                                              const uint8_t *olim, size_t in_step, size_t out_step)
 {
     if (ip >= ilim || op >= olim)
         return 0;
-    size_t a = ((size_t)(ilim - ip) + in_step - 1) / in_step, b = ((size_t)(olim - op) + 257) / 258;
+    size_t a = ((size_t)(ilim - ip) + in_step - 1) / in_step, b = ((size_t)(olim - op) + out_step - 1) / out_step;
     return a < b ? a : b;
 }
 
@@ -677,7 +680,7 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 template <int Bmi2, int Root, int Short>
 static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
-    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)
         return 1;
     const uint8_t *ip = s->in + s->in_idx;
     const uint8_t *const ilim = s->in + s->in_fill - 16;
@@ -786,7 +789,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         }
         inf_copy_match(op, len, distance);
         op += len;
-    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14)) != 0);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14, 258)) != 0);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -807,9 +810,37 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 // and matches that need the distance table take a branch of their own. The
 // next entry is loaded before the refill, from bits already in the buffer.
 static const uint8_t Inf_zeros[16] = {0};
+#define INF_MIXED_STEP()                                                                                   \
+    do {                                                                                                   \
+        /* All ones for a short match, zero for a literal. */                                              \
+        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);                              \
+        const uint32_t mm = (uint32_t)mm64;                                                                \
+        const uint64_t saved = bb;                                                                         \
+        INF_DROP(e);                                                                                       \
+        const uint32_t next = lit[bb & lmask];                                                             \
+        const uint32_t n = E_SHORT_LEN(e); /* or the literal's count */                                    \
+        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;                      \
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                              \
+            bad = 1;                                                                                       \
+            goto done;                                                                                     \
+        }                                                                                                  \
+        const uint8_t *src =                                                                               \
+            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64));       \
+        uint8_t w[16];                                                                                     \
+        memcpy(w, src, 16);                                                                                \
+        memcpy(op, w, 16);                                                                                 \
+        /* The literal's bytes, or two spare bytes past the match. */                                      \
+        const uint16_t two = (uint16_t)(e >> 16);                                                          \
+        memcpy(op + (16 & mm), &two, 2);                                                                   \
+        /* A match that overlaps its own bytes is copied again in full. */                                 \
+        if (__builtin_expect(distance - 1u < n - 1u, 0))                                                   \
+            inf_copy_match(op, n, distance);                                                               \
+        op += n;                                                                                           \
+        e = next;                                                                                          \
+    } while (0)
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
-    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)
         return 1;
     const uint8_t *ip = s->in + s->in_idx;
     const uint8_t *const ilim = s->in + s->in_fill - 16;
@@ -825,32 +856,49 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     int ended = 0, bad = 0;
     INF_REFILL();
     uint32_t e = lit[bb & lmask];
-    size_t steps = 1;  // one refill a step
+    // Two steps an iteration: a literal or short match drops at most 24
+    // bits, so the second one and the next root index still find input in
+    // the buffer filled before the first; one refill after the second. The
+    // other kinds take a branch that refills before and after them: at most
+    // two refills (14 bytes) and 15 + 258 bytes written an iteration; the
+    // first one reads at most 21 bytes past the start (FAST_IN).
+    size_t steps = 1;
     do {
+        if (__builtin_expect(!E_IS_LIT(e), 0))
+            goto other;
+        INF_MIXED_STEP();
+        if (__builtin_expect(!E_IS_LIT(e), 0)) {
+            INF_REFILL();
+            goto other;
+        }
+        INF_MIXED_STEP();
+        INF_REFILL();
+        continue;
+    other:
         // All 64 bits are input here, at least 56 of them counted: room for
         // a length and a distance with their extra bits (48) and the next
         // root index.
-        if (__builtin_expect(!E_IS_LIT(e), 0)) {
-            if (E_IS_EXC(e)) {
-                if (E_KIND(e) == K_SUB) {
-                    e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
-                    if (E_IS_LIT(e)) {
-                        INF_LITERAL(e);
-                        e = lit[bb & lmask];
-                        INF_REFILL();
-                        continue;
-                    }
-                }
-                if (E_IS_EXC(e)) {
-                    if (E_KIND(e) == K_END) {
-                        INF_DROP(e);
-                        ended = 1;
-                    } else {
-                        bad = 1;
-                    }
-                    break;
+        if (E_IS_EXC(e)) {
+            if (E_KIND(e) == K_SUB) {
+                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+                if (E_IS_LIT(e)) {
+                    INF_LITERAL(e);
+                    e = lit[bb & lmask];
+                    INF_REFILL();
+                    continue;
                 }
             }
+            if (E_IS_EXC(e)) {
+                if (E_KIND(e) == K_END) {
+                    INF_DROP(e);
+                    ended = 1;
+                } else {
+                    bad = 1;
+                }
+                break;
+            }
+        }
+        {
             uint64_t saved = bb;
             INF_DROP(e);
             uint32_t d = dist[bb & dmask];
@@ -874,35 +922,9 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
             }
             inf_copy_match(op, len, distance);
             op += len;
-            continue;
         }
-        // All ones for a short match, zero for a literal.
-        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);
-        const uint32_t mm = (uint32_t)mm64;
-        const uint64_t saved = bb;
-        INF_DROP(e);
-        const uint32_t next = lit[bb & lmask];
-        INF_REFILL();
-        const uint32_t n = E_SHORT_LEN(e);  // or the literal's count
-        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;
-        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
-            bad = 1;
-            break;
-        }
-        const uint8_t *src =
-            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64));
-        uint8_t w[16];
-        memcpy(w, src, 16);
-        memcpy(op, w, 16);
-        // The literal's bytes, or two spare bytes past the match.
-        const uint16_t two = (uint16_t)(e >> 16);
-        memcpy(op + (16 & mm), &two, 2);
-        // A match that overlaps its own bytes is copied again in full.
-        if (__builtin_expect(distance - 1u < n - 1u, 0))
-            inf_copy_match(op, n, distance);
-        op += n;
-        e = next;
-    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 7)) != 0);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14, 15 + 258)) != 0);
+done:
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -915,19 +937,6 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     return !bad;
 }
 
-// The loop for the block: mixed blocks have the smaller root (their share of
-// literals lies below the one that takes the larger) and short matches.
-template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_any(inflate_state *s)
-{
-    if (s->mixed)
-        return inf_mixed_body<Bmi2>(s);
-    if (s->lit_root == LIT_ROOT_MANY)
-        return inf_fast_body<Bmi2, LIT_ROOT_MANY, 0>(s);
-    if (s->shorts)
-        return inf_fast_body<Bmi2, LIT_ROOT, 1>(s);
-    return inf_fast_body<Bmi2, LIT_ROOT, 0>(s);
-}
-
 // The fast loops are built without loop vectorising: GCC would otherwise
 // version the short word copies of a match for it and keep the loop's
 // pointers on the stack.
@@ -937,30 +946,63 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_an
 #define INF_NO_VEC
 #endif
 
-// The same loop built for the shifts and masks of BMI2 where the processor
-// has them, chosen when it runs.
+// Each loop in a function of its own, built for the shifts and masks of BMI2
+// too where the processor has them (chosen when it runs): where one loop
+// changes, the others keep their code.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("bmi2"))) INF_NO_VEC static int inf_fast_bmi2(inflate_state *s)
-{
-    return inf_fast_any<1>(s);
-}
-
-INF_NO_VEC static int inf_fast_plain(inflate_state *s)
-{
-    return inf_fast_any<0>(s);
-}
-
-static int inf_fast(inflate_state *s)
+#define INF_LOOP(name, body)                                                                                 \
+    __attribute__((target("bmi2"))) INF_NO_VEC __attribute__((noinline)) static int name##_bmi2(inflate_state *s) \
+    {                                                                                                          \
+        return body<1>(s);                                                                                     \
+    }                                                                                                          \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s)                           \
+    {                                                                                                          \
+        return body<0>(s);                                                                                     \
+    }
+#define INF_CALL(name, s) (inf_bmi2() ? name##_bmi2(s) : name##_plain(s))
+static int inf_bmi2()
 {
     static const int bmi2 = __builtin_cpu_supports("bmi2");
-    return bmi2 ? inf_fast_bmi2(s) : inf_fast_plain(s);
+    return bmi2;
 }
 #else
-INF_NO_VEC static int inf_fast(inflate_state *s)
-{
-    return inf_fast_any<0>(s);
-}
+#define INF_LOOP(name, body)                                                                                 \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s)                           \
+    {                                                                                                          \
+        return body<0>(s);                                                                                     \
+    }
+#define INF_CALL(name, s) name##_plain(s)
 #endif
+
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT, 0>(s);
+}
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_short_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT, 1>(s);
+}
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_many_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT_MANY, 0>(s);
+}
+INF_LOOP(inf_mixed, inf_mixed_body)
+INF_LOOP(inf_few, inf_few_body)
+INF_LOOP(inf_few_short, inf_few_short_body)
+INF_LOOP(inf_many, inf_many_body)
+
+// The loop for the block: mixed blocks have the smaller root (their share of
+// literals lies below the one that takes the larger) and short matches.
+static int inf_fast(inflate_state *s)
+{
+    if (s->mixed)
+        return INF_CALL(inf_mixed, s);
+    if (s->lit_root == LIT_ROOT_MANY)
+        return INF_CALL(inf_many, s);
+    if (s->shorts)
+        return INF_CALL(inf_few_short, s);
+    return INF_CALL(inf_few, s);
+}
 
 // Decodes one symbol with full checks of the input.
 static void inf_slow_symbol(inflate_state *s)
@@ -1112,11 +1154,11 @@ static void inf_run(inflate_state *s)
         } else if (s->mode == M_STORED) {
             inf_stored(s);
         } else {
-            if (s->in_fill - s->in_idx < 16)
+            if (s->in_fill - s->in_idx < FAST_IN)
                 inf_refill(s);
             if (s->error)
                 break;
-            if (s->in_fill - s->in_idx >= 16 && s->out_pos < s->flim) {
+            if (s->in_fill - s->in_idx >= FAST_IN && s->out_pos < s->flim) {
                 inf_fast(s);
             } else {
                 inf_slow_symbol(s);
