@@ -42,9 +42,9 @@ enum {
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
-// literal store writes), a literal of the loop without branches (32 bytes),
-// or a match (258) and the overrun of its word copy (up to 15 bytes past its
-// end, or 32 from its start).
+// literal store writes), a literal or short match of the mixed loop (15 and
+// 18 written) before a match, or a match (258) and the overrun of its word
+// copy (up to 15 bytes past its end, or 32 from its start).
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
 // Input the fast loops start with: the first step of a loop reads up to 21
@@ -676,7 +676,7 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 }
 
 // Decodes symbols with no checks of the input's end while at least 16 input
-// bytes and room for a whole match remain.
+// bytes (FAST_IN to start) and room for a whole match remain.
 template <int Bmi2, int Root, int Short>
 static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
@@ -810,33 +810,33 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 // and matches that need the distance table take a branch of their own. The
 // next entry is loaded before the refill, from bits already in the buffer.
 static const uint8_t Inf_zeros[16] = {0};
-#define INF_MIXED_STEP()                                                                                   \
-    do {                                                                                                   \
-        /* All ones for a short match, zero for a literal. */                                              \
-        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);                              \
-        const uint32_t mm = (uint32_t)mm64;                                                                \
-        const uint64_t saved = bb;                                                                         \
-        INF_DROP(e);                                                                                       \
-        const uint32_t next = lit[bb & lmask];                                                             \
-        const uint32_t n = E_SHORT_LEN(e); /* or the literal's count */                                    \
-        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;                      \
-        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                              \
-            bad = 1;                                                                                       \
-            goto done;                                                                                     \
-        }                                                                                                  \
-        const uint8_t *src =                                                                               \
-            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64));       \
-        uint8_t w[16];                                                                                     \
-        memcpy(w, src, 16);                                                                                \
-        memcpy(op, w, 16);                                                                                 \
-        /* The literal's bytes, or two spare bytes past the match. */                                      \
-        const uint16_t two = (uint16_t)(e >> 16);                                                          \
-        memcpy(op + (16 & mm), &two, 2);                                                                   \
-        /* A match that overlaps its own bytes is copied again in full. */                                 \
-        if (__builtin_expect(distance - 1u < n - 1u, 0))                                                   \
-            inf_copy_match(op, n, distance);                                                               \
-        op += n;                                                                                           \
-        e = next;                                                                                          \
+#define INF_MIXED_STEP()                                                                             \
+    do {                                                                                             \
+        /* All ones for a short match, zero for a literal. */                                        \
+        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);                        \
+        const uint32_t mm = (uint32_t)mm64;                                                          \
+        const uint64_t saved = bb;                                                                   \
+        INF_DROP(e);                                                                                 \
+        const uint32_t next = lit[bb & lmask];                                                       \
+        const uint32_t n = E_SHORT_LEN(e); /* or the literal's count */                              \
+        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;                \
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                                  \
+            bad = 1;                                                                                 \
+            goto done;                                                                               \
+        }                                                                                            \
+        const uint8_t *src =                                                                         \
+            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64)); \
+        uint8_t w[16];                                                                               \
+        memcpy(w, src, 16);                                                                          \
+        memcpy(op, w, 16);                                                                           \
+        /* The literal's bytes, or two spare bytes past the match. */                                \
+        const uint16_t two = (uint16_t)(e >> 16);                                                    \
+        memcpy(op + (16 & mm), &two, 2);                                                             \
+        /* A match that overlaps its own bytes is copied again in full. */                           \
+        if (__builtin_expect(distance - 1u < n - 1u, 0))                                             \
+            inf_copy_match(op, n, distance);                                                         \
+        op += n;                                                                                     \
+        e = next;                                                                                    \
     } while (0)
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
@@ -950,14 +950,15 @@ done:
 // too where the processor has them (chosen when it runs): where one loop
 // changes, the others keep their code.
 #if defined(__x86_64__) && defined(__GNUC__)
-#define INF_LOOP(name, body)                                                                                 \
-    __attribute__((target("bmi2"))) INF_NO_VEC __attribute__((noinline)) static int name##_bmi2(inflate_state *s) \
-    {                                                                                                          \
-        return body<1>(s);                                                                                     \
-    }                                                                                                          \
-    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s)                           \
-    {                                                                                                          \
-        return body<0>(s);                                                                                     \
+#define INF_LOOP(name, body)                                                       \
+    __attribute__((target("bmi2"))) INF_NO_VEC __attribute__((noinline)) static    \
+    int name##_bmi2(inflate_state *s)                                              \
+    {                                                                              \
+        return body<1>(s);                                                         \
+    }                                                                              \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s) \
+    {                                                                              \
+        return body<0>(s);                                                         \
     }
 #define INF_CALL(name, s) (inf_bmi2() ? name##_bmi2(s) : name##_plain(s))
 static int inf_bmi2()
@@ -966,10 +967,10 @@ static int inf_bmi2()
     return bmi2;
 }
 #else
-#define INF_LOOP(name, body)                                                                                 \
-    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s)                           \
-    {                                                                                                          \
-        return body<0>(s);                                                                                     \
+#define INF_LOOP(name, body)                                                       \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s) \
+    {                                                                              \
+        return body<0>(s);                                                         \
     }
 #define INF_CALL(name, s) name##_plain(s)
 #endif
