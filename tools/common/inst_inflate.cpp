@@ -525,15 +525,18 @@ static int inf_dynamic(inflate_state *s)
         share += lens[j] ? 32768u >> lens[j] : 0;
     s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     s->lit_root = share > MIXED_HI ? LIT_ROOT_MANY : LIT_ROOT;
+    // Short matches for the smaller root only (blocks of nearly all literals
+    // have few matches).
     inf_codes lc, dc;
-    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT, &lc) ||
-        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST, &dc))
+    const int may_short = s->lit_root == LIT_ROOT;
+    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT, may_short ? &lc : nullptr) ||
+        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST, may_short ? &dc : nullptr))
         return 0;
     // The loop of mixed blocks takes every match that is not short on a
     // branch of its own.
-    s->shorts = s->mixed || (s->lit_root == LIT_ROOT && inf_short_common(LIT_ROOT, &lc, &dc));
+    s->shorts = may_short && (s->mixed || inf_short_common(LIT_ROOT, &lc, &dc));
     if (s->shorts)
-        inf_short_matches(s->lit_dyn, s->lit_root, &lc, &dc);
+        inf_short_matches(s->lit_dyn, LIT_ROOT, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
     return 1;
