@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -110,8 +111,10 @@ std::vector<uint8_t> make_data(int kind)
     case 3:
         return repeated(licence_texts(), 64 << 20);
     case 4: {
-        // Machine code and data: this program's own file.
-        std::vector<uint8_t> self = read_file("/proc/self/exe");
+        // Machine code and data: this program's own file, or the file
+        // TARVEN_INFLATE_BINARY names (the same bytes for two builds).
+        const char *file = getenv("TARVEN_INFLATE_BINARY");
+        std::vector<uint8_t> self = read_file(file && *file ? file : "/proc/self/exe");
         return repeated(self, 64 << 20);
     }
     default:

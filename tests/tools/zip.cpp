@@ -467,18 +467,22 @@ struct DynamicBlock {
     void distance(int code) { put_code(w, dcodes[code], dlens[code]); }
 };
 
-// Codes that expect few literals and codes that expect many (the decoder
-// may take a different loop for each): past 2000 literals a length code
-// the code leaves out, a distance code it leaves out, a distance one past
-// the start, or a good match; all but the match are refused.
+// Codes that expect few literals, few literals and mostly short lengths,
+// and many literals (the decoder may take a different loop or table for
+// each): past 2000 literals a length code the code leaves out, a distance
+// code it leaves out, a distance one past the start, or a good match; all
+// but the match are refused.
 TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
 {
     enum { GOOD, NO_LENGTH, NO_DISTANCE, PAST_START };
-    for (int many : {0, 1}) {
+    for (int code = 0; code < 3; code++) {
         // Complete codes: few, literals 'a'..'p' 6 bits, end and lengths up
-        // to 273 5 bits, the other lengths 6; many, 'a'..'p' 5 bits, 'A'..'P'
-        // 7, end and lengths to 273 6, the other lengths 7. Symbol 285 has
-        // the last code of the longest length, distance 29 too.
+        // to 273 5 bits, the other lengths 6; short, 'a'..'p' 6 bits, lengths
+        // 257-260 3 bits, to 264 5, the end and lengths to 277 7, the other
+        // lengths 9; many, 'a'..'p' 5 bits, 'A'..'P' 7, end and lengths to
+        // 273 6, the other lengths 7. Symbol 285 has the last code of the
+        // longest length, distance 29 too.
+        const int many = code == 2;
         std::vector<int> lens(286, 0);
         for (int c = 0; c < 16; c++) {
             lens['a' + c] = many ? 5 : 6;
@@ -487,6 +491,9 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
         }
         for (int sym = 256; sym < 286; sym++)
             lens[sym] = (sym <= 273 ? 5 : 6) + many;
+        if (code == 1)
+            for (int sym = 256; sym < 286; sym++)
+                lens[sym] = sym == 256 ? 7 : sym <= 260 ? 3 : sym <= 264 ? 5 : sym <= 277 ? 7 : 9;
         std::vector<int> dlens(30, 5);
         dlens[0] = dlens[1] = 4;
         for (int kind = GOOD; kind <= PAST_START; kind++) {
@@ -523,15 +530,54 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
             b.symbol(256);
             std::vector<uint8_t> got = inflate_all(b.w.b, 65536);
             if (kind == GOOD) {
-                EXPECT_EQ(got, want) << many;
+                EXPECT_EQ(got, want) << code;
             } else {
-                EXPECT_EQ(got, (std::vector<uint8_t>{0xDE, 0xAD})) << many << " kind " << kind;
+                EXPECT_EQ(got, (std::vector<uint8_t>{0xDE, 0xAD})) << code << " kind " << kind;
             }
         }
     }
 }
 
 #ifdef TARVEN_HAVE_ZLIB
+// A code of about half literals where a length and a distance take one bit
+// each, so that one root index holds a whole match of two code bits:
+// literals and matches from one and two bytes back in a random order, the
+// stream's last symbols decoded on the checked path. Streams of several
+// sizes inflate byte for byte; a buffer a byte short is refused.
+TEST(Inflate, MatchesOfOneBitCodesAmongLiteralsInflateByteForByte)
+{
+    std::vector<int> lens(286, 0), dlens(30, 0);
+    for (int c = 'a'; c < 'a' + 15; c++)
+        lens[c] = 5;
+    lens[256] = 5;
+    lens[257] = 1;  // length 3
+    dlens[0] = dlens[1] = 1;  // distances 1 and 2
+    for (int count = 3000; count < 3008; count++) {
+        DynamicBlock b(lens, dlens);
+        std::vector<uint8_t> want;
+        uint32_t x = 77u + (uint32_t)count;
+        for (int i = 0; i < count; i++) {
+            x = x * 1103515245u + 12345u;
+            if (want.size() < 2 || (x >> 16) % 2 == 0) {
+                int c = 'a' + (int)((x >> 20) % 15);
+                b.symbol(c);
+                want.push_back((uint8_t)c);
+            } else {
+                int code = (int)((x >> 24) & 1);
+                b.symbol(257);
+                b.distance(code);
+                for (int k = 0; k < 3; k++)
+                    want.push_back(want[want.size() - 1 - (size_t)code]);
+            }
+        }
+        b.symbol(256);
+        std::vector<uint8_t> got;
+        EXPECT_EQ(inflate_guarded(b.w.b, want.size(), &got), (int64_t)want.size()) << count;
+        EXPECT_EQ(got, want) << count;
+        EXPECT_EQ(inflate_guarded(b.w.b, want.size() - 1, &got), -1) << count;
+    }
+}
+
 // Literals (mostly 16 letters, now and then any byte: long codes) and
 // copies (some long, some from under 16 bytes back) in a given proportion.
 std::vector<uint8_t> literals_and_copies(size_t n, uint32_t lit_percent, uint32_t seed)

@@ -1,6 +1,8 @@
 // Inflater of raw deflate streams (RFC 1951): table-driven decoding with a
-// fast loop while enough input and room remain (one without a branch between
-// literals and matches for blocks that mix them), a checked one near the ends.
+// fast loop while enough input and room remain (for blocks that mix literals
+// and matches, one where a literal and a short match with its distance take
+// one table entry each and no branch between them), a checked one near the
+// ends.
 // A whole stream in memory is decoded straight into the caller's buffer; a
 // stream read from a file goes through a buffer that keeps its history.
 // Damaged input ends the stream; nothing is read outside the input given,
@@ -17,12 +19,16 @@
 // is not a literal, length or distance (a subtable, the end code, a bad
 // code), bit 7 on a literal. A literal holds its byte in bits 16-23 and 1 in
 // bits 8-9; a pair of literals holds 2 there, its second byte in 24-31 and
-// the first one's code length in 10-13. A length or distance holds its base
+// the first one's code length in 12-15. A length or distance holds its base
 // in 16-31 and its code length in 8-13; its bits to drop include the extra
 // bits, so one shift drops both and the extra bits are the dropped ones
 // above the code. The other entries hold their kind in bits 8-11; a
 // subtable its index bits in 12-15 and its start in 16-31. An entry of a
-// subtable drops the whole code, root bits included.
+// subtable drops the whole code, root bits included. A short match (bits 6
+// and 7 both set) is a length code of at most 15 bytes (with its extra bits)
+// and a distance code in one root index: bits 8-11 hold the length (where a
+// literal has its count), 12-15 the bits of both codes, 17-31 the distance's
+// base, and its bits to drop include the distance's extra bits.
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
@@ -36,11 +42,14 @@ enum {
     DIST_CAP = (1 << DIST_ROOT) + 32 * (1 << (15 - DIST_ROOT))
 };
 // Behind the buffer: room for three pairs of literals (plus the spare byte a
-// literal store writes), a literal of the loop without branches (32 bytes),
-// or a match (258) and the overrun of its word copy (up to 15 bytes past its
-// end, or 32 from its start).
+// literal store writes), a literal or short match of the mixed loop (15 and
+// 18 written) before a match, or a match (258) and the overrun of its word
+// copy (up to 15 bytes past its end, or 32 from its start).
 enum { OUT_HIST = 32768, OUT_SIZE = OUT_HIST + 256 * 1024, OUT_SLACK = 56 + 258 + 16 };
 enum { IN_SIZE = INST_IO_BLOCK };
+// Input the fast loops start with: the first step of a loop reads up to 21
+// bytes, later ones stop 16 bytes before the end.
+enum { FAST_IN = 24 };
 enum { M_NEW, M_STORED, M_HUFF };
 // The range of literal shares (in 1/32768) decoded by inf_mixed_body.
 enum { MIXED_LO = 14746, MIXED_HI = 27853 };
@@ -74,6 +83,7 @@ struct inflate_state {
     int mode;
     int mixed;     // the block decodes with inf_mixed_body
     int lit_root;  // index bits of the block's literal/length root table
+    int shorts;    // the root table holds short matches
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -108,6 +118,9 @@ static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
 #define E_SUB_BITS(e) (((e) >> 12) & 15)
 #define E_IS_LIT(e) ((e) & F_LIT)
 #define E_IS_EXC(e) ((e) & F_EXC)
+#define E_IS_SHORT(e) (((e) & (F_LIT | F_EXC)) == (F_LIT | F_EXC))
+#define E_SHORT_LEN(e) (((e) >> 8) & 15)
+#define E_SHORT_CODE(e) (((e) >> 12) & 15)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
@@ -147,7 +160,7 @@ static void inf_pair(uint32_t *t, int root, const uint8_t *ls, const uint8_t *ll
     const uint32_t rmask = (1u << root) - 1;
     for (int a = 0; a < nl; a++) {
         const int l1 = ll[a];
-        const uint32_t first = (uint32_t)l1 | F_LIT | (2u << 8) | ((uint32_t)l1 << 10) | (uint32_t)ls[a] << 16;
+        const uint32_t first = (uint32_t)l1 | F_LIT | (2u << 8) | ((uint32_t)l1 << 12) | (uint32_t)ls[a] << 16;
         for (int b = 0; b < nl; b++) {
             const int both = l1 + ll[b];
             if (both > root)
@@ -174,8 +187,18 @@ static void inf_double(uint32_t *t, int half)
     }
 }
 
+// The codes of a table in code length order: symbols, code lengths and
+// reversed codes.
+struct inf_codes {
+    int n;
+    uint16_t sym[288];
+    uint8_t len[288];
+    uint16_t rev[288];
+};
+
 // Builds the canonical code of a set of lengths; 0 for an over-subscribed set.
-static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet)
+// codes, where given, receives the codes.
+static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, int n, int alphabet, inf_codes *codes)
 {
     // Counted and sorted in four quarters of the symbols, so that a run of
     // equal lengths waits on four counters in turn instead of one.
@@ -223,6 +246,14 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
         code <<= len - prev;
         prev = len;
         rv[k] = (uint16_t)rev_bits(code++, len);
+    }
+    if (codes) {
+        codes->n = nsorted;
+        for (int j = 0; j < nsorted; j++) {
+            codes->sym[j] = sorted[j];
+            codes->len[j] = lz[sorted[j]];
+            codes->rev[j] = rv[j];
+        }
     }
     // The codes of up to root bits by doubling: while the codes of len bits
     // go in, the table's first 2^len entries decode every code up to len bits
@@ -287,6 +318,60 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
     return 1;
 }
 
+// Puts short matches into a literal/length root table: for each length code
+// of at most 15 bytes (each value of its extra bits) and each distance code
+// that fit one root index together, the indices that start with both.
+// Indices whose distance code is longer or invalid keep the length's entry.
+static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
+{
+    for (int a = 0; a < lc->n; a++) {
+        const int sym = lc->sym[a];
+        if (sym < 257 || sym > 267 || lc->len[a] >= root)
+            continue;
+        const int lx = inf_len_extra[sym - 257];
+        for (uint32_t x = 0; x < (1u << lx); x++) {
+            const int bits = lc->len[a] + lx;
+            const uint32_t prefix = lc->rev[a] | x << lc->len[a];
+            const uint32_t length = inf_len_base[sym - 257] + x;
+            if (length > 15)
+                break;
+            for (int b = 0; b < dc->n; b++) {
+                const int both = bits + dc->len[b];
+                if (both > root)
+                    break;
+                const int ds = dc->sym[b];
+                if (ds >= 30)
+                    continue;
+                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | length << 8 |
+                                   (uint32_t)both << 12 | (uint32_t)inf_dist_base[ds] << 17;
+                for (uint32_t i = prefix | (uint32_t)dc->rev[b] << bits; i < (1u << root); i += 1u << both)
+                    t[i] = e;
+            }
+        }
+    }
+}
+
+// Whether the codes expect at least three matches in four to be short ones
+// (by their code lengths): where fewer are, the branch between short and
+// other matches is hard to foresee.
+static int inf_short_common(int root, const inf_codes *lc, const inf_codes *dc)
+{
+    uint32_t all = 0, fit = 0;
+    for (int a = 0; a < lc->n; a++) {
+        const int sym = lc->sym[a];
+        if (sym < 257)
+            continue;
+        all += 1u << (15 - lc->len[a]);
+        if (sym > 266)
+            continue;  // 267's first length alone is short: left out
+        const int bits = lc->len[a] + inf_len_extra[sym - 257];
+        for (int b = 0; b < dc->n && bits + dc->len[b] <= root; b++)
+            if (dc->sym[b] < 30)
+                fit += 1u << (15 - lc->len[a] - dc->len[b]);
+    }
+    return fit * 4 >= all * 3;
+}
+
 static uint32_t Fixed_lit[LIT_CAP], Fixed_dist[DIST_CAP];
 static int Fixed_ready;
 
@@ -295,10 +380,10 @@ static void inf_fixed_build()
     uint8_t lens[288];
     for (int i = 0; i < 288; i++)
         lens[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-    inf_build(Fixed_lit, LIT_CAP, LIT_ROOT, lens, 288, ALPHA_LIT);
+    inf_build(Fixed_lit, LIT_CAP, LIT_ROOT, lens, 288, ALPHA_LIT, nullptr);
     uint8_t dl[30];
     memset(dl, 5, sizeof dl);
-    inf_build(Fixed_dist, DIST_CAP, DIST_ROOT, dl, 30, ALPHA_DIST);
+    inf_build(Fixed_dist, DIST_CAP, DIST_ROOT, dl, 30, ALPHA_DIST, nullptr);
     Fixed_ready = 1;
 }
 
@@ -366,14 +451,17 @@ static inline uint32_t take(inflate_state *s, int n)
     return v;
 }
 
-// One symbol's entry (a pair of literals gives its first one alone).
+// One symbol's entry (a pair of literals gives its first one alone, a short
+// match comes whole).
 static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
 {
     uint32_t e = t[bits & ((1u << root) - 1)];
+    if (E_IS_SHORT(e))
+        return e;
     if (E_IS_EXC(e) && E_KIND(e) == K_SUB)
         e = t[E_VAL(e) + ((bits >> root) & ((1u << E_SUB_BITS(e)) - 1))];
     else if (E_IS_LIT(e) && ((e >> 8) & 3) == 2)
-        e = ent_lit((int)((e >> 10) & 15), (e >> 16) & 0xFF);
+        e = ent_lit((int)((e >> 12) & 15), (e >> 16) & 0xFF);
     return e;
 }
 
@@ -391,7 +479,7 @@ static int inf_dynamic(inflate_state *s)
         cl[cl_order[i]] = (uint8_t)take(s, 3);
     }
     uint32_t cltab[1 << CL_ROOT];
-    if (!inf_build(cltab, 1 << CL_ROOT, CL_ROOT, cl, 19, ALPHA_PLAIN))
+    if (!inf_build(cltab, 1 << CL_ROOT, CL_ROOT, cl, 19, ALPHA_PLAIN, nullptr))
         return 0;
     uint8_t lens[320];
     int total = hlit + hdist;
@@ -437,9 +525,18 @@ static int inf_dynamic(inflate_state *s)
         share += lens[j] ? 32768u >> lens[j] : 0;
     s->mixed = share >= MIXED_LO && share <= MIXED_HI;
     s->lit_root = share > MIXED_HI ? LIT_ROOT_MANY : LIT_ROOT;
-    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT) ||
-        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST))
+    // Short matches for the smaller root only (blocks of nearly all literals
+    // have few matches).
+    inf_codes lc, dc;
+    const int may_short = s->lit_root == LIT_ROOT;
+    if (!inf_build(s->lit_dyn, LIT_CAP, s->lit_root, lens, hlit, ALPHA_LIT, may_short ? &lc : nullptr) ||
+        !inf_build(s->dist_dyn, DIST_CAP, DIST_ROOT, lens + hlit, hdist, ALPHA_DIST, may_short ? &dc : nullptr))
         return 0;
+    // The loop of mixed blocks takes every match that is not short on a
+    // branch of its own.
+    s->shorts = may_short && (s->mixed || inf_short_common(LIT_ROOT, &lc, &dc));
+    if (s->shorts)
+        inf_short_matches(s->lit_dyn, LIT_ROOT, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
     return 1;
@@ -556,23 +653,37 @@ template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_ex
     return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
 }
 
+// The extra bits of a short match's distance from the bits before its drop.
+template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_short_extra(uint64_t saved, uint32_t e)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> E_SHORT_CODE(e));
+    }
+#endif
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_SHORT_CODE(e));
+}
+
 // The number of steps that each start below both limits when a step reads
-// at most in_step input bytes and writes at most 258 bytes: one count in the
-// loop instead of two pointer checks.
+// at most in_step input bytes and writes at most out_step bytes: one count
+// in the loop instead of two pointer checks.
 static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip, const uint8_t *ilim, const uint8_t *op,
-                                                              const uint8_t *olim, size_t in_step)
+                                                              const uint8_t *olim, size_t in_step, size_t out_step)
 {
     if (ip >= ilim || op >= olim)
         return 0;
-    size_t a = ((size_t)(ilim - ip) + in_step - 1) / in_step, b = ((size_t)(olim - op) + 257) / 258;
+    size_t a = ((size_t)(ilim - ip) + in_step - 1) / in_step, b = ((size_t)(olim - op) + out_step - 1) / out_step;
     return a < b ? a : b;
 }
 
 // Decodes symbols with no checks of the input's end while at least 16 input
-// bytes and room for a whole match remain.
-template <int Bmi2, int Root> static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
+// bytes (FAST_IN to start) and room for a whole match remain.
+template <int Bmi2, int Root, int Short>
+static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
-    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)
         return 1;
     const uint8_t *ip = s->in + s->in_idx;
     const uint8_t *const ilim = s->in + s->in_fill - 16;
@@ -594,17 +705,19 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
     // The first step runs (the caller checked the room), later ones while
     // inf_steps allows: at most two refills a step, 7 bytes each.
     size_t steps = 1;
+    // Short matches' entries have the literal's bit too.
+    constexpr uint32_t lit_test = Short ? F_LIT | F_EXC : F_LIT;
     do {
         // One refill an iteration, at most 7 of the 16 input bytes.
         INF_REFILL();
-        if (E_IS_LIT(e)) {
+        if ((e & lit_test) == F_LIT) {
             // Up to three root entries of 12 bits at most before the next refill.
             INF_LITERAL(e);
             e = lit[bb & lmask];
-            if (E_IS_LIT(e)) {
+            if ((e & lit_test) == F_LIT) {
                 INF_LITERAL(e);
                 e = lit[bb & lmask];
-                if (E_IS_LIT(e)) {
+                if ((e & lit_test) == F_LIT) {
                     INF_LITERAL(e);
                     e = lit[bb & lmask];
                     continue;
@@ -615,6 +728,27 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
         }
         // All 64 bits are input: room for a length and a distance with their
         // extra bits (48) and the next root index.
+        if (Short && E_IS_SHORT(e)) {
+            const uint64_t saved = bb;
+            INF_DROP(e);
+            const uint32_t next = lit[bb & lmask];
+            const uint32_t n = E_SHORT_LEN(e);
+            const uint32_t distance = (e >> 17) + inf_short_extra<Bmi2>(saved, e);
+            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
+                bad = 1;
+                break;
+            }
+            if (__builtin_expect(distance >= n, 1)) {
+                uint8_t w[16];
+                memcpy(w, op - distance, 16);
+                memcpy(op, w, 16);
+            } else {
+                inf_copy_match(op, n, distance);
+            }
+            op += n;
+            e = next;
+            continue;
+        }
         if (__builtin_expect(E_IS_EXC(e), 0)) {
             if (E_KIND(e) == K_SUB) {
                 e = lit[E_VAL(e) + ((bb >> Root) & ((1u << E_SUB_BITS(e)) - 1))];
@@ -658,7 +792,7 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
         }
         inf_copy_match(op, len, distance);
         op += len;
-    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14)) != 0);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14, 258)) != 0);
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -671,15 +805,45 @@ template <int Bmi2, int Root> static inline __attribute__((always_inline)) int i
     return !bad;
 }
 
-// The same work without a branch between literals and matches, for blocks
-// where matches are common and that branch is hard to foresee: each step
-// drops a literal (or pair) or a length with its distance, and a literal is
-// written as a match of one or two bytes whose copy writes nothing that
-// counts (its source is a block of zeros, the literal's bytes go on top).
-static const uint8_t Inf_zeros[32] = {0};
+// The same work for blocks where matches are common and the branch between
+// literals and matches is hard to foresee: a literal (or pair) and a short
+// match each take one root entry, and the step has no branch between them: a
+// literal is written as a match whose copy writes nothing that counts (its
+// source is a block of zeros, the literal's bytes go on top). Longer codes
+// and matches that need the distance table take a branch of their own. The
+// next entry is loaded before the refill, from bits already in the buffer.
+static const uint8_t Inf_zeros[16] = {0};
+#define INF_MIXED_STEP()                                                                             \
+    do {                                                                                             \
+        /* All ones for a short match, zero for a literal. */                                        \
+        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);                        \
+        const uint32_t mm = (uint32_t)mm64;                                                          \
+        const uint64_t saved = bb;                                                                   \
+        INF_DROP(e);                                                                                 \
+        const uint32_t next = lit[bb & lmask];                                                       \
+        const uint32_t n = E_SHORT_LEN(e); /* or the literal's count */                              \
+        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;                \
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                                  \
+            bad = 1;                                                                                 \
+            goto done;                                                                               \
+        }                                                                                            \
+        const uint8_t *src =                                                                         \
+            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64)); \
+        uint8_t w[16];                                                                               \
+        memcpy(w, src, 16);                                                                          \
+        memcpy(op, w, 16);                                                                           \
+        /* The literal's bytes, or two spare bytes past the match. */                                \
+        const uint16_t two = (uint16_t)(e >> 16);                                                    \
+        memcpy(op + (16 & mm), &two, 2);                                                             \
+        /* A match that overlaps its own bytes is copied again in full. */                           \
+        if (__builtin_expect(distance - 1u < n - 1u, 0))                                             \
+            inf_copy_match(op, n, distance);                                                         \
+        op += n;                                                                                     \
+        e = next;                                                                                    \
+    } while (0)
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
-    if (s->in_fill - s->in_idx < 16 || s->out_pos >= s->flim)
+    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)
         return 1;
     const uint8_t *ip = s->in + s->in_idx;
     const uint8_t *const ilim = s->in + s->in_fill - 16;
@@ -695,12 +859,38 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     int ended = 0, bad = 0;
     INF_REFILL();
     uint32_t e = lit[bb & lmask];
-    size_t steps = 1;  // one refill a step
+    // Two steps an iteration: a literal or short match drops at most 24
+    // bits, so the second one and the next root index still find input in
+    // the buffer filled before the first; one refill after the second. The
+    // other kinds take a branch that refills before and after them: at most
+    // two refills (14 bytes) and 15 + 258 bytes written an iteration; the
+    // first one reads at most 21 bytes past the start (FAST_IN).
+    size_t steps = 1;
     do {
+        if (__builtin_expect(!E_IS_LIT(e), 0))
+            goto other;
+        INF_MIXED_STEP();
+        if (__builtin_expect(!E_IS_LIT(e), 0)) {
+            INF_REFILL();
+            goto other;
+        }
+        INF_MIXED_STEP();
         INF_REFILL();
-        if (__builtin_expect(E_IS_EXC(e), 0)) {
-            if (E_KIND(e) == K_SUB)
+        continue;
+    other:
+        // All 64 bits are input here, at least 56 of them counted: room for
+        // a length and a distance with their extra bits (48) and the next
+        // root index.
+        if (E_IS_EXC(e)) {
+            if (E_KIND(e) == K_SUB) {
                 e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
+                if (E_IS_LIT(e)) {
+                    INF_LITERAL(e);
+                    e = lit[bb & lmask];
+                    INF_REFILL();
+                    continue;
+                }
+            }
             if (E_IS_EXC(e)) {
                 if (E_KIND(e) == K_END) {
                     INF_DROP(e);
@@ -711,44 +901,33 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
                 break;
             }
         }
-        // All ones for a literal, else zero.
-        const uint32_t litm = 0u - ((e >> 7) & 1);
-        const uint64_t litm64 = (uint64_t)(int64_t)(int32_t)litm;
-        uint64_t saved = bb;
-        INF_DROP(e);
-        uint32_t d = dist[bb & dmask] & ~litm;
-        if (__builtin_expect(E_IS_EXC(d), 0)) {
-            if (E_KIND(d) == K_SUB)
-                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
-            if (E_IS_EXC(d)) {
+        {
+            uint64_t saved = bb;
+            INF_DROP(e);
+            uint32_t d = dist[bb & dmask];
+            uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);
+            if (__builtin_expect(E_IS_EXC(d), 0)) {
+                if (E_KIND(d) == K_SUB)
+                    d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
+                if (E_IS_EXC(d)) {
+                    bad = 1;
+                    break;
+                }
+            }
+            saved = bb;
+            INF_DROP(d);
+            e = lit[bb & lmask];
+            INF_REFILL();
+            uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);
+            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
                 bad = 1;
                 break;
             }
+            inf_copy_match(op, len, distance);
+            op += len;
         }
-        uint64_t saved2 = bb;
-        INF_DROP(d);
-        const uint32_t next = lit[bb & lmask];
-        const uint32_t n = ((E_VAL(e) + inf_extra<Bmi2>(saved, e)) & ~litm) | (((e >> 8) & 3) & litm);
-        const uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved2, d);
-        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
-            bad = 1;
-            break;
-        }
-        const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & ~litm64) |
-                                               ((uintptr_t)Inf_zeros & litm64));
-        uint8_t w[16];
-        memcpy(w, src, 16);
-        memcpy(op, w, 16);
-        memcpy(w, src + 16, 16);
-        memcpy(op + 16, w, 16);
-        // The literal's bytes, or two spare bytes past a short match.
-        uint16_t two = (uint16_t)(e >> 16);
-        memcpy(op + (32 & ~litm), &two, 2);
-        if (__builtin_expect((int)((distance - 1u < 15u) | (n > 32u)), 0))
-            inf_copy_match(op, n, distance);
-        op += n;
-        e = next;
-    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 7)) != 0);
+    } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14, 15 + 258)) != 0);
+done:
     s->in_idx = (size_t)(ip - s->in);
     s->bitbuf = bb;
     s->bitcnt = (int)(bc & 63);
@@ -761,17 +940,6 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
     return !bad;
 }
 
-// The loop for the block: mixed blocks have the smaller root (their share of
-// literals lies below the one that takes the larger).
-template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_any(inflate_state *s)
-{
-    if (s->mixed)
-        return inf_mixed_body<Bmi2>(s);
-    if (s->lit_root == LIT_ROOT_MANY)
-        return inf_fast_body<Bmi2, LIT_ROOT_MANY>(s);
-    return inf_fast_body<Bmi2, LIT_ROOT>(s);
-}
-
 // The fast loops are built without loop vectorising: GCC would otherwise
 // version the short word copies of a match for it and keep the loop's
 // pointers on the stack.
@@ -781,30 +949,64 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_fast_an
 #define INF_NO_VEC
 #endif
 
-// The same loop built for the shifts and masks of BMI2 where the processor
-// has them, chosen when it runs.
+// Each loop in a function of its own, built for the shifts and masks of BMI2
+// too where the processor has them (chosen when it runs): where one loop
+// changes, the others keep their code.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("bmi2"))) INF_NO_VEC static int inf_fast_bmi2(inflate_state *s)
-{
-    return inf_fast_any<1>(s);
-}
-
-INF_NO_VEC static int inf_fast_plain(inflate_state *s)
-{
-    return inf_fast_any<0>(s);
-}
-
-static int inf_fast(inflate_state *s)
+#define INF_LOOP(name, body)                                                       \
+    __attribute__((target("bmi2"))) INF_NO_VEC __attribute__((noinline)) static    \
+    int name##_bmi2(inflate_state *s)                                              \
+    {                                                                              \
+        return body<1>(s);                                                         \
+    }                                                                              \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s) \
+    {                                                                              \
+        return body<0>(s);                                                         \
+    }
+#define INF_CALL(name, s) (inf_bmi2() ? name##_bmi2(s) : name##_plain(s))
+static int inf_bmi2()
 {
     static const int bmi2 = __builtin_cpu_supports("bmi2");
-    return bmi2 ? inf_fast_bmi2(s) : inf_fast_plain(s);
+    return bmi2;
 }
 #else
-INF_NO_VEC static int inf_fast(inflate_state *s)
-{
-    return inf_fast_any<0>(s);
-}
+#define INF_LOOP(name, body)                                                       \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s) \
+    {                                                                              \
+        return body<0>(s);                                                         \
+    }
+#define INF_CALL(name, s) name##_plain(s)
 #endif
+
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT, 0>(s);
+}
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_short_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT, 1>(s);
+}
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_many_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT_MANY, 0>(s);
+}
+INF_LOOP(inf_mixed, inf_mixed_body)
+INF_LOOP(inf_few, inf_few_body)
+INF_LOOP(inf_few_short, inf_few_short_body)
+INF_LOOP(inf_many, inf_many_body)
+
+// The loop for the block: mixed blocks have the smaller root (their share of
+// literals lies below the one that takes the larger) and short matches.
+static int inf_fast(inflate_state *s)
+{
+    if (s->mixed)
+        return INF_CALL(inf_mixed, s);
+    if (s->lit_root == LIT_ROOT_MANY)
+        return INF_CALL(inf_many, s);
+    if (s->shorts)
+        return INF_CALL(inf_few_short, s);
+    return INF_CALL(inf_few, s);
+}
 
 // Decodes one symbol with full checks of the input.
 static void inf_slow_symbol(inflate_state *s)
@@ -812,6 +1014,14 @@ static void inf_slow_symbol(inflate_state *s)
     if (!need(s, 15))
         return;
     uint32_t e = lookup(s->lit, s->lit_root, s->bitbuf);
+    uint32_t len, distance;
+    if (E_IS_SHORT(e)) {
+        if (!need(s, (int)E_BITS(e)))
+            return;
+        len = E_SHORT_LEN(e);
+        distance = (e >> 17) + (take(s, (int)E_BITS(e)) >> E_SHORT_CODE(e));
+        goto copy;
+    }
     if (E_IS_LIT(e)) {
         if (s->mem && s->out_pos >= s->olim) {
             s->error = 1;
@@ -833,17 +1043,20 @@ static void inf_slow_symbol(inflate_state *s)
     }
     if (!need(s, (int)E_BITS(e)))
         return;
-    uint32_t len = E_VAL(e) + (take(s, (int)E_BITS(e)) >> E_CODE(e));
+    len = E_VAL(e) + (take(s, (int)E_BITS(e)) >> E_CODE(e));
     if (!need(s, 15))
         return;
-    uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
-    if (E_IS_EXC(d)) {
-        s->error = 1;
-        return;
+    {
+        uint32_t d = lookup(s->dist, DIST_ROOT, s->bitbuf);
+        if (E_IS_EXC(d)) {
+            s->error = 1;
+            return;
+        }
+        if (!need(s, (int)E_BITS(d)))
+            return;
+        distance = E_VAL(d) + (take(s, (int)E_BITS(d)) >> E_CODE(d));
     }
-    if (!need(s, (int)E_BITS(d)))
-        return;
-    uint32_t distance = E_VAL(d) + (take(s, (int)E_BITS(d)) >> E_CODE(d));
+copy:
     if (distance > s->produced || (s->mem && len > s->olim - s->out_pos)) {
         s->error = 1;
         return;
@@ -930,6 +1143,7 @@ static void inf_run(inflate_state *s)
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
                 s->mixed = 0;
+                s->shorts = 0;
                 s->lit_root = LIT_ROOT;
                 s->mode = M_HUFF;
             } else if (type == 2) {
@@ -944,11 +1158,11 @@ static void inf_run(inflate_state *s)
         } else if (s->mode == M_STORED) {
             inf_stored(s);
         } else {
-            if (s->in_fill - s->in_idx < 16)
+            if (s->in_fill - s->in_idx < FAST_IN)
                 inf_refill(s);
             if (s->error)
                 break;
-            if (s->in_fill - s->in_idx >= 16 && s->out_pos < s->flim) {
+            if (s->in_fill - s->in_idx >= FAST_IN && s->out_pos < s->flim) {
                 inf_fast(s);
             } else {
                 inf_slow_symbol(s);
@@ -971,6 +1185,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
     s->mixed = 0;
+    s->shorts = 0;
     s->lit_root = LIT_ROOT;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
