@@ -51,6 +51,7 @@
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"
+#include "tests/support/guards/gr_canvas.h"
 #include "tests/support/setups/gr_fake.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/level_writer.h"
@@ -277,6 +278,9 @@ void press(int code)
 }
 
 struct Keys : Services {
+    // The cockpit set up again at the end of an exit sequence sets its font
+    // on the current canvas: a test before may have closed the screen.
+    TestCanvas canvas{320, 200};
     font *small = nullptr;
     font *kept_font = nullptr; // the slot's font before the test
     std::string font_path;
