@@ -307,6 +307,8 @@ struct Keys : Services {
         Endlevel_sequence = 0;
         Player_is_dead = Player_exploded = 0;
         Death_sequence_aborted = 0;
+        Cheats_enabled = 0; // the cheats typed here go with the test
+        Physics_cheat_flag = 0;
     }
 };
 
