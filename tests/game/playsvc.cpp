@@ -314,6 +314,22 @@ struct Keys : Services {
 
 } // namespace
 
+// Without a screen the box is not drawn, whatever canvas is current.
+TEST(BoxedMessage, WithoutAScreenTheCurrentCanvasIsLeftAlone)
+{
+    screen *kept = grd_curscreen;
+    grd_curscreen = nullptr;
+    {
+        TestCanvas cv(40, 20, 7);
+        show_boxed_message("Saving");
+        EXPECT_EQ(grd_curcanv, cv.cv);
+        EXPECT_EQ(cv.count(), 40 * 20);
+        clear_boxed_message();
+        EXPECT_EQ(cv.count(), 40 * 20);
+    }
+    grd_curscreen = kept;
+}
+
 TEST(CheatFile, ParsesTheTextAndRefusesDamage)
 {
     std::string t = cheat_text();
