@@ -116,7 +116,8 @@ void show_boxed_message(const char *text)
         gr_free_bitmap(Box_save);
         Box_save = nullptr;
     }
-    if (!grd_curcanv || !text)
+    // Drawn on the screen: a memory canvas current without one is left alone.
+    if (!grd_curscreen || !text)
         return;
     gr_set_current_canvas(nullptr);
     if (Gamefonts[1])

@@ -687,7 +687,10 @@ struct expl_wall {
     int32_t sidenum;
     fix time;
 };
-static expl_wall expl_wall_list[MAX_EXPLODING_WALLS];
+// Free from the start: a frame may run before the game's init empties them.
+static_assert(MAX_EXPLODING_WALLS == 10, "one free slot below for each");
+static expl_wall expl_wall_list[MAX_EXPLODING_WALLS] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0},
+                                                        {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
 
 void init_exploding_walls(void)
 {

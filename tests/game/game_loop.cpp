@@ -20,6 +20,8 @@
 #include "engine/game/newdemo.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"
+#include "engine/gameplay/fireball.h"
+#include "engine/gameplay/objstep.h"
 #include "engine/world/object.h"
 #include "engine/world/stepinterp.h"
 #include "engine/world/walls.h"
@@ -77,6 +79,9 @@ protected:
         std::vector<uint8_t> b = lw_build(lw_cube_row(2));
         ASSERT_EQ(load_mine_data_zol(b.data(), (int32_t)b.size(), 20), 0);
         Num_open_doors = 0; // a fresh level moves no doors
+        init_exploding_walls(); // nor walls of a level before
+        Player_is_dead = Player_exploded = 0; // nor a death sequence a test before left
+        Dead_player_camera = nullptr;
         game_default_ship(); // the player's drag and mass, as the program starts
         init_objects();
         Player_num = 0;

@@ -23,6 +23,7 @@
 #include "engine/world/segment.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/guards/call_record.h"
+#include "tests/support/guards/data_dirs.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/setups/fixture_game.h"
 #include "tests/support/setups/gr_fake.h"
@@ -32,6 +33,7 @@ namespace {
 
 class LevelSequence : public testing::Test {
 protected:
+    DataDirs dirs; // the fixture's folder only while the test runs
     void SetUp() override
     {
         fixture_game_data();

@@ -31,6 +31,7 @@
 #include "engine/ui/gauges.h"
 #include "engine/ui/hud.h"
 #include "engine/world/object.h"
+#include "engine/world/gamestate.h"
 #include "engine/world/segment.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/scratch.h"
@@ -71,6 +72,8 @@ protected:
         Players[0].score = 1234;
         Players[0].laser_grade = 2;
         Players[0].gun_ammo[1] = 77;
+        Primary_weapon = Secondary_weapon = 0; // the header's weapons, whatever a test before chose
+        Cheats_enabled = 0; // the recorded points count
         ConsoleObject = Viewer = &Objects[0];
         ConsoleObject->render_type = RT_POLYOBJ;
         ConsoleObject->pos = {0, 0, 10 * U};

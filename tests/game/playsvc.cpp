@@ -307,10 +307,28 @@ struct Keys : Services {
         Endlevel_sequence = 0;
         Player_is_dead = Player_exploded = 0;
         Death_sequence_aborted = 0;
+        Cheats_enabled = 0; // the cheats typed here go with the test
+        Physics_cheat_flag = 0;
     }
 };
 
 } // namespace
+
+// Without a screen the box is not drawn, whatever canvas is current.
+TEST(BoxedMessage, WithoutAScreenTheCurrentCanvasIsLeftAlone)
+{
+    screen *kept = grd_curscreen;
+    grd_curscreen = nullptr;
+    {
+        TestCanvas cv(40, 20, 7);
+        show_boxed_message("Saving");
+        EXPECT_EQ(grd_curcanv, cv.cv);
+        EXPECT_EQ(cv.count(), 40 * 20);
+        clear_boxed_message();
+        EXPECT_EQ(cv.count(), 40 * 20);
+    }
+    grd_curscreen = kept;
+}
 
 TEST(CheatFile, ParsesTheTextAndRefusesDamage)
 {

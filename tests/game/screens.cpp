@@ -22,6 +22,7 @@
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/guards/data_dirs.h"
 #include "tests/support/guards/screen_scope.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/guards/call_record.h"
@@ -35,6 +36,7 @@ namespace {
 class Screens : public testing::Test {
 protected:
     ScreenScope screen; // the fake screen goes with the test
+    DataDirs dirs; // the fonts, palettes and pictures are the scratch folder's
     std::unique_ptr<ScratchCwd> cwd;
     font *small = nullptr;
     font *kept_font = nullptr; // the slot's font before the test

@@ -31,6 +31,7 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/data_dirs.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/setups/fixture_game.h"
 #include "tests/support/setups/gr_fake.h"
@@ -39,6 +40,7 @@
 namespace {
 class SavedGame : public testing::Test {
 protected:
+    DataDirs dirs; // the fixture's folder only while the test runs
     void SetUp() override
     {
         ASSERT_TRUE(getcwd(old_dir, sizeof old_dir));

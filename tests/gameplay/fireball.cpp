@@ -63,6 +63,22 @@ TEST_F(Fire, AnExplodingWallMakesExactly32FireballsAtAnyStep)
     }
 }
 
+// In a fresh program, before anything empties the slots: no wall is
+// exploding, so a frame of one second makes no fireball.
+TEST(FireFresh, NoWallExplodesBeforeTheGamesInit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (lw_load(lw_cube_row(2)) != 0)
+                _exit(99);
+            FrameTime = F;
+            do_exploding_wall_frame();
+            _exit(play_count(OBJ_FIREBALL));
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Fire, TheBlastHurtsAndPushesWhatItSeesWithinItsRadius)
 {
     struct {
