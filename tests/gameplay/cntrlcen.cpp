@@ -2,6 +2,7 @@
 // the fireballs of its remains.
 #include <gtest/gtest.h>
 
+#include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
@@ -38,8 +39,20 @@ protected:
         Segments[1].sides[4].tmap_num2 = Segments[2].sides[5].tmap_num2 = 5;
         play_player(0, play_v(0, 0, 10));
         reactor = play_object(OBJ_CNTRLCEN, 0, 1, play_v(0, 0, 30), 4 * F, CT_CNTRLCEN, MT_NONE, RT_POLYOBJ);
+        // Its model in one piece whatever a test before loaded: a reactor
+        // blown into debris ends the program.
+        kept_pieces = Polygon_models[0].n_models;
+        kept_dying = Dying_modelnums[0];
+        Polygon_models[0].n_models = 1;
+        Dying_modelnums[0] = -1;
+    }
+    void TearDown() override
+    {
+        Polygon_models[0].n_models = kept_pieces;
+        Dying_modelnums[0] = kept_dying;
     }
     object *reactor = nullptr;
+    int kept_pieces = 0, kept_dying = -1;
 };
 
 TEST_F(Reactor, ItsShieldsGrowWithTheLevel)
