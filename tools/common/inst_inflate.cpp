@@ -28,7 +28,11 @@
 // and 7 both set) is a length code of at most 15 bytes (with its extra bits)
 // and a distance code in one root index: bits 8-11 hold the length (where a
 // literal has its count), 12-15 the bits of both codes, 17-31 the distance's
-// base, and its bits to drop include the distance's extra bits.
+// base, and its bits to drop include the distance's extra bits. A whole
+// match (the same two bits, in blocks of few literals whose matches are
+// longer) is any length with its extra bits and a distance code in one root
+// index: bits 8-11 hold the bits of both codes, 12-16 the distance code and
+// 23-31 the length.
 enum { K_END = 1, K_SUB = 2, K_BAD = 3 };
 enum { F_EXC = 0x40, F_LIT = 0x80 };
 // Index bits of the root tables: literal/length, distance, code length.
@@ -51,6 +55,7 @@ enum { IN_SIZE = INST_IO_BLOCK };
 // bytes, later ones stop 16 bytes before the end.
 enum { FAST_IN = 24 };
 enum { M_NEW, M_STORED, M_HUFF };
+enum { SH_NONE, SH_SHORT, SH_WHOLE };
 // The range of literal shares (in 1/32768) decoded by inf_mixed_body.
 enum { MIXED_LO = 14746, MIXED_HI = 27853 };
 
@@ -61,6 +66,10 @@ static const uint8_t inf_len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2,
 static const uint16_t inf_dist_base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
                                            33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
                                            1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+// The bases again, 32 wide, for a whole match's distance code.
+static const uint32_t inf_whole_dist_base[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,   25,  33,
+                                                 49,   65,   97,   129,  193,  257,   385,   513,   769,  1025, 1537,
+                                                 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 0,    0};
 static const uint8_t inf_dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -83,7 +92,7 @@ struct inflate_state {
     int mode;
     int mixed;     // the block decodes with inf_mixed_body
     int lit_root;  // index bits of the block's literal/length root table
-    int shorts;    // the root table holds short matches
+    int shorts;    // the root table holds short (SH_SHORT) or whole matches
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -121,6 +130,9 @@ static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
 #define E_IS_SHORT(e) (((e) & (F_LIT | F_EXC)) == (F_LIT | F_EXC))
 #define E_SHORT_LEN(e) (((e) >> 8) & 15)
 #define E_SHORT_CODE(e) (((e) >> 12) & 15)
+#define E_WHOLE_LEN(e) ((e) >> 23)
+#define E_WHOLE_CODE(e) (((e) >> 8) & 15)
+#define E_WHOLE_DIST(e) (((e) >> 12) & 31)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
 
@@ -372,6 +384,59 @@ static int inf_short_common(int root, const inf_codes *lc, const inf_codes *dc)
     return fit * 4 >= all * 3;
 }
 
+// Puts whole matches into a literal/length root table: for each length code
+// (each value of its extra bits) and each distance code that fit one root
+// index together, the indices that start with both. Indices whose distance
+// code is longer or invalid keep the length's entry.
+static void inf_whole_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
+{
+    for (int a = 0; a < lc->n; a++) {
+        const int sym = lc->sym[a];
+        if (sym < 257 || sym > 285 || lc->len[a] >= root)
+            continue;
+        const int lx = inf_len_extra[sym - 257];
+        const int bits = lc->len[a] + lx;
+        if (bits >= root)
+            continue;
+        for (uint32_t x = 0; x < (1u << lx); x++) {
+            const uint32_t prefix = lc->rev[a] | x << lc->len[a];
+            const uint32_t length = inf_len_base[sym - 257] + x;
+            for (int b = 0; b < dc->n; b++) {
+                const int both = bits + dc->len[b];
+                if (both > root)
+                    break;
+                const int ds = dc->sym[b];
+                if (ds >= 30)
+                    continue;
+                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | (uint32_t)both << 8 |
+                                   (uint32_t)ds << 12 | length << 23;
+                for (uint32_t i = prefix | (uint32_t)dc->rev[b] << bits; i < (1u << root); i += 1u << both)
+                    t[i] = e;
+            }
+        }
+    }
+}
+
+// Whether the codes expect at least three matches in four to take one root
+// index with their distance code, whatever their length.
+static int inf_whole_common(int root, const inf_codes *lc, const inf_codes *dc)
+{
+    uint32_t all = 0, fit = 0;
+    for (int a = 0; a < lc->n; a++) {
+        const int sym = lc->sym[a];
+        if (sym < 257)
+            continue;
+        all += 1u << (15 - lc->len[a]);
+        if (sym > 285)
+            continue;
+        const int bits = lc->len[a] + inf_len_extra[sym - 257];
+        for (int b = 0; b < dc->n && bits + dc->len[b] <= root; b++)
+            if (dc->sym[b] < 30)
+                fit += 1u << (15 - lc->len[a] - dc->len[b]);
+    }
+    return fit * 4 >= all * 3;
+}
+
 static uint32_t Fixed_lit[LIT_CAP], Fixed_dist[DIST_CAP];
 static int Fixed_ready;
 
@@ -534,9 +599,15 @@ static int inf_dynamic(inflate_state *s)
         return 0;
     // The loop of mixed blocks takes every match that is not short on a
     // branch of its own.
-    s->shorts = may_short && (s->mixed || inf_short_common(LIT_ROOT, &lc, &dc));
-    if (s->shorts)
+    s->shorts = SH_NONE;
+    if (may_short && (s->mixed || inf_short_common(LIT_ROOT, &lc, &dc)))
+        s->shorts = SH_SHORT;
+    else if (may_short && inf_whole_common(LIT_ROOT, &lc, &dc))
+        s->shorts = SH_WHOLE;
+    if (s->shorts == SH_SHORT)
         inf_short_matches(s->lit_dyn, LIT_ROOT, &lc, &dc);
+    else if (s->shorts == SH_WHOLE)
+        inf_whole_matches(s->lit_dyn, LIT_ROOT, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
     return 1;
@@ -666,6 +737,19 @@ template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_sh
     return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_SHORT_CODE(e));
 }
 
+// The extra bits of a whole match's distance from the bits before its drop.
+template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_whole_extra(uint64_t saved, uint32_t e)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> E_WHOLE_CODE(e));
+    }
+#endif
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_WHOLE_CODE(e));
+}
+
 // The number of steps that each start below both limits when a step reads
 // at most in_step input bytes and writes at most out_step bytes: one count
 // in the loop instead of two pointer checks.
@@ -728,7 +812,31 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         }
         // All 64 bits are input: room for a length and a distance with their
         // extra bits (48) and the next root index.
-        if (Short && E_IS_SHORT(e)) {
+        if (Short == SH_WHOLE && E_IS_SHORT(e)) {
+            const uint64_t saved = bb;
+            INF_DROP(e);
+            const uint32_t next = lit[bb & lmask];
+            const uint32_t n = E_WHOLE_LEN(e);
+            const uint32_t distance =
+                inf_whole_dist_base[E_WHOLE_DIST(e)] + inf_whole_extra<Bmi2>(saved, e);
+            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
+                bad = 1;
+                break;
+            }
+            if (__builtin_expect((distance >= 16) & (n <= 32), 1)) {
+                uint8_t w[16];
+                memcpy(w, op - distance, 16);
+                memcpy(op, w, 16);
+                memcpy(w, op - distance + 16, 16);
+                memcpy(op + 16, w, 16);
+            } else {
+                inf_copy_match(op, n, distance);
+            }
+            op += n;
+            e = next;
+            continue;
+        }
+        if (Short == SH_SHORT && E_IS_SHORT(e)) {
             const uint64_t saved = bb;
             INF_DROP(e);
             const uint32_t next = lit[bb & lmask];
@@ -984,7 +1092,11 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_bod
 }
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_short_body(inflate_state *s)
 {
-    return inf_fast_body<Bmi2, LIT_ROOT, 1>(s);
+    return inf_fast_body<Bmi2, LIT_ROOT, SH_SHORT>(s);
+}
+template <int Bmi2> static inline __attribute__((always_inline)) int inf_few_whole_body(inflate_state *s)
+{
+    return inf_fast_body<Bmi2, LIT_ROOT, SH_WHOLE>(s);
 }
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_many_body(inflate_state *s)
 {
@@ -994,6 +1106,7 @@ INF_LOOP(inf_mixed, inf_mixed_body)
 INF_LOOP(inf_few, inf_few_body)
 INF_LOOP(inf_few_short, inf_few_short_body)
 INF_LOOP(inf_many, inf_many_body)
+INF_LOOP(inf_few_whole, inf_few_whole_body)
 
 // The loop for the block: mixed blocks have the smaller root (their share of
 // literals lies below the one that takes the larger) and short matches.
@@ -1003,8 +1116,10 @@ static int inf_fast(inflate_state *s)
         return INF_CALL(inf_mixed, s);
     if (s->lit_root == LIT_ROOT_MANY)
         return INF_CALL(inf_many, s);
-    if (s->shorts)
+    if (s->shorts == SH_SHORT)
         return INF_CALL(inf_few_short, s);
+    if (s->shorts == SH_WHOLE)
+        return INF_CALL(inf_few_whole, s);
     return INF_CALL(inf_few, s);
 }
 
@@ -1018,8 +1133,13 @@ static void inf_slow_symbol(inflate_state *s)
     if (E_IS_SHORT(e)) {
         if (!need(s, (int)E_BITS(e)))
             return;
-        len = E_SHORT_LEN(e);
-        distance = (e >> 17) + (take(s, (int)E_BITS(e)) >> E_SHORT_CODE(e));
+        if (s->shorts == SH_WHOLE) {
+            len = E_WHOLE_LEN(e);
+            distance = inf_whole_dist_base[E_WHOLE_DIST(e)] + (take(s, (int)E_BITS(e)) >> E_WHOLE_CODE(e));
+        } else {
+            len = E_SHORT_LEN(e);
+            distance = (e >> 17) + (take(s, (int)E_BITS(e)) >> E_SHORT_CODE(e));
+        }
         goto copy;
     }
     if (E_IS_LIT(e)) {
@@ -1143,7 +1263,7 @@ static void inf_run(inflate_state *s)
                 s->lit = Fixed_lit;
                 s->dist = Fixed_dist;
                 s->mixed = 0;
-                s->shorts = 0;
+                s->shorts = SH_NONE;
                 s->lit_root = LIT_ROOT;
                 s->mode = M_HUFF;
             } else if (type == 2) {
@@ -1185,7 +1305,7 @@ static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
     s->overrun = s->error = s->final_seen = s->done = 0;
     s->mode = M_NEW;
     s->mixed = 0;
-    s->shorts = 0;
+    s->shorts = SH_NONE;
     s->lit_root = LIT_ROOT;
     s->stored_left = 0;
     s->lit = s->dist = nullptr;
