@@ -467,21 +467,37 @@ struct DynamicBlock {
     void distance(int code) { put_code(w, dcodes[code], dlens[code]); }
 };
 
+// A complete code of few literals whose matches mostly take one short code
+// for the length and its extra bits and one for the distance, of any
+// length: 'a'..'p' 7 bits, lengths 257-258 5 bits, 259-268 4, the end and
+// lengths 269-273 6, the other lengths 7 (285 the last code of the longest
+// length); distances 0 and 1 4 bits, the others 5.
+std::vector<int> whole_match_lens()
+{
+    std::vector<int> lens(286, 0);
+    for (int c = 0; c < 16; c++)
+        lens['a' + c] = 7;
+    for (int sym = 256; sym < 286; sym++)
+        lens[sym] = sym == 256 ? 6 : sym <= 258 ? 5 : sym <= 268 ? 4 : sym <= 273 ? 6 : 7;
+    return lens;
+}
+
 // Codes that expect few literals, few literals and mostly short lengths,
-// and many literals (the decoder may take a different loop or table for
-// each): past 2000 literals a length code the code leaves out, a distance
-// code it leaves out, a distance one past the start, or a good match; all
-// but the match are refused.
+// many literals, and few literals with matches of any length in short codes
+// (the decoder may take a different loop or table for each): past 2000
+// literals a length code the code leaves out, a distance code it leaves
+// out, a distance one past the start, or a good match; all but the match
+// are refused.
 TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
 {
     enum { GOOD, NO_LENGTH, NO_DISTANCE, PAST_START };
-    for (int code = 0; code < 3; code++) {
+    for (int code = 0; code < 4; code++) {
         // Complete codes: few, literals 'a'..'p' 6 bits, end and lengths up
         // to 273 5 bits, the other lengths 6; short, 'a'..'p' 6 bits, lengths
         // 257-260 3 bits, to 264 5, the end and lengths to 277 7, the other
         // lengths 9; many, 'a'..'p' 5 bits, 'A'..'P' 7, end and lengths to
-        // 273 6, the other lengths 7. Symbol 285 has the last code of the
-        // longest length, distance 29 too.
+        // 273 6, the other lengths 7; whole, whole_match_lens. Symbol 285 has
+        // the last code of the longest length, distance 29 too.
         const int many = code == 2;
         std::vector<int> lens(286, 0);
         for (int c = 0; c < 16; c++) {
@@ -494,6 +510,8 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
         if (code == 1)
             for (int sym = 256; sym < 286; sym++)
                 lens[sym] = sym == 256 ? 7 : sym <= 260 ? 3 : sym <= 264 ? 5 : sym <= 277 ? 7 : 9;
+        if (code == 3)
+            lens = whole_match_lens();
         std::vector<int> dlens(30, 5);
         dlens[0] = dlens[1] = 4;
         for (int kind = GOOD; kind <= PAST_START; kind++) {
@@ -569,6 +587,67 @@ TEST(Inflate, MatchesOfOneBitCodesAmongLiteralsInflateByteForByte)
                 for (int k = 0; k < 3; k++)
                     want.push_back(want[want.size() - 1 - (size_t)code]);
             }
+        }
+        b.symbol(256);
+        std::vector<uint8_t> got;
+        EXPECT_EQ(inflate_guarded(b.w.b, want.size(), &got), (int64_t)want.size()) << count;
+        EXPECT_EQ(got, want) << count;
+        EXPECT_EQ(inflate_guarded(b.w.b, want.size() - 1, &got), -1) << count;
+    }
+}
+
+// A code of few literals where most matches of any length take one root
+// index with their distance code: 'a'..'p' 6 bits, the end and lengths to
+// 273 5 bits, the other lengths 6; distances 33-96 (codes 10-12) 2 bits,
+// distance 1 and 9-12 (codes 0 and 6) 3 bits. Literals and matches of every
+// length symbol and of these distance codes in a random order, long ones
+// and ones that overlap their source among them, the stream's last symbols
+// decoded on the checked path. Streams of several sizes inflate byte for
+// byte; a buffer a byte short is refused.
+TEST(Inflate, WholeMatchesOfAnyLengthAmongFewLiteralsInflateByteForByte)
+{
+    static const uint16_t len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const uint8_t len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const struct {
+        int code;
+        uint32_t base;
+        int extra;
+    } dists[] = {{0, 1, 0}, {6, 9, 2}, {10, 33, 4}, {11, 49, 4}, {12, 65, 5}};
+    std::vector<int> lens(286, 0), dlens(30, 0);
+    for (int c = 0; c < 16; c++)
+        lens['a' + c] = 6;
+    for (int sym = 256; sym < 286; sym++)
+        lens[sym] = sym <= 273 ? 5 : 6;
+    dlens[0] = dlens[6] = 3;
+    dlens[10] = dlens[11] = dlens[12] = 2;
+    for (int count = 5000; count < 5006; count++) {
+        DynamicBlock b(lens, dlens);
+        std::vector<uint8_t> want;
+        uint32_t x = 991u + (uint32_t)count;
+        auto next = [&x] {
+            x = x * 1103515245u + 12345u;
+            return x >> 8;
+        };
+        for (int i = 0; i < count; i++) {
+            if (want.size() < 100 || next() % 8 == 0) {
+                int c = 'a' + (int)(next() % 16);
+                b.symbol(c);
+                want.push_back((uint8_t)c);
+                continue;
+            }
+            const int sym = 257 + (int)(next() % 29);
+            const uint32_t extra = next() & ((1u << len_extra[sym - 257]) - 1);
+            const uint32_t length = len_base[sym - 257] + extra;
+            const auto &d = dists[next() % 5];
+            const uint32_t dx = next() & ((1u << d.extra) - 1);
+            b.symbol(sym);
+            b.w.put(extra, len_extra[sym - 257]);
+            b.distance(d.code);
+            b.w.put(dx, d.extra);
+            for (uint32_t k = 0; k < length; k++)
+                want.push_back(want[want.size() - (d.base + dx)]);
         }
         b.symbol(256);
         std::vector<uint8_t> got;
