@@ -710,44 +710,33 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
         op += ((e) >> 8) & 3;                          \
     } while (0)
 
-// The extra bits of a length or distance from the bits before its drop.
-// Built for BMI2, one bzhi keeps the bits below the drop.
+// The extra bits of an entry from the bits before its drop: the dropped
+// bits above its code bits. Built for BMI2, one bzhi keeps the bits below
+// the drop.
+template <int Bmi2>
+static inline __attribute__((always_inline)) uint32_t inf_extra_bits(uint64_t saved, uint32_t e, uint32_t code)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bmi2 != 0) {
+        uint64_t low;
+        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
+        return (uint32_t)(low >> code);
+    }
+#endif
+    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> code);
+}
+// Of a length or distance, a short match's distance and a whole match's.
 template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_extra(uint64_t saved, uint32_t e)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr (Bmi2 != 0) {
-        uint64_t low;
-        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
-        return (uint32_t)(low >> E_CODE(e));
-    }
-#endif
-    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_CODE(e));
+    return inf_extra_bits<Bmi2>(saved, e, E_CODE(e));
 }
-
-// The extra bits of a short match's distance from the bits before its drop.
 template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_short_extra(uint64_t saved, uint32_t e)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr (Bmi2 != 0) {
-        uint64_t low;
-        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
-        return (uint32_t)(low >> E_SHORT_CODE(e));
-    }
-#endif
-    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_SHORT_CODE(e));
+    return inf_extra_bits<Bmi2>(saved, e, E_SHORT_CODE(e));
 }
-
-// The extra bits of a whole match's distance from the bits before its drop.
 template <int Bmi2> static inline __attribute__((always_inline)) uint32_t inf_whole_extra(uint64_t saved, uint32_t e)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if constexpr (Bmi2 != 0) {
-        uint64_t low;
-        __asm__("bzhi %2, %1, %0" : "=r"(low) : "rm"(saved), "r"((uint64_t)(e & 63)));
-        return (uint32_t)(low >> E_WHOLE_CODE(e));
-    }
-#endif
-    return (uint32_t)((saved & ~(~0ull << (e & 63))) >> E_WHOLE_CODE(e));
+    return inf_extra_bits<Bmi2>(saved, e, E_WHOLE_CODE(e));
 }
 
 // The number of steps that each start below both limits when a step reads
