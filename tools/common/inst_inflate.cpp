@@ -330,69 +330,17 @@ static int inf_build(uint32_t *table, int cap, int root, const uint8_t *lens, in
     return 1;
 }
 
-// Puts short matches into a literal/length root table: for each length code
-// of at most 15 bytes (each value of its extra bits) and each distance code
-// that fit one root index together, the indices that start with both.
+// Puts matches into a literal/length root table that take one root index
+// with their distance code: short ones (SH_SHORT), for each length code of
+// at most 15 bytes, or whole ones, for any length code (each value of its
+// extra bits), and each distance code, the indices that start with both.
 // Indices whose distance code is longer or invalid keep the length's entry.
-static void inf_short_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
+template <int Kind> static void inf_root_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
 {
+    const int last = Kind == SH_SHORT ? 267 : 285;
     for (int a = 0; a < lc->n; a++) {
         const int sym = lc->sym[a];
-        if (sym < 257 || sym > 267 || lc->len[a] >= root)
-            continue;
-        const int lx = inf_len_extra[sym - 257];
-        for (uint32_t x = 0; x < (1u << lx); x++) {
-            const int bits = lc->len[a] + lx;
-            const uint32_t prefix = lc->rev[a] | x << lc->len[a];
-            const uint32_t length = inf_len_base[sym - 257] + x;
-            if (length > 15)
-                break;
-            for (int b = 0; b < dc->n; b++) {
-                const int both = bits + dc->len[b];
-                if (both > root)
-                    break;
-                const int ds = dc->sym[b];
-                if (ds >= 30)
-                    continue;
-                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | length << 8 |
-                                   (uint32_t)both << 12 | (uint32_t)inf_dist_base[ds] << 17;
-                for (uint32_t i = prefix | (uint32_t)dc->rev[b] << bits; i < (1u << root); i += 1u << both)
-                    t[i] = e;
-            }
-        }
-    }
-}
-
-// Whether the codes expect at least three matches in four to be short ones
-// (by their code lengths): where fewer are, the branch between short and
-// other matches is hard to foresee.
-static int inf_short_common(int root, const inf_codes *lc, const inf_codes *dc)
-{
-    uint32_t all = 0, fit = 0;
-    for (int a = 0; a < lc->n; a++) {
-        const int sym = lc->sym[a];
-        if (sym < 257)
-            continue;
-        all += 1u << (15 - lc->len[a]);
-        if (sym > 266)
-            continue;  // 267's first length alone is short: left out
-        const int bits = lc->len[a] + inf_len_extra[sym - 257];
-        for (int b = 0; b < dc->n && bits + dc->len[b] <= root; b++)
-            if (dc->sym[b] < 30)
-                fit += 1u << (15 - lc->len[a] - dc->len[b]);
-    }
-    return fit * 4 >= all * 3;
-}
-
-// Puts whole matches into a literal/length root table: for each length code
-// (each value of its extra bits) and each distance code that fit one root
-// index together, the indices that start with both. Indices whose distance
-// code is longer or invalid keep the length's entry.
-static void inf_whole_matches(uint32_t *t, int root, const inf_codes *lc, const inf_codes *dc)
-{
-    for (int a = 0; a < lc->n; a++) {
-        const int sym = lc->sym[a];
-        if (sym < 257 || sym > 285 || lc->len[a] >= root)
+        if (sym < 257 || sym > last)
             continue;
         const int lx = inf_len_extra[sym - 257];
         const int bits = lc->len[a] + lx;
@@ -401,6 +349,8 @@ static void inf_whole_matches(uint32_t *t, int root, const inf_codes *lc, const 
         for (uint32_t x = 0; x < (1u << lx); x++) {
             const uint32_t prefix = lc->rev[a] | x << lc->len[a];
             const uint32_t length = inf_len_base[sym - 257] + x;
+            if (Kind == SH_SHORT && length > 15)
+                break;
             for (int b = 0; b < dc->n; b++) {
                 const int both = bits + dc->len[b];
                 if (both > root)
@@ -408,8 +358,10 @@ static void inf_whole_matches(uint32_t *t, int root, const inf_codes *lc, const 
                 const int ds = dc->sym[b];
                 if (ds >= 30)
                     continue;
-                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | (uint32_t)both << 8 |
-                                   (uint32_t)ds << 12 | length << 23;
+                const uint32_t kind = Kind == SH_SHORT
+                                          ? length << 8 | (uint32_t)both << 12 | (uint32_t)inf_dist_base[ds] << 17
+                                          : (uint32_t)both << 8 | (uint32_t)ds << 12 | length << 23;
+                const uint32_t e = (uint32_t)(both + inf_dist_extra[ds]) | F_LIT | F_EXC | kind;
                 for (uint32_t i = prefix | (uint32_t)dc->rev[b] << bits; i < (1u << root); i += 1u << both)
                     t[i] = e;
             }
@@ -418,16 +370,20 @@ static void inf_whole_matches(uint32_t *t, int root, const inf_codes *lc, const 
 }
 
 // Whether the codes expect at least three matches in four to take one root
-// index with their distance code, whatever their length.
-static int inf_whole_common(int root, const inf_codes *lc, const inf_codes *dc)
+// index with their distance code (by their code lengths), as short or as
+// whole matches: where fewer do, the branch between them and other matches
+// is hard to foresee.
+template <int Kind> static int inf_root_common(int root, const inf_codes *lc, const inf_codes *dc)
 {
+    // 267's first length alone is short: left out.
+    const int last = Kind == SH_SHORT ? 266 : 285;
     uint32_t all = 0, fit = 0;
     for (int a = 0; a < lc->n; a++) {
         const int sym = lc->sym[a];
         if (sym < 257)
             continue;
         all += 1u << (15 - lc->len[a]);
-        if (sym > 285)
+        if (sym > last)
             continue;
         const int bits = lc->len[a] + inf_len_extra[sym - 257];
         for (int b = 0; b < dc->n && bits + dc->len[b] <= root; b++)
@@ -600,14 +556,14 @@ static int inf_dynamic(inflate_state *s)
     // The loop of mixed blocks takes every match that is not short on a
     // branch of its own.
     s->shorts = SH_NONE;
-    if (may_short && (s->mixed || inf_short_common(LIT_ROOT, &lc, &dc)))
+    if (may_short && (s->mixed || inf_root_common<SH_SHORT>(LIT_ROOT, &lc, &dc)))
         s->shorts = SH_SHORT;
-    else if (may_short && inf_whole_common(LIT_ROOT, &lc, &dc))
+    else if (may_short && inf_root_common<SH_WHOLE>(LIT_ROOT, &lc, &dc))
         s->shorts = SH_WHOLE;
     if (s->shorts == SH_SHORT)
-        inf_short_matches(s->lit_dyn, LIT_ROOT, &lc, &dc);
+        inf_root_matches<SH_SHORT>(s->lit_dyn, LIT_ROOT, &lc, &dc);
     else if (s->shorts == SH_WHOLE)
-        inf_whole_matches(s->lit_dyn, LIT_ROOT, &lc, &dc);
+        inf_root_matches<SH_WHOLE>(s->lit_dyn, LIT_ROOT, &lc, &dc);
     s->lit = s->lit_dyn;
     s->dist = s->dist_dyn;
     return 1;
