@@ -20,6 +20,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/gamescreen.h"
 #include "engine/gameplay/objstep.h"
+#include "engine/ui/display.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/world/object.h"
@@ -201,6 +202,10 @@ TEST_F(LevelSequence, ALevelStartDuringTheDeathSequenceLetsThePlayerDieAgain)
     for (bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "a save restored" : "a new game");
         StartNewGame(1);
+        // The low-resolution screen, where the cockpit modes apply.
+        VR_screen_mode = SM_320x200;
+        VR_render_mode = 0;
+        Zol_display_active = 0;
         select_cockpit(CM_STATUS_BAR);
         kill_player();
         ASSERT_EQ(Player_is_dead, 1);
