@@ -45,9 +45,13 @@ void free_polygon_models(void)
         free_slot(&Polygon_models[i]);
 }
 
+// Every slot emptied, not only its buffers: a freed record keeps no
+// submodel count that a later reader (debris of a robot) would trust.
 void polyobj_free_all_models(void)
 {
     free_polygon_models();
+    std::memset(Polygon_models, 0, sizeof Polygon_models);
+    std::memset(Pof_names, 0, sizeof Pof_names);
     N_polygon_models = 0;
 }
 

@@ -198,6 +198,7 @@ void StartNewLevelSub(int level, int)
     ASSERT(Function_mode == FMODE_GAME, "Function_mode == FMODE_GAME", SEQ_SRC);
     HUD_clear_messages();
     automap_clear_visited();
+    dead_player_forget();
     init_player_stats_level();
     zol_char_level_start();
     Viewer = &Objects[local_player()->objnum];

@@ -397,6 +397,15 @@ void dead_player_end(void)
     Players[Player_num].flags &= ~PLAYER_FLAGS_INVULNERABLE;
 }
 
+void dead_player_forget(void)
+{
+    if (Player_is_dead || Dead_player_camera)
+        Cockpit_mode = cockpit_mode_save; // the letterbox was the sequence's
+    Player_is_dead = Player_exploded = Player_eggs_dropped = 0;
+    Death_sequence_aborted = 0;
+    Dead_player_camera = nullptr;
+}
+
 void set_camera_pos(fix_vector *camera_pos, object *player)
 {
     if (vm_vec_dist_quick(camera_pos, &player->pos) >= Camera_to_player_dist_goal)

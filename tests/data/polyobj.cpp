@@ -282,6 +282,8 @@ TEST_F(Model, FreeAllEmptiesTheTable)
     EXPECT_EQ(N_polygon_models, 0);
     EXPECT_EQ(Polygon_models[0].data_buffer, nullptr);
     EXPECT_EQ(Polygon_models[0].frame_block, nullptr);
+    EXPECT_EQ(Polygon_models[0].n_models, 0) << "no submodels left for a robot's debris";
+    EXPECT_EQ(Pof_names[0][0], 0);
     EXPECT_EQ(load(egg_cube_spec("b.pof", F1_0)), 0);
 }
 

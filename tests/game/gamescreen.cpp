@@ -58,6 +58,10 @@ protected:
         std::remove(font_path.c_str());
         Fuelcen_control_center_destroyed = 0;
         Screen_mode = -1;
+        // No set-up of a resolution, as the program starts: a high one
+        // would keep later tests' cockpits full screen.
+        VR_screen_mode = SM_320x200;
+        VR_render_mode = 0;
         gr_close(); // the fake screen goes with the test
     }
     // The start path's set-up of a resolution, in the game screen mode.

@@ -1,6 +1,7 @@
 // The level sequence on the fixture data set: a game started at a level,
 // the secret exit and the way back, the end of the game, the game over of
-// the last life, and the score screen with and without cheats.
+// the last life, a level start during the death sequence, and the score
+// screen with and without cheats.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,9 @@
 #include "engine/game/scores.h"
 #include "engine/game/titles.h"
 #include "engine/game/gameseq.h"
+#include "engine/game/gamescreen.h"
+#include "engine/gameplay/objstep.h"
+#include "engine/ui/display.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/world/object.h"
@@ -180,6 +184,51 @@ TEST_F(LevelSequence, WithCheatsTheScoreScreenGivesNoBonusAndNoHighestLevel)
         EXPECT_EQ(AdvanceLevel(0), 0);
         EXPECT_EQ(rec.count("set_highest_level"), cheats ? 0 : 1);
         StartNewGame(1);
+    }
+}
+
+// The local player's object flagged dead starts the death sequence.
+void kill_player(void)
+{
+    ConsoleObject->flags |= OF_SHOULD_BE_DEAD;
+    obj_delete_all_that_should_be_dead();
+}
+
+// A game left during the death sequence, then a new game or a restored save:
+// the level start leaves neither the old camera nor the letterbox, and the
+// next death has a sequence of its own.
+TEST_F(LevelSequence, ALevelStartDuringTheDeathSequenceLetsThePlayerDieAgain)
+{
+    for (bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "a save restored" : "a new game");
+        StartNewGame(1);
+        // The low-resolution screen, where the cockpit modes apply.
+        VR_screen_mode = SM_320x200;
+        VR_render_mode = 0;
+        Zol_display_active = 0;
+        select_cockpit(CM_STATUS_BAR);
+        kill_player();
+        ASSERT_EQ(Player_is_dead, 1);
+        ASSERT_NE(Dead_player_camera, nullptr);
+        ASSERT_EQ(Cockpit_mode, CM_LETTERBOX);
+
+        if (restore)
+            ResumeSavedGame(2);
+        else
+            StartNewGame(2);
+        EXPECT_EQ(Player_is_dead, 0);
+        EXPECT_EQ(Player_exploded, 0);
+        EXPECT_EQ(Dead_player_camera, nullptr);
+        EXPECT_EQ(Cockpit_mode, CM_STATUS_BAR);
+        EXPECT_EQ(Viewer, ConsoleObject);
+
+        kill_player();
+        EXPECT_EQ(Player_is_dead, 1) << "the later death is not refused";
+        ASSERT_NE(Dead_player_camera, nullptr);
+        EXPECT_EQ(Dead_player_camera->type, OBJ_CAMERA);
+        EXPECT_FALSE(ConsoleObject->flags & OF_SHOULD_BE_DEAD);
+        dead_player_end();
+        EXPECT_EQ(Cockpit_mode, CM_STATUS_BAR);
     }
 }
 

@@ -53,6 +53,10 @@ protected:
         ConsoleObject->lifeleft = IMMORTAL_TIME;
         Zol_objects_enabled = 1;
         Zol_player_walk = 1;
+        // The walking state as a fresh program has it: the stop decay's
+        // remainder of earlier steps would slow the first step here.
+        zol_walk_reset();
+        zol_controls_reset();
         Game_suspended = 0;
         Player_is_dead = 0;
         FrameTime = 1092;

@@ -34,6 +34,7 @@ struct g3_test_view {
         Current_seg_depth = 0;
         Lighting_on = 1;
         Tmap_tint = 0;
+        Tmap_tint_on = 0; // the last tinted polygon's, not this view's
         Tmap_tint_fix = 1;
         tmap_dim_set_view(0);
         Tmap_stats = tmap_stats();
