@@ -399,8 +399,13 @@ void dead_player_end(void)
 
 void dead_player_forget(void)
 {
-    if (Player_is_dead || Dead_player_camera)
-        Cockpit_mode = cockpit_mode_save; // the letterbox was the sequence's
+    if (Player_is_dead || Dead_player_camera) {
+        // The letterbox was the sequence's; a demo ends it as the sequence's
+        // end would.
+        if (Newdemo_state == ND_STATE_RECORDING)
+            Demo_rec.restore_cockpit();
+        Cockpit_mode = cockpit_mode_save;
+    }
     Player_is_dead = Player_exploded = Player_eggs_dropped = 0;
     Death_sequence_aborted = 0;
     Dead_player_camera = nullptr;

@@ -48,10 +48,11 @@ void start_player_death_sequence(object *player);
 void dead_player_frame(void);
 // Ends the sequence (the level sequence calls it).
 void dead_player_end(void);
-// A level start with a sequence still running (a game left or a save
-// restored during it): its camera went with the old level's objects; no
-// camera and no letterbox are left, so the next death has a sequence of its
-// own. Touches no object.
+// A level start with a sequence still running (a game left, a save
+// restored or a warp during it): its camera went with the old level's
+// objects; no camera and no letterbox are left, so the next death has a
+// sequence of its own, and a demo being recorded gets the end of its
+// letterbox. Touches no object.
 void dead_player_forget(void);
 // Moves the camera back to the goal distance where the view is clear.
 void set_camera_pos(fix_vector *camera_pos, object *player);

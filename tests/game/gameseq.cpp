@@ -22,8 +22,10 @@
 #include "engine/gameplay/objstep.h"
 #include "engine/ui/display.h"
 #include "engine/game/mission.h"
+#include "engine/game/newdemo.h"
 #include "engine/game/player.h"
 #include "engine/world/object.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/segment.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/guards/call_record.h"
@@ -230,6 +232,33 @@ TEST_F(LevelSequence, ALevelStartDuringTheDeathSequenceLetsThePlayerDieAgain)
         dead_player_end();
         EXPECT_EQ(Cockpit_mode, CM_STATUS_BAR);
     }
+}
+
+// Events of the cockpit that a demo being recorded gets.
+std::vector<std::string> Demo_cockpit_events;
+
+// A warp during the death sequence while a demo is recorded: the demo's
+// letterbox ends at the level start, as it would at the sequence's end.
+TEST_F(LevelSequence, AWarpDuringTheDeathSequenceEndsTheDemosLetterbox)
+{
+    StartNewGame(1);
+    VR_screen_mode = SM_320x200;
+    VR_render_mode = 0;
+    Zol_display_active = 0;
+    select_cockpit(CM_STATUS_BAR);
+    const demo_recorder saved = Demo_rec;
+    Demo_cockpit_events.clear();
+    Demo_rec.letterbox = [] { Demo_cockpit_events.push_back("letterbox"); };
+    Demo_rec.restore_cockpit = [] { Demo_cockpit_events.push_back("restore"); };
+    // A recording without a file: the recorder's own writes are dropped.
+    Newdemo_state = ND_STATE_RECORDING;
+    kill_player();
+    StartNewLevel(2);
+    Newdemo_state = ND_STATE_NORMAL;
+    Demo_rec = saved;
+    EXPECT_EQ(Demo_cockpit_events, (std::vector<std::string>{"letterbox", "restore"}));
+    EXPECT_EQ(Cockpit_mode, CM_STATUS_BAR);
+    EXPECT_EQ(Current_level_num, 2);
 }
 
 TEST_F(LevelSequence, ALevelThatCannotBeLoadedEndsTheProgram)
