@@ -143,19 +143,20 @@ TEST_F(GpuParts, UnchangedFrameShownAgainGivesTheOutputDrawnAfresh)
 // The band where the view meets the frame, drawn with a build for each tap
 // pattern (which of a pixel's nine frame texels are keyed), gives the
 // picture of the band's general build: along the view's edges and around
-// the cursor's texel in the view, for 8-bit and RGB views of full and half
-// height and two scales.
-TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPicture)
+// the cursor's texel in the view, for views of full and half height and
+// two scales. Under the sanitizers a build takes seconds, so the 8-bit and
+// the RGB views, whose builds differ, are two tests.
+void band_patterns_match_the_general_build(int rgb)
 {
     int shader = 1;
     plat_gpu_bind_settings(nullptr, &shader);
     const struct {
-        int rgb, view_h;
+        int view_h;
         const char *size;
-    } cases[] = {{0, 60, "320x240"}, {1, 60, "320x240"}, {1, 30, "480x360"}, {0, 30, "480x360"}};
+    } cases[] = {{60, "320x240"}, {30, "480x360"}};
     int built = gpu_compose_pattern_builds(-1);
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.rgb) + " " + std::to_string(c.view_h) + " " + c.size);
+        SCOPED_TRACE(std::to_string(c.view_h) + " " + c.size);
         scene s;
         std::vector<uint8_t> rgba((size_t)80 * c.view_h * 4);
         for (size_t i = 0; i < rgba.size(); i++)
@@ -164,7 +165,7 @@ TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPicture)
             gpu_compose_pattern_builds(per_pass);
             gpu_picture p;
             for (const char *size : {"200x150", c.size}) {
-                if (c.rgb)
+                if (rgb)
                     gpu_view_install(rgba.data(), 80, c.view_h, 1, s.dest_x, s.dest_y, 80, 60);
                 else
                     gpu_view_install(s.texels.data(), 80, c.view_h, 0, s.dest_x, s.dest_y, 80, 60);
@@ -178,4 +179,14 @@ TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPicture)
         EXPECT_TRUE(patterns.rgb == general.rgb);
     }
     EXPECT_GT(gpu_compose_pattern_builds(-1), built);
+}
+
+TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPictureOfAnEightBitView)
+{
+    band_patterns_match_the_general_build(0);
+}
+
+TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPictureOfAnRgbView)
+{
+    band_patterns_match_the_general_build(1);
 }
