@@ -362,24 +362,30 @@ int nd_pack_object(const object *obj, uint8_t *buf)
 
 // ---------------------------------------------------------------- writing
 
-// Writes the buffer out; 0 after a failed write, which stops the
-// recording.
+// Flushes write whole pages: a write that ends inside a page makes the
+// next one start there, which makes each write cost ext4 half again.
+constexpr size_t ND_WRITE_PAGE = 4096;
+
+// Writes the buffer's whole pages out and keeps the rest at its start; 0
+// after a failed write, which stops the recording and drops the rest.
 static int nd_flush(void)
 {
+    size_t n = Out_len & ~(ND_WRITE_PAGE - 1);
     // The game clock stands while the file is written, so that writing
     // time does not count as frame time; the buffer stores cost nothing.
     stop_time();
-    size_t w = std::fwrite(Out_buf, 1, Out_len, outfile);
+    size_t w = std::fwrite(Out_buf, 1, n, outfile);
     start_time();
-    int failed = w != Out_len;
-    Out_len = 0;
-    if (failed) {
+    if (w != n) {
+        Out_len = 0;
         if (!Nd_stopping) {
             Newdemo_no_space = 2;
             newdemo_stop_recording();
         }
         return 0;
     }
+    Out_len -= n;
+    std::memmove(Out_buf, Out_buf + n, Out_len);
     return 1;
 }
 
@@ -387,7 +393,7 @@ static int nd_flush(void)
 // too full; null without a file or after a failed write.
 static uint8_t *nd_room(size_t n)
 {
-    if (!outfile || n > sizeof Out_buf)
+    if (!outfile || n > sizeof Out_buf - ND_WRITE_PAGE)
         return nullptr;
     if (Out_len + n > sizeof Out_buf && !nd_flush())
         return nullptr;
@@ -487,6 +493,8 @@ void newdemo_start_recording(void)
         HUD_init_message("%s", zol_tr("Cannot create the demo file"));
         return;
     }
+    // Out_buf is the only buffer: each flush is one write call.
+    std::setvbuf(outfile, nullptr, _IONBF, 0);
     Newdemo_state = ND_STATE_RECORDING;
     newdemo_record_start_demo();
 }

@@ -6,6 +6,7 @@
 // recording holds (refused by name) or whose sums outgrow 32 bits.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -178,6 +179,36 @@ TEST_F(Demo, ARecordingHasHeaderLevelFramesAndTrailer)
                                                   "frames True True 5 1 5\n"
                                                   "end score 1284\n");
     EXPECT_FALSE(std::ifstream(DEMO_TEMP_NAME).good()) << "the temporary file is renamed";
+}
+
+// Many flushes of the output buffer: every frame is where its length
+// fields say.
+TEST_F(Demo, ARecordingLongerThanTheBufferReadsBackWhole)
+{
+    record(3000);
+    std::vector<uint8_t> d = read_file("dive.dem");
+    ASSERT_GT(d.size(), 4u * 65536);
+    EXPECT_EQ((int32_t)d.size(), Newdemo_num_written);
+    write_file("reader.py", std::string(Reader));
+    std::string out = command_output("python3 reader.py dive.dem");
+    EXPECT_NE(out.find("frames True True 3000 1 3000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("end score 31234\n"), std::string::npos) << out;
+}
+
+// A write that fails stops the recording and says why.
+TEST_F(Demo, AFailedWriteStopsTheRecording)
+{
+    struct stat st;
+    if (stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode))
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(symlink("/dev/full", DEMO_TEMP_NAME), 0);
+    int obj = powerup(30 * U);
+    newdemo_start_recording();
+    ASSERT_EQ(Newdemo_state, ND_STATE_RECORDING);
+    for (int i = 0; i < 3000 && Newdemo_state == ND_STATE_RECORDING; i++)
+        record_frames(1, obj);
+    EXPECT_EQ(Newdemo_state, ND_STATE_NORMAL);
+    EXPECT_EQ(Newdemo_no_space, 2);
 }
 
 TEST_F(Demo, RecordSizesAndPacking)
