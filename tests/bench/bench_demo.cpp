@@ -1,7 +1,7 @@
 // Demos: one interpolated playback frame of 200 objects against a copy of
 // the 800-object array plus a copy of the same frame's bytes (goal: within
 // 3x), and recording a frame of 200 objects against one fwrite of the same
-// bytes, by turns (goal: within 2x).
+// bytes to a file, by turns (goal: within 2x).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -74,23 +74,41 @@ static int frame_bytes(void)
     return n;
 }
 
-// The recording goes to /dev/null through the temporary file's name; a
-// stop drops the name (no demo kept), and the link is made again.
+// A stop drops the name (no demo kept): the temporary file goes.
 static int drop_name(char *) { return 0; }
 
-static void start_recording_to_null(void)
+// Where a recording and its baseline write: files of this folder, or
+// /dev/null, where the recording goes through the temporary file's name.
+enum class Sink { file, null };
+
+static void start_recording(Sink sink)
 {
     std::remove(DEMO_TEMP_NAME);
-    if (symlink("/dev/null", DEMO_TEMP_NAME) != 0)
+    if (sink == Sink::null && symlink("/dev/null", DEMO_TEMP_NAME) != 0)
         std::abort();
     newdemo_start_recording();
 }
 
-// Recording 16 frames and 16 writes of the same bytes by turns: the ratio
-// counter is the recorder's time over the writes'. The recording starts
-// again, outside the timed parts, long before the demo size limit would
-// stop it; a recorder that stopped fails the benchmark.
-static void BM_DemoRecordFrame200VsFwrite(benchmark::State &state)
+static std::FILE *open_baseline(Sink sink)
+{
+    if (sink == Sink::null)
+        return std::fopen("/dev/null", "wb");
+    // A buffer the size of the recorder's: the same writes of the file.
+    static char buf[1 << 16];
+    std::remove("baseline.raw");
+    std::FILE *f = std::fopen("baseline.raw", "wb");
+    if (f)
+        std::setvbuf(f, buf, _IOFBF, sizeof buf);
+    return f;
+}
+
+// Recording 16 frames and 16 fwrites of the same bytes by turns, each
+// batch timed: the ratio counter is the recorder's time over the writes',
+// frame_ns the recorder's per frame. Both start again outside the timed
+// parts, files after 256 frames (3.5 MB, removed, so that nothing reaches
+// the disk), /dev/null long before the demo size limit would stop the
+// recorder; a recorder that stopped fails the benchmark.
+static void record_against_writes(benchmark::State &state, Sink sink)
 {
     using Clock = std::chrono::steady_clock;
     if (chdir(Dir.path.c_str()) != 0)
@@ -98,16 +116,20 @@ static void BM_DemoRecordFrame200VsFwrite(benchmark::State &state)
     setup_objects();
     Newdemo_ask_name = drop_name;
     std::vector<uint8_t> bytes((size_t)frame_bytes(), 7);
-    // Frames of a recording: a quarter of the limit.
-    const int64_t restart = DEMO_SIZE_LIMIT / 4 / (int64_t)bytes.size();
-    std::FILE *f = std::fopen("/dev/null", "wb");
-    start_recording_to_null();
+    const int64_t restart = sink == Sink::file ? 256 : DEMO_SIZE_LIMIT / 4 / (int64_t)bytes.size();
+    std::FILE *f = open_baseline(sink);
+    if (!f)
+        std::abort();
+    start_recording(sink);
     int64_t frames = 0;
     double t_record = 0, t_write = 0;
     for (auto _ : state) {
         if (frames >= restart) {
             newdemo_stop_recording();
-            start_recording_to_null();
+            start_recording(sink);
+            std::fclose(f);
+            if (!(f = open_baseline(sink)))
+                std::abort();
             frames = 0;
         }
         Clock::time_point t0 = Clock::now();
@@ -124,17 +146,28 @@ static void BM_DemoRecordFrame200VsFwrite(benchmark::State &state)
             std::fwrite(bytes.data(), 1, bytes.size(), f);
         t_write += std::chrono::duration<double>(Clock::now() - t0).count();
         t_record += a;
-        state.SetIterationTime(a / 16);
+        state.SetIterationTime(a);
     }
     if (Newdemo_state == ND_STATE_RECORDING)
         newdemo_stop_recording();
     std::fclose(f);
     Newdemo_ask_name = keep_name;
     std::remove(DEMO_TEMP_NAME);
+    std::remove("baseline.raw");
     state.counters["ratio"] = t_record / t_write;
+    state.counters["frame_ns"] = benchmark::Counter(t_record * 1e9 / 16, benchmark::Counter::kAvgIterations);
     state.counters["frame_bytes"] = (double)bytes.size();
 }
-BENCHMARK(BM_DemoRecordFrame200VsFwrite)->UseManualTime();
+
+// The demo and the baseline's bytes go to files, as a demo does: the
+// writes copy the bytes into the file.
+static void BM_DemoRecordFrame200VsFileWrite(benchmark::State &state) { record_against_writes(state, Sink::file); }
+BENCHMARK(BM_DemoRecordFrame200VsFileWrite)->UseManualTime();
+
+// Both to /dev/null, where a write moves no bytes: the recorder's own work
+// against one system call, a ratio that follows the machine's call cost.
+static void BM_DemoRecordFrame200VsNullWrite(benchmark::State &state) { record_against_writes(state, Sink::null); }
+BENCHMARK(BM_DemoRecordFrame200VsNullWrite)->UseManualTime();
 
 static void BM_DemoInterpolatedFrame200(benchmark::State &state)
 {
