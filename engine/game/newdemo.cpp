@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/2d/palette.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
@@ -202,7 +206,23 @@ static constexpr nd_len_table Nd_control_len = nd_lengths({{CT_EXPLOSION, 10}, {
 static constexpr nd_len_table Nd_clip_len =
     nd_lengths({{RT_FIREBALL, 9}, {RT_HOSTAGE, 9}, {RT_POWERUP, 9}, {RT_WEAPON_VCLIP, 9}});
 typedef int32_t nd_v4si __attribute__((vector_size(16)));
+typedef uint32_t nd_v4su __attribute__((vector_size(16)));
 typedef int16_t nd_v8hi __attribute__((vector_size(16)));
+
+// nd_segment_base in lanes 0-2; lane 3 holds whatever follows the vertex
+// (the records never use it), so that all but the last vertex load in one.
+[[gnu::always_inline]] static inline nd_v4si nd_segment_base_lanes(int segnum)
+{
+    nd_v4si b = {0, 0, 0, 0};
+    if (segnum < 0 || segnum >= MAX_SEGMENTS)
+        return b;
+    int v = Segments[segnum].vertex_nums[0];
+    if (v >= 0 && v < MAX_VERTICES - 1)
+        std::memcpy(&b, &Vertices[v], 16);
+    else if (v == MAX_VERTICES - 1)
+        b = nd_v4si{Vertices[v].x, Vertices[v].y, Vertices[v].z, 0};
+    return b;
+}
 #endif
 
 // The record of obj from p on, its event code first; the end of the record.
@@ -234,26 +254,32 @@ typedef int16_t nd_v8hi __attribute__((vector_size(16)));
         p[8] = (uint8_t)nd_pack_orient_element(m.fvec.z);
         p += 9;
     }
-    const fix_vector base = nd_segment_base(obj->segnum);
 #if ND_PACK_COPIES
     {
         // x, y, z from the base and the velocity in 16-bit lanes, the
         // segment between them.
-        nd_v4si pos, vel, b = {base.x, base.y, base.z, 0};
+        nd_v4si pos, vel, b = nd_segment_base_lanes(obj->segnum);
         std::memcpy(&pos, &obj->pos, 16);
         std::memcpy(&vel, &obj->mtype.phys_info.velocity, 16);
-#if defined(__clang__)
-        nd_v8hi lanes = __builtin_shufflevector((nd_v8hi)((pos - b) >> 10), (nd_v8hi)(vel >> 12), 0, 2, 4, 6, 8,
-                                                10, 12, 14);
+        nd_v4si rel = (nd_v4si)((nd_v4su)pos - (nd_v4su)b);
+#if defined(__SSE2__)
+        // The low 16 bits of rel >> 10 and vel >> 12 sign-extended, which
+        // then pack without saturating.
+        __m128i r16 = _mm_srai_epi32(_mm_slli_epi32((__m128i)rel, 6), 16);
+        __m128i v16 = _mm_srai_epi32(_mm_slli_epi32((__m128i)vel, 4), 16);
+        nd_v8hi lanes = (nd_v8hi)_mm_packs_epi32(r16, v16);
+#elif defined(__clang__)
+        nd_v8hi lanes = __builtin_shufflevector((nd_v8hi)(rel >> 10), (nd_v8hi)(vel >> 12), 0, 2, 4, 6, 8, 10, 12, 14);
 #else
-        nd_v8hi lanes = __builtin_shuffle((nd_v8hi)((pos - b) >> 10), (nd_v8hi)(vel >> 12),
-                                          (nd_v8hi){0, 2, 4, 6, 8, 10, 12, 14});
+        nd_v8hi lanes =
+            __builtin_shuffle((nd_v8hi)(rel >> 10), (nd_v8hi)(vel >> 12), (nd_v8hi){0, 2, 4, 6, 8, 10, 12, 14});
 #endif
         lanes[3] = obj->segnum;
         std::memcpy(p, &lanes, 16);
         p += 14;
     }
 #else
+    const fix_vector base = nd_segment_base(obj->segnum);
     st16(p, (obj->pos.x - base.x) >> 10);
     st16(p, (obj->pos.y - base.y) >> 10);
     st16(p, (obj->pos.z - base.z) >> 10);

@@ -262,6 +262,20 @@ TEST_F(Demo, PositionsAreStoredFromTheSegmentsFirstVertex)
         EXPECT_EQ((int16_t)(buf[8] | buf[9] << 8), 2 * 64) << seg;
         EXPECT_EQ((int16_t)(buf[10] | buf[11] << 8), 5 * 64) << seg;
     }
+    // The last vertex of the array, read without a byte past it.
+    Segments[2].vertex_nums[0] = MAX_VERTICES - 1;
+    Vertices[MAX_VERTICES - 1] = {7 * U, -4 * U, 9 * U};
+    object o{};
+    o.type = OBJ_POWERUP;
+    o.render_type = RT_POWERUP;
+    o.segnum = 2;
+    o.pos = {8 * U, -2 * U, 9 * U};
+    uint8_t buf[ND_MAX_OBJECT_RECORD];
+    ASSERT_GT(nd_pack_object(&o, buf), 12);
+    EXPECT_EQ((int16_t)(buf[6] | buf[7] << 8), 64);
+    EXPECT_EQ((int16_t)(buf[8] | buf[9] << 8), 2 * 64);
+    EXPECT_EQ((int16_t)(buf[10] | buf[11] << 8), 0);
+    Vertices[MAX_VERTICES - 1] = {};
 }
 
 TEST_F(Demo, EmptyHudMessageAndTheFrameBound)
