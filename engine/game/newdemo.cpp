@@ -127,12 +127,19 @@ static int nd_record_model(const object *obj)
     }
 }
 
-fix_vector nd_segment_base(int segnum)
+// The segment's first vertex; -1 for a segment or a vertex out of range.
+static inline int nd_base_vertex(int segnum)
 {
     if (segnum < 0 || segnum >= MAX_SEGMENTS)
-        return fix_vector{0, 0, 0};
+        return -1;
     int v = Segments[segnum].vertex_nums[0];
-    return v >= 0 && v < MAX_VERTICES ? Vertices[v] : fix_vector{0, 0, 0};
+    return v >= 0 && v < MAX_VERTICES ? v : -1;
+}
+
+fix_vector nd_segment_base(int segnum)
+{
+    int v = nd_base_vertex(segnum);
+    return v >= 0 ? Vertices[v] : fix_vector{0, 0, 0};
 }
 
 int nd_model_submodels(int model)
@@ -214,12 +221,10 @@ typedef int16_t nd_v8hi __attribute__((vector_size(16)));
 [[gnu::always_inline]] static inline nd_v4si nd_segment_base_lanes(int segnum)
 {
     nd_v4si b = {0, 0, 0, 0};
-    if (segnum < 0 || segnum >= MAX_SEGMENTS)
-        return b;
-    int v = Segments[segnum].vertex_nums[0];
+    int v = nd_base_vertex(segnum);
     if (v >= 0 && v < MAX_VERTICES - 1)
         std::memcpy(&b, &Vertices[v], 16);
-    else if (v == MAX_VERTICES - 1)
+    else if (v >= 0)
         b = nd_v4si{Vertices[v].x, Vertices[v].y, Vertices[v].z, 0};
     return b;
 }
