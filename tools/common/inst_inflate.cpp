@@ -66,10 +66,6 @@ static const uint8_t inf_len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2,
 static const uint16_t inf_dist_base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
                                            33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
                                            1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-// The bases again, 32 wide, for a whole match's distance code.
-static const uint32_t inf_whole_dist_base[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,   25,  33,
-                                                 49,   65,   97,   129,  193,  257,   385,   513,   769,  1025, 1537,
-                                                 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 0,    0};
 static const uint8_t inf_dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -132,6 +128,7 @@ static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
 #define E_SHORT_CODE(e) (((e) >> 12) & 15)
 #define E_WHOLE_LEN(e) ((e) >> 23)
 #define E_WHOLE_CODE(e) (((e) >> 8) & 15)
+// A distance code below 30: inf_root_matches stores no other.
 #define E_WHOLE_DIST(e) (((e) >> 12) & 31)
 
 enum { ALPHA_PLAIN, ALPHA_LIT, ALPHA_DIST };
@@ -763,7 +760,7 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
             const uint32_t next = lit[bb & lmask];
             const uint32_t n = E_WHOLE_LEN(e);
             const uint32_t distance =
-                inf_whole_dist_base[E_WHOLE_DIST(e)] + inf_whole_extra<Bmi2>(saved, e);
+                inf_dist_base[E_WHOLE_DIST(e)] + inf_whole_extra<Bmi2>(saved, e);
             if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
                 bad = 1;
                 break;
@@ -1080,7 +1077,7 @@ static void inf_slow_symbol(inflate_state *s)
             return;
         if (s->shorts == SH_WHOLE) {
             len = E_WHOLE_LEN(e);
-            distance = inf_whole_dist_base[E_WHOLE_DIST(e)] + (take(s, (int)E_BITS(e)) >> E_WHOLE_CODE(e));
+            distance = inf_dist_base[E_WHOLE_DIST(e)] + (take(s, (int)E_BITS(e)) >> E_WHOLE_CODE(e));
         } else {
             len = E_SHORT_LEN(e);
             distance = (e >> 17) + (take(s, (int)E_BITS(e)) >> E_SHORT_CODE(e));
