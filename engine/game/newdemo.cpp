@@ -55,7 +55,14 @@ int Auto_demo;
 static std::FILE *outfile;
 static char filename[DEMO_NAME_LEN + 1];
 // Writes go through one buffer; a failed flush counts as a failed write.
-static uint8_t Out_buf[1 << 16];
+// Flushes write whole blocks at whole-block offsets of the file: on ext4,
+// which caches a file in large folios, a write that starts or ends inside
+// a 64 KiB block costs about half again. Records that fill a block run on
+// into the slack past it, which flushes keep for the next block.
+constexpr size_t ND_WRITE_BLOCK = 1 << 16;
+constexpr size_t ND_BUFFER_SLACK = 4096;
+static uint8_t Out_buf[ND_WRITE_BLOCK + ND_BUFFER_SLACK];
+static_assert(1 + ND_MAX_OBJECT_RECORD <= ND_BUFFER_SLACK);
 static size_t Out_len;
 static int Nd_stopping;
 
@@ -393,15 +400,11 @@ int nd_pack_object(const object *obj, uint8_t *buf)
 
 // ---------------------------------------------------------------- writing
 
-// Flushes write whole pages: a write that ends inside a page makes the
-// next one start there, which makes each write cost ext4 half again.
-constexpr size_t ND_WRITE_PAGE = 4096;
-
-// Writes the buffer's whole pages out and keeps the rest at its start; 0
+// Writes the buffer's whole block out and keeps the rest at its start; 0
 // after a failed write, which stops the recording and drops the rest.
 static int nd_flush(void)
 {
-    size_t n = Out_len & ~(ND_WRITE_PAGE - 1);
+    size_t n = Out_len & ~(ND_WRITE_BLOCK - 1);
     // The game clock stands while the file is written, so that writing
     // time does not count as frame time; the buffer stores cost nothing.
     stop_time();
@@ -420,11 +423,12 @@ static int nd_flush(void)
     return 1;
 }
 
-// Room for n bytes at the end of the buffer, flushing it first when it is
-// too full; null without a file or after a failed write.
+// Room for n bytes (at most the slack) at the end of the buffer, flushing
+// it first when it is too full, which it is only past a whole block; null
+// without a file or after a failed write.
 static uint8_t *nd_room(size_t n)
 {
-    if (!outfile || n > sizeof Out_buf - ND_WRITE_PAGE)
+    if (!outfile || n > ND_BUFFER_SLACK)
         return nullptr;
     if (Out_len + n > sizeof Out_buf && !nd_flush())
         return nullptr;

@@ -93,7 +93,7 @@ static std::FILE *open_baseline(Sink sink)
 {
     if (sink == Sink::null)
         return std::fopen("/dev/null", "wb");
-    // A buffer the size of the recorder's: the same writes of the file.
+    // A buffer of the recorder's block size: the same writes of the file.
     static char buf[1 << 16];
     std::remove("baseline.raw");
     std::FILE *f = std::fopen("baseline.raw", "wb");
