@@ -754,46 +754,40 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
         }
         // All 64 bits are input: room for a length and a distance with their
         // extra bits (48) and the next root index.
-        if (Short == SH_WHOLE && E_IS_SHORT(e)) {
+        if (Short != SH_NONE && E_IS_SHORT(e)) {
             const uint64_t saved = bb;
             INF_DROP(e);
             const uint32_t next = lit[bb & lmask];
-            const uint32_t n = E_WHOLE_LEN(e);
-            const uint32_t distance =
-                inf_dist_base[E_WHOLE_DIST(e)] + inf_whole_extra<Bmi2>(saved, e);
+            uint32_t n, distance;
+            if constexpr (Short == SH_WHOLE) {
+                n = E_WHOLE_LEN(e);
+                distance = inf_dist_base[E_WHOLE_DIST(e)] + inf_whole_extra<Bmi2>(saved, e);
+            } else {
+                n = E_SHORT_LEN(e);
+                distance = (e >> 17) + inf_short_extra<Bmi2>(saved, e);
+            }
             if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
                 bad = 1;
                 break;
             }
-            if (__builtin_expect((distance >= 16) & (n <= 32), 1)) {
-                uint8_t w[16];
-                memcpy(w, op - distance, 16);
-                memcpy(op, w, 16);
-                memcpy(w, op - distance + 16, 16);
-                memcpy(op + 16, w, 16);
+            // A short match fits one 16-byte word, most whole ones two.
+            uint8_t w[16];
+            if constexpr (Short == SH_WHOLE) {
+                if (__builtin_expect((distance >= 16) & (n <= 32), 1)) {
+                    memcpy(w, op - distance, 16);
+                    memcpy(op, w, 16);
+                    memcpy(w, op - distance + 16, 16);
+                    memcpy(op + 16, w, 16);
+                } else {
+                    inf_copy_match(op, n, distance);
+                }
             } else {
-                inf_copy_match(op, n, distance);
-            }
-            op += n;
-            e = next;
-            continue;
-        }
-        if (Short == SH_SHORT && E_IS_SHORT(e)) {
-            const uint64_t saved = bb;
-            INF_DROP(e);
-            const uint32_t next = lit[bb & lmask];
-            const uint32_t n = E_SHORT_LEN(e);
-            const uint32_t distance = (e >> 17) + inf_short_extra<Bmi2>(saved, e);
-            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
-                bad = 1;
-                break;
-            }
-            if (__builtin_expect(distance >= n, 1)) {
-                uint8_t w[16];
-                memcpy(w, op - distance, 16);
-                memcpy(op, w, 16);
-            } else {
-                inf_copy_match(op, n, distance);
+                if (__builtin_expect(distance >= n, 1)) {
+                    memcpy(w, op - distance, 16);
+                    memcpy(op, w, 16);
+                } else {
+                    inf_copy_match(op, n, distance);
+                }
             }
             op += n;
             e = next;
