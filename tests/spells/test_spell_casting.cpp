@@ -13,6 +13,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
+#include "engine/character/chartest.h"
 #include "engine/character/combatframe.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
@@ -385,6 +386,14 @@ TEST_F(SpellCast, ACreatureCastsAtItsCasterLevel)
             EXPECT_EQ(obj_armor_pool(c), (x.level + 8) * F1_0) << x.what;
         }
         c->type = OBJ_NONE;
+    }
+    // The test command "holdrules" lifts the lich's cap and puts it back.
+    object *lich = creature(5, 30);
+    for (int on : {0, 1}) {
+        zol_char_test_command("holdrules", on ? "1" : "0");
+        EXPECT_EQ(Test_limits, on);
+        EXPECT_EQ(Test_hold_rules, on);
+        EXPECT_EQ(effect_level(33, p, lich), on ? 5 : 12) << "holdrules " << on;
     }
     Priest_force_save = -1;
     Zol_caster_ai = caster_ai;
