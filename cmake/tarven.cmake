@@ -3,9 +3,7 @@
 set(TARVEN_INCLUDE_ROOT ${CMAKE_SOURCE_DIR})
 
 # A static library of every .cpp in the folders given (none while they are
-# empty). The game's main.cpp is the program's entry and stays out of it,
-# and the stand-ins of the engine's folders build into their own library
-# (tarven_standin_library).
+# empty). The game's main.cpp is the program's entry and stays out of it.
 function(tarven_folder_library name)
     set(_src "")
     foreach(folder ${ARGN})
@@ -13,21 +11,12 @@ function(tarven_folder_library name)
         list(APPEND _src ${_folder_src})
     endforeach()
     list(FILTER _src EXCLUDE REGEX "/engine/game/main\\.cpp$")
-    list(FILTER _src EXCLUDE REGEX "/engine/[a-z0-9]+/[a-z0-9_]+_standin\\.cpp$")
     # The tools' modules on libcurl build into a library of their own
     # (tarven_tools_curl), so that a tool without downloads needs no libcurl.
     list(FILTER _src EXCLUDE REGEX "/tools/common/curl_[a-z0-9_]+\\.cpp$")
     if(NOT _src)
         return()
     endif()
-    add_library(${name} STATIC ${_src})
-    target_include_directories(${name} PUBLIC ${TARVEN_INCLUDE_ROOT})
-endfunction()
-
-# A static library of the stand-ins of the engine's folders
-# (engine/*/*_standin.cpp).
-function(tarven_standin_library name)
-    file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*/*_standin.cpp)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${TARVEN_INCLUDE_ROOT})
 endfunction()

@@ -1,7 +1,6 @@
 #pragma once
-// A record of calls for tests: while a hook is set, the stand-ins of
-// modules not built yet (and a few entry points of built ones) report each
-// call with their name and, for some, their arguments as text.
+// A record of calls for tests: while a hook is set, a few entry points
+// report each call with their name and, for some, their arguments as text.
 #include <cstdarg>
 
 // name: the function called; detail: its arguments as text, or "".
@@ -17,7 +16,7 @@ void call_tracev(const char *name, const char *format, va_list ap);
 
 // The number of an object (the world's object array is numbered by the
 // hook it hands in at start; -1 for a null object or without the hook), so
-// that a stand-in reports the object it was given without the world.
+// that a lower layer reports the object it was given without the world.
 typedef int (*call_trace_objnum_hook)(const void *obj);
 extern call_trace_objnum_hook Call_trace_objnum;
 int call_trace_obj(const void *obj);

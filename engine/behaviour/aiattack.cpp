@@ -19,7 +19,6 @@
 #include "engine/creatures/sight.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterai.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

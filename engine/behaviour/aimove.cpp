@@ -22,7 +22,6 @@
 #include "engine/creatures/scenery.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterai.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

@@ -15,7 +15,7 @@
 #include "engine/character/itemfacts.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellsave.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

@@ -52,7 +52,16 @@
 #include "engine/creatures/scriptask.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterai.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/casterval.h"
+#include "engine/spells/casting.h"
+#include "engine/spells/extrafx.h"
+#include "engine/spells/spellarea.h"
+#include "engine/spells/spellbook.h"
+#include "engine/spells/spelleffects.h"
+#include "engine/spells/spellmissile.h"
+#include "engine/spells/spellsave.h"
+#include "engine/spells/spelltable.h"
+#include "engine/spells/spelltest.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -614,7 +623,7 @@ void c_spelltest(const test_args &a)
 void c_spellat(const test_args &a) { zol_spell_test_missile_at(a.A(), a.B()); }
 void c_spellby(const test_args &a) { zol_spell_test_missile_from(a.A(), a.B()); }
 void c_priestcheck(const test_args &) { zol_spell_priest_check(); }
-void c_holdrules(const test_args &a) { zol_spell_test_switch(0, a.A()); }
+void c_holdrules(const test_args &a) { zol_caster_test_hold_rules(a.A()); }
 void c_savefail(const test_args &a) { zol_spell_test_save_fail(a.A()); }
 void c_contingency(const test_args &a) { zol_caster_test_contingency(a.A()); }
 void c_contingencyend(const test_args &a)

@@ -18,7 +18,10 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/extrafx.h"
+#include "engine/spells/spellamount.h"
+#include "engine/spells/spellbook.h"
+#include "engine/spells/spelleffects.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/object.h"
 

@@ -15,7 +15,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblstore.h"
 #include "engine/spells/playerhold.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellbook.h"
 
 const uint32_t Worn_slot_mask[12] = {SLOT_LOCKPICK, SLOT_CLOAK, SLOT_NECKLACE, SLOT_ARMOR, SLOT_GAUNTLET, SLOT_SHIELD,
                                      SLOT_RING,     SLOT_RING,  SLOT_BELT,     SLOT_BOOT,  SLOT_BOW,      SLOT_CROSSBOW};

@@ -14,7 +14,6 @@
 #include "engine/data/tblstore.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/playerhold.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/soundreq.h"
 

@@ -11,7 +11,7 @@
 #include "engine/character/derived.h"
 #include "engine/character/xpmsg.h"
 #include "engine/character/charhooks.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellbook.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 

@@ -25,7 +25,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/gameplay/collide.h"
 #include "engine/gameplay/wall.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellframe.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"

@@ -22,7 +22,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/objdraw.h"
 #include "engine/gameplay/vclip.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/extrafx.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"

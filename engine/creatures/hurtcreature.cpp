@@ -29,7 +29,6 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"

@@ -18,7 +18,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellquery.h"
 #include "engine/world/gamestate.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/base/settings.h"
 #include "engine/world/gameseg.h"

@@ -32,7 +32,7 @@
 #include "engine/creatures/sight.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/casterval.h"
 #include "engine/world/gamesave.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

@@ -16,7 +16,7 @@
 #include "engine/creatures/sight.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/casting.h"
 #include "engine/world/fvi.h"
 #include "engine/world/fvi_body.h"
 #include "engine/world/gameseg.h"

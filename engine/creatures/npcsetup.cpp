@@ -15,7 +15,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/casterval.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"

@@ -21,7 +21,6 @@
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/spells/playerhold.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/saves/descwin.h"
 #include "engine/saves/scroll.h"
 #include "engine/saves/dialogue.h"

@@ -27,7 +27,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/switch.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellmissile.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"

@@ -29,7 +29,6 @@
 #include "engine/render/segwalk.h"
 #include "engine/spells/playerhold.h"
 #include "engine/spells/spellquery.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/world/gameseg.h"

@@ -32,7 +32,6 @@
 #include "engine/spells/spellfacts.h"
 #include "engine/spells/playerhold.h"
 #include "engine/spells/spellquery.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/object.h"

@@ -22,7 +22,7 @@
 #include "engine/gameplay/wall.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelfile.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/casting.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

@@ -42,9 +42,14 @@ int zol_spell_can_cast(int spell, char *text)
             if (c.class2 != 1)
                 return refuse(text, zol_tr("You are not a Mage."));
             stored = c.level2;
-        } else if (list == 1)
-            stored = c.class1 == 0 ? c.level1 : c.level2;
-        else
+        } else if (list == 1) {
+            if (c.class1 == 0)
+                stored = c.level1;
+            else if (c.class2 == 0)
+                stored = c.level2;
+            else
+                return refuse(text, zol_tr("You are not a Cleric."));
+        } else
             return 0;
     } else if (c.class1 == 0) {
         if (list == 0)
@@ -59,8 +64,9 @@ int zol_spell_can_cast(int spell, char *text)
     if (level < 1 || level > 9 || Zol_spell_slots_left[list][level - 1] <= 0)
         return refuse(text, zol_tr("Out of spell points for this spell level."));
     if (list == 0) {
-        const int body = c.worn[3].index;
-        if (body >= 0 && body < Zol_n_inventory && Zol_inventory[body].kind == OBJ_ARMOR) {
+        const zol_item_ref &worn = c.worn[3];
+        const int body = worn.index;
+        if (worn.list == 0 && body >= 0 && body < Zol_n_inventory && Zol_inventory[body].kind == OBJ_ARMOR) {
             const int id = Zol_inventory[body].id;
             const int row = id < N_armor_types && id < MAX_ARMOR_TYPES ? Armor_info[id].text_row : -1;
             if (!(row >= 0 && bm_tbl_has_flag(row, "MAGIC_OK"))) {

@@ -11,7 +11,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spelldamage.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"

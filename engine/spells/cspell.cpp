@@ -16,7 +16,6 @@
 #include "engine/spells/casterweight.h"
 #include "engine/spells/spellfacts.h"
 #include "engine/spells/spelllog.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "engine/character/character.h"
-#include "engine/creatures/objrec.h"
-#include "engine/data/tblrpg.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/casterval.h"
+#include "engine/spells/spelllog.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/object.h"
@@ -165,21 +164,12 @@ int zol_spell_char_level(int spell)
 
 int zol_spell_player_level(int spell) { return Zol_char.valid ? zol_spell_char_level(spell) : 1; }
 
-// A creature's caster level: its type's spell level, 1 without (the
-// creature casters' values take this over).
-static int creature_level(const object *obj)
-{
-    if (obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES && Monster_ext[obj->id].spell_level > 0)
-        return Monster_ext[obj->id].spell_level;
-    return 1;
-}
-
 int zol_spell_object_level(const object *obj, int spell)
 {
     if (!obj)
         return 1;
     if (obj->type == OBJ_ROBOT)
-        return creature_level(obj);
+        return zol_caster_level_for(obj, spell);
     if (obj->type == OBJ_PLAYER && Zol_char.valid)
         return zol_spell_char_level(spell);
     return 1;

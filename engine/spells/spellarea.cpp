@@ -16,7 +16,6 @@
 #include "engine/spells/spelllog.h"
 #include "engine/spells/spellmissile.h"
 #include "engine/spells/blindfear.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gameseg.h"

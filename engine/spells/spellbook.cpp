@@ -15,7 +15,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spelllog.h"
 #include "engine/spells/spelltable.h"
 
 int32_t Zol_spell_slots_max[2][9];

@@ -10,8 +10,9 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/casterval.h"
+#include "engine/spells/extrafx.h"
 #include "engine/spells/spelllog.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
 
 int Save_mod;

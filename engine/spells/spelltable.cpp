@@ -12,10 +12,11 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
+#include "engine/spells/casterval.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellfacts.h"
+#include "engine/spells/spelllog.h"
 #include "engine/spells/spellmsg.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/object.h"
 

@@ -12,7 +12,7 @@
 #include "engine/creatures/scriptask.h"
 #include "engine/creatures/sight.h"
 #include "engine/data/tblrpg.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellbook.h"
 #include "engine/ui/hud.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/gamestate.h"

@@ -16,7 +16,6 @@
 #include "engine/gameplay/weapon.h"
 #include "engine/render/render.h"
 #include "engine/spells/playerhold.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"

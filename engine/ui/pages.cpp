@@ -17,7 +17,8 @@
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellbook.h"
+#include "engine/spells/spelltable.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
 

@@ -24,7 +24,10 @@
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/game/fixswitch.h"
+#include "engine/spells/casterai.h"
+#include "engine/spells/extrafx.h"
 #include "engine/spells/playerhold.h"
+#include "engine/spells/spellsave.h"
 #include "engine/base/settings.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -549,6 +552,25 @@ TEST_F(CharCore, TestCommandsLogTheirLines)
     EXPECT_EQ(Zol_char.str, 18);
     EXPECT_EQ(Zol_char.exceptional, 50);
     EXPECT_GE(log.count_prefix("  str 18/50 dex 14"), 1) << "str writes the whole character";
+}
+
+TEST_F(CharCore, SpellTestSwitchCommands)
+{
+    auto contingency_on = [] { return Zol_caster_contingency_off ? 0 : 1; };
+    struct r {
+        const char *command, *argument;
+        int hold_rules, limits, save_fail, contingency;
+    } rows[] = {
+        {"holdrules", "0", 0, 0, 0, 1},   {"savefail", "1", 0, 0, 1, 1}, {"contingency", "0", 0, 0, 1, 0},
+        {"holdrules", "1", 1, 1, 1, 0},   {"savefail", "0", 1, 1, 0, 0}, {"contingency", "1", 1, 1, 0, 1},
+    };
+    for (const r &x : rows) {
+        zol_char_test_command(x.command, x.argument);
+        EXPECT_EQ(Test_hold_rules, x.hold_rules) << x.command << "=" << x.argument;
+        EXPECT_EQ(Test_limits, x.limits) << x.command << "=" << x.argument;
+        EXPECT_EQ(Test_save_fail, x.save_fail) << x.command << "=" << x.argument;
+        EXPECT_EQ(contingency_on(), x.contingency) << x.command << "=" << x.argument;
+    }
 }
 
 TEST(CharMiscUse, AMissingRowStopsTheProgram)

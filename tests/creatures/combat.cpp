@@ -19,7 +19,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/extrafx.h"
 #include "engine/world/object.h"
 #include "engine/character/xpmsg.h"
 #include "tests/support/guards/call_record.h"

@@ -18,7 +18,6 @@
 #include "engine/game/gameseq.h"
 #include "engine/sound/digi.h"
 #include "engine/spells/spellbook.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/texmap/tmapfx.h"
 #include "engine/ui/msgwin.h"
 #include "engine/world/object.h"

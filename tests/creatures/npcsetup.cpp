@@ -19,7 +19,6 @@
 #include "engine/game/game.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/setups/script_answer.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/world/object.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/setups/objlayer.h"

@@ -11,7 +11,6 @@
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterval.h"
 #include "engine/spells/extrafx.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "tests/support/setups/objlayer.h"

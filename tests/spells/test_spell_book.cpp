@@ -325,27 +325,29 @@ TEST_F(SpellBook, CastChecks)
     struct r {
         const char *what;
         int valid, c1, l1, c2, l2;
-        int spell, slots, armor, state;
+        int spell, slots, armor, armor_list, state;
         int ok;
         const char *text;
     } rows[] = {
-        {"no character", 0, 1, 9, -1, 0, 0, 1, -1, 0, 0, "You are not a spell caster."},
-        {"a fighter", 1, 2, 9, -1, 0, 0, 1, -1, 0, 0, "You are not a spell caster."},
-        {"a fighter, no list", 1, 2, 9, -1, 0, 3, 1, -1, 0, 0, "You are not a spell caster."},
-        {"a mage of 3, level 3", 1, 1, 3, -1, 0, 6, 1, -1, 0, 1, ""},
-        {"a mage of 3, level 4 without slots", 1, 1, 3, -1, 0, 7, 0, -1, 0, 0, "Spell is of too high a level."},
-        {"a mage, cleric spell", 1, 1, 3, -1, 0, 1, 1, -1, 0, 0, "You are not a Cleric."},
-        {"a mage, no list", 1, 1, 3, -1, 0, 3, 1, -1, 0, 0, ""},
-        {"a mage without slots", 1, 1, 3, -1, 0, 0, 0, -1, 0, 0, "Out of spell points for this spell level."},
-        {"a cleric, mage spell", 1, 0, 3, -1, 0, 0, 1, -1, 0, 0, "You are not a Mage."},
-        {"cleric 5 / mage 1, cleric level 2", 1, 0, 5, 1, 1, 4, 1, -1, 0, 1, ""},
-        {"cleric 5 / mage 1, mage level 3", 1, 0, 5, 1, 1, 6, 1, -1, 0, 0, "Spell is of too high a level."},
-        {"fighter / cleric, cleric spell", 1, 2, 5, 0, 2, 4, 1, -1, 0, 1, ""},
-        {"fighter / cleric, mage spell", 1, 2, 5, 0, 2, 0, 1, -1, 0, 0, "You are not a Mage."},
-        {"a mage in plate", 1, 1, 3, -1, 0, 0, 1, 0, 0, 0, "You cannot cast a spell while wearing Plate."},
-        {"a mage in a robe", 1, 1, 3, -1, 0, 0, 1, 1, 0, 1, ""},
-        {"a mage / cleric in plate, cleric spell", 1, 1, 3, 0, 3, 1, 1, 0, 0, 1, ""},
-        {"a climbing mage", 1, 1, 3, -1, 0, 0, 1, -1, 0x80, 0, "You cannot cast a spell while climbing."},
+        {"no character", 0, 1, 9, -1, 0, 0, 1, -1, 0, 0, 0, "You are not a spell caster."},
+        {"a fighter", 1, 2, 9, -1, 0, 0, 1, -1, 0, 0, 0, "You are not a spell caster."},
+        {"a fighter, no list", 1, 2, 9, -1, 0, 3, 1, -1, 0, 0, 0, "You are not a spell caster."},
+        {"a mage of 3, level 3", 1, 1, 3, -1, 0, 6, 1, -1, 0, 0, 1, ""},
+        {"a mage of 3, level 4 without slots", 1, 1, 3, -1, 0, 7, 0, -1, 0, 0, 0, "Spell is of too high a level."},
+        {"a mage, cleric spell", 1, 1, 3, -1, 0, 1, 1, -1, 0, 0, 0, "You are not a Cleric."},
+        {"a mage, no list", 1, 1, 3, -1, 0, 3, 1, -1, 0, 0, 0, ""},
+        {"a mage without slots", 1, 1, 3, -1, 0, 0, 0, -1, 0, 0, 0, "Out of spell points for this spell level."},
+        {"a cleric, mage spell", 1, 0, 3, -1, 0, 0, 1, -1, 0, 0, 0, "You are not a Mage."},
+        {"cleric 5 / mage 1, cleric level 2", 1, 0, 5, 1, 1, 4, 1, -1, 0, 0, 1, ""},
+        {"cleric 5 / mage 1, mage level 3", 1, 0, 5, 1, 1, 6, 1, -1, 0, 0, 0, "Spell is of too high a level."},
+        {"fighter / cleric, cleric spell", 1, 2, 5, 0, 2, 4, 1, -1, 0, 0, 1, ""},
+        {"fighter / cleric, mage spell", 1, 2, 5, 0, 2, 0, 1, -1, 0, 0, 0, "You are not a Mage."},
+        {"a mage in plate", 1, 1, 3, -1, 0, 0, 1, 0, 0, 0, 0, "You cannot cast a spell while wearing Plate."},
+        {"a mage in a robe", 1, 1, 3, -1, 0, 0, 1, 1, 0, 0, 1, ""},
+        {"a mage / cleric in plate, cleric spell", 1, 1, 3, 0, 3, 1, 1, 0, 0, 0, 1, ""},
+        {"fighter / mage, cleric spell", 1, 2, 5, 1, 4, 1, 1, -1, 0, 0, 0, "You are not a Cleric."},
+        {"a mage with a spell list's entry in the body slot", 1, 1, 3, -1, 0, 0, 1, 0, 1, 0, 1, ""},
+        {"a climbing mage", 1, 1, 3, -1, 0, 0, 1, -1, 0, 0x80, 0, "You cannot cast a spell while climbing."},
     };
     objlayer_mine(1);
     for (const r &x : rows) {
@@ -363,6 +365,7 @@ TEST_F(SpellBook, CastChecks)
             Zol_inventory[0].kind = OBJ_ARMOR;
             Zol_inventory[0].id = (uint8_t)x.armor;
             std::snprintf(Zol_inventory[0].name, sizeof Zol_inventory[0].name, "%s", x.armor ? "Robe" : "Plate");
+            Zol_char.worn[3].list = (uint8_t)x.armor_list;
             Zol_char.worn[3].index = 0;
         }
         Zol_player_state = (uint8_t)x.state;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
+#include "engine/character/chartest.h"
 #include "engine/character/combatframe.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/spellport.h"
 #include "engine/data/tblrpg.h"
+#include "engine/spells/casterval.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellamount.h"
@@ -86,7 +89,10 @@ protected:
         objlayer_tables(std::string("$MONSTER name=Kobold max_hit_points=16\n"
                                     "$MONSTER name=Walker max_hit_points=48 undead\n"
                                     "$MONSTER name=Ogre max_hit_points=56\n"
-                                    "$MONSTER name=Orc max_hit_points=32\n") +
+                                    "$MONSTER name=Orc max_hit_points=32\n"
+                                    "$MONSTER name=kob_spel max_hit_points=12\n"
+                                    "$MONSTER name=lich3 max_hit_points=100\n"
+                                    "$MONSTER name=\"Bone Mage\" max_hit_points=40 spell_level=3 spell_points=6\n") +
                         "$SPELL 1 name=Aid level=2 type=TARGET cleric_use\n"
                         "$SPELL 2 name=Armor level=1 type=SELF mage_use self_cast_ok\n"
                         "$SPELL 4 name=\"Burning Hands\" level=1 type=TARGET mage_use damage_dice=3 #damage_dice=1\n"
@@ -334,6 +340,64 @@ TEST_F(SpellCast, TheInvulnerablePlayerTakesNothingAndKeepsCasting)
     EXPECT_NE(Cast_timer, FX_NO_END);
     ASSERT_FALSE(hud.messages.empty());
     EXPECT_EQ(hud.messages.back(), std::string(zol_object_display_name(c)) + " cast Fireball on you for 0 damage.");
+}
+
+// The level a cast's effect logs ("spell: 'name' (id) level N on obj ..."),
+// 0 when none.
+int effect_level(int spell, object *target, object *caster)
+{
+    SpellLog log;
+    zol_spell_cast_on(spell, target, caster);
+    char head[64];
+    const int n = std::snprintf(head, sizeof head, "spell: '%s' (%d) level ", zol_spell_name(spell), spell);
+    for (const std::string &l : log.lines())
+        if (l.compare(0, (size_t)n, head) == 0)
+            return std::atoi(l.c_str() + n);
+    return 0;
+}
+
+TEST_F(SpellCast, ACreatureCastsAtItsCasterLevel)
+{
+    const int caster_ai = Zol_caster_ai;
+    Zol_caster_ai = 1;
+    Test_limits = Test_hold_rules = 1;
+    zol_caster_profile_cache_clear();
+    p->shields = 1000 * F1_0;
+    Priest_force_save = 0;
+    struct r {
+        const char *what;
+        int type, spell, level;
+    } rows[] = {
+        {"kob_spel's profile", 4, 2, 2},
+        {"kob_spel's profile", 4, 33, 2},
+        {"lich3, capped", 5, 16, 5},
+        {"lich3, capped", 5, 32, 5},
+        {"lich3, capped", 5, 33, 5},
+        {"lich3", 5, 2, 12},
+        {"spell_points without a profile: its hit points", 6, 2, 5},
+        {"no spells: its hit points", 2, 33, 7},
+    };
+    for (const r &x : rows) {
+        object *c = creature(x.type, 30);
+        EXPECT_EQ(zol_spell_object_level(c, x.spell), x.level) << x.what << ", spell " << x.spell;
+        // Armor on the caster itself, the others on the player.
+        EXPECT_EQ(effect_level(x.spell, x.spell == 2 ? c : p, c), x.level) << x.what << ", spell " << x.spell;
+        if (x.spell == 2) {
+            EXPECT_EQ(obj_armor_pool(c), (x.level + 8) * F1_0) << x.what;
+        }
+        c->type = OBJ_NONE;
+    }
+    // The test command "holdrules" lifts the lich's cap and puts it back.
+    object *lich = creature(5, 30);
+    for (int on : {0, 1}) {
+        zol_char_test_command("holdrules", on ? "1" : "0");
+        EXPECT_EQ(Test_limits, on);
+        EXPECT_EQ(Test_hold_rules, on);
+        EXPECT_EQ(effect_level(33, p, lich), on ? 5 : 12) << "holdrules " << on;
+    }
+    Priest_force_save = -1;
+    Zol_caster_ai = caster_ai;
+    zol_caster_profile_cache_clear();
 }
 
 TEST_F(SpellCast, TheArmorPoolWearsDownButDoesNotReduceTheDamage)

@@ -9,7 +9,6 @@
 #include "engine/base/strutil.h"
 #include "engine/character/character.h"
 #include "engine/data/tblrpg.h"
-#include "engine/spells/spells_standin.h"
 #include "engine/spells/spellsave.h"
 #include "engine/world/object.h"
 #include "tests/support/setups/objlayer.h"

@@ -13,7 +13,7 @@
 #include "engine/game/fixswitch.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellbook.h"
 #include "engine/ui/cheats.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/object.h"

@@ -11,7 +11,7 @@
 #include "engine/character/hotkeys.h"
 #include "engine/creatures/inventory.h"
 #include "engine/game/gamescreen.h"
-#include "engine/spells/spells_standin.h"
+#include "engine/spells/spellbook.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/dispinput.h"
 #include "engine/ui/display.h"
