@@ -112,6 +112,20 @@ int64_t planned_bytes(const TempDir &t)
     return n;
 }
 
+// The files of the disc folder as members of a ZIP archive and as entries
+// of an image, below ZOL.
+void disc_members(const TempDir &t, std::vector<tools_zip_member> *zip, std::vector<tools_iso_entry> *iso)
+{
+    file_list list;
+    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
+    for (int i = 0; i < list.count; i++) {
+        std::vector<uint8_t> data = read_file(t.at("disc/ZOL/") + list.names[i]);
+        zip->push_back({std::string("ZOL/") + list.names[i], data});
+        iso->push_back({std::string("ZOL|") + list.names[i] + ";1", data});
+    }
+    inst_list_free(&list);
+}
+
 }  // namespace
 
 TEST(Import, UsageTextAndExitOneForBadCommandLines)
@@ -484,17 +498,11 @@ TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
     import_write_patch_folder(t.at("part"));  // 5 of the 9 files
     for (const char *name : {"VORN.LV2", "ORVENEK.LV2", "DISCO.JRG", "RIZU.QMV"})
         unlink(t.at(std::string("part/") + name).c_str());
-    file_list list;
-    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
     std::vector<tools_zip_member> members;
     std::vector<tools_iso_entry> files;
-    for (int i = 0; i < list.count; i++) {
-        std::vector<uint8_t> data = read_file(t.at("disc/ZOL/") + list.names[i]);
-        members.push_back({std::string("ZOL/") + list.names[i], data});
-        members.back().bad_crc = std::string(list.names[i]) == "FEBGND.DAT";
-        files.push_back({std::string("ZOL|") + list.names[i] + ";1", data});
-    }
-    inst_list_free(&list);
+    disc_members(t, &members, &files);
+    for (tools_zip_member &m : members)
+        m.bad_crc = m.name == "ZOL/FEBGND.DAT";
     write_file(t.at("crc.zip"), tools_zip_build(members));
     std::vector<uint8_t> cut = tools_iso_build(files);
     cut.resize(cut.size() - 2048);  // the last file's last sector is gone
@@ -548,6 +556,7 @@ TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
                 EXPECT_FALSE(inst_is_dir(t.at("new").c_str())) << r.out;
                 continue;
             }
+            file_list list;
             ASSERT_EQ(inst_list_dir(dest.c_str(), &list), 1);
             EXPECT_EQ(list.count, 2);
             inst_list_free(&list);
@@ -590,16 +599,9 @@ TEST(Import, HostileNamesOfArchivesAndImagesAreRefusedEvenWhereNotCopied)
 {
     ImportSetup s;
     TempDir &t = s.t;
-    file_list list;
-    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
     std::vector<tools_zip_member> zip_disc;
     std::vector<tools_iso_entry> iso_disc;
-    for (int i = 0; i < list.count; i++) {
-        std::vector<uint8_t> data = read_file(t.at("disc/ZOL/") + list.names[i]);
-        zip_disc.push_back({std::string("ZOL/") + list.names[i], data});
-        iso_disc.push_back({std::string("ZOL|") + list.names[i] + ";1", data});
-    }
-    inst_list_free(&list);
+    disc_members(t, &zip_disc, &iso_disc);
     struct { std::string name; bool iso; std::string shown; } cases[] = {
         {"ZOL/EVIL:X.COW", false, "ZOL/EVIL:X.COW"},
         {std::string("ZOL/A\0/../../X.COW", 18), false, "ZOL/A"},  // cut at the NUL, no extension
