@@ -2,10 +2,12 @@
 // lines it prints and its exit codes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/guards/file_limit.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/import_support.h"
 #include "tests/support/writers/tools_support.h"
@@ -108,6 +110,20 @@ int64_t planned_bytes(const TempDir &t)
     }
     inst_list_free(&list);
     return n;
+}
+
+// The files of the disc folder as members of a ZIP archive and as entries
+// of an image, below ZOL.
+void disc_members(const TempDir &t, std::vector<tools_zip_member> *zip, std::vector<tools_iso_entry> *iso)
+{
+    file_list list;
+    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
+    for (int i = 0; i < list.count; i++) {
+        std::vector<uint8_t> data = read_file(t.at("disc/ZOL/") + list.names[i]);
+        zip->push_back({std::string("ZOL/") + list.names[i], data});
+        iso->push_back({std::string("ZOL|") + list.names[i] + ";1", data});
+    }
+    inst_list_free(&list);
 }
 
 }  // namespace
@@ -469,10 +485,86 @@ TEST(Import, NotEnoughFreeSpaceStopsBeforeCopying)
     std::string want = "ERROR: Not enough free space in " + s.t.at("out") + ": " +
                        std::to_string(((total + 0x100000) >> 20) + 1) + " MB needed, ";
     EXPECT_EQ(r.lines.back().substr(0, want.size()), want);
-    file_list list;
-    ASSERT_EQ(inst_list_dir(s.t.at("out").c_str(), &list), 1);
-    EXPECT_EQ(list.count, 0);
-    inst_list_free(&list);
+    EXPECT_FALSE(inst_is_dir(s.t.at("out").c_str()));
+}
+
+// Whatever step fails, the destination stays as it was: a folder the import
+// made is gone again, one that was there keeps its files and their bytes.
+// --check finds every fault that does not need writing.
+TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    import_write_patch_folder(t.at("part"));  // 5 of the 9 files
+    for (const char *name : {"VORN.LV2", "ORVENEK.LV2", "DISCO.JRG", "RIZU.QMV"})
+        unlink(t.at(std::string("part/") + name).c_str());
+    std::vector<tools_zip_member> members;
+    std::vector<tools_iso_entry> files;
+    disc_members(t, &members, &files);
+    for (tools_zip_member &m : members)
+        m.bad_crc = m.name == "ZOL/FEBGND.DAT";
+    write_file(t.at("crc.zip"), tools_zip_build(members));
+    std::vector<uint8_t> cut = tools_iso_build(files);
+    cut.resize(cut.size() - 2048);  // the last file's last sector is gone
+    write_file(t.at("cut.iso"), cut);
+    s.make_iso("disc.iso");
+    tools_zip_member image("disc.iso", read_file(t.at("disc.iso")));
+    image.bad_crc = true;
+    write_file(t.at("crciso.zip"), tools_zip_build({image}));
+    struct {
+        const char *source, *patch;
+        int code;
+        std::string error;   // the message, or its start when it ends in a blank or '/'
+        unsigned limit;      // a file-size limit of the run, 0 none
+    } cases[] = {
+        {"disc", "part", 4, "The patch folder " + t.at("part") + " has no VORN.LV2.", 0},
+        {"crc.zip", "patch", 2, "ZOL/FEBGND.DAT in the ZIP archive " + t.at("crc.zip") + " is damaged.", 0},
+        {"crciso.zip", "patch.zip", 2,
+         "The disc image disc.iso in the ZIP archive " + t.at("crciso.zip") + " is damaged (CRC error).", 0},
+        {"cut.iso", "patch", 2, "Cannot read ZOL/", 0},
+        {"disc", "patch", 6, "Cannot copy ", 3500},  // a disc file larger than the limit
+    };
+    auto error_of = [](const ImportRun &r, const std::string &want) {
+        std::string last = r.lines.empty() ? "" : r.lines.back();
+        return want.back() == ' ' || want.back() == '/' ? last.substr(0, want.size() + 7) : last;
+    };
+    std::vector<uint8_t> old_cow = {'o', 'l', 'd'};
+    for (auto &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.patch);
+        std::string args = "--source " + t.at(c.source) + " --patch " + t.at(c.patch);
+        ImportRun check = run(s.prog, args + " --check");
+        EXPECT_EQ(check.code, c.limit ? 0 : c.code) << check.out;
+        if (!c.limit) {
+            EXPECT_EQ(error_of(check, c.error), "ERROR: " + c.error);
+        }
+        for (bool existing : {false, true}) {
+            std::string dest = t.at(existing ? "old" : "new/data");
+            if (existing) {
+                write_file(dest + "/HMC.COW", old_cow);
+                write_file(dest + "/NOTES.TXT", std::string("mine"));
+            }
+            std::unique_ptr<FileSizeLimit> limit(c.limit ? new FileSizeLimit(c.limit) : nullptr);
+            ImportRun r = run(s.prog, args + " --dest " + dest);
+            limit.reset();
+            EXPECT_EQ(r.code, c.code) << r.out;
+            EXPECT_EQ(error_of(r, c.error), "ERROR: " + c.error);
+            EXPECT_EQ(r.count("ERROR"), 1);
+            if (c.code == 4) {  // found before anything was copied
+                EXPECT_EQ(r.count("PROGRESS"), 0) << r.out;
+            }
+            if (!existing) {
+                EXPECT_FALSE(inst_is_dir(t.at("new").c_str())) << r.out;
+                continue;
+            }
+            file_list list;
+            ASSERT_EQ(inst_list_dir(dest.c_str(), &list), 1);
+            EXPECT_EQ(list.count, 2);
+            inst_list_free(&list);
+            EXPECT_EQ(read_file(dest + "/HMC.COW"), old_cow);
+            EXPECT_FALSE(inst_is_dir((dest + "/.tarven-import").c_str()));
+            tools_remove(dest);
+        }
+    }
 }
 
 TEST(Import, DestinationThatIsTheSourceFolderLosesNothing)
@@ -507,16 +599,9 @@ TEST(Import, HostileNamesOfArchivesAndImagesAreRefusedEvenWhereNotCopied)
 {
     ImportSetup s;
     TempDir &t = s.t;
-    file_list list;
-    inst_list_dir(t.at("disc/ZOL").c_str(), &list);
     std::vector<tools_zip_member> zip_disc;
     std::vector<tools_iso_entry> iso_disc;
-    for (int i = 0; i < list.count; i++) {
-        std::vector<uint8_t> data = read_file(t.at("disc/ZOL/") + list.names[i]);
-        zip_disc.push_back({std::string("ZOL/") + list.names[i], data});
-        iso_disc.push_back({std::string("ZOL|") + list.names[i] + ";1", data});
-    }
-    inst_list_free(&list);
+    disc_members(t, &zip_disc, &iso_disc);
     struct { std::string name; bool iso; std::string shown; } cases[] = {
         {"ZOL/EVIL:X.COW", false, "ZOL/EVIL:X.COW"},
         {std::string("ZOL/A\0/../../X.COW", 18), false, "ZOL/A"},  // cut at the NUL, no extension

@@ -167,13 +167,19 @@ TEST(ContentPacks, ListWithoutTheServer)
     s.add_pack("textures", "2.0", "hd", texture_files());
     ASSERT_EQ(s.run("install textures").code, 0);
     s.server.stop();
+    // The list of the installed packs, then the one error right before the exit.
     ContentRun r = s.run("list");
     EXPECT_EQ(r.code, 2);
     ASSERT_EQ(r.lines.size(), 3u) << r.text();
-    EXPECT_EQ(r.lines[0].rfind("ERROR: Cannot download " + s.server.url("manifest.txt") + " (error ", 0), 0u)
-        << r.lines[0];
-    EXPECT_EQ(r.lines[1], "INFO no manifest: the list has only the installed packs");
-    EXPECT_EQ(r.lines[2], "PACK textures\tavailable=-\tinstalled=2.0\ttarget=hd\tsize=0\tUpscaled textures");
+    EXPECT_EQ(r.lines[0], "INFO no manifest: the list has only the installed packs");
+    EXPECT_EQ(r.lines[1], "PACK textures\tavailable=-\tinstalled=2.0\ttarget=hd\tsize=0\tUpscaled textures");
+    EXPECT_EQ(r.lines[2].rfind("ERROR: Cannot download " + s.server.url("manifest.txt") + " (error ", 0), 0u)
+        << r.lines[2];
+    r = content_run(Program, "--root " + s.root + " --url http://example.org/ list");
+    EXPECT_EQ(r.code, 3);
+    ASSERT_EQ(r.lines.size(), 3u) << r.text();
+    EXPECT_EQ(r.lines[1].rfind("PACK textures\t", 0), 0u);
+    EXPECT_EQ(r.lines[2], "ERROR: The address of the content server is not https: http://example.org/");
 }
 
 TEST(ContentPacks, ManifestLines)
@@ -205,7 +211,7 @@ TEST(ContentPacks, ManifestLines)
     EXPECT_EQ(r.code, 0);
     ASSERT_EQ(r.count("PACK "), 32) << r.text();
     EXPECT_EQ(r.lines[0].rfind("PACK textures\tavailable=2.1\tinstalled=1.9\ttarget=hd\t", 0), 0u) << r.text();
-    EXPECT_EQ(r.lines[0].substr(r.lines[0].rfind('\t')), "\tUpscaled textures");
+    EXPECT_EQ(r.lines[0].substr(r.lines[0].rfind('\t')), "\tOther title");  // the manifest's title wins
     EXPECT_EQ(r.lines[1].rfind("PACK ok\tavailable=1\t", 0), 0u);
     EXPECT_EQ(r.lines[1].substr(r.lines[1].rfind('\t')), "\tFine");
     EXPECT_EQ(r.lines.back().rfind("PACK p29\t", 0), 0u);  // the 33rd pack on is dropped
@@ -222,10 +228,21 @@ TEST(ContentPacks, ArchiveEdgeCases)
     PackOptions extra;
     extra.extra = {{"_private.txt", text_bytes("x")}, {"folder/", {}}};
     s.add_pack("under", "1", "hd", {{"folder/_kept.txt", text_bytes("kept")}, {"two..dots.txt", text_bytes("dots")}}, extra);
-    s.add_pack("climb", "1", "hd", {{"a.txt", text_bytes("a")}, {"../x", text_bytes("outside")}});
+    // Packs that name a path outside the target folder: by a member, by a
+    // line of the file list alone, by either side of a link.
+    PackFile a = {"a.txt", text_bytes("a")};
+    s.add_pack("climb", "1", "hd", {a, {"../x", text_bytes("outside")}});
+    s.add_pack("root", "1", "hd", {a, {"/abs.txt", text_bytes("outside")}});
+    PackOptions listed;
+    listed.no_list = true;
+    listed.extra = {{"_files.txt", text_bytes(pack_file_list({a, {"../x", text_bytes("outside")}}))}};
+    s.add_pack("listed", "1", "hd", {a}, listed);
     PackOptions badlink;
     badlink.links = {{"../../y", "a.txt"}};
-    s.add_pack("link", "1", "hd", {{"a.txt", text_bytes("a")}}, badlink);
+    s.add_pack("link", "1", "hd", {a}, badlink);
+    PackOptions outlink;
+    outlink.links = {{"b.txt", "../../victim"}};
+    s.add_pack("outlink", "1", "hd", {a}, outlink);
     write_file(s.srv + "/junk.zip", text_bytes("not a zip at all"));
     s.manifest += manifest_line("junk", "1", "hd", "junk.zip", text_bytes("not a zip at all"));
     s.write_manifest();
@@ -246,17 +263,31 @@ TEST(ContentPacks, ArchiveEdgeCases)
     EXPECT_FALSE(path_exists(s.hd("_private.txt")));
     EXPECT_FALSE(path_exists(s.hd("_files.txt")));
 
-    r = s.run("install climb");
-    EXPECT_EQ(r.code, 5);
-    EXPECT_EQ(r.lines.back(), "ERROR: Cannot extract ../x of the pack climb (disk full?).");
-    EXPECT_FALSE(path_exists(s.root + "/x"));
-    EXPECT_FALSE(path_exists(s.hd("a.txt")));  // nothing of the pack was written
-    EXPECT_FALSE(path_exists(s.root + "/content/installed/climb.txt"));
-
-    r = s.run("install link");
-    EXPECT_EQ(r.code, 5);
-    EXPECT_EQ(r.lines.back(), "ERROR: Cannot make ../../y (disk full?).");
-    EXPECT_FALSE(path_exists(s.work + "/y"));
+    write_file(s.work + "/victim", text_bytes("victim"));
+    struct {
+        const char *pack;
+        std::string error;
+    } refused[] = {
+        {"climb", "The pack climb is refused: the name ../x is not a path inside its folder."},
+        {"root", "The pack root is refused: the name /abs.txt is not a path inside its folder."},
+        {"listed", "The pack listed is refused: the name ../x is not a path inside its folder."},
+        {"link", "The pack link is refused: the link ../../y to a.txt is not a path inside its folder."},
+        {"outlink", "The pack outlink is refused: the link b.txt to ../../victim is not a path inside its folder."},
+    };
+    for (const auto &c : refused) {
+        r = s.run(std::string("install ") + c.pack);
+        EXPECT_EQ(r.code, 5) << c.pack;
+        EXPECT_EQ(r.lines.back(), "ERROR: " + c.error);
+        EXPECT_EQ(r.count("ERROR: "), 1) << c.pack;
+        // Nothing of the pack was written, and no record names it.
+        EXPECT_FALSE(path_exists(s.hd("a.txt"))) << c.pack;
+        EXPECT_FALSE(path_exists(s.hd("b.txt"))) << c.pack;
+        EXPECT_FALSE(path_exists(s.root + "/x")) << c.pack;
+        EXPECT_FALSE(path_exists(s.work + "/y")) << c.pack;
+        EXPECT_FALSE(path_exists(s.root + "/content/installed/" + c.pack + ".txt")) << c.pack;
+        EXPECT_FALSE(path_exists(s.root + "/content/download")) << c.pack;
+    }
+    EXPECT_EQ(file_text(s.work + "/victim"), "victim");
 }
 
 TEST(ContentPacks, ReinstallDropsFilesOfTheOldListAndKeepsSharedFolders)
@@ -424,7 +455,7 @@ TEST(ContentHttp, AnswersInMemory)
     write_file(s.srv + "/manifest.txt", std::vector<uint8_t>((16u << 20) + 1, '#'));
     r = s.run("list");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.lines[0], "ERROR: The answer of " + s.server.url("manifest.txt") + " is larger than 16 MiB.");
+    EXPECT_EQ(r.lines.back(), "ERROR: The answer of " + s.server.url("manifest.txt") + " is larger than 16 MiB.");
     write_file(s.srv + "/manifest.txt", std::vector<uint8_t>(16u << 20, '#'));
     EXPECT_EQ(s.run("list").code, 0);
 }
@@ -477,7 +508,7 @@ TEST(ContentHttp, TokenAndRedirects)
     // An address with a user part, or plain http to another host: refused before any request.
     ContentRun u = content_run(Program, "--root " + s.root + " --url http://127.0.0.1:1@other.host/ list");
     EXPECT_EQ(u.code, 3);
-    EXPECT_EQ(u.lines[0], "ERROR: The address of the content server is not https: http://127.0.0.1:1@other.host/");
+    EXPECT_EQ(u.lines.back(), "ERROR: The address of the content server is not https: http://127.0.0.1:1@other.host/");
 }
 
 }  // namespace

@@ -276,6 +276,21 @@ TEST(ContentWindow, UpdateProgramAsksThenClosesTheWindowAndTheUpdaterRuns)
     EXPECT_EQ(file_text(s.root + "/tarven.txt"), "new program");
 }
 
+TEST(ContentWindow, AReleaseWithoutADateAndThePacksOwnTitle)
+{
+    // The program line names the release without empty brackets; the list
+    // shows the manifest's title, not the fixed one of the pack's name.
+    WindowSetup s;
+    s.add_pack("textures", "2.0", "hd", texture_files(), "Test textures");
+    write_file(s.srv + "/releases.json",
+               text_bytes("[{\"tag_name\": \"v1.1\", \"prerelease\": false, \"assets\": [{\"name\": "
+                          "\"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": \"" +
+                          s.server.url("rel.tar.gz") + "\", \"size\": 4, \"digest\": \"sha256:" +
+                          tools_sha256(text_bytes("rel!")) + "\"}]}]"));
+    EXPECT_EQ(s.window("wait 2 1\nshot nodate.ppm\n", "--releases " + s.server.url("releases.json")), 0) << s.out();
+    picture_check(s.shot("nodate.ppm"), "content_release_nodate_en.ppm");
+}
+
 TEST(ContentWindow, CommandsStillNeedNoDisplay)
 {
     WindowSetup s;

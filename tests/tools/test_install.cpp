@@ -59,8 +59,8 @@ TEST(ToolsInstall, InstalledProgramsRunFromThePrefix)
     // The content manager works on its own folder.
     ContentRun r = content_run(dir + "/tarven-content", "list");
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.text(), "ERROR: No content server is set (base_url in content.ini).\n"
-                        "INFO no manifest: the list has only the installed packs\n");
+    EXPECT_EQ(r.text(), "INFO no manifest: the list has only the installed packs\n"
+                        "ERROR: No content server is set (base_url in content.ini).\n");
     tools_remove(work);
 }
 

@@ -69,6 +69,18 @@ int inst_is_file(const char *path)
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int inst_exists(const char *path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+int inst_is_dir_here(const char *path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int64_t inst_file_size(const char *path)
 {
     struct stat st;
@@ -402,30 +414,26 @@ int inst_write_all(int fd, const void *buf, size_t n)
     return 1;
 }
 
+// Large positioned reads into one buffer and writes in small pieces: faster
+// here than copy_file_range, whose page-by-page splice costs more than the
+// copy it saves. The destination's blocks are taken at once (its size grows
+// only as it is written) and the source is read ahead.
 int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn progress, void *user)
 {
+    if (n > 0) {
+        off_t at = lseek(out, 0, SEEK_CUR);
+        if (at >= 0)
+            fallocate(out, FALLOC_FL_KEEP_SIZE, at, (off_t)n);  // only a hint: a write that fails tells
+        posix_fadvise(in, (off_t)pos, (off_t)n, POSIX_FADV_SEQUENTIAL);
+    }
     int64_t done = 0;
-    int kernel = 1;
     while (n < 0 || done < n) {
         size_t want = INST_IO_BLOCK;
         if (n >= 0 && (uint64_t)(n - done) < want)
             want = (size_t)(n - done);
-        int64_t got = -1;
-        if (kernel) {
-            loff_t at = (loff_t)(pos + done);
-            ssize_t c = copy_file_range(in, &at, out, nullptr, want, 0);
-            if (c < 0 && errno == EINTR)
-                continue;
-            if (c > 0)
-                got = c;
-            else
-                kernel = 0;  // not between these files (or its end): plain reads and writes
-        }
-        if (!kernel) {
-            got = read_upto(in, pos + done, Copy_buf, want);
-            if (got < 0 || (got > 0 && !inst_write_all(out, Copy_buf, (size_t)got)))
-                return -1;
-        }
+        int64_t got = read_upto(in, pos + done, Copy_buf, want);
+        if (got < 0 || (got > 0 && !inst_write_all(out, Copy_buf, (size_t)got)))
+            return -1;
         if (got == 0)
             break;
         done += got;

@@ -19,6 +19,10 @@ int inst_stricmp(const char *a, const char *b);
 const char *inst_ext(const char *path);
 int inst_is_dir(const char *path);
 int inst_is_file(const char *path);
+// 1 when something (a file, a folder, a link, dangling or not) has the name.
+int inst_exists(const char *path);
+// 1 when the name itself is a folder (a link to one is not).
+int inst_is_dir_here(const char *path);
 // Size in bytes, -1 when missing or a folder.
 int64_t inst_file_size(const char *path);
 void inst_join(char *out, size_t size, const char *folder, const char *name);

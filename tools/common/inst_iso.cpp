@@ -312,6 +312,15 @@ int inst_iso_read(iso_image *img, const iso_file *f, uint64_t offset, void *buf,
     return iso_bytes(img, (uint64_t)f->start * 2048 + offset, buf, len);
 }
 
+int inst_iso_in_image(const iso_image *img, const iso_file *f)
+{
+    if (f->size == 0)
+        return 1;
+    uint64_t last = (uint64_t)f->start * 2048 + f->size - 1;
+    uint64_t pos = last / 2048 * (uint64_t)img->sector_size + (uint64_t)img->data_offset + last % 2048;
+    return pos < (uint64_t)img->image_size;
+}
+
 static uint8_t Iso_buf[INST_IO_BLOCK];
 
 int inst_iso_extract(iso_image *img, const iso_file *f, const char *dst, inst_progress_fn progress, void *user)

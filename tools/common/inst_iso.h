@@ -30,6 +30,8 @@ int inst_iso_open(iso_image *img, const char *path, char *msg, size_t msg_size);
 int inst_iso_open_zip(iso_image *img, zip_archive *zip, int index, int32_t sector_size, int32_t data_offset,
                       const char *name, char *msg, size_t msg_size);
 int inst_iso_read(iso_image *img, const iso_file *f, uint64_t offset, void *buf, size_t len);
+// 1 when every byte of the file lies inside the image (nothing is read).
+int inst_iso_in_image(const iso_image *img, const iso_file *f);
 // Writes the file to a new file at dst (inst_create).
 int inst_iso_extract(iso_image *img, const iso_file *f, const char *dst, inst_progress_fn progress, void *user);
 void inst_iso_close(iso_image *img);

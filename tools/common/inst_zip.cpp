@@ -322,13 +322,19 @@ int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[
 
 int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65])
 {
-    sha_out[0] = 0;
+    if (sha_out)
+        sha_out[0] = 0;
     zip_reader *r = inst_zip_reader_open(zip, index);
     if (!r)
         return 0;
     int ok = zip_stream(r, -1, sha_out, nullptr, nullptr);
     inst_zip_reader_close(r);
     return ok;
+}
+
+int inst_zip_test(zip_archive *zip, int index)
+{
+    return inst_zip_sha256(zip, index, nullptr);
 }
 
 uint8_t *inst_zip_read(zip_archive *zip, int index, int32_t *len_out)

@@ -48,5 +48,7 @@ void inst_zip_reader_close(zip_reader *r);
 int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
                      inst_progress_fn progress, void *user);
 int inst_zip_sha256(zip_archive *zip, int index, char sha_out[65]);
+// 1 when the member reads whole and its CRC-32 matches.
+int inst_zip_test(zip_archive *zip, int index);
 // The whole member with a zero byte after it (caller frees with free()).
 uint8_t *inst_zip_read(zip_archive *zip, int index, int32_t *len_out);

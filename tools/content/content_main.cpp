@@ -82,7 +82,11 @@ static int need_manifest_with_records(void)
 static int verb_list(void)
 {
     content_records_load();
+    // A failed manifest still lists the installed packs; its error is the
+    // last line, right before the exit.
+    Content_quiet++;
     int rc = content_manifest_need();
+    Content_quiet--;
     if (rc)
         content_line("INFO no manifest: the list has only the installed packs");
     content_records_load();
@@ -91,6 +95,11 @@ static int verb_list(void)
         content_line("PACK %s\tavailable=%s\tinstalled=%s\ttarget=%s\tsize=%lld\t%s", e->name,
                      e->sha256[0] && e->version[0] ? e->version : "-", e->installed[0] ? e->installed : "-",
                      e->target, (long long)e->size, content_title(e));
+    }
+    if (rc) {
+        char msg[1024];
+        content_last_error(msg, sizeof msg);
+        content_line("ERROR: %s", msg);
     }
     return rc;
 }

@@ -33,12 +33,16 @@ int content_find_pack(const char *name)
     return -1;
 }
 
+// The manifest's title (in the catalog's language when it has one), else the
+// fixed title of a known pack, else the name.
 const char *content_title(const manifest_entry *e)
 {
+    if (e->title[0])
+        return content_tr(e->title);
     for (const auto &t : Fixed_titles)
         if (inst_stricmp(t.name, e->name) == 0)
             return content_tr(t.title);
-    return e->title[0] ? e->title : e->name;
+    return e->name;
 }
 
 static int find_or_add(const char *name)
@@ -520,6 +524,12 @@ static int member_installed(const zip_entry *z)
     return n > 0 && z->name[0] != '_' && z->name[n - 1] != '/';
 }
 
+static int refused_name(const manifest_entry *e, const char *name)
+{
+    return content_error(CODE_WRITE, "The pack %s is refused: the name %s is not a path inside its folder.", e->name,
+                         name);
+}
+
 static void drop_download(const char *file, const char *dir)
 {
     inst_unlink(file);
@@ -592,24 +602,36 @@ int content_install(int pack)
     char target[4096];
     target_dir(e, target, sizeof target);
     int result = 0;
-    // Every name the pack gives is checked before anything is written.
+    // Every name the pack gives is checked before anything is written: a
+    // refused pack leaves nothing behind.
     int64_t total = 0;
     for (int i = 0; i < zip.count && !result; i++) {
         const zip_entry *z = &zip.entries[i];
         total += (int64_t)z->size;
         if (member_installed(z) && (z->bad_name || !inst_pack_path_ok(z->name)))
-            result = content_error(CODE_WRITE, "Cannot extract %s of the pack %s (disk full?).", z->name, e->name);
+            result = refused_name(e, z->name);
     }
     text_lines t;
     const char *line;
     size_t n;
     char newrel[2048], oldrel[2048];
+    if (!result) {
+        char digest[65];
+        int64_t size;
+        inst_lines_init(&t, files, (size_t)files_len);
+        while (!result && inst_lines_next(&t, &line, &n))
+            if (inst_pack_file_line(line, n, digest, &size, newrel, sizeof newrel) &&
+                (n - 65 >= sizeof newrel || !inst_pack_path_ok(newrel)))
+                result = refused_name(e, newrel);
+    }
     if (links && !result) {
         inst_lines_init(&t, links, (size_t)links_len);
         while (!result && inst_lines_next(&t, &line, &n))
             if (inst_pack_link_line(line, n, newrel, sizeof newrel, oldrel, sizeof oldrel) &&
                 (!inst_pack_path_ok(newrel) || !inst_pack_path_ok(oldrel)))
-                result = content_error(CODE_WRITE, "Cannot make %s (disk full?).", newrel);
+                result = content_error(CODE_WRITE,
+                                       "The pack %s is refused: the link %s to %s is not a path inside its folder.",
+                                       e->name, newrel, oldrel);
     }
 
     size_t old_len = 0;

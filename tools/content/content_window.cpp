@@ -217,6 +217,9 @@ static void content_update_buttons(void)
                  Content_version);
     else if (!Release.found)
         snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s, the newest release."), Content_version);
+    else if (!Release.release.published_at[0])
+        snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s. A new release is available: %s."), Content_version,
+                 Release.release.version);
     else
         snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s. A new release is available: %s (%.10s)."),
                  Content_version, Release.release.version, Release.release.published_at);

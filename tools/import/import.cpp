@@ -641,13 +641,106 @@ static int source_is_patched()
     return 1;
 }
 
-static int copy_entry(const plan_entry *p, const char *dest)
+// ---------------------------------------------------------------- the copies
+
+// Every file is written into a folder of its own inside the destination and
+// moved into place once the whole import is good, so that an import that
+// fails leaves the destination as it was.
+static const char *Dest;
+static char Stage[2048];
+// The topmost folder of the destination that this run made ("" none).
+static char Made_top[2048];
+
+static void strip_separators(char *path)
 {
-    char dst[2048];
-    if (!inst_safe_join(dst, sizeof dst, dest, p->name))
-        return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dest);
-    // Every copy goes to a new file: a link left at that name is removed,
-    // never written through.
+    size_t n = strlen(path);
+    while (n > 1 && (path[n - 1] == '/' || path[n - 1] == '\\'))
+        path[--n] = 0;
+}
+
+// Cuts a path at its last separator; 0 when it has none.
+static int cut_last(char *path)
+{
+    char *s = nullptr;
+    for (char *c = path; *c; c++)
+        if (*c == '/' || *c == '\\')
+            s = c;
+    if (!s)
+        return 0;
+    s[s == path ? 1 : 0] = 0;
+    return 1;
+}
+
+// The topmost folder of the path that does not exist yet into Made_top, and
+// the nearest one that does into near ("." for a relative path none of
+// whose folders exists).
+static void find_missing(const char *path, char *near, size_t near_size)
+{
+    char buf[2048];
+    inst_strlcpy(buf, path, sizeof buf);
+    strip_separators(buf);
+    Made_top[0] = 0;
+    while (!inst_exists(buf)) {
+        inst_strlcpy(Made_top, buf, sizeof Made_top);
+        if (!cut_last(buf)) {
+            inst_strlcpy(buf, ".", sizeof buf);
+            break;
+        }
+    }
+    inst_strlcpy(near, buf, near_size);
+}
+
+// Removes what the run wrote: the staging folder and the folders it made.
+static void import_undo()
+{
+    if (Stage[0])
+        inst_remove_tree(Stage);
+    if (!Made_top[0])
+        return;
+    char buf[2048];
+    inst_strlcpy(buf, Dest, sizeof buf);
+    strip_separators(buf);
+    while (inst_rmdir(buf) && strcmp(buf, Made_top) != 0 && cut_last(buf)) {
+    }
+}
+
+// The path of a name in the destination, and in the staging folder.
+static void dest_path(char *out, size_t size, const char *name)
+{
+    inst_safe_join(out, size, Dest, name);
+}
+
+static void stage_path(char *out, size_t size, const char *name)
+{
+    inst_safe_join(out, size, Stage, name);
+}
+
+static int copy_failed(const plan_entry *p)
+{
+    return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, Dest);
+}
+
+// A planned file that cannot be read whole from the source.
+static int source_damaged(const plan_entry *p)
+{
+    if (Src.kind == KIND_ZIP_FOLDER)
+        return import_error(EXIT_SOURCE, "%s in the ZIP archive %s is damaged.",
+                            Src.zip.entries[Src.zip_index[p->index]].name, Src.path);
+    if (Src.kind == KIND_ZIP_IMAGE)
+        return import_error(EXIT_SOURCE, "The disc image %s in the ZIP archive %s is damaged.", Src.image_name,
+                            Src.path);
+    if (Src.kind == KIND_IMAGE)
+        return import_error(EXIT_SOURCE, "Cannot read %s from the disc image %s.", plan_iso_file(p)->path, Src.path);
+    return import_error(EXIT_SOURCE, "Cannot read %s in %s.", Src.files.names[p->index], Src.root);
+}
+
+static int copy_entry(const plan_entry *p)
+{
+    char dst[2048], final_dst[2048];
+    stage_path(dst, sizeof dst, p->name);
+    dest_path(final_dst, sizeof final_dst, p->name);
+    if (!dst[0] || !final_dst[0])
+        return copy_failed(p);
     int ok;
     if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE) {
         ok = inst_iso_extract(&Src.iso, plan_iso_file(p), dst, import_copy_progress, (void *)p->name);
@@ -657,9 +750,8 @@ static int copy_entry(const plan_entry *p, const char *dest)
     } else {
         char src[2048];
         inst_join(src, sizeof src, Src.root, Src.files.names[p->index]);
-        // A destination that is the source folder already holds the file:
-        // removing it first would lose it.
-        if (Dest_is_source && inst_same_file(src, dst)) {
+        // A destination that is the source folder already holds the file.
+        if (Dest_is_source && inst_same_file(src, final_dst)) {
             import_copy_progress((int64_t)p->size, (void *)p->name);
             return 0;
         }
@@ -669,7 +761,9 @@ static int copy_entry(const plan_entry *p, const char *dest)
     }
     if (!ok) {
         inst_unlink(dst);
-        return import_error(EXIT_WRITE, "Cannot copy %s to %s. Check the source and the free space.", p->name, dest);
+        // A file that cannot be read whole is the source's fault, not the destination's.
+        char digest[65];
+        return plan_sha256(p, digest) ? copy_failed(p) : source_damaged(p);
     }
     return 0;
 }
@@ -679,7 +773,16 @@ static void not_verified(const char *name)
     inst_line("INFO patch file %s could not be verified (no SHA-256 of the 1.3 file is known)", name);
 }
 
-static int patch_from_folder(const char *patch, const char *dest)
+static int patch_write_failed(const char *name)
+{
+    char path[2048];
+    dest_path(path, sizeof path, name);
+    return import_error(EXIT_WRITE, "Cannot write %s.", path);
+}
+
+// Checks the patch folder, and with into copies its files there; 0 or the
+// exit code of the failure (printed).
+static int patch_from_folder(const char *patch, const char *into)
 {
     for (const patch_row &row : Patch13) {
         char src[2048], dst[2048], digest[65];
@@ -687,14 +790,12 @@ static int patch_from_folder(const char *patch, const char *dest)
             return import_error(EXIT_PATCH, "The patch folder %s has no %s.", patch, row.name);
         if (row.digest[0] && (!inst_sha256_file(src, digest) || strcmp(digest, row.digest) != 0))
             return import_error(EXIT_PATCH, "%s of the patch folder is not the file of the 1.3 patch.", row.name);
-        inst_safe_join(dst, sizeof dst, dest, row.name);
-        // With the patch folder as the destination the file is in place.
-        if (!inst_same_file(src, dst)) {
+        if (!into)
+            continue;
+        inst_safe_join(dst, sizeof dst, into, row.name);
+        if (!inst_copy_file(src, dst)) {
             inst_unlink(dst);
-            if (!inst_copy_file(src, dst)) {
-                inst_unlink(dst);
-                return import_error(EXIT_WRITE, "Cannot write %s.", dst);
-            }
+            return patch_write_failed(row.name);
         }
         inst_line("INFO patch file %s", row.name);
         if (!row.digest[0])
@@ -703,68 +804,177 @@ static int patch_from_folder(const char *patch, const char *dest)
     return 0;
 }
 
-static int patch_from_zip(const char *patch, const char *dest)
+static int patch_zip_member(zip_archive *zip, const patch_row &row, const char *into)
+{
+    int32_t member = -1;
+    for (int32_t i = 0; i < zip->count && member < 0; i++)
+        if (inst_stricmp(last_part(zip->entries[i].name), row.name) == 0)
+            member = i;
+    if (member < 0)
+        return import_error(EXIT_PATCH, "The patch archive has no %s.", row.name);
+    if (zip->entries[member].bad_name || !inst_safe_relpath(zip->entries[member].name))
+        return import_error(EXIT_PATCH, "The patch archive has a file with an unsafe name (%s).",
+                            zip->entries[member].name);
+    char dst[2048] = "", digest[65];
+    if (into)
+        inst_safe_join(dst, sizeof dst, into, row.name);
+    int ok = into ? inst_zip_extract(zip, member, dst, digest, nullptr, nullptr) : inst_zip_sha256(zip, member, digest);
+    if (!ok) {
+        if (into)
+            inst_unlink(dst);
+        return import_error(EXIT_PATCH, "Cannot extract %s from the patch archive.", row.name);
+    }
+    if (row.digest[0] && strcmp(digest, row.digest) != 0) {
+        if (into)
+            inst_unlink(dst);
+        return import_error(EXIT_PATCH, "%s of the patch archive is not the file of the 1.3 patch (SHA-256 %s).",
+                            row.name, digest);
+    }
+    if (into) {
+        inst_line("INFO patch file %s", row.name);
+        if (!row.digest[0])
+            not_verified(row.name);
+    }
+    return 0;
+}
+
+// As patch_from_folder for a patch archive.
+static int patch_from_zip(const char *patch, const char *into)
 {
     zip_archive zip;
     if (!inst_zip_open(&zip, patch))
         return import_error(EXIT_PATCH, "%s is not a ZIP archive.", patch);
-    for (const patch_row &row : Patch13) {
-        int32_t member = -1;
-        for (int32_t i = 0; i < zip.count && member < 0; i++)
-            if (inst_stricmp(last_part(zip.entries[i].name), row.name) == 0)
-                member = i;
-        if (member < 0) {
-            inst_zip_close(&zip);
-            return import_error(EXIT_PATCH, "The patch archive has no %s.", row.name);
-        }
-        if (zip.entries[member].bad_name || !inst_safe_relpath(zip.entries[member].name)) {
-            int code = import_error(EXIT_PATCH, "The patch archive has a file with an unsafe name (%s).",
-                                    zip.entries[member].name);
-            inst_zip_close(&zip);
-            return code;
-        }
-        char dst[2048], digest[65];
-        inst_safe_join(dst, sizeof dst, dest, row.name);
-        inst_unlink(dst);
-        if (!inst_zip_extract(&zip, member, dst, digest, nullptr, nullptr)) {
-            inst_unlink(dst);
-            inst_zip_close(&zip);
-            return import_error(EXIT_PATCH, "Cannot extract %s from the patch archive.", row.name);
-        }
-        if (row.digest[0] && strcmp(digest, row.digest) != 0) {
-            inst_unlink(dst);
-            inst_zip_close(&zip);
-            return import_error(EXIT_PATCH, "%s of the patch archive is not the file of the 1.3 patch (SHA-256 %s).",
-                                row.name, digest);
-        }
-        inst_line("INFO patch file %s", row.name);
-        if (!row.digest[0])
-            not_verified(row.name);
-    }
+    int code = 0;
+    for (const patch_row &row : Patch13)
+        if ((code = patch_zip_member(&zip, row, into)) != 0)
+            break;
     inst_zip_close(&zip);
-    return 0;
+    return code;
 }
 
-static int check_result(const char *dest)
+static int patch_apply(const char *patch, const char *into)
+{
+    return inst_is_dir(patch) ? patch_from_folder(patch, into) : patch_from_zip(patch, into);
+}
+
+// A file of the result: written in this run, or (a destination that is the
+// source folder) already in place.
+static int find_result(const char *name, char *out, size_t size)
+{
+    return inst_find_name(Stage, name, out, size) || (Dest_is_source && inst_find_name(Dest, name, out, size));
+}
+
+static int check_result()
 {
     for (const patch_row &row : Patch13) {
         char path[2048], digest[65];
         if (!row.digest[0]) {
-            inst_line("INFO %s in %s could not be verified (no SHA-256 of the 1.3 file is known)", row.name, dest);
+            inst_line("INFO %s in %s could not be verified (no SHA-256 of the 1.3 file is known)", row.name, Dest);
             continue;
         }
-        if (!inst_find_name(dest, row.name, path, sizeof path) || !inst_sha256_file(path, digest) ||
+        if (!find_result(row.name, path, sizeof path) || !inst_sha256_file(path, digest) ||
             strcmp(digest, row.digest) != 0)
-            return import_error(EXIT_INCOMPLETE, "%s in %s is not the file of the 1.3 patch.", row.name, dest);
+            return import_error(EXIT_INCOMPLETE, "%s in %s is not the file of the 1.3 patch.", row.name, Dest);
     }
     for (const char *name : Required) {
         char path[2048];
-        if (inst_find_name(dest, name, path, sizeof path))
+        if (find_result(name, path, sizeof path))
             continue;
-        if (strcmp(name, "GSINN.DOG") == 0 && inst_find_name(dest, "GSINN.LVL", path, sizeof path))
+        if (strcmp(name, "GSINN.DOG") == 0 && find_result("GSINN.LVL", path, sizeof path))
             continue;
-        return import_error(EXIT_INCOMPLETE, "%s is missing in %s.", name, dest);
+        return import_error(EXIT_INCOMPLETE, "%s is missing in %s.", name, Dest);
     }
+    return 0;
+}
+
+// Moves every file of the staging folder into the destination; a file there
+// of that name (or a link) is replaced, never written through.
+static int move_into_place()
+{
+    file_list list;
+    if (!inst_list_dir(Stage, &list))
+        return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
+    int code = 0;
+    for (int32_t i = 0; i < list.count && !code; i++) {
+        char from[2048], to[2048];
+        stage_path(from, sizeof from, list.names[i]);
+        dest_path(to, sizeof to, list.names[i]);
+        if (!inst_rename(from, to))
+            code = import_error(EXIT_WRITE, "Cannot write %s.", to);
+    }
+    inst_list_free(&list);
+    if (!code)
+        inst_rmdir(Stage);
+    return code;
+}
+
+// A folder at the name of a file to write would stop the move at the end:
+// found before anything is written.
+static int names_in_the_way(int patched)
+{
+    char path[2048];
+    for (int32_t i = 0; i < N_plan; i++) {
+        dest_path(path, sizeof path, Plan[i].name);
+        if (inst_is_dir_here(path))
+            return copy_failed(&Plan[i]);
+    }
+    for (const patch_row &row : Patch13) {
+        dest_path(path, sizeof path, row.name);
+        if (!patched && inst_is_dir_here(path))
+            return patch_write_failed(row.name);
+    }
+    return 0;
+}
+
+// The import from the destination's folder on; 0 or the exit code of the
+// failure (printed), after which the caller undoes what was written.
+static int import_run(const char *patch, int patched)
+{
+    if (!inst_mkdirs(Dest))
+        return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
+    inst_join(Stage, sizeof Stage, Dest, ".tarven-import");
+    inst_remove_tree(Stage);  // left by a run that was stopped
+    if (!inst_mkdirs(Stage)) {
+        Stage[0] = 0;
+        return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
+    }
+    if (Src.kind == KIND_ZIP_IMAGE) {
+        qsort(Plan, (size_t)N_plan, sizeof(plan_entry), plan_compare);
+        plan_index(Plan_mask + 1);
+    }
+    int code;
+    for (int32_t i = 0; i < N_plan; i++)
+        if ((code = copy_entry(&Plan[i])) != 0)
+            return code;
+    if (Src.kind == KIND_ZIP_IMAGE) {
+        import_progress("Checking the disc image in the ZIP archive");
+        if (!inst_zip_reader_finish(Src.iso.zr))
+            return import_error(EXIT_SOURCE, "The disc image %s in the ZIP archive %s is damaged (CRC error).",
+                                Src.image_name, Src.path);
+    }
+    import_progress("Copying the files of the 1.3 patch");
+    if (!patched && (code = patch_apply(patch, Stage)) != 0)
+        return code;
+    if ((code = check_result()) != 0)
+        return code;
+    return move_into_place();
+}
+
+// --check: every file of an image must lie inside it, and every member of a
+// ZIP source is read and its CRC-32 checked (the disc image in a ZIP to its end).
+static int source_test()
+{
+    for (int32_t i = 0; i < N_plan && (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE); i++)
+        if (!inst_iso_in_image(&Src.iso, plan_iso_file(&Plan[i])))
+            return source_damaged(&Plan[i]);
+    if (Src.kind == KIND_ZIP_IMAGE && !inst_zip_reader_finish(Src.iso.zr))
+        return import_error(EXIT_SOURCE, "The disc image %s in the ZIP archive %s is damaged (CRC error).",
+                            Src.image_name, Src.path);
+    if (Src.kind != KIND_ZIP_FOLDER)
+        return 0;
+    for (int32_t i = 0; i < N_plan; i++)
+        if (!inst_zip_test(&Src.zip, Src.zip_index[Plan[i].index]))
+            return source_damaged(&Plan[i]);
     return 0;
 }
 
@@ -831,40 +1041,30 @@ static int run(int argc, char **argv)
     for (int32_t i = 0; i < N_plan; i++)
         Total_bytes += (int64_t)Plan[i].size;
     inst_line("FILES %d %lld", N_plan, (long long)Total_bytes);
-    if (check)
-        return EXIT_DONE;
+    if (check) {
+        if ((code = source_test()) != 0)
+            return code;
+        return !patched && patch ? patch_apply(patch, nullptr) : EXIT_DONE;
+    }
     if (!patched && !patch)
         return import_error(EXIT_NOPATCH, "The source does not have the 1.3 patch, and no patch archive was given.");
-
-    if (!inst_mkdirs(dest))
-        return import_error(EXIT_WRITE, "Cannot make the folder %s.", dest);
-    int64_t free_bytes = inst_free_space(dest);
+    // Everything that can be checked before writing is checked first.
+    if (!patched && (code = patch_apply(patch, nullptr)) != 0)
+        return code;
+    Dest = dest;
+    Dest_is_source = Src.kind == KIND_FOLDER && inst_same_file(Src.root, dest);
+    if ((code = names_in_the_way(patched)) != 0)
+        return code;
+    char near[2048];
+    find_missing(dest, near, sizeof near);
+    int64_t free_bytes = inst_free_space(near);
     if (free_bytes >= 0 && free_bytes < Total_bytes + 0x100000)
         return import_error(EXIT_WRITE, "Not enough free space in %s: %lld MB needed, %lld MB free.", dest,
                             (long long)(((Total_bytes + 0x100000) >> 20) + 1), (long long)(free_bytes >> 20));
-
-    Dest_is_source = Src.kind == KIND_FOLDER && inst_same_file(Src.root, dest);
-    if (Src.kind == KIND_ZIP_IMAGE) {
-        qsort(Plan, (size_t)N_plan, sizeof(plan_entry), plan_compare);
-        plan_index(Plan_mask + 1);
-    }
-    for (int32_t i = 0; i < N_plan; i++)
-        if ((code = copy_entry(&Plan[i], dest)) != 0)
-            return code;
-    if (Src.kind == KIND_ZIP_IMAGE) {
-        import_progress("Checking the disc image in the ZIP archive");
-        if (!inst_zip_reader_finish(Src.iso.zr))
-            return import_error(EXIT_SOURCE, "The disc image %s in the ZIP archive %s is damaged (CRC error).",
-                                Src.image_name, Src.path);
-    }
-    import_progress("Copying the files of the 1.3 patch");
-    if (!patched) {
-        code = inst_is_dir(patch) ? patch_from_folder(patch, dest) : patch_from_zip(patch, dest);
-        if (code)
-            return code;
-    }
-    if ((code = check_result(dest)) != 0)
+    if ((code = import_run(patch, patched)) != 0) {
+        import_undo();
         return code;
+    }
     Done_bytes = Total_bytes;
     import_progress("Done");
     inst_line("INFO %d files in %s", N_plan, dest);
