@@ -112,8 +112,11 @@ int fe_save_slot(int n, const char *description, int in_town)
         zol_log("Front end: the game could not be saved into slot %d: %s\n", n, set.failed.c_str());
         return 0;
     }
-    zolstate_slot_committed(next);
-    if (!set.finished)
+    // Until every file of the save is in place the running game keeps its
+    // working files.
+    if (set.finished)
+        zolstate_slot_committed(next);
+    else
         zol_log("Front end: the save into slot %d is committed; its files are put in place at the next start\n", n);
     return 1;
 }

@@ -270,6 +270,14 @@ int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
     level_table_entry prev[LS_LEVELS];
     if (set.err)
         return 0;
+    // A committed save of the slot whose files could not all be put in
+    // place yet is finished first; the new one waits for it.
+    int had = 0;
+    if (fileset_finish(set.base.c_str(), set.record.c_str(), &had) == 0) {
+        set.err = EBUSY;
+        set.failed = "an earlier save of the slot cannot be finished (" + set.record + ")";
+        return 0;
+    }
     if (!zolstate_read_table("CSUF.LS", next)) {
         if (!set.err) {
             set.err = ENOENT;
@@ -373,7 +381,8 @@ int zolstate_save_slot(int s)
         zol_log("State: the level states of slot %d are not saved: %s\n", s, set.failed.c_str());
         return 0;
     }
-    zolstate_slot_committed(next);
+    if (set.finished)
+        zolstate_slot_committed(next);
     return 1;
 }
 

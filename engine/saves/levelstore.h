@@ -49,10 +49,11 @@ void zolstate_set_begin(file_set &set, int slot);
 // Adds the slot's level states and its table SG<s>.LS to the set: the
 // working files copied, the states another slot holds copied, the slot's
 // files of levels without a state dropped. next gets the running game's
-// table after the save. Nothing once the set has failed; 0 when it fails.
+// table after the save. Nothing once the set has failed; 0 when it fails
+// (also while an earlier committed save of the slot cannot be finished).
 int zolstate_stage_slot(file_set &set, int slot, level_table_entry *next);
-// After the set's commit: the running game's table becomes next, then its
-// working files go.
+// After the set's commit, once its files are all in place: the running
+// game's table becomes next, then its working files go.
 void zolstate_slot_committed(const level_table_entry *next);
 // Finishes the committed saves that a stop cut short and removes the files
 // of saves that did not reach their commit (the log says so, and when:
