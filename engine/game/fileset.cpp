@@ -106,15 +106,14 @@ void fileset_abandon(file_set &s)
     s.drop.clear();
 }
 
-// A name of a record: relative, inside the base, of the characters file
-// names of saves use.
+// A name of a record: relative and inside the base, without control
+// characters.
 static bool name_ok(const std::string &n)
 {
     if (n.empty() || n[0] == '/' || n.find("..") != std::string::npos)
         return false;
     for (char c : n)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-              c == '/' || c == '$' || c == '-'))
+        if ((unsigned char)c < 32 || c == '\\')
             return false;
     return true;
 }
@@ -223,9 +222,11 @@ int fileset_finish(const char *base, const char *record, int *had)
     *had = 0;
     std::vector<uint8_t> bytes;
     std::string rec = fileset_path(base, record);
-    if (!plat_is_regular_file(rec.c_str()) || read_whole_file(rec.c_str(), bytes) != 0)
+    if (!plat_is_regular_file(rec.c_str()))
         return 1;
     *had = 1;
+    if (read_whole_file(rec.c_str(), bytes) != 0)
+        return 0;
     std::string text(bytes.begin(), bytes.end());
     std::vector<std::string> put, drop;
     size_t at = 0;

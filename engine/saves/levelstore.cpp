@@ -265,6 +265,17 @@ static void slot_file(char *buf, size_t size, int s, int n, int ext)
     snprintf(buf, size, "%s/%s", "SAVE", f);
 }
 
+// The set removes a file of a slot's level when it is there.
+static void drop_if_there(file_set &set, int s, int n, int ext)
+{
+    char f[40], rel[64];
+    slot_name(f, sizeof f, s, n, ext);
+    if (!save_exists(f))
+        return;
+    snprintf(rel, sizeof rel, "%s/%s", "SAVE", f);
+    fileset_drop(set, rel);
+}
+
 int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
 {
     level_table_entry prev[LS_LEVELS];
@@ -293,45 +304,25 @@ int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
     char from[64], to[64];
     for (int i = 0; i < LS_LEVELS && !set.err; i++) {
         level_table_entry &e = next[i];
-        if (e.has_temp) {
-            // The working files become the slot's; an extension without
-            // one leaves no older file of the slot behind.
+        if (e.has_temp || (e.in_slot && e.slot != s)) {
+            // The working files, or another slot's: the three files of
+            // the level become the slot's.
             for (int x = 0; x < 3; x++) {
-                char temp[40];
-                temp_name(temp, sizeof temp, i, x);
-                snprintf(from, sizeof from, "%s/%s", "SAVE", temp);
+                if (e.has_temp) {
+                    char temp[40];
+                    temp_name(temp, sizeof temp, i, x);
+                    snprintf(from, sizeof from, "%s/%s", "SAVE", temp);
+                } else
+                    slot_file(from, sizeof from, e.slot, i, x);
                 slot_file(to, sizeof to, s, i, x);
-                if (save_exists(temp))
-                    fileset_copy(set, to, from);
-                else
-                    fileset_drop(set, to);
+                fileset_copy(set, to, from);
             }
             e = level_table_entry{0, 1, s};
-        } else if (e.in_slot) {
-            int c = e.slot;
-            if (c != s) {
-                // Another slot's state: its .LVL must be there, the
-                // companions when they are.
-                for (int x = 0; x < 3; x++) {
-                    slot_file(from, sizeof from, c, i, x);
-                    slot_file(to, sizeof to, s, i, x);
-                    char f[40];
-                    slot_name(f, sizeof f, c, i, x);
-                    if (x == 0 || save_exists(f))
-                        fileset_copy(set, to, from);
-                    else
-                        fileset_drop(set, to);
-                }
-                e = level_table_entry{0, 1, s};
-            }
-        } else {
+        } else if (!e.in_slot) {
             for (int x = 0; x < 3; x++) {
-                slot_file(to, sizeof to, s, i, x);
-                fileset_drop(set, to);
-                if (prev[i].in_slot && e.slot != s && e.slot >= 0) {
-                    slot_file(to, sizeof to, e.slot, i, x);
-                    fileset_drop(set, to);
-                }
+                drop_if_there(set, s, i, x);
+                if (prev[i].in_slot && e.slot != s && e.slot >= 0)
+                    drop_if_there(set, e.slot, i, x);
             }
         }
         e.slot = s;

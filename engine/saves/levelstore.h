@@ -47,8 +47,9 @@ int zolstate_load_slot(int slot);
 struct file_set;
 void zolstate_set_begin(file_set &set, int slot);
 // Adds the slot's level states and its table SG<s>.LS to the set: the
-// working files copied, the states another slot holds copied, the slot's
-// files of levels without a state dropped. next gets the running game's
+// working files copied, the states another slot holds copied (the three
+// files of each must read), the slot's files of levels without a state
+// dropped. next gets the running game's
 // table after the save. Nothing once the set has failed; 0 when it fails
 // (also while an earlier committed save of the slot cannot be finished).
 int zolstate_stage_slot(file_set &set, int slot, level_table_entry *next);
