@@ -36,6 +36,14 @@ int plat_raw_open_read(const char *path, size_t *size, int *err);
 // Reads up to len bytes, again after an interrupted call: the count (short
 // when the file ends or a call is cut short), 0 at its end, -1 on an error.
 long plat_raw_read(int fd, void *buf, size_t len);
+// Writes a whole file that is on the disk when the call returns: created
+// or emptied, every byte written, synced and closed. 0, or the system error
+// number of the first step that failed (the file may hold part of the
+// bytes then; *opened says whether the file was made).
+int plat_write_file_synced(const char *path, const void *data, size_t len, int *opened);
+// Has a folder's entries (files made, renamed or removed in it) reach the
+// disk: 0, or the system error number.
+int plat_sync_dir(const char *path);
 
 // ---- Run log ----
 

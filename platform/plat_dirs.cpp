@@ -1,5 +1,5 @@
-// Program and preference directories, file checks and raw reads, and the error
-// message box.
+// Program and preference directories, file checks, raw reads and synced
+// writes, and the error message box.
 #include "platform/plat.h"
 
 #include <SDL3/SDL.h>
@@ -75,6 +75,47 @@ long plat_raw_read(int fd, void *buf, size_t len)
         if (got >= 0 || errno != EINTR)
             return (long)got;
     }
+}
+
+int plat_write_file_synced(const char *path, const void *data, size_t len, int *opened)
+{
+    if (opened)
+        *opened = 0;
+    int fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    if (fd < 0)
+        return path && errno ? errno : ENOENT;
+    if (opened)
+        *opened = 1;
+    int err = 0;
+    const char *p = (const char *)data;
+    while (len > 0 && !err) {
+        ssize_t w = write(fd, p, len);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            err = w < 0 && errno ? errno : EIO;
+        else {
+            p += w;
+            len -= (size_t)w;
+        }
+    }
+    if (!err && fsync(fd) != 0)
+        err = errno ? errno : EIO;
+    if (close(fd) != 0 && !err)
+        err = errno ? errno : EIO;
+    return err;
+}
+
+int plat_sync_dir(const char *path)
+{
+    int fd = open(path && path[0] ? path : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno ? errno : EIO;
+    int err = fsync(fd) == 0 ? 0 : (errno ? errno : EIO);
+    close(fd);
+    // A folder that cannot be synced (some file systems refuse it) keeps
+    // its entries as the system writes them.
+    return err == EINVAL ? 0 : err;
 }
 
 int plat_make_dir(const char *path)

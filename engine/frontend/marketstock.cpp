@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/frontend/market.h"
+#include "engine/game/fileset.h"
 #include "engine/game/safewrite.h"
 #include "engine/world/plotflags.h"
 
@@ -263,6 +265,28 @@ int fe_market_store(int slot, int save)
         return 0;
     fe_market_store_convert(src.data(), (int)src.size(), out);
     return write_file(save ? name : Stock_name, out);
+}
+
+int fe_market_stage(file_set &set, int slot)
+{
+    char name[24], path[600];
+    std::snprintf(name, sizeof name, "THESTORE.%d", slot < 0 ? 0 : slot > 999 ? 999 : slot);
+    std::vector<uint8_t> src, out;
+    int err = read_whole_file(stock_path(path, sizeof path, Stock_name), src);
+    if (err == ENOENT) {
+        // No stock in this game: no older save's copy stays with the slot.
+        fileset_drop(set, name);
+        return 1;
+    }
+    if (err) {
+        if (!set.err) {
+            set.err = err;
+            set.failed = std::string("cannot read ") + Stock_name + ": " + std::strerror(err);
+        }
+        return 0;
+    }
+    fe_market_store_convert(src.data(), (int)src.size(), out);
+    return fileset_write(set, name, out.data(), out.size());
 }
 
 // A stock row into the buy list of its kind; a row that finds its list

@@ -40,6 +40,10 @@ void fe_market_check_rewards(void);
 int fe_market_reward(int r);
 int zol_hook_market_add_stock(int r);
 int fe_market_store(int slot, int save);
+// The stock copy of a slot as the new THESTORE.<slot> of a set; with no
+// stock file the set drops the slot's copy. 1, or 0 when it failed.
+struct file_set;
+int fe_market_stage(file_set &set, int slot);
 // Fills the buy lists from the stock file (or the first stock).
 void fe_market_stock_read(void);
 // Writes the buy lists back; 1 when written.

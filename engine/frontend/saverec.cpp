@@ -1,6 +1,7 @@
 // The save-game record's writer and description reader.
 #include "engine/frontend/saverec.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/character/charsave.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
+#include "engine/game/fileset.h"
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
@@ -82,6 +84,26 @@ int zolfe_write_save(int slot, const char *description, int in_town)
     zol_log("Front end: %s %s: '%s', %d bytes\n", what, name, Zol_char.name, length);
     printf("Front end: %s %s: '%s', %d bytes\n", what, name, Zol_char.name, length);
     return err == 0;
+}
+
+int zolfe_stage_save(file_set &set, int slot, const char *description, int in_town)
+{
+    Sg_open_failed = 0;
+    if (set.err)
+        return 0;
+    uint8_t *buf = (uint8_t *)mem_malloc(SG_MAX, "save record", __FILE__, __LINE__, 1);
+    if (!buf) {
+        set.err = ENOMEM;
+        set.failed = "no memory for the save record";
+        return 0;
+    }
+    int length = zolfe_build_save(buf, description, in_town);
+    char name[16];
+    snprintf(name, sizeof name, "SG%d.SG", slot);
+    int ok = fileset_write(set, name, buf, (size_t)length);
+    Sg_open_failed = !ok && Safe_write_failed_step == SAFE_WRITE_OPEN;
+    mem_free(buf);
+    return ok ? length : 0;
 }
 
 int zolfe_read_save_head(int slot, char *out)

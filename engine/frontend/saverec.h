@@ -23,6 +23,11 @@ int zolfe_build_save(uint8_t *buf, const char *description, int in_town);
 // Writes SG<slot>.SG in the user folder: 1 when written whole (the old
 // file stays otherwise).
 int zolfe_write_save(int slot, const char *description, int in_town);
+// The record of the game as it is now as the new SG<slot>.SG of a set:
+// its length, or 0 when it failed (the set has failed then; Sg_open_failed
+// says whether the file could not be opened).
+struct file_set;
+int zolfe_stage_save(file_set &set, int slot, const char *description, int in_town);
 // The description of SG<slot>.SG (out: at least 21 bytes): 1 when its
 // first 28 bytes are there with "QGSS" and version 12.
 int zolfe_read_save_head(int slot, char *out);

@@ -2,12 +2,15 @@
 #include "engine/frontend/slots.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
+#include "engine/base/zoltr.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/character/charsave.h"
@@ -22,6 +25,7 @@
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/town.h"
+#include "engine/game/fileset.h"
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/descwin.h"
@@ -37,16 +41,49 @@
 #include "engine/world/plotflags.h"
 
 constexpr int SLOTS = 10;
-constexpr int LINE = 24;
+constexpr int LINE = 48;
 
-static void slot_lines(char lines[SLOTS][LINE], int *readable)
+// Whether slot n's record and the files it names are whole for a load: a
+// missing or short record is the record reader's to refuse. A record from
+// the user folder needs its level table; one of a data folder may come
+// without level states. why gets the reason.
+static int slot_whole(int n, char *why, size_t size)
+{
+    char name[16], path[600];
+    snprintf(name, sizeof name, "SG%d.SG", n);
+    int user = zol_user_find(name, path, sizeof path);
+    if (!user && !zol_find_file(name, path, sizeof path))
+        return 1;
+    uint8_t head[45];
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return 1;
+    size_t got = fread(head, 1, sizeof head, f);
+    fclose(f);
+    if (got != sizeof head)
+        return 1;
+    int level = read_i32le(head + 41);
+    int in_level = read_i32le(head + 28) == 0;
+    return zolstate_slot_whole(n + 1, in_level ? (level < 1 ? 1 : level) : 0, user, why, size);
+}
+
+// The slot lines; for a load screen a slot whose files are not whole says
+// so.
+static void slot_lines(char lines[SLOTS][LINE], int *readable, int for_load)
 {
     int r = 0;
     for (int n = 0; n < SLOTS; n++) {
-        if (zolfe_read_save_head(n, lines[n]))
-            r++;
-        else
+        char why[200];
+        if (!zolfe_read_save_head(n, lines[n]))
             str_copy(lines[n], LINE, engine_text(67));
+        else {
+            r++;
+            if (for_load && !slot_whole(n, why, sizeof why)) {
+                char desc[24];
+                str_copy(desc, sizeof desc, lines[n]);
+                snprintf(lines[n], LINE, zol_tr_fmt("%s (damaged)"), desc);
+            }
+        }
     }
     if (readable)
         *readable = r;
@@ -54,21 +91,40 @@ static void slot_lines(char lines[SLOTS][LINE], int *readable)
 
 int fe_save_slot(int n, const char *description, int in_town)
 {
-    if (!in_town)
-        zolstate_save_level(Current_level_num - 1);
-    int tables = zolstate_save_slot(n + 1);
-    if (!tables)
-        zol_log("Front end: no level table for slot %d\n", n + 1);
-    fe_market_store(n + 1, 1);
-    int ok = zolfe_write_save(n, description, in_town);
-    // A slot whose level states could not all be moved is no saved game.
-    return ok && tables;
+    zolstate_settle_slots("at a save");
+    int s = n + 1;
+    file_set set;
+    zolstate_set_begin(set, s);
+    if (!in_town && !zolstate_save_level(Current_level_num - 1)) {
+        set.err = EIO;
+        set.failed = "the state of level " + std::to_string(Current_level_num) + " cannot be written";
+    }
+    level_table_entry next[LS_LEVELS];
+    zolstate_stage_slot(set, s, next);
+    fe_market_stage(set, s);
+    int length = zolfe_stage_save(set, n, description, in_town);
+    int err = fileset_commit(set);
+    const char *what = err == 0 ? "wrote" : "cannot write";
+    zol_log("Front end: %s SG%d.SG: '%s', %d bytes\n", what, n, Zol_char.name, length);
+    printf("Front end: %s SG%d.SG: '%s', %d bytes\n", what, n, Zol_char.name, length);
+    if (err) {
+        // The slot's older save is whole: nothing of it was touched.
+        zol_log("Front end: the game could not be saved into slot %d: %s\n", n, set.failed.c_str());
+        return 0;
+    }
+    // Until every file of the save is in place the running game keeps its
+    // working files.
+    if (set.finished)
+        zolstate_slot_committed(next);
+    else
+        zol_log("Front end: the save into slot %d is committed; its files are put in place at the next start\n", n);
+    return 1;
 }
 
 void fe_save_game(void)
 {
     char lines[SLOTS][LINE];
-    slot_lines(lines, nullptr);
+    slot_lines(lines, nullptr, 0);
     fe_menu_item items[SLOTS] = {};
     for (int n = 0; n < SLOTS; n++) {
         items[n].type = 5;
@@ -89,7 +145,7 @@ void fe_save_game(void)
 void zolfe_game_save(void)
 {
     char lines[SLOTS][LINE];
-    slot_lines(lines, nullptr);
+    slot_lines(lines, nullptr, 0);
     int choice;
     if (Fe_test_slot >= 0 && Fe_test_slot < SLOTS) {
         choice = Fe_test_slot;
@@ -134,6 +190,7 @@ static void loaded_character(void)
 
 int fe_load_slot(int n, int *error)
 {
+    zolstate_settle_slots("at a load");
     char name[16], path[600];
     snprintf(name, sizeof name, "SG%d.SG", n);
     *error = 802;
@@ -150,6 +207,15 @@ int fe_load_slot(int n, int *error)
     int got = (int)fread(buf, 1, SG_MAX, f);
     fclose(f);
     if (got < SG_RECORD) {
+        mem_free(buf);
+        return 0;
+    }
+    // A slot whose level states are not all there is refused before
+    // anything changes: never a fresh level under the saved character.
+    char why[200];
+    if (!slot_whole(n, why, sizeof why)) {
+        zol_log("Front end: slot %d is damaged: %s\n", n, why);
+        printf("Front end: slot %d is damaged: %s\n", n, why);
         mem_free(buf);
         return 0;
     }
@@ -223,7 +289,7 @@ int fe_load_game(int in_game)
 {
     char lines[SLOTS][LINE];
     int readable = 0;
-    slot_lines(lines, &readable);
+    slot_lines(lines, &readable, 1);
     int n;
     if (!in_game) {
         if (readable == 0) {

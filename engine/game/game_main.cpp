@@ -44,6 +44,7 @@
 #include "engine/gameplay/hostage.h"
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
+#include "engine/saves/levelstore.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/texmap/ntmap.h"
@@ -192,6 +193,9 @@ void game_main(const char *level_name)
     str_copy(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, ZOL_PILOT_NAME);
     Game_mode = GM_GAME_OVER;
     build_mission_list(0);
+    // A save that a stop cut short is finished or removed before any slot
+    // is read.
+    zolstate_settle_slots("at the start");
 
     if (level_name) {
         if (!game_start_named_level(level_name))

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/calltrace.h"
@@ -14,6 +15,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/config.h"
+#include "engine/game/fileset.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/gamescreen.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
+#include "platform/plat.h"
 
 hli highest_levels[MAX_MISSIONS_HL];
 int n_highest_levels;
@@ -251,12 +254,97 @@ int player_file_parse(const uint8_t *data, int64_t size, int *version_out)
     return 0;
 }
 
+static void write_failed_box(int err)
+{
+    nm_messagebox(engine_text(179), 1, engine_text(34), "%s\n\n%s", engine_text(501), std::strerror(err));
+}
+
+// The commit record of a player file's conversion.
+static std::string conversion_record(const char *name) { return std::string(name) + ".set"; }
+
+static void remove_leftover(const std::string &temp)
+{
+    if (plat_is_regular_file(temp.c_str()) && std::remove(temp.c_str()) == 0)
+        zol_log("Player file: removed %s, left by a write that did not finish\n", temp.c_str());
+}
+
+// A conversion that a stop cut short is finished from its record when it
+// was committed; the files of one that was not are removed.
+static void settle_conversion(const char *name)
+{
+    std::string record = conversion_record(name);
+    int had = 0;
+    int r = fileset_finish("", record.c_str(), &had);
+    if (had)
+        zol_log("Player file: the conversion of %s that a stop cut short %s\n", name,
+                r == 1 ? "is finished" : "cannot be finished yet");
+    if (had && r != 1)
+        return;
+    char path[32];
+    for (int i = 0; i < N_SAVE_SLOTS; i++) {
+        state_file_name(path, sizeof path, i);
+        remove_leftover(std::string(path) + ".tmp");
+    }
+    remove_leftover(std::string(name) + ".tmp");
+    remove_leftover(record + ".tmp");
+}
+
+// The old saved games of a version 4 file become engine saved games, and
+// the file is written in the new format, all as one set: a failure or a
+// stop leaves the old file to convert again.
+static void convert_old_games(const char *name)
+{
+    ASSERT(N_SAVE_SLOTS == 10, "N_SAVE_SLOTS == 10", "engine/main/playsave");
+    std::string record = conversion_record(name);
+    file_set set;
+    fileset_begin(set, "", record.c_str());
+    // A game whose levels are not the mission's is not converted; the
+    // first such one is shown.
+    State_error[0] = 0;
+    for (int i = 0; i < N_SAVE_SLOTS; i++) {
+        saved_game &g = saved_games[i];
+        if (!g.name[0])
+            continue;
+        if (const char *fault = state_old_game_fault(&g.plr, g.difficulty_level, g.primary_weapon,
+                                                     g.secondary_weapon, g.next_level_num)) {
+            char sentence[STATE_ERROR_LEN];
+            std::snprintf(sentence, sizeof sentence,
+                          zol_tr_fmt("The player file %s is damaged: its saved game %d (%.25s) is not converted "
+                                     "because %s"),
+                          name, i, g.name, fault);
+            zol_log("%s\n", sentence);
+            if (!State_error[0]) {
+                str_copy(State_error, sizeof State_error, sentence);
+                nm_wrap_lines(sentence, MESSAGEBOX_COLUMNS);
+                invalid_file_box(sentence);
+            }
+            continue;
+        }
+        std::vector<uint8_t> game = state_old_game_bytes(g.name, &g.plr, g.difficulty_level, g.primary_weapon,
+                                                         g.secondary_weapon, g.next_level_num);
+        char path[32];
+        state_file_name(path, sizeof path, i);
+        fileset_write(set, path, game.data(), game.size());
+    }
+    WriteConfigFile();
+    if (!Zol_direct_start) {
+        std::vector<uint8_t> bytes((size_t)player_file_bytes(nullptr, 0));
+        player_file_bytes(bytes.data(), (int)bytes.size());
+        fileset_write(set, name, bytes.data(), bytes.size());
+    }
+    if (int err = fileset_commit(set)) {
+        zol_log("Player file: %s is not converted: %s\n", name, set.failed.c_str());
+        write_failed_box(err);
+    }
+}
+
 int read_player_file(void)
 {
     ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS",
            "engine/main/playsave");
     char name[16];
     player_file_name(name, sizeof name);
+    settle_conversion(name);
     std::vector<uint8_t> bytes;
     if (int err = read_whole_file(name, bytes))
         return err;
@@ -273,37 +361,8 @@ int read_player_file(void)
     if (r)
         return r;
     kc_set_controls();
-    if (version == 4) {
-        ASSERT(N_SAVE_SLOTS == 10, "N_SAVE_SLOTS == 10", "engine/main/playsave");
-        // A game whose levels are not the mission's is not converted; the
-        // first such one is shown.
-        State_error[0] = 0;
-        for (int i = 0; i < N_SAVE_SLOTS; i++) {
-            saved_game &g = saved_games[i];
-            if (!g.name[0])
-                continue;
-            if (const char *fault = state_old_game_fault(&g.plr, g.difficulty_level, g.primary_weapon,
-                                                         g.secondary_weapon, g.next_level_num)) {
-                char sentence[STATE_ERROR_LEN];
-                std::snprintf(sentence, sizeof sentence,
-                              zol_tr_fmt("The player file %s is damaged: its saved game %d (%.25s) is not converted "
-                                         "because %s"),
-                              name, i, g.name, fault);
-                zol_log("%s\n", sentence);
-                if (!State_error[0]) {
-                    str_copy(State_error, sizeof State_error, sentence);
-                    nm_wrap_lines(sentence, MESSAGEBOX_COLUMNS);
-                    invalid_file_box(sentence);
-                }
-                continue;
-            }
-            state_save_old_game(i, g.name, &g.plr, g.difficulty_level, g.primary_weapon, g.secondary_weapon,
-                                g.next_level_num);
-        }
-        WriteConfigFile();
-        if (!Zol_direct_start)
-            write_player_file();
-    }
+    if (version == 4)
+        convert_old_games(name);
     return 0;
 }
 
@@ -351,7 +410,7 @@ int write_player_file(void)
     player_file_name(name, sizeof name);
     int err = safe_write_file(name, bytes.data(), bytes.size());
     if (err)
-        nm_messagebox(engine_text(179), 1, engine_text(34), "%s\n\n%s", engine_text(501), std::strerror(err));
+        write_failed_box(err);
     return err;
 }
 

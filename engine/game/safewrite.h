@@ -10,11 +10,24 @@
 
 // 0 when written, else the system error number (the old file stays).
 int safe_write_file(const char *path, const uint8_t *data, size_t size);
+// The same, and on the disk when it returns: the temporary file is synced
+// before the rename and the folder after it, so a power cut leaves the old
+// file or the new one.
+int safe_write_file_synced(const char *path, const uint8_t *data, size_t size);
+// Writes the file at path itself (no temporary name) and syncs it: 0, or
+// the system error number (the file may then hold part of the bytes).
+int write_synced_file(const char *path, const uint8_t *data, size_t size);
+// Syncs the folder that holds path: 0 or the error.
+int sync_parent_dir(const char *path);
 // The step at which the last safe_write_file failed.
 enum { SAFE_WRITE_OK, SAFE_WRITE_OPEN, SAFE_WRITE_WRITE, SAFE_WRITE_CLOSE, SAFE_WRITE_RENAME };
 extern int Safe_write_failed_step;
-// Test seam: when >= 0, a write fails once this many bytes are written.
+// Test seam: when >= 0, a write (of any of the writers here) fails once
+// this many bytes are written.
 extern long Safe_write_fail_at;
+// Test seam: when above 0, counts the writes down; the one that takes it
+// to 0 fails as a full disk would at its first byte.
+extern int Safe_write_fail_call;
 // Test seam: when nonzero, every rename (the last step of a safe write and
 // safe_rename_file) fails.
 extern int Safe_write_fail_rename;

@@ -454,7 +454,7 @@ int state_save_all_sub(const char *path, const char *description, int at_level_e
     static uint8_t thumb[THUMB_SIZE];
     bool have_thumb = make_thumbnail(thumb, at_level_end);
     std::vector<uint8_t> bytes = state_bytes(description, at_level_end, have_thumb ? thumb : nullptr);
-    int err = safe_write_file(path, bytes.data(), bytes.size());
+    int err = safe_write_file_synced(path, bytes.data(), bytes.size());
     if (timer_paused > 0)
         start_time();
     return err == 0;
@@ -498,18 +498,27 @@ const char *state_old_game_fault(const player *plr, int difficulty, int primary,
     return why;
 }
 
-int state_save_old_game(int slot, const char *description, player *plr, int difficulty, int primary, int secondary,
-                        int next_level)
+std::vector<uint8_t> state_old_game_bytes(const char *description, player *plr, int difficulty, int primary,
+                                          int secondary, int next_level)
 {
     if (state_old_game_fault(plr, difficulty, primary, secondary, next_level))
-        return 0;
-    char path[32];
-    state_file_name(path, sizeof path, slot);
+        return {};
     le_out b;
     put_head(b, description, 1, nullptr, Mission_list[0].filename, plr->level, next_level, 0, plr, primary, secondary,
              difficulty, 0, 0);
     put_tail(b);
-    return safe_write_file(path, b.v.data(), b.v.size()) == 0;
+    return b.v;
+}
+
+int state_save_old_game(int slot, const char *description, player *plr, int difficulty, int primary, int secondary,
+                        int next_level)
+{
+    std::vector<uint8_t> bytes = state_old_game_bytes(description, plr, difficulty, primary, secondary, next_level);
+    if (bytes.empty())
+        return 0;
+    char path[32];
+    state_file_name(path, sizeof path, slot);
+    return safe_write_file_synced(path, bytes.data(), bytes.size()) == 0;
 }
 
 // ---- Restoring ----

@@ -30,6 +30,9 @@ int state_get_restore_file(char *fname, int multi);
 // the built-in mission; 0 when it cannot be written or is refused.
 int state_save_old_game(int slot, const char *description, player *plr, int difficulty, int primary, int secondary,
                         int next_level);
+// Its bytes: empty when it is refused.
+std::vector<uint8_t> state_old_game_bytes(const char *description, player *plr, int difficulty, int primary,
+                                          int secondary, int next_level);
 // Why such a game would be refused (its levels not the built-in mission's,
 // its weapons or difficulty out of range), or null.
 const char *state_old_game_fault(const player *plr, int difficulty, int primary, int secondary, int next_level);

@@ -397,7 +397,8 @@ static void refuse(char *why, size_t size, const char *fmt, const char *name, in
         snprintf(why, size, fmt, name, a, b);
 }
 
-static bool old_header_ok(const uint8_t *d, size_t size, const char *tag)
+// An older header of the tag for a level of `segments` segments (-1 any).
+static bool old_header_ok(const uint8_t *d, size_t size, const char *tag, int segments)
 {
     if (size < LS_OLD_HEADER || memcmp(d, tag, 4) != 0)
         return false;
@@ -405,15 +406,17 @@ static bool old_header_ok(const uint8_t *d, size_t size, const char *tag)
     for (int k = 0; k < 6; k++)
         if (read_i32le(d + 4 + 4 * k) != want[k])
             return false;
-    return read_i32le(d + 28) == Highest_segment_index + 1;
+    return segments < 0 || read_i32le(d + 28) == segments;
 }
 
-int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size)
+// The checks of a state file, against a level of `segments` segments, or
+// of its form alone for -1.
+static int check_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size, int segments)
 {
     if (!name)
         name = "";
     if (size >= 4 && memcmp(d, "TVLS", 4) == 0) {
-        if (!old_header_ok(d, size, "TVLS") || size <= 36) {
+        if (!old_header_ok(d, size, "TVLS", segments) || size <= 36) {
             refuse(why, why_size, "State: the file is not a state file of this level and this program%s", "");
             return 0;
         }
@@ -455,16 +458,33 @@ int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, c
         return 0;
     }
     uint64_t s = (rest - 78648) / 42;
-    if (s != (uint64_t)(Highest_segment_index + 1)) {
+    if (segments < 0) {
+        if (s > MAX_SEGMENTS || read_i32le(d + at + 36 * s) != (int32_t)s - 1) {
+            refuse(why, why_size, foreign, name);
+            return 0;
+        }
+        return 1;
+    }
+    if (s != (uint64_t)segments) {
         refuse(why, why_size, "State: %s has %d segments, the level %d", name, (int)(s > 100000 ? -1 : (int)s),
-               Highest_segment_index + 1);
+               segments);
         return 0;
     }
-    if (read_i32le(d + at + 36 * s) != Highest_segment_index) {
+    if (read_i32le(d + at + 36 * s) != segments - 1) {
         refuse(why, why_size, foreign, name);
         return 0;
     }
     return 1;
+}
+
+int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size)
+{
+    return check_file(d, size, name, why, why_size, Highest_segment_index + 1);
+}
+
+int zolstate_level_file_form(const uint8_t *data, size_t size)
+{
+    return check_file(data, size, "", nullptr, 0, -1);
 }
 
 // The object of the level as loaded that matches a stored one.
@@ -963,7 +983,7 @@ int zolstate_apply_companion(const uint8_t *data, size_t size, int tap)
 {
     const char *old = tap ? "TVLP" : "TVLT";
     if (size >= 4 && memcmp(data, old, 4) == 0) {
-        if (!old_header_ok(data, size, old)) {
+        if (!old_header_ok(data, size, old, Highest_segment_index + 1)) {
             printf("State: the file is not a state file of this level and this program\n");
             zol_log("State: the file is not a state file of this level and this program\n");
             return 0;
@@ -1009,7 +1029,10 @@ static int write_file(const char *file, const uint8_t *data, size_t size)
     char dir[600], path[600];
     plat_make_dir(zol_user_path(dir, sizeof dir, "SAVE"));
     save_path(path, sizeof path, file);
-    return safe_write_file(path, data, size) == 0;
+    int err = safe_write_file(path, data, size);
+    if (err)
+        zol_log("State: cannot write %s/%s: %s\n", "SAVE", file, strerror(err));
+    return err == 0;
 }
 
 int zolstate_write_level_files(int n)

@@ -54,6 +54,9 @@ int zolstate_build_level_file(std::vector<uint8_t> &out);
 // 1 for the "QGSS" form, 2 for the older "TVLS" form, 0 refused (the
 // reason, a log line without its newline, in why).
 int zolstate_check_level_file(const uint8_t *data, size_t size, const char *name, char *why, size_t why_size);
+// The same checks of the file's form alone, for no level in particular
+// (any whole number of segments): 1, 2 or 0 as above.
+int zolstate_level_file_form(const uint8_t *data, size_t size);
 
 // Applies a checked file over the loaded level (objects, walls, doors,
 // segments, AI block, automap): 1 when applied; 0 (nothing changed) when

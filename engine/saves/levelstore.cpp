@@ -1,9 +1,12 @@
 // The level-state store and save slots.
 #include "engine/saves/levelstore.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/args.h"
@@ -18,6 +21,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
+#include "engine/game/fileset.h"
 #include "engine/game/safewrite.h"
 #include "engine/gameplay/wall.h"
 #include "engine/mem/mem.h"
@@ -67,34 +71,10 @@ static void save_remove(const char *file)
         std::remove(path);
 }
 
-static int save_rename(const char *from, const char *to)
-{
-    char a[600], b[600];
-    return safe_rename_file(save_path(a, sizeof a, from), save_path(b, sizeof b, to)) == 0;
-}
-
-static int save_copy(const char *from, const char *to)
-{
-    char a[600], b[600];
-    file_bytes data;
-    if (read_whole_file(save_path(a, sizeof a, from), data) != 0)
-        return 0;
-    return safe_write_file(save_path(b, sizeof b, to), data.data(), data.size()) == 0;
-}
-
 static void temp_name(char *buf, size_t size, int n, int ext) { snprintf(buf, size, "TEMP%d.%s", n, Ext[ext]); }
 static void slot_name(char *buf, size_t size, int s, int n, int ext)
 {
     snprintf(buf, size, "SG%d_%d.%s", s, n, Ext[ext]);
-}
-
-static void delete_slot_level(int s, int n)
-{
-    char f[40];
-    for (int e = 0; e < 3; e++) {
-        slot_name(f, sizeof f, s, n, e);
-        save_remove(f);
-    }
 }
 
 static void delete_temp(void)
@@ -218,11 +198,16 @@ int zolstate_save_level(int n)
         printf("State: no level table %s/CSUF.LS\n", "SAVE");
         return 0;
     }
-    t[n].has_temp = 1;
-    Zol_level_has_state[n] = 1;
-    if (!zolstate_write_table("CSUF.LS", t))
+    // The level is marked saved once its files are written, never before.
+    if (!zolstate_write_level_files(n))
         return 0;
-    return zolstate_write_level_files(n);
+    t[n].has_temp = 1;
+    if (!zolstate_write_table("CSUF.LS", t)) {
+        zol_log("State: cannot write %s/CSUF.LS\n", "SAVE");
+        return 0;
+    }
+    Zol_level_has_state[n] = 1;
+    return 1;
 }
 
 int zolstate_restore_level(int n)
@@ -272,73 +257,265 @@ void zolstate_close_doors(void)
         Walls[w].flags &= (uint8_t)~WALL_DOOR_OPENED;
 }
 
-// Moves level i's working files into slot s: 1 when all are in place.
-static int move_temp_to_slot(int i, int s)
+// The names of a slot's files relative to the user folder.
+static void slot_file(char *buf, size_t size, int s, int n, int ext)
 {
-    char from[40], to[40];
-    int ok = 1;
-    for (int e = 0; e < 3; e++) {
-        temp_name(from, sizeof from, i, e);
-        if (!save_exists(from))
-            continue;
-        slot_name(to, sizeof to, s, i, e);
-        save_remove(to);
-        if (save_rename(from, to))
-            continue;
-        if (save_copy(from, to))
-            save_remove(from);
-        else
-            ok = 0;
-    }
-    return ok;
+    char f[40];
+    slot_name(f, sizeof f, s, n, ext);
+    snprintf(buf, size, "%s/%s", "SAVE", f);
 }
 
-int zolstate_save_slot(int s)
+// The set removes a file of a slot's level when it is there.
+static void drop_if_there(file_set &set, int s, int n, int ext)
 {
-    level_table_entry cur[LS_LEVELS], prev[LS_LEVELS];
-    if (!zolstate_read_table("CSUF.LS", cur))
+    char f[40], rel[64];
+    slot_name(f, sizeof f, s, n, ext);
+    if (!save_exists(f))
+        return;
+    snprintf(rel, sizeof rel, "%s/%s", "SAVE", f);
+    fileset_drop(set, rel);
+}
+
+int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
+{
+    level_table_entry prev[LS_LEVELS];
+    if (set.err)
         return 0;
+    // A committed save of the slot whose files could not all be put in
+    // place yet is finished first; the new one waits for it.
+    int had = 0;
+    if (fileset_finish(set.base.c_str(), set.record.c_str(), &had) == 0) {
+        set.err = EBUSY;
+        set.failed = "an earlier save of the slot cannot be finished (" + set.record + ")";
+        return 0;
+    }
+    if (!zolstate_read_table("CSUF.LS", next)) {
+        if (!set.err) {
+            set.err = ENOENT;
+            set.failed = "no level table SAVE/CSUF.LS";
+        }
+        return 0;
+    }
     char slot_table[24];
     snprintf(slot_table, sizeof slot_table, "SG%d.LS", s);
     if (!zolstate_read_table(slot_table, prev))
         fresh_table(prev, s);
-    int all_in_place = 1;
-    char from[40], to[40];
-    for (int i = 0; i < LS_LEVELS; i++) {
-        level_table_entry &e = cur[i];
-        if (e.has_temp) {
-            if (prev[i].in_slot)
-                delete_slot_level(s, i);
-            if (move_temp_to_slot(i, s))
-                e = level_table_entry{0, 1, s};
-            else {
-                // Its working files stay where they are and the entry
-                // keeps naming them.
-                all_in_place = 0;
-                continue;
+    make_save_dir();
+    char from[64], to[64];
+    for (int i = 0; i < LS_LEVELS && !set.err; i++) {
+        level_table_entry &e = next[i];
+        if (e.has_temp || (e.in_slot && e.slot != s)) {
+            // The working files, or another slot's: the three files of
+            // the level become the slot's.
+            for (int x = 0; x < 3; x++) {
+                if (e.has_temp) {
+                    char temp[40];
+                    temp_name(temp, sizeof temp, i, x);
+                    snprintf(from, sizeof from, "%s/%s", "SAVE", temp);
+                } else
+                    slot_file(from, sizeof from, e.slot, i, x);
+                slot_file(to, sizeof to, s, i, x);
+                fileset_copy(set, to, from);
             }
-        } else if (e.in_slot) {
-            int c = e.slot;
-            if (c != s) {
-                for (int x = 0; x < 3; x++) {
-                    slot_name(from, sizeof from, c, i, x);
-                    slot_name(to, sizeof to, s, i, x);
-                    if (save_exists(from))
-                        save_copy(from, to);
-                }
-                e = level_table_entry{0, 1, s};
+            e = level_table_entry{0, 1, s};
+        } else if (!e.in_slot) {
+            for (int x = 0; x < 3; x++) {
+                drop_if_there(set, s, i, x);
+                if (prev[i].in_slot && e.slot != s && e.slot >= 0)
+                    drop_if_there(set, e.slot, i, x);
             }
-        } else {
-            delete_slot_level(s, i);
-            if (prev[i].in_slot && e.slot != s && e.slot >= 0)
-                delete_slot_level(e.slot, i);
         }
         e.slot = s;
     }
-    if (!zolstate_write_table(slot_table, cur))
+    uint8_t img[LS_TABLE_BYTES];
+    zolstate_format_table(next, img);
+    snprintf(to, sizeof to, "%s/%s", "SAVE", slot_table);
+    return fileset_write(set, to, img, sizeof img);
+}
+
+void zolstate_slot_committed(const level_table_entry *next)
+{
+    // The running game's table names the slot's files before its working
+    // files go; a table that cannot be written keeps them.
+    int ok = zolstate_write_table("CSUF.LS", next);
+    fileset_step("update SAVE/CSUF.LS");
+    if (!ok) {
+        zol_log("State: cannot write %s/CSUF.LS; the working files stay\n", "SAVE");
+        return;
+    }
+    char f[40];
+    for (int i = 0; i < LS_LEVELS; i++)
+        for (int x = 0; x < 3; x++) {
+            temp_name(f, sizeof f, i, x);
+            if (save_exists(f)) {
+                save_remove(f);
+                fileset_step((std::string("remove SAVE/") + f).c_str());
+            }
+        }
+}
+
+void zolstate_set_begin(file_set &set, int s)
+{
+    char record[32];
+    snprintf(record, sizeof record, "%s/SG%d.SET", "SAVE", s);
+    fileset_begin(set, Zol_user_dir, record);
+}
+
+int zolstate_save_slot(int s)
+{
+    zolstate_settle_slots("at a save");
+    file_set set;
+    zolstate_set_begin(set, s);
+    level_table_entry next[LS_LEVELS];
+    zolstate_stage_slot(set, s, next);
+    if (fileset_commit(set) != 0) {
+        zol_log("State: the level states of slot %d are not saved: %s\n", s, set.failed.c_str());
         return 0;
-    int ok = zolstate_write_table("CSUF.LS", cur);
-    return ok && all_in_place;
+    }
+    if (set.finished)
+        zolstate_slot_committed(next);
+    return 1;
+}
+
+// ---------------------------------------------------------------- settling
+
+// The store slot a file of a save belongs to (its name without ".tmp"):
+// SAVE's SG<s>.LS, SG<s>_<n>.<ext> and SG<s>.SET, the user folder's
+// SG<s-1>.SG and THESTORE.<s>; -1 for any other name.
+static int slot_of(const char *name, int in_save)
+{
+    int s = -1, n = -1, len = 0;
+    char ext[4] = {};
+    if (in_save) {
+        if (sscanf(name, "SG%d.LS%n", &s, &len) == 1 && name[len] == 0)
+            return s;
+        len = 0;
+        if (sscanf(name, "SG%d.SET%n", &s, &len) == 1 && name[len] == 0)
+            return s;
+        len = 0;
+        if (sscanf(name, "SG%d_%d.%3[A-Z]%n", &s, &n, ext, &len) == 3 && name[len] == 0)
+            for (const char *e : Ext)
+                if (strcmp(ext, e) == 0)
+                    return s;
+        return -1;
+    }
+    if (sscanf(name, "SG%d.SG%n", &s, &len) == 1 && name[len] == 0)
+        return s + 1;
+    len = 0;
+    if (sscanf(name, "THESTORE.%d%n", &s, &len) == 1 && name[len] == 0)
+        return s;
+    return -1;
+}
+
+// The names in a folder that end with ".tmp" and belong to a save.
+static void leftovers(const char *dir_rel, int in_save, std::vector<std::pair<std::string, int>> &out)
+{
+    char dir[600];
+    zol_user_path(dir, sizeof dir, dir_rel);
+    plat_dir *d = plat_dir_open(dir);
+    if (!d)
+        return;
+    while (const char *e = plat_dir_next(d)) {
+        size_t n = strlen(e);
+        if (n <= 4 || strcmp(e + n - 4, ".tmp") != 0)
+            continue;
+        std::string stem(e, n - 4);
+        int s = slot_of(stem.c_str(), in_save);
+        if (s >= 0)
+            out.push_back({dir_rel[0] ? std::string(dir_rel) + "/" + e : std::string(e), s});
+    }
+    plat_dir_close(d);
+}
+
+void zolstate_settle_slots(const char *when)
+{
+    std::vector<int> pending, records;
+    char dir[600];
+    plat_dir *d = plat_dir_open(zol_user_path(dir, sizeof dir, "SAVE"));
+    if (d) {
+        while (const char *e = plat_dir_next(d)) {
+            int s = -1, len = 0;
+            if (sscanf(e, "SG%d.SET%n", &s, &len) == 1 && e[len] == 0 && s >= 0)
+                records.push_back(s);
+        }
+        plat_dir_close(d);
+    }
+    for (int s : records) {
+        file_set set;
+        zolstate_set_begin(set, s);
+        int had = 0;
+        int r = fileset_finish(set.base.c_str(), set.record.c_str(), &had);
+        if (!had)
+            continue;
+        if (r == 1) {
+            zol_log("State: the save into slot %d that was cut short after its commit is finished (%s)\n", s, when);
+        } else {
+            pending.push_back(s);
+            zol_log("State: the save into slot %d that was cut short after its commit cannot be finished (%s)\n", s,
+                    when);
+        }
+    }
+    std::vector<std::pair<std::string, int>> files;
+    leftovers("SAVE", 1, files);
+    leftovers("", 0, files);
+    int total = 0;
+    for (const auto &f : files) {
+        bool keep = false;
+        for (int p : pending)
+            keep = keep || p == f.second;
+        char path[600];
+        zol_user_path(path, sizeof path, f.first.c_str());
+        if (keep || !plat_is_regular_file(path) || std::remove(path) != 0)
+            continue;
+        total++;
+        zol_log("State: removed %s, left by a save that did not finish (%s)\n", f.first.c_str(), when);
+    }
+    if (total)
+        printf("State: removed %d files left by a save that did not finish (%s)\n", total, when);
+}
+
+int zolstate_slot_pending(int s)
+{
+    char name[24];
+    snprintf(name, sizeof name, "SG%d.SET", s);
+    return save_exists(name);
+}
+
+int zolstate_slot_whole(int s, int level, int need_table, char *why, size_t size)
+{
+    if (zolstate_slot_pending(s)) {
+        snprintf(why, size, "its save did not finish (SAVE/SG%d.SET)", s);
+        return 0;
+    }
+    char name[40], path[600];
+    snprintf(name, sizeof name, "SG%d.LS", s);
+    level_table_entry t[LS_LEVELS];
+    if (!zolstate_read_table(name, t)) {
+        snprintf(why, size, "SAVE/%s is missing or does not read", name);
+        return !need_table;
+    }
+    if (level >= 1 && level <= LS_LEVELS && !t[level - 1].in_slot) {
+        snprintf(why, size, "SAVE/%s keeps no state of its level %d", name, level);
+        return 0;
+    }
+    for (int i = 0; i < LS_LEVELS; i++) {
+        if (!t[i].in_slot)
+            continue;
+        for (int x = 0; x < 3; x++) {
+            slot_name(name, sizeof name, t[i].slot, i, x);
+            file_bytes data;
+            int err = read_whole_file(save_path(path, sizeof path, name), data);
+            if (err) {
+                snprintf(why, size, "SAVE/%s: %s", name, strerror(err));
+                return 0;
+            }
+            if (x == 0 && !zolstate_level_file_form(data.data(), data.size())) {
+                snprintf(why, size, "SAVE/%s is not a level state", name);
+                return 0;
+            }
+        }
+    }
+    return 1;
 }
 
 int zolstate_load_slot(int s)

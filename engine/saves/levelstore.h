@@ -36,8 +36,37 @@ void zolstate_new_game(void);
 int zolstate_save_level(int level_index);
 int zolstate_restore_level(int level_index);
 void zolstate_close_doors(void);
+// Saves the current game's level states into store slot s as one set
+// (zolstate_stage_slot, the commit, zolstate_slot_committed): 1 when
+// committed; else the slot's older save stays whole.
 int zolstate_save_slot(int slot);
 int zolstate_load_slot(int slot);
+
+// A save into store slot s is one set of files (engine/game/fileset.h)
+// whose commit record is SAVE/SG<s>.SET.
+struct file_set;
+void zolstate_set_begin(file_set &set, int slot);
+// Adds the slot's level states and its table SG<s>.LS to the set: the
+// working files copied, the states another slot holds copied (the three
+// files of each must read), the slot's files of levels without a state
+// dropped. next gets the running game's
+// table after the save. Nothing once the set has failed; 0 when it fails
+// (also while an earlier committed save of the slot cannot be finished).
+int zolstate_stage_slot(file_set &set, int slot, level_table_entry *next);
+// After the set's commit, once its files are all in place: the running
+// game's table becomes next, then its working files go.
+void zolstate_slot_committed(const level_table_entry *next);
+// Finishes the committed saves that a stop cut short and removes the files
+// of saves that did not reach their commit (the log says so, and when:
+// "at the start", "at a save", "at a load").
+void zolstate_settle_slots(const char *when);
+// 1 when store slot s has a commit record that could not be finished.
+int zolstate_slot_pending(int slot);
+// 1 when store slot s is whole for a load: its table reads (or, unless
+// need_table, is missing), a game saved in level L (0 in the town) keeps
+// L's state, and every level state the table names is there and reads,
+// its .LVL of the state file's form. Else 0 with the reason in why.
+int zolstate_slot_whole(int slot, int level, int need_table, char *why, size_t size);
 int zolstate_warp_leave(int level_index);
 void zolstate_warp_enter(int level_index);
 void zolstate_game_started(int level);

@@ -1,6 +1,7 @@
 // The save-game record and the load and save screens: its bytes, the base
 // record carried over, its lengths, the flags that travel in it, loads
-// that refuse short files, and failed saves that keep the old record.
+// that refuse short files or slots whose level states are not whole, and
+// failed saves that keep the old save whole.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,10 +23,12 @@
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/world/gamestate.h"
+#include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "engine/world/walls.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/play_setup.h"
+#include "tests/support/setups/slot_files.h"
 #include "tests/support/writers/level_writer.h"
 #include "tests/support/writers/state_reader.h"
 
@@ -102,6 +105,7 @@ protected:
         for (int k = 0; k < 4; k++)
             Text_string[nums[k]] = keep_text[k];
         Safe_write_fail_at = -1;
+        Safe_write_fail_call = 0;
         Safe_write_fail_rename = 0;
         Zol_user_dir[0] = 0;
         Fe_menu_answer_count = Fe_menu_answer_pos = 0; // the menus of later tests are shown
@@ -233,6 +237,10 @@ TEST_F(SaveRecord, LoadsRefuseShortFilesAndKeepTheKeptRecord)
         {"7374 bytes saved in a level", 7374, 5, 2},
         {"level 0 starts level 1", 7374, 0, 2},
     };
+    // The slot keeps the states of the levels the records name.
+    ASSERT_EQ(zolstate_save_level(0), 1);
+    ASSERT_EQ(zolstate_save_level(4), 1);
+    ASSERT_EQ(zolstate_save_slot(7), 1);
     for (const load_case &c : cases) {
         std::vector<uint8_t> f(c.size, 0);
         memcpy(f.data(), "QGSS", 4);
@@ -272,6 +280,113 @@ TEST_F(SaveRecord, AFailedSaveKeepsTheOldRecordAndShowsText800)
     Safe_write_fail_rename = 1;
     EXPECT_EQ(fe_save_slot(7, "lost", 1), 0);
     Safe_write_fail_rename = 0;
+}
+
+// An older save in slot 3 (levels 1 and 3, a flag, a stock file), then
+// the game a new save makes of it: a new game that kept levels 3 and 5,
+// another flag and stock, the working files written.
+static void older_save_then_new_game(const fs::path &user)
+{
+    put(user / "PEMMIK.DAT", {1, 0, 0, 0, 5, 30, 1, 0, 0, 0});
+    zol_script_set_gflag(240, 1);
+    ASSERT_EQ(zolstate_save_level(0), 1);
+    Fe_test_slot = 3;
+    zolfe_game_save();
+    ASSERT_TRUE(fs::exists(user / "SAVE" / "SG4_0.LVL"));
+    zolstate_new_game();
+    zol_script_set_gflag(240, 0);
+    zol_script_set_gflag(241, 1);
+    put(user / "PEMMIK.DAT", {2, 0, 0, 0, 6, 7, 1, 0, 0, 0});
+    Objects[1].shields = 7 << 16;
+    ASSERT_EQ(zolstate_save_level(4), 1);
+    ASSERT_EQ(zolstate_save_level(2), 1);
+}
+
+// Every write of a save failing in turn, as a full disk fails it: up to the
+// commit the older save stays byte for byte with text 800 shown and
+// nothing of the new one left; from the commit on the slot is the new
+// save whole.
+TEST_F(SaveRecord, AWriteFailingAtAnyPointOfASaveLeavesTheOlderOrTheNewSaveWhole)
+{
+    older_save_then_new_game(scratch.dir);
+    const folder_bytes before = folder_files(scratch.dir);
+    Fe_test_slot = 3;
+    zolfe_game_save();
+    const folder_bytes fresh = slot_files_of(folder_files(scratch.dir), 3);
+    ASSERT_NE(fresh, slot_files_of(before, 3));
+    ASSERT_FALSE(called("nm_messagebox"));
+    EXPECT_FALSE(fresh.count("SAVE/SG4_0.LVL")) << "the older save's level 1 goes with it";
+
+    bool saved = false;
+    int n = 1;
+    for (;; n++) {
+        put_folder_files(scratch.dir, before);
+        calls.clear();
+        Safe_write_fail_call = n;
+        Fe_test_slot = 3;
+        zolfe_game_save();
+        bool reached = Safe_write_fail_call == 0;
+        Safe_write_fail_call = 0;
+        if (!reached)
+            break; // the save made fewer writes
+        folder_bytes after = folder_files(scratch.dir);
+        EXPECT_EQ(unfinished_files(after), std::vector<std::string>()) << "write " << n;
+        if (called("nm_messagebox")) {
+            EXPECT_FALSE(saved) << "write " << n << ": a failure after the commit";
+            EXPECT_EQ(slot_files_of(after, 3), slot_files_of(before, 3)) << "write " << n;
+            EXPECT_EQ(after, before) << "write " << n << ": the running game's files stay too";
+        } else {
+            saved = true;
+            EXPECT_EQ(slot_files_of(after, 3), fresh) << "write " << n;
+        }
+    }
+    EXPECT_TRUE(saved) << "the last writes come after the commit";
+    EXPECT_GT(n, 8);
+}
+
+// A slot whose table names level states that are missing or do not read is
+// listed as damaged and refused with text 802, the game as it was.
+TEST_F(SaveRecord, ASlotWhoseLevelStatesAreNotWholeIsRefusedOnTheLoadScreen)
+{
+    ASSERT_EQ(zolstate_save_level(0), 1);
+    Fe_test_slot = 3;
+    zolfe_game_save();
+    const folder_bytes whole = folder_files(scratch.dir);
+    struct damage {
+        const char *name;
+        const char *file; // removed, or cut to `keep` bytes
+        long keep;
+    };
+    const damage cases[] = {
+        {"a missing level state", "SAVE/SG4_0.LVL", -1},
+        {"a level state cut short", "SAVE/SG4_2.LVL", 1000},
+        {"a missing trigger file", "SAVE/SG4_2.TIG", -1},
+        {"a missing level table", "SAVE/SG4.LS", -1},
+        {"a commit record that is not one", "SAVE/SG4.SET", 3},
+    };
+    snprintf(Zol_char.name, sizeof Zol_char.name, "%s", "Other");
+    for (const damage &c : cases) {
+        folder_bytes files = whole;
+        if (c.keep < 0)
+            files.erase(c.file);
+        else
+            files[c.file].resize((size_t)c.keep, 'x');
+        put_folder_files(scratch.dir, files);
+        calls.clear();
+        uint8_t *kept = Fe_save_record;
+        Fe_menu_answers[0] = 4; // slot 3
+        Fe_menu_answers[1] = 0; // the message's OK
+        Fe_menu_answer_count = 2;
+        Fe_menu_answer_pos = 0;
+        EXPECT_EQ(fe_load_game(0), 0) << c.name;
+        bool listed = false;
+        for (const std::string &l : calls)
+            listed = listed || l.find("|QUEST TEST (damaged)|") != std::string::npos;
+        EXPECT_TRUE(listed) << c.name << ": " << testing::PrintToString(calls);
+        EXPECT_TRUE(called("fe_menu |Cannot load|0|1|OK")) << c.name << ": " << testing::PrintToString(calls);
+        EXPECT_STREQ(Zol_char.name, "Other") << c.name;
+        EXPECT_EQ(Fe_save_record, kept) << c.name;
+    }
 }
 
 TEST_F(SaveRecord, TheFrontEndLoadScreenWithNoSavesSays797)

@@ -91,6 +91,18 @@ protected:
         std::system(("rm -rf " + dir).c_str());
     }
     int py(const std::string &code) { return std::system(("python3 -c '" + code + "'").c_str()); }
+    // A version 4 file of PILOT: slot 2 holds a game (next level 3,
+    // difficulty 1), slot 5 one going on at level 4; the other slots are
+    // free.
+    int write_version_four(void)
+    {
+        return py("import struct\n"
+                  "b=struct.pack(\"<4sHHiii\",b\"RLPQ\",4,16,3,2,1)\n"
+                  "g=b\"OLD GAME\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,3,1)\n"
+                  "p=b\"PAST\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,4,1)\n"
+                  "b+=bytes(2*174)+g+bytes(2*174)+p+bytes(4*174)+bytes(4*25)+bytes(350)+bytes([0,4])\n"
+                  "open(\"PILOT.plr\",\"wb\").write(b)\n");
+    }
     std::string dir;
     char old_dir[4096];
     uint8_t kept_kconfig[CONTROL_MAX_TYPES][MAX_CONTROLS];
@@ -159,15 +171,8 @@ TEST_F(PlayerFile, VersionFourGamesBecomeEngineSavesAndTheFileVersionSeven)
 {
     // The built-in mission has three levels.
     mission_data_dir data("name = M\nnum_levels = 3\nA.LVL\nB.LVL\nC.LVL\n");
-    // Slot 2 holds a game (next level 3, difficulty 1), slot 5 one going on
-    // at level 4, past the mission's end; the other slots are free.
-    ASSERT_EQ(py("import struct\n"
-                 "b=struct.pack(\"<4sHHiii\",b\"RLPQ\",4,16,3,2,1)\n"
-                 "g=b\"OLD GAME\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,3,1)\n"
-                 "p=b\"PAST\".ljust(26,b\"\\0\")+bytes(116)+struct.pack(\"<8i\",1,2,1,0,320,200,4,1)\n"
-                 "b+=bytes(2*174)+g+bytes(2*174)+p+bytes(4*174)+bytes(4*25)+bytes(350)+bytes([0,4])\n"
-                 "open(\"PILOT.plr\",\"wb\").write(b)\n"),
-              0);
+    // Slot 5's game is past the mission's end.
+    ASSERT_EQ(write_version_four(), 0);
     ASSERT_EQ(read_player_file(), 0);
     EXPECT_STREQ(State_error, "The player file PILOT.plr is damaged: its saved game 5 (PAST) is not converted because "
                               "it names the level 4, which its mission does not have");
@@ -181,6 +186,35 @@ TEST_F(PlayerFile, VersionFourGamesBecomeEngineSavesAndTheFileVersionSeven)
                  "assert not [f for f in os.listdir(\".\") if f.startswith(\"PILOT.sg\") and f!=\"PILOT.sg2\"]\n"
                  "assert struct.unpack_from(\"<H\",open(\"PILOT.plr\",\"rb\").read(),4)[0]==7\n"),
               0);
+}
+
+// The converted game and the new player file are one set: a write failing
+// anywhere in the conversion leaves the old file to convert again and no
+// converted game.
+TEST_F(PlayerFile, AConversionFailingAtAnyWriteConvertsAllOrNothing)
+{
+    mission_data_dir data("name = M\nnum_levels = 3\nA.LVL\nB.LVL\nC.LVL\n");
+    ASSERT_EQ(write_version_four(), 0);
+    const std::vector<uint8_t> old = read_file("PILOT.plr");
+    int kept = 0;
+    for (int n = 1;; n++) {
+        write_file("PILOT.plr", old);
+        std::remove("PILOT.sg2");
+        Safe_write_fail_call = n;
+        read_player_file();
+        bool reached = Safe_write_fail_call == 0;
+        Safe_write_fail_call = 0;
+        if (!reached)
+            break;
+        kept++;
+        EXPECT_EQ(read_file("PILOT.plr"), old) << "write " << n;
+        EXPECT_NE(access("PILOT.sg2", F_OK), 0) << "write " << n;
+        for (const char *left : {"PILOT.plr.tmp", "PILOT.sg2.tmp", "PILOT.plr.set", "PILOT.plr.set.tmp"})
+            EXPECT_NE(access(left, F_OK), 0) << "write " << n << ": " << left;
+    }
+    EXPECT_EQ(kept, 3) << "the game, the player file, the commit record";
+    EXPECT_NE(read_file("PILOT.plr"), old) << "converted once no write fails";
+    EXPECT_EQ(access("PILOT.sg2", F_OK), 0);
 }
 
 TEST_F(PlayerFile, BadFilesAreRefusedAndChangeNothing)

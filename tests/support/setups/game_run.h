@@ -3,7 +3,9 @@
 // waits for it with a time limit: a game that hangs fails its test instead
 // of holding the whole test run.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +35,17 @@ struct GameLaunch {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;
     std::string out_path, err_path;
+    // A file size past which the game's writes fail, as on a full disk
+    // (the signal such a write raises ignored); -1 none.
+    long file_size_limit = -1;
+    // Started as an ordinary user (nobody) when the test runs as root, so
+    // that the folder permissions stop its writes as they stop a player's.
+    bool ordinary_user = false;
 };
+
+// The user and group an ordinary-user game runs as.
+constexpr uid_t GAME_ORDINARY_UID = 65534;
+constexpr gid_t GAME_ORDINARY_GID = 65534;
 
 // Starts `exe` headless (offscreen video, dummy audio) with standard input
 // from /dev/null; the child's pid, or -1 (and a test failure).
@@ -86,6 +98,18 @@ inline pid_t start_program(const std::string &exe, const GameLaunch &g)
                 _exit(126);
             dup2(fd, i + 1);
         }
+        if (g.file_size_limit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit r;
+            if (getrlimit(RLIMIT_FSIZE, &r) != 0)
+                _exit(126);
+            r.rlim_cur = (rlim_t)g.file_size_limit;
+            if (setrlimit(RLIMIT_FSIZE, &r) != 0)
+                _exit(126);
+        }
+        if (g.ordinary_user && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(GAME_ORDINARY_GID) != 0 || setuid(GAME_ORDINARY_UID) != 0))
+            _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -142,17 +166,11 @@ struct GameDir {
     std::string path(const char *name) const { return (dir / name).string(); }
 };
 
-// Runs the game with the arguments (and environment variables) in dir/cwd
-// (so no file of the test's own directory is found by accident), headless,
-// no input; its standard output and error are kept in dir/out and dir/err
-// and returned.
-inline GameResult run_game_in(const std::filesystem::path &dir, const std::vector<std::string> &args,
-                              const std::vector<std::pair<std::string, std::string>> &env = {})
+// Runs the game of the launch in dir/cwd as run_game_in below does (its
+// folder and output files are set here).
+inline GameResult run_game_in(const std::filesystem::path &dir, GameLaunch g)
 {
-    GameLaunch g;
     g.cwd = (dir / "cwd").string();
-    g.args = args;
-    g.env = env;
     g.out_path = (dir / "out").string();
     g.err_path = (dir / "err").string();
     int st = wait_program(start_game(g));
@@ -161,5 +179,18 @@ inline GameResult run_game_in(const std::filesystem::path &dir, const std::vecto
     r.out = read_text(g.out_path);
     r.err = read_text(g.err_path);
     return r;
+}
+
+// Runs the game with the arguments (and environment variables) in dir/cwd
+// (so no file of the test's own directory is found by accident), headless,
+// no input; its standard output and error are kept in dir/out and dir/err
+// and returned.
+inline GameResult run_game_in(const std::filesystem::path &dir, const std::vector<std::string> &args,
+                              const std::vector<std::pair<std::string, std::string>> &env = {})
+{
+    GameLaunch g;
+    g.args = args;
+    g.env = env;
+    return run_game_in(dir, g);
 }
 #endif
