@@ -200,6 +200,9 @@ void check_run2(const Play &one, const Play &two, const GameDir &t)
     EXPECT_NE(line_of(log, "Front end: loaded ").find("SG3.SG: 'Tarla', in a level, level 4, "), std::string::npos)
         << stage("load", line_of(log, "Front end: loaded "));
     EXPECT_NE(log.find("Level loaded: L04.LVL", loaded), std::string::npos) << stage("load", "L04 not loaded");
+    // Every object of the saved level comes back (its effects are not saved).
+    EXPECT_EQ(two.r.out.find("STATE: killing object"), std::string::npos)
+        << stage("load", line_of(two.r.out, "STATE: killing object"));
     // Run 1 logs each value last after its return to L04 (around the
     // save), run 2 first after the load.
     for (const std::string &key : state_keys()) {
