@@ -382,6 +382,7 @@ TEST(GameBlock, LoadsTheTestLevel)
     EXPECT_EQ(Objects[6].pos.z, 30 * 65536);
     EXPECT_EQ(Objects[6].pos.y, 0);
     EXPECT_EQ(Objects[7].type, OBJ_NONE);
+    EXPECT_EQ(Objects[7].segnum, -1) << "a dropped object's slot is free like any other";
     EXPECT_EQ(Level_objects_moved, 1);
     EXPECT_EQ(Level_objects_centered, 1);
     int in_seg3 = 0;
