@@ -1,6 +1,7 @@
 // The character's derived values.
 #include "engine/character/derived.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -344,6 +345,14 @@ int zol_char_attack_setup(int weapon, char_attack *a)
 
 static int8_t lower(int8_t a, int b) { return (int8_t)(b < a ? b : a); }
 
+// A skill moved by d, held within its 32 bits: a damaged character block
+// may give any base value.
+static void skill_add(int32_t *skill, int d)
+{
+    int64_t v = (int64_t)*skill + d;
+    *skill = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+}
+
 void zol_char_recompute(void)
 {
     zol_char &c = Zol_char;
@@ -402,12 +411,12 @@ void zol_char_recompute(void)
             if (c.dex < 20)
                 c.dex = (int16_t)(c.dex + char_dex_glove(c.dex));
             if (zol_char_has_class(3))
-                *locks += 10;
+                skill_add(locks, 10);
             else
                 *locks = 37;
         }
         if (k == ITEM_MISC && id == 9)
-            *traps -= 250, *locks -= 250;
+            skill_add(traps, -250), skill_add(locks, -250);
     }
     // 8: body armour.
     int magic_armor = 0, heavy = 0;
@@ -423,7 +432,7 @@ void zol_char_recompute(void)
             M = ac, magic_armor = 1;
         if (id == 3 || id == 4 || (id >= 7 && id <= 11) || id == 59) {
             heavy = 1;
-            *hide -= 250, *silent -= 250, *climb -= 250;
+            skill_add(hide, -250), skill_add(silent, -250), skill_add(climb, -250);
         }
     }
     int armor_worn = magic_armor || heavy;
@@ -489,12 +498,12 @@ void zol_char_recompute(void)
     }
     // 13: lockpicks.
     if (slot_item(WORN_LOCKPICKS, &k, &id) && k == ITEM_MISC && zol_char_has_class(3))
-        *locks += zol_char_lockpick_bonus(id);
+        skill_add(locks, zol_char_lockpick_bonus(id));
     // 14: the player's effects.
     object *p = ConsoleObject;
     if (p) {
         if (p->effects & ((1u << 16) | (1u << 17)))
-            *locks -= 15;
+            skill_add(locks, -15);
         if (p->effects & (1u << 20))
             *traps = 100;
     }

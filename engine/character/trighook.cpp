@@ -198,7 +198,7 @@ void zol_hook_warp_displace(object *arriving, int segnum, const fix_vector *poin
         object *o = &Objects[k];
         int next = o->next;
         if (o != arriving && o->type == OBJ_ROBOT && o->control_type == CT_AI && o->shields >= F1_0 &&
-            !(o->flags & 7) && o->anim_state != 9) {
+            !(o->flags & 7) && o->anim_state != 9 && obj_cur_state(o) != AIS_DEAD) {
             fix r, h;
             zol_get_body_size(o, &r, &h);
             int home = o->ctype.ai_info.shelter_segment;

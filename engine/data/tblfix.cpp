@@ -20,7 +20,7 @@ static long num_value(const char *v) { return std::strtol(v, nullptr, 0); }
 
 struct apply_state {
     const tblfix_io *io;
-    int count;
+    int count; // lines committed by the current write
 };
 
 // Commits a changed line (owned by the call; nothing when null) and counts it.
@@ -174,8 +174,14 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
         return false;
     };
 
+    // A write counts once however many lines it changed (a clone renames
+    // its row too; the cast times and the magic words go through a whole
+    // table), so that the count never exceeds the writes.
+    int changed = 0;
     apply_state st = {io, 0};
     for (int i = 0; i < n_writes; i++) {
+        changed += st.count > 0;
+        st.count = 0;
         const tblfix_write &w = writes[i];
         char L = write_table(w);
         if (!table_passed(L))
@@ -270,14 +276,15 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
         if (cur != line)
             commit(st, L, w.row, cur);
     }
+    changed += st.count > 0;
     if (io->log) {
         char msg[160];
         std::snprintf(msg, sizeof msg,
                       "Table fixup of 1.3 (0x1A344): %d of %d writes changed the tables%s",
-                      st.count, n_writes, "");
+                      changed, n_writes, "");
         io->log(msg);
     }
-    return st.count;
+    return changed;
 }
 
 int zol_tblfix_apply(const tblfix_io *io)

@@ -255,7 +255,8 @@ const fix_switch Fix_switches[] = {
     FE(Zol_fix_escape_load_harbrimor),
     FE(Zol_fix_market_sell_count),
     FE(Zol_fix_market_charisma),
-    FE(Zol_market_freedom),
+    // The Potions of Freedom the market stocks: 2, none with -origfe.
+    {"Zol_market_freedom", &Zol_market_freedom, 2, "-origfe", {}},
     FE(Zol_fix_market_buy_stock),
     FE(Zol_fix_market_charges),
     FE(Zol_market_row),

@@ -230,6 +230,14 @@ static void write_image(int i, uint8_t *img)
     }
     put32(img, 432, (int32_t)o.zol_flags);
     img[469] = o.item_count;
+    // An effect (an explosion, a warp segment's marker, a rest place's fire)
+    // is stored as a freed slot: a restore never brings one back, and the
+    // station update makes the markers and fires again.
+    if (o.type == OBJ_FIREBALL) {
+        put32(img, 0, -1);
+        img[4] = OBJ_NONE;
+        put16(img, 14, -1);
+    }
 }
 
 static void write_side_texture(uint8_t *p, const segment &seg, int s)
@@ -644,10 +652,15 @@ static void read_image(int i, const uint8_t *img, int copy_n)
 static void link_or_remove(int i)
 {
     object &o = Objects[i];
-    if (o.type == OBJ_NONE)
+    // A free or removed slot is unlinked, as the next object made in it
+    // expects, whatever segment its image names.
+    if (o.type == OBJ_NONE) {
+        o.segnum = -1;
         return;
+    }
     if (o.type == OBJ_ROBOT && (o.flags & 0x02) && (o.flags & 0x40)) {
         o.type = OBJ_NONE;
+        o.segnum = -1;
         return;
     }
     if (o.type == OBJ_FIREBALL || o.segnum < 0 || o.segnum > Highest_segment_index) {

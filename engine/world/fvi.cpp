@@ -119,9 +119,14 @@ int find_plane_line_intersection(fix_vector *new_pnt, const fix_vector *plane_pn
         return 0;
     if (den < 0 && (num > 0 || num < den))
         return 0;
+    // Only a start already within rad of the plane, moving on toward it,
+    // gets here with a quotient too large for a fix (a body come to rest
+    // against a face, moving a few raw units a frame): the face is met
+    // where the move starts, so that it still stops the body or leads on
+    // to the segment behind it.
     if (std::llabs(num) / F0_5 >= std::llabs(den)) {
-        _Int3(FVI_SRC, __LINE__);
-        return 0;
+        *new_pnt = *p0;
+        return 1;
     }
     fix k = fix_saturate64((num * 0x10000) / den);
     ASSERT(k <= F1_0, "k<=f1_0", FVI_SRC);

@@ -527,6 +527,7 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
         int seg = obj->segnum;
         if (seg < 0 || seg > Highest_segment_index) {
             obj->type = OBJ_NONE;
+            obj->segnum = -1; // free: the next object made in the slot finds it unlinked
             continue;
         }
         obj->segnum = -1;

@@ -800,6 +800,8 @@ TEST_F(Trig, FilesOfAStructWriterLoadAndTheWrittenImagesReadBack)
 
 #include "engine/character/thiefsearch.h"
 #include "engine/character/trighook.h"
+#include "engine/creatures/objrec.h"
+#include "engine/world/gameseg.h"
 
 namespace {
 
@@ -856,6 +858,42 @@ TEST_F(Trig, RaceAndClassMasksOfTheCharacter)
     }
     Zol_char.valid = 0;
     EXPECT_EQ(zol_hook_player_masks_ok(0, 0, 0), 1) << "without a character";
+}
+
+// The warp's arrival moves a living creature that stands in the way to the
+// centre of its home segment; a dead one (its AI state DEAD), a dying one,
+// one flagged to die, one below 1 hit point and one out of reach stay.
+TEST_F(Trig, WarpArrivalMovesOnlyLivingCreaturesHome)
+{
+    struct {
+        const char *what;
+        void (*set)(object *o);
+        int moved;
+    } cases[] = {
+        {"a living creature", [](object *) {}, 1},
+        {"AI state DEAD", [](object *o) { obj_cur_state(o) = AIS_DEAD; }, 0},
+        {"dying", [](object *o) { o->anim_state = 9; }, 0},
+        {"to die", [](object *o) { o->flags |= OF_SHOULD_BE_DEAD; }, 0},
+        {"below 1 hit point", [](object *o) { o->shields = U / 2; }, 0},
+        {"out of reach", [](object *o) { o->pos = objlayer_v(0, 0, 39); }, 0},
+    };
+    place(1, 30);
+    fix_vector home;
+    compute_segment_center(&home, &Segments[2]);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        object *o = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 31), CT_AI, MT_PHYSICS, RT_NONE);
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(o->segnum, 1);
+        o->shields = 10 * U;
+        o->ctype.ai_info.shelter_segment = 2;
+        c.set(o);
+        fix_vector at = o->pos;
+        zol_hook_warp_displace(ConsoleObject, 1, &ConsoleObject->pos);
+        EXPECT_EQ(o->segnum, c.moved ? 2 : 1);
+        EXPECT_EQ(vm_vec_dist(&o->pos, c.moved ? &home : &at), 0);
+        obj_delete((int)(o - Objects));
+    }
 }
 
 class TrigThief : public Trig {

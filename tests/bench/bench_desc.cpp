@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -150,6 +151,12 @@ void BM_DescSelfCheckVsBuildingTheTexts(benchmark::State &st)
         t_base += seconds_since(t0);
         t_ours += a;
         st.SetIterationTime(a);
+    }
+    // A check that finds a fault fails the benchmark, which times nothing
+    // worth having then.
+    if (failed) {
+        std::fprintf(stderr, "desc: the self-check found %d failures (zol_desc_log_all)\n", failed);
+        std::abort();
     }
     st.counters["failed"] = failed;
     st.counters["ms_per_check"] = t_ours / (double)st.iterations() * 1e3;

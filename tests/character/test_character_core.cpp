@@ -4,6 +4,7 @@
 // texts, item powers, the test commands and the character's switches.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,17 @@ TEST_F(CharCore, DexteritySkillsAndTheArmourClassLimits)
     char_base()->skill[0] = 40;
     wear(ITEM_ARMOR, 3);
     EXPECT_EQ(Zol_char.skill[0], 0);
+    // A damaged block's Open Locks at either end of its 32 bits, with the
+    // lockpicks' bonus and the invisible player's loss: held to 0..95.
+    ASSERT_NE(ConsoleObject, nullptr);
+    wear(ITEM_MISC, 10);
+    ConsoleObject->effects |= 1u << 17;
+    for (int32_t base : {INT32_MIN, INT32_MAX}) {
+        char_base()->skill[4] = base;
+        zol_char_recompute();
+        EXPECT_EQ(Zol_char.skill[4], base < 0 ? 0 : 95) << base;
+    }
+    ConsoleObject->effects &= ~(1u << 17);
     // The armour class stops at -10.
     Zol_fix_ring_magic_armor = 0;
     for (int id : {11, 2, 32, 50})

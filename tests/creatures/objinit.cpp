@@ -51,9 +51,19 @@ TEST_F(Startup, OptionsClearTheirSwitches)
     set_args({});
     zol_fix_switches_apply();
     EXPECT_TRUE(cleared().empty());
-    for (int i = 0; i < N_fix_switches; i++)
-        EXPECT_EQ(Fix_switches[i].def, std::strcmp(Fix_switches[i].name, "Zol_fix_trap_seconds") ? 1 : 0)
-            << Fix_switches[i].name;
+    // Every switch is 1 at start but those whose rule gives another value.
+    const struct {
+        const char *name;
+        int def;
+    } others[] = {{"Zol_fix_trap_seconds", 0}, {"Zol_market_freedom", 2}};
+    for (int i = 0; i < N_fix_switches; i++) {
+        int def = 1;
+        for (const auto &o : others)
+            if (!std::strcmp(Fix_switches[i].name, o.name))
+                def = o.def;
+        EXPECT_EQ(Fix_switches[i].def, def) << Fix_switches[i].name;
+        EXPECT_EQ(*Fix_switches[i].target, def) << Fix_switches[i].name;
+    }
 
     set_args({"-origfeet"});
     zol_fix_switches_apply();

@@ -158,6 +158,7 @@ TEST_F(Tblfix, ReleaseTablesAreCorrected)
     read(guarded_item_lines());
     int n = zol_tblfix_apply(&Tblfix_io);
     ASSERT_GT(n, 300);
+    EXPECT_LE(n, 378) << "more changing writes than writes";
     ASSERT_EQ(Log.size(), 1u);
     EXPECT_EQ(Log[0], "Table fixup of 1.3 (0x1A344): " + std::to_string(n) +
                           " of 378 writes changed the tables");
@@ -299,9 +300,9 @@ TEST_F(Tblfix, EveryKindOfWrite)
     EXPECT_EQ(zol_tblfix_has(Tblfix_io.line('W', 1), "magic"), 0);
     EXPECT_EQ(zol_tblfix_has(Tblfix_io.line('A', 0), "magic"), 1);
     EXPECT_EQ(zol_tblfix_has(Tblfix_io.line('A', 1), "magic"), 0); // '+' counts for weapons only
-    // One count per changing write; cast times, magic words and the clone
-    // count each line they change.
-    EXPECT_EQ(n, 19);
+    // One count per changing write, however many lines it changed (the
+    // clone, the cast times, the magic words): the 17 that changed of 19.
+    EXPECT_EQ(n, 17);
     EXPECT_EQ(Log.back(), "Table fixup of 1.3 (0x1A344): " + std::to_string(n) +
                               " of 19 writes changed the tables");
 }

@@ -15,9 +15,11 @@
 #include "engine/creatures/inventory.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
+#include "engine/game/fixswitch.h"
 #include "engine/game/safewrite.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/file_limit.h"
+#include "tests/support/setups/args_setup.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/objlayer.h"
@@ -352,7 +354,10 @@ TEST_F(Market, VisitWritesTheListsBackInOrder)
     ScratchCwd cwd("market");
     for (int orig = 0; orig < 2; orig++) {
         std::filesystem::remove("PEMMIK.DAT");
-        Zol_market_freedom = orig ? 0 : 2;
+        // The switch table's defaults: two Potions of Freedom, none with -origfe.
+        set_args(orig ? std::vector<std::string>{"-origfe"} : std::vector<std::string>{});
+        zol_fix_switches_apply();
+        EXPECT_EQ(Zol_market_freedom, orig ? 0 : 2);
         fe_market_stock_read();
         ASSERT_EQ(fe_market_stock_write(), 1);
         std::vector<uint8_t> b = stock_file_bytes("PEMMIK.DAT");
@@ -371,6 +376,8 @@ TEST_F(Market, VisitWritesTheListsBackInOrder)
             want.erase(want.begin() + 17);
         EXPECT_EQ(got, want) << orig;
     }
+    set_args({});
+    zol_fix_switches_apply();
 }
 
 TEST_F(Market, FullListsKeepTheirExtraRecords)

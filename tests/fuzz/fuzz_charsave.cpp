@@ -8,12 +8,18 @@
 #include "engine/character/charsave.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/bmread.h"
+#include "engine/world/object.h"
 #include "engine/spells/spellbook.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/writers/table_writer.h"
 
 static void body(const uint8_t *data, size_t size)
 {
+    // The player invisible with Find Traps at every input: the derived
+    // values' steps on the player's effects run, the same for each input
+    // whatever the items of the one before left on the player.
+    if (ConsoleObject)
+        ConsoleObject->effects = (1u << 17) | (1u << 20);
     if (zol_char_load_save_bytes(data, size, "fuzz")) {
         std::vector<uint8_t> block(CHAR_SAVE_BLOCK_SIZE);
         zol_char_pack(block.data());

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/setups/game_run.h"
+#include "tests/support/setups/ppm_read.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/writers/playthrough_writer.h"
 #include "tests/support/writers/trig_writer.h"
@@ -200,6 +202,19 @@ void check_run2(const Play &one, const Play &two, const GameDir &t)
     EXPECT_NE(line_of(log, "Front end: loaded ").find("SG3.SG: 'Tarla', in a level, level 4, "), std::string::npos)
         << stage("load", line_of(log, "Front end: loaded "));
     EXPECT_NE(log.find("Level loaded: L04.LVL", loaded), std::string::npos) << stage("load", "L04 not loaded");
+    // Every object of the saved level comes back (its effects are not saved).
+    EXPECT_EQ(two.r.out.find("STATE: killing object"), std::string::npos)
+        << stage("load", line_of(two.r.out, "STATE: killing object"));
+    // The loaded picture shows the living game: the hit points under the
+    // portrait as the saved picture shows them, not the death's.
+    ppm_image saved = ppm_read((t.dir / "cwd" / Playthrough_shots[0].back().file).string());
+    ppm_image shown = ppm_read((t.dir / "cwd" / Playthrough_shots[1][2].file).string());
+    EXPECT_TRUE(saved.w == 640 && shown.w == 640) << stage("load", "the pictures");
+    int differ = 0;
+    for (int y = 150; y < 175 && saved.w == 640 && shown.w == 640; y++)
+        for (int x = 10; x < 110; x++)
+            differ += std::memcmp(saved.at(x, y), shown.at(x, y), 3) != 0;
+    EXPECT_EQ(differ, 0) << stage("load", "the hit points of the loaded picture");
     // Run 1 logs each value last after its return to L04 (around the
     // save), run 2 first after the load.
     for (const std::string &key : state_keys()) {

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "platform/plat.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/setups/game_run.h"
+#include "tests/support/setups/ppm_read.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/writers/warren_level.h"
@@ -132,6 +134,23 @@ TEST(RenderRun, LargeFixtureLevelChecksCleanAndPlays)
               3);
     EXPECT_GE(frames, 30);
     EXPECT_GE(segs_max, 40) << r.out;
+
+    // From the start, the small item pictures far down the corridor are
+    // drawn flat: in a colour that shows, never in the transparent one.
+    GameResult s = run_game_in(dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level", "WARREN", "-frames", "90",
+                                "-fixedfps", "30", "-screenshot", "w.ppm"},
+                               {{"TARVEN_NO_GL", "1"}});
+    ASSERT_EQ(s.status, 0) << s.out << s.err;
+    ppm_image shot = ppm_read((dir / "cwd" / "w.ppm").string());
+    ASSERT_EQ(shot.w, 640) << s.out;
+    uint8_t pal[768], fade[34 * 256];
+    gr_palette_make(pal, fade);
+    const uint32_t key = rgb_of(pal, TRANSPARENCY_COLOR);
+    auto is_key = [&](uint8_t r8, uint8_t g8, uint8_t b8) {
+        return ((uint32_t)r8 << 16 | (uint32_t)g8 << 8 | b8) == key;
+    };
+    EXPECT_EQ(ppm_count(shot, is_key, 126, 10, 504, 280), 0) << "the 3D view";
 }
 
 } // namespace

@@ -400,18 +400,59 @@ TEST_F(StateFile, RefusedFilesLeaveTheLevelAsLoaded)
     }
 }
 
+// An effect (an explosion, or a warp segment's marker that the station
+// update keeps making) is saved as a free slot, so that a load brings back
+// every object of the file; an effect in a file (as the release saves it)
+// stays behind with the line and the game log's event.
 TEST_F(StateFile, AnExplosionStaysBehindAndTheGameLogNamesIt)
 {
     object *boom = play_object(OBJ_FIREBALL, 3, 2, Objects[0].pos, 1 << 16, CT_EXPLOSION, MT_NONE, RT_FIREBALL);
     ASSERT_NE(boom, nullptr);
-    int n = (int)(boom - Objects);
+    boom->flags |= OF_ZOL_MARK;
+    int n = (int)(boom - Objects), seg = boom->segnum, sig = boom->signature;
     std::vector<uint8_t> f = build();
-    reload();
-    LogCapture log;
-    ASSERT_EQ(zolstate_apply_level_file(f.data(), f.size(), "TEMP0.LVL"), 1);
-    EXPECT_EQ(Objects[n].type, OBJ_NONE);
-    EXPECT_NE(log.text().find("STATE: killing object " + std::to_string(n) + " -- illegal segment"), std::string::npos)
-        << log.text();
+    lvl_parts p = lvl_split(f);
+    ASSERT_TRUE(p.ok);
+    uint8_t *at = &f[p.images + IMAGE * n];
+    int stored = 0;
+    for (int i = 0; i < p.n; i++)
+        stored += f[p.images + IMAGE * i + 4] != OBJ_NONE;
+    EXPECT_EQ(at[4], OBJ_NONE) << "the effect is stored as a freed slot";
+    EXPECT_EQ(read_i16le(at + 14), -1);
+    for (int released : {0, 1}) {
+        SCOPED_TRACE(released ? "an effect in the file" : "as saved");
+        std::vector<uint8_t> g = f;
+        if (released) {
+            uint8_t *e = &g[p.images + IMAGE * n];
+            write_i32le(e, sig);
+            e[4] = OBJ_FIREBALL;
+            write_u16le(e + 14, (uint16_t)seg);
+            // Free slots that still name a segment, as a file may hold them.
+            for (int i = 0; i < p.n; i++)
+                if (g[p.images + IMAGE * i + 4] == OBJ_NONE)
+                    write_u16le(&g[p.images + IMAGE * i + 14], (uint16_t)seg);
+        }
+        reload();
+        LogCapture log;
+        ASSERT_EQ(zolstate_apply_level_file(g.data(), g.size(), "TEMP0.LVL"), 1);
+        int restored = 0;
+        for (int i = 0; i <= Highest_object_index; i++)
+            restored += Objects[i].type != OBJ_NONE;
+        EXPECT_EQ(restored, stored) << "every stored object but an effect comes back";
+        EXPECT_EQ(Objects[n].type, OBJ_NONE);
+        EXPECT_EQ(log.text().find("STATE: killing object " + std::to_string(n) + " -- illegal segment") !=
+                      std::string::npos,
+                  released == 1)
+            << log.text();
+        // Every free slot can be taken again.
+        for (int i = 0; i <= Highest_object_index; i++) {
+            if (Objects[i].type == OBJ_NONE) {
+                EXPECT_EQ(Objects[i].segnum, -1) << i;
+            }
+        }
+        EXPECT_NE(play_object(OBJ_FIREBALL, 3, 2, Objects[0].pos, 1 << 16, CT_EXPLOSION, MT_NONE, RT_FIREBALL),
+                  nullptr);
+    }
 }
 
 TEST_F(StateFile, PushedSceneryComesBackStillWithItsLastMovement)

@@ -1,6 +1,7 @@
 // The fixture data set's spell lines as the game loads them (with the 1.3
 // corrections and the added lines): the guard takes the whole spell table
-// and the rule check finds no problem, with and without -origcombat.
+// and the rule check finds no problem, with and without -origcombat, and
+// on the release's lines left uncorrected (-rawtables).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,9 +60,11 @@ protected:
 
 TEST_F(SpellFixture, TheGuardTakesTheLinesAndTheRuleCheckPasses)
 {
-    for (int orig : {0, 1}) {
-        SCOPED_TRACE(orig ? "-origcombat" : "repairs on");
-        set_args(orig ? std::vector<std::string>{"-origcombat"} : std::vector<std::string>{});
+    // The release's lines themselves (-rawtables) pass the rule check too:
+    // the first spell frame asserts it.
+    for (const char *option : {"", "-origcombat", "-rawtables"}) {
+        SCOPED_TRACE(*option ? option : "repairs on");
+        set_args(*option ? std::vector<std::string>{option} : std::vector<std::string>{});
         zol_fix_switches_apply();
         bm_forget_loaded();
         Test_log.clear();

@@ -167,6 +167,15 @@ TEST(Cast, ClosedDoorIsAWallUnlessWallsAreOpen)
     EXPECT_EQ(h.hit_segnum, 2);
     EXPECT_EQ(seg_list(h), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Fvi_zol_open_walls, 0);
+    // A body come to rest within its radius of the door, still moving on
+    // by a raw unit or two a frame, is stopped where it stands.
+    for (fix step : {1, 2}) {
+        fix_vector r0 = v3(0, 0, 19.99), r1 = r0;
+        r1.z += step;
+        fvi_query rest{&r0, &r1, 0, 3 * U, -1, nullptr, 0};
+        EXPECT_EQ(find_vector_intersection(&rest, &h), HIT_WALL) << step;
+        EXPECT_EQ(h.hit_pnt.z, r0.z) << step;
+    }
     // An opened door lets the cast through without the mode.
     Walls[Segments[0].sides[4].wall_num].flags |= WALL_DOOR_OPENED;
     EXPECT_EQ(find_vector_intersection(&q, &h), HIT_NONE);
@@ -405,6 +414,11 @@ TEST(CastMath, LimitsOfProductsAndQuotients)
     fix_vector far_a{0x7FFF0000, 0, -2 * U}, far_b{0x7FFF0000, 0x40000000, 2 * U};
     EXPECT_EQ(find_plane_line_intersection(&out, &pp, &n, &far_a, &far_b, 0), 1);
     EXPECT_EQ(out.y, 0x20000000);
+    // Within rad of the plane and moving on toward it by one raw unit: the
+    // crossing lies too far back for a fix; the plane is met at the start.
+    fix_vector near_a{U, 0, U}, near_b{U, 0, U - 1};
+    EXPECT_EQ(find_plane_line_intersection(&out, &pp, &n, &near_a, &near_b, 3 * U), 1);
+    EXPECT_EQ(out.z, near_a.z);
     // Parallel lines and a quotient too large for a fix.
     fix t1, t2;
     fix_vector o{0, 0, 0}, x{U, 0, 0}, y{0, U, 0}, nearly{U, 256, 0};

@@ -22,6 +22,7 @@
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"
+#include "tests/support/writers/ai_level.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/writers/level_writer.h"
@@ -382,6 +383,7 @@ TEST(GameBlock, LoadsTheTestLevel)
     EXPECT_EQ(Objects[6].pos.z, 30 * 65536);
     EXPECT_EQ(Objects[6].pos.y, 0);
     EXPECT_EQ(Objects[7].type, OBJ_NONE);
+    EXPECT_EQ(Objects[7].segnum, -1) << "a dropped object's slot is free like any other";
     EXPECT_EQ(Level_objects_moved, 1);
     EXPECT_EQ(Level_objects_centered, 1);
     int in_seg3 = 0;
@@ -699,6 +701,7 @@ TEST(LevelStart, RefusesMakersAndDoorsThatTheTablesOrTheStartCannotTake)
         {"door with a clip past the table", [](lw_level &L) { L.walls[0].clip_num = 1; },
          "wall 0 is a door with the wall clip 1 (1 clips)"},
         {"illusion without a clip", [](lw_level &L) { L.walls[2].clip_num = 5; }, nullptr},
+        {"the fixture's creature doors level", [](lw_level &L) { L = ai_level_doors(); }, nullptr},
     };
     const int saved_count = Num_wall_anims;
     const wclip saved = WallAnims[0];

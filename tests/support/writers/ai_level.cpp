@@ -30,7 +30,7 @@ lw_level ai_level_doors(ai_level_layout *layout)
         for (size_t k = 0; k < A.columns[(size_t)a].size() && k < A.columns[(size_t)b].size(); k++) {
             int sa = A.columns[(size_t)a][k], sb = A.columns[(size_t)b][k];
             int w = lw_add_door(L, sa, side_to(L, sa, sb));
-            L.walls[(size_t)w].keys = L.walls[(size_t)w + 1].keys = KEY_NONE;
+            lw_set_wall_pair(L, w, 0, KEY_NONE, 0, 0); // the tables' door clip: the level starts
             walls.push_back(w);
         }
     };

@@ -131,7 +131,14 @@ EggWriter &EggWriter::bitmap(const std::string &name, int w, int h, const std::v
     b.w = w;
     b.h = h;
     b.flags = (uint8_t)(flags | (rle ? 8 : 0));
-    b.avg = pixels.empty() ? 0 : pixels[0];
+    // The colour a distant or small picture is drawn flat in: its first
+    // pixel that shows (never a transparent one; 0 when none shows).
+    b.avg = 0;
+    for (uint8_t p : pixels)
+        if (p != TRANSPARENCY_COLOR && p != SUPER_TRANSPARENCY_COLOR) {
+            b.avg = p;
+            break;
+        }
     b.data = rle ? gr_rle_block(pixels.data(), w, h) : pixels;
     bitmaps.push_back(b);
     return *this;

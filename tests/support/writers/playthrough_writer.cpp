@@ -85,7 +85,7 @@ static std::string run2_script(void)
            "gamekeys\n"
            "wait 75\n" +
            shot(1, 0) + "key enter\nwait 10\n" + shot(1, 1) +
-           "key down\nkey down\nkey down\nkey enter\nwait 40\n" + shot(1, 2) + "wait 60\n" + shot(1, 3) +
+           "key down\nkey down\nkey down\nkey enter\nwait 20\n" + shot(1, 2) + "wait 80\n" + shot(1, 3) +
            "wait 60\nkey space\nwait 10\n" + shot(1, 4) + "wait 10\nquit\n";
 }
 

@@ -137,7 +137,7 @@ static const fixture_spell Fixture_spells[56] = {
     {"Cure Serious Wounds", 4, "cleric_use self_cast_ok"},
     {"Detect Magic", 1, "mage_use self_cast_ok"},
     {"Dispel Magic", 3, "mage_use"},
-    {"Fear", 4, "mage_use self_cast_ok"},
+    {"Fear", 4, "mage_use"},
     {"Feather Fall", 1, "mage_use self_cast_ok"},
     {"Fireball", 3, "mage_use type=AREA radius=20"},
     {"Flaming Sphere", 2, "mage_use fire_damage_dice=4 #fire_damage_dice=2 weapon_vclip=2"},
