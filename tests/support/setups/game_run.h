@@ -39,11 +39,8 @@ struct GameLaunch {
 // from /dev/null; the child's pid, or -1 (and a test failure).
 inline pid_t start_program(const std::string &exe, const GameLaunch &g)
 {
-    // Under ctest a test that starts a program carries the label "slow"
-    // (tests/CMakeLists.txt, TARVEN_SLOW_TESTS), the others have
-    // TARVEN_TEST_SLOW=0, so that `ctest -LE slow` starts no program.
-    if (const char *slow = std::getenv("TARVEN_TEST_SLOW"); slow && std::strcmp(slow, "0") == 0)
-        ADD_FAILURE() << "this test starts " << exe << " but has no slow label (TARVEN_SLOW_TESTS)";
+    // A test that starts a program carries the label "slow": the guard of
+    // tests/support/guards/spawn_guard.cpp refuses the child's exec otherwise.
     // Everything the child needs is made before the fork: it only changes
     // folder, opens its files and executes.
     std::vector<std::string> args = {exe};
