@@ -36,6 +36,9 @@ int plat_raw_open_read(const char *path, size_t *size, int *err);
 // Reads up to len bytes, again after an interrupted call: the count (short
 // when the file ends or a call is cut short), 0 at its end, -1 on an error.
 long plat_raw_read(int fd, void *buf, size_t len);
+// Writes past the process's file size limit fail with an error instead of
+// ending the process (the program's first step).
+void plat_file_size_errors(void);
 
 // ---- Run log ----
 
@@ -229,9 +232,6 @@ int plat_vorbis_read_stereo(plat_vorbis *v, int16_t *out, int frames);
 // Back to the stream's start: 1, or 0 on failure.
 int plat_vorbis_rewind(plat_vorbis *v);
 void plat_vorbis_close(plat_vorbis *v);
-// Writes past the process's file size limit fail with an error instead of
-// ending the process.
-void plat_file_size_errors(void);
 
 // ---- Frame presentation ----
 

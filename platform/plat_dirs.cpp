@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 struct plat_dir {
@@ -75,6 +76,11 @@ long plat_raw_read(int fd, void *buf, size_t len)
         if (got >= 0 || errno != EINTR)
             return (long)got;
     }
+}
+
+void plat_file_size_errors(void)
+{
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int plat_make_dir(const char *path)

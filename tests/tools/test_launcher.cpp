@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/guards/file_limit.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/writers/tools_support.h"
@@ -76,7 +77,8 @@ struct Launcher {
     int run(const std::string &script, const std::string &args = "", const std::string &env = "") const
     {
         write(root + "/script.txt", script);
-        std::string cmd = "cd '" + root + "' && env TARVEN_UI_SCRIPT='" + root + "/script.txt' TARVEN_TEST_MARKS='" +
+        std::string cmd = "cd '" + root + "' && env --default-signal=XFSZ TARVEN_UI_SCRIPT='" + root +
+                          "/script.txt' TARVEN_TEST_MARKS='" +
                           root + "' " + env + " timeout -s KILL 120 '" + install + "/tarven-launcher' --userdir '" +
                           user + "' " + args + " > '" + root + "/out.txt' 2>&1";
         return tools_run(cmd);
@@ -262,6 +264,20 @@ TEST(Launcher, SettingsThatCannotBeWrittenShowABoxBeforeTheLauncherCloses)
     EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
     EXPECT_FALSE(l.shot("box.ppm").empty()) << "the launcher was still open with its box";
     EXPECT_FALSE(std::ifstream(user + "/tarven.cfg").good());
+
+    // A file size limit (as a full disk): the write fails, the old file
+    // stays, and the launcher answers its box and closes instead of being
+    // ended by the limit's signal.
+    Launcher f;
+    f.write(f.user + "/launcher.cfg", No_check);
+    f.write(f.user + "/tarven.cfg", "Crouch=1\n");
+    int status;
+    {
+        FileSizeLimit limit(64);
+        status = f.run("key space\nkey alt+c\nkey return\n");
+    }
+    EXPECT_EQ(status, 0) << f.read(f.root + "/out.txt");
+    EXPECT_EQ(f.read(f.user + "/tarven.cfg"), "Crouch=1\n");
 }
 
 TEST(Launcher, RunsFromItsInstallFolderWithTheFontBesideIt)

@@ -71,6 +71,9 @@ inline pid_t start_program(const std::string &exe, const GameLaunch &g)
     if (pid == 0) {
         if (!g.cwd.empty() && chdir(g.cwd.c_str()) != 0)
             _exit(126);
+        // The file size signal at its default, as a user's shell gives it
+        // (a test that limits the file size ignores it for itself).
+        signal(SIGXFSZ, SIG_DFL);
         int in = open("/dev/null", O_RDONLY);
         if (in >= 0)
             dup2(in, 0);
