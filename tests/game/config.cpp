@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +15,12 @@
 #include "engine/2d/palette.h"
 #include "engine/base/joy.h"
 #include "engine/game/config.h"
+#include "engine/game/safewrite.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
 #include "engine/game/player.h"
+#include "tests/support/guards/file_limit.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/setups/run_log.h"
@@ -50,6 +54,18 @@ protected:
     }
 
     void file(const std::string &text) { write_file(dir + "/quendar.cfg", text); }
+    // The folder's names other than quendar.cfg.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..") && std::strcmp(e->d_name, "quendar.cfg"))
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
 };
 
 void joy_cal(int *mn, int *cen, int *mx)
@@ -267,4 +283,31 @@ TEST_F(Config, FileThatCannotBeCreatedReturnsOne)
 {
     ASSERT_EQ(mkdir((dir + "/quendar.cfg").c_str(), 0755), 0);
     EXPECT_EQ(WriteConfigFile(), 1);
+}
+
+// A write that fails after it began (part way, or at a file size limit as
+// on a full disk) returns 1 and leaves the file as it was.
+TEST_F(Config, WriteThatFailsKeepsTheOldFile)
+{
+    const std::string old = "DigiVolume=3\nMidiVolume=6\n";
+    const struct {
+        const char *how;
+        long fail_at;   // the write fails once this many bytes are written
+        rlim_t limit;   // else at this file size
+    } cases[] = {{"part way", 20, 0}, {"at the file size limit", -1, 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        file(old);
+        Config_digi_volume = 8;
+        int result;
+        {
+            Safe_write_fail_at = c.fail_at;
+            std::unique_ptr<FileSizeLimit> limit(c.limit ? new FileSizeLimit(c.limit) : nullptr);
+            result = WriteConfigFile();
+            Safe_write_fail_at = -1;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(read_text(dir + "/quendar.cfg"), old);
+        EXPECT_EQ(std::vector<std::string>(), leftovers()) << "no temporary file stays";
+    }
 }
