@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/setups/game_run.h"
@@ -25,14 +27,36 @@ const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
 
 enum Where { FRONT_END, IN_GAME };
 
+// The lines the Improvements rows leave, each switched from its default,
+// in the menu's order; and those of the Graphics rows stepped once from
+// the second row on, the renderer (the first) last, since the software
+// renderer fixes the rows after the fourth.
+const char *const Improvements[] = {
+    "ImprovedPhysics=0", "ImprovedJump=0",      "Crouch=0",         "ImprovedAI=0",     "CasterAI=0",
+    "ImprovedBody=0",    "TargetHint=0",        "SafeMusic=1",      "MissSound=0",      "RulebookItems=1",
+    "MaxHpOnLevelUp=1",  "InvisibilityRules=0", "VerboseCombatLog=1", "RestoredDragon=0", "NewGear=0",
+    "LichPhylactery=0",  "ClassGear=0",         "HiddenCurses=0",   "EdrickBody=0",     "SceneryTraps=0",
+};
+const char *const Graphics[] = {
+    "AnimInterpolation=0", "Lowres43=1",      "ImprovedLighting=0", "ImprovedOcclusion=0",  "RenderScale=4",
+    "UpscaledTextures=0",  "UpscaledMovies=0", "ImprovedModels=0",  "Anisotropic=0",        "AmbientOcclusion=1",
+    "Shader=2",            "ImprovedInfravision=0", "GpuRenderer=0",
+};
+
 // One step of a run's script: its lines (separated by ';'), and the line
-// its change leaves in a file (none for a step that only moves).
+// its change leaves in a file (none for a step that only moves); or, with
+// rows, the keys that change each row of a menu and the lines they leave
+// in tarven.cfg.
 struct Step {
     Where where;
     const char *keys;
     const char *file; // "tarven.cfg" or "quendar.cfg"
     const char *line;
+    const std::vector<const char *> *rows = nullptr;
 };
+
+const std::vector<const char *> Improvement_rows(std::begin(Improvements), std::end(Improvements));
+const std::vector<const char *> Graphics_rows(std::begin(Graphics), std::end(Graphics));
 
 // Keys are sent one a frame; a menu that opens gets a few frames.
 const Step Steps[] = {
@@ -41,45 +65,12 @@ const Step Steps[] = {
     {FRONT_END, "wait 75;key down;key down;key enter;wait 10", nullptr, nullptr},
     {FRONT_END, "key down;key down;key down;key down;key down;key down;key enter;wait 10;key down;key enter;wait 10",
      "tarven.cfg", "Language=es"},
-    // Improvements: Enter on every check box in turn.
+    // Improvements: Enter on every check box in turn; Graphics: Enter steps
+    // each row.
     {FRONT_END, "key up;key up;key enter;wait 10", nullptr, nullptr},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "ImprovedPhysics=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "ImprovedJump=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "Crouch=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "ImprovedAI=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "CasterAI=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "ImprovedBody=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "TargetHint=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "SafeMusic=1"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "MissSound=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "RulebookItems=1"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "MaxHpOnLevelUp=1"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "InvisibilityRules=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "VerboseCombatLog=1"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "RestoredDragon=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "NewGear=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "LichPhylactery=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "ClassGear=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "HiddenCurses=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "EdrickBody=0"},
-    {FRONT_END, "key enter;key down", "tarven.cfg", "SceneryTraps=0"},
-    {FRONT_END, "key esc;wait 10", nullptr, nullptr},
-    // Graphics: Enter steps each row (wrapping); the renderer last, since
-    // the software renderer fixes the rows after the fourth.
-    {FRONT_END, "key down;key enter;wait 10", nullptr, nullptr},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "AnimInterpolation=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "Lowres43=1"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "ImprovedLighting=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "ImprovedOcclusion=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "RenderScale=4"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "UpscaledTextures=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "UpscaledMovies=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "ImprovedModels=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "Anisotropic=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "AmbientOcclusion=1"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "Shader=2"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "ImprovedInfravision=0"},
-    {FRONT_END, "key down;key enter", "tarven.cfg", "GpuRenderer=0"},
+    {FRONT_END, "key enter;key down", nullptr, nullptr, &Improvement_rows},
+    {FRONT_END, "key esc;wait 10;key down;key enter;wait 10", nullptr, nullptr},
+    {FRONT_END, "key down;key enter", nullptr, nullptr, &Graphics_rows},
     {FRONT_END, "key esc;wait 10", nullptr, nullptr},
     // Controls (the engine's menu, its cursor on the keyboard page): J as
     // auto-run's first key, the gamepad menu's rows, the control type.
@@ -98,44 +89,12 @@ const Step Steps[] = {
     {FRONT_END, "key up;key right;key right;key right;wait 5;shot options.ppm", "quendar.cfg", "MidiVolume=7"},
     {FRONT_END, "key esc;wait 10", nullptr, nullptr},
 
-    // In a level: the ESC menu's Improvements, Space on every check box.
+    // In a level: the ESC menu's Improvements (Space on every check box) and
+    // Graphics (Enter steps each row).
     {IN_GAME, "wait 30;key esc;wait 5;key down;key down;key down;key enter;wait 5", nullptr, nullptr},
-    {IN_GAME, "key space;key down", "tarven.cfg", "ImprovedPhysics=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "ImprovedJump=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "Crouch=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "ImprovedAI=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "CasterAI=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "ImprovedBody=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "TargetHint=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "SafeMusic=1"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "MissSound=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "RulebookItems=1"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "MaxHpOnLevelUp=1"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "InvisibilityRules=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "VerboseCombatLog=1"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "RestoredDragon=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "NewGear=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "LichPhylactery=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "ClassGear=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "HiddenCurses=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "EdrickBody=0"},
-    {IN_GAME, "key space;key down", "tarven.cfg", "SceneryTraps=0"},
-    {IN_GAME, "key esc;wait 5", nullptr, nullptr},
-    // The ESC menu's Graphics: Enter steps each row.
-    {IN_GAME, "key down;key down;key down;key down;key enter;wait 5", nullptr, nullptr},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "AnimInterpolation=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "Lowres43=1"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "ImprovedLighting=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "ImprovedOcclusion=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "RenderScale=4"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "UpscaledTextures=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "UpscaledMovies=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "ImprovedModels=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "Anisotropic=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "AmbientOcclusion=1"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "Shader=2"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "ImprovedInfravision=0"},
-    {IN_GAME, "key down;key enter", "tarven.cfg", "GpuRenderer=0"},
+    {IN_GAME, "key space;key down", nullptr, nullptr, &Improvement_rows},
+    {IN_GAME, "key esc;wait 5;key down;key down;key down;key down;key enter;wait 5", nullptr, nullptr},
+    {IN_GAME, "key down;key enter", nullptr, nullptr, &Graphics_rows},
     {IN_GAME, "key esc;wait 5;key esc;wait 5", nullptr, nullptr},
     // The options key's menu (its cursor on the gamma bar).
     {IN_GAME, "key f2;wait 5;key right", "quendar.cfg", "GammaLevel=1"},
@@ -200,18 +159,28 @@ TEST(OptionsRun, EveryRowChangedInTheMenusIsReadBackAtTheNextStart)
                 fs::rename(cwd / "options.ppm", t.dir / shot);
             return f;
         };
+        // The script, and each line with its file.
         std::string steps;
-        for (const Step &s : Steps)
-            if (s.where == where)
-                steps += std::string(s.keys) + ";";
-        const char *shot = where == FRONT_END ? "changed.ppm" : nullptr;
-        Files changed = run(steps, shot);
+        std::vector<std::pair<std::string, const char *>> lines;
         for (const Step &s : Steps) {
-            if (s.where != where || !s.line)
+            if (s.where != where)
                 continue;
-            const std::string &text = std::string(s.file) == "tarven.cfg" ? changed.tarven : changed.quendar;
-            bool found = ("\n" + text).find("\n" + std::string(s.line)) != std::string::npos;
-            EXPECT_TRUE(found) << s.line << " in " << s.file << ":\n" << text;
+            if (s.line)
+                lines.push_back({s.file, s.line});
+            if (!s.rows) {
+                steps += std::string(s.keys) + ";";
+                continue;
+            }
+            for (const char *row : *s.rows) {
+                steps += std::string(s.keys) + ";";
+                lines.push_back({"tarven.cfg", row});
+            }
+        }
+        Files changed = run(steps, where == FRONT_END ? "changed.ppm" : nullptr);
+        for (const auto &[file, line] : lines) {
+            const std::string &text = file == "tarven.cfg" ? changed.tarven : changed.quendar;
+            bool found = ("\n" + text).find("\n" + std::string(line)) != std::string::npos;
+            EXPECT_TRUE(found) << line << " in " << file << ":\n" << text;
         }
         // The next start: its menus write back what it read.
         Files again = run(Reopen[where], where == FRONT_END ? "again.ppm" : nullptr);
