@@ -44,6 +44,9 @@ int plat_write_file_synced(const char *path, const void *data, size_t len, int *
 // Has a folder's entries (files made, renamed or removed in it) reach the
 // disk: 0, or the system error number.
 int plat_sync_dir(const char *path);
+// Writes past the process's file size limit fail with an error instead of
+// ending the process (the program's first step).
+void plat_file_size_errors(void);
 
 // ---- Run log ----
 
@@ -237,9 +240,6 @@ int plat_vorbis_read_stereo(plat_vorbis *v, int16_t *out, int frames);
 // Back to the stream's start: 1, or 0 on failure.
 int plat_vorbis_rewind(plat_vorbis *v);
 void plat_vorbis_close(plat_vorbis *v);
-// Writes past the process's file size limit fail with an error instead of
-// ending the process.
-void plat_file_size_errors(void);
 
 // ---- Frame presentation ----
 

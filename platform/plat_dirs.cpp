@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 struct plat_dir {
@@ -116,6 +117,11 @@ int plat_sync_dir(const char *path)
     // A folder that cannot be synced (some file systems refuse it) keeps
     // its entries as the system writes them.
     return err == EINVAL ? 0 : err;
+}
+
+void plat_file_size_errors(void)
+{
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int plat_make_dir(const char *path)

@@ -2,7 +2,6 @@
 // small Ogg interface. The decoder works in a buffer of our own: it
 // allocates nothing itself (its own allocations leak when a damaged header
 // fails the open), and a failed open frees the buffer whole.
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -156,9 +155,4 @@ void plat_vorbis_close(plat_vorbis *v)
     stb_vorbis_close(v->v);
     free(v->buffer);
     delete v;
-}
-
-void plat_file_size_errors(void)
-{
-    signal(SIGXFSZ, SIG_IGN);
 }

@@ -343,7 +343,7 @@ static void controls_menu(void)
     key_flush();
 }
 
-void fe_options_menu(void)
+static void fe_options_menu_run(void)
 {
     for (;;) {
         fe_menu_item items[10] = {};
@@ -378,4 +378,12 @@ void fe_options_menu(void)
         if (Fe_quit)
             return;
     }
+}
+
+void fe_options_menu(void)
+{
+    fe_options_menu_run();
+    // The volumes and the stereo swap are the engine configuration's: its
+    // file is written when the menu closes.
+    WriteConfigFile();
 }

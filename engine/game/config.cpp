@@ -2,17 +2,21 @@
 #include "engine/game/config.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
+#include "engine/base/zolfile.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
 #include "engine/game/player.h"
+#include "engine/game/safewrite.h"
 
 uint8_t Config_digi_volume;
 uint8_t Config_midi_volume;
@@ -195,41 +199,58 @@ int ReadConfigFile(void)
     return 0;
 }
 
+// One "%s=" line of the file into text.
+static void config_line(std::string &text, const char *key, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+static void config_line(std::string &text, const char *key, const char *fmt, ...)
+{
+    char value[128];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(value, sizeof value, fmt, ap);
+    va_end(ap);
+    text += key;
+    text += '=';
+    text += value;
+    text += '\n';
+}
+
 int WriteConfigFile(void)
 {
     int gamma = gr_palette_get_gamma();
     int joy_min[JOY_MAX_AXES], joy_cen[JOY_MAX_AXES], joy_max[JOY_MAX_AXES];
     joy_get_cal_vals(joy_min, joy_cen, joy_max);
 
-    FILE *f = std::fopen(CONFIG_FILE, "w");
-    if (!f)
-        return 1;
-    std::fprintf(f, "%s=0x%x\n", "DigiDeviceID", (unsigned)Config_digi_type);
-    std::fprintf(f, "%s=0x%x\n", "DigiPort", (unsigned)digi_driver_port);
-    std::fprintf(f, "%s=%d\n", "DigiIrq", digi_driver_irq);
-    std::fprintf(f, "%s=%d\n", "DigiDma", digi_driver_dma);
-    std::fprintf(f, "%s=%d\n", "DigiVolume", Config_digi_volume);
-    std::fprintf(f, "%s=0x%x\n", "MidiDeviceID", (unsigned)Config_midi_type);
-    std::fprintf(f, "%s=0x%x\n", "MidiPort", (unsigned)digi_midi_port);
-    std::fprintf(f, "%s=%d\n", "MidiVolume", Config_midi_volume);
-    std::fprintf(f, "%s=%d\n", "StereoReverse", Config_channels_reversed);
-    std::fprintf(f, "%s=%d\n", "GammaLevel", gamma);
+    std::string text;
+    config_line(text, "DigiDeviceID", "0x%x", (unsigned)Config_digi_type);
+    config_line(text, "DigiPort", "0x%x", (unsigned)digi_driver_port);
+    config_line(text, "DigiIrq", "%d", digi_driver_irq);
+    config_line(text, "DigiDma", "%d", digi_driver_dma);
+    config_line(text, "DigiVolume", "%d", Config_digi_volume);
+    config_line(text, "MidiDeviceID", "0x%x", (unsigned)Config_midi_type);
+    config_line(text, "MidiPort", "0x%x", (unsigned)digi_midi_port);
+    config_line(text, "MidiVolume", "%d", Config_midi_volume);
+    config_line(text, "StereoReverse", "%d", Config_channels_reversed);
+    config_line(text, "GammaLevel", "%d", gamma);
     if (Detail_level == NUM_DETAIL_LEVELS - 1)
-        std::fprintf(f, "%s=%d,%d,%d,%d,%d,%d,%d\n", "DetailLevel", Detail_level, Object_complexity,
-                     Object_detail, Wall_detail, Wall_render_depth, Debris_amount, SoundChannels);
+        config_line(text, "DetailLevel", "%d,%d,%d,%d,%d,%d,%d", Detail_level, Object_complexity, Object_detail,
+                    Wall_detail, Wall_render_depth, Debris_amount, SoundChannels);
     else
-        std::fprintf(f, "%s=%d\n", "DetailLevel", Detail_level);
-    std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickMin", joy_min[0], joy_min[1], joy_min[2], joy_min[3]);
-    std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickCen", joy_cen[0], joy_cen[1], joy_cen[2], joy_cen[3]);
-    std::fprintf(f, "%s=%d,%d,%d,%d\n", "JoystickMax", joy_max[0], joy_max[1], joy_max[2], joy_max[3]);
+        config_line(text, "DetailLevel", "%d", Detail_level);
+    config_line(text, "JoystickMin", "%d,%d,%d,%d", joy_min[0], joy_min[1], joy_min[2], joy_min[3]);
+    config_line(text, "JoystickCen", "%d,%d,%d,%d", joy_cen[0], joy_cen[1], joy_cen[2], joy_cen[3]);
+    config_line(text, "JoystickMax", "%d,%d,%d,%d", joy_max[0], joy_max[1], joy_max[2], joy_max[3]);
     int pn = Player_num >= 0 && Player_num < MAX_PLAYERS ? Player_num : 0;
     char name[CALLSIGN_LEN + 1];
     std::memcpy(name, Players[pn].pilot_name, CALLSIGN_LEN);
     name[CALLSIGN_LEN] = 0;
-    std::fprintf(f, "%s=%s\n", "LastPlayer", name);
-    std::fprintf(f, "%s=%s\n", "LastMission", config_last_mission);
-    std::fprintf(f, "%s=%d\n", "VR_type", Config_vr_type);
-    std::fprintf(f, "%s=%d\n", "VR_tracking", Config_vr_tracking);
-    std::fclose(f);
+    config_line(text, "LastPlayer", "%s", name);
+    config_line(text, "LastMission", "%s", config_last_mission);
+    config_line(text, "VR_type", "%d", Config_vr_type);
+    config_line(text, "VR_tracking", "%d", Config_vr_tracking);
+    // Whole or not at all: a failed write keeps the file as it was.
+    if (safe_write_file(CONFIG_FILE, (const uint8_t *)text.data(), text.size()) != 0) {
+        zol_log("Config: cannot write %s, the file stays as it was\n", CONFIG_FILE);
+        return 1;
+    }
     return 0;
 }

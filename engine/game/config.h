@@ -19,5 +19,5 @@ extern char config_last_mission[CONFIG_MISSION_LEN + 1];
 
 // 1 when the file does not exist, else 0.
 int ReadConfigFile(void);
-// 1 when the file cannot be created, else 0.
+// 1 when the file cannot be written (it then stays as it was), else 0.
 int WriteConfigFile(void);

@@ -29,6 +29,7 @@
 #include "engine/data/texmerge.h"
 #include "engine/frontend/feentry.h"
 #include "engine/g3/g3.h"
+#include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"
 #include "engine/game/gamescreen.h"
@@ -173,6 +174,10 @@ void game_main(const char *level_name)
     zol_start_2d(Zol_hires ? SM_640x480 : SM_320x200);
     zol_load_palette();
     zol_load_fonts();
+    // The engine configuration file: the volumes, the stereo swap, the
+    // gamma, the detail level and the joystick calibration that the option
+    // menus write; its volumes wait for the sound start.
+    ReadConfigFile();
     if (!FindArg("-nosound"))
         digi_init();
     zolmusic_init();

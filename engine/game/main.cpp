@@ -60,6 +60,9 @@ static int main_run(void)
 
 int main(int argc, char **argv)
 {
+    // A write past a file size limit fails like any failed write (the run
+    // log, a screenshot, a save) instead of ending the program.
+    plat_file_size_errors();
     // Fatal errors are reported from here on; the output is unbuffered so
     // that it keeps its order with the error reports.
     error_init(nullptr);

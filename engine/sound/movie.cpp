@@ -150,7 +150,6 @@ int movie_write_ppm(const char *path, const uint8_t *pixels8, int w, int h, cons
         return 0;
     // A file made here is removed again when the write fails; one that was
     // there before (or a device) is left alone.
-    plat_file_size_errors();
     bool created = true;
     FILE *f = std::fopen(path, "wbx");
     if (!f && errno == EEXIST) {

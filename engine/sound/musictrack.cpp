@@ -361,7 +361,6 @@ int zolmusic_render_wav(const char *track, const char *path, int seconds)
     }
     // A file made here is removed again when the write fails; one that was
     // there before is left as it is.
-    plat_file_size_errors();
     bool created = true;
     FILE *f = fopen(path, "wbx");
     if (!f && errno == EEXIST) {

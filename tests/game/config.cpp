@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,24 +14,93 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/joy.h"
+#include "engine/base/strutil.h"
+#include "engine/data/polydraw.h"
 #include "engine/game/config.h"
+#include "engine/game/safewrite.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
 #include "engine/game/player.h"
+#include "engine/render/segwalk.h"
+#include "engine/texmap/ntmap.h"
+#include "tests/support/guards/file_limit.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/setups/run_log.h"
 
 namespace {
 
+// What the file reads and writes, kept for the tests after these: the
+// gamma, for one, colours every picture drawn later.
+struct ConfigState {
+    int gamma = gr_palette_get_gamma();
+    int volume = digi_volume, midi_volume = digi_midi_volume;
+    int board = digi_driver_board, port = digi_driver_port, irq = digi_driver_irq, dma = digi_driver_dma;
+    int midi_type = digi_midi_type, midi_port = digi_midi_port, channels = digi_max_channels;
+    uint8_t digi = Config_digi_volume, midi = Config_midi_volume, reversed = Config_channels_reversed;
+    int digi_type = Config_digi_type, config_midi_type = Config_midi_type;
+    int vr_type = Config_vr_type, vr_tracking = Config_vr_tracking;
+    uint8_t control_type = Config_control_type;
+    std::string last_player = config_last_player, last_mission = config_last_mission;
+    int detail = Detail_level;
+    uint8_t custom[6] = {Object_complexity, Object_detail, Wall_detail, Wall_render_depth, Debris_amount, SoundChannels};
+    int depths[7] = {Render_depth,       Max_perspective_depth,         Max_linear_depth, Max_linear_depth_objects,
+                     Max_debris_objects, Max_objects_onscreen_detailed, Simple_model_threshhold_scale};
+    int joy[3][JOY_MAX_AXES];
+    int player_num = Player_num;
+    char pilot[sizeof Players[1].pilot_name];
+    ConfigState()
+    {
+        joy_get_cal_vals(joy[0], joy[1], joy[2]);
+        std::memcpy(pilot, Players[1].pilot_name, sizeof pilot);
+    }
+    ~ConfigState()
+    {
+        gr_palette_set_gamma(gamma);
+        digi_volume = volume;
+        digi_midi_volume = midi_volume;
+        digi_driver_board = board;
+        digi_driver_port = port;
+        digi_driver_irq = irq;
+        digi_driver_dma = dma;
+        digi_midi_type = midi_type;
+        digi_midi_port = midi_port;
+        digi_max_channels = channels;
+        Config_digi_volume = digi;
+        Config_midi_volume = midi;
+        Config_channels_reversed = reversed;
+        Config_digi_type = digi_type;
+        Config_midi_type = config_midi_type;
+        Config_vr_type = vr_type;
+        Config_vr_tracking = vr_tracking;
+        Config_control_type = control_type;
+        str_copy(config_last_player, sizeof config_last_player, last_player.c_str());
+        str_copy(config_last_mission, sizeof config_last_mission, last_mission.c_str());
+        Detail_level = detail;
+        uint8_t *choices[6] = {&Object_complexity, &Object_detail,  &Wall_detail,
+                               &Wall_render_depth, &Debris_amount, &SoundChannels};
+        for (int i = 0; i < 6; i++)
+            *choices[i] = custom[i];
+        int *values[7] = {&Render_depth,       &Max_perspective_depth,         &Max_linear_depth, &Max_linear_depth_objects,
+                          &Max_debris_objects, &Max_objects_onscreen_detailed, &Simple_model_threshhold_scale};
+        for (int i = 0; i < 7; i++)
+            *values[i] = depths[i];
+        joy_set_cal_vals(joy[0], joy[1], joy[2]);
+        Player_num = player_num;
+        std::memcpy(Players[1].pilot_name, pilot, sizeof pilot);
+    }
+};
+
 // Each test runs in a fresh current directory with its own arguments.
 class Config : public testing::Test {
 protected:
     std::string old_dir, dir;
+    std::unique_ptr<ConfigState> kept;
 
     void SetUp() override
     {
+        kept = std::make_unique<ConfigState>();
         dir = enter_temp_dir("config", &old_dir);
         ASSERT_FALSE(dir.empty());
         args({});
@@ -42,6 +113,8 @@ protected:
         rmdir((dir + "/quendar.cfg").c_str());
         ASSERT_EQ(chdir(old_dir.c_str()), 0);
         rmdir(dir.c_str());
+        args({});
+        kept.reset();
     }
 
     void args(std::vector<std::string> list)
@@ -50,6 +123,18 @@ protected:
     }
 
     void file(const std::string &text) { write_file(dir + "/quendar.cfg", text); }
+    // The folder's names other than quendar.cfg.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..") && std::strcmp(e->d_name, "quendar.cfg"))
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
 };
 
 void joy_cal(int *mn, int *cen, int *mx)
@@ -267,4 +352,31 @@ TEST_F(Config, FileThatCannotBeCreatedReturnsOne)
 {
     ASSERT_EQ(mkdir((dir + "/quendar.cfg").c_str(), 0755), 0);
     EXPECT_EQ(WriteConfigFile(), 1);
+}
+
+// A write that fails after it began (part way, or at a file size limit as
+// on a full disk) returns 1 and leaves the file as it was.
+TEST_F(Config, WriteThatFailsKeepsTheOldFile)
+{
+    const std::string old = "DigiVolume=3\nMidiVolume=6\n";
+    const struct {
+        const char *how;
+        long fail_at;   // the write fails once this many bytes are written
+        rlim_t limit;   // else at this file size
+    } cases[] = {{"part way", 20, 0}, {"at the file size limit", -1, 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        file(old);
+        Config_digi_volume = 8;
+        int result;
+        {
+            Safe_write_fail_at = c.fail_at;
+            std::unique_ptr<FileSizeLimit> limit(c.limit ? new FileSizeLimit(c.limit) : nullptr);
+            result = WriteConfigFile();
+            Safe_write_fail_at = -1;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(read_text(dir + "/quendar.cfg"), old);
+        EXPECT_EQ(std::vector<std::string>(), leftovers()) << "no temporary file stays";
+    }
 }

@@ -4,9 +4,13 @@
 // screen with and without cheats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/base/zolfile.h"
 #include "engine/world/gamesave.h"
@@ -40,8 +44,13 @@ namespace {
 class LevelSequence : public testing::Test {
 protected:
     DataDirs dirs; // the fixture's folder only while the test runs
+    // No engine texts while the test runs (a screen test before it may have
+    // loaded them): the score screen's lines are its numbers alone.
+    const char *kept_texts[N_TEXT_STRINGS];
     void SetUp() override
     {
+        std::memcpy(kept_texts, Text_string, sizeof kept_texts);
+        std::fill(std::begin(Text_string), std::end(Text_string), nullptr);
         fixture_game_data();
         // Three levels; the secret exits of levels 1 and 2 lead to -1 and -2.
         Last_level = 3;
@@ -64,6 +73,7 @@ protected:
         Last_level = 0;
         Last_secret_level = 0;
         set_args({});
+        std::memcpy(Text_string, kept_texts, sizeof kept_texts);
     }
 };
 

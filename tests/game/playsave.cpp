@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +89,8 @@ protected:
         Safe_write_fail_at = -1;
         Zol_direct_start = 1;
         ASSERT_EQ(chdir(old_dir), 0);
-        std::system(("rm -rf " + dir).c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     int py(const std::string &code) { return std::system(("python3 -c '" + code + "'").c_str()); }
     // A version 4 file of PILOT: slot 2 holds a game (next level 3,

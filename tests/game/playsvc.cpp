@@ -505,6 +505,10 @@ namespace {
 // frames. The child exits 0 when the run ended.
 void run_with_print_screen(const std::string &folder)
 {
+    // The child starts the platform itself. What tests before left open (a
+    // window with a renderer whose driver threads a forked child lacks, so
+    // that it hangs in their close) is closed first, as in a test run alone.
+    plat_shutdown();
     EXPECT_EXIT(
         {
             join_stdout_to_stderr();

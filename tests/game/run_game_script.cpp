@@ -3,11 +3,14 @@
 // and the fixture data set stays as it was written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "tests/support/setups/game_run.h"
+#include "tests/support/guards/scratch.h"
 #include "tests/support/setups/run_log.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +43,47 @@ TEST(RunGameScript, WritesIntoTheUserFolderBesideTheBuild)
     EXPECT_FALSE(find_log((user / "logs").string()).empty()) << "no run log in " << user;
     EXPECT_TRUE(fs::exists(user / "quendar.cfg")) << "the working folder is the user folder";
     fs::remove_all(user);
+}
+
+// Both scripts build with as many jobs as the machine has cores unless
+// CMAKE_BUILD_PARALLEL_LEVEL says otherwise: a cmake on the PATH that
+// records its arguments (and fails, so that the script stops there).
+TEST(RunGameScript, BuildsWithTheCoresOrTheParallelLevelGiven)
+{
+    GameDir t("tarven-run-game-jobs");
+    const fs::path bin = t.dir / "bin", build = t.dir / "build";
+    fs::create_directories(bin);
+    fs::create_directories(build);
+    std::ofstream(build / "build.ninja") << "";
+    std::ofstream(bin / "cmake") << "#!/bin/sh\necho \"$*\" >> \"" << t.path("calls") << "\"\nexit 1\n";
+    fs::permissions(bin / "cmake", fs::perms::owner_all);
+    std::string cores = command_output("nproc");
+    cores.erase(cores.find_last_not_of('\n') + 1);
+    const struct {
+        const char *script;
+        const char *level; // CMAKE_BUILD_PARALLEL_LEVEL, null for none
+        std::string jobs;
+    } cases[] = {
+        {"run-game", nullptr, cores},
+        {"run-game", "3", "3"},
+        {"playthrough", nullptr, cores},
+        {"playthrough", "2", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + (c.level ? c.level : "-"));
+        fs::remove(t.path("calls"));
+        GameLaunch g;
+        g.cwd = (t.dir / "cwd").string();
+        g.env = {{"TARVEN_BUILD_DIR", build.string()}, {"PATH", bin.string() + ":" + std::getenv("PATH")}};
+        if (c.level)
+            g.env.push_back({"CMAKE_BUILD_PARALLEL_LEVEL", c.level});
+        g.out_path = t.path("out");
+        g.err_path = t.path("err");
+        int st = wait_program(start_program(std::string(TARVEN_SOURCE_DIR) + "/scripts/" + c.script, g));
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) != 0) << "the failed build stops the script";
+        EXPECT_EQ(read_text(t.path("calls")), "--build " + build.string() + " --parallel " + c.jobs +
+                                                  " --target tarven fixture\n");
+    }
 }
 
 } // namespace

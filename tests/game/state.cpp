@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,7 +71,8 @@ protected:
         Safe_write_fail_at = -1;
         Num_open_doors = 0; // the doors moving on the fixture level go with it
         ASSERT_EQ(chdir(old_dir), 0);
-        std::system(("rm -rf " + dir).c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
         set_args({});
     }
     std::vector<uint8_t> now() { return state_bytes("now", 0, nullptr); }

@@ -46,7 +46,8 @@ struct ImportRun {
 ImportRun run(const std::string &program, const std::string &args)
 {
     ImportRun r;
-    r.code = tools_run(program + " " + args + " 2>/dev/null", &r.out);
+    // The file size signal at its default, as from a user's shell.
+    r.code = tools_run("env --default-signal=XFSZ " + program + " " + args + " 2>/dev/null", &r.out);
     size_t at = 0, nl;
     while ((nl = r.out.find('\n', at)) != std::string::npos) {
         r.lines.push_back(r.out.substr(at, nl - at));
@@ -468,6 +469,18 @@ TEST(Import, CopyThatFailsNamesItsFileAndTheDestination)
     EXPECT_EQ(r.code, 6);
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot copy HMC.COW to " + s.t.at("out") +
                                   ". Check the source and the free space.");
+    EXPECT_EQ(r.count("ERROR"), 1);
+
+    // Files that cannot grow past a size, as on a full disk: the same
+    // failed copy, not an end by the limit's signal.
+    ImportSetup f;
+    {
+        FileSizeLimit limit(1000);
+        r = run(f.prog, "--source " + f.t.at("disc") + " --dest " + f.t.at("out") + " --patch " + f.t.at("patch"));
+    }
+    EXPECT_EQ(r.code, 6) << r.out;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back().rfind("ERROR: Cannot copy ", 0), 0u) << r.lines.back();
     EXPECT_EQ(r.count("ERROR"), 1);
 }
 

@@ -313,7 +313,7 @@ TEST(ContentWindow, ShowsItsWindowUnderX)
     write_file(s.work + "/script.txt", text_bytes("wait 2 1\nkey down\nkey down\nshot x11.ppm\n"));
     std::string cmd = "cd '" + s.work + "' && env -u http_proxy -u HTTP_PROXY HOME='" + s.home + "' XDG_DATA_HOME='" +
                       s.home + "' SDL_VIDEO_DRIVER=x11 ASAN_OPTIONS=detect_leaks=0 TARVEN_UI_SCRIPT='" + s.work +
-                      "/script.txt' timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' " + Program +
+                      "/script.txt' timeout -s KILL 120 " + tools_xvfb_run() + " " + Program +
                       " --root '" + s.root + "' --url " + url + " > '" + s.work + "/out.txt' 2>&1";
     EXPECT_EQ(tools_run(cmd), 0) << s.out();
     picture_check(s.shot("x11.ppm"), "content_en.ppm");

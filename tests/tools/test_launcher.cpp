@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/guards/file_limit.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/writers/tools_support.h"
@@ -56,12 +57,28 @@ struct Launcher {
             chmod(path.c_str(), 0755);
     }
     std::string read(const std::string &path) const { return read_text(path); }
+    // What a program that the launcher starts without waiting for it writes
+    // into the marks file `name`: waited for (at most 60 s; on a busy
+    // machine the program may start after the launcher ended) until it
+    // holds a whole line.
+    std::string mark(const std::string &name) const
+    {
+        std::string text;
+        for (int i = 0; i < 1200; i++) {
+            text = read(root + "/" + name);
+            if (!text.empty() && text.back() == '\n')
+                break;
+            usleep(50000);
+        }
+        return text;
+    }
 
     // Runs the launcher with the script; its exit status.
     int run(const std::string &script, const std::string &args = "", const std::string &env = "") const
     {
         write(root + "/script.txt", script);
-        std::string cmd = "cd '" + root + "' && env TARVEN_UI_SCRIPT='" + root + "/script.txt' TARVEN_TEST_MARKS='" +
+        std::string cmd = "cd '" + root + "' && env --default-signal=XFSZ TARVEN_UI_SCRIPT='" + root +
+                          "/script.txt' TARVEN_TEST_MARKS='" +
                           root + "' " + env + " timeout -s KILL 120 '" + install + "/tarven-launcher' --userdir '" +
                           user + "' " + args + " > '" + root + "/out.txt' 2>&1";
         return tools_run(cmd);
@@ -123,9 +140,7 @@ TEST(Launcher, PlaySavesTheChangedSettingsKeepingTheControlLinesAndStartsTheGame
     EXPECT_EQ(lines[1], "ImprovedPhysics=0");
     EXPECT_EQ(lines[2], "KeyBack=31");
     EXPECT_EQ(lines.back(), "Language=en");
-    for (int i = 0; i < 100 && !std::ifstream(l.root + "/game.txt").good(); i++)
-        usleep(50000);
-    EXPECT_EQ(l.read(l.root + "/game.txt"), "cwd=" + l.install + " args=\n") << "from the install folder, no arguments";
+    EXPECT_EQ(l.mark("game.txt"), "cwd=" + l.install + " args=\n") << "from the install folder, no arguments";
 }
 
 TEST(Launcher, SwitchingToSpanishChangesTheTextsAndCloseWritesTheLanguage)
@@ -212,14 +227,14 @@ TEST(Launcher, TheNoticesButtonAndCheckForUpdatesStartTheContentWindow)
     l.write(l.install + "/tarven-content", fake_content("RELEASE 1.4 -"), true);
     // Spanish: "Buscar act&ualizaciones".
     EXPECT_EQ(l.run("key alt+u\nclose\n", "--releases https://example.test/r.json"), 0);
-    EXPECT_EQ(l.read(l.root + "/content.txt"), "--lang es --releases https://example.test/r.json\n");
+    EXPECT_EQ(l.mark("content.txt"), "--lang es --releases https://example.test/r.json\n");
 
     Launcher n;
     n.write(n.user + "/launcher.cfg", "CheckUpdates=0\nLastCheck=0\nLatest=1.4\nLatestPage=-\n");
     n.write(n.install + "/tarven-content", fake_content("NOUPDATE"), true);
     // "&Update..." of the notice comes first in the order of the letters.
     EXPECT_EQ(n.run("key alt+u\nclose\n"), 0);
-    EXPECT_EQ(n.read(n.root + "/content.txt"), "--lang en\n");
+    EXPECT_EQ(n.mark("content.txt"), "--lang en\n");
 }
 
 TEST(Launcher, ShowsItsWindowUnderX)
@@ -232,7 +247,7 @@ TEST(Launcher, ShowsItsWindowUnderX)
     // The X libraries that SDL loads and unloads again leave blocks the leak
     // checker cannot name, so it stays off for this run.
     std::string cmd = "cd '" + l.root + "' && env SDL_VIDEO_DRIVER=x11 ASAN_OPTIONS=detect_leaks=0 TARVEN_UI_SCRIPT='" + l.root +
-                      "/script.txt' timeout -s KILL 120 xvfb-run -a -s '-screen 0 1024x768x24' '" + l.install +
+                      "/script.txt' timeout -s KILL 120 " + tools_xvfb_run() + " '" + l.install +
                       "/tarven-launcher' --userdir '" + l.user + "' > '" + l.root + "/out.txt' 2>&1";
     EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
     picture_check(l.shot("x11.ppm"), "launcher_en.ppm");
@@ -249,6 +264,20 @@ TEST(Launcher, SettingsThatCannotBeWrittenShowABoxBeforeTheLauncherCloses)
     EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
     EXPECT_FALSE(l.shot("box.ppm").empty()) << "the launcher was still open with its box";
     EXPECT_FALSE(std::ifstream(user + "/tarven.cfg").good());
+
+    // A file size limit (as a full disk): the write fails, the old file
+    // stays, and the launcher answers its box and closes instead of being
+    // ended by the limit's signal.
+    Launcher f;
+    f.write(f.user + "/launcher.cfg", No_check);
+    f.write(f.user + "/tarven.cfg", "Crouch=1\n");
+    int status;
+    {
+        FileSizeLimit limit(64);
+        status = f.run("key space\nkey alt+c\nkey return\n");
+    }
+    EXPECT_EQ(status, 0) << f.read(f.root + "/out.txt");
+    EXPECT_EQ(f.read(f.user + "/tarven.cfg"), "Crouch=1\n");
 }
 
 TEST(Launcher, RunsFromItsInstallFolderWithTheFontBesideIt)

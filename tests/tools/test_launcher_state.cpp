@@ -48,7 +48,7 @@ TEST(UpdState, LauncherCfgReadsBackWhatWasWrittenAndKeepsTheOldFileOnFailure)
     }
     EXPECT_EQ(read_text(path), before);
     EXPECT_FALSE(std::ifstream(path + ".new").good());
-    std::system(("rm -rf '" + dir + "'").c_str());
+    remove_tree(dir);
 }
 
 TEST(UpdState, ACheckIsDueOnceADay)

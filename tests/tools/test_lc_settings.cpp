@@ -24,7 +24,7 @@ namespace {
 
 struct Folder {
     std::string dir = make_temp_dir("lcset");
-    ~Folder() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    ~Folder() { remove_tree(dir); }
     std::string path(const std::string &name) const { return dir + "/" + name; }
     void write(const std::string &name, const std::string &text) const
     {
@@ -378,5 +378,5 @@ TEST(LcUserFolder, IsThePreferenceFolderTheGameUses)
     char small[8];
     EXPECT_EQ(wg_pref_dir("TARVEN-ZOL", small, sizeof small), 0);
     EXPECT_STREQ(small, "");
-    std::system(("rm -rf '" + home + "'").c_str());
+    remove_tree(home);
 }

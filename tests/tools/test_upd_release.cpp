@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/setups/run_log.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/tools_support.h"
 #include "tools/common/upd_release.h"
@@ -253,9 +255,7 @@ TEST(UpdState, FileAndDueTest)
     EXPECT_EQ(strlen(st.latest_page), 511u);
     st.check_updates = 1;
     ASSERT_EQ(upd_state_write(path.c_str(), &st), 1);
-    std::string text;
-    tools_run("cat " + path, &text);
-    EXPECT_EQ(text, "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=" + long_page.substr(0, 511) + "\n");
+    EXPECT_EQ(read_text(path), "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=" + long_page.substr(0, 511) + "\n");
 
     upd_state due = {1, 1000, "", ""};
     EXPECT_EQ(upd_check_due(&due, 1000 + 86399), 0);
@@ -351,8 +351,8 @@ TEST(UpdInstall, ChecksBeforeItRuns)
     net.body = "the releas";
     EXPECT_EQ(upd_install(&ops, &r, dest.c_str(), "/X", msg, sizeof msg), 4);
     EXPECT_NE(std::string(msg).find("is damaged or not the file of the release (size 10,"), std::string::npos) << msg;
-    EXPECT_EQ(tools_run("test -e " + dest + ".part"), 1);
-    EXPECT_EQ(tools_run("test -e " + dest), 1);
+    EXPECT_FALSE(std::filesystem::exists(dest + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(dest));
     EXPECT_EQ(net.runs, 0);
 
     net.body = "the release";

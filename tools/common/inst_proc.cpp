@@ -16,6 +16,11 @@
 
 extern char **environ;
 
+void inst_file_size_errors(void)
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 int inst_temp_dir(char *out, size_t size)
 {
     const char *t = getenv("TMPDIR");
@@ -42,7 +47,12 @@ int inst_spawn_detached(const char *path, const char *const *argv, const char *c
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     if (cwd)
         posix_spawn_file_actions_addchdir_np(&fa, cwd);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    // What this tool ignores the program gets at its default.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
     int rc = posix_spawn(&pid, path, &fa, &attr, (char *const *)argv, environ);
     posix_spawnattr_destroy(&attr);

@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// Writes past the process's file size limit fail with an error (the write
+// error of the file) instead of ending the process: each tool's first step.
+void inst_file_size_errors(void);
 // The folder for temporary files: TMPDIR, else the system's; 0 when none.
 int inst_temp_dir(char *out, size_t size);
 // Starts a program with its arguments (argv[0] first, a null at the end) in
 // a session of its own, in the folder cwd (none: ours), its standard input
-// and output on /dev/null, and does not wait for it. 1 when it started.
+// and output on /dev/null, the file size signal at its default, and does not
+// wait for it. 1 when it started.
 int inst_spawn_detached(const char *path, const char *const *argv, const char *cwd);
 int64_t inst_pid(void);
 // Waits until the process has ended, at most ms milliseconds; 1 when it did.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tools/common/inst_files.h"
+#include "tools/common/inst_proc.h"
 #include "tools/common/inst_line.h"
 #include "tools/common/lc_ini.h"
 #include "tools/content/content.h"
@@ -249,6 +250,7 @@ static int run_verb(const char *verb, int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    inst_file_size_errors();
     if (argc >= 2 && strcmp(argv[1], "--apply-update") == 0)
         return content_apply_update(argc - 2, argv + 2);
 

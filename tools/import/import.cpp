@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tools/common/inst_files.h"
+#include "tools/common/inst_proc.h"
 #include "tools/common/inst_iso.h"
 #include "tools/common/inst_line.h"
 #include "tools/common/inst_sha256.h"
@@ -1073,6 +1074,7 @@ static int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    inst_file_size_errors();
     int code = run(argc, argv);
     source_release();
     free(Plan);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "tools/common/inst_files.h"
+#include "tools/common/inst_proc.h"
 #include "tools/common/lc_catalog.h"
 #include "tools/common/lc_settings.h"
 #include "tools/common/upd_answer.h"
@@ -94,6 +95,7 @@ static int launcher_start(const char *program, const char *const *args, int *pip
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -435,6 +437,7 @@ static void read_args(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    inst_file_size_errors();
     if (!inst_program_dir(Install, sizeof Install))
         Install[0] = 0;
     read_args(argc, argv);

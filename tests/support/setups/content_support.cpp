@@ -163,7 +163,9 @@ ContentRun content_run(const std::string &program, const std::string &args, cons
 {
     ContentRun r;
     std::string out;
-    r.code = tools_run("env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u all_proxy -u ALL_PROXY "
+    // The program gets the file size signal at its default, as from a
+    // user's shell, whatever the test ignores for itself.
+    r.code = tools_run("env --default-signal=XFSZ -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u all_proxy -u ALL_PROXY "
                        "-u no_proxy -u NO_PROXY " + env + " timeout 120 " + program + " " + args + " 2>/dev/null",
                        &out);
     size_t at = 0, nl;

@@ -51,11 +51,8 @@ constexpr gid_t GAME_ORDINARY_GID = 65534;
 // from /dev/null; the child's pid, or -1 (and a test failure).
 inline pid_t start_program(const std::string &exe, const GameLaunch &g)
 {
-    // Under ctest a test that starts a program carries the label "slow"
-    // (tests/CMakeLists.txt, TARVEN_SLOW_TESTS), the others have
-    // TARVEN_TEST_SLOW=0, so that `ctest -LE slow` starts no program.
-    if (const char *slow = std::getenv("TARVEN_TEST_SLOW"); slow && std::strcmp(slow, "0") == 0)
-        ADD_FAILURE() << "this test starts " << exe << " but has no slow label (TARVEN_SLOW_TESTS)";
+    // A test that starts a program carries the label "slow": the guard of
+    // tests/support/guards/spawn_guard.cpp refuses the child's exec otherwise.
     // Everything the child needs is made before the fork: it only changes
     // folder, opens its files and executes.
     std::vector<std::string> args = {exe};
@@ -86,6 +83,9 @@ inline pid_t start_program(const std::string &exe, const GameLaunch &g)
     if (pid == 0) {
         if (!g.cwd.empty() && chdir(g.cwd.c_str()) != 0)
             _exit(126);
+        // The file size signal at its default, as a user's shell gives it
+        // (a test that limits the file size ignores it for itself).
+        signal(SIGXFSZ, SIG_DFL);
         int in = open("/dev/null", O_RDONLY);
         if (in >= 0)
             dup2(in, 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -119,8 +120,17 @@ inline void open_screen(void)
     }
     if (!Window_id || !SDL_GetWindowFromID(Window_id)) {
         plat_set_start_hidden(1);
+        // The window without OpenGL; the variable only while it opens, so
+        // that a game the tests start later has the OpenGL path.
+        const char *no_gl = std::getenv("TARVEN_NO_GL");
+        std::string kept = no_gl ? no_gl : "";
         setenv("TARVEN_NO_GL", "1", 1);
-        ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 1), 0);
+        int opened = plat_init("TARVEN-ZOL", 640, 480, 1);
+        if (no_gl)
+            setenv("TARVEN_NO_GL", kept.c_str(), 1);
+        else
+            unsetenv("TARVEN_NO_GL");
+        ASSERT_EQ(opened, 0);
         int n = 0;
         SDL_Window **windows = SDL_GetWindows(&n);
         Window_id = windows && n > 0 ? SDL_GetWindowID(windows[n - 1]) : 0;

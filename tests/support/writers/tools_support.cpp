@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/writers/bytes.h"
 #include "tools/common/inst_files.h"
@@ -41,6 +42,11 @@ int tools_run(const std::string &cmd, std::string *out)
     if (out)
         *out = text;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string tools_xvfb_run()
+{
+    return "xvfb-run -a -n " + std::to_string(1000 + getpid() % 30000) + " -s '-screen 0 1024x768x24'";
 }
 
 std::vector<uint8_t> tools_text_bytes(size_t n, uint32_t seed)

@@ -11,6 +11,11 @@ std::string tools_temp_dir(const std::string &tag);
 void tools_remove(const std::string &path);
 // Runs a shell command; its standard output in *out; the exit status.
 int tools_run(const std::string &cmd, std::string *out = nullptr);
+// The xvfb-run command line of a window test under X (a 1024x768 screen):
+// its search for a free display begins at a number of this process, so
+// that window tests running at once (in other build folders too) do not
+// race for the same display from 99.
+std::string tools_xvfb_run();
 // Text-like bytes that compress well, from a seed.
 std::vector<uint8_t> tools_text_bytes(size_t n, uint32_t seed);
 std::string tools_sha256(const std::vector<uint8_t> &data);
