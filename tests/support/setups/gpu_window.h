@@ -101,6 +101,14 @@ protected:
         ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
         ASSERT_EQ(plat_gpu_available(), 1) << "the OpenGL renderer did not start: " << SDL_GetError();
     }
+    // Starts the renderer again with the scaling filter (read at its start).
+    void restart_with_filter(const char *name)
+    {
+        plat_shutdown();
+        setenv("TARVEN_SCALE_FILTER", name, 1);
+        ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
+        ASSERT_EQ(plat_gpu_available(), 1);
+    }
     void TearDown() override
     {
         plat_shutdown();
