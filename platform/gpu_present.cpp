@@ -97,7 +97,7 @@ static uint8_t Prev_palette[768];
 static uint8_t Tile_changed[KEY_TILES_MAX];
 static uint8_t Post_kind[KEY_TILES_MAX];
 static int Post_kept_valid;
-static float Post_choices[10];
+static float Post_choices[11];
 constexpr int PART_MAX = 16384;
 struct comp_part {
     int x, y, w, h, kind;
@@ -801,8 +801,8 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
     // Into the post target, the parts that show no view are left as they
     // are while nothing they read changed (the interface layer is drawn
     // anew each time).
-    const float choices[10] = {(float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, sigma, (float)filter,
-                               (float)Post_w, (float)Post_h};
+    const float choices[11] = {(float)x, (float)y, (float)w,      (float)h,      (float)fw,  (float)fh,
+                               sigma,    (float)filter, (float)Post_w, (float)Post_h, (float)soft};
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
     int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
     int nparts = compose_parts(view, keep, keep && view_same, taps, fw, fh, w, h);
@@ -834,7 +834,7 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
     qglBindVertexArray(0);
     if (post) {
         if (nparts > 0)
-            post_composed(!ui, choices, 10);
+            post_composed(!ui, choices, 11);
         else
             Post_kept_valid = 0;
     }
@@ -931,34 +931,22 @@ static void make_bloom(float thresh, float knee, float blur_sigma)
     gpu_pass_mark(GPU_PASS_BLUR);
 }
 
-// The kept output into the rectangle of the target, which stays bound.
-static void copy_output(GLuint target, int x, int y, int w, int h)
+// The w x h picture of a target into the rectangle of another, which stays
+// bound.
+static void copy_target(GLuint from, GLuint target, int x, int y, int w, int h)
 {
-    qglBindFramebuffer(GL_READ_FRAMEBUFFER, Out_fbo);
+    qglBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     qglBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     qglBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     qglBindFramebuffer(GL_FRAMEBUFFER, target);
     qglViewport(x, y, w, h);
 }
 
-void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+// Composes the frame into the post target; where the driver rasterises on
+// the CPU, the view parts are kept while the view's record stays that of
+// the post target's. 1 when it drew a pixel.
+static int compose_into_post(int view_shown, int ui_on, int fw, int fh, int w, int h, int soft)
 {
-    int shader = gpu_output_shader();
-    int ui_on = Ui_active;
-    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
-        ui_on = 0;
-    if (ui_on)
-        gpu_pass_mark(GPU_PASS_UI);
-    if (shader != 0 && !make_post_targets(w, h))
-        shader = 0;
-    if (shader == 0) {
-        qglBindFramebuffer(GL_FRAMEBUFFER, target);
-        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0, 0);
-        gpu_pass_mark(GPU_PASS_COMPOSE);
-        return;
-    }
-    // Where the driver rasterises on the CPU, the view parts are kept while
-    // the view's record stays that of the post target's.
     int recorded = Gpu_soft_raster && make_view_record(view_shown);
     if (No_keep < 0) {
         const char *s = getenv("TARVEN_GPU_NO_KEEP");
@@ -967,7 +955,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     int view_same = !No_keep && recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
                     memcmp(View_rec[0], View_rec[1], View_rec_len[1]) == 0;
     qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
-    int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1, view_same);
+    int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, soft, 1, view_same);
     gpu_pass_mark(GPU_PASS_COMPOSE);
     if (recorded && !view_same) {
         uint8_t *t = View_rec[0];
@@ -979,6 +967,38 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
         View_rec_len[0] = View_rec_len[1];
     }
     View_rec_valid = recorded;
+    return drawn;
+}
+
+void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+{
+    int shader = gpu_output_shader();
+    int ui_on = Ui_active;
+    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
+        ui_on = 0;
+    if (ui_on)
+        gpu_pass_mark(GPU_PASS_UI);
+    // Where the driver rasterises on the CPU the plain output is composed
+    // into the post target too, whose parts are kept, and copied from there.
+    int plain_kept = shader == 0 && Gpu_soft_raster && (target != 0 || Gpu_window_rgb8);
+    if ((shader != 0 || plain_kept) && !make_post_targets(w, h))
+        shader = plain_kept = 0;
+    if (shader == 0 && !plain_kept) {
+        qglBindFramebuffer(GL_FRAMEBUFFER, target);
+        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0, 0);
+        gpu_pass_mark(GPU_PASS_COMPOSE);
+        return;
+    }
+    int drawn = compose_into_post(view_shown, ui_on, fw, fh, w, h, shader == 1);
+    if (shader == 0) {
+        // The bloom and the output kept are no longer those of the post
+        // target.
+        if (drawn)
+            Bloom_kept = Out_kept = 0;
+        copy_target(Post_fbo, target, x, y, w, h);
+        gpu_pass_mark(GPU_PASS_FINAL);
+        return;
+    }
 
     float D = fh > 0 ? (float)h / (float)fh : (float)h;
     float F = D - 1.5f;
@@ -1012,7 +1032,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
                               (float)h,      (float)fw, (float)fh, (float)shader};
     int copy = bloom_kept && Gpu_soft_raster && (target != 0 || Gpu_window_rgb8);
     if (copy && Out_kept && memcmp(out_for, Out_for, sizeof out_for) == 0) {
-        copy_output(target, x, y, w, h);
+        copy_target(Out_fbo, target, x, y, w, h);
         gpu_pass_mark(GPU_PASS_FINAL);
         return;
     }
@@ -1049,7 +1069,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     if (copy) {
         memcpy(Out_for, out_for, sizeof out_for);
         Out_kept = 1;
-        copy_output(target, x, y, w, h);
+        copy_target(Out_fbo, target, x, y, w, h);
     }
     gpu_pass_mark(GPU_PASS_FINAL);
 }

@@ -71,6 +71,11 @@ static const gpu_prog_slot Prog_slots[GPU_PROG_COUNT] = {
     {&Ssao_apply_prog, Ssao_apply_loc},
 };
 
+int plat_gpu_draws_on_cpu(void)
+{
+    return Gpu_ready && Gpu_soft_raster;
+}
+
 int plat_gpu_available(void)
 {
     return Gpu_ready;

@@ -353,6 +353,7 @@ TEST_F(GpuCompose, FrameAndKeyedViewsMatchTheComposerPortForEachFilter)
     for (const auto &f : filters) {
         SCOPED_TRACE(f.name);
         restart_with_filter(f.name);
+        NoProgramBuilt none_after_the_start;
         plat_gpu_set_fade_table(fade.data(), 34);
         plat_gpu_set_view_palette(view_pal.data());
 

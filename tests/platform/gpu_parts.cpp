@@ -1,8 +1,9 @@
 // What the composer keeps of the post target from the last composition (the
 // parts of the frame that show no view, and those that show it while the
-// view is the same) is drawn again wherever the frame, the palette, the
-// view's rectangle, texels, darkened rectangles or desaturation changed:
-// the picture is the one that a composition afresh gives.
+// view is the same; with every output shader, the plain one too on a CPU
+// driver) is drawn again wherever the frame, the palette, the view's
+// rectangle, texels, darkened rectangles or desaturation changed: the
+// picture is the one that a composition afresh gives.
 #include "platform/gpu_present.h"
 #include "platform/gpuview.h"
 #include "platform/plat_gpu.h"
@@ -75,7 +76,8 @@ gpu_picture fresh(const scene &s, const char *size = "320x240")
 
 TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
 {
-    for (int shader : {1, 2}) {
+    NoProgramBuilt none_after_the_start;
+    for (int shader : {0, 1, 2}) {
         SCOPED_TRACE(shader);
         plat_gpu_bind_settings(nullptr, &shader);
         const struct {
@@ -123,7 +125,7 @@ TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
 // beside the bars of a rectangle that does not fill the target too.
 TEST_F(GpuParts, UnchangedFrameShownAgainGivesTheOutputDrawnAfresh)
 {
-    for (int shader : {1, 2}) {
+    for (int shader : {0, 1, 2}) {
         plat_gpu_bind_settings(nullptr, &shader);
         for (const char *size : {"320x240", "360x260"}) {
             SCOPED_TRACE(std::to_string(shader) + " " + size);

@@ -4,6 +4,7 @@
 // screenshot of a frame at a chosen size, and test-only GL calls.
 #include "platform/gpu.h"
 #include "platform/gpu_gl.h"
+#include "platform/gpu_shaders.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
@@ -84,6 +85,16 @@ inline gpu_rect gpu_last_rect()
     gpu_frame_rect(&r.x, &r.y, &r.w, &r.h, &r.frame_w, &r.frame_h);
     return r;
 }
+
+// Fails the test when a program is built between its making and its end:
+// the renderer builds its fixed set of programs at its start only.
+struct NoProgramBuilt {
+    int at_start = gpu_program_builds(nullptr);
+    ~NoProgramBuilt()
+    {
+        EXPECT_EQ(gpu_program_builds(nullptr), at_start) << "a program was built after the renderer's start";
+    }
+};
 
 // A hidden window on the OpenGL renderer for each test.
 class GpuWindow : public testing::Test {
