@@ -103,6 +103,9 @@ struct comp_part {
     int x, y, w, h, kind;
 };
 static comp_part Parts[PART_MAX];
+// The composer's rectangles (two triangles of x, y each), with their array.
+static float Rect_verts[PART_MAX * 12];
+static GLuint Rect_vao, Rect_vbo;
 
 static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
@@ -285,6 +288,14 @@ void gpu_present_build(void)
     Blur_unit = gpu_build_program_with(GPU_PROG_BLUR, "#define BLUR_UNIT_STEP 1\n");
     if (Blur_unit)
         gpu_program_uniforms(GPU_PROG_BLUR, Blur_unit, Blur_unit_loc);
+    qglGenVertexArrays(1, &Rect_vao);
+    qglBindVertexArray(Rect_vao);
+    qglGenBuffers(1, &Rect_vbo);
+    qglBindBuffer(GL_ARRAY_BUFFER, Rect_vbo);
+    qglVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    qglEnableVertexAttribArray(0);
+    qglBindVertexArray(0);
+    qglBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 static void delete_program(GLuint *prog)
@@ -304,6 +315,11 @@ void gpu_present_release(void)
     for (GLuint &prog : Final_build)
         delete_program(&prog);
     delete_program(&Blur_unit);
+    if (Rect_vbo)
+        qglDeleteBuffers(1, &Rect_vbo);
+    if (Rect_vao)
+        qglDeleteVertexArrays(1, &Rect_vao);
+    Rect_vbo = Rect_vao = 0;
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
     gpu_delete_target(&Out_fbo, &Out_tex);
@@ -521,6 +537,35 @@ static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach,
         spread_once(out, out, all_of, b);
 }
 
+// Parts[0..n - 1] with each part that lies right on top of one of the same
+// kind and columns joined to it (the rows where the cursor cuts the view
+// into several parts, each a draw of its own and a thin row of the
+// rasteriser's blocks, otherwise); the new count.
+static int merge_stacked(int n)
+{
+    constexpr int SLOTS = 2 * PART_MAX;
+    static int slot[SLOTS];
+    memset(slot, 0xff, sizeof slot);
+    int m = 0;
+    for (int i = 0; i < n; i++) {
+        const comp_part p = Parts[i];
+        uint32_t hash = ((uint32_t)p.x * 2654435761u ^ (uint32_t)p.w * 40503u ^ (uint32_t)p.kind) % SLOTS;
+        while (slot[hash] >= 0) {
+            comp_part &q = Parts[slot[hash]];
+            if (q.x == p.x && q.w == p.w && q.kind == p.kind)
+                break;
+            hash = (hash + 1) % SLOTS;
+        }
+        if (slot[hash] >= 0 && Parts[slot[hash]].y + Parts[slot[hash]].h == p.y) {
+            Parts[slot[hash]].h += p.h;
+            continue;
+        }
+        Parts[m] = p;
+        slot[hash] = m++;
+    }
+    return m;
+}
+
 // The rectangles (relative to the composed rectangle of w x h pixels) of
 // the parts of the frame fw x fh, those that show the view when it is
 // shown; with keep, the parts that the post target holds as they would be
@@ -643,7 +688,7 @@ static int compose_parts(int view, int keep, int view_same, int taps, int fw, in
         }
         py0 = py1;
     }
-    return n;
+    return merge_stacked(n);
 }
 
 static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter, int fw, int fh, int x, int y, int w,
@@ -753,6 +798,16 @@ static int make_view_record(int view_shown)
     return 1;
 }
 
+// Rectangle i of the composer: x, y, w, h in the pixels of a viewport of
+// vw x vh, as two triangles.
+static void add_rect(int x, int y, int w, int h, int vw, int vh, int i)
+{
+    float x0 = 2.0f * (float)x / (float)vw - 1.0f, x1 = 2.0f * (float)(x + w) / (float)vw - 1.0f;
+    float y0 = 2.0f * (float)y / (float)vh - 1.0f, y1 = 2.0f * (float)(y + h) / (float)vh - 1.0f;
+    const float v[12] = {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1};
+    memcpy(Rect_verts + (size_t)i * 12, v, sizeof v);
+}
+
 // Composes the frame into the bound target; 1 when it drew a pixel (with
 // post, a composition that keeps every part leaves the target as it was).
 static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft,
@@ -794,10 +849,9 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
     bind_unit(10, GL_TEXTURE_2D, ui ? Upal_tex : Pal_tex);
     bind_unit(11, GL_TEXTURE_2D, Wtab_tex);
     qglActiveTexture(GL_TEXTURE0);
-    qglBindVertexArray(Comp_vao);
     // With the view, each part of the frame is drawn with the build that
-    // holds only what it shows; the viewport cuts the part out, the mapping
-    // stays that of the whole rectangle.
+    // holds only what it shows: the parts of one kind are rectangles of one
+    // draw; the mapping stays that of the whole rectangle.
     // Into the post target, the parts that show no view are left as they
     // are while nothing they read changed (the interface layer is drawn
     // anew each time).
@@ -806,31 +860,36 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
     int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
     int nparts = compose_parts(view, keep, keep && view_same, taps, fw, fh, w, h);
-    const GLint *L;
-    int drawn = nparts <= 0;
+    // The rectangles by kind: the whole one without parts.
+    int first[PART_KEPT], count[PART_KEPT] = {}, n = 0;
     if (nparts <= 0) {
-        qglViewport(x, y, w, h);
-        qglUseProgram(comp_program(filter, view, ui, 0, rad, &L));
-        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
-        qglDrawArrays(GL_TRIANGLES, 0, 3);
+        first[PART_BOTH] = 0;
+        count[PART_BOTH] = 1;
+        add_rect(0, 0, w, h, w, h, n++);
     }
     for (int kind = PART_FRAME; nparts > 0 && kind <= PART_BOTH; kind++) {
-        bool bound = false;
-        for (int i = 0; i < nparts; i++) {
-            const comp_part &p = Parts[i];
-            if (p.kind != kind)
-                continue;
-            if (!bound) {
-                qglUseProgram(comp_program(filter, kind == PART_FRAME ? 0 : view, ui, kind == PART_VIEW, rad, &L));
-                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
-                bound = true;
-            }
-            qglViewport(x + p.x, y + p.y, p.w, p.h);
-            qglDrawArrays(GL_TRIANGLES, 0, 3);
-            drawn = 1;
-        }
+        first[kind] = n;
+        for (int i = 0; i < nparts; i++)
+            if (Parts[i].kind == kind)
+                add_rect(Parts[i].x, Parts[i].y, Parts[i].w, Parts[i].h, w, h, n++);
+        count[kind] = n - first[kind];
     }
     qglViewport(x, y, w, h);
+    qglBindVertexArray(Rect_vao);
+    qglBindBuffer(GL_ARRAY_BUFFER, Rect_vbo);
+    qglBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)n * 12 * (GLsizeiptr)sizeof(float), Rect_verts, GL_STREAM_DRAW);
+    qglBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLint *L;
+    int drawn = 0;
+    for (int kind = PART_FRAME; kind <= PART_BOTH; kind++) {
+        if (count[kind] == 0)
+            continue;
+        int kind_view = nparts <= 0 ? view : (kind == PART_FRAME ? 0 : view);
+        qglUseProgram(comp_program(filter, kind_view, ui, nparts > 0 && kind == PART_VIEW, rad, &L));
+        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
+        qglDrawArrays(GL_TRIANGLES, first[kind] * 6, count[kind] * 6);
+        drawn = 1;
+    }
     qglBindVertexArray(0);
     if (post) {
         if (nparts > 0)

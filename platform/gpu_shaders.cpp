@@ -23,6 +23,17 @@ void main()
 }
 )";
 
+// The composer's rectangles: two triangles each, in the viewport's
+// coordinates, so that the parts of the frame drawn with one build are one
+// draw.
+static const char Comp_vs[] = GLSL_VERSION R"(
+layout(location = 0) in vec2 a_pos;
+void main()
+{
+    gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+
 // The palette helpers over the view palette, the fade table, the
 // nearest-colour table and the row weights.
 static const char Palette_helpers[] = R"(
@@ -676,15 +687,21 @@ vec3 curve(sampler2D t, vec3 c)
     return vec3(texture(t, vec2(u.r, 0.5)).r, texture(t, vec2(u.g, 0.5)).g, texture(t, vec2(u.b, 0.5)).b);
 }
 
+// Whether the frame texel ip (inside the frame) of index c shows the view.
+bool keyed_at(ivec2 ip, int c)
+{
+    if (!KEY || c != 255)
+        return false;
+    vec2 m = vec2(ip) + 0.5;
+    return m.x >= u_vrect.x && m.y >= u_vrect.y && m.x < u_vrect.x + u_vrect.z && m.y < u_vrect.y + u_vrect.w;
+}
+
 bool keyed(ivec2 ip)
 {
     if (!KEY)
         return false;
     ip = clamp(ip, ivec2(0), FS - 1);
-    if (frame_index(ip) != 255)
-        return false;
-    vec2 c = vec2(ip) + 0.5;
-    return c.x >= u_vrect.x && c.y >= u_vrect.y && c.x < u_vrect.x + u_vrect.z && c.y < u_vrect.y + u_vrect.w;
+    return keyed_at(ip, frame_index(ip));
 }
 
 // ---- The 3D view ----
@@ -923,27 +940,62 @@ void main()
             read_block(ivec2(int(a0.x), int(a1.x)) - 2);
         }
         float wx[3] = float[3](tx.y, tx.z, tx.w), wy[3] = float[3](ty.y, ty.z, ty.w);
+        // The frame texels of the nine taps: the others' colours summed,
+        // the keyed ones (weight 0.001 or more) as bits.
+        int keyed_taps = 0, nkeyed = 0;
         bool all_keyed = true;
+        vec3 sum = vec3(0.0);
+        float wsum = 0.0;
         for (int j = -1; j <= 1; j++)
-            for (int i = -1; i <= 1; i++)
-                if (wx[i + 1] * wy[j + 1] >= 0.001 && !keyed(b + ivec2(i, j)))
+            for (int i = -1; i <= 1; i++) {
+                float w = wx[i + 1] * wy[j + 1];
+                ivec2 ip = clamp(b + ivec2(i, j), ivec2(0), FS - 1);
+                int c = frame_index(ip);
+                bool k = keyed_at(ip, c);
+                if (w >= 0.001 && !k)
                     all_keyed = false;
-        if (all_keyed) {
-            col = view_at(fp, ivec2(0));
-        } else {
-            vec3 sum = vec3(0.0);
-            float wsum = 0.0;
-            for (int j = -1; j <= 1; j++)
-                for (int i = -1; i <= 1; i++) {
-                    float w = wx[i + 1] * wy[j + 1];
-                    if (w < 0.001)
-                        continue;
-                    ivec2 ip = b + ivec2(i, j);
-                    sum += texel_colour(ip, clamp(fp, vec2(ip), vec2(ip) + 0.999)) * w;
+                if (w < 0.001)
+                    continue;
+                if (k) {
+                    keyed_taps |= 1 << ((j + 1) * 3 + i + 1);
+                    nkeyed++;
+                } else {
+                    sum += (UI && ui_accepts(ip, c) ? ui_colour(ip, c) : screen_pal(c)) * w;
                     wsum += w;
                 }
-            col = sum / max(wsum, 1e-6);
+            }
+        // The view at the keyed taps (or, where every tap is keyed, at the
+        // pixel): a loop, so that a group of pixels runs the view's
+        // gaussian only as often as one of them has keyed taps (a software
+        // rasteriser runs both sides of a branch, but not the rounds of a
+        // loop that no pixel needs).
+        if (KEY) {
+            if (all_keyed) {
+                keyed_taps = nkeyed = 0;
+                sum = vec3(0.0);
+                wsum = 0.0;
+            }
+            int rounds = all_keyed ? 1 : nkeyed;
+            for (int t = 0; t < rounds; t++) {
+                vec2 p = fp;
+                ivec2 v = ivec2(0);
+                float w = 1.0;
+                if (!all_keyed) {
+                    int low = keyed_taps & -keyed_taps, bit = 0;
+                    for (int q = 1; q < 9; q++)
+                        bit = low == 1 << q ? q : bit;
+                    keyed_taps &= keyed_taps - 1;
+                    int i = bit % 3 - 1, j = bit / 3 - 1;
+                    w = (i < 0 ? wx[0] : (i == 0 ? wx[1] : wx[2])) * (j < 0 ? wy[0] : (j == 0 ? wy[1] : wy[2]));
+                    ivec2 ip = b + ivec2(i, j), ipc = clamp(ip, ivec2(0), FS - 1);
+                    p = clamp(clamp(fp, vec2(ip), vec2(ip) + 0.999), vec2(ipc), vec2(ipc) + 0.999);
+                    v = clamp(ipc - FB, ivec2(-1), ivec2(1));
+                }
+                sum += view_at(p, v) * w;
+                wsum += w;
+            }
         }
+        col = sum / max(wsum, 1e-6);
     }
 #endif
     o_color = vec4(col, 1.0);
@@ -1103,7 +1155,7 @@ struct gpu_prog_def {
 #define GPU_PROG_DEF(vs, fs, helpers, names) {vs, fs, helpers, names, (int)(sizeof names / sizeof names[0])}
 static const gpu_prog_def Prog_defs[GPU_PROG_COUNT] = {
     GPU_PROG_DEF(Scene_vs, Scene_fs, true, Scene_names),
-    GPU_PROG_DEF(Fullscreen_vs, Comp_fs, false, Comp_names),
+    GPU_PROG_DEF(Comp_vs, Comp_fs, false, Comp_names),
     GPU_PROG_DEF(Fullscreen_vs, Down_fs, false, Down_names),
     GPU_PROG_DEF(Fullscreen_vs, Blur_fs, false, Blur_names),
     GPU_PROG_DEF(Fullscreen_vs, Final_fs, false, Final_names),
