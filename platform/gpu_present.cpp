@@ -26,41 +26,49 @@ int Post_w, Post_h, Bloom_w, Bloom_h, Shot_w, Shot_h;
 // The present rectangle (window points) and the frame size it showed.
 static float Rect_x, Rect_y, Rect_w, Rect_h;
 static int Rect_fw, Rect_fh;
-// TARVEN_SCALE_FILTER, read at the first composition (-1 before).
+// TARVEN_SCALE_FILTER, read at the renderer's start for its builds (-1 before).
 static int Scale_filter = -1;
 // TARVEN_GPU_NO_KEEP=1: the view counts as changed every frame, so the
 // kept view parts, bloom and output are drawn anew (a diagnostic, to
 // measure a moving view on a scene that stands still); -1 before read.
 static int No_keep = -1;
 
-// Builds of the composer specialised to one filter (3), view (none, 8-bit,
-// RGB, the last two where every texel read is keyed, RGB read in 5 x 5
-// blocks, and the three RGB ones with the curve from uniforms) and layer
-// choice
-// (2), made when first used: a software rasteriser runs every path of a
-// program for every pixel, so the general build costs the sum of them all.
-// 0 untried, 1 built, -1 failed (the general build serves then).
-constexpr int COMP_VIEW_KINDS = 9;
-constexpr int COMP_VARIANTS = 3 * COMP_VIEW_KINDS * 2 * 3;
-static GLuint Comp_variant[COMP_VARIANTS];
-static int Comp_variant_state[COMP_VARIANTS];
-static GLint Comp_variant_loc[COMP_VARIANTS][COMP_U_COUNT];
+// The composer's builds of the fixed set, made at the renderer's start for
+// the scaling filter: one for each kind of part (no view; an 8-bit or an RGB
+// view beside frame texels; the same where every texel read is keyed; an
+// RGB view of radius 1 beside frame texels where the nine view gaussians of
+// a pixel read the 5 x 5 view texels around the centre's), the view's
+// gaussian radius where every texel read is keyed (1 to 3; elsewhere the
+// uniform's) and interface-layer choice. A software rasteriser runs every path of a program
+// for every pixel, so the general build costs the sum of them all. 0 where a
+// build failed (the general build serves then).
+enum {
+    COMP_KIND_FRAME,
+    COMP_KIND_INDEX,
+    COMP_KIND_RGB,
+    COMP_KIND_INDEX_ALL,
+    COMP_KIND_RGB_ALL,
+    COMP_KIND_RGB_BLOCK,
+    COMP_KINDS
+};
+constexpr int COMP_RADII = 3;
 
-// Builds of the output program for the two shaders (a software rasteriser
-// runs the other's path too in the general build). While one is in use it
-// is Final_prog; the general build of the renderer's start waits in
-// Final_general and is Final_prog again at the release.
-static GLuint Final_variant[2];
-static int Final_variant_state[2];
-static GLint Final_variant_loc[2][GPU_MAX_UNIFORMS];
-static GLuint Final_general;
-// The blur's build for a step of one texel (its taps read texels, not
-// filtered positions), made when first used.
+// The radii a kind has builds for (the radius 0 of a build: the uniform's).
+static int comp_radii(int kind)
+{
+    return kind == COMP_KIND_INDEX_ALL || kind == COMP_KIND_RGB_ALL ? COMP_RADII : 1;
+}
+static GLuint Comp_build[COMP_KINDS][COMP_RADII][2];
+static GLint Comp_build_loc[COMP_KINDS][COMP_RADII][2][COMP_U_COUNT];
+static int Comp_build_filter = -1;
+
+// The output program's builds for the two shaders (the general build runs
+// the other's path too on a software rasteriser), and the blur's build for a
+// step of one texel (its taps read texels, not filtered positions).
+static GLuint Final_build[2];
+static GLint Final_build_loc[2][FINAL_U_COUNT];
 static GLuint Blur_unit;
-static int Blur_unit_state;
 static GLint Blur_unit_loc[BLUR_U_COUNT];
-static GLint Final_general_loc[FINAL_U_COUNT];
-static int Final_general_kept;
 
 static const int SHOT_MIN = 64, SHOT_MAX = 8192, SHOT_SCALE_MAX = 8;
 
@@ -89,33 +97,16 @@ static uint8_t Prev_palette[768];
 static uint8_t Tile_changed[KEY_TILES_MAX];
 static uint8_t Post_kind[KEY_TILES_MAX];
 static int Post_kept_valid;
-static float Post_choices[10];
+static float Post_choices[11];
 constexpr int PART_MAX = 16384;
 struct comp_part {
-    int x, y, w, h, kind, pat; // pat: the band pixels' tap pattern, -1 none
+    int x, y, w, h, kind;
 };
 static comp_part Parts[PART_MAX];
+// The composer's rectangles (two triangles of x, y each), with their array.
+static float Rect_verts[PART_MAX * 12];
+static GLuint Rect_vao, Rect_vbo;
 
-// Builds of the band's composer for one tap pattern of the gaussian
-// (COMP_PATTERN: which of the nine taps' texels are keyed), with the
-// choices of the build they stand in for; made as the patterns turn up, a
-// few a composition, so that a band pixel runs the view's gaussian only for
-// its keyed taps. Patterns without a build are drawn with the band's.
-constexpr int PAT_BUILDS = 96;
-struct pat_build {
-    int key, state; // state 1 built, -1 failed
-    GLuint prog;
-    GLint loc[COMP_U_COUNT];
-};
-static pat_build Pat_build[PAT_BUILDS];
-// Under the address sanitizer llvmpipe's compiler takes seconds a build,
-// so the band keeps its general build there unless asked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int PAT_PER_PASS = 0;
-#else
-constexpr int PAT_PER_PASS = 2;
-#endif
-static int Pat_builds, Pat_new, Pat_per_pass = PAT_PER_PASS;
 static int16_t Col_tile[SHOT_MAX], Row_tile[SHOT_MAX];
 
 // What the view and band parts of the post target were composed from: the
@@ -167,7 +158,6 @@ static int axis_in_block(int axis, int len)
     }
     return 1;
 }
-
 static double tap_cdf(double x)
 {
     double t = 0.7978846 * (x + 0.044715 * x * x * x);
@@ -247,12 +237,6 @@ static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, fl
     Wtab_block = rad == 1 && axis_in_block(0, w) && axis_in_block(1, h);
 }
 
-int gpu_compose_pattern_builds(int per_pass)
-{
-    Pat_per_pass = per_pass < 0 ? PAT_PER_PASS : per_pass;
-    return Pat_builds;
-}
-
 // The frame's gaussian sigma of the last composition.
 static float Last_sigma;
 
@@ -274,33 +258,68 @@ static int scale_filter(void)
     return Scale_filter;
 }
 
+void gpu_present_build(void)
+{
+    int filter = scale_filter();
+    for (int kind = 0; kind < COMP_KINDS; kind++)
+        for (int r = 0; r < comp_radii(kind); r++)
+            for (int ui = 0; ui < 2; ui++) {
+                static const int view_of[COMP_KINDS] = {0, 1, 2, 1, 2, 2};
+                int allkey = kind == COMP_KIND_INDEX_ALL || kind == COMP_KIND_RGB_ALL;
+                int block = kind == COMP_KIND_RGB_BLOCK;
+                char defines[224];
+                snprintf(defines, sizeof defines,
+                         "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n"
+                         "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n",
+                         filter, view_of[kind], ui, allkey, allkey || block ? r + 1 : 0, block);
+                GLuint prog = gpu_build_program_with(GPU_PROG_COMP, defines);
+                Comp_build[kind][r][ui] = prog;
+                if (prog)
+                    gpu_program_uniforms(GPU_PROG_COMP, prog, Comp_build_loc[kind][r][ui]);
+            }
+    Comp_build_filter = filter;
+    for (int i = 0; i < 2; i++) {
+        char defines[32];
+        snprintf(defines, sizeof defines, "#define FINAL_MODE %d\n", i + 1);
+        Final_build[i] = gpu_build_program_with(GPU_PROG_FINAL, defines);
+        if (Final_build[i])
+            gpu_program_uniforms(GPU_PROG_FINAL, Final_build[i], Final_build_loc[i]);
+    }
+    Blur_unit = gpu_build_program_with(GPU_PROG_BLUR, "#define BLUR_UNIT_STEP 1\n");
+    if (Blur_unit)
+        gpu_program_uniforms(GPU_PROG_BLUR, Blur_unit, Blur_unit_loc);
+    qglGenVertexArrays(1, &Rect_vao);
+    qglBindVertexArray(Rect_vao);
+    qglGenBuffers(1, &Rect_vbo);
+    qglBindBuffer(GL_ARRAY_BUFFER, Rect_vbo);
+    qglVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    qglEnableVertexAttribArray(0);
+    qglBindVertexArray(0);
+    qglBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+static void delete_program(GLuint *prog)
+{
+    if (*prog)
+        qglDeleteProgram(*prog);
+    *prog = 0;
+}
+
 void gpu_present_release(void)
 {
-    for (int i = 0; i < COMP_VARIANTS; i++) {
-        if (Comp_variant[i])
-            qglDeleteProgram(Comp_variant[i]);
-        Comp_variant[i] = 0;
-        Comp_variant_state[i] = 0;
-    }
-    for (int i = 0; i < Pat_builds; i++)
-        if (Pat_build[i].prog)
-            qglDeleteProgram(Pat_build[i].prog);
-    Pat_builds = 0;
-    if (Final_general_kept) {
-        Final_prog = Final_general;
-        memcpy(Final_loc, Final_general_loc, sizeof Final_loc);
-        Final_general_kept = 0;
-    }
-    for (int i = 0; i < 2; i++) {
-        if (Final_variant[i])
-            qglDeleteProgram(Final_variant[i]);
-        Final_variant[i] = 0;
-        Final_variant_state[i] = 0;
-    }
-    if (Blur_unit)
-        qglDeleteProgram(Blur_unit);
-    Blur_unit = 0;
-    Blur_unit_state = 0;
+    for (auto &by_rad : Comp_build)
+        for (auto &by_ui : by_rad)
+            for (GLuint &prog : by_ui)
+                delete_program(&prog);
+    Comp_build_filter = -1;
+    for (GLuint &prog : Final_build)
+        delete_program(&prog);
+    delete_program(&Blur_unit);
+    if (Rect_vbo)
+        qglDeleteBuffers(1, &Rect_vbo);
+    if (Rect_vao)
+        qglDeleteVertexArrays(1, &Rect_vao);
+    Rect_vbo = Rect_vao = 0;
     gpu_delete_target(&Shot_fbo, &Shot_tex);
     Shot_w = Shot_h = 0;
     gpu_delete_target(&Out_fbo, &Out_tex);
@@ -449,46 +468,19 @@ static float sigma_for(float d, float m, float cap)
     return s > cap ? cap : s;
 }
 
-// The composer build for the choices, and its uniform locations; all_keyed
-// for the build of the parts where every texel read is keyed. The parts
-// with keyed and other texels of an RGB view read the view in 5 x 5 blocks
-// where the gaussian's table allows it; an RGB view's curve comes from
-// uniforms once its texture was filled (else, or where that build fails,
-// from the texture).
-static int comp_variant(int filter, int view, int ui, int allkey, int block, int ucurve, int rad)
-{
-    int kind = block ? 5 : view + (allkey ? 2 : 0);
-    if (ucurve)
-        kind = kind == 2 ? 6 : (kind == 4 ? 7 : 8);
-    int i = ((filter * COMP_VIEW_KINDS + kind) * 2 + ui) * 3 + rad - 1;
-    if (Comp_variant_state[i] == 0) {
-        char defines[256];
-        snprintf(defines, sizeof defines,
-                 "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY %d\n"
-                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n#define COMP_UCURVE %d\n",
-                 filter, view, ui, allkey, rad, block, ucurve);
-        Comp_variant[i] = gpu_build_program_with(GPU_PROG_COMP, defines);
-        Comp_variant_state[i] = Comp_variant[i] ? 1 : -1;
-        if (Comp_variant[i])
-            gpu_program_uniforms(GPU_PROG_COMP, Comp_variant[i], Comp_variant_loc[i]);
-    }
-    return i;
-}
-
+// The composer build for the view (0 none, 1 8-bit, 2 RGB), its radius and
+// the layer choice, and its uniform locations; all_keyed for the build of
+// the parts where every texel read is keyed. The general build where that
+// build is missing.
 static GLuint comp_program(int filter, int view, int ui, int all_keyed, int rad, const GLint **locs)
 {
-    int allkey = all_keyed && view ? 1 : 0;
-    int block = !allkey && view == 2 && filter == GPU_FILTER_GAUSSIAN && rad == 1 && Wtab_block;
-    int ucurve = view == 2 && Plut_held_set;
-    int i = comp_variant(filter, view, ui, allkey, block, ucurve, rad);
-    if (Comp_variant_state[i] < 0 && ucurve)
-        i = comp_variant(filter, view, ui, allkey, block, 0, rad);
-    if (Comp_variant_state[i] < 0) {
-        *locs = Comp_loc;
-        return Comp_prog;
-    }
-    *locs = Comp_variant_loc[i];
-    return Comp_variant[i];
+    int kind = view == 0 ? COMP_KIND_FRAME : view + (all_keyed ? COMP_KIND_INDEX_ALL - 1 : COMP_KIND_INDEX - 1);
+    if (kind == COMP_KIND_RGB && filter == GPU_FILTER_GAUSSIAN && rad == 1 && Wtab_block)
+        kind = COMP_KIND_RGB_BLOCK;
+    int r = comp_radii(kind) == 1 || rad < 1 ? 0 : (rad > COMP_RADII ? COMP_RADII : rad) - 1;
+    GLuint prog = filter == Comp_build_filter ? Comp_build[kind][r][ui ? 1 : 0] : 0;
+    *locs = prog ? Comp_build_loc[kind][r][ui ? 1 : 0] : Comp_loc;
+    return prog ? prog : Comp_prog;
 }
 
 // The tiles x0..x1 - 1 of rows y0..y1 - 1 that compose_parts works out.
@@ -543,6 +535,35 @@ static void spread_flags(const uint8_t *in, uint8_t *out, int all_of, int reach,
     spread_once(in, out, all_of, b);
     for (int i = 1; i < reach; i++)
         spread_once(out, out, all_of, b);
+}
+
+// Parts[0..n - 1] with each part that lies right on top of one of the same
+// kind and columns joined to it (the rows where the cursor cuts the view
+// into several parts, each a draw of its own and a thin row of the
+// rasteriser's blocks, otherwise); the new count.
+static int merge_stacked(int n)
+{
+    constexpr int SLOTS = 2 * PART_MAX;
+    static int slot[SLOTS];
+    memset(slot, 0xff, sizeof slot);
+    int m = 0;
+    for (int i = 0; i < n; i++) {
+        const comp_part p = Parts[i];
+        uint32_t hash = ((uint32_t)p.x * 2654435761u ^ (uint32_t)p.w * 40503u ^ (uint32_t)p.kind) % SLOTS;
+        while (slot[hash] >= 0) {
+            comp_part &q = Parts[slot[hash]];
+            if (q.x == p.x && q.w == p.w && q.kind == p.kind)
+                break;
+            hash = (hash + 1) % SLOTS;
+        }
+        if (slot[hash] >= 0 && Parts[slot[hash]].y + Parts[slot[hash]].h == p.y) {
+            Parts[slot[hash]].h += p.h;
+            continue;
+        }
+        Parts[m] = p;
+        slot[hash] = m++;
+    }
+    return m;
 }
 
 // The rectangles (relative to the composed rectangle of w x h pixels) of
@@ -648,7 +669,7 @@ static int compose_parts(int view, int keep, int view_same, int taps, int fw, in
                 px1++;
             if (n == PART_MAX)
                 return 0;
-            Parts[n++] = comp_part{px0, py0, px1 - px0, py1 - py0, kind, -1};
+            Parts[n++] = comp_part{px0, py0, px1 - px0, py1 - py0, kind};
             px0 = px1;
         }
         // A band like the one below it lengthens that one's rectangles.
@@ -667,104 +688,7 @@ static int compose_parts(int view, int keep, int view_same, int taps, int fw, in
         }
         py0 = py1;
     }
-    return n;
-}
-
-// The gaussian's tap pattern of the pixel px, py of the composed rectangle
-// (see COMP_PATTERN): which of its nine taps' texels are keyed, from the
-// tap table and the keyed counts.
-static int tap_pattern(int px, int py)
-{
-    const float *tc = Wtab + (size_t)px * 4, *tr = Wtab + (size_t)7 * 4 * Wtab_w + (size_t)py * 4;
-    int bx = (int)tc[0], by = (int)tr[0], bits = 0;
-    for (int j = -1; j <= 1; j++)
-        for (int i = -1; i <= 1; i++) {
-            int tx = bx + i, ty = by + j;
-            tx = tx < 0 ? 0 : (tx >= Key_fw ? Key_fw - 1 : tx);
-            ty = ty < 0 ? 0 : (ty >= Key_fh ? Key_fh - 1 : ty);
-            if (Key_count[(size_t)ty * Key_tw + tx] != 0)
-                bits |= 1 << ((j + 1) * 3 + i + 1);
-        }
-    return bits;
-}
-
-// The band parts of Parts[0..n - 1] cut into rectangles of one tap pattern
-// each (rows of the same runs joined); the new count, or n where they do
-// not fit (the parts are left whole then).
-static int split_band(int n)
-{
-    static_assert(KEY_TILE == 1, "tap patterns read the keyed count of a texel");
-    static comp_part out[PART_MAX];
-    int m = 0;
-    for (int k = 0; k < n; k++) {
-        const comp_part &p = Parts[k];
-        if (p.kind != PART_BOTH) {
-            if (m == PART_MAX)
-                return n;
-            out[m++] = p;
-            continue;
-        }
-        int prev_first = -1, prev_n = 0;
-        for (int py = p.y; py < p.y + p.h; py++) {
-            int row_first = m;
-            for (int px = p.x; px < p.x + p.w;) {
-                int pat = tap_pattern(px, py), px1 = px + 1;
-                while (px1 < p.x + p.w && tap_pattern(px1, py) == pat)
-                    px1++;
-                if (m == PART_MAX)
-                    return n;
-                out[m++] = comp_part{px, py, px1 - px, 1, PART_BOTH, pat};
-                px = px1;
-            }
-            bool same = prev_first >= 0 && prev_n == m - row_first;
-            for (int i = 0; same && i < prev_n; i++) {
-                const comp_part &a = out[prev_first + i], &b = out[row_first + i];
-                same = a.x == b.x && a.w == b.w && a.pat == b.pat;
-            }
-            if (same) {
-                for (int i = 0; i < prev_n; i++)
-                    out[prev_first + i].h++;
-                m = row_first;
-            } else {
-                prev_first = row_first;
-                prev_n = m - row_first;
-            }
-        }
-    }
-    memcpy(Parts, out, sizeof(comp_part) * (size_t)m);
-    return m;
-}
-
-// The build for a tap pattern with the band build's choices, or 0 (no
-// build yet, or it failed); its uniform locations.
-static GLuint pattern_program(int pat, int view, int ui, int rad, const GLint **locs)
-{
-    int block = view == 2 && rad == 1 && Wtab_block;
-    int ucurve = view == 2 && Plut_held_set;
-    int key = pat | view << 10 | ui << 12 | block << 13 | ucurve << 14 | rad << 15;
-    int i = 0;
-    while (i < Pat_builds && Pat_build[i].key != key)
-        i++;
-    if (i == Pat_builds) {
-        if (Pat_builds == PAT_BUILDS || Pat_new >= Pat_per_pass)
-            return 0;
-        Pat_new++;
-        char defines[320];
-        snprintf(defines, sizeof defines,
-                 "#define COMP_FILTER %d\n#define COMP_KEY %d\n#define COMP_UI %d\n#define COMP_ALLKEY 0\n"
-                 "#define COMP_VRAD %d\n#define COMP_BLOCK %d\n#define COMP_UCURVE %d\n#define COMP_PATTERN %d\n",
-                 GPU_FILTER_GAUSSIAN, view, ui, rad, block, ucurve, pat);
-        pat_build &b = Pat_build[Pat_builds++];
-        b.key = key;
-        b.prog = gpu_build_program_with(GPU_PROG_COMP, defines);
-        b.state = b.prog ? 1 : -1;
-        if (b.prog)
-            gpu_program_uniforms(GPU_PROG_COMP, b.prog, b.loc);
-    }
-    if (Pat_build[i].state < 0)
-        return 0;
-    *locs = Pat_build[i].loc;
-    return Pat_build[i].prog;
+    return merge_stacked(n);
 }
 
 static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter, int fw, int fh, int x, int y, int w,
@@ -793,7 +717,8 @@ static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter
     qglUniform1i(L[COMP_U_VRAD], rad);
     qglUniform1i(L[COMP_U_UI], ui);
     qglUniform1f(L[COMP_U_DESAT], view_shown ? View_desat : 0.0f);
-    if (view_shown && View_rgb && Plut_held_set && L[COMP_U_VCURVE] >= 0)
+    // The RGB view builds read the curve from uniforms.
+    if (L[COMP_U_VCURVE] >= 0)
         qglUniform4fv(L[COMP_U_VCURVE], 256, Plut_held);
 }
 
@@ -873,6 +798,16 @@ static int make_view_record(int view_shown)
     return 1;
 }
 
+// Rectangle i of the composer: x, y, w, h in the pixels of a viewport of
+// vw x vh, as two triangles.
+static void add_rect(int x, int y, int w, int h, int vw, int vh, int i)
+{
+    float x0 = 2.0f * (float)x / (float)vw - 1.0f, x1 = 2.0f * (float)(x + w) / (float)vw - 1.0f;
+    float y0 = 2.0f * (float)y / (float)vh - 1.0f, y1 = 2.0f * (float)(y + h) / (float)vh - 1.0f;
+    const float v[12] = {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1};
+    memcpy(Rect_verts + (size_t)i * 12, v, sizeof v);
+}
+
 // Composes the frame into the bound target; 1 when it drew a pixel (with
 // post, a composition that keeps every part leaves the target as it was).
 static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft,
@@ -914,75 +849,51 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
     bind_unit(10, GL_TEXTURE_2D, ui ? Upal_tex : Pal_tex);
     bind_unit(11, GL_TEXTURE_2D, Wtab_tex);
     qglActiveTexture(GL_TEXTURE0);
-    qglBindVertexArray(Comp_vao);
     // With the view, each part of the frame is drawn with the build that
-    // holds only what it shows; the viewport cuts the part out, the mapping
-    // stays that of the whole rectangle.
+    // holds only what it shows: the parts of one kind are rectangles of one
+    // draw; the mapping stays that of the whole rectangle.
     // Into the post target, the parts that show no view are left as they
     // are while nothing they read changed (the interface layer is drawn
     // anew each time).
-    const float choices[10] = {(float)x, (float)y, (float)w, (float)h, (float)fw, (float)fh, sigma, (float)filter,
-                               (float)Post_w, (float)Post_h};
+    const float choices[11] = {(float)x, (float)y, (float)w,      (float)h,      (float)fw,  (float)fh,
+                               sigma,    (float)filter, (float)Post_w, (float)Post_h, (float)soft};
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
     int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
     int nparts = compose_parts(view, keep, keep && view_same, taps, fw, fh, w, h);
-    const GLint *L;
-    int drawn = nparts <= 0;
+    // The rectangles by kind: the whole one without parts.
+    int first[PART_KEPT], count[PART_KEPT] = {}, n = 0;
     if (nparts <= 0) {
-        qglViewport(x, y, w, h);
-        qglUseProgram(comp_program(filter, view, ui, 0, rad, &L));
-        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
-        qglDrawArrays(GL_TRIANGLES, 0, 3);
+        first[PART_BOTH] = 0;
+        count[PART_BOTH] = 1;
+        add_rect(0, 0, w, h, w, h, n++);
     }
-    // The band by tap patterns where the gaussian's table gives them and
-    // the driver rasterises on the CPU (a GPU skips the paths itself).
-    int pats = Gpu_soft_raster && nparts > 0 && view && taps && filter == GPU_FILTER_GAUSSIAN && Pat_per_pass > 0;
-    if (pats)
-        nparts = split_band(nparts);
-    Pat_new = 0;
     for (int kind = PART_FRAME; nparts > 0 && kind <= PART_BOTH; kind++) {
-        bool bound = false;
-        if (kind == PART_BOTH && pats) {
-            // Each pattern's parts with its build; those without one after.
-            for (int i = 0; i < nparts; i++) {
-                int pat = Parts[i].pat;
-                if (Parts[i].kind != PART_BOTH || pat < 0)
-                    continue;
-                GLuint prog = pattern_program(pat, view, ui, rad, &L);
-                if (!prog)
-                    continue;
-                qglUseProgram(prog);
-                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
-                for (int k = i; k < nparts; k++) {
-                    comp_part &p = Parts[k];
-                    if (p.kind != PART_BOTH || p.pat != pat)
-                        continue;
-                    qglViewport(x + p.x, y + p.y, p.w, p.h);
-                    qglDrawArrays(GL_TRIANGLES, 0, 3);
-                    p.pat = -2;
-                    drawn = 1;
-                }
-            }
-        }
-        for (int i = 0; i < nparts; i++) {
-            const comp_part &p = Parts[i];
-            if (p.kind != kind || p.pat == -2)
-                continue;
-            if (!bound) {
-                qglUseProgram(comp_program(filter, kind == PART_FRAME ? 0 : view, ui, kind == PART_VIEW, rad, &L));
-                set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
-                bound = true;
-            }
-            qglViewport(x + p.x, y + p.y, p.w, p.h);
-            qglDrawArrays(GL_TRIANGLES, 0, 3);
-            drawn = 1;
-        }
+        first[kind] = n;
+        for (int i = 0; i < nparts; i++)
+            if (Parts[i].kind == kind)
+                add_rect(Parts[i].x, Parts[i].y, Parts[i].w, Parts[i].h, w, h, n++);
+        count[kind] = n - first[kind];
     }
     qglViewport(x, y, w, h);
+    qglBindVertexArray(Rect_vao);
+    qglBindBuffer(GL_ARRAY_BUFFER, Rect_vbo);
+    qglBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)n * 12 * (GLsizeiptr)sizeof(float), Rect_verts, GL_STREAM_DRAW);
+    qglBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLint *L;
+    int drawn = 0;
+    for (int kind = PART_FRAME; kind <= PART_BOTH; kind++) {
+        if (count[kind] == 0)
+            continue;
+        int kind_view = nparts <= 0 ? view : (kind == PART_FRAME ? 0 : view);
+        qglUseProgram(comp_program(filter, kind_view, ui, nparts > 0 && kind == PART_VIEW, rad, &L));
+        set_comp_uniforms(L, view_shown, ui, filter, fw, fh, x, y, w, h, rad);
+        qglDrawArrays(GL_TRIANGLES, first[kind] * 6, count[kind] * 6);
+        drawn = 1;
+    }
     qglBindVertexArray(0);
     if (post) {
         if (nparts > 0)
-            post_composed(!ui, choices, 10);
+            post_composed(!ui, choices, 11);
         else
             Post_kept_valid = 0;
     }
@@ -1018,26 +929,19 @@ static int make_post_targets(int w, int h)
     return 1;
 }
 
-// Makes the output build for the shader (1 or 2) Final_prog.
-static void use_final_program(int shader)
+// The output build for the shader (1 or 2), or the general one where that
+// build is missing; its uniform locations.
+static GLuint final_program(int shader, const GLint **locs)
 {
-    if (!Final_general_kept) {
-        Final_general = Final_prog;
-        memcpy(Final_general_loc, Final_loc, sizeof Final_loc);
-        Final_general_kept = 1;
-    }
-    int i = shader - 1;
-    if (Final_variant_state[i] == 0) {
-        char defines[32];
-        snprintf(defines, sizeof defines, "#define FINAL_MODE %d\n", shader);
-        Final_variant[i] = gpu_build_program_with(GPU_PROG_FINAL, defines);
-        Final_variant_state[i] = Final_variant[i] ? 1 : -1;
-        if (Final_variant[i])
-            gpu_program_uniforms(GPU_PROG_FINAL, Final_variant[i], Final_variant_loc[i]);
-    }
-    bool built = Final_variant_state[i] > 0;
-    Final_prog = built ? Final_variant[i] : Final_general;
-    memcpy(Final_loc, built ? Final_variant_loc[i] : Final_general_loc, sizeof Final_loc);
+    GLuint prog = Final_build[shader - 1];
+    *locs = prog ? Final_build_loc[shader - 1] : Final_loc;
+    return prog ? prog : Final_prog;
+}
+
+GLuint gpu_output_program(int shader)
+{
+    const GLint *locs;
+    return shader == 1 || shader == 2 ? final_program(shader, &locs) : 0;
 }
 
 // Puts the blur program for sigma in use: the build for a step of one
@@ -1045,13 +949,7 @@ static void use_final_program(int shader)
 // one. Its uniform locations.
 static const GLint *blur_program(float sigma)
 {
-    if (sigma / 2 <= 1.0f && Blur_unit_state == 0) {
-        Blur_unit = gpu_build_program_with(GPU_PROG_BLUR, "#define BLUR_UNIT_STEP 1\n");
-        Blur_unit_state = Blur_unit ? 1 : -1;
-        if (Blur_unit)
-            gpu_program_uniforms(GPU_PROG_BLUR, Blur_unit, Blur_unit_loc);
-    }
-    bool unit = sigma / 2 <= 1.0f && Blur_unit_state > 0;
+    bool unit = sigma / 2 <= 1.0f && Blur_unit;
     qglUseProgram(unit ? Blur_unit : Blur_prog);
     return unit ? Blur_unit_loc : Blur_loc;
 }
@@ -1092,34 +990,22 @@ static void make_bloom(float thresh, float knee, float blur_sigma)
     gpu_pass_mark(GPU_PASS_BLUR);
 }
 
-// The kept output into the rectangle of the target, which stays bound.
-static void copy_output(GLuint target, int x, int y, int w, int h)
+// The w x h picture of a target into the rectangle of another, which stays
+// bound.
+static void copy_target(GLuint from, GLuint target, int x, int y, int w, int h)
 {
-    qglBindFramebuffer(GL_READ_FRAMEBUFFER, Out_fbo);
+    qglBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     qglBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     qglBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     qglBindFramebuffer(GL_FRAMEBUFFER, target);
     qglViewport(x, y, w, h);
 }
 
-void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+// Composes the frame into the post target; where the driver rasterises on
+// the CPU, the view parts are kept while the view's record stays that of
+// the post target's. 1 when it drew a pixel.
+static int compose_into_post(int view_shown, int ui_on, int fw, int fh, int w, int h, int soft)
 {
-    int shader = gpu_output_shader();
-    int ui_on = Ui_active;
-    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
-        ui_on = 0;
-    if (ui_on)
-        gpu_pass_mark(GPU_PASS_UI);
-    if (shader != 0 && !make_post_targets(w, h))
-        shader = 0;
-    if (shader == 0) {
-        qglBindFramebuffer(GL_FRAMEBUFFER, target);
-        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0, 0);
-        gpu_pass_mark(GPU_PASS_COMPOSE);
-        return;
-    }
-    // Where the driver rasterises on the CPU, the view parts are kept while
-    // the view's record stays that of the post target's.
     int recorded = Gpu_soft_raster && make_view_record(view_shown);
     if (No_keep < 0) {
         const char *s = getenv("TARVEN_GPU_NO_KEEP");
@@ -1128,7 +1014,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     int view_same = !No_keep && recorded && View_rec_valid && View_rec_len[0] == View_rec_len[1] &&
                     memcmp(View_rec[0], View_rec[1], View_rec_len[1]) == 0;
     qglBindFramebuffer(GL_FRAMEBUFFER, Post_fbo);
-    int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, shader == 1, 1, view_same);
+    int drawn = gpu_compose_pass(view_shown, ui_on, fw, fh, 0, 0, w, h, soft, 1, view_same);
     gpu_pass_mark(GPU_PASS_COMPOSE);
     if (recorded && !view_same) {
         uint8_t *t = View_rec[0];
@@ -1140,6 +1026,38 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
         View_rec_len[0] = View_rec_len[1];
     }
     View_rec_valid = recorded;
+    return drawn;
+}
+
+void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+{
+    int shader = gpu_output_shader();
+    int ui_on = Ui_active;
+    if (ui_on && !gpu_ui_render_layer(w, h, fw, fh))
+        ui_on = 0;
+    if (ui_on)
+        gpu_pass_mark(GPU_PASS_UI);
+    // Where the driver rasterises on the CPU the plain output is composed
+    // into the post target too, whose parts are kept, and copied from there.
+    int plain_kept = shader == 0 && Gpu_soft_raster && (target != 0 || Gpu_window_rgb8);
+    if ((shader != 0 || plain_kept) && !make_post_targets(w, h))
+        shader = plain_kept = 0;
+    if (shader == 0 && !plain_kept) {
+        qglBindFramebuffer(GL_FRAMEBUFFER, target);
+        gpu_compose_pass(view_shown, ui_on, fw, fh, x, y, w, h, 0, 0, 0);
+        gpu_pass_mark(GPU_PASS_COMPOSE);
+        return;
+    }
+    int drawn = compose_into_post(view_shown, ui_on, fw, fh, w, h, shader == 1);
+    if (shader == 0) {
+        // The bloom and the output kept are no longer those of the post
+        // target.
+        if (drawn)
+            Bloom_kept = Out_kept = 0;
+        copy_target(Post_fbo, target, x, y, w, h);
+        gpu_pass_mark(GPU_PASS_FINAL);
+        return;
+    }
 
     float D = fh > 0 ? (float)h / (float)fh : (float)h;
     float F = D - 1.5f;
@@ -1173,7 +1091,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
                               (float)h,      (float)fw, (float)fh, (float)shader};
     int copy = bloom_kept && Gpu_soft_raster && (target != 0 || Gpu_window_rgb8);
     if (copy && Out_kept && memcmp(out_for, Out_for, sizeof out_for) == 0) {
-        copy_output(target, x, y, w, h);
+        copy_target(Out_fbo, target, x, y, w, h);
         gpu_pass_mark(GPU_PASS_FINAL);
         return;
     }
@@ -1190,12 +1108,11 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     float scan = 0.07f * F, mask = 0.09f * F;
     qglBindFramebuffer(GL_FRAMEBUFFER, copy ? Out_fbo : target);
     qglViewport(fx, fy, w, h);
-    use_final_program(shader);
-    qglUseProgram(Final_prog);
+    const GLint *L;
+    qglUseProgram(final_program(shader, &L));
     bind_unit(0, GL_TEXTURE_2D, Post_tex);
     bind_unit(1, GL_TEXTURE_2D, Bloom_tex[0]);
     qglActiveTexture(GL_TEXTURE0);
-    const GLint *L = Final_loc;
     qglUniform1i(L[FINAL_U_SRC], 0);
     qglUniform1i(L[FINAL_U_BLOOM], 1);
     qglUniform4f(L[FINAL_U_DST], (float)fx, (float)fy, (float)w, (float)h);
@@ -1211,7 +1128,7 @@ void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y
     if (copy) {
         memcpy(Out_for, out_for, sizeof out_for);
         Out_kept = 1;
-        copy_output(target, x, y, w, h);
+        copy_target(Out_fbo, target, x, y, w, h);
     }
     gpu_pass_mark(GPU_PASS_FINAL);
 }

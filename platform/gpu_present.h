@@ -28,13 +28,14 @@ int gpu_output_shader(void);
 // the output shader when one is chosen.
 void gpu_output_pass(GLuint target, int view_shown, int frame_w, int frame_h, int x, int y, int w, int h);
 
-// The band's tap pattern builds made at most per_pass a composition (-1:
-// as by default, 2, none under the address sanitizer; 0: none used, the
-// band drawn with its general build); the count made so far (tests).
-int gpu_compose_pattern_builds(int per_pass);
+// The output pass's program for the shader 1 or 2 (tests).
+GLuint gpu_output_program(int shader);
 // The sigma of the frame's gaussian in the last composition (tests).
 float gpu_compose_sigma(void);
 
-// Frees the screenshot target, the frame texture and the settings read at the
-// first composition (renderer shutdown).
+// Builds the composer, output and blur programs of the fixed set for the
+// scaling filter (renderer start; the filter is read here).
+void gpu_present_build(void);
+// Frees those builds, the screenshot target, the frame texture and the
+// settings read at the start (renderer shutdown).
 void gpu_present_release(void);

@@ -21,6 +21,10 @@
 
 int Gpu_ready;
 int Gpu_soft_raster, Gpu_window_rgb8;
+// The program builds before this renderer's start (a renderer started again
+// counts its own).
+static int Builds_before;
+static double Build_s_before;
 SDL_Window *Gpu_window;
 
 GLuint Scene_prog, Comp_prog, Down_prog, Blur_prog, Final_prog, Ui_prog;
@@ -66,6 +70,11 @@ static const gpu_prog_slot Prog_slots[GPU_PROG_COUNT] = {
     {&Ssao_z_prog, Ssao_z_loc}, {&Ssao_prog, Ssao_loc},         {&Ssao_blur_prog, Ssao_blur_loc},
     {&Ssao_apply_prog, Ssao_apply_loc},
 };
+
+int plat_gpu_draws_on_cpu(void)
+{
+    return Gpu_ready && Gpu_soft_raster;
+}
 
 int plat_gpu_available(void)
 {
@@ -390,6 +399,7 @@ int gpu_init(SDL_Window *window)
         return 0;
     if (gpu_gl_load() != 0)
         return -1;
+    Builds_before = gpu_program_builds(&Build_s_before);
     for (int id = GPU_PROG_SCENE; id <= GPU_PROG_FINAL; id++)
         *Prog_slots[id].prog = gpu_build_program((gpu_prog_id)id);
     if (!Scene_prog || !Comp_prog) {
@@ -406,6 +416,12 @@ int gpu_init(SDL_Window *window)
         for (int id = GPU_PROG_DOWN; id <= GPU_PROG_FINAL; id++)
             gpu_program_uniforms((gpu_prog_id)id, *Prog_slots[id].prog, Prog_slots[id].locs);
     build_ssao_programs();
+    // The fixed set: no program is built after this.
+    gpu_view_build_programs();
+    gpu_present_build();
+    double build_s = 0;
+    int builds = gpu_program_builds(&build_s);
+    plat_log("GPU: %d programs built in %.2f s", builds - Builds_before, build_s - Build_s_before);
     make_vertex_arrays();
     decide_aniso();
     make_samplers();
@@ -443,6 +459,7 @@ void gpu_shutdown(void)
         return;
     if (Stats_on && Stats_frames > 0)
         stats_print();
+    plat_log("GPU: %d programs built in the run", gpu_program_builds(nullptr) - Builds_before);
     gpu_pass_times_stop();
     gputex_stop();
 

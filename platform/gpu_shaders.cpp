@@ -4,6 +4,9 @@
 #include "platform/gpu_gl.h"
 #include "platform/plat.h"
 
+#include <SDL3/SDL.h>
+
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -17,6 +20,17 @@ void main()
 {
     int i = gl_VertexID;
     gl_Position = vec4(float(i & 1) * 4.0 - 1.0, float(i & 2) * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The composer's rectangles: two triangles each, in the viewport's
+// coordinates, so that the parts of the frame drawn with one build are one
+// draw.
+static const char Comp_vs[] = GLSL_VERSION R"(
+layout(location = 0) in vec2 a_pos;
+void main()
+{
+    gl_Position = vec4(a_pos, 0.0, 1.0);
 }
 )";
 
@@ -91,23 +105,43 @@ static const char Scene_fs[] = R"(
 in vec3 v_uvl;
 in vec2 v_st;
 flat in vec4 v_lq;
-// A build with SCENE_FIXED defined gets the drawing options as constants put
-// before its text (of u_dim only whether it is set, DIM_ON): a software
-// rasteriser pays for every path a program holds.
-#ifndef SCENE_FIXED
+// A build of the fixed set, made at the renderer's start, defines
+// SCENE_BUILD with the view kind (SCENE_RGB), the mode (SCENE_MODE), the heat
+// view (SCENE_INFRA) and whether it draws effect texels (SCENE_FX) and dims or
+// tints (SCENE_RECOLOUR) as constants: a software rasteriser pays for every
+// path a program holds. The general build follows the uniforms alone.
+#ifdef SCENE_BUILD
+const int u_rgb = SCENE_RGB;
+const int u_mode = SCENE_MODE;
+const int u_infra = SCENE_INFRA;
+#if SCENE_FX
+uniform int u_fx;
+uniform int u_dimfx;
+#else
+const int u_fx = 0;
+const int u_dimfx = 0;
+#endif
+#if SCENE_RECOLOUR
+uniform int u_tint;
+#define DIM_ON true
+#else
+const int u_tint = 0;
+#define DIM_ON false
+#endif
+#else
 uniform int u_mode;
-uniform int u_lit;
-uniform int u_transparent;
 uniform int u_rgb;
 uniform int u_infra;
-uniform int u_heat;
 uniform int u_fx;
 uniform int u_dimfx;
 uniform int u_tint;
-uniform int u_noao;
-uniform int u_blend;
 #define DIM_ON true
 #endif
+uniform int u_lit;
+uniform int u_transparent;
+uniform int u_heat;
+uniform int u_noao;
+uniform int u_blend;
 uniform int u_color;
 uniform sampler2D u_tex;
 uniform sampler2D u_dest;
@@ -554,41 +588,41 @@ uniform sampler2D u_wtab;
 uniform vec4 u_vcurve[256];
 out vec4 o_color;
 
-// A build with COMP_FILTER, COMP_KEY (0 none, 1 8-bit view, 2 RGB view),
-// COMP_UI, COMP_ALLKEY (drawn only where every texel read is keyed),
-// COMP_BLOCK (an RGB view of radius 1 whose taps for the nine frame texels
-// lie in the 5 x 5 view texels around the centre's), COMP_UCURVE (the RGB
-// view's curve from uniforms) and COMP_VRAD (the view's gaussian radius)
-// defined holds only the paths those
-// choose; the general build follows the
-// uniforms alone. A software rasteriser runs both sides of every branch, so
-// the presentation draws each part of the frame with the build that holds
-// only what that part needs.
+// A build of the fixed set, made at the renderer's start, defines
+// COMP_FILTER, COMP_KEY (0 no view, 1 8-bit view, 2 RGB view, whose curve
+// then comes from uniforms), COMP_UI, COMP_ALLKEY (drawn only where every
+// texel read is keyed), COMP_BLOCK (an RGB view of radius 1 whose taps for
+// the nine frame texels lie in the 5 x 5 view texels around the centre's)
+// and COMP_VRAD (the view's gaussian radius, 0 for the uniform's) and holds
+// only the paths those choose; the general
+// build follows the uniforms alone. A software rasteriser runs both sides of
+// every branch, so the presentation draws each part of the frame with the
+// build that holds only what that part needs.
 #ifdef COMP_FILTER
 #define FILTER COMP_FILTER
 #define KEY (COMP_KEY != 0 && u_key != 0)
 #define VRGB (COMP_KEY == 2)
 #define UI (COMP_UI != 0 && u_ui != 0)
+#define UCURVE (COMP_KEY == 2)
+#if COMP_VRAD > 0
 #define VRAD COMP_VRAD
+#else
+#define VRAD clamp(u_vrad, 0, 3)
+#endif
 #if defined(COMP_BLOCK) && COMP_BLOCK != 0
 #define BLOCK true
-#endif
-#if defined(COMP_UCURVE) && COMP_UCURVE != 0
-#define UCURVE true
 #endif
 #else
 #define FILTER u_filter
 #define KEY (u_key != 0)
 #define VRGB (u_vrgb != 0)
 #define UI (u_ui != 0)
+#define UCURVE false
 #define VRAD clamp(u_vrad, 0, 3)
 #endif
 
 #ifndef BLOCK
 #define BLOCK false
-#endif
-#ifndef UCURVE
-#define UCURVE false
 #endif
 
 ivec2 FS;
@@ -611,13 +645,24 @@ vec4 wtab(int axis, int n)
     return texelFetch(u_wtab, ivec2(axis == 0 ? WP.x : WP.y, axis * 7 + n), 0);
 }
 
-// The view taps of one axis for the frame texel offset v: the first view
-// texel's index, and the weights in w.
-int view_taps(int axis, int v, out float w[7])
+// The view taps of one axis for the frame texel offset v: the pair of table
+// texels, whose first holds the first view texel's index.
+void view_taps(int axis, int v, out vec4 a, out vec4 b)
 {
-    vec4 a = wtab(axis, 1 + 2 * (v + 1)), b = wtab(axis, 2 + 2 * (v + 1));
-    w = float[7](b.x, b.y, a.y, a.z, a.w, b.z, b.w);
-    return int(a.x);
+    a = wtab(axis, 1 + 2 * (v + 1));
+    b = wtab(axis, 2 + 2 * (v + 1));
+}
+
+// The weight of the view texel i (-3..3) from the first of a pair of table
+// texels a, b.
+float tap_weight(vec4 a, vec4 b, int i)
+{
+    float w = i < 3 ? b.z : b.w;
+    w = i < 2 ? a.w : w;
+    w = i < 1 ? a.z : w;
+    w = i < 0 ? a.y : w;
+    w = i < -1 ? b.y : w;
+    return i < -2 ? b.x : w;
 }
 
 int frame_index(ivec2 p)
@@ -642,15 +687,21 @@ vec3 curve(sampler2D t, vec3 c)
     return vec3(texture(t, vec2(u.r, 0.5)).r, texture(t, vec2(u.g, 0.5)).g, texture(t, vec2(u.b, 0.5)).b);
 }
 
+// Whether the frame texel ip (inside the frame) of index c shows the view.
+bool keyed_at(ivec2 ip, int c)
+{
+    if (!KEY || c != 255)
+        return false;
+    vec2 m = vec2(ip) + 0.5;
+    return m.x >= u_vrect.x && m.y >= u_vrect.y && m.x < u_vrect.x + u_vrect.z && m.y < u_vrect.y + u_vrect.w;
+}
+
 bool keyed(ivec2 ip)
 {
     if (!KEY)
         return false;
     ip = clamp(ip, ivec2(0), FS - 1);
-    if (frame_index(ip) != 255)
-        return false;
-    vec2 c = vec2(ip) + 0.5;
-    return c.x >= u_vrect.x && c.y >= u_vrect.y && c.x < u_vrect.x + u_vrect.z && c.y < u_vrect.y + u_vrect.w;
+    return keyed_at(ip, frame_index(ip));
 }
 
 // ---- The 3D view ----
@@ -687,11 +738,11 @@ void read_block(ivec2 b0)
 }
 
 // The weight of block column c for a 3 x 3 starting at s, its weights
-// w[2..4].
-float block_weight(int c, int s, float w[7])
+// those of the view texels -1..1 in the table texel a.
+float block_weight(int c, int s, vec4 a)
 {
     int d = c - s;
-    return d == 0 ? w[2] : (d == 1 ? w[3] : (d == 2 ? w[4] : 0.0));
+    return d == 0 ? a.y : (d == 1 ? a.z : (d == 2 ? a.w : 0.0));
 }
 
 // The view's curve: with UCURVE the texture's linear read worked out from
@@ -746,22 +797,24 @@ vec3 view_at(vec2 fp, ivec2 v)
         c = mix(mix(a, b, f.x), mix(d, e, f.x), f.y);
     } else {
         int r = VRAD;
-        float wx[7], wy[7];
-        ivec2 b = ivec2(view_taps(0, v.x, wx), view_taps(1, v.y, wy));
+        vec4 ax, bx, ay, by;
+        view_taps(0, v.x, ax, bx);
+        view_taps(1, v.y, ay, by);
+        ivec2 b = ivec2(int(ax.x), int(ay.x));
         vec3 sum = vec3(0.0);
         float wsum = 0.0;
         if (BLOCK) {
             // The same taps in the same order from the block, the texels
             // outside this tap's 3 x 3 weighted 0 (and so left out).
             ivec2 s = b - 1 - BLK0;
-            float bx[5], by[5];
+            float bw[5], bh[5];
             for (int k = 0; k < 5; k++) {
-                bx[k] = block_weight(k, s.x, wx);
-                by[k] = block_weight(k, s.y, wy);
+                bw[k] = block_weight(k, s.x, ax);
+                bh[k] = block_weight(k, s.y, ay);
             }
             for (int j = 0; j < 5; j++)
                 for (int i = 0; i < 5; i++) {
-                    float w = bx[i] * by[j];
+                    float w = bw[i] * bh[j];
                     if (w < 0.001)
                         continue;
                     sum += BLK[j * 5 + i].rgb * w;
@@ -770,7 +823,7 @@ vec3 view_at(vec2 fp, ivec2 v)
         } else {
             for (int j = -r; j <= r; j++)
                 for (int i = -r; i <= r; i++) {
-                    float w = wx[i + 3] * wy[j + 3];
+                    float w = tap_weight(ax, bx, i) * tap_weight(ay, by, j);
                     if (w < 0.001)
                         continue;
                     vec4 t = view_texel(b + ivec2(i, j));
@@ -845,28 +898,6 @@ vec3 texel_colour(ivec2 ip, vec2 fp)
     return screen_pal(c);
 }
 
-// texel_colour with the keyed test known (a tap pattern's build).
-vec3 texel_as(ivec2 ip, vec2 fp, bool key)
-{
-    ip = clamp(ip, ivec2(0), FS - 1);
-    if (key)
-        return view_at(clamp(fp, vec2(ip), vec2(ip) + 0.999), clamp(ip - FB, ivec2(-1), ivec2(1)));
-    int c = frame_index(ip);
-    if (UI && ui_accepts(ip, c))
-        return ui_colour(ip, c);
-    return screen_pal(c);
-}
-
-// A build with COMP_PATTERN draws the gaussian's pixels whose taps are
-// keyed as its bits say (tap (i, j) at bit (j + 1) * 3 + i + 1): the same
-// sums as the keyed tests give, without the paths they leave out.
-#ifdef COMP_PATTERN
-#define PAT_KEY(i, j) (((COMP_PATTERN >> ((j + 1) * 3 + i + 1)) & 1) != 0)
-// One line each: GLSL 3.30 has no line continuation.
-#define PAT_ALL(i, j) if (wx[i + 1] * wy[j + 1] >= 0.001 && !PAT_KEY(i, j)) all_keyed = false;
-#define PAT_TAP(i, j) { float w = wx[i + 1] * wy[j + 1]; if (!(w < 0.001)) { ivec2 ip = b + ivec2(i, j); sum += texel_as(ip, clamp(fp, vec2(ip), vec2(ip) + 0.999), PAT_KEY(i, j)) * w; wsum += w; } }
-#endif
-
 void main()
 {
     FS = textureSize(u_frame, 0);
@@ -902,54 +933,69 @@ void main()
         vec4 tx = wtab(0, 0), ty = wtab(1, 0);
         ivec2 b = ivec2(int(tx.x), int(ty.x));
         FB = b;
-#ifdef COMP_PATTERN
-        if (BLOCK && (COMP_PATTERN & 511) != 0) {
-            float w0[7];
-            read_block(ivec2(view_taps(0, 0, w0), view_taps(1, 0, w0)) - 2);
-        }
-        float wx[3] = float[3](tx.y, tx.z, tx.w), wy[3] = float[3](ty.y, ty.z, ty.w);
-        bool all_keyed = true;
-        PAT_ALL(-1, -1) PAT_ALL(0, -1) PAT_ALL(1, -1)
-        PAT_ALL(-1, 0) PAT_ALL(0, 0) PAT_ALL(1, 0)
-        PAT_ALL(-1, 1) PAT_ALL(0, 1) PAT_ALL(1, 1)
-        if (all_keyed) {
-            col = view_at(fp, ivec2(0));
-        } else {
-            vec3 sum = vec3(0.0);
-            float wsum = 0.0;
-            PAT_TAP(-1, -1) PAT_TAP(0, -1) PAT_TAP(1, -1)
-            PAT_TAP(-1, 0) PAT_TAP(0, 0) PAT_TAP(1, 0)
-            PAT_TAP(-1, 1) PAT_TAP(0, 1) PAT_TAP(1, 1)
-            col = sum / max(wsum, 1e-6);
-        }
-#else
         if (BLOCK) {
-            float w0[7];
-            read_block(ivec2(view_taps(0, 0, w0), view_taps(1, 0, w0)) - 2);
+            vec4 a0, b0, a1, b1;
+            view_taps(0, 0, a0, b0);
+            view_taps(1, 0, a1, b1);
+            read_block(ivec2(int(a0.x), int(a1.x)) - 2);
         }
         float wx[3] = float[3](tx.y, tx.z, tx.w), wy[3] = float[3](ty.y, ty.z, ty.w);
+        // The frame texels of the nine taps: the others' colours summed,
+        // the keyed ones (weight 0.001 or more) as bits.
+        int keyed_taps = 0, nkeyed = 0;
         bool all_keyed = true;
+        vec3 sum = vec3(0.0);
+        float wsum = 0.0;
         for (int j = -1; j <= 1; j++)
-            for (int i = -1; i <= 1; i++)
-                if (wx[i + 1] * wy[j + 1] >= 0.001 && !keyed(b + ivec2(i, j)))
+            for (int i = -1; i <= 1; i++) {
+                float w = wx[i + 1] * wy[j + 1];
+                ivec2 ip = clamp(b + ivec2(i, j), ivec2(0), FS - 1);
+                int c = frame_index(ip);
+                bool k = keyed_at(ip, c);
+                if (w >= 0.001 && !k)
                     all_keyed = false;
-        if (all_keyed) {
-            col = view_at(fp, ivec2(0));
-        } else {
-            vec3 sum = vec3(0.0);
-            float wsum = 0.0;
-            for (int j = -1; j <= 1; j++)
-                for (int i = -1; i <= 1; i++) {
-                    float w = wx[i + 1] * wy[j + 1];
-                    if (w < 0.001)
-                        continue;
-                    ivec2 ip = b + ivec2(i, j);
-                    sum += texel_colour(ip, clamp(fp, vec2(ip), vec2(ip) + 0.999)) * w;
+                if (w < 0.001)
+                    continue;
+                if (k) {
+                    keyed_taps |= 1 << ((j + 1) * 3 + i + 1);
+                    nkeyed++;
+                } else {
+                    sum += (UI && ui_accepts(ip, c) ? ui_colour(ip, c) : screen_pal(c)) * w;
                     wsum += w;
                 }
-            col = sum / max(wsum, 1e-6);
+            }
+        // The view at the keyed taps (or, where every tap is keyed, at the
+        // pixel): a loop, so that a group of pixels runs the view's
+        // gaussian only as often as one of them has keyed taps (a software
+        // rasteriser runs both sides of a branch, but not the rounds of a
+        // loop that no pixel needs).
+        if (KEY) {
+            if (all_keyed) {
+                keyed_taps = nkeyed = 0;
+                sum = vec3(0.0);
+                wsum = 0.0;
+            }
+            int rounds = all_keyed ? 1 : nkeyed;
+            for (int t = 0; t < rounds; t++) {
+                vec2 p = fp;
+                ivec2 v = ivec2(0);
+                float w = 1.0;
+                if (!all_keyed) {
+                    int low = keyed_taps & -keyed_taps, bit = 0;
+                    for (int q = 1; q < 9; q++)
+                        bit = low == 1 << q ? q : bit;
+                    keyed_taps &= keyed_taps - 1;
+                    int i = bit % 3 - 1, j = bit / 3 - 1;
+                    w = (i < 0 ? wx[0] : (i == 0 ? wx[1] : wx[2])) * (j < 0 ? wy[0] : (j == 0 ? wy[1] : wy[2]));
+                    ivec2 ip = b + ivec2(i, j), ipc = clamp(ip, ivec2(0), FS - 1);
+                    p = clamp(clamp(fp, vec2(ip), vec2(ip) + 0.999), vec2(ipc), vec2(ipc) + 0.999);
+                    v = clamp(ipc - FB, ivec2(-1), ivec2(1));
+                }
+                sum += view_at(p, v) * w;
+                wsum += w;
+            }
         }
-#endif
+        col = sum / max(wsum, 1e-6);
     }
 #endif
     o_color = vec4(col, 1.0);
@@ -1109,7 +1155,7 @@ struct gpu_prog_def {
 #define GPU_PROG_DEF(vs, fs, helpers, names) {vs, fs, helpers, names, (int)(sizeof names / sizeof names[0])}
 static const gpu_prog_def Prog_defs[GPU_PROG_COUNT] = {
     GPU_PROG_DEF(Scene_vs, Scene_fs, true, Scene_names),
-    GPU_PROG_DEF(Fullscreen_vs, Comp_fs, false, Comp_names),
+    GPU_PROG_DEF(Comp_vs, Comp_fs, false, Comp_names),
     GPU_PROG_DEF(Fullscreen_vs, Down_fs, false, Down_names),
     GPU_PROG_DEF(Fullscreen_vs, Blur_fs, false, Blur_names),
     GPU_PROG_DEF(Fullscreen_vs, Final_fs, false, Final_names),
@@ -1167,7 +1213,18 @@ GLuint gpu_compile_shader(GLenum stage, const char *source)
     return 0;
 }
 
-GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
+// The programs linked so far and the time their builds took.
+static int Builds;
+static uint64_t Build_ns;
+
+int gpu_program_builds(double *seconds)
+{
+    if (seconds)
+        *seconds = (double)Build_ns / 1e9;
+    return Builds;
+}
+
+static GLuint link_program(const char *vertex_source, const char *fragment_source)
 {
     GLuint vs = gpu_compile_shader(GL_VERTEX_SHADER, vertex_source);
     GLuint fs = vs ? gpu_compile_shader(GL_FRAGMENT_SHADER, fragment_source) : 0;
@@ -1193,6 +1250,15 @@ GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
     report_info_log(qglGetProgramInfoLog, p, "GPU: link error: %s\n");
     qglDeleteProgram(p);
     return 0;
+}
+
+GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
+{
+    uint64_t t0 = SDL_GetTicksNS();
+    GLuint p = link_program(vertex_source, fragment_source);
+    Build_ns += SDL_GetTicksNS() - t0;
+    Builds++;
+    return p;
 }
 
 GLuint gpu_build_program_with(gpu_prog_id id, const char *defines)

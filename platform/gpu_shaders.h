@@ -89,10 +89,14 @@ GLuint gpu_compile_shader(GLenum stage, const char *source);
 // fails ("GPU: link error: <log>"). The shaders are deleted either way.
 GLuint gpu_link_program(const char *vertex_source, const char *fragment_source);
 
+// The programs built so far (every link counts, failed or not) and, in
+// *seconds when not null, the time their compiles and links took.
+int gpu_program_builds(double *seconds);
+
 // Builds one of the ten programs from its sources (0 on failure).
 GLuint gpu_build_program(gpu_prog_id id);
-// The same with #define lines put before the program's own text (the
-// composer's builds specialised to one filter, view and layer choice).
+// The same with #define lines put before the program's own text (the builds
+// of the fixed set that hold only some of the program's paths).
 GLuint gpu_build_program_with(gpu_prog_id id, const char *defines);
 // Looks up the locations of the program's uniforms, by name, into locs (room
 // for GPU_MAX_UNIFORMS); gives the count.

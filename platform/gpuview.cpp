@@ -73,20 +73,18 @@ enum {
 };
 static_assert(ST_BLEND + 1 == GPU_STATE_WORDS, "seventeen words");
 
-// Builds of the scene program with a state's drawing options fixed, made
-// when first used (a software rasteriser pays for every path of the general
-// build); the general build serves where one fails or the table is full.
-// Each build gets the view's constants once a view (sent, against
+// The scene program's builds of the fixed set, made at the renderer's start:
+// by view kind (8-bit, RGB), mode, effect texels, recolouring (dim or tint)
+// and heat view, the other options left to uniforms (a software rasteriser
+// pays for every path a build holds). The general build serves where one
+// failed. Each build gets the view's constants once a view (sent, against
 // View_serial).
-constexpr int SCENE_VARIANTS = 48;
-struct scene_variant {
-    int key;
+struct scene_build {
     GLuint prog;
     uint32_t sent;
     GLint loc[SCENE_U_COUNT];
 };
-static scene_variant Scene_var[SCENE_VARIANTS];
-static int Scene_var_n;
+static scene_build Scene_build[2][3][2][2][2]; // [rgb][mode][fx][recolour][infra]
 static uint32_t View_serial, Scene_sent;
 static GLuint Cur_prog;
 static const GLint *Cur_loc = Scene_loc;
@@ -114,59 +112,80 @@ static void send_view_constants(const GLint *L)
     qglUniform1fv(L[SCENE_U_ROWK], GPU_FADE_MAX_ROWS, Row_k);
 }
 
-static void delete_scene_variants(void)
+// The choices of a build that a state with these options uses: effect
+// texels and recolouring in the textured mode only, the heat view in an RGB
+// view outside the darkening mode.
+static void scene_choice(int rgb, int mode, int *fx, int *recolour, int *infra)
 {
-    for (int i = 0; i < Scene_var_n; i++)
-        if (Scene_var[i].prog)
-            qglDeleteProgram(Scene_var[i].prog);
-    Scene_var_n = 0;
+    if (mode != GPU_MODE_TEXTURED)
+        *fx = *recolour = 0;
+    if (!rgb || mode == GPU_MODE_DARKEN)
+        *infra = 0;
+}
+
+void gpu_view_build_programs(void)
+{
+    for (int rgb = 0; rgb < 2; rgb++)
+        for (int mode = 0; mode < 3; mode++)
+            for (int fx = 0; fx < 2; fx++)
+                for (int recolour = 0; recolour < 2; recolour++)
+                    for (int infra = 0; infra < 2; infra++) {
+                        int f = fx, r = recolour, in = infra;
+                        scene_choice(rgb, mode, &f, &r, &in);
+                        if (f != fx || r != recolour || in != infra)
+                            continue;
+                        char defines[160];
+                        snprintf(defines, sizeof defines,
+                                 "#define SCENE_BUILD 1\n#define SCENE_RGB %d\n#define SCENE_MODE %d\n"
+                                 "#define SCENE_FX %d\n#define SCENE_RECOLOUR %d\n#define SCENE_INFRA %d\n",
+                                 rgb, mode, fx, recolour, infra);
+                        scene_build &b = Scene_build[rgb][mode][fx][recolour][infra];
+                        b.prog = gpu_build_program_with(GPU_PROG_SCENE, defines);
+                        b.sent = 0;
+                        if (b.prog)
+                            gpu_program_uniforms(GPU_PROG_SCENE, b.prog, b.loc);
+                    }
+}
+
+static void delete_scene_builds(void)
+{
+    for (auto &by_mode : Scene_build)
+        for (auto &by_fx : by_mode)
+            for (auto &by_recolour : by_fx)
+                for (auto &by_infra : by_recolour)
+                    for (scene_build &b : by_infra) {
+                        if (b.prog)
+                            qglDeleteProgram(b.prog);
+                        b.prog = 0;
+                    }
     Cur_prog = 0;
 }
 
-// The options of a state as the shader tests them, packed; -1 when the
-// mode is none the shader knows by value.
-static int scene_key(const int32_t *s)
+// The build for a state, null for a mode the shader does not know.
+static scene_build *scene_build_for(const int32_t *s)
 {
-    if (s[ST_MODE] < 0 || s[ST_MODE] > 2)
-        return -1;
-    int heat = s[ST_HEAT] >= 1 && s[ST_HEAT] <= 3 ? s[ST_HEAT] : 0;
-    int infra = Vc_rgb && Infra_on ? 1 : 0;
-    return s[ST_MODE] | (s[ST_LIT] != 0) << 2 | (s[ST_TRANSPARENT] != 0) << 3 | (Vc_rgb != 0) << 4 | infra << 5 |
-           heat << 6 | (s[ST_FX] != 0) << 8 | (s[ST_DIM] != 0) << 9 | (s[ST_DIM_FX] != 0) << 10 |
-           (s[ST_TINT] != 0) << 11 | (s[ST_NO_OCCLUSION] != 0) << 12 | (s[ST_BLEND] != 0) << 13;
+    int mode = s[ST_MODE];
+    if (mode < 0 || mode > 2)
+        return nullptr;
+    int fx = s[ST_FX] != 0, recolour = s[ST_DIM] != 0 || s[ST_TINT] != 0, infra = Vc_rgb && Infra_on;
+    scene_choice(Vc_rgb, mode, &fx, &recolour, &infra);
+    return &Scene_build[Vc_rgb ? 1 : 0][mode][fx][recolour][infra];
 }
 
 // Makes the build for the state current, with the view's constants sent.
 static void use_scene_program(const int32_t *s)
 {
-    int key = scene_key(s);
-    scene_variant *v = nullptr;
-    for (int i = 0; key >= 0 && i < Scene_var_n; i++)
-        if (Scene_var[i].key == key)
-            v = &Scene_var[i];
-    if (!v && key >= 0 && Scene_var_n < SCENE_VARIANTS) {
-        char defines[512];
-        snprintf(defines, sizeof defines,
-                 "#define SCENE_FIXED 1\nconst int u_mode = %d;\nconst int u_lit = %d;\nconst int u_transparent = "
-                 "%d;\nconst int u_rgb = %d;\nconst int u_infra = %d;\nconst int u_heat = %d;\nconst int u_fx = "
-                 "%d;\n#define DIM_ON %s\nconst int u_dimfx = %d;\nconst int u_tint = %d;\nconst int u_noao = "
-                 "%d;\nconst int u_blend = %d;\n",
-                 key & 3, key >> 2 & 1, key >> 3 & 1, key >> 4 & 1, key >> 5 & 1, key >> 6 & 3, key >> 8 & 1,
-                 (key >> 9 & 1) ? "true" : "false", key >> 10 & 1, key >> 11 & 1, key >> 12 & 1, key >> 13 & 1);
-        v = &Scene_var[Scene_var_n++];
-        v->key = key;
-        v->prog = gpu_build_program_with(GPU_PROG_SCENE, defines);
-        v->sent = 0;
-        gpu_program_uniforms(GPU_PROG_SCENE, v->prog, v->loc);
-    }
-    GLuint prog = v && v->prog ? v->prog : Scene_prog;
+    scene_build *b = scene_build_for(s);
+    if (b && !b->prog)
+        b = nullptr;
+    GLuint prog = b ? b->prog : Scene_prog;
     if (prog != Cur_prog) {
         qglUseProgram(prog);
         Cur_prog = prog;
-        Cur_loc = prog == Scene_prog ? Scene_loc : v->loc;
+        Cur_loc = b ? b->loc : Scene_loc;
         Cur_state_valid = 0;
     }
-    uint32_t *sent = prog == Scene_prog ? &Scene_sent : &v->sent;
+    uint32_t *sent = b ? &b->sent : &Scene_sent;
     if (*sent != View_serial) {
         send_view_constants(Cur_loc);
         *sent = View_serial;
@@ -800,7 +819,7 @@ void plat_gpu_set_view_scale(float x, float y, float z)
 
 void gpu_view_release(void)
 {
-    delete_scene_variants();
+    delete_scene_builds();
     free(Verts);
     free(Cmds);
     Verts = nullptr;

@@ -68,7 +68,9 @@ void gpu_view_state_lost(void);
 void gpu_flush_cmds(void);
 // Runs the pending ambient occlusion over what is drawn.
 void gpu_ssao_pass(void);
-// Frees the view's vertex and command batches.
+// Builds the scene program's builds of the fixed set (renderer start).
+void gpu_view_build_programs(void);
+// Frees those builds and the view's vertex and command batches.
 void gpu_view_release(void);
 
 // Tests: installs a finished view of w x h texels (RGBA, 4 bytes each, when

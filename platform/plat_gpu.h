@@ -11,6 +11,9 @@
 
 // 1 when the renderer is ready (gpu_init succeeded).
 int plat_gpu_available(void);
+// 1 when the renderer is ready and its OpenGL driver rasterises on the CPU
+// (llvmpipe and the like).
+int plat_gpu_draws_on_cpu(void);
 
 // Keeps the addresses of the renderer switch and the output-shader setting
 // (0 plain, 1 bloom, 2 beam, scanline and mask), read at every present; a

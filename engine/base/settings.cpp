@@ -160,11 +160,21 @@ static void opts_forget_overrides(void)
         Other_file[i] = Other_arg[i] = -1;
 }
 
-// An override of one run. With every override remembered, the first one
-// keeps the value it replaced, so a save writes what the files held; the
-// other rule takes the value of the moment and leaves the one-run switches
+// The settings a file or the command line gave (by their index in Opts).
+static uint8_t Opt_given[OPTS_COUNT];
+
+static void opts_mark_given(const int *setting)
+{
+    for (int i = 0; i < OPTS_COUNT; i++)
+        if (Opts[i].target == setting)
+            Opt_given[i] = 1;
+}
+
+// A value for one run. With every override remembered, the first one keeps
+// the value it replaced, so a save writes what the files held; the other
+// rule takes the value of the moment and leaves the one-run switches
 // unremembered.
-static void opts_override(int *setting, int value)
+static void opts_set_for_run(int *setting, int value)
 {
     int named = 0;
     opt_pair p = opts_pair(setting, &named);
@@ -181,6 +191,13 @@ static void opts_override(int *setting, int value)
         return;
     }
     *p.arg = value;
+}
+
+// An override of the command line.
+static void opts_override(int *setting, int value)
+{
+    opts_mark_given(setting);
+    opts_set_for_run(setting, value);
 }
 
 // The value a save writes: the replaced one while the override stands.
@@ -316,11 +333,13 @@ void zol_opts_read_file(const char *path)
             Zol_improved_ai = std::atoi(value) != 0;
             continue;
         }
-        for (const opt_entry &o : Opts) {
+        for (int i = 0; i < OPTS_COUNT; i++) {
+            const opt_entry &o = Opts[i];
             if (std::strcmp(key, o.name))
                 continue;
             int v = std::atoi(value);
             *o.target = v < o.min ? o.min : v > o.max ? o.max : v;
+            Opt_given[i] = 1;
         }
     }
     std::fclose(f);
@@ -335,6 +354,7 @@ void zol_opts_load(void)
     Opts_save_told = 0;
     for (const opt_entry &o : Opts)
         *o.target = o.def;
+    std::memset(Opt_given, 0, sizeof Opt_given);
     opts_forget_overrides();
     if (const char *install = zol_install_dir()) {
         char path[ZOL_DIR_LEN + 16];
@@ -344,6 +364,24 @@ void zol_opts_load(void)
     char path[ZOL_DIR_LEN + 16];
     zol_opts_read_file(zol_user_path(path, sizeof path, "tarven.cfg"));
     opts_apply_args();
+}
+
+void zol_opts_cpu_driver(void)
+{
+    static const struct {
+        int *setting;
+        int value;
+    } lighter[] = {{&Zol_render_scale, 1}, {&Zol_anisotropic, 0}, {&Zol_shader, 0}};
+    for (const auto &l : lighter) {
+        int given = 0;
+        for (int i = 0; i < OPTS_COUNT; i++)
+            given |= Opts[i].target == l.setting && Opt_given[i];
+        if (!given)
+            opts_set_for_run(l.setting, l.value);
+    }
+    zollog_event("The OpenGL driver draws on the CPU: RenderScale=1 Anisotropic=0 Shader=0 where neither a settings "
+                 "file nor the command line gives them; in effect RenderScale=%d Anisotropic=%d Shader=%d",
+                 Zol_render_scale, Zol_anisotropic, Zol_shader);
 }
 
 void zol_opts_log(void)

@@ -85,6 +85,11 @@ void zol_opts_load(void);
 void zol_opts_read_file(const char *path);
 // The log line of every setting and the language.
 void zol_opts_log(void);
+// Where the OpenGL driver draws on the CPU: the internal resolution 1, no
+// anisotropic filtering and the plain output for the run, each where
+// neither a settings file nor the command line gives it (a save writes the
+// value it replaced unless a menu changed it since); one log line.
+void zol_opts_cpu_driver(void);
 // Writes tarven.cfg in the user folder through a temporary file renamed
 // over it, so a failed write keeps the old file (one log line then).
 // 1 when written.

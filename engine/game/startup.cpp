@@ -6,6 +6,7 @@
 #include "engine/2d/gr.h"
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
@@ -14,6 +15,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/game/mission.h"
 #include "platform/plat.h"
+#include "platform/plat_gpu.h"
 #include "platform/plat_input.h"
 
 zol_run_mode zol_choose_run_mode(int *option)
@@ -77,6 +79,9 @@ void zol_open_window(int w, int h, int scale)
         Error("%s (%s)", zol_tr("Cannot open the window"), plat_init_error());
     shutdown_register(plat_shutdown);
     zollog_video();
+    // A driver that draws on the CPU gets the settings it can keep up with.
+    if (plat_gpu_draws_on_cpu())
+        zol_opts_cpu_driver();
 }
 
 void zol_start_2d(int mode)

@@ -251,6 +251,48 @@ TEST_F(Options, SaveKeepsTheFileValueOfAnOverrideNoMenuChanged)
     EXPECT_EQ(saved_value("GpuRenderer"), "1");
 }
 
+// Where the OpenGL driver draws on the CPU, the internal resolution, the
+// anisotropic filtering and the output shader get lighter values for the
+// run unless a file or the command line gives them; a save writes what the
+// files held, or what a menu chose since.
+TEST_F(Options, CpuDriverLightensOnlyTheSettingsNoFileOrOptionGives)
+{
+    struct {
+        const char *what;
+        std::vector<std::string> def, user, args;
+        int scale, aniso, shader;
+        const char *saved_scale, *saved_aniso, *saved_shader;
+    } cases[] = {
+        {"nothing given", {}, {}, {}, 1, 0, 0, "3", "1", "1"},
+        {"tarven.cfg gives the shader", {}, {"Shader=2"}, {}, 1, 0, 2, "3", "1", "2"},
+        {"tarven.cfg gives the defaults' own values", {}, {"RenderScale=3", "Anisotropic=1"}, {}, 3, 1, 0, "3", "1",
+         "1"},
+        {"default.cfg gives the scale", {"RenderScale=4"}, {}, {}, 4, 0, 0, "4", "1", "1"},
+        {"the command line gives the scale", {}, {"Anisotropic=0"}, {"-renderscale", "2"}, 2, 0, 0, "3", "0", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        files(c.def, c.user);
+        load(c.args);
+        zol_opts_cpu_driver();
+        EXPECT_EQ(Zol_render_scale, c.scale);
+        EXPECT_EQ(Zol_anisotropic, c.aniso);
+        EXPECT_EQ(Zol_shader, c.shader);
+        ASSERT_TRUE(zol_opts_save());
+        EXPECT_EQ(saved_value("RenderScale"), c.saved_scale);
+        EXPECT_EQ(saved_value("Anisotropic"), c.saved_aniso);
+        EXPECT_EQ(saved_value("Shader"), c.saved_shader);
+    }
+    // A menu's choice after it is saved.
+    files({}, {});
+    load({});
+    zol_opts_cpu_driver();
+    Zol_shader = 2;
+    ASSERT_TRUE(zol_opts_save());
+    EXPECT_EQ(saved_value("Shader"), "2");
+    EXPECT_EQ(saved_value("RenderScale"), "3");
+}
+
 TEST_F(Options, OneRunSwitchesUnderBothRules)
 {
     const std::vector<std::string> args = {"-noimprovements", "-notargethint", "-noimprovedinfra", "-noaniminterp",

@@ -242,6 +242,43 @@ TEST(Entry, LevelRunWritesItsLastFrameAndLogsTheSettings)
     EXPECT_NE(line.find(" KillXpMessage=1 Language=en"), std::string::npos) << line;
 }
 
+// The OpenGL path builds its fixed set of programs at its start, before
+// the level's first frame, and none after: not in the level, not in the
+// fade-out that leaves it. The test set-up disables the driver's shader
+// cache, so this is the start of a new machine, and the run log gives the
+// count and the time of those builds.
+TEST(Entry, OpenGlLevelRunBuildsItsProgramsAtTheStartOnly)
+{
+    GameDir scratch("tarven-entry-programs");
+    const fs::path &dir = scratch.dir;
+    fs::create_directories(dir / "user");
+    GameResult r = run_game_in(dir, with_data(dir, {"-level", "gsinn", "-frames", "10"}));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::string log = read_text(find_log((dir / "user" / "logs").string()));
+    int at_start = -1, in_run = -1, line = 0, start_line = -1, level_line = -1;
+    double seconds = -1;
+    for (const std::string &l : split_lines(log)) {
+        line++;
+        size_t gpu = l.find("GPU: ");
+        int n;
+        double t;
+        if (gpu != std::string::npos && std::sscanf(l.c_str() + gpu, "GPU: %d programs built in %lf s", &n, &t) == 2) {
+            at_start = n;
+            seconds = t;
+            start_line = line;
+        } else if (gpu != std::string::npos &&
+                   std::sscanf(l.c_str() + gpu, "GPU: %d programs built in the run", &n) == 1) {
+            in_run = n;
+        } else if (l.find("Game start at level") != std::string::npos && level_line < 0) {
+            level_line = line;
+        }
+    }
+    EXPECT_GT(at_start, 0) << log;
+    EXPECT_GE(seconds, 0.0) << log;
+    EXPECT_GT(level_line, start_line) << log;
+    EXPECT_EQ(in_run, at_start) << log;
+}
+
 TEST(Entry, ScreenshotThatCannotBeWrittenIsReported)
 {
     EntryDir scratch("noshot");

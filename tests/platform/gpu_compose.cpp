@@ -277,18 +277,7 @@ static int channel_diff(const uint8_t *got, const rgb &want)
     return worst;
 }
 
-class GpuCompose : public GpuWindow {
-protected:
-    // Starts the renderer again with the scaling filter (read at the first
-    // composition).
-    void restart_with_filter(const char *name)
-    {
-        plat_shutdown();
-        setenv("TARVEN_SCALE_FILTER", name, 1);
-        ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
-        ASSERT_EQ(plat_gpu_available(), 1);
-    }
-};
+class GpuCompose : public GpuWindow {};
 
 // A 128 x 96 frame of varied colours with the view's rectangle (32, 24, 64,
 // 48) keyed except a few interface pixels, and key pixels outside it.
@@ -364,6 +353,7 @@ TEST_F(GpuCompose, FrameAndKeyedViewsMatchTheComposerPortForEachFilter)
     for (const auto &f : filters) {
         SCOPED_TRACE(f.name);
         restart_with_filter(f.name);
+        NoProgramBuilt none_after_the_start;
         plat_gpu_set_fade_table(fade.data(), 34);
         plat_gpu_set_view_palette(view_pal.data());
 
@@ -684,15 +674,17 @@ TEST_F(GpuComposeWide, FrameInAWideWindowGetsTheSigmasAndScanlinesOfItsScale)
     shader = 1;
     plat_present(frame.data(), 640, 480, 640, pal.data());
     EXPECT_NEAR(gpu_compose_sigma(), 0.35, 1e-6);
-    EXPECT_EQ(current_program(), Final_prog);
-    EXPECT_NEAR(uniform_of(Final_prog, "u_bloom_k"), 0.45, 1e-6);
+    EXPECT_EQ(current_program(), gpu_output_program(1));
+    EXPECT_NEAR(uniform_of(gpu_output_program(1), "u_bloom_k"), 0.45, 1e-6);
 
     shader = 2;
     plat_present(frame.data(), 640, 480, 640, pal.data());
-    EXPECT_NEAR(uniform_of(Final_prog, "u_scan"), 0.0525, 1e-6);
-    EXPECT_NEAR(uniform_of(Final_prog, "u_mask"), 0.0675, 1e-6);
-    EXPECT_NEAR(uniform_of(Final_prog, "u_beam"), 0.5625, 1e-6);
-    EXPECT_NEAR(uniform_of(Final_prog, "u_gain"), 1 / ((1 - 0.045) * (1 - 0.0175)), 1e-5);
+    GLuint out = gpu_output_program(2);
+    EXPECT_EQ(current_program(), out);
+    EXPECT_NEAR(uniform_of(out, "u_scan"), 0.0525, 1e-6);
+    EXPECT_NEAR(uniform_of(out, "u_mask"), 0.0675, 1e-6);
+    EXPECT_NEAR(uniform_of(out, "u_beam"), 0.5625, 1e-6);
+    EXPECT_NEAR(uniform_of(out, "u_gain"), 1 / ((1 - 0.045) * (1 - 0.0175)), 1e-5);
     EXPECT_EQ(Post_w, 1440);
     EXPECT_EQ(Bloom_w, 360);
     EXPECT_EQ(Bloom_h, 270);

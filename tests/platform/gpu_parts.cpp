@@ -1,8 +1,9 @@
 // What the composer keeps of the post target from the last composition (the
 // parts of the frame that show no view, and those that show it while the
-// view is the same) is drawn again wherever the frame, the palette, the
-// view's rectangle, texels, darkened rectangles or desaturation changed:
-// the picture is the one that a composition afresh gives.
+// view is the same; with every output shader, the plain one too on a CPU
+// driver) is drawn again wherever the frame, the palette, the view's
+// rectangle, texels, darkened rectangles or desaturation changed: the
+// picture is the one that a composition afresh gives.
 #include "platform/gpu_present.h"
 #include "platform/gpuview.h"
 #include "platform/plat_gpu.h"
@@ -75,7 +76,8 @@ gpu_picture fresh(const scene &s, const char *size = "320x240")
 
 TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
 {
-    for (int shader : {1, 2}) {
+    NoProgramBuilt none_after_the_start;
+    for (int shader : {0, 1, 2}) {
         SCOPED_TRACE(shader);
         plat_gpu_bind_settings(nullptr, &shader);
         const struct {
@@ -123,7 +125,7 @@ TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
 // beside the bars of a rectangle that does not fill the target too.
 TEST_F(GpuParts, UnchangedFrameShownAgainGivesTheOutputDrawnAfresh)
 {
-    for (int shader : {1, 2}) {
+    for (int shader : {0, 1, 2}) {
         plat_gpu_bind_settings(nullptr, &shader);
         for (const char *size : {"320x240", "360x260"}) {
             SCOPED_TRACE(std::to_string(shader) + " " + size);
@@ -139,54 +141,3 @@ TEST_F(GpuParts, UnchangedFrameShownAgainGivesTheOutputDrawnAfresh)
 }
 
 } // namespace
-
-// The band where the view meets the frame, drawn with a build for each tap
-// pattern (which of a pixel's nine frame texels are keyed), gives the
-// picture of the band's general build: along the view's edges and around
-// the cursor's texel in the view, for views of full and half height and
-// two scales. Under the sanitizers a build takes seconds, so the 8-bit and
-// the RGB views, whose builds differ, are two tests.
-void band_patterns_match_the_general_build(int rgb)
-{
-    int shader = 1;
-    plat_gpu_bind_settings(nullptr, &shader);
-    const struct {
-        int view_h;
-        const char *size;
-    } cases[] = {{60, "320x240"}, {30, "480x360"}};
-    int built = gpu_compose_pattern_builds(-1);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.view_h) + " " + c.size);
-        scene s;
-        std::vector<uint8_t> rgba((size_t)80 * c.view_h * 4);
-        for (size_t i = 0; i < rgba.size(); i++)
-            rgba[i] = (uint8_t)(i * 13 + i / 320 * 7);
-        auto shot = [&](int per_pass) {
-            gpu_compose_pattern_builds(per_pass);
-            gpu_picture p;
-            for (const char *size : {"200x150", c.size}) {
-                if (rgb)
-                    gpu_view_install(rgba.data(), 80, c.view_h, 1, s.dest_x, s.dest_y, 80, 60);
-                else
-                    gpu_view_install(s.texels.data(), 80, c.view_h, 0, s.dest_x, s.dest_y, 80, 60);
-                p = gpu_shot(s.frame.data(), FW, FH, s.pal.data(), size);
-            }
-            return p;
-        };
-        gpu_picture general = shot(0);
-        gpu_picture patterns = shot(1000);
-        ASSERT_GT(general.w, 0);
-        EXPECT_TRUE(patterns.rgb == general.rgb);
-    }
-    EXPECT_GT(gpu_compose_pattern_builds(-1), built);
-}
-
-TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPictureOfAnEightBitView)
-{
-    band_patterns_match_the_general_build(0);
-}
-
-TEST_F(GpuParts, BandTapPatternBuildsGiveTheBandBuildsPictureOfAnRgbView)
-{
-    band_patterns_match_the_general_build(1);
-}

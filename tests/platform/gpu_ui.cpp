@@ -236,7 +236,7 @@ TEST_F(GpuUi, PicturesStayWhileFortyPercentOfTheirVisiblePixelsShowThem)
 TEST_F(GpuUi, ComposedPictureTakesTheLayerWhereTheFrameStillShowsThePicture)
 {
     const int W = 64, H = 48;
-    setenv("TARVEN_SCALE_FILTER", "nearest", 1);
+    restart_with_filter("nearest");
     std::vector<uint8_t> pal = gr_palette_random(31);
     // The picture: index 40 + x / 8, key texels (255) in column 5.
     std::vector<uint8_t> pic(W * H);

@@ -265,6 +265,7 @@ static bytes test_texels(const bytes &pal, unsigned seed)
 
 TEST_F(GpuView, RgbViewMatchesTheScenePort)
 {
+    NoProgramBuilt none_after_the_start;
     bytes tex = test_texels(port.pal, 5);
     int name = plat_gpu_texture_create_rgba(4, 4, tex.data(), 0);
     ASSERT_GT(name, 0);
@@ -347,6 +348,7 @@ TEST_F(GpuView, LightAtRowThirtyOneWithIdentityRowsKeepsTheColour)
 
 TEST_F(GpuView, EffectCodesOfAnRgbaTextureReadTheViewBehindAndBelow)
 {
+    NoProgramBuilt none_after_the_start;
     // Texels of alpha 247 (code 1), 191 (code 8), 183 (no code) and 255, over
     // a background of two colours split at canvas row 4.
     bytes tex = test_texels(port.pal, 3);
@@ -393,6 +395,7 @@ TEST_F(GpuView, EffectCodesOfAnRgbaTextureReadTheViewBehindAndBelow)
 
 TEST_F(GpuView, IndexViewMatchesTheScenePort)
 {
+    NoProgramBuilt none_after_the_start;
     // Ordinary colours, every effect colour and the transparent index.
     bytes idx(16);
     for (int i = 0; i < 16; i++)

@@ -4,6 +4,7 @@
 // screenshot of a frame at a chosen size, and test-only GL calls.
 #include "platform/gpu.h"
 #include "platform/gpu_gl.h"
+#include "platform/gpu_shaders.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
@@ -85,6 +86,16 @@ inline gpu_rect gpu_last_rect()
     return r;
 }
 
+// Fails the test when a program is built between its making and its end:
+// the renderer builds its fixed set of programs at its start only.
+struct NoProgramBuilt {
+    int at_start = gpu_program_builds(nullptr);
+    ~NoProgramBuilt()
+    {
+        EXPECT_EQ(gpu_program_builds(nullptr), at_start) << "a program was built after the renderer's start";
+    }
+};
+
 // A hidden window on the OpenGL renderer for each test.
 class GpuWindow : public testing::Test {
 protected:
@@ -100,6 +111,14 @@ protected:
         plat_set_start_hidden(1);
         ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
         ASSERT_EQ(plat_gpu_available(), 1) << "the OpenGL renderer did not start: " << SDL_GetError();
+    }
+    // Starts the renderer again with the scaling filter (read at its start).
+    void restart_with_filter(const char *name)
+    {
+        plat_shutdown();
+        setenv("TARVEN_SCALE_FILTER", name, 1);
+        ASSERT_EQ(plat_init("TARVEN-ZOL", 640, 480, 2), 0);
+        ASSERT_EQ(plat_gpu_available(), 1);
     }
     void TearDown() override
     {
