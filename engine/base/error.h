@@ -37,8 +37,10 @@ void print_exit_message(void);
 extern char exit_message[256];
 extern char warn_message[256];
 
-#define Assert(expr) _Assert((expr) ? 1 : 0, #expr, __FILE__, __LINE__)
+// Both call _Assert only when the expression is false: a check on a hot
+// path costs a test, not a call.
+#define Assert(expr) ((expr) ? (void)0 : _Assert(0, #expr, __FILE__, __LINE__))
 // The same with the message's own text and file name, where the program's
 // message names them otherwise than the expression and __FILE__ would.
-#define ASSERT(expr, text, file) _Assert((expr) ? 1 : 0, (text), (file), __LINE__)
+#define ASSERT(expr, text, file) ((expr) ? (void)0 : _Assert(0, (text), (file), __LINE__))
 #define Int3() _Int3(__FILE__, __LINE__)

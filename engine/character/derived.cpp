@@ -99,12 +99,6 @@ static int holds_armor(int slot, int id)
     return slot_item(slot, &k, &i) && k == ITEM_ARMOR && i == id;
 }
 
-static int facts_ac(int kind, int id)
-{
-    item_facts f;
-    return zol_item_get(kind, id, &f) ? f.ac : 0;
-}
-
 static int fighter(void) { return zol_char_has_class(2); }
 
 uint32_t zol_char_worn_bits(int kind, int id, int slot, int all)
@@ -367,10 +361,10 @@ void zol_char_recompute(void)
             *locks = &c.skill[4];
     // 2: boots.
     if (slot_item(WORN_BOOTS, &k, &id) && k == ITEM_ARMOR)
-        A = (int8_t)facts_ac(k, id);
+        A = (int8_t)zol_item_ac(k, id);
     // 3: belt.
     if (slot_item(WORN_BELT, &k, &id)) {
-        A = (int8_t)(A + facts_ac(k, id));
+        A = (int8_t)(A + zol_item_ac(k, id));
         if (k == ITEM_ARMOR && id == 38)
             c.str = 19, c.exceptional = 0;
         if (k == ITEM_ARMOR && id == 57)
@@ -380,13 +374,13 @@ void zol_char_recompute(void)
     int Pn = 0, Pc = 0, Pr = 0, M = 0, H = 0;
     if (slot_item(WORN_NECKLACE, &k, &id)) {
         if (k != ITEM_ARMOR)
-            A = (int8_t)(A + facts_ac(k, id));
+            A = (int8_t)(A + zol_item_ac(k, id));
         else if (id == 33)
             ;
         else if (Zol_fix_ring_magic_armor && id >= 28 && id <= 32)
-            Pn = facts_ac(k, id);
+            Pn = zol_item_ac(k, id);
         else
-            A = (int8_t)(A + facts_ac(k, id));
+            A = (int8_t)(A + zol_item_ac(k, id));
     }
     // 5: the gear's flags.
     Zol_gear_mirror_worn = holds_armor(WORN_SHIELD, 53);
@@ -396,15 +390,15 @@ void zol_char_recompute(void)
     // 6: shield.
     int shield_worn = 0;
     if (slot_item(WORN_SHIELD, &k, &id)) {
-        A = (int8_t)(A + facts_ac(k, id));
+        A = (int8_t)(A + zol_item_ac(k, id));
         if (k == ITEM_ARMOR && (id == 2 || id == 12 || id == 13 || id == 53)) {
             shield_worn = 1;
-            H = facts_ac(k, id);
+            H = zol_item_ac(k, id);
         }
     }
     // 7: gauntlets.
     if (slot_item(WORN_GAUNTLETS, &k, &id)) {
-        A = (int8_t)(A + facts_ac(k, id));
+        A = (int8_t)(A + zol_item_ac(k, id));
         if (k == ITEM_ARMOR && id == 52)
             c.str = 18, c.exceptional = 0;
         if (k == ITEM_ARMOR && id == 50) {
@@ -421,7 +415,7 @@ void zol_char_recompute(void)
     // 8: body armour.
     int magic_armor = 0, heavy = 0;
     if (slot_item(WORN_ARMOR, &k, &id) && k == ITEM_ARMOR) {
-        int ac = facts_ac(k, id);
+        int ac = zol_item_ac(k, id);
         A = (int8_t)(A + ac);
         static const int8_t plain[7] = {1, 1, 3, 3, 4, 4, 4};
         if (id >= 5 && id <= 11)
@@ -439,14 +433,14 @@ void zol_char_recompute(void)
     // 9: cloak.
     if (slot_item(WORN_CLOAK, &k, &id)) {
         if (k != ITEM_ARMOR) {
-            A = (int8_t)(A + facts_ac(k, id));
+            A = (int8_t)(A + zol_item_ac(k, id));
         } else if (id >= 47 && id <= 49) {
             if (Zol_fix_ring_magic_armor)
-                Pc = facts_ac(k, id);
+                Pc = zol_item_ac(k, id);
             else if (!armor_worn && !shield_worn)
-                A = (int8_t)(A + facts_ac(k, id));
+                A = (int8_t)(A + zol_item_ac(k, id));
         } else {
-            A = (int8_t)(A + facts_ac(k, id));
+            A = (int8_t)(A + zol_item_ac(k, id));
             if (id == 43)
                 *hide = 95;
         }
@@ -459,7 +453,7 @@ void zol_char_recompute(void)
     int may = !magic_armor || Zol_fix_ring_magic_armor;
     int first_prot = 0;
     if (slot_item(WORN_RING1, &k, &id)) {
-        int ac = facts_ac(k, id);
+        int ac = zol_item_ac(k, id);
         if (prot_ring(k, id)) {
             first_prot = 1;
             Pr = may ? ac : 0;
@@ -471,7 +465,7 @@ void zol_char_recompute(void)
         }
     }
     if (slot_item(WORN_RING2, &k, &id)) {
-        int ac = facts_ac(k, id);
+        int ac = zol_item_ac(k, id);
         if (k != ITEM_ARMOR) {
             A = (int8_t)(A + ac);
         } else if (prot_ring(k, id) || first_prot) {
@@ -509,7 +503,7 @@ void zol_char_recompute(void)
     }
     // 15: the hand.
     if (slot_item(WORN_HAND, &k, &id) && (k == ITEM_WEAPON || k == ITEM_MISC)) {
-        A = (int8_t)(A + facts_ac(k, id));
+        A = (int8_t)(A + zol_item_ac(k, id));
         if (k == ITEM_WEAPON && id == 54)
             *traps = 250, *climb = 250;
     }

@@ -26,15 +26,36 @@ static int key_int(int line, const char *key, int def)
     return tbl_int(line, key, def);
 }
 
+// The armour class of an item with facts (its row and kind known good).
+static int facts_ac(int kind, int id)
+{
+    if (kind == ITEM_ARMOR)
+        return id <= 52 ? Armor_ac[id] : zol_gear_armor_ac(id);
+    if (kind == ITEM_MISC && (id == 8 || id == 9))
+        return -1;
+    if (kind == ITEM_WEAPON && id == 54)
+        return -9;
+    return 0;
+}
+
+// The item's row when it has facts, null otherwise.
+static const item_row *facts_row(int kind, int id)
+{
+    if (id < 0 || (kind != ITEM_WEAPON && kind != ITEM_ARMOR && kind != ITEM_MISC && kind != ITEM_SPELL))
+        return nullptr;
+    const item_row *row = item_table_entry(kind, id);
+    return row && row->text_row >= 0 ? row : nullptr;
+}
+
+int zol_item_ac(int kind, int id) { return facts_row(kind, id) ? facts_ac(kind, id) : 0; }
+
 int zol_item_get(int kind, int id, item_facts *out)
 {
     item_facts f{};
     if (out)
         *out = f;
-    if (id < 0 || (kind != ITEM_WEAPON && kind != ITEM_ARMOR && kind != ITEM_MISC && kind != ITEM_SPELL))
-        return 0;
-    const item_row *row = item_table_entry(kind, id);
-    if (!row || row->text_row < 0 || !out)
+    const item_row *row = facts_row(kind, id);
+    if (!row || !out)
         return 0;
     int line = row->text_row;
     f.row = row;
@@ -81,12 +102,7 @@ int zol_item_get(int kind, int id, item_facts *out)
     f.hand_ok = kind == ITEM_WEAPON || kind == ITEM_SPELL || (kind == ITEM_MISC && !has(line, "non_hotkey_item"));
     f.uses = key_int(line, "uses", 1);
     f.price = row->value;
-    if (kind == ITEM_ARMOR)
-        f.ac = id <= 52 ? Armor_ac[id] : zol_gear_armor_ac(id);
-    else if (kind == ITEM_MISC && (id == 8 || id == 9))
-        f.ac = -1;
-    else if (kind == ITEM_WEAPON && id == 54)
-        f.ac = -9;
+    f.ac = facts_ac(kind, id);
     if (kind == ITEM_WEAPON) {
         char v[32];
         f.melee = !(bm_tbl_get(line, "attack_type", v, sizeof v) && str_caseeq(v, "PROJECTILE"));

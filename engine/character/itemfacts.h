@@ -38,5 +38,8 @@ extern const int8_t Armor_ac[53];
 // id; 0 and a zeroed record for another kind, an id outside the kind's
 // rows or a row without a text line.
 int zol_item_get(int kind, int id, item_facts *out);
+// The facts' armour class alone, without reading the item's text line (0
+// where zol_item_get gives no facts).
+int zol_item_ac(int kind, int id);
 // The item's name as the facts give it ("" for none).
 const char *zol_item_name(const item_facts *f);

@@ -2,6 +2,7 @@
 #include "engine/game/soak.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -361,55 +362,72 @@ static object *player_object(void)
     return n >= 0 && n < MAX_OBJECTS ? &Objects[n] : nullptr;
 }
 
+// The clean pass reads an object's head eight bytes at a time: the back
+// link and the segment are the low and high 16 bits of the word at the
+// back link, the type, id and control type bytes 0, 1 and 6 of the word at
+// the type.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the words are read little-endian");
+static_assert(offsetof(object, segnum) == offsetof(object, prev) + 6, "back link and segment 6 bytes apart");
+static_assert(offsetof(object, id) == offsetof(object, type) + 1 &&
+                  offsetof(object, control_type) == offsetof(object, type) + 6,
+              "id and control type 1 and 6 bytes after the type");
+constexpr uint64_t LINK_AND_SEGMENT = 0xFFFF00000000FFFFull;
+constexpr uint64_t TYPE_AND_CONTROL = 0xFFull | 0xFFull << 48;
+
 // The pass when nothing is wrong, without the membership counts: every
-// list is walked checking each object's segment, its back link and its
-// kind, which also rules out an object met twice (a repeat needs a back
+// list is walked checking each object's segment, its back link and that it
+// is used, which also rules out an object met twice (a repeat needs a back
 // link that disagrees with the walk). The lists then hold distinct used
 // objects; when they are as many as the used slots, every used slot is met
-// once. Returns 0 at the first doubt, before anything is reported: the
+// once, and the ids of creatures and weapons are checked in the pass over
+// the slots. Returns 0 at the first doubt, before anything is reported: the
 // full pass then runs instead.
 static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
 {
-    // The number of ids of each kind of object: a free slot has none,
-    // creatures and weapons their tables', the rest any.
-    uint16_t ids[256];
+    // The last id of each kind of object: creatures and weapons their
+    // tables' (-1 for an empty table), the rest and a free slot any.
+    int16_t last_id[256];
     for (int t = 0; t < 256; t++)
-        ids[t] = 256;
-    ids[OBJ_NONE] = 0;
-    ids[OBJ_ROBOT] = (uint16_t)(N_robot_types < 0 ? 0 : N_robot_types < 256 ? N_robot_types : 256);
-    ids[OBJ_WEAPON] = (uint16_t)(N_weapon_types < 0 ? 0 : N_weapon_types < 256 ? N_weapon_types : 256);
-    constexpr int AHEAD = 16;
-    unsigned slots = (unsigned)(high_obj + 1);
+        last_id[t] = 255;
+    last_id[OBJ_ROBOT] = (int16_t)((N_robot_types < 0 ? 0 : N_robot_types < 256 ? N_robot_types : 256) - 1);
+    last_id[OBJ_WEAPON] = (int16_t)((N_weapon_types < 0 ? 0 : N_weapon_types < 256 ? N_weapon_types : 256) - 1);
+    const unsigned slots = (unsigned)(high_obj + 1);
     int met = 0;
-    for (int s = 0; s <= high_seg; s++) {
-        if (__builtin_expect(s + AHEAD <= high_seg, 1)) {
-            int ahead = Segments[s + AHEAD].objects;
-            if (__builtin_expect((unsigned)ahead < MAX_OBJECTS, 1))
-                __builtin_prefetch(&Objects[ahead]);
-        }
-        int prev = -1, o = Segments[s].objects;
-        while ((unsigned)o < slots) {
+    // want: the segment and the back link the next object of the list has.
+    uint64_t seg = 0;
+    for (int s = 0; s <= high_seg; s++, seg += 1ull << 48) {
+        uint64_t want = seg + 0xFFFF;               // back link -1
+        unsigned o = (unsigned)Segments[s].objects; // -1 (none) and the other negatives as very large
+        while (o < slots) {
             const object *obj = &Objects[o];
-            int odd = (obj->segnum ^ s) | (obj->prev ^ prev) | (obj->id >= ids[obj->type]);
-            if (__builtin_expect(odd, 0))
+            uint64_t w;
+            std::memcpy(&w, &obj->prev, sizeof w);
+            if (__builtin_expect((w & LINK_AND_SEGMENT) != want, 0))
+                return 0;
+            if (__builtin_expect(obj->type == OBJ_NONE, 0))
                 return 0;
             met++;
-            prev = o;
-            o = obj->next;
+            want = seg + o;
+            o = (unsigned)obj->next;
         }
-        if (__builtin_expect(o != -1, 0))
+        if (__builtin_expect(o != ~0u, 0))
             return 0;
     }
-    int counted = 0;
+    const uint64_t creature_under_ai = OBJ_ROBOT | (uint64_t)CT_AI << 48;
+    int counted = 0, bad = 0;
+    // A few instructions a slot: unrolled, the loop's own count weighs less.
+#pragma GCC unroll 8
     for (int i = 0; i <= high_obj; i++) {
         const object *obj = &Objects[i];
-        if (i + 8 <= high_obj)
-            __builtin_prefetch(obj + 8); // the records are far apart for the cache's own fetching
-        counted += obj->type != OBJ_NONE;
-        if (__builtin_expect(obj->type == OBJ_ROBOT, 0) && obj->control_type == CT_AI && !report[0])
+        uint64_t w;
+        std::memcpy(&w, &obj->type, sizeof w);
+        unsigned type = (uint8_t)w, id = (uint8_t)(w >> 8);
+        counted += type < OBJ_NONE;
+        bad |= last_id[type] - (int)id; // negative past the last id
+        if (__builtin_expect((w & TYPE_AND_CONTROL) == creature_under_ai, 0) && !report[0])
             zol_object_check(i, report, report_size);
     }
-    if (counted != met) {
+    if (counted != met || bad < 0) {
         report[0] = 0;
         return 0;
     }

@@ -14,7 +14,11 @@ constexpr int ACM_HEADER = 14;
 constexpr int ACM_INPUT = 4096;
 // Zero bytes supplied past the input's end before the decode fails.
 constexpr int ACM_OVERRUN_LIMIT = 64;
-constexpr int AMP_SIZE = 65536;
+// A block's amplitude step covers the codes -span .. span - 1, span a
+// power of two up to 2^15: at most 16 blocks' steps count at once.
+constexpr int AMP_LAYERS = 16;
+// The small codes the fillers other than 3 to 16 use: -5 .. 5.
+constexpr int NEAR = 5;
 
 const int Map1[2] = {-1, 1};
 const int Map2n[4] = {-2, -1, 1, 2};
@@ -31,8 +35,14 @@ struct acm_stream {
     int32_t bit_count;
     int32_t levels, rows, cols;
     int32_t *block;
-    int32_t *amp_table; // AMP_SIZE values
-    int32_t *amp;       // amp_table + 32768: indexed -32768..32767
+    // The amplitude of code k: k times the step of the latest block whose
+    // span held k (wrapping), 0 when none did. The blocks that still count
+    // are kept from the widest span to the narrowest (the current block's),
+    // each later block's span narrower than the one before it.
+    int32_t layers;
+    int32_t layer_span[AMP_LAYERS];
+    uint32_t layer_step[AMP_LAYERS];
+    int32_t near_amp[2 * NEAR + 1]; // codes -NEAR .. NEAR in the current block
     int32_t *wrap;      // two values a column for every pass (each pass: its w first values, then its w second)
     int32_t wrap_size;
     acm_read_fn read;
@@ -113,124 +123,165 @@ inline uint32_t get_bits(acm_stream *s, int n)
     return v;
 }
 
-// Row r of column c.
-int32_t &cell(acm_stream *s, int c, int r)
+// The amplitude of code k (see acm_stream).
+int32_t amplitude(const acm_stream *s, int32_t k)
 {
-    return s->block[c + r * s->cols];
+    for (int i = s->layers - 1; i >= 0; i--)
+        if ((uint32_t)(k + s->layer_span[i]) < 2u * (uint32_t)s->layer_span[i])
+            return (int32_t)((uint32_t)k * s->layer_step[i]);
+    return 0;
 }
+
+// A stream's bit buffer held in locals while a column is read: the
+// column's stores could be the buffer's for all the compiler knows, and it
+// would go back to memory for every bit otherwise.
+struct column_bits {
+    acm_stream *s;
+    uint64_t bits;
+    int32_t count;
+    explicit column_bits(acm_stream *st) : s(st), bits(st->bits), count(st->bit_count) {}
+    ~column_bits()
+    {
+        s->bits = bits;
+        s->bit_count = count;
+    }
+    column_bits(const column_bits &) = delete;
+    column_bits &operator=(const column_bits &) = delete;
+    uint32_t get(int n)
+    {
+        if (count < n) {
+            s->bits = bits;
+            s->bit_count = count;
+            refill_bits(s, n);
+            bits = s->bits;
+            count = s->bit_count;
+        }
+        uint32_t v = (uint32_t)bits & ((1u << n) - 1);
+        bits >>= n;
+        count -= n;
+        return v;
+    }
+};
 
 // Fills column c by its code ind; 0 on a code that does not exist.
 bool fill_column(acm_stream *s, int c, int ind)
 {
-    const int rows = s->rows;
-    const int32_t *amp = s->amp;
+    const int rows = s->rows, cols = s->cols;
+    const int32_t *amp = s->near_amp + NEAR; // small codes -NEAR .. NEAR
+    int32_t *column = s->block + c;           // row r at column[r * cols]
+    column_bits in(s);
     int r = 0;
     // Two zeros at once stop after the last row.
     auto two_zeros = [&] {
-        cell(s, c, r++) = 0;
+        column[(r++) * cols] = 0;
         if (r < rows)
-            cell(s, c, r++) = 0;
+            column[(r++) * cols] = 0;
     };
     switch (ind) {
     case 0:
         for (; r < rows; r++)
-            cell(s, c, r) = 0;
+            column[r * cols] = 0;
         return true;
     case 17:
         while (r < rows) {
-            if (!get_bits(s, 1))
+            if (!in.get(1))
                 two_zeros();
-            else if (!get_bits(s, 1))
-                cell(s, c, r++) = 0;
+            else if (!in.get(1))
+                column[(r++) * cols] = 0;
             else
-                cell(s, c, r++) = amp[Map1[get_bits(s, 1)]];
+                column[(r++) * cols] = amp[Map1[in.get(1)]];
         }
         return true;
     case 18:
         for (; r < rows; r++)
-            cell(s, c, r) = get_bits(s, 1) ? amp[Map1[get_bits(s, 1)]] : 0;
+            column[r * cols] = in.get(1) ? amp[Map1[in.get(1)]] : 0;
         return true;
     case 19:
         while (r < rows) {
-            uint32_t b = get_bits(s, 5);
+            uint32_t b = in.get(5);
             int digits[3] = {(int)(b % 3) - 1, (int)(b / 3 % 3) - 1, (int)(b / 9 % 3) - 1};
             for (int k = 0; k < 3 && r < rows; k++)
-                cell(s, c, r++) = amp[digits[k]];
+                column[(r++) * cols] = amp[digits[k]];
         }
         return true;
     case 20:
         while (r < rows) {
-            if (!get_bits(s, 1))
+            if (!in.get(1))
                 two_zeros();
-            else if (!get_bits(s, 1))
-                cell(s, c, r++) = 0;
+            else if (!in.get(1))
+                column[(r++) * cols] = 0;
             else
-                cell(s, c, r++) = amp[Map2n[get_bits(s, 2)]];
+                column[(r++) * cols] = amp[Map2n[in.get(2)]];
         }
         return true;
     case 21:
         for (; r < rows; r++)
-            cell(s, c, r) = get_bits(s, 1) ? amp[Map2n[get_bits(s, 2)]] : 0;
+            column[r * cols] = in.get(1) ? amp[Map2n[in.get(2)]] : 0;
         return true;
     case 22:
         while (r < rows) {
-            uint32_t b = get_bits(s, 7);
+            uint32_t b = in.get(7);
             int digits[3] = {(int)(b % 5) - 2, (int)(b / 5 % 5) - 2, (int)((b / 25 & 15) % 5) - 2};
             for (int k = 0; k < 3 && r < rows; k++)
-                cell(s, c, r++) = amp[digits[k]];
+                column[(r++) * cols] = amp[digits[k]];
         }
         return true;
     case 23:
         while (r < rows) {
-            if (!get_bits(s, 1))
+            if (!in.get(1))
                 two_zeros();
-            else if (!get_bits(s, 1))
-                cell(s, c, r++) = 0;
-            else if (!get_bits(s, 1))
-                cell(s, c, r++) = amp[Map1[get_bits(s, 1)]];
+            else if (!in.get(1))
+                column[(r++) * cols] = 0;
+            else if (!in.get(1))
+                column[(r++) * cols] = amp[Map1[in.get(1)]];
             else
-                cell(s, c, r++) = amp[Map2f[get_bits(s, 2)]];
+                column[(r++) * cols] = amp[Map2f[in.get(2)]];
         }
         return true;
     case 24:
         for (; r < rows; r++) {
-            if (!get_bits(s, 1))
-                cell(s, c, r) = 0;
-            else if (!get_bits(s, 1))
-                cell(s, c, r) = amp[Map1[get_bits(s, 1)]];
+            if (!in.get(1))
+                column[r * cols] = 0;
+            else if (!in.get(1))
+                column[r * cols] = amp[Map1[in.get(1)]];
             else
-                cell(s, c, r) = amp[Map2f[get_bits(s, 2)]];
+                column[r * cols] = amp[Map2f[in.get(2)]];
         }
         return true;
     case 26:
         while (r < rows) {
-            if (!get_bits(s, 1))
+            if (!in.get(1))
                 two_zeros();
-            else if (!get_bits(s, 1))
-                cell(s, c, r++) = 0;
+            else if (!in.get(1))
+                column[(r++) * cols] = 0;
             else
-                cell(s, c, r++) = amp[Map3[get_bits(s, 3)]];
+                column[(r++) * cols] = amp[Map3[in.get(3)]];
         }
         return true;
     case 27:
         for (; r < rows; r++)
-            cell(s, c, r) = get_bits(s, 1) ? amp[Map3[get_bits(s, 3)]] : 0;
+            column[r * cols] = in.get(1) ? amp[Map3[in.get(3)]] : 0;
         return true;
     case 29:
         while (r < rows) {
-            uint32_t b = get_bits(s, 7);
+            uint32_t b = in.get(7);
             int digits[2] = {(int)(b % 11) - 5, (int)((b / 11 & 15) % 11) - 5};
             for (int k = 0; k < 2 && r < rows; k++)
-                cell(s, c, r++) = amp[digits[k]];
+                column[(r++) * cols] = amp[digits[k]];
         }
         return true;
     default:
         break;
     }
     if (ind >= 3 && ind <= 16) {
-        int32_t half = 1 << (ind - 1);
-        for (; r < rows; r++)
-            cell(s, c, r) = amp[(int32_t)get_bits(s, ind) - half];
+        // Mostly within the current block's span.
+        const int32_t half = 1 << (ind - 1), span = s->layer_span[s->layers - 1];
+        const uint32_t step = s->layer_step[s->layers - 1];
+        for (; r < rows; r++) {
+            int32_t k = (int32_t)in.get(ind) - half;
+            column[r * cols] = (uint32_t)(k + span) < 2u * (uint32_t)span ? (int32_t)((uint32_t)k * step)
+                                                                           : amplitude(s, k);
+        }
         return true;
     }
     return false; // 1, 2, 25, 28, 30, 31
@@ -242,14 +293,14 @@ bool read_block(acm_stream *s)
     int pwr = (int)get_bits(s, 4);
     int32_t val = (int32_t)get_bits(s, 16);
     int32_t span = 1 << pwr;
-    // amp[k] = k * val for -span <= k < span, by steps of val in wrapping
-    // arithmetic (the low 32 bits of each product; the loop vectorises).
-    uint32_t *a = reinterpret_cast<uint32_t *>(s->amp - span);
-    uint32_t x = (uint32_t)-span * (uint32_t)val;
-    for (int32_t i = 0; i < 2 * span; i++) {
-        a[i] = x;
-        x += (uint32_t)val;
-    }
+    // This block's step covers the spans of the blocks no wider than its.
+    while (s->layers > 0 && s->layer_span[s->layers - 1] <= span)
+        s->layers--;
+    s->layer_span[s->layers] = span;
+    s->layer_step[s->layers] = (uint32_t)val;
+    s->layers++;
+    for (int k = -NEAR; k <= NEAR; k++)
+        s->near_amp[k + NEAR] = amplitude(s, k);
     for (int c = 0; c < s->cols; c++) {
         if (!fill_column(s, c, (int)get_bits(s, 5))) {
             s->error = 1;
@@ -337,7 +388,7 @@ void clear_state(acm_stream *s)
     s->overrun = 0;
     s->error = 0;
     memset(s->block, 0, sizeof(int32_t) * (size_t)(s->rows * s->cols));
-    memset(s->amp_table, 0, sizeof(int32_t) * AMP_SIZE);
+    s->layers = 0;
     memset(s->wrap, 0, sizeof(int32_t) * (size_t)s->wrap_size);
     s->produced = 0;
     s->block_pos = 0;
@@ -350,8 +401,6 @@ void free_state(acm_stream *s)
         return;
     if (s->block)
         d_free(s->block);
-    if (s->amp_table)
-        d_free(s->amp_table);
     if (s->wrap)
         d_free(s->wrap);
     if (s->input)
@@ -370,14 +419,12 @@ acm_stream *new_state(const acm_info &info, bool with_input)
     s->total = info.samples;
     s->wrap_size = 2 * s->cols;
     s->block = (int32_t *)d_calloc(sizeof(int32_t) * (size_t)block_values(info));
-    s->amp_table = (int32_t *)d_calloc(sizeof(int32_t) * AMP_SIZE);
     s->wrap = (int32_t *)d_calloc(sizeof(int32_t) * (size_t)s->wrap_size);
     s->input = with_input ? (uint8_t *)d_malloc(ACM_INPUT) : nullptr;
-    if (!s->block || !s->amp_table || !s->wrap || (with_input && !s->input)) {
+    if (!s->block || !s->wrap || (with_input && !s->input)) {
         free_state(s);
         return nullptr;
     }
-    s->amp = s->amp_table + AMP_SIZE / 2;
     return s;
 }
 

@@ -145,6 +145,16 @@ struct side_planes {
     int far0, far1; // first face's corner off the diagonal, the second's
 };
 
+// The lowest of a quad side's four corners.
+static inline int quad_plane_vertex(const segment *seg, int sn)
+{
+    const int8_t *c = Side_to_verts[sn];
+    int v0 = seg->vertex_nums[c[0]], v1 = seg->vertex_nums[c[1]];
+    int v2 = seg->vertex_nums[c[2]], v3 = seg->vertex_nums[c[3]];
+    int a = v0 < v1 ? v0 : v1, b = v2 < v3 ? v2 : v3;
+    return a < b ? a : b;
+}
+
 static inline void side_planes_of(side_planes *sp, const segment *seg, int sn)
 {
     const int8_t *c = Side_to_verts[sn];
@@ -152,9 +162,8 @@ static inline void side_planes_of(side_planes *sp, const segment *seg, int sn)
     int v2 = seg->vertex_nums[c[2]], v3 = seg->vertex_nums[c[3]];
     int type = seg->sides[sn].type;
     int vertnum;
-    if (type == SIDE_IS_QUAD) {
-        int a = v0 < v1 ? v0 : v1, b = v2 < v3 ? v2 : v3;
-        vertnum = a < b ? a : b;
+    if (__builtin_expect(type == SIDE_IS_QUAD, 1)) {
+        vertnum = quad_plane_vertex(seg, sn);
         sp->split = 0;
         sp->far0 = sp->far1 = 0;
     } else if (type == SIDE_IS_TRI_02) { // faces 0 1 2 and 2 3 0
@@ -258,11 +267,34 @@ void get_seg_masks_radii(const fix_vector *checkp, int segnum, int n, const fix 
         seg_masks(checkp, segnum, 3, rad, masks);
 }
 
+// 1 when p is behind the plane by more than the tolerance: plane_dist's
+// saturation keeps the sign, so the unsaturated distance tells the same.
+static inline int behind_plane(const fix_vector &p, const fix_vector &normal, const fix_vector &plane_point)
+{
+    int64_t dx = (fix)((uint32_t)p.x - (uint32_t)plane_point.x);
+    int64_t dy = (fix)((uint32_t)p.y - (uint32_t)plane_point.y);
+    int64_t dz = (fix)((uint32_t)p.z - (uint32_t)plane_point.z);
+    int64_t s = (int64_t)((uint64_t)(dx * normal.x) + (uint64_t)(dy * normal.y) + (uint64_t)(dz * normal.z));
+    return (s >> 16) < -PLANE_DIST_TOLERANCE;
+}
+
 int point_in_segment(const fix_vector *p, int segnum)
 {
     ASSERT(segnum <= Highest_segment_index && segnum >= 0,
            "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
     const segment *seg = &Segments[segnum];
+    const fix_vector at = *p;
+    int quads = 1;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+        quads &= seg->sides[sn].type == SIDE_IS_QUAD;
+    if (__builtin_expect(quads, 1)) {
+        // One plane a side, through its lowest corner.
+        int behind = 0;
+#pragma GCC unroll 6
+        for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+            behind |= behind_plane(at, seg->sides[sn].normals[0], Vertices[quad_plane_vertex(seg, sn)]);
+        return !behind;
+    }
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         if (!side_type_is_legal(seg->sides[sn].type))
             illegal_side(seg, segnum);
@@ -270,9 +302,9 @@ int point_in_segment(const fix_vector *p, int segnum)
         const side *s = &seg->sides[sn];
         side_planes sp;
         side_planes_of(&sp, seg, sn);
-        int behind = plane_dist(p, &s->normals[0], sp.point) < -PLANE_DIST_TOLERANCE;
+        int behind = behind_plane(at, s->normals[0], *sp.point);
         if (sp.split) {
-            behind += plane_dist(p, &s->normals[1], sp.point) < -PLANE_DIST_TOLERANCE;
+            behind += behind_plane(at, s->normals[1], *sp.point);
             if (behind == 1 && !split_pokes_out(s, &sp))
                 behind = 0;
         }

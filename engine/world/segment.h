@@ -59,7 +59,9 @@ extern int Highest_vertex_index;
 extern uint8_t Automap_visited[MAX_SEGMENTS];
 
 // The corners of each side as indices into a segment's eight vertices.
-extern const int8_t Side_to_verts[MAX_SIDES_PER_SEGMENT][4];
+inline constexpr int8_t Side_to_verts[MAX_SIDES_PER_SEGMENT][4] = {
+    {7, 6, 2, 3}, {0, 4, 7, 3}, {0, 1, 5, 4}, {2, 6, 5, 1}, {4, 5, 6, 7}, {3, 2, 1, 0},
+};
 extern const int Side_to_verts_int[MAX_SIDES_PER_SEGMENT][4];
 // The side across the segment.
 extern const int8_t Side_opposite[MAX_SIDES_PER_SEGMENT];

@@ -1,23 +1,30 @@
 // The world renderer on the fixture's large level WARREN (894 segments, 300
 // objects): whole software frames at 640 x 480 and 1280 x 960 from fixed
-// eyes, against the texture mapper alone drawing the same spans (the
+// eyes, the same frames without the pixels (the walk, object lists, light,
+// face set-up and clipping alone: the mapper and the flat filler draw
+// nothing), and the texture mapper alone drawing the same spans (the
 // polygons the frame handed to the mapper and the flat filler, recorded
-// once and drawn again). Each iteration draws the frame and then the spans
-// alone, so both see the same machine load; the benchmark's time is the
-// frame's. Counters: ratio (frame / spans alone, the renderer's own cost
-// above the pixels), spans_ms, share_60hz (the frame's share of a 1/60 s
-// step), segments and objects drawn.
+// once and drawn again). Each iteration draws the three by turns, so all
+// see the same machine load; the benchmark's time is the whole frame's.
+// Counters: ratio (the frame without the pixels plus the spans alone, over
+// the spans alone: the renderer's own cost above the pixels), own_ms and
+// spans_ms, share_60hz (the whole frame's share of a 1/60 s step), differ
+// (the share of pixels the spans alone draw otherwise, 0 but for animated
+// texels), segments and polygons drawn.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 #include "engine/2d/gr.h"
 #include "engine/texmap/tmapflat.h"
 #include "tests/support/setups/render_setup.h"
 #include "tests/support/writers/warren_level.h"
+#include "tests/bench/bench_time.h"
 
 namespace {
+
+using bench::Clock;
+using bench::seconds_since;
 
 const fix U = F1_0;
 
@@ -95,10 +102,10 @@ void record_flat(int nv, fix *verts)
 void no_tmap(bitmap *, int, g3_point **) {}
 void no_flat(int, fix *) {}
 
+// The recorded polygons drawn again from work and flat, copies of the
+// recorded points (the mapper may change them).
 void replay(std::vector<g3_point> &work, std::vector<fix> &flat)
 {
-    work = Points;
-    flat = Flat_verts;
     g3_point *pts[MAX_TMAP_VERTS];
     int lighting = Lighting_on, colour = grd_curcanv->cv_color, method = Interpolation_method,
         depth = Current_seg_depth;
@@ -170,30 +177,38 @@ void frames(benchmark::State &state)
     g3_set_special_render(no_tmap, no_flat, nullptr);
     render_frame(0);
     g3_set_special_render(nullptr, nullptr, nullptr);
-    std::vector<g3_point> work;
-    std::vector<fix> flat;
+    std::vector<g3_point> work = Points;
+    std::vector<fix> flat = Flat_verts;
     replay(work, flat);
     size_t differ = 0;
     for (size_t i = 0; i < npix; i++)
         differ += canvas.cv->cv_bitmap.bm_data[i] != drawn[i];
 
-    double frame_s = 0, spans_s = 0;
+    double frame_s = 0, own_s = 0, spans_s = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = Clock::now();
         place();
         render_frame(0);
-        auto t1 = std::chrono::steady_clock::now();
+        double f = seconds_since(t0);
+        t0 = Clock::now();
+        place();
+        g3_set_special_render(no_tmap, no_flat, nullptr);
+        render_frame(0);
+        g3_set_special_render(nullptr, nullptr, nullptr);
+        own_s += seconds_since(t0);
+        work = Points;
+        flat = Flat_verts;
+        t0 = Clock::now();
         replay(work, flat);
-        auto t2 = std::chrono::steady_clock::now();
+        spans_s += seconds_since(t0);
         benchmark::DoNotOptimize(canvas.cv->cv_bitmap.bm_data[1000]);
-        double f = std::chrono::duration<double>(t1 - t0).count();
         frame_s += f;
-        spans_s += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(f);
     }
     const double n = (double)state.iterations();
     state.SetItemsProcessed(state.iterations() * w * h);
-    state.counters["ratio"] = spans_s > 0 ? frame_s / spans_s : 0;
+    state.counters["ratio"] = spans_s > 0 ? (own_s + spans_s) / spans_s : 0;
+    state.counters["own_ms"] = own_s / n * 1e3;
     state.counters["spans_ms"] = spans_s / n * 1e3;
     state.counters["share_60hz"] = frame_s / n * 60.0;
     state.counters["segments"] = segs;

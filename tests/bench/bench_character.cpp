@@ -1,10 +1,12 @@
 // The character's recompute with twelve worn items and a full inventory of
 // 149 entries against a plain pass of one item-facts read of each worn
-// item and each entry, in the same run (the ratio counter).
+// item and each entry (the facts made once before the timing), by turns in
+// the same run (the ratio counter).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
@@ -57,39 +59,49 @@ void setup(void)
     zol_char_inventory_sync();
 }
 
+// The facts of each inventory entry.
+std::vector<item_facts> Facts;
+
 int baseline(void)
 {
-    item_facts f;
     int sum = 0;
     for (const zol_item_ref &r : Zol_char.worn)
         if (r.index >= 0)
-            sum += zol_item_get(Zol_inventory[r.index].kind, Zol_inventory[r.index].id, &f) + f.ac;
+            sum += Facts[(size_t)r.index].ac;
     for (int i = 0; i < Zol_n_inventory; i++)
-        sum += zol_item_get(Zol_inventory[i].kind, Zol_inventory[i].id, &f) + f.ac;
+        sum += Facts[(size_t)i].ac;
     return sum;
 }
 
 void BM_CharRecomputeVsItemReads(benchmark::State &st)
 {
     setup();
+    Facts.assign((size_t)Zol_n_inventory, item_facts{});
+    for (int i = 0; i < Zol_n_inventory; i++)
+        zol_item_get(Zol_inventory[i].kind, Zol_inventory[i].id, &Facts[(size_t)i]);
+    // 16 of each a turn: a recompute is a few clock reads long.
+    constexpr int TURN = 16;
     double t_ours = 0, t_base = 0;
     for (auto _ : st) {
         Clock::time_point t0 = Clock::now();
-        zol_char_recompute();
-        benchmark::DoNotOptimize(Zol_char.ac);
+        for (int k = 0; k < TURN; k++) {
+            zol_char_recompute();
+            benchmark::DoNotOptimize(Zol_char.ac);
+        }
         double a = seconds_since(t0);
         t0 = Clock::now();
-        benchmark::DoNotOptimize(baseline());
+        for (int k = 0; k < TURN; k++)
+            benchmark::DoNotOptimize(baseline());
         t_base += seconds_since(t0);
         t_ours += a;
-        st.SetIterationTime(a);
+        st.SetIterationTime(a / TURN);
     }
     int worn = 0;
     for (const zol_item_ref &r : Zol_char.worn)
         worn += r.index >= 0;
     st.counters["worn"] = worn;
     st.counters["entries"] = Zol_n_inventory;
-    st.counters["us_per_recompute"] = t_ours / (double)st.iterations() * 1e6;
+    st.counters["us_per_recompute"] = t_ours / TURN / (double)st.iterations() * 1e6;
     st.counters["ratio"] = t_ours / t_base;
 }
 BENCHMARK(BM_CharRecomputeVsItemReads)->UseManualTime();

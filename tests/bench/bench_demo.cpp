@@ -1,7 +1,7 @@
 // Demos: one interpolated playback frame of 200 objects against a copy of
 // the 800-object array plus a copy of the same frame's bytes (goal: within
 // 3x), and recording a frame of 200 objects against one fwrite of the same
-// bytes to a file, by turns (goal: within 2x).
+// bytes to a file (goal: within 2x), each pair by turns.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -169,12 +169,18 @@ BENCHMARK(BM_DemoRecordFrame200VsFileWrite)->UseManualTime();
 static void BM_DemoRecordFrame200VsNullWrite(benchmark::State &state) { record_against_writes(state, Sink::null); }
 BENCHMARK(BM_DemoRecordFrame200VsNullWrite)->UseManualTime();
 
-static void BM_DemoInterpolatedFrame200(benchmark::State &state)
+// Interpolated playback frames of 200 objects and copies of the
+// 800-object array plus a frame's bytes, 8 of each by turns: the ratio
+// counter is the frames' time over the copies', frame_us a frame's time.
+static void BM_DemoInterpolatedFrame200VsCopies(benchmark::State &state)
 {
+    using Clock = std::chrono::steady_clock;
     if (chdir(Dir.path.c_str()) != 0)
         std::abort();
     std::remove(DEMO_TEMP_NAME);
     setup_objects();
+    static object copy[MAX_OBJECTS];
+    std::vector<uint8_t> bytes((size_t)frame_bytes(), 7), read(bytes.size());
     newdemo_start_recording();
     for (int k = 0; k < 40; k++) {
         for (int i = 1; i <= N_OBJS; i++)
@@ -187,22 +193,31 @@ static void BM_DemoInterpolatedFrame200(benchmark::State &state)
         std::abort();
     for (int i = 0; i < 10; i++)
         newdemo_playback_one_frame();
-    for (auto _ : state)
-        interpolate_frame(F1_0 / 3, F1_0);
-    newdemo_stop_playback();
-}
-BENCHMARK(BM_DemoInterpolatedFrame200);
-
-static void BM_DemoInterpolateBaseline(benchmark::State &state)
-{
-    setup_objects();
-    static object copy[MAX_OBJECTS];
-    std::vector<uint8_t> bytes((size_t)frame_bytes(), 7), read(bytes.size());
+    double t_frames = 0, t_copies = 0;
     for (auto _ : state) {
-        std::memcpy(copy, Objects, sizeof copy);
-        std::memcpy(read.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy);
-        benchmark::DoNotOptimize(read.data());
+        Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < 8; k++)
+            interpolate_frame(F1_0 / 3, F1_0);
+        double a = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (Newdemo_state != ND_STATE_PLAYBACK) {
+            state.SkipWithError("the playback stopped");
+            break;
+        }
+        t0 = Clock::now();
+        for (int k = 0; k < 8; k++) {
+            std::memcpy(copy, Objects, sizeof copy);
+            std::memcpy(read.data(), bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(copy);
+            benchmark::DoNotOptimize(read.data());
+        }
+        t_copies += std::chrono::duration<double>(Clock::now() - t0).count();
+        t_frames += a;
+        state.SetIterationTime(a / 8);
     }
+    if (Newdemo_state == ND_STATE_PLAYBACK)
+        newdemo_stop_playback();
+    state.counters["ratio"] = t_copies > 0 ? t_frames / t_copies : 0;
+    state.counters["frame_us"] =
+        benchmark::Counter(t_frames * 1e6 / 8, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DemoInterpolateBaseline);
+BENCHMARK(BM_DemoInterpolatedFrame200VsCopies)->UseManualTime();

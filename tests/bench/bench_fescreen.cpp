@@ -134,6 +134,7 @@ static void BM_HotSpotScreenFrame(benchmark::State &state)
     s.frame = frame;
     for (auto _ : state) {
         state.PauseTiming();
+        gr_fake_forget_frames();
         load_script(text);
         state.ResumeTiming();
         fe_run_screen(&s);

@@ -89,6 +89,7 @@ static void BM_FrontEndMenuFrame(benchmark::State &state)
     static char labels[10][24];
     for (auto _ : state) {
         state.PauseTiming();
+        gr_fake_forget_frames();
         menu_script();
         fe_menu_item items[10] = {};
         for (int i = 0; i < 10; i++) {

@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/2d/font.h"
 #include "engine/sound/moviesub.h"
 #include "engine/sound/mve.h"
+#include "tests/support/guards/bench_dir.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/mve_writer.h"
@@ -135,9 +137,11 @@ BENCHMARK(BM_MoviePictureOfEveryEncoding);
 
 void BM_MovieSubtitleTwoLines(benchmark::State &state)
 {
+    static BenchDir dir("movie");
+    const std::string path = (dir.path / "sub.fnt").string();
     gr_test_font f = gr_font_make(GR_FONT_PROP);
-    write_file("bench_movie_sub.fnt", gr_font_file(f));
-    font *ft = gr_init_font("bench_movie_sub.fnt");
+    write_file(path, gr_font_file(f));
+    font *ft = gr_init_font(path.c_str());
     std::vector<uint8_t> pic(640 * 480, 7);
     uint8_t pal[768];
     for (int i = 0; i < 768; i++)

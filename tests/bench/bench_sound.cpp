@@ -169,14 +169,21 @@ void BM_AcmAgainstVorbis(benchmark::State &state)
         state.SkipWithError("oggenc did not make the Ogg stream (vorbis-tools is in scripts/setup-deps)");
         return;
     }
+    // The two by turns, each first in every other iteration.
     double acm = 0, vorbis = 0;
+    bool acm_first = true;
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        benchmark::DoNotOptimize(decode_acm());
-        acm += seconds_since(t0);
-        t0 = Clock::now();
-        benchmark::DoNotOptimize(decode_vorbis());
-        vorbis += seconds_since(t0);
+        for (int k = 0; k < 2; k++) {
+            Clock::time_point t0 = Clock::now();
+            if ((k == 0) == acm_first) {
+                benchmark::DoNotOptimize(decode_acm());
+                acm += seconds_since(t0);
+            } else {
+                benchmark::DoNotOptimize(decode_vorbis());
+                vorbis += seconds_since(t0);
+            }
+        }
+        acm_first = !acm_first;
     }
     state.counters["ratio"] = acm / vorbis;
     state.counters["acm_ms"] = 1000 * acm / (double)state.iterations();

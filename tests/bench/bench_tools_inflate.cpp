@@ -1,5 +1,6 @@
 // Our inflater against zlib's and libdeflate's on the same raw deflate
-// streams, memory to memory. All run by turns in every iteration; ratio is
+// streams, memory to memory. All run in every iteration, in an order that
+// changes from one iteration to the next (all six in turn); ratio is
 // our time / zlib's, ratio_libdeflate our time / libdeflate's. After the
 // timed runs every output is checked against the original bytes. Without
 // libdeflate the benchmark runs against zlib alone and says so in its label.
@@ -172,27 +173,38 @@ void BM_inflate_vs_zlib(benchmark::State &st)
     libdeflate_decompressor *ld = libdeflate_alloc_decompressor();
     double t_ld = 0;
 #endif
+    // The inflaters in every order by turns, so that none always runs
+    // first on a cold cache or after the same one.
+    enum { OURS, ZLIB, LIBDEFLATE };
+    static const int orders[6][3] = {{OURS, ZLIB, LIBDEFLATE}, {ZLIB, LIBDEFLATE, OURS}, {LIBDEFLATE, OURS, ZLIB},
+                                     {OURS, LIBDEFLATE, ZLIB}, {LIBDEFLATE, ZLIB, OURS}, {ZLIB, OURS, LIBDEFLATE}};
+    int turn = 0;
     for (auto _ : st) {
-        Clock::time_point t0 = Clock::now();
-        int64_t n = inst_inflate_mem(s.z.data(), s.z.size(), ours.data(), ours.size());
-        benchmark::DoNotOptimize(ours.data());
-        double a = std::chrono::duration<double>(Clock::now() - t0).count();
-        t0 = Clock::now();
-        bool ok = zlib_inflate(s, theirs);
-        benchmark::DoNotOptimize(theirs.data());
-        t_zlib += std::chrono::duration<double>(Clock::now() - t0).count();
+        double a = 0;
+        for (int which : orders[turn++ % 6]) {
+            Clock::time_point t0 = Clock::now();
+            if (which == OURS) {
+                int64_t n = inst_inflate_mem(s.z.data(), s.z.size(), ours.data(), ours.size());
+                benchmark::DoNotOptimize(ours.data());
+                a = std::chrono::duration<double>(Clock::now() - t0).count();
+                sizes_ok = sizes_ok && n == (int64_t)s.data.size();
+            } else if (which == ZLIB) {
+                sizes_ok = zlib_inflate(s, theirs) && sizes_ok;
+                benchmark::DoNotOptimize(theirs.data());
+                t_zlib += std::chrono::duration<double>(Clock::now() - t0).count();
+            } else {
 #ifdef TARVEN_HAVE_LIBDEFLATE
-        t0 = Clock::now();
-        size_t got = 0;
-        bool ld_ok = libdeflate_deflate_decompress(ld, s.z.data(), s.z.size(), peer.data(), peer.size(), &got) ==
-                     LIBDEFLATE_SUCCESS;
-        benchmark::DoNotOptimize(peer.data());
-        t_ld += std::chrono::duration<double>(Clock::now() - t0).count();
-        ok = ok && ld_ok && got == s.data.size();
+                size_t got = 0;
+                bool ld_ok = libdeflate_deflate_decompress(ld, s.z.data(), s.z.size(), peer.data(), peer.size(),
+                                                           &got) == LIBDEFLATE_SUCCESS;
+                benchmark::DoNotOptimize(peer.data());
+                t_ld += std::chrono::duration<double>(Clock::now() - t0).count();
+                sizes_ok = sizes_ok && ld_ok && got == s.data.size();
 #endif
+            }
+        }
         t_ours += a;
         st.SetIterationTime(a);
-        sizes_ok = sizes_ok && ok && n == (int64_t)s.data.size();
     }
 #ifdef TARVEN_HAVE_LIBDEFLATE
     libdeflate_free_decompressor(ld);

@@ -206,6 +206,11 @@ TEST_F(CharCore, ItemFactsOfTheLines)
         EXPECT_EQ(zol_item_get(bad.first, bad.second, &f), 0);
         EXPECT_EQ(f.ac, 0) << "zeroed";
     }
+    // The armour class alone (the recompute's) is the facts' for every
+    // kind and id, those without facts included.
+    for (int kind : {(int)ITEM_WEAPON, (int)ITEM_ARMOR, (int)ITEM_MISC, (int)ITEM_SPELL, 2})
+        for (int id = -1; id < 300; id++)
+            EXPECT_EQ(zol_item_ac(kind, id), zol_item_get(kind, id, &f) ? f.ac : 0) << kind << " " << id;
     EXPECT_EQ(zol_char_item_slot(ITEM_WEAPON, 3), 12);
     EXPECT_EQ(zol_char_item_slot(ITEM_ARMOR, 0), 6);
     EXPECT_EQ(zol_char_item_slot(ITEM_MISC, 10), 0);

@@ -194,6 +194,36 @@ std::vector<uint8_t> with_code(int code)
     return file;
 }
 
+// A block's amplitudes cover its step's span of codes; a code outside it
+// keeps the amplitude of the last block whose span held it, 0 when none
+// did. Three blocks of four raw 16-bit codes, one column, no transform.
+TEST(AcmDecode, CodesOutsideTheSpanKeepEarlierAmplitudes)
+{
+    std::vector<uint8_t> file = acm_header(12, 1, 8000, 0, 4);
+    AcmBits bits;
+    const struct {
+        int pwr, val;
+        int codes[4];
+    } blocks[] = {
+        {14, 1, {1000, 5, -20000, 0}},
+        {2, 7, {1000, 3, -4, 4}},
+        {0, 2, {1, -1, 3, 20000}},
+    };
+    for (const auto &b : blocks) {
+        bits.put((uint32_t)b.pwr, 4).put((uint32_t)b.val, 16).put(16, 5);
+        for (int k : b.codes)
+            bits.put((uint32_t)(k + 32768), 16);
+    }
+    std::vector<uint8_t> body = bits.done();
+    file.insert(file.end(), body.begin(), body.end());
+    file.resize(file.size() + 16, 0);
+    const std::vector<int16_t> want = {1000, 5, 0, 0, 1000, 21, -28, 4, 7, -2, 21, 0};
+    EXPECT_EQ(decode_whole(file), want);
+    int error = 0;
+    EXPECT_EQ(decode_stream(file, 5, 3, &error), want);
+    EXPECT_EQ(error, 0);
+}
+
 TEST(AcmDecode, UnknownCodesFail)
 {
     for (int code : {1, 2, 25, 28, 30, 31}) {

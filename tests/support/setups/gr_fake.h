@@ -63,6 +63,16 @@ inline int gr_fake_pump(void)
     return 1;
 }
 
+// Forgets the frames presented so far (the clock and the platform stay):
+// a benchmark that shows a screen again in every iteration would reach the
+// cap above.
+inline void gr_fake_forget_frames(void)
+{
+    Gr_fake.presents = Gr_fake.pumps = Gr_fake.sleeps = 0;
+    Gr_fake.present_times.clear();
+    Gr_fake.palettes.clear();
+}
+
 // Installs the fake and resets its counters.
 inline void gr_fake_install(void)
 {
