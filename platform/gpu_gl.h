@@ -80,6 +80,7 @@
     X(PFNGLDELETEQUERIESPROC, glDeleteQueries)                                                                     \
     X(PFNGLBEGINQUERYPROC, glBeginQuery)                                                                           \
     X(PFNGLENDQUERYPROC, glEndQuery)                                                                               \
+    X(PFNGLQUERYCOUNTERPROC, glQueryCounter)                                                                       \
     X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)
 
 #define GPU_GL_DECLARE(type, name) extern type q##name;

@@ -189,18 +189,21 @@ void gpu_query_begin(gpu_query_ring *ring, int64_t *ns, int64_t *samples)
 {
     int i = ring->index;
     if (ring->used[i]) {
-        GLuint64 t = 0;
-        qglGetQueryObjectui64v(ring->query[i], GL_QUERY_RESULT, &t);
-        *ns += (int64_t)t;
-        (*samples)++;
+        GLuint64 t0 = 0, t1 = 0;
+        qglGetQueryObjectui64v(ring->query[i], GL_QUERY_RESULT, &t0);
+        qglGetQueryObjectui64v(ring->query_end[i], GL_QUERY_RESULT, &t1);
+        if (t1 >= t0) {
+            *ns += (int64_t)(t1 - t0);
+            (*samples)++;
+        }
     }
-    qglBeginQuery(GL_TIME_ELAPSED, ring->query[i]);
+    qglQueryCounter(ring->query[i], GL_TIMESTAMP);
     ring->used[i] = 1;
 }
 
 void gpu_query_end(gpu_query_ring *ring)
 {
-    qglEndQuery(GL_TIME_ELAPSED);
+    qglQueryCounter(ring->query_end[ring->index], GL_TIMESTAMP);
     ring->index = (ring->index + 1) % GPU_QUERY_RING;
 }
 
@@ -442,7 +445,9 @@ int gpu_init(SDL_Window *window)
     Stats_on = stats && stats[0] == '1';
     if (Stats_on) {
         qglGenQueries(GPU_QUERY_RING, Stats_query.query);
+        qglGenQueries(GPU_QUERY_RING, Stats_query.query_end);
         qglGenQueries(GPU_QUERY_RING, Stats_out_query.query);
+        qglGenQueries(GPU_QUERY_RING, Stats_out_query.query_end);
         const char *renderer = (const char *)qglGetString(GL_RENDERER);
         printf("GPU: %s, anisotropic filtering %s (%.0fx)\n", renderer ? renderer : "?", Max_aniso > 0 ? "yes" : "no",
                (double)Max_aniso);
@@ -472,7 +477,9 @@ void gpu_shutdown(void)
     gpu_texobj_release();
     if (Stats_on) {
         qglDeleteQueries(GPU_QUERY_RING, Stats_query.query);
+        qglDeleteQueries(GPU_QUERY_RING, Stats_query.query_end);
         qglDeleteQueries(GPU_QUERY_RING, Stats_out_query.query);
+        qglDeleteQueries(GPU_QUERY_RING, Stats_out_query.query_end);
     }
     qglDeleteSamplers(1, &Sampler_repeat);
     qglDeleteSamplers(1, &Sampler_clamp);

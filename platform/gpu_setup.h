@@ -72,8 +72,11 @@ extern int *Set_enable, *Set_shader;
 
 constexpr int GPU_QUERY_RING = 4;
 
+// A pass's GPU time: a timestamp before and after it (Mesa's llvmpipe
+// reports garbage for a time-elapsed query around a draw into the window).
 struct gpu_query_ring {
     GLuint query[GPU_QUERY_RING];
+    GLuint query_end[GPU_QUERY_RING];
     int used[GPU_QUERY_RING];
     int index;
 };

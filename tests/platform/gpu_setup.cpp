@@ -26,7 +26,7 @@ static std::vector<uint8_t> Palette = gr_palette_random(3);
 
 TEST_F(GpuSetup, ReadyRendererHoldsItsProgramsSamplersAndLookupTextures)
 {
-    EXPECT_EQ(gpu_gl_count(), 75);
+    EXPECT_EQ(gpu_gl_count(), 76);
     GLuint progs[] = {Scene_prog,  Comp_prog,   Down_prog,      Blur_prog,      Final_prog,
                       Ui_prog,     Ssao_z_prog, Ssao_prog,      Ssao_blur_prog, Ssao_apply_prog};
     for (GLuint p : progs)

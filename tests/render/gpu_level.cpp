@@ -5,6 +5,7 @@
 // against its software picture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -82,7 +83,9 @@ TEST(GpuLevel, TheUpscaledWallOfGsinnShowsInTheRgbView)
     GameDir scratch("tarven-gpu-level");
     const fs::path &dir = scratch.dir;
     ppm shot;
+    auto start = std::chrono::steady_clock::now();
     GameResult r = run_gsinn(dir / "hd", true, &shot);
+    double run_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_TRUE(std::regex_search(r.out, std::regex("GPU hd: preload of level 1 at frame [0-9]+: [0-9]+ pairs")))
         << r.out;
@@ -96,6 +99,12 @@ TEST(GpuLevel, TheUpscaledWallOfGsinnShowsInTheRgbView)
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("GPU stats: RGBA textures [0-9.]+ MB, ([0-9]+) upscaled uploads")))
         << r.out;
     EXPECT_GT(std::stoi(m[1]), 0);
+    // A pass's GPU time is a part of the run's time.
+    for (const char *pass : {"3D view GPU time", "output GPU time"}) {
+        ASSERT_TRUE(std::regex_search(r.out, m, std::regex(std::string("GPU stats: ") + pass + " avg ([0-9.]+) ms")))
+            << r.out;
+        EXPECT_LE(std::stod(m[1]), run_ms) << pass << "\n" << r.out;
+    }
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 960);
     int upscaled = magenta_pixels(shot);
