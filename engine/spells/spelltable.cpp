@@ -1,4 +1,5 @@
 // The spell table, the rule table and the rule check.
+#include "engine/spells/spelldice.h"
 #include "engine/spells/spelltable.h"
 
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
-#include "engine/creatures/dice.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
