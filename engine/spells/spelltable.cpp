@@ -316,7 +316,12 @@ static const char *who(const object *obj)
 int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level,
                           int traits)
 {
-    const spell_rule *r = zol_spell_rule(spell);
+    return zol_spell_row_allows(zol_spell_rule(spell), spell, target, is_caster, target_level, caster_level, traits);
+}
+
+int zol_spell_row_allows(const spell_rule *r, int spell, object *target, int is_caster, int target_level,
+                         int caster_level, int traits)
+{
     if (!r)
         return 1;
     int undead = traits & 1, humanoid = traits & 2;
