@@ -1,7 +1,7 @@
 #pragma once
-// Bounded string copies, and compares that ignore the case of the ASCII
-// letters A..Z only (every other byte compares exactly, whatever the
-// locale).
+// Bounded string copies, hexadecimal digits, and compares that ignore the
+// case of the ASCII letters A..Z only (every other byte compares exactly,
+// whatever the locale).
 #include <cstddef>
 
 // Copies src into dst of size bytes, cut to fit and always terminated;
@@ -14,6 +14,18 @@ size_t str_copy_n(char *dst, size_t size, const char *src, size_t max);
 inline int str_fold(int c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// The value of a hexadecimal digit (either case); -1 for any other value.
+inline int str_hex_digit(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 // Below, equal to or above 0 as a compares with b, byte by byte (as

@@ -140,17 +140,6 @@ static unsigned char lang_byte_of(int32_t cp)
     }
 }
 
-static int lang_hex(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A dialogue token at s ("{name}" .. "{gentleman}", any case): its index,
 // with *len the bytes it takes; -1 when s holds none.
 static int lang_gab_token(const char *s, int *len)
@@ -192,8 +181,8 @@ int zol_lang_convert(char *out, size_t size, const char *in, int dialogue)
                 s += 2;
                 continue;
             }
-            if (s[1] == 'x' && lang_hex(s[2]) >= 0 && lang_hex(s[3]) >= 0) {
-                int b = lang_hex(s[2]) * 16 + lang_hex(s[3]);
+            if (s[1] == 'x' && str_hex_digit(s[2]) >= 0 && str_hex_digit(s[3]) >= 0) {
+                int b = str_hex_digit(s[2]) * 16 + str_hex_digit(s[3]);
                 if (b) // a zero byte would end the text
                     out[n++] = (char)b;
                 s += 4;

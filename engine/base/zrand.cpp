@@ -12,3 +12,11 @@ void zol_srand(uint32_t seed)
 {
     Rand_state = seed;
 }
+
+int zol_roll_dice(int count, int sides)
+{
+    int sum = 0;
+    for (int i = 0; i < count; i++)
+        sum += zol_rand() % sides + 1;
+    return sum;
+}

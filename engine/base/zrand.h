@@ -8,3 +8,5 @@ constexpr int ZOL_RAND_MAX = 0x7FFF;
 
 int zol_rand(void);
 void zol_srand(uint32_t seed);
+// The sum of count dice of sides sides (sides > 0; 0 for no dice).
+int zol_roll_dice(int count, int sides);

@@ -22,132 +22,177 @@ static uint8_t Reached[ZOL_MAX_TRIGGERS];
 
 static void put16(uint8_t *p, int v) { write_u16le(p, (uint32_t)v); }
 
-void zol_tig_from_bytes(tig_record *t, const uint8_t *b)
+// Where each field of a record stands in its bytes (the number at 0).
+struct tig_layout {
+    uint8_t pos, on, thief, flags, type_mask, kept23, need_class, need_id, kept29, lack_class, lack_id,
+        take_item, class_mask, race_mask, sound, tex_on, tex_off, counter, field30, delay_count, player_only,
+        trap, triggers_on, trap_on, triggers_off, trap_off, object, segnum, side, next, message;
+};
+struct tap_layout {
+    uint8_t on, initial_charges, charges, sound, next, flags, weapon, pos, dir, object, hit_points, gate,
+        gate_arg, tex_off, tex_on, light, delay_reload, segnum, side, repeat, delay, last_run;
+};
+
+// The files' form: packed.
+static constexpr tig_layout Tig_packed = {
+    .pos = 2, .on = 14, .thief = 15, .flags = 19, .type_mask = 21, .kept23 = 23, .need_class = 25,
+    .need_id = 27, .kept29 = 29, .lack_class = 31, .lack_id = 33, .take_item = 35, .class_mask = 36,
+    .race_mask = 38, .sound = 40, .tex_on = 42, .tex_off = 44, .counter = 46, .field30 = 48,
+    .delay_count = 52, .player_only = 53, .trap = 59, .triggers_on = 61, .trap_on = 63, .triggers_off = 65,
+    .trap_off = 67, .object = 69, .segnum = 70, .side = 72, .next = 73, .message = 75};
+static constexpr tap_layout Tap_packed = {
+    .on = 2, .initial_charges = 5, .charges = 7, .sound = 11, .next = 13, .flags = 15, .weapon = 19,
+    .pos = 21, .dir = 33, .object = 45, .hit_points = 49, .gate = 51, .gate_arg = 53, .tex_off = 55,
+    .tex_on = 57, .light = 63, .delay_reload = 65, .segnum = 67, .side = 69, .repeat = 71, .delay = 73,
+    .last_run = 75};
+
+// The older form keeps the records as the release held them in memory:
+// every field on its natural alignment (88 and 72 bytes), without the
+// bytes the memory records do not keep.
+static constexpr tig_layout Tig_aligned = {
+    .pos = 4, .on = 16, .thief = 20, .flags = 24, .type_mask = 26, .kept23 = 28, .need_class = 30,
+    .need_id = 32, .kept29 = 34, .lack_class = 36, .lack_id = 38, .take_item = 40, .class_mask = 42,
+    .race_mask = 44, .sound = 46, .tex_on = 48, .tex_off = 50, .counter = 52, .field30 = 56,
+    .delay_count = 60, .player_only = 62, .trap = 68, .triggers_on = 70, .trap_on = 72, .triggers_off = 74,
+    .trap_off = 76, .object = 78, .segnum = 80, .side = 82, .next = 84, .message = 86};
+static constexpr tap_layout Tap_aligned = {
+    .on = 2, .initial_charges = 4, .charges = 6, .sound = 8, .next = 10, .flags = 12, .weapon = 16,
+    .pos = 20, .dir = 32, .object = 44, .hit_points = 46, .gate = 48, .gate_arg = 50, .tex_off = 52,
+    .tex_on = 54, .light = 56, .delay_reload = 58, .segnum = 60, .side = 62, .repeat = 64, .delay = 66,
+    .last_run = 68};
+
+static void tig_read(tig_record *t, const uint8_t *b, const tig_layout &l)
 {
     t->number = read_i16le(b + 0);
-    t->pos = read_vecle(b + 2);
-    t->on = b[14];
-    t->thief = read_i32le(b + 15);
-    t->flags = read_u16le(b + 19);
-    t->type_mask = read_u16le(b + 21);
-    t->kept23 = read_i16le(b + 23);
-    t->need_class = read_i16le(b + 25);
-    t->need_id = read_i16le(b + 27);
-    t->kept29 = read_i16le(b + 29);
-    t->lack_class = read_i16le(b + 31);
-    t->lack_id = read_i16le(b + 33);
-    t->take_item = b[35];
-    t->class_mask = read_u16le(b + 36);
-    t->race_mask = read_u16le(b + 38);
-    t->sound = read_i16le(b + 40);
-    t->tex_on = read_i16le(b + 42);
-    t->tex_off = read_i16le(b + 44);
-    t->counter = read_i16le(b + 46);
-    t->field30 = read_i32le(b + 48);
-    t->delay_count = b[52];
+    t->pos = read_vecle(b + l.pos);
+    t->on = b[l.on];
+    t->thief = read_i32le(b + l.thief);
+    t->flags = read_u16le(b + l.flags);
+    t->type_mask = read_u16le(b + l.type_mask);
+    t->kept23 = read_i16le(b + l.kept23);
+    t->need_class = read_i16le(b + l.need_class);
+    t->need_id = read_i16le(b + l.need_id);
+    t->kept29 = read_i16le(b + l.kept29);
+    t->lack_class = read_i16le(b + l.lack_class);
+    t->lack_id = read_i16le(b + l.lack_id);
+    t->take_item = b[l.take_item];
+    t->class_mask = read_u16le(b + l.class_mask);
+    t->race_mask = read_u16le(b + l.race_mask);
+    t->sound = read_i16le(b + l.sound);
+    t->tex_on = read_i16le(b + l.tex_on);
+    t->tex_off = read_i16le(b + l.tex_off);
+    t->counter = read_i16le(b + l.counter);
+    t->field30 = read_i32le(b + l.field30);
+    t->delay_count = b[l.delay_count];
     for (int i = 0; i < 3; i++)
-        t->player_only[i] = read_i16le(b + 53 + 2 * i);
-    t->trap = read_i16le(b + 59);
-    t->triggers_on = read_i16le(b + 61);
-    t->trap_on = read_i16le(b + 63);
-    t->triggers_off = read_i16le(b + 65);
-    t->trap_off = read_i16le(b + 67);
-    t->object = b[69];
-    t->segnum = read_i16le(b + 70);
-    t->side = (int8_t)b[72];
-    t->next = read_i16le(b + 73);
-    t->message = read_i16le(b + 75);
+        t->player_only[i] = read_i16le(b + l.player_only + 2 * i);
+    t->trap = read_i16le(b + l.trap);
+    t->triggers_on = read_i16le(b + l.triggers_on);
+    t->trap_on = read_i16le(b + l.trap_on);
+    t->triggers_off = read_i16le(b + l.triggers_off);
+    t->trap_off = read_i16le(b + l.trap_off);
+    t->object = b[l.object];
+    t->segnum = read_i16le(b + l.segnum);
+    t->side = (int8_t)b[l.side];
+    t->next = read_i16le(b + l.next);
+    t->message = read_i16le(b + l.message);
 }
+
+static void tap_read(tap_record *t, const uint8_t *b, const tap_layout &l)
+{
+    t->number = read_i16le(b + 0);
+    t->on = b[l.on];
+    t->initial_charges = read_i16le(b + l.initial_charges);
+    t->charges = read_i16le(b + l.charges);
+    t->sound = read_i16le(b + l.sound);
+    t->next = read_i16le(b + l.next);
+    t->flags = read_u32le(b + l.flags);
+    t->weapon = read_i16le(b + l.weapon);
+    t->pos = read_vecle(b + l.pos);
+    t->dir = read_vecle(b + l.dir);
+    t->object = read_i16le(b + l.object);
+    t->hit_points = read_i16le(b + l.hit_points);
+    t->gate = read_i16le(b + l.gate);
+    t->gate_arg = read_i16le(b + l.gate_arg);
+    t->tex_off = read_i16le(b + l.tex_off);
+    t->tex_on = read_i16le(b + l.tex_on);
+    t->light = read_i16le(b + l.light);
+    t->delay_reload = read_u16le(b + l.delay_reload);
+    t->segnum = read_i16le(b + l.segnum);
+    t->side = read_i16le(b + l.side);
+    t->repeat = read_u16le(b + l.repeat);
+    t->delay = read_u16le(b + l.delay);
+    t->last_run = read_i32le(b + l.last_run);
+}
+
+void zol_tig_from_bytes(tig_record *t, const uint8_t *b) { tig_read(t, b, Tig_packed); }
+
+void zol_tap_from_bytes(tap_record *t, const uint8_t *b) { tap_read(t, b, Tap_packed); }
 
 void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
 {
+    const tig_layout &l = Tig_packed;
     put16(b + 0, t->number);
-    write_vecle(b + 2, t->pos);
-    b[14] = t->on;
-    write_i32le(b + 15, t->thief);
-    put16(b + 19, t->flags);
-    put16(b + 21, t->type_mask);
-    put16(b + 23, t->kept23);
-    put16(b + 25, t->need_class);
-    put16(b + 27, t->need_id);
-    put16(b + 29, t->kept29);
-    put16(b + 31, t->lack_class);
-    put16(b + 33, t->lack_id);
-    b[35] = t->take_item;
-    put16(b + 36, t->class_mask);
-    put16(b + 38, t->race_mask);
-    put16(b + 40, t->sound);
-    put16(b + 42, t->tex_on);
-    put16(b + 44, t->tex_off);
-    put16(b + 46, t->counter);
-    write_i32le(b + 48, t->field30);
-    b[52] = t->delay_count;
+    write_vecle(b + l.pos, t->pos);
+    b[l.on] = t->on;
+    write_i32le(b + l.thief, t->thief);
+    put16(b + l.flags, t->flags);
+    put16(b + l.type_mask, t->type_mask);
+    put16(b + l.kept23, t->kept23);
+    put16(b + l.need_class, t->need_class);
+    put16(b + l.need_id, t->need_id);
+    put16(b + l.kept29, t->kept29);
+    put16(b + l.lack_class, t->lack_class);
+    put16(b + l.lack_id, t->lack_id);
+    b[l.take_item] = t->take_item;
+    put16(b + l.class_mask, t->class_mask);
+    put16(b + l.race_mask, t->race_mask);
+    put16(b + l.sound, t->sound);
+    put16(b + l.tex_on, t->tex_on);
+    put16(b + l.tex_off, t->tex_off);
+    put16(b + l.counter, t->counter);
+    write_i32le(b + l.field30, t->field30);
+    b[l.delay_count] = t->delay_count;
     for (int i = 0; i < 3; i++)
-        put16(b + 53 + 2 * i, t->player_only[i]);
-    put16(b + 59, t->trap);
-    put16(b + 61, t->triggers_on);
-    put16(b + 63, t->trap_on);
-    put16(b + 65, t->triggers_off);
-    put16(b + 67, t->trap_off);
-    b[69] = t->object;
-    put16(b + 70, t->segnum);
-    b[72] = (uint8_t)t->side;
-    put16(b + 73, t->next);
-    put16(b + 75, t->message);
-}
-
-void zol_tap_from_bytes(tap_record *t, const uint8_t *b)
-{
-    t->number = read_i16le(b + 0);
-    t->on = b[2];
-    t->initial_charges = read_i16le(b + 5);
-    t->charges = read_i16le(b + 7);
-    t->sound = read_i16le(b + 11);
-    t->next = read_i16le(b + 13);
-    t->flags = read_u32le(b + 15);
-    t->weapon = read_i16le(b + 19);
-    t->pos = read_vecle(b + 21);
-    t->dir = read_vecle(b + 33);
-    t->object = read_i16le(b + 45);
-    t->hit_points = read_i16le(b + 49);
-    t->gate = read_i16le(b + 51);
-    t->gate_arg = read_i16le(b + 53);
-    t->tex_off = read_i16le(b + 55);
-    t->tex_on = read_i16le(b + 57);
-    t->light = read_i16le(b + 63);
-    t->delay_reload = read_u16le(b + 65);
-    t->segnum = read_i16le(b + 67);
-    t->side = read_i16le(b + 69);
-    t->repeat = read_u16le(b + 71);
-    t->delay = read_u16le(b + 73);
-    t->last_run = read_i32le(b + 75);
+        put16(b + l.player_only + 2 * i, t->player_only[i]);
+    put16(b + l.trap, t->trap);
+    put16(b + l.triggers_on, t->triggers_on);
+    put16(b + l.trap_on, t->trap_on);
+    put16(b + l.triggers_off, t->triggers_off);
+    put16(b + l.trap_off, t->trap_off);
+    b[l.object] = t->object;
+    put16(b + l.segnum, t->segnum);
+    b[l.side] = (uint8_t)t->side;
+    put16(b + l.next, t->next);
+    put16(b + l.message, t->message);
 }
 
 void zol_tap_to_bytes(const tap_record *t, uint8_t *b)
 {
+    const tap_layout &l = Tap_packed;
     put16(b + 0, t->number);
-    b[2] = t->on;
-    put16(b + 5, t->initial_charges);
-    put16(b + 7, t->charges);
-    put16(b + 11, t->sound);
-    put16(b + 13, t->next);
-    write_u32le(b + 15, t->flags);
-    put16(b + 19, t->weapon);
-    write_vecle(b + 21, t->pos);
-    write_vecle(b + 33, t->dir);
-    put16(b + 45, t->object);
-    put16(b + 49, t->hit_points);
-    put16(b + 51, t->gate);
-    put16(b + 53, t->gate_arg);
-    put16(b + 55, t->tex_off);
-    put16(b + 57, t->tex_on);
-    put16(b + 63, t->light);
-    put16(b + 65, t->delay_reload);
-    put16(b + 67, t->segnum);
-    put16(b + 69, t->side);
-    put16(b + 71, t->repeat);
-    put16(b + 73, t->delay);
-    write_i32le(b + 75, t->last_run);
+    b[l.on] = t->on;
+    put16(b + l.initial_charges, t->initial_charges);
+    put16(b + l.charges, t->charges);
+    put16(b + l.sound, t->sound);
+    put16(b + l.next, t->next);
+    write_u32le(b + l.flags, t->flags);
+    put16(b + l.weapon, t->weapon);
+    write_vecle(b + l.pos, t->pos);
+    write_vecle(b + l.dir, t->dir);
+    put16(b + l.object, t->object);
+    put16(b + l.hit_points, t->hit_points);
+    put16(b + l.gate, t->gate);
+    put16(b + l.gate_arg, t->gate_arg);
+    put16(b + l.tex_off, t->tex_off);
+    put16(b + l.tex_on, t->tex_on);
+    put16(b + l.light, t->light);
+    put16(b + l.delay_reload, t->delay_reload);
+    put16(b + l.segnum, t->segnum);
+    put16(b + l.side, t->side);
+    put16(b + l.repeat, t->repeat);
+    put16(b + l.delay, t->delay);
+    write_i32le(b + l.last_run, t->last_run);
 }
 
 int zol_trig_parse_tig(const uint8_t *image, int size, int restore)
@@ -232,73 +277,6 @@ int zol_trig_read_tap(const uint8_t *image, int size, int restore)
     return size < 6 ? 0 : zol_trig_parse_tap(image, size, restore);
 }
 
-// The older form keeps the records as the release held them in memory:
-// every field on its natural alignment (88 and 72 bytes), without the
-// bytes the memory records do not keep.
-static void old_trigger(tig_record *t, const uint8_t *b)
-{
-    t->number = read_i16le(b + 0);
-    t->pos = read_vecle(b + 4);
-    t->on = b[16];
-    t->thief = read_i32le(b + 20);
-    t->flags = read_u16le(b + 24);
-    t->type_mask = read_u16le(b + 26);
-    t->kept23 = read_i16le(b + 28);
-    t->need_class = read_i16le(b + 30);
-    t->need_id = read_i16le(b + 32);
-    t->kept29 = read_i16le(b + 34);
-    t->lack_class = read_i16le(b + 36);
-    t->lack_id = read_i16le(b + 38);
-    t->take_item = b[40];
-    t->class_mask = read_u16le(b + 42);
-    t->race_mask = read_u16le(b + 44);
-    t->sound = read_i16le(b + 46);
-    t->tex_on = read_i16le(b + 48);
-    t->tex_off = read_i16le(b + 50);
-    t->counter = read_i16le(b + 52);
-    t->field30 = read_i32le(b + 56);
-    t->delay_count = b[60];
-    for (int i = 0; i < 3; i++)
-        t->player_only[i] = read_i16le(b + 62 + 2 * i);
-    t->trap = read_i16le(b + 68);
-    t->triggers_on = read_i16le(b + 70);
-    t->trap_on = read_i16le(b + 72);
-    t->triggers_off = read_i16le(b + 74);
-    t->trap_off = read_i16le(b + 76);
-    t->object = b[78];
-    t->segnum = read_i16le(b + 80);
-    t->side = (int8_t)b[82];
-    t->next = read_i16le(b + 84);
-    t->message = read_i16le(b + 86);
-}
-
-static void old_trap(tap_record *t, const uint8_t *b)
-{
-    t->number = read_i16le(b + 0);
-    t->on = b[2];
-    t->initial_charges = read_i16le(b + 4);
-    t->charges = read_i16le(b + 6);
-    t->sound = read_i16le(b + 8);
-    t->next = read_i16le(b + 10);
-    t->flags = read_u32le(b + 12);
-    t->weapon = read_i16le(b + 16);
-    t->pos = read_vecle(b + 20);
-    t->dir = read_vecle(b + 32);
-    t->object = read_i16le(b + 44);
-    t->hit_points = read_i16le(b + 46);
-    t->gate = read_i16le(b + 48);
-    t->gate_arg = read_i16le(b + 50);
-    t->tex_off = read_i16le(b + 52);
-    t->tex_on = read_i16le(b + 54);
-    t->light = read_i16le(b + 56);
-    t->delay_reload = read_u16le(b + 58);
-    t->segnum = read_i16le(b + 60);
-    t->side = read_i16le(b + 62);
-    t->repeat = read_u16le(b + 64);
-    t->delay = read_u16le(b + 66);
-    t->last_run = read_i32le(b + 68);
-}
-
 constexpr int OLD_TIG_RECORD = 88, OLD_TAP_RECORD = 72;
 
 void zol_trig_read_old_tig(const uint8_t *bytes, int length)
@@ -314,7 +292,7 @@ void zol_trig_read_old_tig(const uint8_t *bytes, int length)
     for (int s = 0; s < ZOL_TRIG_SEGS; s++)
         Zol_trigger_seg_table[s] = read_i16le(bytes + 4 + 2 * s);
     for (int i = 0; i < count; i++) {
-        old_trigger(&Zol_triggers[i], bytes + 4 + 2 * ZOL_TRIG_SEGS + OLD_TIG_RECORD * i);
+        tig_read(&Zol_triggers[i], bytes + 4 + 2 * ZOL_TRIG_SEGS + OLD_TIG_RECORD * i, Tig_aligned);
         std::memset(Trig_raw[i], 0, TIG_RECORD_SIZE);
         zol_tig_to_bytes(&Zol_triggers[i], Trig_raw[i]);
     }
@@ -335,7 +313,7 @@ void zol_trig_read_old_tap(const uint8_t *bytes, int length)
     }
     for (int i = 0; i < count; i++) {
         tap_record *t = &Zol_traps[i];
-        old_trap(t, bytes + 4 + OLD_TAP_RECORD * i);
+        tap_read(t, bytes + 4 + OLD_TAP_RECORD * i, Tap_aligned);
         t->delay_reload = state_ticks(t->delay_reload);
         t->repeat = state_ticks(t->repeat);
         t->delay = state_ticks(t->delay);

@@ -132,9 +132,8 @@ static void give_once(int kind, int id)
         zol_inventory_add(kind, id, n);
 }
 
-void zol_char_create_default(void)
+void zol_char_clear(void)
 {
-    zol_char_options_read();
     Have_loaded_record = 0;
     std::memset(&Zol_char, 0, sizeof Zol_char);
     std::memset(Potion, 0, sizeof Potion);
@@ -149,6 +148,13 @@ void zol_char_create_default(void)
     c.thac0 = 20;
     zol_inventory_clear();
     Known_n_inventory = 0;
+}
+
+void zol_char_create_default(void)
+{
+    zol_char_options_read();
+    zol_char_clear();
+    zol_char &c = Zol_char;
 
     std::snprintf(c.name, sizeof c.name, "%.*s", CHAR_NAME_MAX, Players[Player_num].pilot_name);
     if (!c.name[0])

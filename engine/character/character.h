@@ -148,6 +148,9 @@ void zol_char_log(const char *format, ...) __attribute__((format(printf, 1, 2)))
 // opened, and logging is then off.
 int zol_char_log_open(const char *path);
 int zol_char_log_is_open(void);
+// An empty record: no hands, hot keys or worn items, THAC0 20, the
+// inventory, potions, invisibility and the loaded record cleared.
+void zol_char_clear(void);
 // The default character: a level-1 fighter named after the pilot.
 void zol_char_create_default(void);
 // The whole character into the character log.

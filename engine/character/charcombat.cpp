@@ -351,6 +351,18 @@ int zol_char_backstab_roll(int weapon)
 
 // ---- The attack of the hand, the THAC0 of a weapon, the creation luck ----
 
+// The weapon in the hand: the spell's hammer, else a held inventory
+// weapon; -1 for none.
+static int hand_weapon(void)
+{
+    const zol_item_ref &h = Zol_char.hand;
+    if (zol_spell_hammer_held())
+        return zol_spell_hammer_weapon();
+    if (h.list == 0 && h.index >= 0 && h.index < Zol_n_inventory && Zol_inventory[h.index].kind == ITEM_WEAPON)
+        return Zol_inventory[h.index].id;
+    return -1;
+}
+
 void zol_char_get_attack(char_attack *out)
 {
     std::memset(out, 0, sizeof *out);
@@ -363,13 +375,7 @@ void zol_char_get_attack(char_attack *out)
         return;
     }
     out->thac0 = zol_char_thac0();
-    int weapon = -1;
-    const zol_item_ref &h = Zol_char.hand;
-    if (zol_spell_hammer_held())
-        weapon = zol_spell_hammer_weapon();
-    else if (h.list == 0 && h.index >= 0 && h.index < Zol_n_inventory && Zol_inventory[h.index].kind == ITEM_WEAPON)
-        weapon = Zol_inventory[h.index].id;
-    zol_char_attack_setup(weapon, out);
+    zol_char_attack_setup(hand_weapon(), out);
 }
 
 int zol_char_weapon_thac0(int weapon, int *thac0)
@@ -427,13 +433,7 @@ int zol_char_creature_missile_damage(int weapon, int count, int sides, int damag
 
 int zol_char_damage_roll(void)
 {
-    int weapon = -1;
-    const zol_item_ref &h = Zol_char.hand;
-    if (zol_spell_hammer_held())
-        weapon = zol_spell_hammer_weapon();
-    else if (h.list == 0 && h.index >= 0 && h.index < Zol_n_inventory && Zol_inventory[h.index].kind == ITEM_WEAPON)
-        weapon = Zol_inventory[h.index].id;
-    return zol_char_weapon_damage(weapon, nullptr);
+    return zol_char_weapon_damage(hand_weapon(), nullptr);
 }
 
 int zol_char_defense_roll(int thac0, int bonus)

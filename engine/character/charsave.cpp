@@ -210,19 +210,7 @@ int zol_char_load_save_bytes(const uint8_t *data, size_t size, const char *path)
     const uint8_t *b = data + CHAR_SAVE_BLOCK_AT;
     zol_char &c = Zol_char;
 
-    Have_loaded_record = 0;
-    std::memset(Potion, 0, sizeof Potion);
-    std::memset(&c, 0, sizeof c);
-    zol_invis_reset();
-    c.hand = zol_item_ref{0, -1};
-    for (zol_item_ref &r : c.hot_key)
-        r = zol_item_ref{0, -1};
-    for (zol_item_ref &r : c.worn)
-        r = zol_item_ref{0, -1};
-    Last_hot_key = -1;
-    c.thac0 = 20;
-    zol_inventory_clear();
-    Known_n_inventory = 0;
+    zol_char_clear();
 
     std::memcpy(Char_loaded_image, b, CHAR_SAVE_BLOCK_SIZE);
     Have_loaded_record = 1;

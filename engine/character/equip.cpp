@@ -233,6 +233,17 @@ void zol_char_take(int kind, int id, int n)
     }
 }
 
+// f on each of the character's item references: the hand, the hot keys
+// and the worn items.
+template <class F> static void each_ref(zol_char &c, F f)
+{
+    f(c.hand);
+    for (zol_item_ref &r : c.hot_key)
+        f(r);
+    for (zol_item_ref &r : c.worn)
+        f(r);
+}
+
 // Every list-0 reference to the entry becomes empty, later ones move down.
 static void refs_entry_gone(int entry)
 {
@@ -245,11 +256,7 @@ static void refs_entry_gone(int entry)
         else if (r.index > entry)
             r.index--;
     };
-    fix(c.hand);
-    for (zol_item_ref &r : c.hot_key)
-        fix(r);
-    for (zol_item_ref &r : c.worn)
-        fix(r);
+    each_ref(c, fix);
 }
 
 void zol_char_take_entry(int entry, int n)
@@ -276,11 +283,7 @@ void zol_char_book_removed(int list, int position)
         else if (r.index > position)
             r.index--;
     };
-    fix(c.hand);
-    for (zol_item_ref &r : c.hot_key)
-        fix(r);
-    for (zol_item_ref &r : c.worn)
-        fix(r);
+    each_ref(c, fix);
 }
 
 void zol_char_inventory_sync(void)
@@ -291,11 +294,7 @@ void zol_char_inventory_sync(void)
             if (r.list == 0 && r.index >= Zol_n_inventory)
                 r.index = -1;
         };
-        cut(c.hand);
-        for (zol_item_ref &r : c.hot_key)
-            cut(r);
-        for (zol_item_ref &r : c.worn)
-            cut(r);
+        each_ref(c, cut);
     } else {
         for (int i = Known_n_inventory; i < Zol_n_inventory; i++) {
             inventory_entry &e = Zol_inventory[i];

@@ -2,15 +2,11 @@
 // The dice of every hit: a blow's or missile's damage from the player's
 // weapon, a weapon item's dice or a creature's own dice, the extra fire
 // damage of a weapon (with the rules of the Flame Tongue and the Mace of
-// Disruption), the rat rule and the player's hurt sound; and the four
-// damage parts of a spell (plain, fire, acid, electricity) with the
-// target's immunities, resistances and its Protection From Fire pool. Fire
-// or acid that gets through takes Regeneration off the target. Damage is
-// counted in whole hit points here.
-#include <cstdint>
-
+// Disruption), the fire a target's immunities, resistances and Protection
+// From Fire pool let through, the rat rule and the player's hurt sound.
+// Damage is counted in whole hit points here. The spells' dice:
+// spells/spelldice.h.
 #include "engine/base/fix.h"
-#include "engine/data/tabletypes.h"
 
 struct object;
 
@@ -18,13 +14,10 @@ struct object;
 constexpr int WEAPON_MACE_OF_DISRUPTION = 70;
 constexpr int WEAPON_FLAME_TONGUE = 71;
 
-// Repair switches (1 by default): a creature's missile does its own dice
-// instead of the release's launcher rule; a spell rolled without a count
-// uses its table count instead of the last count given.
-extern int Zol_fix_creature_missile, Zol_fix_spell_dice;
+// Repair switch (1 by default): a creature's missile does its own dice
+// instead of the release's launcher rule.
+extern int Zol_fix_creature_missile;
 
-// The last dice count given to each spell part, plus 1 (0 none).
-extern int32_t Spell_dice_written[MAX_SPELL_TYPES][4];
 // Game time before which the player's hurt sound does not play again.
 extern fix Player_hurt_sound_time;
 
@@ -37,10 +30,3 @@ int zol_player_weapon_damage(int weapon, object *target);
 int zol_weapon_extra_damage(object *attacker, object *target, int weapon, int *damage);
 // The fire damage left after the target's immunity, resistances and pool.
 int zol_fire_part(object *target, int fire);
-
-int zol_spell_damage_roll(int spell, object *target, int level);
-int zol_spell_damage_roll_count(int spell, object *target, int level, int part, int count);
-int zol_spell_damage_dice(int spell, object *target, int level, int part, int count);
-int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key, const char *level_key,
-                        int level, int count);
-void zol_spell_dice_clear(void);

@@ -759,22 +759,14 @@ void zol_gear_missile_hit(object *target, object *attacker, int weapon)
     }
 }
 
-static int dice(int count, int sides)
-{
-    int s = 0;
-    for (int i = 0; i < count; i++)
-        s += zol_rand() % sides + 1;
-    return s;
-}
-
 int zol_gear_missile_extra(object *target, int weapon, int launcher, int *acid, int *lightning)
 {
     int a = 0, l = 0;
     if (zol_gear_arrow(weapon, 93))
-        a = dice(1, 6);
+        a = zol_roll_dice(1, 6);
     const item_row *w = item_table_entry(OBJ_WEAPON, weapon);
     if (w && w->text_row >= 0 && bm_tbl_has_flag(w->text_row, "arrow") && zol_gear_lightning_bow(launcher)) {
-        l = dice(2, 4);
+        l = zol_roll_dice(2, 4);
         if (target && target->type == OBJ_ROBOT && zol_valid_creature(target) &&
             (Monster_info[target->id].flags & MONSTER_ELEC_IMMUNE))
             l = 0;

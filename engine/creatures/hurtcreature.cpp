@@ -29,6 +29,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
+#include "engine/spells/spelldice.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"

@@ -7,7 +7,6 @@
 
 #include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
-#include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"
 
 struct robot_info;

@@ -7,6 +7,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/shutdown.h"
+#include "engine/base/strutil.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
@@ -104,20 +105,17 @@ int fe_fetxt_map_parse(const uint8_t *data, int32_t len, uint8_t map[256])
                 i++;
             continue;
         }
-        auto hex = [](uint8_t c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        };
-        if (hex(data[i]) < 0) {
+        if (str_hex_digit(data[i]) < 0) {
             if (data[i] != ' ' && data[i] != '\t' && data[i] != '\n' && data[i] != '\r' && data[i] != ',')
                 return 0;
             i++;
             continue;
         }
-        if (i + 1 >= len || hex(data[i + 1]) < 0 || n >= 256)
+        if (i + 1 >= len || str_hex_digit(data[i + 1]) < 0 || n >= 256)
             return 0;
-        map[n++] = (uint8_t)(hex(data[i]) << 4 | hex(data[i + 1]));
+        map[n++] = (uint8_t)(str_hex_digit(data[i]) << 4 | str_hex_digit(data[i + 1]));
         i += 2;
-        if (i < len && hex(data[i]) >= 0)
+        if (i < len && str_hex_digit(data[i]) >= 0)
             return 0;
     }
     return n == 256;

@@ -35,6 +35,7 @@
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/spells/spellamount.h"
+#include "engine/spells/spelldice.h"
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spelleffects.h"
 #include "engine/spells/spellsave.h"

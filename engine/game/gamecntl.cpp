@@ -8,6 +8,7 @@
 #include "engine/base/joy.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
+#include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
@@ -85,8 +86,7 @@ static int hex_bytes(const char *p, const char *end, uint8_t *out, int max)
             break;
         int v = 0, digits = 0;
         for (; p < end && *p != ' ' && *p != '\t' && *p != '\r'; p++, digits++) {
-            char c = *p;
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = str_hex_digit(*p);
             if (d < 0 || digits >= 2)
                 return -1;
             v = v * 16 + d;

@@ -230,6 +230,26 @@ static void if_flag_set(gear_script_buffer *b, int flag, int set)
     g_endif(b);
 }
 
+// IF past the stage AND the spell known THEN (the caller ends it).
+static void if_step_and_spell(gear_script_buffer *b, int stage, int spell)
+{
+    g_if(b);
+    c_step_above(b, stage);
+    g_and(b);
+    c_spell(b, spell);
+    g_then(b);
+}
+
+// IF the first talk THEN GOTO label END.
+static void first_talk_goto(gear_script_buffer *b, unsigned label)
+{
+    g_if(b);
+    c_talks_zero(b);
+    g_then(b);
+    g_goto(b, label);
+    g_endif(b);
+}
+
 static void poor_check(gear_script_buffer *b, int price, unsigned poor)
 {
     g_if(b);
@@ -341,11 +361,7 @@ void zol_class_gear_selvine(uint8_t **body, int32_t *size)
     g_then(b);
     gear_script_set_flag(b, 173);
     g_endif(b);
-    g_if(b);
-    c_step_above(b, 10);
-    g_and(b);
-    c_spell(b, 0x20);
-    g_then(b);
+    if_step_and_spell(b, 10, 0x20);
     gear_script_set_flag(b, 173);
     g_endif(b);
     if (A) {
@@ -396,11 +412,7 @@ void zol_class_gear_selvine(uint8_t **body, int32_t *size)
     g_then(b);
     gear_script_reply(b, 0x43, "Five Magic Missile scrolls, for 250 gold.");
     g_endif(b);
-    g_if(b);
-    c_step_above(b, 10);
-    g_and(b);
-    c_spell(b, 0x20);
-    g_then(b);
+    if_step_and_spell(b, 10, 0x20);
     gear_script_reply(b, 0x44, "Three Lightning Bolt scrolls, for 1500 gold.");
     g_endif(b);
     gear_script_reply(b, 0x31, "Something else.");
@@ -737,11 +749,7 @@ static void tovrin(uint8_t **body, int32_t *size)
         gear_script_set_flag(b, 231);
         say(b, "Done, then. And whatever you do, do not lick your fingers after you touch the tips.");
         say_end(b);
-        g_if(b);
-        c_talks_zero(b);
-        g_then(b);
-        g_goto(b, 0xf);
-        g_endif(b);
+        first_talk_goto(b, 0xf);
         g_goto(b, 0x21);
         g_end(b);
         g_label(b, 0x28);
@@ -784,11 +792,7 @@ static void tovrin(uint8_t **body, int32_t *size)
     g_label(b, 0x2f);
     say(b, "Alas, your purse is lighter than your fingers, friend. Come back when it has caught up with them.");
     say_end(b);
-    g_if(b);
-    c_talks_zero(b);
-    g_then(b);
-    g_goto(b, 0xf);
-    g_endif(b);
+    first_talk_goto(b, 0xf);
     g_end(b);
 
     int32_t old = *size;

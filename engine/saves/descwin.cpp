@@ -86,12 +86,7 @@ static int open_game(void)
         return 0;
     if (!box_picture(Zol_hires) || !Gamefonts[4])
         return 0;
-    if ((Game_mode & 0x26) && Function_mode == FMODE_GAME)
-        Time_stopped = 0;
-    else {
-        stop_time();
-        Time_stopped = 1;
-    }
+    Time_stopped = zol_view_stop_time();
     Open_mode = 1;
     Pressed = 0;
     Prev_buttons = buttons_now();
@@ -229,13 +224,7 @@ void zol_desc_frame(void)
 {
     if (Open_mode != 1)
         return;
-    int key = key_inkey();
-    if (key == 0x29 || key == 0xB7) {
-        save_screen_shot(0);
-        key = 0;
-    }
-    while (key_inkey())
-        ;
+    int key = zol_view_key();
     int b = buttons_now();
     if (b & ~Prev_buttons) {
         Pressed = 1;

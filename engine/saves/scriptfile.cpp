@@ -36,6 +36,17 @@ static uint8_t *Gab_dat;
 static int32_t Gab_dat_size;
 static int Gab_tried;
 
+// Both script files freed.
+static void free_gab_files(void)
+{
+    if (Gab_qmv)
+        mem_free(Gab_qmv);
+    if (Gab_dat)
+        mem_free(Gab_dat);
+    Gab_qmv = Gab_dat = nullptr;
+    Gab_qmv_size = Gab_dat_size = 0;
+}
+
 static uint8_t *Rec_data[SCRIPT_COUNT];
 static int32_t Rec_size[SCRIPT_COUNT];
 static uint32_t Rec_key[SCRIPT_COUNT];
@@ -241,12 +252,7 @@ void zol_script_load_files(void)
     Gab_qmv = zol_load_file("RIZU.QMV", &qlen);
     Gab_dat = zol_load_file("RIZU.DAT", &dlen);
     if (!Gab_qmv || !Gab_dat || qlen <= 7 || dlen <= 0) {
-        if (Gab_qmv)
-            mem_free(Gab_qmv);
-        if (Gab_dat)
-            mem_free(Gab_dat);
-        Gab_qmv = Gab_dat = nullptr;
-        Gab_qmv_size = Gab_dat_size = 0;
+        free_gab_files();
         zol_log("Scripts: RIZU.QMV or RIZU.DAT not found\n");
         return;
     }
@@ -527,12 +533,7 @@ int zol_script_sets_hostile(int script)
 
 void zol_script_files_close(void)
 {
-    if (Gab_qmv)
-        mem_free(Gab_qmv);
-    if (Gab_dat)
-        mem_free(Gab_dat);
-    Gab_qmv = Gab_dat = nullptr;
-    Gab_qmv_size = Gab_dat_size = 0;
+    free_gab_files();
     for (int i = 0; i < SCRIPT_COUNT; i++) {
         if (Rec_data[i])
             d_free(Rec_data[i]);

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine/base/fix.h"
+#include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
@@ -48,17 +49,6 @@ static int at_end(const script_run *r) { return r->pos < 0 || r->pos >= r->size;
 static int peek(const script_run *r) { return at_end(r) ? -1 : r->body[r->pos]; }
 static int next(script_run *r) { return at_end(r) ? -1 : r->body[r->pos++]; }
 
-static int hex_digit(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 uint16_t zol_script_number(script_run *r)
 {
     uint32_t v = 0;
@@ -69,7 +59,7 @@ uint16_t zol_script_number(script_run *r)
             break;
         if (used++ >= 15)
             continue;
-        int d = hex_digit(c);
+        int d = str_hex_digit(c);
         if (d < 0)
             digits = 0;
         if (digits)

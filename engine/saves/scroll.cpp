@@ -231,12 +231,7 @@ int zol_scroll_show(int n)
         zol_char_log("scroll: text %d is FETXT entry %d", n, entry);
     }
     zol_scroll_steps(bw, Step_x);
-    if ((Game_mode & 0x26) && Function_mode == FMODE_GAME)
-        Time_stopped = 0;
-    else {
-        stop_time();
-        Time_stopped = 1;
-    }
+    Time_stopped = zol_view_stop_time();
     Open = 1;
     Step = 0;
     Shown = -1;
@@ -246,6 +241,26 @@ int zol_scroll_show(int n)
 }
 
 int zol_scroll_is_open(void) { return Open != 0; }
+
+int zol_view_stop_time(void)
+{
+    if ((Game_mode & 0x26) && Function_mode == FMODE_GAME)
+        return 0;
+    stop_time();
+    return 1;
+}
+
+int zol_view_key(void)
+{
+    int key = key_inkey();
+    if (key == 0x29 || key == 0xB7) {
+        save_screen_shot(0);
+        key = 0;
+    }
+    while (key_inkey())
+        ;
+    return key;
+}
 
 void zol_scroll_reset(void)
 {
@@ -268,13 +283,7 @@ void zol_scroll_frame(void)
 {
     if (!Open)
         return;
-    int key = key_inkey();
-    if (key == 0x29 || key == 0xB7) {
-        save_screen_shot(0);
-        key = 0;
-    }
-    while (key_inkey())
-        ;
+    int key = zol_view_key();
     if (Open == 2) {
         if (key)
             zol_scroll_reset();

@@ -2,7 +2,7 @@
 // The scroll and book view: a front-end text set with its markup (~C
 // colour, ~N new line, ~I icon, ~P picture) on the scroll picture, opened
 // in 16 steps of 1/32 s over the game view with the game time stopped,
-// closed by a key.
+// closed by a key; the time stop and the frame's key of such views.
 struct bitmap;
 struct canvas;
 struct font;
@@ -17,6 +17,14 @@ void zol_scroll_reset(void);
 // again, and hands them to a new renderer's interface layer).
 void zol_scroll_free_pictures(void);
 void zol_scroll_box(int hires, int *picture, int *x, int *y, int *w, int *h);
+
+// For a view over the game (this one and the descriptions): stops the
+// game time unless the game runs on under the view (Game_mode & 0x26 in
+// the game); 1 when stopped.
+int zol_view_stop_time(void);
+// A view's key of the frame, the other waiting keys dropped; the screen
+// shot keys (0x29, 0xB7) take one and give 0.
+int zol_view_key(void);
 
 // Sets a text with its markup into the box (x, y, w, h) of the current
 // canvas in a font; icons: the icon sheet with its cell size (may be

@@ -177,24 +177,30 @@ bool fill_column(acm_stream *s, int c, int ind)
         if (r < rows)
             column[(r++) * cols] = 0;
     };
-    switch (ind) {
-    case 0:
-        for (; r < rows; r++)
-            column[r * cols] = 0;
-        return true;
-    case 17:
+    // A bit 0: zero; else a code of so many bits through the map.
+    auto zero_or_code = [&](const int *map, int bits) { return in.get(1) ? amp[map[in.get(bits)]] : 0; };
+    // A bit 0: two zeros; then a bit 0: one zero; else a coded value.
+    auto zeros_or_code = [&](const int *map, int bits) {
         while (r < rows) {
             if (!in.get(1))
                 two_zeros();
             else if (!in.get(1))
                 column[(r++) * cols] = 0;
             else
-                column[(r++) * cols] = amp[Map1[in.get(1)]];
+                column[(r++) * cols] = amp[map[in.get(bits)]];
         }
+    };
+    switch (ind) {
+    case 0:
+        for (; r < rows; r++)
+            column[r * cols] = 0;
+        return true;
+    case 17:
+        zeros_or_code(Map1, 1);
         return true;
     case 18:
         for (; r < rows; r++)
-            column[r * cols] = in.get(1) ? amp[Map1[in.get(1)]] : 0;
+            column[r * cols] = zero_or_code(Map1, 1);
         return true;
     case 19:
         while (r < rows) {
@@ -205,18 +211,11 @@ bool fill_column(acm_stream *s, int c, int ind)
         }
         return true;
     case 20:
-        while (r < rows) {
-            if (!in.get(1))
-                two_zeros();
-            else if (!in.get(1))
-                column[(r++) * cols] = 0;
-            else
-                column[(r++) * cols] = amp[Map2n[in.get(2)]];
-        }
+        zeros_or_code(Map2n, 2);
         return true;
     case 21:
         for (; r < rows; r++)
-            column[r * cols] = in.get(1) ? amp[Map2n[in.get(2)]] : 0;
+            column[r * cols] = zero_or_code(Map2n, 2);
         return true;
     case 22:
         while (r < rows) {
@@ -249,18 +248,11 @@ bool fill_column(acm_stream *s, int c, int ind)
         }
         return true;
     case 26:
-        while (r < rows) {
-            if (!in.get(1))
-                two_zeros();
-            else if (!in.get(1))
-                column[(r++) * cols] = 0;
-            else
-                column[(r++) * cols] = amp[Map3[in.get(3)]];
-        }
+        zeros_or_code(Map3, 3);
         return true;
     case 27:
         for (; r < rows; r++)
-            column[r * cols] = in.get(1) ? amp[Map3[in.get(3)]] : 0;
+            column[r * cols] = zero_or_code(Map3, 3);
         return true;
     case 29:
         while (r < rows) {

@@ -539,6 +539,34 @@ void digi_stop_handle(int handle)
         plat_audio_stop(handle);
 }
 
+// A sound at a place played once, at the volume and pan heard there.
+static void play_once_at(int sound, const fix_vector *pos, int segnum, fix max_volume, fix max_distance)
+{
+    int volume, pan;
+    get_sound_loc(pos, segnum, max_volume, max_distance, &volume, &pan);
+    play_3d(sound, pan, volume);
+}
+
+// A free sound object, cleared and given its signature, playing forever
+// linked (link: SOF_LINK_TO_OBJ or SOF_LINK_TO_POS) to an object or a
+// segment; -1 when none is free.
+static int take_sound_object(uint8_t link, int soundnum, int16_t segnum_or_objnum, fix max_volume, fix max_distance)
+{
+    int i = free_sound_object();
+    if (i < 0)
+        return -1;
+    sound_object &o = SoundObjects[i];
+    memset(&o, 0, sizeof o);
+    o.signature = next_signature++;
+    o.flags = SOF_USED | link | SOF_PLAY_FOREVER;
+    o.segnum_or_objnum = segnum_or_objnum;
+    o.max_volume = max_volume;
+    o.max_distance = max_distance;
+    o.soundnum = (int16_t)soundnum;
+    o.handle = -1;
+    return i;
+}
+
 static int link_to_object(int sound, int16_t objnum, int forever, fix max_volume, fix max_distance)
 {
     int idx = link_file(sound, max_volume);
@@ -546,24 +574,14 @@ static int link_to_object(int sound, int16_t objnum, int forever, fix max_volume
         return -1;
     const object *obj = &Objects[objnum];
     if (!forever) {
-        int volume, pan;
-        get_sound_loc(&obj->pos, obj->segnum, max_volume, max_distance, &volume, &pan);
-        play_3d(sound, pan, volume);
+        play_once_at(sound, &obj->pos, obj->segnum, max_volume, max_distance);
         return -1;
     }
-    int i = free_sound_object();
+    int i = take_sound_object(SOF_LINK_TO_OBJ, idx, objnum, max_volume, max_distance);
     if (i < 0)
         return -1;
     sound_object &o = SoundObjects[i];
-    memset(&o, 0, sizeof o);
-    o.signature = next_signature++;
-    o.flags = SOF_USED | SOF_LINK_TO_OBJ | SOF_PLAY_FOREVER;
-    o.segnum_or_objnum = objnum;
     o.obj_signature = obj->signature;
-    o.max_volume = max_volume;
-    o.max_distance = max_distance;
-    o.soundnum = (int16_t)idx;
-    o.handle = -1;
     locate(o, &obj->pos, obj->segnum);
     start_sound_object(i);
     return o.signature;
@@ -588,25 +606,15 @@ static int link_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix_vec
     if (idx < 0 || !pos || segnum < 0 || segnum > Highest_segment_index || digi_driver_board <= 0)
         return -1;
     if (!forever) {
-        int volume, pan;
-        get_sound_loc(pos, segnum, max_volume, max_distance, &volume, &pan);
-        play_3d(sound, pan, volume);
+        play_once_at(sound, pos, segnum, max_volume, max_distance);
         return -1;
     }
-    int i = free_sound_object();
+    int i = take_sound_object(SOF_LINK_TO_POS, idx, segnum, max_volume, max_distance);
     if (i < 0)
         return -1;
     sound_object &o = SoundObjects[i];
-    memset(&o, 0, sizeof o);
-    o.signature = next_signature++;
-    o.flags = SOF_USED | SOF_LINK_TO_POS | SOF_PLAY_FOREVER;
-    o.segnum_or_objnum = segnum;
     o.sidenum = sidenum;
     o.position = *pos;
-    o.max_volume = max_volume;
-    o.max_distance = max_distance;
-    o.soundnum = (int16_t)idx;
-    o.handle = -1;
     locate(o, pos, segnum);
     start_sound_object(i);
     return o.signature;

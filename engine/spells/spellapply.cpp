@@ -90,14 +90,14 @@ static uint32_t creature_flags(const object *o)
     return zol_valid_creature(o) ? Monster_info[o->id].flags : 0;
 }
 
-static int rule_ok(int spell, object *target, object *caster, int tlevel, int level)
+static int rule_ok(const spell_rule *rule, int spell, object *target, object *caster, int tlevel, int level)
 {
     uint32_t traits = 0;
     if (creature_flags(target) & MF_UNDEAD)
         traits |= 1;
     if (creature_flags(target) & 0x2)
         traits |= 2;
-    return zol_spell_rule_allows(spell, target, caster == target, tlevel, level, (int)traits);
+    return zol_spell_row_allows(rule, spell, target, caster == target, tlevel, level, (int)traits);
 }
 
 // Starts the spell's effect bit: 1 when it started.
@@ -352,9 +352,9 @@ static int dispel(int spell, object *target)
 
 // The light spells on a target: blindness, and damage to light-sensitive
 // creatures.
-static fix light_on(int spell, object *target, object *caster, int level, int tlevel)
+static fix light_on(const spell_rule *rule, int spell, object *target, object *caster, int level, int tlevel)
 {
-    if (!rule_ok(spell, target, caster, tlevel, level) || (creature_flags(target) & MF_BLIND) ||
+    if (!rule_ok(rule, spell, target, caster, tlevel, level) || (creature_flags(target) & MF_BLIND) ||
         (target->effects & bit(FB_BLIND)))
         return 0;
     if (zol_spell_effect_save(spell, target, caster, tlevel, level))
@@ -380,9 +380,9 @@ static fix light_on(int spell, object *target, object *caster, int level, int tl
     return done;
 }
 
-static void fear(int spell, object *target, object *caster, int level, int tlevel)
+static void fear(const spell_rule *rule, int spell, object *target, object *caster, int level, int tlevel)
 {
-    if (!rule_ok(spell, target, caster, tlevel, level) || (creature_flags(target) & MF_NO_SCARE) ||
+    if (!rule_ok(rule, spell, target, caster, tlevel, level) || (creature_flags(target) & MF_NO_SCARE) ||
         (target->effects & bit(FB_FEAR)) || (spell == 44 && (creature_flags(target) & MF_EXTRAPLANAR)))
         return;
     if (zol_spell_effect_save(spell, target, caster, tlevel, level))
@@ -409,9 +409,9 @@ static void fear(int spell, object *target, object *caster, int level, int tleve
         zol_spell_message_form(caster == target, "%s %s Scared.", 1, "Scare cast on %s by %s.", 0);
 }
 
-static void mind_blast(int spell, object *target, object *caster, int level, int tlevel)
+static void mind_blast(const spell_rule *rule, int spell, object *target, object *caster, int level, int tlevel)
 {
-    if (!rule_ok(spell, target, caster, tlevel, level) || (target->effects & bit(FB_HOLD)))
+    if (!rule_ok(rule, spell, target, caster, tlevel, level) || (target->effects & bit(FB_HOLD)))
         return;
     zol_xp_roll_clear();
     Save_mod = 4;
@@ -520,11 +520,12 @@ static void ulno(object *target, int self)
 // The effect of the spell id; the damage of a damage spell.
 static fix effect(int spell, object *target, object *caster, int level, int tlevel)
 {
+    const spell_rule *rule = zol_spell_rule(spell);
     const int self = caster == target;
     const int player = is_player(target);
     switch (spell) {
     case 4: case 17: case 37: case 59:
-        if (!rule_ok(spell, target, caster, tlevel, level))
+        if (!rule_ok(rule, spell, target, caster, tlevel, level))
             return 0;
         return zol_spell_dice_damage(spell, target, caster, level, -1, 0, 0);
     case 16:
@@ -532,17 +533,17 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
     case 32:
         return zol_spell_dice_damage(spell, target, caster, level, 3, level < 10 ? level : 10, 0);
     case 33:
-        if (!rule_ok(spell, target, caster, tlevel, level))
+        if (!rule_ok(rule, spell, target, caster, tlevel, level))
             return 0;
         return zol_spell_dice_damage(spell, target, caster, 1, -1, 0, 0);
     case 34: {
-        if (!rule_ok(spell, target, caster, tlevel, level))
+        if (!rule_ok(rule, spell, target, caster, tlevel, level))
             return 0;
         const int extra = (creature_flags(target) & MF_UNDEAD) ? sides(4) : 0;
         return zol_spell_dice_damage(spell, target, caster, level, -1, 0, extra);
     }
     case 36:
-        if (!rule_ok(spell, target, caster, tlevel, level))
+        if (!rule_ok(rule, spell, target, caster, tlevel, level))
             return 0;
         return acid_arrow(spell, target, caster, level);
     case 0:
@@ -580,7 +581,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             zol_spell_message("%d armor hit points cast on %s by %s.", level + 8, Msg_t, Msg_c);
         return 0;
     case 10: case 11: {
-        if (!rule_ok(spell, target, caster, tlevel, level) || (creature_flags(target) & MF_EXTRAPLANAR))
+        if (!rule_ok(rule, spell, target, caster, tlevel, level) || (creature_flags(target) & MF_EXTRAPLANAR))
             return 0;
         const int amount = zol_spell_amount(spell, level, SPELL_ROLL);
         if (player) {
@@ -619,7 +620,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             zol_spell_message("%d hit points of Protection From Fire cast on %s by %s.", 12 * level, Msg_t, Msg_c);
         return 0;
     case 6:
-        if (rule_ok(spell, target, caster, tlevel, level))
+        if (rule_ok(rule, spell, target, caster, tlevel, level))
             color_spray(spell, target, caster, level, tlevel);
         return 0;
     case 7: {
@@ -635,15 +636,15 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         return 0;
     }
     case 22: case 52:
-        if (rule_ok(spell, target, caster, tlevel, level))
+        if (rule_ok(rule, spell, target, caster, tlevel, level))
             hold_person(spell, target, caster, level, tlevel);
         return 0;
     case 23:
-        if (rule_ok(spell, target, caster, tlevel, level))
+        if (rule_ok(rule, spell, target, caster, tlevel, level))
             hold_undead(spell, target, caster, level, tlevel);
         return 0;
     case 46:
-        if (rule_ok(spell, target, caster, tlevel, level))
+        if (rule_ok(rule, spell, target, caster, tlevel, level))
             sleep_spell(spell, target, caster, level, tlevel);
         return 0;
     case 13: case 55:
@@ -710,12 +711,12 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         return 0;
     }
     case 8: case 9: case 30: case 31:
-        return light_on(spell, target, caster, level, tlevel);
+        return light_on(rule, spell, target, caster, level, tlevel);
     case 14: case 44:
-        fear(spell, target, caster, level, tlevel);
+        fear(rule, spell, target, caster, level, tlevel);
         return 0;
     case 60:
-        mind_blast(spell, target, caster, level, tlevel);
+        mind_blast(rule, spell, target, caster, level, tlevel);
         return 0;
     case 58:
         if (self)
@@ -833,7 +834,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         if (target->effects & bit(FB_SLOW))
             zol_spell_end_effect(target, FB_SLOW);
     } else if (spell == 47) {
-        if (!rule_ok(spell, target, caster, tlevel, level) || (target->effects & bit(FB_SLOW)))
+        if (!rule_ok(rule, spell, target, caster, tlevel, level) || (target->effects & bit(FB_SLOW)))
             return 0;
         if (Slow_count <= 0) {
             zol_spell_log("spell: Slow counter is 0: no effect");

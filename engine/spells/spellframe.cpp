@@ -1,4 +1,5 @@
 // The spell frame and the small services beside it.
+#include "engine/spells/spelldice.h"
 #include "engine/spells/spellframe.h"
 
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/xpmsg.h"
-#include "engine/creatures/dice.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"

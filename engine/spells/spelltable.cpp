@@ -1,4 +1,5 @@
 // The spell table, the rule table and the rule check.
+#include "engine/spells/spelldice.h"
 #include "engine/spells/spelltable.h"
 
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zoltr.h"
-#include "engine/creatures/dice.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
@@ -316,7 +316,12 @@ static const char *who(const object *obj)
 int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level,
                           int traits)
 {
-    const spell_rule *r = zol_spell_rule(spell);
+    return zol_spell_row_allows(zol_spell_rule(spell), spell, target, is_caster, target_level, caster_level, traits);
+}
+
+int zol_spell_row_allows(const spell_rule *r, int spell, object *target, int is_caster, int target_level,
+                         int caster_level, int traits)
+{
     if (!r)
         return 1;
     int undead = traits & 1, humanoid = traits & 2;

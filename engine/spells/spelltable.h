@@ -97,5 +97,8 @@ int zol_spell_hammer_weapon(void);
 // bit 1 humanoid).
 int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level,
                           int traits);
+// The same with the spell's rule row r already fetched (null allows).
+int zol_spell_row_allows(const spell_rule *r, int spell, object *target, int is_caster, int target_level,
+                         int caster_level, int traits);
 // Number of problems of the rule table, each logged.
 int zol_spell_rule_check(void);

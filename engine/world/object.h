@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
-#include "engine/world/object.h"
 
 constexpr int MAX_OBJECTS = 800;
 

@@ -20,6 +20,7 @@
 #include "engine/game/game.h"
 #include "engine/game/player.h"
 #include "engine/spells/extrafx.h"
+#include "engine/spells/spelldice.h"
 #include "engine/world/object.h"
 #include "engine/character/xpmsg.h"
 #include "tests/support/guards/call_record.h"

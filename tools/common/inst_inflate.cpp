@@ -704,26 +704,98 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
     return a < b ? a : b;
 }
 
+// The start of a fast loop: its locals from the state, or 1 at once when
+// too little input or room is left. produced = (op - out) + behind: the
+// history check needs no counter.
+#define INF_FAST_BEGIN(root)                                                   \
+    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)             \
+        return 1;                                                              \
+    const uint8_t *ip = s->in + s->in_idx;                                     \
+    const uint8_t *const ilim = s->in + s->in_fill - 16;                       \
+    uint64_t bb = s->bitbuf;                                                   \
+    uint32_t bc = (uint32_t)s->bitcnt;                                         \
+    uint8_t *const out = s->ob;                                                \
+    uint8_t *op = out + s->out_pos;                                            \
+    uint8_t *const olim = out + s->flim;                                       \
+    const uint32_t *const lit = s->lit, *const dist = s->dist;                 \
+    const uint32_t lmask = (1u << (root)) - 1, dmask = (1u << DIST_ROOT) - 1; \
+    const uint64_t behind = s->produced - s->out_pos;                          \
+    const uintptr_t hist = (uintptr_t)out - behind;                            \
+    int ended = 0, bad = 0
+
+// The end of a fast loop: the locals back into the state; 0 on a damaged
+// stream.
+#define INF_FAST_END()                  \
+    s->in_idx = (size_t)(ip - s->in);   \
+    s->bitbuf = bb;                     \
+    s->bitcnt = (int)(bc & 63);         \
+    s->out_pos = (size_t)(op - out);    \
+    s->produced = s->out_pos + behind;  \
+    if (bad)                            \
+        s->error = 1;                   \
+    if (ended)                          \
+        s->mode = M_NEW;                \
+    return !bad
+
+// Inside a fast loop, the entry e when it is not a literal or short match:
+// a longer literal code (continue), the block's end or a damaged code
+// (break), else a length with its distance and the match copied (code and
+// extra bits dropped together, the distance's entry taken before the length
+// is worked out). is_exc tests e for a longer code or the end; refill runs
+// after each entry taken for the next step.
+#define INF_LONG_CODE(root, is_exc, refill)                                                 \
+    if (is_exc) {                                                                           \
+        if (E_KIND(e) == K_SUB) {                                                           \
+            e = lit[E_VAL(e) + ((bb >> (root)) & ((1u << E_SUB_BITS(e)) - 1))];             \
+            if (E_IS_LIT(e)) {                                                              \
+                INF_LITERAL(e);                                                             \
+                e = lit[bb & lmask];                                                        \
+                refill;                                                                     \
+                continue;                                                                   \
+            }                                                                               \
+        }                                                                                   \
+        if (E_IS_EXC(e)) {                                                                  \
+            if (E_KIND(e) == K_END) {                                                       \
+                INF_DROP(e);                                                                \
+                ended = 1;                                                                  \
+            } else {                                                                        \
+                bad = 1;                                                                    \
+            }                                                                               \
+            break;                                                                          \
+        }                                                                                   \
+    }                                                                                       \
+    {                                                                                       \
+        uint64_t saved = bb;                                                                \
+        INF_DROP(e);                                                                        \
+        uint32_t d = dist[bb & dmask];                                                      \
+        uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);                                \
+        if (__builtin_expect(E_IS_EXC(d), 0)) {                                             \
+            if (E_KIND(d) == K_SUB)                                                         \
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];     \
+            if (E_IS_EXC(d)) {                                                              \
+                bad = 1;                                                                    \
+                break;                                                                      \
+            }                                                                               \
+        }                                                                                   \
+        saved = bb;                                                                         \
+        INF_DROP(d);                                                                        \
+        e = lit[bb & lmask];                                                                \
+        refill;                                                                             \
+        uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);                           \
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                         \
+            bad = 1;                                                                        \
+            break;                                                                          \
+        }                                                                                   \
+        inf_copy_match(op, len, distance);                                                  \
+        op += len;                                                                          \
+    }
+
 // Decodes symbols with no checks of the input's end while at least 16 input
 // bytes (FAST_IN to start) and room for a whole match remain.
 template <int Bmi2, int Root, int Short>
 static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 {
-    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)
-        return 1;
-    const uint8_t *ip = s->in + s->in_idx;
-    const uint8_t *const ilim = s->in + s->in_fill - 16;
-    uint64_t bb = s->bitbuf;
-    uint32_t bc = (uint32_t)s->bitcnt;
-    uint8_t *const out = s->ob;
-    uint8_t *op = out + s->out_pos;
-    uint8_t *const olim = out + s->flim;
-    const uint32_t *const lit = s->lit, *const dist = s->dist;
-    const uint32_t lmask = (1u << Root) - 1, dmask = (1u << DIST_ROOT) - 1;
-    // produced = (op - out) + behind: the history check needs no counter.
-    const uint64_t behind = s->produced - s->out_pos;
-    const uintptr_t hist = (uintptr_t)out - behind;
-    int ended = 0, bad = 0;
+    INF_FAST_BEGIN(Root);
     INF_REFILL();
     // At the top of the loop e is the entry of the next root index, taken
     // while at least Root input bits were in the buffer.
@@ -793,60 +865,9 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
             e = next;
             continue;
         }
-        if (__builtin_expect(E_IS_EXC(e), 0)) {
-            if (E_KIND(e) == K_SUB) {
-                e = lit[E_VAL(e) + ((bb >> Root) & ((1u << E_SUB_BITS(e)) - 1))];
-                if (E_IS_LIT(e)) {
-                    INF_LITERAL(e);
-                    e = lit[bb & lmask];
-                    continue;
-                }
-            }
-            if (E_IS_EXC(e)) {
-                if (E_KIND(e) == K_END) {
-                    INF_DROP(e);
-                    ended = 1;
-                } else {
-                    bad = 1;
-                }
-                break;
-            }
-        }
-        // Code and extra bits are dropped together; the distance's entry is
-        // taken before the length is worked out.
-        uint64_t saved = bb;
-        INF_DROP(e);
-        uint32_t d = dist[bb & dmask];
-        uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);
-        if (__builtin_expect(E_IS_EXC(d), 0)) {
-            if (E_KIND(d) == K_SUB)
-                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
-            if (E_IS_EXC(d)) {
-                bad = 1;
-                break;
-            }
-        }
-        saved = bb;
-        INF_DROP(d);
-        e = lit[bb & lmask];
-        uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);
-        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
-            bad = 1;
-            break;
-        }
-        inf_copy_match(op, len, distance);
-        op += len;
+        INF_LONG_CODE(Root, __builtin_expect(E_IS_EXC(e), 0), (void)0);
     } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14, 258)) != 0);
-    s->in_idx = (size_t)(ip - s->in);
-    s->bitbuf = bb;
-    s->bitcnt = (int)(bc & 63);
-    s->out_pos = (size_t)(op - out);
-    s->produced = s->out_pos + behind;
-    if (bad)
-        s->error = 1;
-    if (ended)
-        s->mode = M_NEW;
-    return !bad;
+    INF_FAST_END();
 }
 
 // The same work for blocks where matches are common and the branch between
@@ -887,20 +908,7 @@ static const uint8_t Inf_zeros[16] = {0};
     } while (0)
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
-    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)
-        return 1;
-    const uint8_t *ip = s->in + s->in_idx;
-    const uint8_t *const ilim = s->in + s->in_fill - 16;
-    uint64_t bb = s->bitbuf;
-    uint32_t bc = (uint32_t)s->bitcnt;
-    uint8_t *const out = s->ob;
-    uint8_t *op = out + s->out_pos;
-    uint8_t *const olim = out + s->flim;
-    const uint32_t *const lit = s->lit, *const dist = s->dist;
-    const uint32_t lmask = (1u << LIT_ROOT) - 1, dmask = (1u << DIST_ROOT) - 1;
-    const uint64_t behind = s->produced - s->out_pos;
-    const uintptr_t hist = (uintptr_t)out - behind;
-    int ended = 0, bad = 0;
+    INF_FAST_BEGIN(LIT_ROOT);
     INF_REFILL();
     uint32_t e = lit[bb & lmask];
     // Two steps an iteration: a literal or short match drops at most 24
@@ -925,63 +933,10 @@ template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_b
         // All 64 bits are input here, at least 56 of them counted: room for
         // a length and a distance with their extra bits (48) and the next
         // root index.
-        if (E_IS_EXC(e)) {
-            if (E_KIND(e) == K_SUB) {
-                e = lit[E_VAL(e) + ((bb >> LIT_ROOT) & ((1u << E_SUB_BITS(e)) - 1))];
-                if (E_IS_LIT(e)) {
-                    INF_LITERAL(e);
-                    e = lit[bb & lmask];
-                    INF_REFILL();
-                    continue;
-                }
-            }
-            if (E_IS_EXC(e)) {
-                if (E_KIND(e) == K_END) {
-                    INF_DROP(e);
-                    ended = 1;
-                } else {
-                    bad = 1;
-                }
-                break;
-            }
-        }
-        {
-            uint64_t saved = bb;
-            INF_DROP(e);
-            uint32_t d = dist[bb & dmask];
-            uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);
-            if (__builtin_expect(E_IS_EXC(d), 0)) {
-                if (E_KIND(d) == K_SUB)
-                    d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];
-                if (E_IS_EXC(d)) {
-                    bad = 1;
-                    break;
-                }
-            }
-            saved = bb;
-            INF_DROP(d);
-            e = lit[bb & lmask];
-            INF_REFILL();
-            uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);
-            if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {
-                bad = 1;
-                break;
-            }
-            inf_copy_match(op, len, distance);
-            op += len;
-        }
+        INF_LONG_CODE(LIT_ROOT, E_IS_EXC(e), INF_REFILL());
     } while (--steps || (steps = inf_steps(ip, ilim, op, olim, 14, 15 + 258)) != 0);
 done:
-    s->in_idx = (size_t)(ip - s->in);
-    s->bitbuf = bb;
-    s->bitcnt = (int)(bc & 63);
-    s->out_pos = (size_t)(op - out);
-    s->produced = s->out_pos + behind;
-    if (bad)
-        s->error = 1;
-    if (ended)
-        s->mode = M_NEW;
-    return !bad;
+    INF_FAST_END();
 }
 
 // The fast loops are built without loop vectorising: GCC would otherwise

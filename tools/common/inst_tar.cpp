@@ -79,17 +79,27 @@ static void gz_close(gz_stream *g)
     g->fd = -1;
 }
 
+// The next bytes of the stream, at most n and 1 MiB, counted into its CRC
+// and size; 0 at its end.
+static size_t gz_next(gz_stream *g, uint64_t n, const uint8_t **p)
+{
+    size_t got = inst_inflate_next(g->inf, n > (1u << 20) ? (1u << 20) : (size_t)n, p);
+    if (got > 0) {
+        g->crc = inst_crc32(g->crc, *p, got);
+        g->total += got;
+    }
+    return got;
+}
+
 // Exactly n bytes into buf (passed over when buf is none); 0 at an early end.
 static int gz_read(gz_stream *g, void *buf, uint64_t n)
 {
     uint8_t *o = (uint8_t *)buf;
     while (n > 0) {
         const uint8_t *p;
-        size_t got = inst_inflate_next(g->inf, n > (1u << 20) ? (1u << 20) : (size_t)n, &p);
+        size_t got = gz_next(g, n, &p);
         if (got == 0)
             return 0;
-        g->crc = inst_crc32(g->crc, p, got);
-        g->total += got;
         if (o) {
             memcpy(o, p, got);
             o += got;
@@ -104,11 +114,9 @@ static int gz_copy(gz_stream *g, int fd, uint64_t n)
 {
     while (n > 0) {
         const uint8_t *p;
-        size_t got = inst_inflate_next(g->inf, n > (1u << 20) ? (1u << 20) : (size_t)n, &p);
+        size_t got = gz_next(g, n, &p);
         if (got == 0)
             return 0;
-        g->crc = inst_crc32(g->crc, p, got);
-        g->total += got;
         if (!inst_write_all(fd, p, got))
             return -1;
         n -= got;
@@ -121,9 +129,7 @@ static int gz_finish(gz_stream *g)
 {
     const uint8_t *p;
     size_t got;
-    while ((got = inst_inflate_next(g->inf, 1u << 20, &p)) > 0) {
-        g->crc = inst_crc32(g->crc, p, got);
-        g->total += got;
+    while ((got = gz_next(g, 1u << 20, &p)) > 0) {
     }
     return g->crc == g->want_crc && (uint32_t)g->total == g->want_size;
 }

@@ -221,6 +221,17 @@ static int next_item(json_scanner *js, char close, int first)
     return 1;
 }
 
+// The next key of an object into key, the scanner after its ':'; 0 at the
+// object's end or on an error (then js->error is set).
+static int next_key(json_scanner *js, int first, char *key, size_t size)
+{
+    if (!next_item(js, '}', first))
+        return 0;
+    if (!upd_json_string(js, key, size) || !accept(js, ':'))
+        return fail(js);
+    return 1;
+}
+
 static int skip_container(json_scanner *js)
 {
     skip_ws(js);
@@ -294,10 +305,8 @@ static int parse_asset(json_scanner *js, release_asset *a)
     memset(a, 0, sizeof *a);
     if (!open_container(js, '{'))
         return 0;
-    for (int first = 1; next_item(js, '}', first); first = 0) {
-        char key[64];
-        if (!upd_json_string(js, key, sizeof key) || !accept(js, ':'))
-            return fail(js);
+    char key[64];
+    for (int first = 1; next_key(js, first, key, sizeof key); first = 0) {
         if (strcmp(key, "name") == 0) {
             string_or_skip(js, a->name, sizeof a->name);
         } else if (strcmp(key, "browser_download_url") == 0) {
@@ -355,10 +364,8 @@ static int parse_release(json_scanner *js, release_info *r)
     memset(r, 0, sizeof *r);
     if (!open_container(js, '{'))
         return 0;
-    for (int first = 1; next_item(js, '}', first); first = 0) {
-        char key[64];
-        if (!upd_json_string(js, key, sizeof key) || !accept(js, ':'))
-            return fail(js);
+    char key[64];
+    for (int first = 1; next_key(js, first, key, sizeof key); first = 0) {
         if (strcmp(key, "tag_name") == 0) {
             string_or_skip(js, r->tag, sizeof r->tag);
             const char *v = r->tag[0] == 'v' || r->tag[0] == 'V' ? r->tag + 1 : r->tag;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/wait.h>
 
 #include "tools/common/inst_files.h"
 #include "tools/common/lc_settings.h"
@@ -457,5 +458,14 @@ void wg_next_input(wg_window *win, wg_input *out, int timeout_ms)
         }
         if (translate(e, out))
             return;
+    }
+}
+
+void wg_window_turn(wg_window *win, wg_ui *ui, wg_canvas *c, wg_input *in)
+{
+    wg_ui_draw(ui, c);
+    wg_window_present(win, c);
+    wg_next_input(win, in, 500);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
 }

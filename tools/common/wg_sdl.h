@@ -37,6 +37,10 @@ int wg_window_write_ppm(wg_window *win, const char *path);
 // WG_IN_TIMEOUT when nothing came. Scripted input runs while the event
 // queue is empty.
 void wg_next_input(wg_window *win, wg_input *out, int timeout_ms);
+// One turn of a window's loop: the widgets drawn and shown, the next input
+// (waiting at most half a second), and every child process that has ended
+// reaped.
+void wg_window_turn(wg_window *win, wg_ui *ui, wg_canvas *c, wg_input *in);
 
 // From any thread: a report to the window (the text copied into the
 // event). 0 when it could not be posted (SDL stopped, queue full).

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -473,12 +472,8 @@ int content_window_main(void)
         wg_script_start(script);
 
     while (!Quit) {
-        wg_ui_draw(&Ui, &canvas);
-        wg_window_present(win, &canvas);
         wg_input in;
-        wg_next_input(win, &in, 500);
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        wg_window_turn(win, &Ui, &canvas, &in);
         content_input(in, &canvas);
     }
     int running = Busy;

@@ -490,12 +490,8 @@ int main(int argc, char **argv)
         wg_script_start(script);
 
     while (!Quit) {
-        wg_ui_draw(&Ui, &canvas);
-        wg_window_present(win, &canvas);
         wg_input in;
-        wg_next_input(win, &in, 500);
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        wg_window_turn(win, &Ui, &canvas, &in);
         if (in.kind == WG_IN_REPORT && in.code == REPORT_CHECK) {
             launcher_check_done(in);
             continue;
