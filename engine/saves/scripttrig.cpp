@@ -5,7 +5,7 @@
 
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"
-#include "engine/saves/scriptexec.h"
+#include "engine/script/scriptexec.h"
 #include "engine/world/segment.h"
 
 static int valid_trigger(int t) { return t >= 0 && t < Zol_num_triggers && t < ZOL_MAX_TRIGGERS; }

@@ -6,7 +6,7 @@
 
 #include "engine/saves/dialogue.h"
 #include "engine/world/gamestate.h"
-#include "engine/saves/scriptexec.h"
+#include "engine/script/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/world/object.h"
 #include "tests/fuzz/fuzz_support.h"

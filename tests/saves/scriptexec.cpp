@@ -18,7 +18,7 @@
 #include "engine/saves/classgear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/world/gamestate.h"
-#include "engine/saves/scriptexec.h"
+#include "engine/script/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scriptframe.h"
 #include "engine/saves/scriptread.h"

@@ -19,7 +19,7 @@
 #include "engine/saves/dialogue.h"
 #include "engine/world/plotflags.h"
 #include "engine/saves/scriptentry.h"
-#include "engine/saves/scriptexec.h"
+#include "engine/script/scriptexec.h"
 #include "engine/saves/scriptfile.h"
 #include "engine/saves/scriptframe.h"
 #include "engine/spells/spelltime.h"

@@ -1,5 +1,5 @@
 // The script interpreter.
-#include "engine/saves/scriptexec.h"
+#include "engine/script/scriptexec.h"
 
 #include <cstdarg>
 #include <cstdio>
