@@ -23,7 +23,7 @@
 #include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/scriptask.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/saves/dialogue.h"
 #include "engine/saves/scriptentry.h"
 #include "engine/world/plotflags.h"

@@ -14,7 +14,7 @@
 #include "engine/base/zoltr.h"
 #include "engine/character/combatframe.h"
 #include "engine/game/playsvc.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/ui/dispinput.h"
 #include "engine/ui/display.h"
 #include "engine/ui/gamefont.h"

@@ -14,8 +14,8 @@
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/marketstock.h"
-#include "engine/saves/scriptfile.h"
 #include "engine/script/scriptexec.h"
+#include "engine/script/scriptfile.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 

@@ -7,7 +7,7 @@
 #include "engine/saves/dialogue.h"
 #include "engine/world/gamestate.h"
 #include "engine/script/scriptexec.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/world/object.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/writers/script_writer.h"

@@ -14,7 +14,7 @@
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/log_capture.h"

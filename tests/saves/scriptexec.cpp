@@ -19,7 +19,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/world/gamestate.h"
 #include "engine/script/scriptexec.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/saves/scriptframe.h"
 #include "engine/saves/scriptread.h"
 #include "engine/world/object.h"

@@ -11,7 +11,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/creatures/objinit.h"
 #include "engine/mem/mem.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/args_setup.h"

@@ -20,7 +20,7 @@
 #include "engine/world/plotflags.h"
 #include "engine/saves/scriptentry.h"
 #include "engine/script/scriptexec.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/saves/scriptframe.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"

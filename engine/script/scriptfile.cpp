@@ -1,5 +1,5 @@
 // The level scripts' index and bodies, their key and the decoded cache.
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 
 #include <cstdio>
 #include <cstring>
