@@ -21,7 +21,7 @@
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"
 #include "engine/saves/scriptframe.h"
-#include "engine/saves/scriptread.h"
+#include "engine/script/scriptread.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/scratch.h"

@@ -8,7 +8,7 @@
 #include "engine/base/text.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
-#include "engine/saves/scriptread.h"
+#include "engine/script/scriptread.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/writers/script_writer.h"
 

@@ -1,5 +1,5 @@
 // The readers of script statements.
-#include "engine/saves/scriptread.h"
+#include "engine/script/scriptread.h"
 
 #include <cstdio>
 #include <cstring>
