@@ -25,7 +25,7 @@
 #include "engine/creatures/scriptask.h"
 #include "engine/script/scriptfile.h"
 #include "engine/saves/dialogue.h"
-#include "engine/saves/scriptentry.h"
+#include "engine/script/scriptentry.h"
 #include "engine/world/plotflags.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblhooks.h"

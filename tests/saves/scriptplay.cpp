@@ -18,7 +18,7 @@
 #include "engine/creatures/inventory.h"
 #include "engine/saves/dialogue.h"
 #include "engine/world/plotflags.h"
-#include "engine/saves/scriptentry.h"
+#include "engine/script/scriptentry.h"
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"
 #include "engine/saves/scriptframe.h"

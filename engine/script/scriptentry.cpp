@@ -1,5 +1,5 @@
 // The entry points of the level scripts.
-#include "engine/saves/scriptentry.h"
+#include "engine/script/scriptentry.h"
 #include "engine/world/plotflags.h"
 
 #include <cstdio>
