@@ -20,7 +20,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"
-#include "engine/saves/scriptframe.h"
+#include "engine/script/scriptframe.h"
 #include "engine/script/scriptread.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"

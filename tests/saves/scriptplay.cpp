@@ -21,7 +21,7 @@
 #include "engine/script/scriptentry.h"
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"
-#include "engine/saves/scriptframe.h"
+#include "engine/script/scriptframe.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"

@@ -2,7 +2,7 @@
 // a pending script warp happens, a deferred talk, warp or rerun starts, a
 // creature at the end of its walk runs its script, a wait runs out, a
 // reply chosen in the dialogue continues its run.
-#include "engine/saves/scriptframe.h"
+#include "engine/script/scriptframe.h"
 
 #include <cstdio>
 #include <cstring>
