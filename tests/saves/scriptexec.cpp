@@ -30,7 +30,7 @@
 #include "tests/support/writers/script_writer.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/script/scriptentry.h"
-#include "engine/saves/scripttrig.h"
+#include "engine/script/scripttrig.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/segment.h"
 

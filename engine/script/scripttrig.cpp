@@ -1,5 +1,5 @@
 // The script's side of the triggers.
-#include "engine/saves/scripttrig.h"
+#include "engine/script/scripttrig.h"
 
 #include <cstdint>
 
