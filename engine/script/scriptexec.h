@@ -6,7 +6,7 @@
 
 #include "engine/base/fix.h"
 
-#include "engine/saves/scriptrun.h"
+#include "engine/script/scriptrun.h"
 
 struct object;
 

@@ -5,7 +5,7 @@
 // the run's position past what it read and never reads past the body.
 #include <cstdint>
 
-#include "engine/saves/scriptrun.h"
+#include "engine/script/scriptrun.h"
 
 constexpr int SCRIPT_TEXT_SIZE = 800;
 constexpr int SCRIPT_TEXT_MAX = 797;
