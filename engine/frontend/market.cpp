@@ -18,7 +18,7 @@
 #include "engine/data/tabletypes.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/saves/classgear.h"
+#include "engine/script/classgear.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/plotflags.h"
 

@@ -10,7 +10,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/creatures/objinit.h"
 #include "engine/mem/mem.h"
-#include "engine/saves/classgear.h"
+#include "engine/script/classgear.h"
 
 script_key Script_key;
 int Script_key_source;

@@ -15,7 +15,7 @@
 #include "engine/saves/dialogue.h"
 #include "engine/base/settings.h"
 #include "engine/creatures/gear.h"
-#include "engine/saves/classgear.h"
+#include "engine/script/classgear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/world/gamestate.h"
 #include "engine/script/scriptexec.h"

@@ -1,7 +1,7 @@
 // The class gear of the traders' shop scripts: byte code built in memory,
 // appended to the decoded bodies of scripts 2, 4 and 5, with a few of their
 // jumps turned towards it.
-#include "engine/saves/classgear.h"
+#include "engine/script/classgear.h"
 
 #include <cstdio>
 #include <cstring>
