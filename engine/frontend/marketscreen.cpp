@@ -24,7 +24,7 @@
 #include "engine/frontend/market.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/marketstock.h"
-#include "engine/saves/descwin.h"
+#include "engine/frontend/descwin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/plotflags.h"
 

@@ -28,7 +28,7 @@
 #include "engine/game/fileset.h"
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
-#include "engine/saves/descwin.h"
+#include "engine/frontend/descwin.h"
 #include "engine/saves/dialogue.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"

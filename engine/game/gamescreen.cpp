@@ -21,7 +21,7 @@
 #include "engine/mem/mem.h"
 #include "engine/render/render.h"
 #include "engine/spells/playerhold.h"
-#include "engine/saves/descwin.h"
+#include "engine/frontend/descwin.h"
 #include "engine/saves/scroll.h"
 #include "engine/saves/dialogue.h"
 #include "engine/ui/gauges.h"

@@ -43,7 +43,7 @@
 #include "engine/game/walkctrl.h"
 #include "engine/saves/desctext.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/descwin.h"
+#include "engine/frontend/descwin.h"
 #include "engine/saves/scroll.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"

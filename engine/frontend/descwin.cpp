@@ -1,5 +1,5 @@
 // The description window and its self-check.
-#include "engine/saves/descwin.h"
+#include "engine/frontend/descwin.h"
 
 #include <cstdio>
 #include <cstdlib>
