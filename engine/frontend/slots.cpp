@@ -32,7 +32,7 @@
 #include "engine/saves/dialogue.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 #include "engine/spells/spellbook.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgbox.h"

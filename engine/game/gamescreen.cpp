@@ -22,7 +22,7 @@
 #include "engine/render/render.h"
 #include "engine/spells/playerhold.h"
 #include "engine/frontend/descwin.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 #include "engine/saves/dialogue.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"

@@ -44,7 +44,7 @@
 #include "engine/saves/desctext.h"
 #include "engine/saves/missions.h"
 #include "engine/frontend/descwin.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 #include "engine/gameplay/collide.h"
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"

@@ -8,7 +8,7 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/base/key.h"
 #include "engine/base/settings.h"
 #include "engine/base/zolfile.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
 #include "engine/world/gamestate.h"

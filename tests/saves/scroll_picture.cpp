@@ -9,7 +9,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/base/key.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/setups/display_setup.h"
 #include "tests/support/writers/picture.h"

@@ -1,5 +1,5 @@
 // The scroll and book view.
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 
 #include <cstdlib>
 #include <cstring>
