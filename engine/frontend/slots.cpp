@@ -29,7 +29,7 @@
 #include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/frontend/descwin.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
 #include "engine/frontend/scroll.h"

@@ -23,7 +23,7 @@
 #include "engine/spells/playerhold.h"
 #include "engine/frontend/descwin.h"
 #include "engine/frontend/scroll.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/ui/gauges.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hud.h"

@@ -24,7 +24,7 @@
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/scriptask.h"
 #include "engine/script/scriptfile.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/script/scriptentry.h"
 #include "engine/world/plotflags.h"
 #include "engine/data/piggy.h"

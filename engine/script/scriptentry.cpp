@@ -21,7 +21,7 @@
 #include "engine/creatures/objrec.h"
 #include "engine/data/tabletypes.h"
 #include "engine/data/tblrpg.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"
 #include "engine/ui/hud.h"

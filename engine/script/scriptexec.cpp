@@ -28,7 +28,7 @@
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/scenery.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/saves/thiefoffer.h"
 #include "engine/script/scriptentry.h"
 #include "engine/script/scriptfile.h"

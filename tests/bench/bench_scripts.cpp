@@ -9,8 +9,8 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/zolfile.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/mem/mem.h"
-#include "engine/saves/dialogue.h"
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"
 #include "engine/script/scriptframe.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/world/gamestate.h"
 #include "engine/script/scriptexec.h"
 #include "engine/script/scriptfile.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/key.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/world/gamestate.h"
 #include "tests/support/setups/args_setup.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/display_setup.h"
 #include "tests/support/writers/bytes.h"

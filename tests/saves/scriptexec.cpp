@@ -12,7 +12,7 @@
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/base/key.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/base/settings.h"
 #include "engine/creatures/gear.h"
 #include "engine/script/classgear.h"

@@ -16,7 +16,7 @@
 #include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/world/plotflags.h"
 #include "engine/script/scriptentry.h"
 #include "engine/script/scriptexec.h"

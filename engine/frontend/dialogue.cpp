@@ -1,5 +1,5 @@
 // The dialogue window.
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 
 #include <cstdio>
 #include <cstdlib>
