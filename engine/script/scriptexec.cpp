@@ -29,7 +29,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/scenery.h"
 #include "engine/frontend/dialogue.h"
-#include "engine/saves/thiefoffer.h"
+#include "engine/frontend/thiefoffer.h"
 #include "engine/script/scriptentry.h"
 #include "engine/script/scriptfile.h"
 #include "engine/script/scriptread.h"

@@ -11,7 +11,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
-#include "engine/saves/thiefoffer.h"
+#include "engine/frontend/thiefoffer.h"
 #include "engine/ui/gamefont.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/charlog_reader.h"

@@ -1,5 +1,5 @@
 // The thief skill-points offer and its panel.
-#include "engine/saves/thiefoffer.h"
+#include "engine/frontend/thiefoffer.h"
 
 #include <cstdio>
 #include <cstring>
