@@ -41,7 +41,7 @@
 #include "engine/game/playsvc.h"
 #include "engine/game/slew.h"
 #include "engine/game/walkctrl.h"
-#include "engine/saves/desctext.h"
+#include "engine/ui/desctext.h"
 #include "engine/saves/missions.h"
 #include "engine/frontend/descwin.h"
 #include "engine/frontend/scroll.h"

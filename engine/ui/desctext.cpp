@@ -1,5 +1,5 @@
 // Item and spell description texts.
-#include "engine/saves/desctext.h"
+#include "engine/ui/desctext.h"
 
 #include <cstdio>
 #include <cstring>
