@@ -26,7 +26,7 @@
 #include "engine/frontend/script.h"
 #include "engine/frontend/town.h"
 #include "engine/game/fileset.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/frontend/descwin.h"
 #include "engine/frontend/dialogue.h"

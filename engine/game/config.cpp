@@ -16,7 +16,7 @@
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
 #include "engine/game/player.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 
 uint8_t Config_digi_volume;
 uint8_t Config_midi_volume;

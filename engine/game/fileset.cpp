@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "platform/plat.h"
 
 static const char Record_head[] = "TARVEN-ZOL file set 1";

@@ -20,7 +20,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/mission.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/game/state.h"
 #include "engine/ui/joydefs.h"
 #include "engine/ui/kconfig.h"

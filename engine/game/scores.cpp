@@ -24,7 +24,7 @@
 #include "engine/game/gamescreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/game/player.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"

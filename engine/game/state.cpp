@@ -27,7 +27,7 @@
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
 #include "engine/game/playsave.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/gameplay/aiinit.h"
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/fuelcen.h"

@@ -16,7 +16,7 @@
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/game/fixswitch.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/file_limit.h"
 #include "tests/support/setups/args_setup.h"

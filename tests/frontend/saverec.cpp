@@ -12,6 +12,7 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/safewrite.h"
 #include "engine/base/text.h"
 #include "engine/base/zolfile.h"
 #include "engine/character/character.h"
@@ -19,7 +20,6 @@
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/slots.h"
-#include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/world/gamestate.h"

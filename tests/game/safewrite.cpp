@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "tests/support/guards/scratch.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/game/gameseq.h"
 #include "engine/game/mission.h"
 #include "engine/game/player.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/game/state.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/aiinit.h"

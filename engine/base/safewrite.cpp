@@ -1,5 +1,5 @@
 // Whole-file reads, and checked whole-file writes through a temporary file.
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 
 #include <cerrno>
 #include <cstdio>
