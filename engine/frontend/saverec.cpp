@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/fileset.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
 #include "engine/base/zolfile.h"
@@ -13,7 +14,6 @@
 #include "engine/character/charsave.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/game/fileset.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"

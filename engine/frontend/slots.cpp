@@ -25,7 +25,7 @@
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/script.h"
 #include "engine/frontend/town.h"
-#include "engine/game/fileset.h"
+#include "engine/base/fileset.h"
 #include "engine/base/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/frontend/descwin.h"

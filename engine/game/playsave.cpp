@@ -15,7 +15,7 @@
 #include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/config.h"
-#include "engine/game/fileset.h"
+#include "engine/base/fileset.h"
 #include "engine/game/game.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/gamescreen.h"

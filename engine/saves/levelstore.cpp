@@ -11,6 +11,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"
+#include "engine/base/fileset.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
 #include "engine/base/shutdown.h"
@@ -22,7 +23,6 @@
 #include "engine/data/tblengine.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/game/fileset.h"
 #include "engine/gameplay/wall.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelfile.h"

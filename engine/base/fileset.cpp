@@ -1,5 +1,5 @@
 // Files replaced as one set through a commit record.
-#include "engine/game/fileset.h"
+#include "engine/base/fileset.h"
 
 #include <cerrno>
 #include <cstdio>
