@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"

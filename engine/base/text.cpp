@@ -6,9 +6,9 @@
 
 #include "engine/base/args.h"
 #include "engine/base/cfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 

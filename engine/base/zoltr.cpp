@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 
 int *Zol_lang_sex_ptr;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"

@@ -7,7 +7,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/behaviour/trighooks.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"

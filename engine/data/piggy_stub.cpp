@@ -10,7 +10,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tabletypes.h"
 #include "engine/data/texmerge.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 
 static int Stub_eggs;
 

@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/data/bmread.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/tblengine.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"

@@ -7,7 +7,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/key.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/feentry.h"

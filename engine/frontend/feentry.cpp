@@ -15,7 +15,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollog.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/data/bmread.h"

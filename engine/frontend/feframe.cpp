@@ -17,7 +17,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zolsub.h"
 #include "engine/base/zrand.h"
 #include "engine/data/piggy.h"

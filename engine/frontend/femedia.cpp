@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/frontend/feframe.h"

@@ -11,7 +11,7 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"

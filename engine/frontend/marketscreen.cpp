@@ -9,7 +9,7 @@
 #include "engine/2d/gr.h"
 #include "engine/base/args.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"

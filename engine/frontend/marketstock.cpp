@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/fileset.h"
 #include "engine/base/safewrite.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/frontend/market.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/fileset.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/character/charsave.h"
 #include "engine/frontend/feentry.h"

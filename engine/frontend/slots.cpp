@@ -11,7 +11,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/zoltr.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/character/charsave.h"
 #include "engine/character/combatframe.h"

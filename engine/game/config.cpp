@@ -11,7 +11,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"

@@ -14,7 +14,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/zrand.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"

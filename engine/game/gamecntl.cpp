@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/joy.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/combatframe.h"
 #include "engine/creatures/objinit.h"

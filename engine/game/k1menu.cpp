@@ -16,7 +16,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/bmread.h"
 #include "engine/data/texmerge.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/behaviour/triglevel.h"

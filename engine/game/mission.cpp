@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/base/cfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 

@@ -12,7 +12,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/game/config.h"
 #include "engine/base/fileset.h"

@@ -15,7 +15,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/game/game.h"

@@ -20,7 +20,7 @@
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/game/game.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/game/gamescreen.h"
 #include "engine/game/playsvc.h"
 #include "engine/game/player.h"

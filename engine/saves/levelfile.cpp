@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/behaviour/aiimage.h"
 #include "engine/behaviour/trigfile.h"

@@ -11,11 +11,11 @@
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/fileset.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/behaviour/warp.h"
 #include "engine/creatures/hurtcreature.h"
 #include "engine/creatures/objbody.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/fix.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
 #include <strings.h>
 #include "engine/base/fix.h"
 #include "engine/base/zrand.h"

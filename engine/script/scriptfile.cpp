@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/creatures/objinit.h"
 #include "engine/mem/mem.h"
 #include "engine/script/classgear.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/fix.h"
-#include "engine/base/zolfile.h"
 #include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/trap.h"
 #include "engine/behaviour/warp.h"

@@ -10,12 +10,12 @@
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollog.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"

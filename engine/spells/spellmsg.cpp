@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"

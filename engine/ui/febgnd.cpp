@@ -7,9 +7,9 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/langart.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zolsub.h"
 #include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"

@@ -14,7 +14,7 @@
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"

@@ -9,7 +9,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/tblengine.h"
 #include "engine/mem/mem.h"

@@ -17,7 +17,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 #include "engine/world/walls.h"
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "tests/support/writers/bytes.h"

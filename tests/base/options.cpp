@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollang.h"
 #include "engine/data/itemfix.h"
 #include "engine/game/fixswitch.h"

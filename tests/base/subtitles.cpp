@@ -12,7 +12,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/langart.h"
 #include "engine/base/args.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zolsub.h"
 #include "engine/base/zoltr.h"

@@ -13,7 +13,7 @@
 #include "engine/2d/font.h"
 #include "engine/base/args.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"

@@ -19,7 +19,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollog.h"
 #include "engine/character/character.h"
 #include "engine/character/charlog.h"

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/spellport.h"

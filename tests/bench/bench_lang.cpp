@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 

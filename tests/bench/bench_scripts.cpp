@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/frontend/dialogue.h"
 #include "engine/mem/mem.h"
 #include "engine/script/scriptexec.h"

@@ -16,7 +16,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"

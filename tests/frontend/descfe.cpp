@@ -9,8 +9,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/frontend/descwin.h"
 #include "engine/frontend/feframe.h"
 #include "engine/ui/febgnd.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/settings.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"

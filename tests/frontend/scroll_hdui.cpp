@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/key.h"
 #include "engine/base/settings.h"
-#include "engine/base/zolfile.h"
 #include "engine/frontend/scroll.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"

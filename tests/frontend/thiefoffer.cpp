@@ -6,9 +6,9 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
 #include "engine/frontend/thiefoffer.h"

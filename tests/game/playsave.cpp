@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
 #include "engine/base/safewrite.h"
-#include "engine/base/zolfile.h"
 #include "engine/game/game.h"
 #include "engine/game/mission.h"
 #include "engine/game/playsave.h"

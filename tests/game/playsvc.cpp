@@ -20,7 +20,7 @@
 #include "engine/base/key.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zollog.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"

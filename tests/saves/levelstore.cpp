@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
-#include "engine/base/zolfile.h"
 #include "engine/data/bmread.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"

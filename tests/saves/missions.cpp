@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
 #include "engine/creatures/ailrec.h"

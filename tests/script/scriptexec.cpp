@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/creatures/objinit.h"
 #include "engine/mem/mem.h"
 #include "engine/script/scriptfile.h"

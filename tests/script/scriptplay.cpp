@@ -11,7 +11,7 @@
 #include "engine/base/findfile.h"
 #include "engine/base/text.h"
 #include "engine/world/gamestate.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/creatures/ailrec.h"

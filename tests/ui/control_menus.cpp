@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"

@@ -13,7 +13,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/game/player.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"

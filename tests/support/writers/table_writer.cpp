@@ -14,7 +14,7 @@
 #include "engine/data/tblfile.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/tblfix_data.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/egg_writer.h"

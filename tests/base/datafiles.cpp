@@ -8,7 +8,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"

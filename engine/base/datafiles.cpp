@@ -1,5 +1,5 @@
 // Directories and whole-file loading with the packed variants.
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 
 #include <cstdarg>
 #include <cstdio>
