@@ -6,7 +6,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zolsub.h"
 #include "platform/plat_gpu.h"
 

@@ -8,7 +8,7 @@
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 

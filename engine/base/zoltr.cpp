@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/base/datafiles.h"
+#include "engine/base/language.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zollang.h"
 
 int *Zol_lang_sex_ptr;
 const uint8_t *Zol_lang_char_sex = nullptr;

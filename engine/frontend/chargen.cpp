@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/base/datafiles.h"
+#include "engine/base/language.h"
 #include "engine/base/text.h"
-#include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"

@@ -10,7 +10,7 @@
 #include "engine/base/args.h"
 #include "engine/base/strutil.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"

@@ -13,7 +13,7 @@
 #include "engine/2d/langart.h"
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zolsub.h"
 #include "engine/base/zoltr.h"
 #include "tests/support/writers/bytes.h"

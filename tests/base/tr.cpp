@@ -14,7 +14,7 @@
 #include "engine/base/args.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "tests/support/writers/bytes.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/datafiles.h"
+#include "engine/base/language.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zollang.h"
 #include "engine/base/zoltr.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"

@@ -2,7 +2,7 @@
 // folder while Spanish is active.
 #include <cstdint>
 
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zolsub.h"
 #include "tests/fuzz/fuzz_support.h"
 

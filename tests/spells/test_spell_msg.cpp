@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"

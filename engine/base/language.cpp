@@ -1,6 +1,6 @@
 // Language catalogs: format, conversion, the lookup table and the
 // language-folder search.
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 
 #include <cstdint>
 #include <cstdio>
