@@ -8,10 +8,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 #include "platform/plat.h"

@@ -9,10 +9,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 

@@ -7,9 +7,9 @@
 
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/language.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 
 // Each setting starts at its default, so that code run before the load

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/text.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"

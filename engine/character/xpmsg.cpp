@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/eventlog.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/text.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"

@@ -16,7 +16,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/data/bmread.h"
 #include "engine/data/piggy.h"

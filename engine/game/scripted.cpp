@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/base/args.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/zoltr.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/game/soak.h"

@@ -11,7 +11,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/zoltr.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

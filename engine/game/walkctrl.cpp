@@ -8,11 +8,11 @@
 
 #include "engine/base/args.h"
 #include "engine/base/error.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/fix.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zoltr.h"
 #include "engine/behaviour/usekey.h"
 #include "engine/character/character.h"

@@ -7,11 +7,11 @@
 
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/safewrite.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zollog.h"
 #include "engine/behaviour/aiimage.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"

@@ -9,9 +9,9 @@
 
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/settings.h"
-#include "engine/base/zollog.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/acm.h"
 #include "platform/plat.h"

@@ -8,7 +8,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/zoltr.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"

@@ -21,7 +21,7 @@
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"

@@ -21,7 +21,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/feentry.h"

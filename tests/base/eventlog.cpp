@@ -20,7 +20,7 @@
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/character/character.h"
 #include "engine/character/charlog.h"
 #include "engine/creatures/inventory.h"

@@ -1,5 +1,5 @@
 // The game log over the platform's run log.
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 
 #include <cstdarg>
 #include <cstdio>
