@@ -12,7 +12,7 @@
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 #include "platform/plat.h"
 

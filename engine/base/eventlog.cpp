@@ -11,7 +11,7 @@
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "platform/plat.h"
 
 #ifndef TARVEN_VERSION

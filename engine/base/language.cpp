@@ -12,8 +12,8 @@
 #include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
+#include "engine/base/translate.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zoltr.h"
 #include "engine/mem/mem.h"
 
 int Zol_language;

@@ -10,7 +10,7 @@
 #include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/language.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 
 // Each setting starts at its default, so that code run before the load
 // (and tests) sees the defaults.

@@ -10,7 +10,7 @@
 #include "engine/base/findfile.h"
 #include "engine/base/language.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 
 static subtitle_cue Cues[ZOL_MAX_CUES];

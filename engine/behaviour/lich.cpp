@@ -9,7 +9,7 @@
 #include "engine/base/datafiles.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/charhooks.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"

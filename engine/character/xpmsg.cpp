@@ -9,7 +9,7 @@
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/levelup.h"

@@ -10,7 +10,7 @@
 #include "engine/base/language.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/dragon.h"
 #include "engine/character/itemuse.h"
 #include "engine/creatures/ailrec.h"

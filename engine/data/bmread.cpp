@@ -12,7 +12,7 @@
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/itemfix.h"
 #include "engine/data/piggy_stub.h"
 #include "engine/data/spellport.h"

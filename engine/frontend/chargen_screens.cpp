@@ -8,7 +8,7 @@
 #include "engine/2d/gr.h"
 #include "engine/base/language.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/femenu.h"

@@ -11,7 +11,7 @@
 #include "engine/base/args.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/combatframe.h"
 #include "engine/game/playsvc.h"
 #include "engine/script/scriptfile.h"

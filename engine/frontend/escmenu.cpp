@@ -9,7 +9,7 @@
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/eventlog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/feframe.h"

@@ -12,7 +12,7 @@
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/ui/newmenu.h"

@@ -11,7 +11,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/language.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objrec.h"

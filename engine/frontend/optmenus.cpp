@@ -12,7 +12,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/itemuse.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"

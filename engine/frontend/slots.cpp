@@ -10,7 +10,7 @@
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/character/charsave.h"

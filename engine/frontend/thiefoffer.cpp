@@ -15,7 +15,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"
 #include "engine/frontend/script.h"

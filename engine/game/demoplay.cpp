@@ -17,7 +17,7 @@
 #include "engine/base/zrand.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/key.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

@@ -15,7 +15,7 @@
 #include "engine/base/zrand.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 #include "engine/g3/g3.h"

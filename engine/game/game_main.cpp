@@ -20,7 +20,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/warp.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"

@@ -10,7 +10,7 @@
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/combatframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblrpg.h"

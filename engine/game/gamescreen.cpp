@@ -10,7 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/piggy.h"
 #include "engine/g3/g3gpu.h"
 #include "engine/game/game.h"

@@ -17,7 +17,7 @@
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/bmread.h"
 #include "engine/data/texmerge.h"
 #include "engine/frontend/script.h"

@@ -10,7 +10,7 @@
 #include "engine/base/eventlog.h"
 #include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/triglevel.h"
 #include "engine/character/character.h"
 #include "engine/game/fixswitch.h"

@@ -14,7 +14,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/polydraw.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/game/config.h"

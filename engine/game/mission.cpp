@@ -10,7 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 
 mission_entry Mission_list[MAX_MISSIONS];

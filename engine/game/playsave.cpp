@@ -13,7 +13,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/game/config.h"
 #include "engine/base/fileset.h"
 #include "engine/game/game.h"

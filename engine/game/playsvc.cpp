@@ -16,7 +16,7 @@
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"

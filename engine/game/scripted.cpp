@@ -6,7 +6,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/eventlog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/game/soak.h"
 #include "engine/ui/screenshot.h"

@@ -12,7 +12,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/game/mission.h"
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"

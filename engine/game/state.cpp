@@ -12,7 +12,7 @@
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/eventlog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"

@@ -19,7 +19,7 @@
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"

@@ -10,7 +10,7 @@
 #include "engine/base/language.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/aiframe.h"
 #include "engine/behaviour/dragon.h"

@@ -10,7 +10,7 @@
 #include "engine/base/mono.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/trigfire.h"
 #include "engine/data/piggy.h"

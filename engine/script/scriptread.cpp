@@ -7,7 +7,7 @@
 
 #include "engine/base/fix.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/dragon.h"
 #include "engine/behaviour/lich.h"

@@ -7,7 +7,7 @@
 #include "engine/base/eventlog.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/spells/casting.h"

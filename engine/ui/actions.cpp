@@ -9,7 +9,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"
 #include "engine/ui/zolkconfig.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/atktime.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"

@@ -9,7 +9,7 @@
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
 #include "engine/base/eventlog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"

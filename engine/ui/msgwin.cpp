@@ -10,7 +10,7 @@
 #include "engine/base/eventlog.h"
 #include "engine/base/strutil.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/ui/display.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hdui.h"

@@ -22,7 +22,7 @@
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/eventlog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"

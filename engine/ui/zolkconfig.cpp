@@ -15,7 +15,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/ui/actions.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/msgbox.h"

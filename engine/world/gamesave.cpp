@@ -7,7 +7,7 @@
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/contact.h"

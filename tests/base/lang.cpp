@@ -13,8 +13,8 @@
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zoltr.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/lang_writers.h"
 

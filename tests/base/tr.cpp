@@ -15,7 +15,7 @@
 #include "engine/base/text.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/language.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"

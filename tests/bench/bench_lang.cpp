@@ -8,8 +8,8 @@
 
 #include "engine/base/datafiles.h"
 #include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "engine/base/zolcat_builtin.h"
-#include "engine/base/zoltr.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/language.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objinit.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/language.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/data/spellport.h"

@@ -1,6 +1,6 @@
 // Translation lookups, female forms, item tokens and the engine texts of
 // the active language.
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 
 #include <cstdio>
 #include <cstdlib>
