@@ -18,7 +18,7 @@
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zolsub.h"
+#include "engine/base/subtitles.h"
 #include "engine/base/zrand.h"
 #include "engine/data/piggy.h"
 #include "engine/frontend/femedia.h"

@@ -10,7 +10,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
-#include "engine/base/zolsub.h"
+#include "engine/base/subtitles.h"
 #include "engine/mem/mem.h"
 #include "engine/g3/g3gpu.h"
 #include "engine/base/settings.h"

@@ -14,8 +14,8 @@
 #include "engine/base/args.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/language.h"
+#include "engine/base/subtitles.h"
 #include "engine/base/translate.h"
-#include "engine/base/zolsub.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/lang_writers.h"
 

@@ -1,5 +1,5 @@
 // Subtitles from SubRip files and the language pictures in PNG.
-#include "engine/base/zolsub.h"
+#include "engine/base/subtitles.h"
 
 #include <cstdio>
 #include <cstdlib>
