@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/builtin_catalog.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
 #include "engine/base/translate.h"
-#include "engine/base/zolcat_builtin.h"
 #include "engine/mem/mem.h"
 
 int Zol_language;

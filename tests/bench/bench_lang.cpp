@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/builtin_catalog.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/language.h"
 #include "engine/base/translate.h"
-#include "engine/base/zolcat_builtin.h"
 
 namespace {
 
