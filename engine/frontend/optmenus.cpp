@@ -21,9 +21,9 @@
 #include "engine/game/config.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolmusic.h"
+#include "engine/ui/controlmenus.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/zolkconfig.h"
 
 const impr_row Impr_switch[IMPR_ROWS] = {
     {"Improved physics", &Zol_improved_physics},

@@ -41,7 +41,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/base/settings.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 #include "engine/world/walkphys.h"
 #include "platform/plat.h"
 

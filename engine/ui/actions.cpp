@@ -12,7 +12,7 @@
 #include "engine/base/translate.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 #include "platform/plat_joy.h"
 
 uint8_t Zol_kc_settings[ZOL_KC_ROWS][ZOL_KC_ROW_ITEMS];

@@ -29,7 +29,7 @@
 #include "engine/ui/kconfig_lines.h"
 #include "engine/game/menu.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 #include "platform/plat_joy.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"

@@ -1,7 +1,7 @@
 // The game's control menus, the binding screen with its five pages, and
 // the display names of keys, buttons and axes.
+#include "engine/ui/controlmenus.h"
 #include "engine/ui/uihooks.h"
-#include "engine/ui/zolkconfig.h"
 
 #include <cstdio>
 #include <cstring>
