@@ -12,7 +12,7 @@
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
-#include "engine/data/piggy_stub.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -14,7 +14,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/piggy.h"
-#include "engine/data/piggy_stub.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/polyobj.h"
 #include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"

@@ -12,7 +12,7 @@
 #include "engine/base/findfile.h"
 #include "engine/data/bmread.h"
 #include "engine/data/tblfile.h"
-#include "engine/data/piggy_stub.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/tblfix_data.h"
 #include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"

@@ -1,6 +1,6 @@
 // The table reader's archive and model layer: the stand-in, and the layer
-// over the EGG archives and the model table (see piggy_stub.h).
-#include "engine/data/piggy_stub.h"
+// over the EGG archives and the model table (see archive_seam.h).
+#include "engine/data/archive_seam.h"
 
 #include <cstdio>
 #include <cstring>
