@@ -18,7 +18,7 @@
 #include "engine/base/findfile.h"
 #include "engine/character/character.h"
 #include "engine/creatures/objrec.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/frontend/descwin.h"
 #include "engine/spells/spelltable.h"
 #include "engine/ui/desctext.h"

@@ -13,7 +13,7 @@
 #include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/data/tblengine.h"
 #include "engine/spells/spellmsg.h"
 #include "engine/spells/spelltime.h"

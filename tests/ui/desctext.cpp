@@ -14,7 +14,7 @@
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"
 #include "engine/character/combatframe.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/spells/extrafx.h"
 #include "engine/ui/desctext.h"
 #include "engine/world/gamestate.h"

@@ -1,5 +1,5 @@
 // The spell lines and the weapon line added to every level's tables.
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 
 static const char *const Port_lines[6] = {
     "$SPELL 56 name=\"Mirror Image\" picture=genscrol.bbm level=2 mage_use range=0 type=TARGET icon=200 uses=1 radius=16 weapon_vclip=123 value=300 player_light=8 size=3 modifier=1.0 cast_sound=2147 stackable stack_limit=10 cast_with_hands self_cast_ok inv_icon=143",
