@@ -45,7 +45,7 @@ TEST(DialoguePicture, SpeechNarrationRepliesAndTheArrowMatchTheCheckedInPicture)
     zol_dlg_close();
     ds::stop();
 
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/data/dialogue_window.ppm";
+    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/dialogue_window.ppm";
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && std::strcmp(regen, "1") == 0) {
         write_file(ref, ppm);
