@@ -10,7 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/mono.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 
 static const char *const FONT_SRC = "engine/2d/font.cpp";

@@ -6,8 +6,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zolsub.h"
+#include "engine/base/language.h"
+#include "engine/base/subtitles.h"
 #include "platform/plat_gpu.h"
 
 // RGBA pixels of a PNG file (4 bytes a pixel, rows top to bottom), freed

@@ -1,6 +1,6 @@
 #pragma once
 // The translated pictures of the active language laid over the original
-// bitmaps (their files: engine/base/zolsub.h).
+// bitmaps (their files: engine/base/subtitles.h).
 struct bitmap;
 
 // Overlays the translated front-end picture on the bitmap; 1 when done.

@@ -8,7 +8,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 
 palette gr_palette;
 uint8_t gr_fade_table[GR_FADE_LEVELS * 256];

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zollog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 
 // Each setting starts at its default, so that code run before the load
 // (and tests) sees the defaults.

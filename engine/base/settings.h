@@ -19,7 +19,7 @@ struct opt_entry {
 constexpr int OPTS_COUNT = 34;
 extern const opt_entry Opts[OPTS_COUNT];
 
-// The settings of the table (Zol_language is in engine/base/zollang.h).
+// The settings of the table (Zol_language is in engine/base/language.h).
 extern int Zol_improved_physics, Zol_improved_jump, Zol_crouch, Zol_improved_ai, Zol_caster_ai;
 extern int Zol_improved_body, Zol_target_hint, Zol_safe_music, Zol_miss_sound, Zol_max_hp_level_up;
 extern int Zol_invis_rules, Zol_verbose_combat, Zol_restored_dragon, Zol_new_gear, Zol_lich_phylactery;

@@ -6,10 +6,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/cfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 
 const char *Text_string[N_TEXT_STRINGS];

@@ -10,7 +10,7 @@
 #include "engine/base/zrand.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/dragonai.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/creatures/ailrec.h"

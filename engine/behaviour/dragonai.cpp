@@ -11,7 +11,7 @@
 #include "engine/base/args.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/zrand.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/dragon.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"
-#include "engine/data/piggy_stub.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/charhooks.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"

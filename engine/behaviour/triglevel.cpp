@@ -7,10 +7,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/lich.h"
 #include "engine/behaviour/trap.h"
 #include "engine/behaviour/trigfile.h"

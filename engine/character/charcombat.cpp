@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 

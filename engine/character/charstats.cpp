@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/text.h"
-#include "engine/base/zollog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/itemfacts.h"

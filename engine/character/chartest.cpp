@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/fix.h"
 #include "engine/base/settings.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/dragon.h"

@@ -6,8 +6,8 @@
 
 #include "engine/base/msgsink.h"
 #include "engine/base/text.h"
+#include "engine/base/translate.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"

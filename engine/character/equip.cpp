@@ -7,7 +7,7 @@
 
 #include "engine/base/msgsink.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
 #include "engine/character/itemfacts.h"

@@ -1,7 +1,7 @@
 // The hot keys and their press rules.
 #include "engine/character/hotkeys.h"
 
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/combatframe.h"

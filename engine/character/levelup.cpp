@@ -5,7 +5,7 @@
 
 #include "engine/base/settings.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"

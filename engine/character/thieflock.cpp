@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/fix.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"

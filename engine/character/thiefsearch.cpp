@@ -2,11 +2,11 @@
 #include "engine/character/thiefsearch.h"
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/text.h"
+#include "engine/base/translate.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"

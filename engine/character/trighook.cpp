@@ -8,8 +8,8 @@
 
 #include "engine/base/fix.h"
 #include "engine/base/msgsink.h"
+#include "engine/base/translate.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zoltr.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/dragon.h"
 #include "engine/behaviour/trigframe.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/eventlog.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/text.h"
-#include "engine/base/zollog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charhooks.h"
 #include "engine/character/levelup.h"

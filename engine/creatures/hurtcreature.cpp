@@ -1,12 +1,12 @@
 // Damage to creatures, creature death, fallen bodies and drops.
 #include "engine/creatures/hurtcreature.h"
 
+#include "engine/base/eventlog.h"
 #include "engine/base/fix.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/dragon.h"

@@ -2,10 +2,10 @@
 #include "engine/creatures/hurtplayer.h"
 
 #include "engine/2d/palette.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/key.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zrand.h"
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"

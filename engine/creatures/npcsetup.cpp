@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/turnundead.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"

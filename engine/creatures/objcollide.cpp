@@ -1,9 +1,9 @@
 // Two-object collisions of the role-playing layer.
 #include "engine/creatures/objcollide.h"
 
+#include "engine/base/eventlog.h"
 #include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zollog.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
 #include "engine/character/character.h"

@@ -7,10 +7,10 @@
 
 #include "engine/base/calltrace.h"
 #include "engine/base/fix.h"
+#include "engine/base/language.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/dragon.h"
 #include "engine/character/itemuse.h"
 #include "engine/creatures/ailrec.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/thief.h"
 #include "engine/creatures/objbody.h"
 #include "engine/creatures/objinit.h"

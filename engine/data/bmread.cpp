@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
+#include "engine/data/addedspells.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/itemfix.h"
-#include "engine/data/piggy_stub.h"
-#include "engine/data/spellport.h"
 #include "engine/data/tbledit.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblfile.h"

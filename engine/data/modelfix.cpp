@@ -7,7 +7,7 @@
 #include "engine/base/strutil.h"
 #include "engine/data/polycode.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 
 int Zol_fix_ogre_legs = 1;

@@ -18,7 +18,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/tabletypes.h"
 #include "engine/data/texmerge.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 
 bitmap GameBitmaps[MAX_BITMAP_FILES];

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/2d/palette.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
-#include "engine/base/zolfile.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/data/modelfix.h"
 #include "engine/data/polycode.h"
 #include "engine/data/pom.h"

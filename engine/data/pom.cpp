@@ -12,7 +12,7 @@
 #include "engine/base/settings.h"
 #include "engine/data/polycode.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 
 uint32_t pom_crc32(const uint8_t *data, int32_t len)

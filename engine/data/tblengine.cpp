@@ -8,8 +8,8 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/strutil.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/bmread.h"
-#include "engine/data/piggy_stub.h"
 #include "engine/data/tblstore.h"
 
 tmap_info TmapInfo[MAX_TEXTURES];

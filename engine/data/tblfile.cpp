@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 
 bm_scramble Bm_scramble_key;

@@ -8,10 +8,10 @@
 #include <initializer_list>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
+#include "engine/data/archive_seam.h"
 #include "engine/data/bmread.h"
-#include "engine/data/piggy_stub.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblstore.h"
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
+#include "engine/base/language.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charcombat.h"
 #include "engine/character/charsave.h"

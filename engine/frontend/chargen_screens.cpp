@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/2d/gr.h"
+#include "engine/base/language.h"
 #include "engine/base/text.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/femenu.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/tblengine.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/script.h"

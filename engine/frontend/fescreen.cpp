@@ -2,7 +2,7 @@
 // button, the help text box and the cursor groups.
 #include "engine/frontend/fescreen.h"
 
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/script.h"

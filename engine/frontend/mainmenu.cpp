@@ -6,7 +6,7 @@
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/chargen.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"

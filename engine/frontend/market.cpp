@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/derived.h"
 #include "engine/character/equip.h"
@@ -18,7 +18,7 @@
 #include "engine/data/tabletypes.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
-#include "engine/saves/classgear.h"
+#include "engine/script/classgear.h"
 #include "engine/spells/spelltable.h"
 #include "engine/world/plotflags.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/fileset.h"
+#include "engine/base/safewrite.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/frontend/market.h"
-#include "engine/game/fileset.h"
-#include "engine/game/safewrite.h"
 #include "engine/world/plotflags.h"
 
 int Zol_fix_market_reward = 1;

@@ -8,11 +8,11 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/base/key.h"
+#include "engine/base/language.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/itemuse.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"
@@ -21,9 +21,9 @@
 #include "engine/game/config.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolmusic.h"
+#include "engine/ui/controlmenus.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
-#include "engine/ui/zolkconfig.h"
 
 const impr_row Impr_switch[IMPR_ROWS] = {
     {"Improved physics", &Zol_improved_physics},

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/datafiles.h"
+#include "engine/base/fileset.h"
 #include "engine/base/lebytes.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/safewrite.h"
 #include "engine/character/character.h"
 #include "engine/character/charsave.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/game/fileset.h"
-#include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"

@@ -12,7 +12,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/display.h"

@@ -9,8 +9,8 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"

@@ -11,12 +11,12 @@
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
 #include "engine/game/player.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 
 uint8_t Config_digi_volume;
 uint8_t Config_midi_volume;

@@ -27,7 +27,7 @@
 #include "engine/frontend/feentry.h"
 #include "engine/render/faces.h"
 #include "engine/saves/levelfile.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/sound/digi.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/playerhold.h"

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/joy.h"
 #include "engine/base/key.h"
 #include "engine/base/mouse.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/combatframe.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/tblrpg.h"

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/triglevel.h"
 #include "engine/character/character.h"
 #include "engine/game/fixswitch.h"

@@ -14,7 +14,7 @@
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/polydraw.h"
 #include "engine/frontend/optmenus.h"
 #include "engine/game/config.h"
@@ -41,7 +41,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/base/settings.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 #include "engine/world/walkphys.h"
 #include "platform/plat.h"
 

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/base/cfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 
 mission_entry Mission_list[MAX_MISSIONS];

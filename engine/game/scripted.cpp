@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/base/args.h"
-#include "engine/base/zollog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/eventlog.h"
+#include "engine/base/translate.h"
 #include "engine/creatures/hurtplayer.h"
 #include "engine/game/soak.h"
 #include "engine/ui/screenshot.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 #include "engine/g3/g3.h"
 #include "engine/iff/iff.h"
 #include "engine/mem/mem.h"

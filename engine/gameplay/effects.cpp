@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/tblengine.h"
 #include "engine/world/gamestate.h"
 #include "engine/gameplay/fuelcen.h"

@@ -8,8 +8,8 @@
 
 #include "engine/base/error.h"
 #include "engine/base/timer.h"
+#include "engine/base/translate.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zoltr.h"
 #include "engine/base/zrand.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/base/error.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/inventory.h"

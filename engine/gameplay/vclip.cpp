@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
-#include "engine/base/zolfile.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/gameplay/objdraw.h"

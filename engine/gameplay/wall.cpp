@@ -4,13 +4,13 @@
 
 #include "engine/base/calltrace.h"
 
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/fix.h"
 #include "engine/base/mono.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/trigfire.h"
 #include "engine/data/piggy.h"

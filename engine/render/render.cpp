@@ -14,7 +14,7 @@
 #include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/armview.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/scriptask.h"

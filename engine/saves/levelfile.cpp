@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/safewrite.h"
 #include "engine/base/strutil.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollog.h"
 #include "engine/behaviour/aiimage.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/behaviour/trigfire.h"
@@ -23,7 +24,6 @@
 #include "engine/data/bmread.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/spells/casterval.h"
 #include "engine/spells/casting.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 
 constexpr int LS_IMAGE = 479;
 constexpr int LS_AI_RECORD = 47;

@@ -42,7 +42,7 @@ void zolstate_close_doors(void);
 int zolstate_save_slot(int slot);
 int zolstate_load_slot(int slot);
 
-// A save into store slot s is one set of files (engine/game/fileset.h)
+// A save into store slot s is one set of files (engine/base/fileset.h)
 // whose commit record is SAVE/SG<s>.SET.
 struct file_set;
 void zolstate_set_begin(file_set &set, int slot);

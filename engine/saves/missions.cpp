@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"
@@ -14,8 +14,8 @@
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"
 #include "engine/frontend/marketstock.h"
-#include "engine/saves/scriptexec.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptexec.h"
+#include "engine/script/scriptfile.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 
 const subtitle_cue *Sub_cues;
 int Sub_n;

@@ -6,7 +6,7 @@
 // over a 32-bit picture. Pictures above 640 x 480 get none.
 #include <cstdint>
 
-#include "engine/base/zolsub.h"
+#include "engine/base/subtitles.h"
 
 struct font;
 

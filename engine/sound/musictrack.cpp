@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "engine/base/args.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/settings.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollog.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/acm.h"
 #include "platform/plat.h"

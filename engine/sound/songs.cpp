@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/calltrace.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 
 song_info Songs[MAX_SONGS];

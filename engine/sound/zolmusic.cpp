@@ -7,10 +7,10 @@
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
 #include "engine/game/config.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/digi.h"

@@ -2,7 +2,7 @@
 #include "engine/spells/blindfear.h"
 
 #include "engine/base/msgsink.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
 #include "engine/character/character.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/behaviour/alert.h"
 #include "engine/behaviour/dragon.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
 #include "engine/character/itemfacts.h"

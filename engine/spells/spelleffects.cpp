@@ -2,7 +2,7 @@
 #include "engine/spells/spelleffects.h"
 
 #include "engine/base/msgsink.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"

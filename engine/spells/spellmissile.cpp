@@ -9,7 +9,7 @@
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/invis.h"
 #include "engine/character/armview.h"
 #include "engine/character/character.h"

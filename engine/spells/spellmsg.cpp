@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/datafiles.h"
+#include "engine/base/eventlog.h"
+#include "engine/base/language.h"
 #include "engine/base/msgsink.h"
 #include "engine/base/settings.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zollog.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/xpmsg.h"

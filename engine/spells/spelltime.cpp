@@ -3,7 +3,7 @@
 
 #include "engine/base/fix.h"
 #include "engine/base/msgsink.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/behaviour/alert.h"
 #include "engine/character/charstats.h"
 #include "engine/character/derived.h"

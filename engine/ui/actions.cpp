@@ -9,10 +9,10 @@
 #include "engine/base/mouse.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 #include "platform/plat_joy.h"
 
 uint8_t Zol_kc_settings[ZOL_KC_ROWS][ZOL_KC_ROW_ITEMS];

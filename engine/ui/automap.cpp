@@ -15,7 +15,7 @@
 #include "engine/base/key.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/g3/g3.h"
 #include "engine/ui/uihooks.h"
 #include "engine/world/gamehooks.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/base/zollog.h"
+#include "engine/base/eventlog.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/itemfacts.h"

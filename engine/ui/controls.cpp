@@ -14,7 +14,7 @@
 #include "engine/ui/actions.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 
 control_state Controls;
 fix Cruise_speed;

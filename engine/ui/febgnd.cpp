@@ -7,10 +7,10 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/langart.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zolsub.h"
+#include "engine/base/subtitles.h"
 #include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/hdui.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/2d/palette.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/shutdown.h"
-#include "engine/base/zolfile.h"
 
 font *Gamefonts[MAX_GAMEFONTS];
 int Gamefont_installed;

@@ -16,7 +16,7 @@
 #include "engine/base/mouse.h"
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"
 #include "engine/ui/uihooks.h"

@@ -14,7 +14,7 @@
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/gamecanvas.h"
 #include "engine/ui/gamefont.h"

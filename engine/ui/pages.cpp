@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "engine/2d/gr.h"
+#include "engine/base/language.h"
 #include "engine/base/strutil.h"
 #include "engine/base/text.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"
 #include "engine/character/equip.h"

@@ -9,8 +9,8 @@
 
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/translate.h"
 #include "engine/data/tblengine.h"
 #include "engine/mem/mem.h"
 #include "engine/world/gameseg.h"

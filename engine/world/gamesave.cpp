@@ -7,7 +7,7 @@
 #include "engine/base/error.h"
 #include "engine/base/lebytes.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/world/contact.h"
@@ -17,7 +17,7 @@
 #include "engine/data/polyobj.h"
 #include "engine/data/robot.h"
 #include "engine/world/segment.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 #include "engine/world/walls.h"
 

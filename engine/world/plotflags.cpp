@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/args.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 
 uint8_t Gflags[GLOBAL_FLAG_BYTES];
 int32_t Mission_dw[N_MISSION_FLAGS];

@@ -4,7 +4,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/translate.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
 #include "engine/world/gamestate.h"

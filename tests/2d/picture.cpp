@@ -1,5 +1,5 @@
 // One whole 640x480 frame drawn with the 2D library and compared with a
-// checked-in picture (tests/data/2d_picture.ppm). To rewrite the picture
+// checked-in picture (tests/pictures/2d_picture.ppm). To rewrite the picture
 // after a deliberate change: TARVEN_REGEN=1 ./test_2d --gtest_filter='Picture.*'
 #include <gtest/gtest.h>
 
@@ -139,7 +139,7 @@ TEST(Picture, FrameMatchesTheCheckedInPicture)
     ASSERT_EQ(Gr_fake.last_w, 640);
     ASSERT_EQ(Gr_fake.last_h, 480);
     std::vector<uint8_t> ppm = frame_ppm();
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/data/2d_picture.ppm";
+    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/2d_picture.ppm";
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && std::strcmp(regen, "1") == 0) {
         write_file(ref, ppm);

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "engine/base/args.h"
-#include "engine/base/zolcat_builtin.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/builtin_catalog.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/lang_writers.h"
 

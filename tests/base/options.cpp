@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/language.h"
 #include "engine/data/itemfix.h"
 #include "engine/game/fixswitch.h"
 #include "engine/ui/kconfig_lines.h"

@@ -9,7 +9,7 @@
 #include "engine/base/cfile.h"
 #include "engine/base/findfile.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"

@@ -14,14 +14,14 @@
 #include <unistd.h>
 
 #include "engine/2d/gr.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/creatures/objrec.h"
-#include "engine/data/spellport.h"
-#include "engine/saves/desctext.h"
-#include "engine/saves/descwin.h"
+#include "engine/data/addedspells.h"
+#include "engine/frontend/descwin.h"
 #include "engine/spells/spelltable.h"
+#include "engine/ui/desctext.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
 #include "engine/world/gamestate.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolcat_builtin.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/builtin_catalog.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/world/gamesave.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/guards/bench_dir.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/level_writer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/saves/levelfile.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"

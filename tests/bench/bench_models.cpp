@@ -14,7 +14,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/guards/bench_dir.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/writers/gr_writers.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/slots.h"
 #include "engine/saves/levelstore.h"
 #include "tests/bench/bench_time.h"

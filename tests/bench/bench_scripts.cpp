@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/mem/mem.h"
-#include "engine/saves/dialogue.h"
-#include "engine/saves/scriptexec.h"
-#include "engine/saves/scriptfile.h"
-#include "engine/saves/scriptframe.h"
+#include "engine/script/scriptexec.h"
+#include "engine/script/scriptfile.h"
+#include "engine/script/scriptframe.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "tests/bench/bench_time.h"

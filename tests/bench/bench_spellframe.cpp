@@ -11,7 +11,7 @@
 
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/spells/spellapply.h"
 #include "engine/spells/spellarea.h"
 #include "engine/spells/spellframe.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/data/tblstore.h"
 #include "engine/spells/spellfacts.h"
 #include "engine/spells/spelltable.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/thieflock.h"
 #include "engine/data/tblengine.h"
 #include "engine/world/gamesave.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/behaviour/triglevel.h"
 #include "engine/behaviour/trigfile.h"
 #include "engine/world/gamesave.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/settings.h"
 #include "engine/base/timer.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/climb.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"

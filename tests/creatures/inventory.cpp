@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objinit.h"

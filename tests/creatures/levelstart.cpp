@@ -13,7 +13,7 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zrand.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/hurtcreature.h"

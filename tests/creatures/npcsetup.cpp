@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/strutil.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/turnundead.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"

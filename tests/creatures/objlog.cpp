@@ -7,9 +7,9 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objinit.h"

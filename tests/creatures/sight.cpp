@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
 #include "engine/creatures/sight.h"

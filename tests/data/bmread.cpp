@@ -16,7 +16,7 @@
 #include "engine/data/tblstore.h"
 #include "engine/data/tblfile.h"
 #include "engine/data/itemfix.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/packer.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"

@@ -12,7 +12,7 @@
 #include "engine/sound/digi.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/guards/log_capture.h"
 #include "tests/support/setups/args_setup.h"

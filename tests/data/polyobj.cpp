@@ -11,7 +11,7 @@
 #include "engine/data/polyframe.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tabletypes.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/guards/log_capture.h"

@@ -1,7 +1,7 @@
 // Model drawing: the blended angles, the frame choice, depth-sorted and
 // hidden sub-models with their tint, scaling, the placeholder message, and
 // a picture of models compared with a checked-in one
-// (tests/data/polyobj_picture.ppm). To rewrite the picture after a
+// (tests/pictures/polyobj_picture.ppm). To rewrite the picture after a
 // deliberate change: TARVEN_REGEN=1 ./test_data --gtest_filter='Draw.*'
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"
@@ -305,7 +305,7 @@ TEST_F(Draw, PictureMatchesTheCheckedInOne)
     std::vector<uint8_t> got = ppm({&top->cv_bitmap, &view.cv->cv_bitmap});
     gr_free_canvas(top);
 
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/data/polyobj_picture.ppm";
+    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/polyobj_picture.ppm";
     if (std::getenv("TARVEN_REGEN"))
         write_file(ref, got);
     std::vector<uint8_t> want = read_file(ref);

@@ -12,7 +12,7 @@
 #include "engine/data/modelfix.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/egg_writer.h"
 #include "tests/support/guards/log_capture.h"

@@ -14,7 +14,7 @@
 #include "engine/base/settings.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/pom.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/egg_writer.h"

@@ -11,7 +11,7 @@
 #include "engine/data/tbledit.h"
 #include "engine/data/tblfix.h"
 #include "engine/data/tblfix_data.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/writers/table_writer.h"
 
 static std::vector<std::string> &Log = Test_log;

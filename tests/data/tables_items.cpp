@@ -8,7 +8,7 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/data/itemfix.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/writers/table_writer.h"
 
 static void quiet(const char *) {}

@@ -20,7 +20,7 @@
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"
 #include "engine/data/texmerge.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/texmap/tmapfx.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"

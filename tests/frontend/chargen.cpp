@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/character/charsave.h"

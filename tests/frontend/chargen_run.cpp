@@ -12,8 +12,8 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/datafiles.h"
+#include "engine/base/translate.h"
 #include "engine/character/character.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/bmread.h"

@@ -14,7 +14,7 @@
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/feframe.h"
 #include "engine/game/mission.h"
 #include "engine/frontend/femedia.h"

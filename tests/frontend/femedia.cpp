@@ -10,7 +10,7 @@
 
 #include "engine/2d/gr.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/mainmenu.h"
 #include "tests/support/guards/log_capture.h"

@@ -11,7 +11,7 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/femenu.h"

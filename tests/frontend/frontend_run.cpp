@@ -217,7 +217,7 @@ TEST(FrontEndRun, TheTitleEndsAfterSixtyFramesWithoutAKey)
         EXPECT_NE(f.r.out.find("Wrote f.ppm (front end frame " + std::to_string(s.frame) + ")"), std::string::npos)
             << f.r.out;
         EXPECT_EQ(read_file((t.dir / "cwd" / "f.ppm").string()),
-                  read_file(TARVEN_SOURCE_DIR "/tests/data/" + std::string(s.like)));
+                  read_file(TARVEN_SOURCE_DIR "/tests/pictures/" + std::string(s.like)));
     }
 }
 

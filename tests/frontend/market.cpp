@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "engine/base/settings.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/creatures/gear.h"
 #include "engine/creatures/inventory.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/game/fixswitch.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/file_limit.h"
 #include "tests/support/setups/args_setup.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/key.h"
+#include "engine/base/language.h"
 #include "engine/base/settings.h"
-#include "engine/base/zolfile.h"
-#include "engine/base/zollang.h"
 #include "engine/frontend/escmenu.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/safewrite.h"
 #include "engine/base/text.h"
-#include "engine/base/zolfile.h"
 #include "engine/character/character.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/saverec.h"
 #include "engine/frontend/slots.h"
-#include "engine/game/safewrite.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/world/gamestate.h"

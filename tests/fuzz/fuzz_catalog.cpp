@@ -1,7 +1,7 @@
 // Fuzz target: language catalog text parsed into the table, then looked up.
 #include <cstdint>
 
-#include "engine/base/zollang.h"
+#include "engine/base/language.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void body(const uint8_t *data, size_t size)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/behaviour/warp.h"
 #include "engine/data/bmread.h"
 #include "engine/game/game.h"

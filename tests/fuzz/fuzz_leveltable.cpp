@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/saves/levelfile.h"
 #include "engine/saves/levelstore.h"
 #include "tests/fuzz/fuzz_support.h"

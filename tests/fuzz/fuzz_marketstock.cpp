@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/market.h"
 #include "engine/frontend/marketstock.h"
 #include "engine/world/plotflags.h"

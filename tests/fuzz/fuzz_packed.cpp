@@ -1,7 +1,7 @@
 // Fuzz target: packed files (.DOG, .COW, .HEN) unpacked from memory.
 #include <cstdint>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/pom.h"
 #include "engine/base/settings.h"

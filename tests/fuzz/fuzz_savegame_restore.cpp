@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/key.h"
-#include "engine/base/zolfile.h"
 #include "engine/game/game.h"
 #include "engine/game/game_main.h"
 #include "engine/game/gamecntl.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
 #include "engine/frontend/saverec.h"

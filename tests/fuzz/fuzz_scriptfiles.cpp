@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/mem/mem.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void body(const uint8_t *data, size_t size)

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void body(const uint8_t *data, size_t size)

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/saves/dialogue.h"
+#include "engine/frontend/dialogue.h"
 #include "engine/world/gamestate.h"
-#include "engine/saves/scriptexec.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptexec.h"
+#include "engine/script/scriptfile.h"
 #include "engine/world/object.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/writers/script_writer.h"

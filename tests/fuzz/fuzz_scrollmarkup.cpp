@@ -7,7 +7,7 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/gr.h"
-#include "engine/saves/scroll.h"
+#include "engine/frontend/scroll.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static font *Font;

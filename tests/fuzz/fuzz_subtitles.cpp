@@ -2,8 +2,8 @@
 // folder while Spanish is active.
 #include <cstdint>
 
-#include "engine/base/zollang.h"
-#include "engine/base/zolsub.h"
+#include "engine/base/language.h"
+#include "engine/base/subtitles.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void body(const uint8_t *data, size_t size)

@@ -11,9 +11,9 @@
 
 #include "engine/base/args.h"
 #include "engine/base/cfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/error.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 #include "engine/mem/mem.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "engine/base/zolcat_builtin.h"
+#include "engine/base/builtin_catalog.h"
 #include "engine/game/config.h"
 #include "engine/game/gameseq.h"
 #include "engine/game/player.h"

@@ -5,9 +5,9 @@
 
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/key.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -19,7 +19,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
 #include "engine/base/lebytes.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"

@@ -17,7 +17,7 @@
 #include "engine/base/strutil.h"
 #include "engine/data/polydraw.h"
 #include "engine/game/config.h"
-#include "engine/game/safewrite.h"
+#include "engine/base/safewrite.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"

@@ -122,7 +122,7 @@ TEST_F(EngineScreens, TheMainMenuOpensTheHighScoresAndTheCredits)
     ASSERT_FALSE(scores.empty());
     ASSERT_FALSE(credits.empty());
     // The screens reached from the menu draw what they draw on their own.
-    std::vector<uint8_t> direct = read_file(std::string(TARVEN_SOURCE_DIR) + "/tests/data/engine_scores.ppm");
+    std::vector<uint8_t> direct = read_file(std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/engine_scores.ppm");
     if (scores != direct) {
         write_file(std::string(TARVEN_BIN_DIR) + "/tests/engine_scores_menu.ppm", scores);
         ADD_FAILURE() << "the high scores from the menu differ; see tests/engine_scores_menu.ppm";

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/2d/gr.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/game/mission.h"
 #include "engine/game/k1menu.h"

@@ -12,7 +12,7 @@
 
 #include "engine/base/text.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/world/gamesave.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"

@@ -12,7 +12,7 @@
 
 #include "engine/base/cfile.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/game/mission.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/hog_writer.h"

@@ -19,7 +19,7 @@
 
 #include "engine/base/key.h"
 #include "engine/base/lebytes.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/world/gamemine.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblrpg.h"

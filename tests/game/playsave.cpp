@@ -14,12 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/safewrite.h"
 #include "engine/game/game.h"
 #include "engine/game/mission.h"
 #include "engine/game/playsave.h"
-#include "engine/game/safewrite.h"
 #include "engine/game/state.h"
 #include "engine/ui/kconfig.h"
 #include "tests/support/writers/bytes.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/bmread.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/gamesave.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/tblengine.h"
 #include "engine/game/game.h"
 #include "engine/gameplay/effects.h"

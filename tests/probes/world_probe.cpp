@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/world/gamesave.h"
 #include "engine/mem/mem.h"
 #include "engine/gameplay/collide.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/base/calltrace.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/safewrite.h"
 #include "engine/data/bmread.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/game/safewrite.h"
 #include "engine/saves/levelfile.h"
 #include "engine/saves/levelstore.h"
 #include "engine/world/gamestate.h"

@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/character/character.h"
 #include "engine/character/equip.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/data/tblrpg.h"
 #include "engine/saves/missions.h"
-#include "engine/saves/scriptfile.h"
+#include "engine/script/scriptfile.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "tests/support/guards/log_capture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/key.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
 #include "engine/sound/movie.h"
 #include "platform/plat.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/musictrack.h"
 #include "tests/support/writers/acm_writer.h"

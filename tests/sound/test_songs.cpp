@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/sound/songs.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/scratch.h"

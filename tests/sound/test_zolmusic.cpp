@@ -9,7 +9,7 @@
 
 #include "engine/base/findfile.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/musictrack.h"
 #include "engine/sound/zolmusic.h"

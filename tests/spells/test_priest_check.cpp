@@ -12,7 +12,7 @@
 #include "engine/character/derived.h"
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/objrec.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellapply.h"

@@ -18,7 +18,7 @@
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/objlog.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/casterval.h"
 #include "engine/spells/casting.h"

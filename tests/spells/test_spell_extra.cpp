@@ -10,7 +10,7 @@
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
 #include "engine/creatures/objlog.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/spells/extrafx.h"
 #include "engine/spells/spellbook.h"
 #include "engine/spells/spelltable.h"

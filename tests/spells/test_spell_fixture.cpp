@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objlog.h"
 #include "engine/data/bmread.h"

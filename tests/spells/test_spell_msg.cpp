@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "engine/base/zrand.h"
 #include "engine/character/character.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/data/tblengine.h"
 #include "engine/spells/spellmsg.h"
 #include "engine/spells/spelltime.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/character/character.h"
-#include "engine/data/spellport.h"
+#include "engine/data/addedspells.h"
 #include "engine/data/tblstore.h"
 #include "engine/data/tblrpg.h"
 #include "engine/spells/spellamount.h"

@@ -94,7 +94,7 @@ struct WindowSetup {
 void picture_check(const std::vector<uint8_t> &got, const std::string &name)
 {
     ASSERT_FALSE(got.empty()) << name << " was not written";
-    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/data/" + name;
+    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/" + name;
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && *regen == '1') {
         write_file(path, got);

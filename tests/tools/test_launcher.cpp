@@ -89,7 +89,7 @@ struct Launcher {
 void picture_check(const std::vector<uint8_t> &got, const std::string &name)
 {
     ASSERT_FALSE(got.empty()) << name << " was not written";
-    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/data/" + name;
+    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/" + name;
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && *regen == '1') {
         write_file(path, got);
@@ -203,7 +203,7 @@ TEST(Launcher, TheDailyCheckReadsTheContentManagersAnswerThroughAPipe)
         // The notice line and its button, as on a start that knew of 1.2.
         if (r.latest == "1.2") {
             std::vector<uint8_t> got = l.shot("after.ppm");
-            std::vector<uint8_t> want = read_file(std::string(TARVEN_SOURCE_DIR) + "/tests/data/launcher_en.ppm");
+            std::vector<uint8_t> want = read_file(std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/launcher_en.ppm");
             // The notice's line left of its button (whose focus mark depends
             // on when it appeared).
             const size_t head = 15, row = 780 * 3;

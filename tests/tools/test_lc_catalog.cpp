@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/zolcat_builtin.h"
+#include "engine/base/builtin_catalog.h"
 #include "tools/common/lc_settings.h"
 
 TEST(LcCatalog, StoresPairsWithASpanishTextAndTurnsEscapesIntoBytes)

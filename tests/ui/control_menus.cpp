@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/game/player.h"
@@ -22,7 +22,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/base/settings.h"
 #include "engine/ui/display.h"
-#include "engine/ui/zolkconfig.h"
+#include "engine/ui/controlmenus.h"
 #include "engine/world/walkphys.h"
 #include "tests/support/guards/screen_scope.h"
 #include "tests/support/setups/menu_script.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/2d/gr.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/creatures/gear.h"
 #include "engine/mem/mem.h"
 #include "engine/ui/febgnd.h"

@@ -6,7 +6,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/ui/gamefont.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"

@@ -12,7 +12,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/text.h"
 #include "engine/character/character.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/piggy.h"
 #include "engine/game/game.h"
 #include "engine/game/gamecntl.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/2d/gr.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/hdui.h"
 #include "engine/base/settings.h"

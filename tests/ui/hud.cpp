@@ -7,8 +7,8 @@
 
 #include "engine/2d/font.h"
 #include "engine/2d/palette.h"
-#include "engine/base/zollang.h"
-#include "engine/base/zoltr.h"
+#include "engine/base/language.h"
+#include "engine/base/translate.h"
 #include "engine/game/game.h"
 #include "engine/game/gamescreen.h"
 #include "engine/ui/gamefont.h"

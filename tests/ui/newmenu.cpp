@@ -13,7 +13,7 @@
 
 #include "engine/base/args.h"
 #include "engine/base/timer.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/game/player.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
@@ -249,7 +249,7 @@ static void keep_log(const char *line)
 // checked-in picture (TARVEN_REGEN=1 rewrites it).
 static void compare_picture(const std::vector<uint8_t> &ppm, const std::string &name)
 {
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/data/" + name;
+    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/" + name;
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && std::strcmp(regen, "1") == 0) {
         write_file(ref, ppm);

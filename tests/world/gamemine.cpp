@@ -15,7 +15,7 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "engine/gameplay/wall.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/guards/death.h"
 #include "tests/support/writers/level_writer.h"

@@ -1,6 +1,6 @@
 // The walking player in the game program: scripted moves on the fixture's
 // walking levels give their movement and body logs line for line as the
-// checked-in logs (tests/data/walk_*.log; after a deliberate change:
+// checked-in logs (tests/world/walk_*.log; after a deliberate change:
 // TARVEN_REGEN=1 ./test_world --gtest_filter='WalkRun*'), the flying branch runs, and without the
 // fixed step the same timed move ends in the same place at any frame rate.
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST_P(WalkRun, LogsEqualTheCheckedInLog)
     const golden_run &g = GetParam();
     GameResult r = run(g.name, g.args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/data/walk_" + g.name + ".log";
+    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/world/walk_" + g.name + ".log";
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && std::strcmp(regen, "1") == 0) {
         std::FILE *f = std::fopen(ref.c_str(), "wb");

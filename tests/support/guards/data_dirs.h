@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
 
 struct DataDirs {
     char kept[ZOL_MAX_DIRS][ZOL_DIR_LEN];

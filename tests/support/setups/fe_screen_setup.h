@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
 #include "engine/base/key.h"
-#include "engine/base/zolfile.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/femedia.h"
 #include "engine/frontend/script.h"

@@ -5,7 +5,7 @@
 // chose (saved games and player files go there).
 #include <cstdio>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/bmread.h"
 #include "engine/data/texmerge.h"
 #include "engine/game/game.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
 #include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
-#include "engine/base/zolfile.h"
 #include "engine/behaviour/triglevel.h"
 #include "engine/character/xpmsg.h"
 #include "engine/creatures/objinit.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/data/piggy.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"

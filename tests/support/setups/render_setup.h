@@ -10,7 +10,7 @@
 #include "engine/2d/gr.h"
 #include "engine/2d/palette.h"
 #include "engine/base/findfile.h"
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "engine/creatures/objinit.h"
 #include "engine/data/bmread.h"
 #include "engine/gameplay/laser.h"

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "engine/base/zolfile.h"
+#include "engine/base/datafiles.h"
 #include "tests/support/setups/args_setup.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

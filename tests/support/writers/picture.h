@@ -1,6 +1,6 @@
 #pragma once
 // Picture tests: a bitmap as a binary PPM in the game palette, and the
-// comparison with a checked-in picture of tests/data (TARVEN_REGEN=1
+// comparison with a checked-in picture of tests/pictures (TARVEN_REGEN=1
 // rewrites it). For test programs (they know the source and build folders).
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ inline std::vector<uint8_t> picture_ppm(const bitmap *bm)
 // the failure.
 inline void picture_check(const std::vector<uint8_t> &got, const std::string &name, const std::string &folder)
 {
-    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/data/" + name;
+    std::string path = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/" + name;
     const char *regen = std::getenv("TARVEN_REGEN");
     if (regen && *regen == '1') {
         write_file(path, got);
