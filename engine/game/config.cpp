@@ -11,6 +11,7 @@
 #include "engine/2d/palette.h"
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
+#include "engine/base/settings.h"
 #include "engine/base/zolfile.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
@@ -18,9 +19,6 @@
 #include "engine/game/player.h"
 #include "engine/game/safewrite.h"
 
-uint8_t Config_digi_volume;
-uint8_t Config_midi_volume;
-uint8_t Config_channels_reversed;
 int Config_digi_type;
 int Config_midi_type;
 int Config_vr_type;

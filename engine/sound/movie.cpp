@@ -19,7 +19,6 @@
 #include "engine/base/zollog.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/digi.h"
