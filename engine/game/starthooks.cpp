@@ -116,6 +116,9 @@ static void bind_play_hooks(void)
         .primary_ammo = newdemo_record_primary_ammo,
         .secondary_ammo = newdemo_record_secondary_ammo,
         .homing_distance = newdemo_record_homing_distance,
+        .sound = newdemo_record_sound,
+        .sound_3d = newdemo_record_sound_3d,
+        .sound_3d_once = newdemo_record_sound_3d_once,
     };
     Game_flow = game_flow_hooks{
         .player_dead = DoPlayerDead,

@@ -12,10 +12,10 @@
 #include "engine/base/shutdown.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/newdemo.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -450,7 +450,7 @@ int digi_play_sample(int sound, fix max_volume)
 {
     call_tracef("digi_play_sample", "%d %d", sound, max_volume);
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_sound(sound);
+        Demo_rec.sound(sound);
     digi_sample s;
     if (!ready() || !sample_of(sound, &s))
         return -1;
@@ -462,7 +462,7 @@ int digi_play_sample_once(int sound, fix max_volume)
 {
     call_tracef("digi_play_sample_once", "%d %d", sound, max_volume);
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_sound(sound);
+        Demo_rec.sound(sound);
     digi_sample s;
     if (!ready() || !sample_of(sound, &s))
         return -1;
@@ -484,7 +484,7 @@ int digi_play_sample_once(int sound, fix max_volume)
 static void play_3d(int sound, int pan, int volume)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_sound_3d_once(sound, pan, volume);
+        Demo_rec.sound_3d_once(sound, pan, volume);
     digi_sample s;
     if (!ready() || volume < 10 || !sample_of(sound, &s))
         return;
@@ -519,9 +519,9 @@ int digi_play_sample_handle(int sound, fix max_volume, const object *obj, fix ma
     }
     if (Newdemo_state == ND_STATE_RECORDING) {
         if (obj)
-            newdemo_record_sound_3d(sound, pan, volume);
+            Demo_rec.sound_3d(sound, pan, volume);
         else
-            newdemo_record_sound(sound);
+            Demo_rec.sound(sound);
     }
     s.volume = vol_mul(volume, digi_volume);
     s.pan = pan;

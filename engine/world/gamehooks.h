@@ -1,9 +1,9 @@
 #pragma once
 // What the world and the play folders ask of the layers above them, handed
 // in at start (game_set_hooks): the demo's records of what happens in play
-// (and of the interface's gauges), the level sequence and the game screen's
-// cockpit, the controls of the player's object, and the score and weapon
-// gauges.
+// (and of the interface's gauges and the sounds), the level sequence and
+// the game screen's cockpit, the controls of the player's object, and the
+// score and weapon gauges.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -34,6 +34,10 @@ struct demo_recorder {
     void (*primary_ammo)(int old_ammo, int ammo);
     void (*secondary_ammo)(int old_ammo, int ammo);
     void (*homing_distance)(fix distance);
+    // The sounds: centred, placed at a pan and volume, and placed once.
+    void (*sound)(int sound);
+    void (*sound_3d)(int sound, int angle, int volume);
+    void (*sound_3d_once)(int sound, int angle, int volume);
 };
 extern demo_recorder Demo_rec;
 
