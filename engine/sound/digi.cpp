@@ -12,15 +12,12 @@
 #include "engine/base/shutdown.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/sound/movie.h"
-#include "engine/sound/zolfoot.h"
 #include "engine/sound/zolmusic.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
 #include "platform/plat.h"
 
 int digi_driver_board;
@@ -716,6 +713,7 @@ static void set_effects_volume(int v)
 
 void digi_set_digi_volume(int volume)
 {
+    call_tracef("digi_set_digi_volume", "%d", volume);
     set_effects_volume(volume);
     update_sound_objects();
 }
@@ -761,29 +759,8 @@ void digi_play_midi_song(const char *song, const char *melodic_bank, const char 
     }
 }
 
-static void restore_configured_volume(void) { digi_set_digi_volume(Config_digi_volume * 4096); }
-
-void digi_bind_requests(void)
+void digi_restore_digi_volume(void)
 {
-    Sound_req = sound_requests{
-        .play_sample = digi_play_sample,
-        .play_sample_once = digi_play_sample_once,
-        .link_to_object = digi_link_sound_to_object,
-        .link_to_object2 = digi_link_sound_to_object2,
-        .link_to_pos = digi_link_sound_to_pos,
-        .link_to_pos2 = digi_link_sound_to_pos2,
-        .kill_linked_to_object = digi_kill_sound_linked_to_object,
-        .kill_linked_to_segment = digi_kill_sound_linked_to_segment,
-        .stop_all = digi_stop_all,
-        .music_play = zolmusic_play,
-        .music_stop = zolmusic_stop,
-        .foot_creature = zolfoot_creature,
-        .miss_creature = zol_miss_sound_creature,
-        .end_credits = zolmovie_end_credits,
-        .miss_ready = zol_miss_sound_ready,
-        .miss_player = zol_miss_sound_player,
-        .miss_player_stop = zol_miss_sound_player_stop,
-        .set_effects_volume = digi_set_digi_volume,
-        .restore_effects_volume = restore_configured_volume,
-    };
+    call_trace("digi_restore_digi_volume");
+    digi_set_digi_volume(Config_digi_volume * 4096);
 }

@@ -105,8 +105,9 @@ void digi_resume_all(void);
 void digi_stop_all(void);
 
 void digi_set_max_channels(int n);
-// Effects 0..32767 (mapped to 0..32768).
+// Effects 0..32767 (mapped to 0..32768), and back to the configured one.
 void digi_set_digi_volume(int volume);
+void digi_restore_digi_volume(void);
 // Music 0..127.
 void digi_set_midi_volume(int volume);
 void digi_set_volume(int effects, int music);
@@ -114,5 +115,25 @@ void digi_set_volume(int effects, int music);
 // the level's segment commands.
 void digi_play_midi_song(const char *song, const char *melodic_bank, const char *drum_bank, int loop);
 
-// The sound requests of the lower folders (engine/world/soundreq.h).
-void digi_bind_requests(void);
+// Sound numbers of the game's sound table used by the engine's rules.
+constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;
+constexpr int SOUND_ROBOT_HIT_PLAYER = 17;
+constexpr int SOUND_ROBOT_HIT = 20;
+constexpr int SOUND_VOLATILE_WALL_HIT = 21;
+constexpr int SOUND_WEAPON_HIT_DOOR = 27;
+constexpr int SOUND_CONTROL_CENTER_HIT = 30;
+// A blasted wall, the reactor's end, the exit's explosions and the small
+// ones on a dying object.
+constexpr int SOUND_EXPLOSION = 31;
+constexpr int SOUND_CONTROL_CENTER_WARNING_SIREN = 32;
+constexpr int SOUND_MINE_BLEW_UP = 33;
+constexpr int SOUND_REFUEL_STATION_GIVING_FUEL = 62;
+constexpr int SOUND_PLAYER_HIT_WALL = 70;
+constexpr int SOUND_PLAYER_GOT_HIT = 71;
+constexpr int SOUND_COUNTDOWN_0_SECS = 100;
+constexpr int SOUND_COUNTDOWN_13_SECS = 113;
+constexpr int SOUND_COUNTDOWN_29_SECS = 114;
+constexpr int SOUND_VOLATILE_WALL_HISS = 151;
+constexpr int SOUND_CHEATER = 200;
+constexpr int SOUND_DOOR_LOCKED = 2501;
+constexpr int SOUND_DOOR_NOTICE = 3104;
