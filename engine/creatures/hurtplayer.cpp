@@ -32,7 +32,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/sound/zolfoot.h"
 
 int Zol_fix_stoneskin_hit = 1;

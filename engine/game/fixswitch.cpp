@@ -33,7 +33,7 @@
 #include "engine/spells/playerhold.h"
 #include "engine/sound/movie.h"
 #include "engine/sound/zolfoot.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spelleffects.h"

@@ -46,7 +46,7 @@
 #include "engine/saves/scroll.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/zolfoot.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/gauges.h"

@@ -12,7 +12,7 @@
 #include "engine/base/shutdown.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"

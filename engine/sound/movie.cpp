@@ -24,7 +24,7 @@
 #include "engine/sound/digi.h"
 #include "engine/sound/moviesub.h"
 #include "engine/sound/mve.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "platform/plat.h"
 #include "platform/plat_mpeg.h"
 

@@ -1,5 +1,5 @@
 // Music and ambient loops by place.
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 
 #include <cstdio>
 #include <cstdlib>
