@@ -47,7 +47,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/world/walkinput.h"
 
 int Zol_fix_one_hit = 1, Zol_fix_swing_pitch = 1;

@@ -32,7 +32,7 @@
 #include "engine/world/object.h"
 #include "engine/world/playerbody.h"
 #include "engine/world/segment.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/world/walkphys.h"
 
 

@@ -33,7 +33,7 @@
 #include "engine/world/object.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/music.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 
 int Zol_fix_stoneskin_hit = 1;
 int Zol_damage_quiet;

@@ -32,7 +32,7 @@
 #include "engine/spells/casting.h"
 #include "engine/spells/playerhold.h"
 #include "engine/sound/movie.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/sound/music.h"
 #include "engine/spells/spellamount.h"
 #include "engine/spells/spellfix.h"

@@ -45,7 +45,7 @@
 #include "engine/saves/scriptframe.h"
 #include "engine/saves/scroll.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/sound/music.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/controls.h"

@@ -50,7 +50,7 @@
 #include "engine/sound/acm.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/objrec.h"

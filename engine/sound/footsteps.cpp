@@ -1,5 +1,5 @@
 // Footsteps and miss sounds on top of the sound effects.
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"

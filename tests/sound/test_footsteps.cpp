@@ -12,7 +12,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/controls.h"
 #include "engine/world/gamestate.h"
