@@ -33,11 +33,11 @@ int digi_sample_rate = 11025;
 int digi_timer_rate = 9943;
 int Digi_initialized;
 int sound_paused;
-int Zol_sound_16bit = 1;
+static int Zol_sound_16bit = 1;
 int Zol_fix_3d_volume = 1;
-int Zol_sound_log;
-int Zol_sound_starts16, Zol_sound_starts8, Zol_sound_no_channel;
-char digi_last_midi_song[16], digi_last_melodic_bank[16], digi_last_drum_bank[16];
+static int Zol_sound_log;
+static int Zol_sound_starts16, Zol_sound_starts8, Zol_sound_no_channel;
+static char digi_last_midi_song[16], digi_last_melodic_bank[16], digi_last_drum_bank[16];
 sound_object SoundObjects[MAX_SOUND_OBJECTS];
 
 namespace {
@@ -379,6 +379,9 @@ int digi_xlat_sound(int sound)
     return idx > MAX_SOUND_FILES - 1 ? -1 : idx;
 }
 
+// In the ordered close: stops the music and closes the device.
+static void digi_close(void);
+
 int digi_init(void)
 {
     call_trace("digi_init");
@@ -409,7 +412,7 @@ int digi_init(void)
     return 0;
 }
 
-void digi_close(void)
+static void digi_close(void)
 {
     if (!Digi_initialized && !digi_driver_board)
         return;

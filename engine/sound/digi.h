@@ -30,13 +30,9 @@ extern int digi_sample_rate;
 extern int digi_timer_rate;
 extern int Digi_initialized;
 extern int sound_paused;
-extern int Zol_sound_16bit;
 // Placed one-shot sounds take their computed volume (cleared: every one at
 // the same level, as the release played them).
 extern int Zol_fix_3d_volume;
-extern int Zol_sound_log;
-extern int Zol_sound_starts16, Zol_sound_starts8, Zol_sound_no_channel;
-extern char digi_last_midi_song[16], digi_last_melodic_bank[16], digi_last_drum_bank[16];
 
 constexpr int DIGI_MAX_CHANNELS = 16;
 constexpr int MAX_SOUND_OBJECTS = 16;
@@ -67,8 +63,6 @@ extern sound_object SoundObjects[MAX_SOUND_OBJECTS];
 // Opens the device and sets up the channels: always 0 (without a device it
 // prints "SOUND: the audio device did not open." and every call is a no-op).
 int digi_init(void);
-// In the ordered close: stops the music and closes the device.
-void digi_close(void);
 // Initialised: clears the channels and closes; else opens.
 void digi_reset(void);
 // Level start: clears the channels and the sound objects.

@@ -16,7 +16,7 @@
 #include "engine/world/walkphys.h"
 
 fix Next_step_time = 0;
-fix Side_step = 512;
+static fix Side_step = 512; // the step sound's offset, negated every step
 int Zol_fix_creature_steps = 1, Zol_fix_foot_pan = 1;
 int Miss_handle = -1, Miss_handle_creature = -1;
 foot_hooks Foot_play;

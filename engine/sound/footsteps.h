@@ -8,7 +8,6 @@
 struct object;
 
 extern fix Next_step_time; // game time of the player's next step
-extern fix Side_step;      // the step sound's offset, negated every step
 extern int Zol_fix_creature_steps, Zol_fix_foot_pan;
 extern int Miss_handle, Miss_handle_creature;
 
