@@ -4,7 +4,9 @@
 // that falls with the path distance through the segments and a pan from the
 // listener's right ear; 16 sound objects that loop while tied to an object
 // or a segment side, updated once a game step; the effects and music
-// volumes, pause nesting, start-up and close. Main thread only.
+// volumes, pause nesting, start-up and close; the sound numbers the rules
+// play. The play folders, the interface and the game call it directly.
+// Main thread only.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
