@@ -56,6 +56,9 @@ uint8_t Wall_detail = 2;
 uint8_t Wall_render_depth = 2;
 uint8_t Debris_amount = 2;
 uint8_t SoundChannels = 2;
+uint8_t Config_digi_volume;
+uint8_t Config_midi_volume;
+uint8_t Config_channels_reversed;
 int Max_debris_objects = 15;
 int Max_objects_onscreen_detailed = 15;
 

@@ -43,6 +43,12 @@ extern uint8_t Wall_render_depth;
 extern uint8_t Debris_amount;
 extern uint8_t SoundChannels;
 
+// The sound volumes (0..8) and the swapped stereo channels, which
+// quendar.cfg holds and the sound menu sets.
+extern uint8_t Config_digi_volume;
+extern uint8_t Config_midi_volume;
+extern uint8_t Config_channels_reversed;
+
 // The debris cap of the detail level, and how many objects are drawn in
 // full detail.
 extern int Max_debris_objects;

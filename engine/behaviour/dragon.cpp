@@ -33,7 +33,6 @@
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
 #include "engine/world/walls.h"
 
 const char *const Dr_mode_names[8] = {"rest",   "idle",   "claws",     "bite",

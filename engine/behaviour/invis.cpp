@@ -15,7 +15,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 ai_cloak_slot Ai_cloak[8];
 
@@ -114,7 +114,7 @@ void zol_invis_hostile(const char *what)
         return;
     }
     ConsoleObject->effects &= ~FX_INVIS;
-    snd_play_sample(161, F1_0);
+    digi_play_sample(161, F1_0);
     if (bits & FX_IMPROVED_INVIS) {
         weak();
         return;

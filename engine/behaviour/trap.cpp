@@ -14,7 +14,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/walls.h"
 
 int16_t Active_traps[MAX_ACTIVE_TRAPS];
@@ -91,7 +91,7 @@ void zol_trap_wall_sound(int segnum, int side, int type)
     if (sound >= 0 && sound < 5500) {
         fix_vector c;
         compute_center_point_on_side(&c, seg, side);
-        snd_link_to_pos(sound, (int16_t)segnum, (int16_t)side, &c, 0, F1_0);
+        digi_link_sound_to_pos(sound, (int16_t)segnum, (int16_t)side, &c, 0, F1_0);
     }
 }
 
@@ -227,7 +227,7 @@ static int run_one(int k, object *activator)
     if (p->sound == -1)
         zol_trig_switch_sound(p->segnum, p->side, &p->pos);
     else if (p->sound >= 0 && p->sound < 5500 && valid_side(p->segnum, p->side))
-        snd_link_to_pos(p->sound, p->segnum, (int16_t)p->side, &p->pos, 0, F1_0);
+        digi_link_sound_to_pos(p->sound, p->segnum, (int16_t)p->side, &p->pos, 0, F1_0);
     if (p->weapon != -1)
         zol_hook_trap_weapon(p->weapon, p->segnum, p->side, &p->pos, &p->dir);
     if (p->object != -1)

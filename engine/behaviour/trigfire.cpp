@@ -22,7 +22,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/walls.h"
 
 int32_t Say_time[ZOL_MAX_TRIGGERS];
@@ -65,7 +65,7 @@ void zol_trig_switch_sound(int segnum, int side, const fix_vector *pos)
     if (!valid_side(segnum, side))
         return;
     int sound = (Segments[segnum].sides[side].surface_kind & SIDE_MATERIAL) == 2 ? 3108 : 2001;
-    snd_link_to_pos(sound, (int16_t)segnum, (int16_t)side, pos, 0, (fix)(r % 32769) + 0x8000);
+    digi_link_sound_to_pos(sound, (int16_t)segnum, (int16_t)side, pos, 0, (fix)(r % 32769) + 0x8000);
 }
 
 // The presence bits of a trap chain when the last player left.
@@ -126,7 +126,7 @@ static int show_message(int i, tig_record *t, int type)
             if (text) {
                 zol_trig_log("say %d: %s", t->message, text);
                 zol_msg_window(text);
-                snd_play_sample(3001, F1_0);
+                digi_play_sample(3001, F1_0);
             } else {
                 zol_trig_log("say %d: no message with this number", t->message);
             }
@@ -214,7 +214,7 @@ void zol_trig_fire_now(int i, int type, object *obj)
         }
     }
     if (t->sound >= 0 && t->sound < 5500 && valid_side(t->segnum, t->side))
-        snd_link_to_pos(t->sound, t->segnum, t->side, &t->pos, 0, F1_0);
+        digi_link_sound_to_pos(t->sound, t->segnum, t->side, &t->pos, 0, F1_0);
     if (t->take_item)
         zol_hook_player_take_item(t->need_class, t->need_id);
     int k = t->triggers_on;

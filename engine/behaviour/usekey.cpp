@@ -14,7 +14,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/walls.h"
 
 // A use trigger with the hit side's place but another side number.
@@ -71,7 +71,7 @@ void zol_player_use(void)
         if (text) {
             zol_trig_log("use: the symbol of Ombar of VORN with the Vorngem: say 15: %s", text);
             zol_msg_window(text);
-            snd_play_sample(3001, F1_0);
+            digi_play_sample(3001, F1_0);
         }
     }
     int r = zol_wall_use_door(&Segments[segnum], side, pl, 0);

@@ -24,7 +24,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 trig_up_hooks Trig_up;
 
@@ -177,7 +177,7 @@ int zol_trig_warp(int from_seg, object *obj, int level, int segnum, int facing, 
     else
         zollog_event("Level change: ZOL.WRP line %d,%d %d,%d %d (%s segment %d to %s segment %d)", current, from_seg,
                      level, segnum, facing, cur_name, from_seg, target, segnum);
-    snd_stop_all();
+    digi_stop_all();
     if (Trig_up.audio_flush)
         Trig_up.audio_flush();
     if (Trig_up.warp_leave)

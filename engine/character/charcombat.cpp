@@ -27,7 +27,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Zol_fix_thrown_str_hit = 1, Zol_fix_dex_missile = 1, Zol_fix_launcher_magic = 1;
 int Zol_last_attack_roll;
@@ -76,7 +76,7 @@ int luck_comes(void)
     if (!coin)
         return 0;
     Potion[POTION_LUCK] = 0;
-    snd_play_sample(SOUND_LUCK, F1_0);
+    digi_play_sample(SOUND_LUCK, F1_0);
     zol_script_set_gflag(FLAG_LUCK, 0);
     return 1;
 }
@@ -154,7 +154,7 @@ int zol_char_attack_roll(object *target, int weapon)
     if (d == 20) {
         zol_xp_hit_end(20, 0, ATTACK_NATURAL_20);
         zol_xp_message("You made a critical hit!");
-        snd_play_sample(SOUND_CRITICAL, F1_0);
+        digi_play_sample(SOUND_CRITICAL, F1_0);
         zol_char_log("attack roll: d20 %d: %d", 20, 2);
         return ATTACK_NATURAL_20;
     }
@@ -162,7 +162,7 @@ int zol_char_attack_roll(object *target, int weapon)
         int e = zol_rand() % 20 + 1;
         zol_xp_hit_end(1, 0, ATTACK_NATURAL_1);
         zol_xp_message("You made a critical fumble!");
-        snd_play_sample(SOUND_CRITICAL, F1_0);
+        digi_play_sample(SOUND_CRITICAL, F1_0);
         int dex = Zol_char.valid ? Zol_char.dex : 0;
         if (dex < e) {
             zol_char_log("attack roll: fumble, d20 %d above dexterity %d: the weapon falls", e, dex);
@@ -401,7 +401,7 @@ int zol_char_creation_luck(void)
         return 0;
     zol_char_log("creation: the Luck timer gives a die its number of sides (0xB0C88)");
     Potion[POTION_LUCK] = 0;
-    snd_play_sample(SOUND_LUCK, F1_0);
+    digi_play_sample(SOUND_LUCK, F1_0);
     zol_script_set_gflag(FLAG_LUCK, 0);
     return 1;
 }
@@ -422,7 +422,7 @@ int zol_char_creature_missile_damage(int weapon, int count, int sides, int damag
         int coin = Zol_fix_luck_coin ? (zol_rand() & 1) : (int)(GameTime & 1);
         if (coin) {
             Potion[POTION_LUCK] = 0;
-            snd_play_sample(SOUND_LUCK, F1_0);
+            digi_play_sample(SOUND_LUCK, F1_0);
             zol_script_set_gflag(FLAG_LUCK, 0);
             zol_char_log("damage roll: a creature missile uses the Potion of Luck of the player");
             return count * sides;

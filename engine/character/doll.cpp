@@ -25,7 +25,7 @@
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 namespace {
 constexpr int SOUND_REFUSED = 3000, SOUND_DROP = 2211;
@@ -97,7 +97,7 @@ int zol_char_put_on_doll(int entry)
             int arrow = line >= 0 && bm_tbl_has_flag(line, "arrow");
             int bolt = !arrow && line >= 0 && bm_tbl_has_flag(line, "bolt");
             if ((arrow && !inventory_ref(Zol_char.worn[10])) || (bolt && !inventory_ref(Zol_char.worn[11]))) {
-                snd_play_sample(SOUND_REFUSED, F1_0);
+                digi_play_sample(SOUND_REFUSED, F1_0);
                 zol_char_log("hot key %d refused: %s (sound %d)", key, "paper doll: no launcher", SOUND_REFUSED);
                 return 1;
             }
@@ -188,7 +188,7 @@ int zol_char_drop(int entry)
     o->item_count = (uint8_t)count;
     zol_char_log("drop: entry %d '%s' count %d, object %d in segment %d", entry, e.name, count, n, seg);
     Zol_char.drop_time = GameTime;
-    snd_play_sample(SOUND_DROP, F1_0);
+    digi_play_sample(SOUND_DROP, F1_0);
     zol_char_take_entry(entry, count);
     return n;
 }

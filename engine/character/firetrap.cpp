@@ -19,7 +19,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Tour_piece, Tour_index;
 fix Tour_end;
@@ -127,7 +127,7 @@ void zol_fire_trap(object *o)
         Objects[light].ctype.light_intensity = 300 * F1_0;
         caster = &Objects[light];
     }
-    snd_link_to_pos(SOUND_TRAP, (int16_t)seg, 3, &pos, 0, F1_0);
+    digi_link_sound_to_pos(SOUND_TRAP, (int16_t)seg, 3, &pos, 0, F1_0);
     zol_msg("You set off a fire trap!!!");
     PaletteRedAdd = clamp_flash(PaletteRedAdd + 254);
     PaletteGreenAdd = clamp_flash(PaletteGreenAdd + 254);

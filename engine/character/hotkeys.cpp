@@ -15,7 +15,7 @@
 #include "engine/spells/spellbook.h"
 #include "engine/spells/playerhold.h"
 #include "engine/spells/spelltable.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int key_ok(int k) { return k >= 0 && k < CHAR_HOT_KEYS; }
 
 void refuse(int k, const char *reason)
 {
-    snd_play_sample(SOUND_REFUSE, F1_0);
+    digi_play_sample(SOUND_REFUSE, F1_0);
     zol_char_log("hot key %d refused: %s (sound %d)", k, reason, SOUND_REFUSE);
 }
 
@@ -144,7 +144,7 @@ void zol_char_press_hot_key(int k)
             zol_xp_message("You need a %s to fire %ss", zol_tr(arrow ? "bow" : "crossbow"), zol_tr(arrow ? "arrow" : "bolt"));
             if (Char_ui.next_message_color)
                 Char_ui.next_message_color(-1);
-            snd_play_sample(SOUND_REFUSE, F1_0);
+            digi_play_sample(SOUND_REFUSE, F1_0);
             zol_char_log("hot key %d refused: %s (sound %d)", k, "no launcher", SOUND_REFUSE);
             return;
         }

@@ -46,7 +46,8 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
+#include "engine/sound/footsteps.h"
 #include "engine/world/walkinput.h"
 
 int Zol_fix_one_hit = 1, Zol_fix_swing_pitch = 1;
@@ -70,13 +71,13 @@ int sound_ok(int s) { return s >= 0 && s <= 5499; }
 void sound_at_point(int sound, int seg, const fix_vector *pt)
 {
     if (sound_ok(sound) && seg >= 0)
-        snd_link_to_pos2(sound, (int16_t)seg, 0, pt, 0, 0x8000, 0x1000000);
+        digi_link_sound_to_pos2(sound, (int16_t)seg, 0, pt, 0, 0x8000, 0x1000000);
 }
 
 void sound_on(int sound, object *o)
 {
     if (sound_ok(sound))
-        snd_link_to_object2(sound, (int16_t)zol_objnum(o), 0, 0x8000, 0xC80000);
+        digi_link_sound_to_object2(sound, (int16_t)zol_objnum(o), 0, 0x8000, 0xC80000);
 }
 
 int big_weapon(int weapon)
@@ -457,7 +458,7 @@ void zol_combat_swing_air(void)
     int weapon = zol_combat_weapon();
     if (!zol_combat_weapon_melee(weapon))
         return;
-    if (snd_miss_sound_player("air", weapon))
+    if (zol_miss_sound_player("air", weapon))
         Cmb.swing_air = 2;
 }
 
@@ -480,7 +481,7 @@ void zol_combat_hit_creature(object *c, int weapon, fix_vector point)
     Cmb.view_goal = 10;
     if (dead_flags(c) || c->shields < F1_0)
         return;
-    int misses_on = snd_miss_sound_ready();
+    int misses_on = zol_miss_sound_ready();
     if (!misses_on)
         zol_combat_hit_sound(c, weapon);
     object *p = ConsoleObject;
@@ -501,7 +502,7 @@ void zol_combat_hit_creature(object *c, int weapon, fix_vector point)
     } else {
         result = zol_char_attack_roll(c, weapon);
         if (result <= 0 && misses_on)
-            snd_miss_sound_player("roll", weapon);
+            zol_miss_sound_player("roll", weapon);
     }
     if (result > 0 && misses_on)
         zol_combat_hit_sound(c, weapon);
@@ -611,7 +612,7 @@ void zol_combat_swing_contact(void)
     }
     Cmb.swing_touch = 1;
     if (Cmb.swing_air == 2)
-        snd_miss_sound_player_stop("contact");
+        zol_miss_sound_player_stop("contact");
     Cmb.swing_air = 1;
     if (!Zol_fix_one_hit)
         Cmb.smack = 0;

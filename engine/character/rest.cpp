@@ -19,7 +19,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 namespace {
 constexpr fix REST_WAIT = 0x12c0000; // 300 s
@@ -70,7 +70,7 @@ int zol_char_rest(void)
     Zol_char.hp = (int16_t)max;
     Rest_time[seg] = (int32_t)((uint32_t)GameTime + (uint32_t)REST_WAIT);
     zol_msg("You feel refreshed");
-    snd_play_sample(SOUND_REST, 0x8000);
+    digi_play_sample(SOUND_REST, 0x8000);
     for (int guard = 0; guard < MAX_OBJECTS; guard++) {
         int f = fuelcen_rest_fire(seg);
         if (f < 0)

@@ -24,7 +24,7 @@
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Scenery_arg = -1;
 
@@ -136,7 +136,7 @@ void zol_scenery_trap_search(void)
     side_flag(o, 1);
     zol_script_set_gflag(SCENERY_FLAG_FOUND, 1);
     if (spell) {
-        snd_link_to_object(SOUND_FOUND, (int16_t)(p - Objects), 0, F1_0);
+        digi_link_sound_to_object(SOUND_FOUND, (int16_t)(p - Objects), 0, F1_0);
         zol_msg("%s", zol_tr("You found a trap!"));
         zol_char_log("thief: the spell finds the fire trap of obj %d", SCENERY_TRAP_OBJECT);
         zol_scenery_set_level(SCENERY_FLAG_REMOVE_LEVEL, serial);

@@ -24,7 +24,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/walls.h"
 
 int Zol_fix_lava_sides = 1;
@@ -174,7 +174,7 @@ void zol_thief_open_locks(void)
         zol_thief_message(936, "This door is not locked.");
         return;
     }
-    snd_link_to_pos(SOUND_LOCKED, (int16_t)seg, (int16_t)hit.hit_sidenum, &hit.hit_pnt, 0, F1_0);
+    digi_link_sound_to_pos(SOUND_LOCKED, (int16_t)seg, (int16_t)hit.hit_sidenum, &hit.hit_pnt, 0, F1_0);
     if (!(w->keys & 2)) {
         zol_thief_message(932, "Strong magic prevents you from picking this lock.");
         return;
@@ -208,7 +208,7 @@ void zol_thief_secret_found(int segnum, int sidenum)
         if (cside >= 0)
             Segments[child].sides[cside].surface_kind |= SIDE_SECRET_FOUND;
     }
-    snd_play_sample(SOUND_SECRET, F1_0);
+    digi_play_sample(SOUND_SECRET, F1_0);
     zol_thief_message(949, "You found a secret door!");
     zol_char_log("thief: secret wall found at seg %d side %d", segnum, sidenum);
 }

@@ -21,7 +21,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int32_t Search_time = -0x10000;
 int Search_found, Search_reach, Search_locked_trigger, Search_locked_trap, Search_report, Scenery_declined;
@@ -179,7 +179,7 @@ static void search_triggers(int segnum, int side, int spell, int stone_only, int
         Segments[segnum].sides[side].surface_kind |= SIDE_TRIGGER_FOUND;
         t->thief = (t->thief & ~0xFF) | 0xFF;
         if (spell) {
-            snd_play_sample(3001, F1_0);
+            digi_play_sample(3001, F1_0);
             zol_msg("%s", zol_tr("You found a trigger!"));
             zol_char_log("thief: the spell finds trigger %d", i);
             t->thief = (t->thief & ~0xFFFF) | 0xFE | (serial << 8);
@@ -254,9 +254,9 @@ static int search_traps(int segnum, int side, int spell, int stone_only, int ser
         Segments[segnum].sides[side].surface_kind |= SIDE_TRAP_FOUND;
         raw[3] = 0xFF;
         if (spell) {
-            snd_play_sample(3001, F1_0);
+            digi_play_sample(3001, F1_0);
             if (magical)
-                snd_play_sample(2130, F1_0);
+                digi_play_sample(2130, F1_0);
             zol_msg("%s", zol_tr(magical ? "You found a magical trap!" : "You found a trap!"));
             zol_char_log("thief: the spell finds trap %d", i);
             raw[3] = 0xFE;

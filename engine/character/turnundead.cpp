@@ -24,7 +24,7 @@
 #include "engine/world/fvi.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Zol_fix_npc_list = 1, Zol_fix_turn_undead = 1;
 
@@ -201,7 +201,7 @@ int zol_combat_turn_undead(int level)
     if (N_player_types > 0 && p->segnum >= 0) {
         int s = tbl_int(Player_type_info[0].text_row, "banish_sound", -1);
         if (s >= 0 && s <= 5499)
-            snd_link_to_pos2(s, p->segnum, 0, &p->pos, 0, 0x2AAA, 0x1000000);
+            digi_link_sound_to_pos2(s, p->segnum, 0, &p->pos, 0, 0x2AAA, 0x1000000);
     }
     int cand[MAX_OBJECTS], kind[MAX_OBJECTS], n = 0;
     if (Zol_fix_npc_list) {

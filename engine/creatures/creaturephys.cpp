@@ -32,7 +32,7 @@
 #include "engine/world/object.h"
 #include "engine/world/playerbody.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/footsteps.h"
 #include "engine/world/walkphys.h"
 
 
@@ -800,7 +800,7 @@ void zol_creature_physics_sim(object *obj)
     if (!update_object_seg(obj))
         zol_obj_place(obj, &start);
     if (ai.act == 2)
-        snd_foot_creature(obj);
+        zolfoot_creature(obj);
     if (!(obj->flags & GONE))
         zol_lava_frame(obj, wall_hit ? ai.last_hit_seg : -1, wall_hit ? ai.last_hit_side : -1, fd <= ON_FLOOR);
 }

@@ -28,7 +28,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 static constexpr fix CORPSE_MIN_DEPTH = F1_0 / 4;
 static constexpr int MAX_LISTED_TEXTURES = 50;
@@ -141,14 +141,14 @@ void sound_at(int sound, int seg, const fix_vector *point, fix volume)
 {
     if (sound < 0 || sound >= MAX_SOUNDS || seg < 0 || seg > Highest_segment_index)
         return;
-    snd_link_to_pos2(sound, (int16_t)seg, 0, point, 0, volume > F0_5 ? F0_5 : volume, 256 * F1_0);
+    digi_link_sound_to_pos2(sound, (int16_t)seg, 0, point, 0, volume > F0_5 ? F0_5 : volume, 256 * F1_0);
 }
 
 void sound_on_object(int sound, object *obj, fix volume)
 {
     if (sound < 0 || sound >= MAX_SOUNDS)
         return;
-    snd_link_to_object2(sound, (int16_t)(obj - Objects), 0, volume > F0_5 ? F0_5 : volume, 200 * F1_0);
+    digi_link_sound_to_object2(sound, (int16_t)(obj - Objects), 0, volume > F0_5 ? F0_5 : volume, 200 * F1_0);
 }
 
 static int clip_ok(int clip)

@@ -8,7 +8,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/gameplay/fireball.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
@@ -81,7 +81,7 @@ static void to_explosions(object *sword, object *light)
         int sound = Dressing_info[sword->id].explode_sound;
         std::printf("end sequence: sound %d on the sword\n", sound);
         if (sound >= 0 && sound < MAX_SOUNDS)
-            snd_link_to_object2(sound, SWORD, 1, 0x8000, SOUND_RANGE);
+            digi_link_sound_to_object2(sound, SWORD, 1, 0x8000, SOUND_RANGE);
     } else
         std::printf("end sequence: sound %d on the sword\n", -1);
     std::fflush(stdout);
@@ -107,7 +107,7 @@ static void one_explosion(object *sword)
         int n = (int)(blast - Objects);
         if (n >= 0) {
             fix volume = s % 65536 < 0x8000 ? s % 65536 : 0x8000;
-            snd_link_to_object2(FIRST_BLAST_SOUND + c % 5, (int16_t)n, 0, volume, SOUND_RANGE);
+            digi_link_sound_to_object2(FIRST_BLAST_SOUND + c % 5, (int16_t)n, 0, volume, SOUND_RANGE);
             End_seq_sounds++;
         }
     } else {
@@ -117,9 +117,10 @@ static void one_explosion(object *sword)
     if (++End_seq_n > EXPLOSIONS - 1) {
         std::printf("end sequence: %d explosions, %d sounds\n", End_seq_n, End_seq_sounds);
         std::fflush(stdout);
-        snd_kill_linked_to_object(SWORD);
+        digi_kill_sound_linked_to_object(SWORD);
         End_seq_step = 3;
-        snd_end_credits();
+        if (Game_flow.end_credits)
+            Game_flow.end_credits();
     }
 }
 

@@ -31,7 +31,9 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
+#include "engine/sound/music.h"
+#include "engine/sound/footsteps.h"
 
 int Zol_fix_stoneskin_hit = 1;
 int Zol_damage_quiet;
@@ -157,9 +159,9 @@ static fix player_miss(object *player, object *attacker, int weapon, int roll, i
     zol_xp_roll_say(attacker, player);
     if (zol_valid_creature(attacker)) {
         if (weapon < 0)
-            snd_miss_sound_creature(attacker, -1);
+            zol_miss_sound_creature(attacker, -1);
         else if (weapon_is_melee(weapon))
-            snd_miss_sound_creature(attacker, weapon);
+            zol_miss_sound_creature(attacker, weapon);
     }
     return 0;
 }
@@ -311,7 +313,7 @@ int zol_player_death_wait(void)
     }
     if (!Death_wait_started) {
         Death_wait_started = 1;
-        snd_music_stop();
+        zolmusic_stop();
         key_flush();
     } else if (key_inkey()) {
         Player_death_time = GameTime - DEATH_WAIT_TIME;
@@ -331,9 +333,9 @@ int zol_player_death_frame(void)
     fix since = GameTime - Player_death_time;
     if (Player_death_stage == DEATH_WAIT && since >= DEATH_WAIT_TIME) {
         zol_obj_log("player: death screen: fade out, death music");
-        snd_stop_all();
+        digi_stop_all();
         gr_palette_fade_out(gr_palette, DEATH_FADE_STEPS, 0);
-        snd_music_play(DEATH_MUSIC, 0, 100);
+        zolmusic_play(DEATH_MUSIC, 0, 100);
         Player_death_time = GameTime;
         if (Game_flow.death_screen && Game_flow.death_screen()) {
             zol_obj_log("player: the front end has the death screen");

@@ -20,7 +20,7 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 inventory_entry Zol_inventory[MAX_INVENTORY];
 int Zol_n_inventory;
@@ -258,7 +258,7 @@ void pick_up_item(object *player, object *item)
         int gold = f2i(item->shields);
         Zol_gold += gold;
         zol_msg("You pick up %d gold.", gold);
-        snd_play_sample(SOUND_PICKUP, PICKUP_VOLUME);
+        digi_play_sample(SOUND_PICKUP, PICKUP_VOLUME);
         item->flags |= OF_SHOULD_BE_DEAD;
         zol_obj_log("pickup: obj %d, %d gold, sound 2215", n, gold);
         return;
@@ -291,8 +291,8 @@ void pick_up_item(object *player, object *item)
     zol_msg("You pick up %s.", zol_object_display_name(item));
     int magic = magic_pickup(item->type, item->id, row);
     if (magic)
-        snd_play_sample(SOUND_MAGIC_PICKUP, PICKUP_VOLUME);
-    snd_play_sample(SOUND_PICKUP, PICKUP_VOLUME);
+        digi_play_sample(SOUND_MAGIC_PICKUP, PICKUP_VOLUME);
+    digi_play_sample(SOUND_PICKUP, PICKUP_VOLUME);
     zol_obj_log("pickup: obj %d type %d id %d '%s' count %d, inventory entry %d, sound %s", n, item->type, item->id,
                 row->name, count, entry, magic ? "2216 2215" : "2215");
 }

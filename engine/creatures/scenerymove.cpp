@@ -10,7 +10,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/creatures/scenery.h"
 #include "engine/world/gamestate.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gamemine.h"
 #include "engine/world/walls.h"
@@ -478,7 +478,7 @@ void dressing_sound_pass(void)
             Dressing_move_time[i] += FrameTime;
             Dressing_snd_hold[i] = SCRAPE_HOLD;
             if (!Dressing_snd_on[i] && Dressing_move_time[i] > SCRAPE_START) {
-                snd_link_to_object2(SCRAPE_SOUND, (int16_t)i, 1, 0x8000, 200 * F1_0);
+                digi_link_sound_to_object2(SCRAPE_SOUND, (int16_t)i, 1, 0x8000, 200 * F1_0);
                 Dressing_snd_on[i] = 1;
             }
             Dressing_moved[i] = 0;
@@ -493,7 +493,7 @@ void dressing_sound_pass(void)
         if (scenery && Obj_log && Objects[i].render_type == RT_POLYOBJ)
             dressing_floor_line(&Objects[i], "move end");
         if (Dressing_snd_on[i])
-            snd_kill_linked_to_object(i);
+            digi_kill_sound_linked_to_object(i);
         Dressing_snd_on[i] = 0;
         Dressing_move_time[i] = 0;
     }

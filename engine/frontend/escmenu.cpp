@@ -18,7 +18,7 @@
 #include "engine/frontend/script.h"
 #include "engine/frontend/slots.h"
 #include "engine/game/soak.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
 #include "platform/plat.h"

@@ -40,7 +40,7 @@
 #include "engine/saves/missions.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/movie.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/spells/spellbook.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"

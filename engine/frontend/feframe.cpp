@@ -25,7 +25,7 @@
 #include "engine/ui/newmenu.h"
 #include "engine/frontend/script.h"
 #include "engine/game/scripted.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/hdui.h"

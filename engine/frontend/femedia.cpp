@@ -13,7 +13,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/frontend/feframe.h"
 #include "engine/frontend/script.h"
-#include "engine/game/config.h"
+#include "engine/base/settings.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/acm.h"
 #include "engine/sound/digi.h"

@@ -19,7 +19,7 @@
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/hdui.h"
 
 int Main_menu_choice;

@@ -20,7 +20,7 @@
 #include "engine/frontend/script.h"
 #include "engine/game/config.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/controlmenus.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/newmenu.h"

@@ -22,7 +22,7 @@
 #include "engine/game/game.h"
 #include "engine/game/playsvc.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/dispinput.h"
 #include "engine/ui/febgnd.h"
 #include "engine/ui/gamefont.h"

@@ -17,7 +17,7 @@
 #include "engine/frontend/fescreens.h"
 #include "engine/frontend/slots.h"
 #include "engine/saves/missions.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/world/plotflags.h"
 
 int Fe_olbrisk_visits;

@@ -12,15 +12,13 @@
 #include "engine/base/args.h"
 #include "engine/base/joy.h"
 #include "engine/base/datafiles.h"
+#include "engine/base/settings.h"
 #include "engine/ui/kconfig.h"
 #include "engine/game/menu.h"
 #include "engine/sound/digi.h"
 #include "engine/game/player.h"
 #include "engine/base/safewrite.h"
 
-uint8_t Config_digi_volume;
-uint8_t Config_midi_volume;
-uint8_t Config_channels_reversed;
 int Config_digi_type;
 int Config_midi_type;
 int Config_vr_type;

@@ -7,9 +7,6 @@
 constexpr int CONFIG_PLAYER_LEN = 8;
 constexpr int CONFIG_MISSION_LEN = 21;
 
-extern uint8_t Config_digi_volume;       // 0..8
-extern uint8_t Config_midi_volume;       // 0..8
-extern uint8_t Config_channels_reversed;
 extern int Config_digi_type;
 extern int Config_midi_type;
 extern int Config_vr_type;

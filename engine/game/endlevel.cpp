@@ -33,7 +33,6 @@
 #include "engine/render/render.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/songs.h"
-#include "engine/world/soundreq.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/hud.h"
 #include "engine/world/fvi.h"

@@ -45,8 +45,8 @@
 #include "engine/render/faces.h"
 #include "engine/script/scriptframe.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolfoot.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/footsteps.h"
+#include "engine/sound/music.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/gauges.h"
@@ -55,7 +55,6 @@
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
 #include "engine/world/stepinterp.h"
 #include "platform/plat.h"
 
@@ -419,7 +418,7 @@ void game_step(int read_controls)
     } else {
         local_player()->homing_distance = -F1_0;
         object_move_all();
-        zolfoot_frame();
+        zolfoot_frame(Controls.thrust);
         powerup_grab_cheat_all();
         if (Endlevel_sequence)
             return;

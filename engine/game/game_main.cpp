@@ -47,7 +47,7 @@
 #include "engine/render/render.h"
 #include "engine/saves/levelstore.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/texmap/ntmap.h"
 #include "engine/ui/display.h"
 #include "engine/ui/gamefont.h"

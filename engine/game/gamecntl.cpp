@@ -50,7 +50,6 @@
 #include "engine/ui/joydefs.h"
 #include "engine/ui/newmenu.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
 
 int Toggle_var;
 int Debug_spew;

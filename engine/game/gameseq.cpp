@@ -58,7 +58,7 @@
 #include "engine/saves/levelstore.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/songs.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/ui/automap.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/gamefont.h"

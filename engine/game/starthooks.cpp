@@ -49,6 +49,12 @@
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
 #include "engine/sound/digi.h"
+#include "engine/sound/movie.h"
+#include "engine/sound/footsteps.h"
+#include "engine/creatures/drawhelp.h"
+#include "engine/creatures/objlog.h"
+#include "engine/creatures/objrec.h"
+#include "engine/spells/spelltime.h"
 #include "engine/spells/playerhold.h"
 #include "engine/ui/gamefont.h"
 #include "engine/ui/uihooks.h"
@@ -91,8 +97,16 @@ static void gear_skipped(void)
     Zol_gear_loaded = 0;
 }
 
-// The demo's records, the level sequence, the cockpit, the controls and
-// the gauges as the world and the play folders reach them.
+static void landing_sound(int objnum, int sound, fix max_volume, fix max_distance)
+{
+    digi_kill_sound_linked_to_object(objnum);
+    if (sound >= 0)
+        digi_link_sound_to_object2(sound, (int16_t)objnum, 0, max_volume, max_distance);
+}
+
+// The demo's records, the level sequence, the cockpit, the controls, the
+// gauges, the landing sound and what the footsteps take from the play
+// folders.
 static void bind_play_hooks(void)
 {
     Demo_rec = demo_recorder{
@@ -116,6 +130,9 @@ static void bind_play_hooks(void)
         .primary_ammo = newdemo_record_primary_ammo,
         .secondary_ammo = newdemo_record_secondary_ammo,
         .homing_distance = newdemo_record_homing_distance,
+        .sound = newdemo_record_sound,
+        .sound_3d = newdemo_record_sound_3d,
+        .sound_3d_once = newdemo_record_sound_3d_once,
     };
     Game_flow = game_flow_hooks{
         .player_dead = DoPlayerDead,
@@ -132,8 +149,17 @@ static void bind_play_hooks(void)
         .slew_stop = slew_stop,
         .slew_reset_orient = slew_reset_orient,
         .death_screen = zol_hook_player_death_screen,
+        .end_credits = zolmovie_end_credits,
     };
     Gauge_hooks = gauge_hooks{.add_points = add_points_to_score, .laser_weapon_changed = update_laser_weapon_info};
+    World_sound = world_sound_hooks{.landing = landing_sound};
+    Foot_play = foot_hooks{
+        .water_splash = zol_water_splash,
+        .object_name = zol_object_name,
+        .anim_first = Zol_anim_first,
+        .time_cmp = zol_time_cmp,
+        .fix_time_wrap = &Zol_fix_time_wrap,
+    };
 }
 
 // The character's choice box, portrait, inventory panel, message-window
@@ -244,7 +270,6 @@ void game_set_hooks(void)
     bind_ui_hooks();
     bind_char_hooks();
     bind_trig_hooks();
-    digi_bind_requests();
     Script_ask = script_ask{zol_script_has_say,      zol_script_sets_hostile,   zol_script_guard_key_setup,
                             zol_script_talk,         zol_script_run_id,         zol_script_test_warp,
                             zol_script_test_prison,  zol_script_set_object_flag, zol_script_set_resume,

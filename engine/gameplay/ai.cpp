@@ -17,7 +17,7 @@
 #include "engine/gameplay/boss.h"
 #include "engine/gameplay/fuelcen.h"
 #include "engine/gameplay/laser.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/gameplay/collide.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
@@ -127,7 +127,7 @@ void compute_vis_and_vec(object *obj, fix_vector *pos, ai_local *ailp, fix_vecto
         *player_sight = player_is_visible_from_object(obj, pos, robptr->field_of_view[Difficulty_level], player_dir);
         if (ailp->idle_sound_at < GameTime && ailp->fire_ready_at < F1_0 && dist < 20 * F1_0) {
             ailp->idle_sound_at = GameTime + (zol_rand() + F1_0) * (7 - Difficulty_level);
-            snd_link_to_pos(robptr->see_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
+            digi_link_sound_to_pos(robptr->see_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
         }
     } else {
         vm_vec_normalized_dir_quick(player_dir, &Believed_player_pos, pos);
@@ -140,18 +140,18 @@ void compute_vis_and_vec(object *obj, fix_vector *pos, ai_local *ailp, fix_vecto
                 flags[AI_GOAL_STATE] = flags[AI_CURRENT_STATE] = AIS_FIRE;
             if (!Player_exploded) {
                 if (ailp->prior_visibility == 0 && ailp->player_seen_time + F1_0 / 2 < GameTime) {
-                    snd_link_to_pos(robptr->see_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
+                    digi_link_sound_to_pos(robptr->see_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
                     ailp->attack_sound_time = GameTime;
                     ailp->idle_sound_at = GameTime + F1_0 + zol_rand() * 4;
                 } else if (ailp->prior_visibility == 1 && ailp->attack_sound_time + F1_0 / 4 < GameTime) {
-                    snd_link_to_pos(robptr->attack_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
+                    digi_link_sound_to_pos(robptr->attack_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
                     ailp->attack_sound_time = GameTime;
                 }
             }
         }
         if (*player_sight == 2 && ailp->idle_sound_at < GameTime) {
             ailp->idle_sound_at = GameTime + (zol_rand() + F1_0) * (7 - Difficulty_level) / 2;
-            snd_link_to_pos(robptr->attack_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
+            digi_link_sound_to_pos(robptr->attack_sound, obj->segnum, 0, pos, 0, Robot_sound_volume);
         }
         ailp->prior_visibility = (uint8_t)*player_sight;
     }

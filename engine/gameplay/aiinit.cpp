@@ -16,7 +16,7 @@
 #include "engine/gameplay/cntrlcen.h"
 #include "engine/gameplay/laser.h"
 #include "engine/gameplay/weapon.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/base/msgsink.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
@@ -312,7 +312,7 @@ void kesh_cheat_func_1(int key)
     if (!kesh_step(0, key))
         return;
     do_controlcen_destroyed_stuff(nullptr);
-    snd_play_sample(SOUND_CHEATER, F1_0);
+    digi_play_sample(SOUND_CHEATER, F1_0);
 }
 
 void kesh_cheat_func_2(int key)
@@ -321,7 +321,7 @@ void kesh_cheat_func_2(int key)
         return;
     Laser_rapid_fire = CHEAT_ON_VALUE;
     do_megawow_powerup(200);
-    snd_play_sample(SOUND_CHEATER, F1_0);
+    digi_play_sample(SOUND_CHEATER, F1_0);
 }
 
 void kesh_cheat_func_3(int key)
@@ -334,7 +334,7 @@ void kesh_cheat_func_3(int key)
     } else {
         do_lunacy_on();
         zol_msg("%s", engine_text(618));
-        snd_play_sample(SOUND_CHEATER, F1_0);
+        digi_play_sample(SOUND_CHEATER, F1_0);
     }
 }
 

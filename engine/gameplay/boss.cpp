@@ -17,7 +17,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/wall.h"
 #include "engine/world/lastframe.h" // reads the last frame's segment walk
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
@@ -130,9 +130,9 @@ void teleport_boss(object *objp)
     fix_vector boss_dir;
     vm_vec_sub(&boss_dir, &ConsoleObject->pos, &objp->pos);
     vm_vector_2_matrix(&objp->orientation, &boss_dir, nullptr, nullptr);
-    snd_link_to_pos(Vclip[VCLIP_MORPHING_ROBOT].sound_num, (int16_t)rand_segnum, 0, &objp->pos, 0, F1_0);
-    snd_kill_linked_to_object(objnum_of(objp));
-    snd_link_to_object2(SOUND_BOSS_SHARE_SEE, (int16_t)objnum_of(objp), 1, F1_0, 512 * F1_0);
+    digi_link_sound_to_pos(Vclip[VCLIP_MORPHING_ROBOT].sound_num, (int16_t)rand_segnum, 0, &objp->pos, 0, F1_0);
+    digi_kill_sound_linked_to_object(objnum_of(objp));
+    digi_link_sound_to_object2(SOUND_BOSS_SHARE_SEE, (int16_t)objnum_of(objp), 1, F1_0, 512 * F1_0);
     Ai_local_info[objnum_of(objp)].fire_ready_at = 0;
 }
 
@@ -153,14 +153,14 @@ void do_boss_dying_frame(object *objp)
             create_small_fireball_on_object(objp, (zol_rand() + F1_0 / 2) * 8, 1);
     } else if (!Boss_dying_sound_playing) {
         Boss_dying_sound_playing = 1;
-        snd_link_to_object2(SOUND_BOSS_SHARE_DIE, (int16_t)objnum_of(objp), 0, 4 * F1_0, 1024 * F1_0);
+        digi_link_sound_to_object2(SOUND_BOSS_SHARE_DIE, (int16_t)objnum_of(objp), 0, 4 * F1_0, 1024 * F1_0);
     } else if (zol_rand() < FrameTime * 16) {
         create_small_fireball_on_object(objp, (zol_rand() + F1_0) * 8, 0);
     }
     if (t > 6 * F1_0) {
         do_controlcen_destroyed_stuff(nullptr);
         explode_object(objp, F1_0 / 4);
-        snd_link_to_object2(SOUND_WEAPON_HIT_BLASTABLE, (int16_t)objnum_of(objp), 0, 2 * F1_0, 512 * F1_0);
+        digi_link_sound_to_object2(SOUND_WEAPON_HIT_BLASTABLE, (int16_t)objnum_of(objp), 0, 2 * F1_0, 512 * F1_0);
     }
 }
 
@@ -234,7 +234,7 @@ int create_gated_robot(int segnum, int object_id)
     objp->origin_maker = -1;
     init_ai_object(objnum, object_id == 10 ? AIB_RUN_FROM : AIB_NORMAL, -1);
     object_create_explosion((int16_t)segnum, &object_pos, 10 * F1_0, VCLIP_MORPHING_ROBOT);
-    snd_link_to_pos(Vclip[VCLIP_MORPHING_ROBOT].sound_num, (int16_t)segnum, 0, &object_pos, 0, F1_0);
+    digi_link_sound_to_pos(Vclip[VCLIP_MORPHING_ROBOT].sound_num, (int16_t)segnum, 0, &object_pos, 0, F1_0);
     morph_start(objp);
     Last_gate_time = GameTime;
     Players[Player_num].level_robots++;

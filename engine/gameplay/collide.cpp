@@ -40,7 +40,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 static const char *const COLLIDE_SRC = "engine/main/collide";
 
@@ -116,7 +116,7 @@ static const robot_info *robot_type(const object *obj)
 
 static void sound_at(int sound, const object *obj, fix_vector *pos, fix volume = F1_0)
 {
-    snd_link_to_pos(sound, obj->segnum, 0, pos, 0, volume);
+    digi_link_sound_to_pos(sound, obj->segnum, 0, pos, 0, volume);
 }
 
 static void sound_at_obj(int sound, object *obj)
@@ -336,7 +336,7 @@ void collide_player_and_wall(object *player, fix hitspeed, int16_t segnum, int16
     if (volume > F1_0)
         volume = F1_0;
     if (volume > 0)
-        snd_link_to_pos(SOUND_PLAYER_HIT_WALL, segnum, side, point, 0, volume);
+        digi_link_sound_to_pos(SOUND_PLAYER_HIT_WALL, segnum, side, point, 0, volume);
     const struct player *p = local_player();
     if (!(p->flags & PLAYER_FLAGS_INVULNERABLE) && p->shields > BONK_SHIELD_FLOOR && !Player_is_dead)
         apply_damage_to_player(player, player, hitspeed >> WALL_DAMAGE_SHIFT);
@@ -369,7 +369,7 @@ void collide_weapon_and_wall(object *weapon, fix, int16_t segnum, int16_t side, 
 
     int overlay = sd->tmap_num2 & 0x3FFF;
     if (texture_volatile(sd->tmap_num) || (overlay != 0 && texture_volatile(overlay))) {
-        snd_link_to_pos(SOUND_VOLATILE_WALL_HIT, segnum, 0, point, 0, F1_0);
+        digi_link_sound_to_pos(SOUND_VOLATILE_WALL_HIT, segnum, 0, point, 0, F1_0);
         fix strength = wi->strength[Difficulty_level];
         object_create_badass_explosion(weapon, segnum, point, wi->impact_size + 3 * F1_0, VCLIP_VOLATILE_WALL_HIT,
                                        strength / 4 + 10 * F1_0, wi->damage_radius + 30 * F1_0,
@@ -446,7 +446,7 @@ void scrape_object_on_wall(object *obj, int16_t segnum, int16_t side, fix_vector
     if (GameTime > Last_volatile_scrape_sound_time + VOLATILE_SCRAPE_INTERVAL ||
         GameTime < Last_volatile_scrape_sound_time) {
         Last_volatile_scrape_sound_time = GameTime;
-        snd_link_to_pos(SOUND_VOLATILE_WALL_HISS, segnum, 0, point, 0, F1_0);
+        digi_link_sound_to_pos(SOUND_VOLATILE_WALL_HISS, segnum, 0, point, 0, F1_0);
     }
     fix_vector hit_dir, rand_vec;
     make_random_vector(&rand_vec);
@@ -513,9 +513,9 @@ int check_effect_blowup(segment *seg, int side, fix_vector *point)
         Demo_rec.effect_blowup(segnum, side, point);
     object_create_explosion((int16_t)segnum, point, e->dest_size, e->dest_vclip);
     if (e->dest_vclip >= 0 && e->dest_vclip < MAX_VCLIPS && Vclip[e->dest_vclip].sound_num != -1)
-        snd_link_to_pos(Vclip[e->dest_vclip].sound_num, (int16_t)segnum, 0, point, 0, F1_0);
+        digi_link_sound_to_pos(Vclip[e->dest_vclip].sound_num, (int16_t)segnum, 0, point, 0, F1_0);
     if (e->sound_num != -1)
-        snd_kill_linked_to_segment(segnum, side, e->sound_num);
+        digi_kill_sound_linked_to_segment(segnum, side, e->sound_num);
 
     int dest_eclip = e->dest_eclip;
     if (dest_eclip >= 0 && dest_eclip < MAX_EFFECTS && Effects[dest_eclip].segnum == -1) {
@@ -814,7 +814,7 @@ static int direction_to_open_side(object *obj, fix_vector *direction, int with_r
 
 void collide_player_and_materialization_center(object *player)
 {
-    snd_link_to_pos(SOUND_PLAYER_GOT_HIT, player->segnum, 0, &player->pos, 0, F1_0);
+    digi_link_sound_to_pos(SOUND_PLAYER_GOT_HIT, player->segnum, 0, &player->pos, 0, F1_0);
     object_create_explosion(player->segnum, &player->pos, PLAYER_HIT_EXPLOSION_SIZE, VCLIP_PLAYER_HIT);
     if (!is_local_player(player))
         return;
@@ -827,7 +827,7 @@ void collide_player_and_materialization_center(object *player)
 
 void collide_robot_and_materialization_center(object *robot)
 {
-    snd_link_to_pos(SOUND_ROBOT_HIT, robot->segnum, 0, &robot->pos, 0, F1_0);
+    digi_link_sound_to_pos(SOUND_ROBOT_HIT, robot->segnum, 0, &robot->pos, 0, F1_0);
     const robot_info *ri = robot_type(robot);
     if (ri->exp1_vclip_num >= 0)
         object_create_explosion(robot->segnum, &robot->pos, (robot->size / 2 * 3) / 4, ri->exp1_vclip_num);

@@ -27,7 +27,7 @@
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 static const char *const FIREBALL_SRC = "engine/main/fireball";
 
@@ -161,7 +161,7 @@ object *explode_badass_weapon(object *obj)
     call_tracef("explode_badass_weapon", "%d", (int)(obj - Objects));
     const weapon_info *wi = &Weapon_info[obj->id < MAX_WEAPON_TYPES ? obj->id : 0];
     ASSERT(wi->damage_radius, "wi->damage_radius", FIREBALL_SRC);
-    snd_link_to_object(SOUND_WEAPON_HIT_BLASTABLE, (int16_t)(obj - Objects), 0, F1_0);
+    digi_link_sound_to_object(SOUND_WEAPON_HIT_BLASTABLE, (int16_t)(obj - Objects), 0, F1_0);
     fix strength = wi->strength[Difficulty_level];
     object *expl = object_create_explosion_sub(obj, obj->segnum, &obj->pos, wi->impact_size, wi->robot_hit_vclip,
                                                strength, wi->damage_radius, strength,
@@ -177,7 +177,7 @@ object *explode_badass_player(object *obj)
                                                50 * F1_0, 40 * F1_0, 150 * F1_0, (int)(obj - Objects));
     create_smart_children(obj);
     if (expl)
-        snd_link_to_object(SOUND_WEAPON_HIT_BLASTABLE, (int16_t)(expl - Objects), 0, F1_0);
+        digi_link_sound_to_object(SOUND_WEAPON_HIT_BLASTABLE, (int16_t)(expl - Objects), 0, F1_0);
     return expl;
 }
 
@@ -362,7 +362,7 @@ void do_explosion_sequence(object *obj)
         drop_contents(del);
         if (const robot_info *ri = robot_type_of(del->id))
             if (ri->exp2_sound_num >= 0)
-                snd_link_to_pos(ri->exp2_sound_num, del->segnum, 0, &del->pos, 0, F1_0);
+                digi_link_sound_to_pos(ri->exp2_sound_num, del->segnum, 0, &del->pos, 0, F1_0);
         ei->spawn_at = -1;
         if (del->render_type == RT_POLYOBJ)
             explode_model(del);
@@ -715,7 +715,7 @@ void explode_wall(int segnum, int sidenum)
     slot->time = 0;
     fix_vector pos;
     compute_center_point_on_side(&pos, &Segments[segnum], sidenum);
-    snd_link_to_pos(SOUND_EXPLOSION, (int16_t)segnum, (int16_t)sidenum, &pos, 0, F1_0);
+    digi_link_sound_to_pos(SOUND_EXPLOSION, (int16_t)segnum, (int16_t)sidenum, &pos, 0, F1_0);
 }
 
 // Fireballs numbered 0..32 by the squared fraction of the second, in 64 bits.

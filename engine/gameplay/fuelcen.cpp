@@ -30,7 +30,7 @@
 #include "engine/world/lastframe.h" // reads the last frame's drawn segments
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 static const char *const FUELCEN_SRC = "engine/main/fuelcen";
 
@@ -124,7 +124,7 @@ fix fuelcen_give_fuel(segment *segp, fix MaxAmountCanTake)
     PlayerSegment = segp;
     if (segp->special != SEGMENT_IS_FUELCEN || MaxAmountCanTake <= 0)
         return 0;
-    snd_play_sample(SOUND_REFUEL_STATION_GIVING_FUEL, F0_5);
+    digi_play_sample(SOUND_REFUEL_STATION_GIVING_FUEL, F0_5);
     fix amount = fix_mul(FrameTime, Fuelcen_give_amount);
     return amount < MaxAmountCanTake ? amount : MaxAmountCanTake;
 }
@@ -245,7 +245,7 @@ void robotmaker_proc(station *robotcen)
         if (effect) {
             extract_orient_from_segment(&effect->orientation, segp);
             if (Vclip[VCLIP_MORPHING_ROBOT].sound_num > -1)
-                snd_link_to_pos(Vclip[VCLIP_MORPHING_ROBOT].sound_num, (int16_t)robotcen->segnum, 0, &pos, 0,
+                digi_link_sound_to_pos(Vclip[VCLIP_MORPHING_ROBOT].sound_num, (int16_t)robotcen->segnum, 0, &pos, 0,
                                        F1_0);
         }
         robotcen->Stage = 1;
@@ -302,12 +302,12 @@ void fuelcen_countdown_frame(station *s)
 
     fix voice_time = total - F1_0 * 51 / 4; // 12.75 s before the end
     if (old_time < voice_time && s->Clock >= voice_time)
-        snd_play_sample(SOUND_COUNTDOWN_13_SECS, 3 * F1_0);
+        digi_play_sample(SOUND_COUNTDOWN_13_SECS, 3 * F1_0);
     if (f2i(old_time) != f2i(s->Clock)) {
         if (Fuelcen_seconds_left >= 0 && Fuelcen_seconds_left < 10)
-            snd_play_sample(SOUND_COUNTDOWN_0_SECS + Fuelcen_seconds_left, 3 * F1_0);
+            digi_play_sample(SOUND_COUNTDOWN_0_SECS + Fuelcen_seconds_left, 3 * F1_0);
         if (Fuelcen_seconds_left == f2i(total) - 1)
-            snd_play_sample(SOUND_COUNTDOWN_29_SECS, 3 * F1_0);
+            digi_play_sample(SOUND_COUNTDOWN_29_SECS, 3 * F1_0);
     }
 
     if (s->Clock < total) {
@@ -316,12 +316,12 @@ void fuelcen_countdown_frame(station *s)
             compute_segment_center(&pos, &Segments[s->segnum]);
             object_create_explosion((int16_t)s->segnum, &pos, 10 * (s->Clock / EXPLOSION_PERIOD),
                                     VCLIP_SMALL_EXPLOSION);
-            snd_play_sample(SOUND_CONTROL_CENTER_WARNING_SIREN, 3 * F1_0);
+            digi_play_sample(SOUND_CONTROL_CENTER_WARNING_SIREN, 3 * F1_0);
         }
         return;
     }
     if (old_time < total)
-        snd_play_sample(SOUND_MINE_BLEW_UP, F1_0);
+        digi_play_sample(SOUND_MINE_BLEW_UP, F1_0);
     int flash = (int)(((int64_t)(s->Clock - total) * 16) >> 16);
     PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = flash;
     if (flash > 64) {

@@ -7,7 +7,7 @@
 #include "engine/base/text.h"
 #include "engine/data/tblengine.h"
 #include "engine/world/gamestate.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/base/msgsink.h"
 #include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
@@ -92,6 +92,6 @@ void hostage_rescue(int slot)
     palette_flash_add(0, 0, HOSTAGE_FLASH);
     Players[Player_num].hostages_carried++;
     if (Newdemo_state != ND_STATE_PLAYBACK)
-        snd_play_sample(SOUND_HOSTAGE_RESCUED, F1_0);
+        digi_play_sample(SOUND_HOSTAGE_RESCUED, F1_0);
     zol_msg_engine("%s", engine_text(TXT_HOSTAGE_RESCUED));
 }

@@ -14,7 +14,7 @@
 #include "engine/gameplay/aimove.h"
 #include "engine/gameplay/weapon.h"
 #include "engine/world/lastframe.h" // reads the last frame's drawn objects
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/fvi.h"
 #include "engine/world/gameseg.h"
 #include "engine/gameplay/objdraw.h"
@@ -252,9 +252,9 @@ int Laser_create_new(fix_vector *direction, fix_vector *position, int segnum, in
 
     if (wi->flash_sound >= 0 && with_sound) {
         if (parent_obj == Viewer)
-            snd_play_sample(wi->flash_sound, weapon_type == WEAPON_VULCAN ? F1_0 / 2 : F1_0);
+            digi_play_sample(wi->flash_sound, weapon_type == WEAPON_VULCAN ? F1_0 / 2 : F1_0);
         else
-            snd_link_to_pos(wi->flash_sound, obj->segnum, 0, &obj->pos, 0, F1_0);
+            digi_link_sound_to_pos(wi->flash_sound, obj->segnum, 0, &obj->pos, 0, F1_0);
     }
 
     if (parent_obj->type != OBJ_WEAPON && wi->render_type != WEAPON_RENDER_NONE && weapon_type != WEAPON_FLARE) {

@@ -35,7 +35,7 @@
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/world/walkphys.h"
 
 static const char *const OBJ_SRC = "engine/main/object";
@@ -452,7 +452,7 @@ void create_small_fireball_on_object(object *obj, fix size_scale, int sound_flag
         return;
     obj_attach(obj, expl);
     if (zol_rand() <= 8191 && obj->type != OBJ_ROBOT && sound_flag)
-        snd_link_to_object(SOUND_EXPLOSION, (int16_t)objnum_of(obj), 0, F0_5);
+        digi_link_sound_to_object(SOUND_EXPLOSION, (int16_t)objnum_of(obj), 0, F0_5);
 }
 
 void object_goto_next_viewer(void)

@@ -21,7 +21,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 static const char *const WALL_SRC = "engine/main/wall";
 
@@ -95,7 +95,7 @@ static void play_side_sound(int sound, segment *seg, int side)
 {
     fix_vector centre;
     compute_center_point_on_side(&centre, seg, side);
-    snd_link_to_pos(sound, (int16_t)(seg - Segments), (int16_t)side, &centre, 0, F1_0);
+    digi_link_sound_to_pos(sound, (int16_t)(seg - Segments), (int16_t)side, &centre, 0, F1_0);
 }
 
 // The door's entry leaves the list; the later ones move down.
@@ -583,7 +583,7 @@ int zol_wall_use_door(segment *seg, int side, object *, int can_unlock)
             if (cside != -1)
                 Segments[child].sides[cside].surface_kind |= SIDE_DOOR_NOTICE_SHOWN;
         }
-        snd_play_sample(SOUND_DOOR_NOTICE, F1_0);
+        digi_play_sample(SOUND_DOOR_NOTICE, F1_0);
         zol_msg_window(engine_text(TXT_DOOR_NOTICE));
     }
     if (child >= 0)

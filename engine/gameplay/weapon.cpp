@@ -14,7 +14,7 @@
 #include "engine/gameplay/fireball.h"
 #include "engine/gameplay/ai.h"
 #include "engine/gameplay/laser.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "engine/base/msgsink.h"
 #include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
@@ -92,7 +92,7 @@ static void take_slot(int slot, int secondary, int rearm_wait, int same_once)
     if (*current != slot) {
         fix *next = secondary ? &Next_missile_fire_time : &Next_laser_fire_time;
         if (rearm_wait) {
-            snd_play_sample_once(secondary ? SOUND_GOOD_SELECTION_SECONDARY : SOUND_GOOD_SELECTION_PRIMARY, F1_0);
+            digi_play_sample_once(secondary ? SOUND_GOOD_SELECTION_SECONDARY : SOUND_GOOD_SELECTION_PRIMARY, F1_0);
             *next = GameTime + REARM_TIME;
         } else {
             *next = 0;
@@ -103,9 +103,9 @@ static void take_slot(int slot, int secondary, int rearm_wait, int same_once)
             Global_laser_firing_count = 0;
     } else if (rearm_wait) {
         if (same_once)
-            snd_play_sample_once(SOUND_ALREADY_SELECTED, F1_0);
+            digi_play_sample_once(SOUND_ALREADY_SELECTED, F1_0);
         else
-            snd_play_sample(SOUND_ALREADY_SELECTED, F1_0);
+            digi_play_sample(SOUND_ALREADY_SELECTED, F1_0);
     }
     *current = (uint8_t)slot;
 }
@@ -132,7 +132,7 @@ void do_weapon_select(int slot, int secondary)
             zol_msg_engine("%s %s!", engine_text(TXT_DONT_HAVE), slot_name(slot, 0));
         else
             zol_msg_engine("%s %s", engine_text(TXT_DONT_HAVE_AMMO), slot_name(slot, 0));
-        snd_play_sample(SOUND_BAD_SELECTION, F1_0);
+        digi_play_sample(SOUND_BAD_SELECTION, F1_0);
         return;
     }
     if (Newdemo_state == ND_STATE_RECORDING)
@@ -346,7 +346,7 @@ int do_powerup(object *powerup)
         int k = id - POW_KEY_BLUE;
         if (p->flags & bits[k])
             return 0;
-        snd_play_sample(Powerup_info[id].hit_sound, F1_0);
+        digi_play_sample(Powerup_info[id].hit_sound, F1_0);
         p->flags |= bits[k];
         powerup_basic(flash[k][0], flash[k][1], flash[k][2], 0, "%s %s", engine_text(TXT_BLUE + k),
                       engine_text(TXT_ACCESS_GRANTED));
@@ -432,7 +432,7 @@ int do_powerup(object *powerup)
         break;
     }
     if (used && Powerup_info[id].hit_sound >= 0)
-        snd_play_sample(Powerup_info[id].hit_sound, F1_0);
+        digi_play_sample(Powerup_info[id].hit_sound, F1_0);
     return used;
 }
 
@@ -476,7 +476,7 @@ void do_powerup_frame(object *obj)
         object_create_explosion(obj->segnum, &obj->pos, POWERUP_EXPLOSION_SIZE, VCLIP_POWERUP_DISAPPEARANCE);
         int sound = Vclip[VCLIP_POWERUP_DISAPPEARANCE].sound_num;
         if (sound >= 0)
-            snd_link_to_object(sound, (int16_t)(obj - Objects), 0, F1_0);
+            digi_link_sound_to_object(sound, (int16_t)(obj - Objects), 0, F1_0);
     }
 }
 

@@ -8,19 +8,16 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/error.h"
 #include "engine/base/fix.h"
+#include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/config.h"
-#include "engine/game/newdemo.h"
-#include "engine/sound/zolfoot.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/sound/movie.h"
-#include "engine/world/soundreq.h"
 #include "platform/plat.h"
 
 int digi_driver_board;
@@ -36,11 +33,11 @@ int digi_sample_rate = 11025;
 int digi_timer_rate = 9943;
 int Digi_initialized;
 int sound_paused;
-int Zol_sound_16bit = 1;
+static int Zol_sound_16bit = 1;
 int Zol_fix_3d_volume = 1;
-int Zol_sound_log;
-int Zol_sound_starts16, Zol_sound_starts8, Zol_sound_no_channel;
-char digi_last_midi_song[16], digi_last_melodic_bank[16], digi_last_drum_bank[16];
+static int Zol_sound_log;
+static int Zol_sound_starts16, Zol_sound_starts8, Zol_sound_no_channel;
+static char digi_last_midi_song[16], digi_last_melodic_bank[16], digi_last_drum_bank[16];
 sound_object SoundObjects[MAX_SOUND_OBJECTS];
 
 namespace {
@@ -382,6 +379,9 @@ int digi_xlat_sound(int sound)
     return idx > MAX_SOUND_FILES - 1 ? -1 : idx;
 }
 
+// In the ordered close: stops the music and closes the device.
+static void digi_close(void);
+
 int digi_init(void)
 {
     call_trace("digi_init");
@@ -412,7 +412,7 @@ int digi_init(void)
     return 0;
 }
 
-void digi_close(void)
+static void digi_close(void)
 {
     if (!Digi_initialized && !digi_driver_board)
         return;
@@ -450,7 +450,7 @@ int digi_play_sample(int sound, fix max_volume)
 {
     call_tracef("digi_play_sample", "%d %d", sound, max_volume);
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_sound(sound);
+        Demo_rec.sound(sound);
     digi_sample s;
     if (!ready() || !sample_of(sound, &s))
         return -1;
@@ -462,7 +462,7 @@ int digi_play_sample_once(int sound, fix max_volume)
 {
     call_tracef("digi_play_sample_once", "%d %d", sound, max_volume);
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_sound(sound);
+        Demo_rec.sound(sound);
     digi_sample s;
     if (!ready() || !sample_of(sound, &s))
         return -1;
@@ -484,7 +484,7 @@ int digi_play_sample_once(int sound, fix max_volume)
 static void play_3d(int sound, int pan, int volume)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
-        newdemo_record_sound_3d_once(sound, pan, volume);
+        Demo_rec.sound_3d_once(sound, pan, volume);
     digi_sample s;
     if (!ready() || volume < 10 || !sample_of(sound, &s))
         return;
@@ -519,9 +519,9 @@ int digi_play_sample_handle(int sound, fix max_volume, const object *obj, fix ma
     }
     if (Newdemo_state == ND_STATE_RECORDING) {
         if (obj)
-            newdemo_record_sound_3d(sound, pan, volume);
+            Demo_rec.sound_3d(sound, pan, volume);
         else
-            newdemo_record_sound(sound);
+            Demo_rec.sound(sound);
     }
     s.volume = vol_mul(volume, digi_volume);
     s.pan = pan;
@@ -724,6 +724,7 @@ static void set_effects_volume(int v)
 
 void digi_set_digi_volume(int volume)
 {
+    call_tracef("digi_set_digi_volume", "%d", volume);
     set_effects_volume(volume);
     update_sound_objects();
 }
@@ -769,29 +770,8 @@ void digi_play_midi_song(const char *song, const char *melodic_bank, const char 
     }
 }
 
-static void restore_configured_volume(void) { digi_set_digi_volume(Config_digi_volume * 4096); }
-
-void digi_bind_requests(void)
+void digi_restore_digi_volume(void)
 {
-    Sound_req = sound_requests{
-        .play_sample = digi_play_sample,
-        .play_sample_once = digi_play_sample_once,
-        .link_to_object = digi_link_sound_to_object,
-        .link_to_object2 = digi_link_sound_to_object2,
-        .link_to_pos = digi_link_sound_to_pos,
-        .link_to_pos2 = digi_link_sound_to_pos2,
-        .kill_linked_to_object = digi_kill_sound_linked_to_object,
-        .kill_linked_to_segment = digi_kill_sound_linked_to_segment,
-        .stop_all = digi_stop_all,
-        .music_play = zolmusic_play,
-        .music_stop = zolmusic_stop,
-        .foot_creature = zolfoot_creature,
-        .miss_creature = zol_miss_sound_creature,
-        .end_credits = zolmovie_end_credits,
-        .miss_ready = zol_miss_sound_ready,
-        .miss_player = zol_miss_sound_player,
-        .miss_player_stop = zol_miss_sound_player_stop,
-        .set_effects_volume = digi_set_digi_volume,
-        .restore_effects_volume = restore_configured_volume,
-    };
+    call_trace("digi_restore_digi_volume");
+    digi_set_digi_volume(Config_digi_volume * 4096);
 }

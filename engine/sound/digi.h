@@ -4,7 +4,9 @@
 // that falls with the path distance through the segments and a pan from the
 // listener's right ear; 16 sound objects that loop while tied to an object
 // or a segment side, updated once a game step; the effects and music
-// volumes, pause nesting, start-up and close. Main thread only.
+// volumes, pause nesting, start-up and close; the sound numbers the rules
+// play. The play folders, the interface and the game call it directly.
+// Main thread only.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -30,13 +32,9 @@ extern int digi_sample_rate;
 extern int digi_timer_rate;
 extern int Digi_initialized;
 extern int sound_paused;
-extern int Zol_sound_16bit;
 // Placed one-shot sounds take their computed volume (cleared: every one at
 // the same level, as the release played them).
 extern int Zol_fix_3d_volume;
-extern int Zol_sound_log;
-extern int Zol_sound_starts16, Zol_sound_starts8, Zol_sound_no_channel;
-extern char digi_last_midi_song[16], digi_last_melodic_bank[16], digi_last_drum_bank[16];
 
 constexpr int DIGI_MAX_CHANNELS = 16;
 constexpr int MAX_SOUND_OBJECTS = 16;
@@ -67,8 +65,6 @@ extern sound_object SoundObjects[MAX_SOUND_OBJECTS];
 // Opens the device and sets up the channels: always 0 (without a device it
 // prints "SOUND: the audio device did not open." and every call is a no-op).
 int digi_init(void);
-// In the ordered close: stops the music and closes the device.
-void digi_close(void);
 // Initialised: clears the channels and closes; else opens.
 void digi_reset(void);
 // Level start: clears the channels and the sound objects.
@@ -105,8 +101,9 @@ void digi_resume_all(void);
 void digi_stop_all(void);
 
 void digi_set_max_channels(int n);
-// Effects 0..32767 (mapped to 0..32768).
+// Effects 0..32767 (mapped to 0..32768), and back to the configured one.
 void digi_set_digi_volume(int volume);
+void digi_restore_digi_volume(void);
 // Music 0..127.
 void digi_set_midi_volume(int volume);
 void digi_set_volume(int effects, int music);
@@ -114,5 +111,25 @@ void digi_set_volume(int effects, int music);
 // the level's segment commands.
 void digi_play_midi_song(const char *song, const char *melodic_bank, const char *drum_bank, int loop);
 
-// The sound requests of the lower folders (engine/world/soundreq.h).
-void digi_bind_requests(void);
+// Sound numbers of the game's sound table used by the engine's rules.
+constexpr int SOUND_WEAPON_HIT_BLASTABLE = 11;
+constexpr int SOUND_ROBOT_HIT_PLAYER = 17;
+constexpr int SOUND_ROBOT_HIT = 20;
+constexpr int SOUND_VOLATILE_WALL_HIT = 21;
+constexpr int SOUND_WEAPON_HIT_DOOR = 27;
+constexpr int SOUND_CONTROL_CENTER_HIT = 30;
+// A blasted wall, the reactor's end, the exit's explosions and the small
+// ones on a dying object.
+constexpr int SOUND_EXPLOSION = 31;
+constexpr int SOUND_CONTROL_CENTER_WARNING_SIREN = 32;
+constexpr int SOUND_MINE_BLEW_UP = 33;
+constexpr int SOUND_REFUEL_STATION_GIVING_FUEL = 62;
+constexpr int SOUND_PLAYER_HIT_WALL = 70;
+constexpr int SOUND_PLAYER_GOT_HIT = 71;
+constexpr int SOUND_COUNTDOWN_0_SECS = 100;
+constexpr int SOUND_COUNTDOWN_13_SECS = 113;
+constexpr int SOUND_COUNTDOWN_29_SECS = 114;
+constexpr int SOUND_VOLATILE_WALL_HISS = 151;
+constexpr int SOUND_CHEATER = 200;
+constexpr int SOUND_DOOR_LOCKED = 2501;
+constexpr int SOUND_DOOR_NOTICE = 3104;

@@ -19,13 +19,12 @@
 #include "engine/base/shutdown.h"
 #include "engine/frontend/feentry.h"
 #include "engine/frontend/femenu.h"
-#include "engine/game/config.h"
 #include "engine/game/game.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/moviesub.h"
 #include "engine/sound/mve.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "platform/plat.h"
 #include "platform/plat_mpeg.h"
 
@@ -33,20 +32,22 @@ int Zol_fix_movie_skip = 1;
 
 int64_t Skip_guard_us;
 int64_t Movie_click_us;
-int Movie_clicked;
+static int Movie_clicked;
 int Movie_fast;
 const char *Movie_shot;
 int Movie_frame_limit;
 
-const uint8_t *Shown8;
-const uint32_t *Shown32;
-int Shown_w, Shown_h;
+// The last picture handed to the platform (one of the two) and its size.
+static const uint8_t *Shown8;
+static const uint32_t *Shown32;
+static int Shown_w, Shown_h;
 
-int16_t Ring[MOVIE_RING_FRAMES * 2];
+// The sound ring: stereo frames.
+static int16_t Ring[MOVIE_RING_FRAMES * 2];
 std::atomic<uint32_t> Ring_write;
 std::atomic<uint32_t> Ring_read;
 uint32_t Ring_dropped;
-int Ring_on;
+static int Ring_on;
 
 constexpr uint32_t RING_MASK = MOVIE_RING_FRAMES - 1;
 constexpr int FRAME_W = 640, FRAME_H = 480;
@@ -113,7 +114,8 @@ int movie_ring_read(void *, int16_t *out, int frames)
 
 // ------------------------------------------------------------ input
 
-int movie_skip_check(uint64_t start, int64_t guard)
+// The input test of the frame loop: 1 to interrupt, 0 to go on.
+static int movie_skip_check(uint64_t start, int64_t guard)
 {
     uint64_t now = Clock.now_us();
     int64_t since = (int64_t)(now - start);

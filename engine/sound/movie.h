@@ -19,23 +19,15 @@ extern int Zol_fix_movie_skip;
 // The test options and the guard of the next movie.
 extern int64_t Skip_guard_us;
 extern int64_t Movie_click_us;
-extern int Movie_clicked;
 extern int Movie_fast;
 extern const char *Movie_shot;
 extern int Movie_frame_limit;
 
-// The last picture handed to the platform (one of the two) and its size.
-extern const uint8_t *Shown8;
-extern const uint32_t *Shown32;
-extern int Shown_w, Shown_h;
-
-// The sound ring: stereo frames, counters that run on (index & 0x3FFFF).
-// Ring_write is the main thread's, Ring_read the audio thread's.
-extern int16_t Ring[MOVIE_RING_FRAMES * 2];
+// The sound ring's counters, which run on (index & 0x3FFFF): Ring_write is
+// the main thread's, Ring_read the audio thread's.
 extern std::atomic<uint32_t> Ring_write;
 extern std::atomic<uint32_t> Ring_read;
 extern uint32_t Ring_dropped;
-extern int Ring_on;
 
 // -1 not played (switched off, not found, unreadable, not a movie), 0
 // played to its end or stopped by a decoding error or the frame limit,
@@ -54,8 +46,6 @@ int zolmovie_end_credits(void);
 void movie_ring_write(void *user, const int16_t *samples, int frames);
 // The music stream's pull (audio thread): the frames copied.
 int movie_ring_read(void *user, int16_t *out, int frames);
-// The input test of the frame loop: 1 to interrupt, 0 to go on.
-int movie_skip_check(uint64_t start, int64_t guard);
 // Writes a PPM picture from the 32-bit pixels (BGRA) when given, else from
 // the 8-bit ones through the 6-bit palette: 1 written, 0 on any failure
 // (a file this call created is removed again).

@@ -11,10 +11,12 @@
 
 const subtitle_cue *Sub_cues;
 int Sub_n;
-font *Sub_font;
-int Sub_font_tried;
+static font *Sub_font;
+static int Sub_font_tried;
 uint8_t Sub_mask[SUB_MASK_W * SUB_MASK_H];
-int Sub_w, Sub_h;
+// The size of the picture the mask was made for.
+int Sub_w;
+static int Sub_h;
 int Sub_y0, Sub_y1;
 
 enum { SUB_NONE = 0, SUB_OUTLINE = 1, SUB_TEXT = 2 };

@@ -15,10 +15,8 @@ constexpr int SUB_MASK_H = 480;
 
 extern const subtitle_cue *Sub_cues;
 extern int Sub_n;
-extern font *Sub_font;
-extern int Sub_font_tried;
 extern uint8_t Sub_mask[SUB_MASK_W * SUB_MASK_H];
-extern int Sub_w, Sub_h;    // the picture the mask was made for
+extern int Sub_w;           // the width of the picture the mask was made for
 extern int Sub_y0, Sub_y1;  // mask rows in use
 
 // The cue active at t_ms (start <= t < end, first in table order), or null.

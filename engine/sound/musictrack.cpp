@@ -75,7 +75,8 @@ int restart_source(music_player *p)
 
 } // namespace
 
-void music_player_set_loops(music_player *p, int loops)
+// The loop count while the player's stream plays.
+static void music_player_set_loops(music_player *p, int loops)
 {
     __atomic_store_n(&p->loops, loops, __ATOMIC_RELEASE);
 }
@@ -151,7 +152,7 @@ uint8_t *zolmusic_find_ogg(const char *track, int32_t *size, char *path, int pat
     return nullptr;
 }
 
-int zolmusic_open_ogg(music_player *p, const char *track)
+static int zolmusic_open_ogg(music_player *p, const char *track)
 {
     char path[700];
     int32_t size = 0;
@@ -232,7 +233,8 @@ void zolmusic_close_player(music_player *p)
     p->size = 0;
 }
 
-int zolmusic_fill(music_player *p)
+// Audio thread: decodes until the ring is full or the source ended.
+static int zolmusic_fill(music_player *p)
 {
     for (;;) {
         if (p->ring_count >= MUSIC_RING || p->ended || (!p->acm && !p->vorbis))

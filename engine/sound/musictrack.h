@@ -51,18 +51,14 @@ int zolmusic_safe_choice(void);
 // Reads the replacement "<hd>/music/<base>.ogg" (upper-case, as written,
 // lower-case base name): the bytes (d_free) and their size, or null.
 uint8_t *zolmusic_find_ogg(const char *track, int32_t *size, char *path, int path_size);
-int zolmusic_open_ogg(music_player *p, const char *track);
 // Clears the player and opens the track (replacement first when chosen).
 int zolmusic_open_track(music_player *p, const char *track, int loops);
 // Opens an ACM stream held in data (taken over by the player).
 int zolmusic_open_acm_data(music_player *p, uint8_t *data, int32_t size, const char *name, int loops);
-// The loop count and the stop request while the player's stream plays.
-void music_player_set_loops(music_player *p, int loops);
+// The stop request while the player's stream plays.
 void music_player_set_stop(music_player *p, int stop);
 // Frees the player's decoder and data.
 void zolmusic_close_player(music_player *p);
-// Audio thread: decodes until the ring is full or the source ended.
-int zolmusic_fill(music_player *p);
 // The mixer's pull callback (user: a music_player).
 int zolmusic_pull(void *user, int16_t *out, int frames);
 // -musicwav: the track (a DISCO number or a file name) for `seconds` as a

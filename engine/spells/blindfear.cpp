@@ -18,7 +18,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Fear_viewer = -1, Fear_viewer_sig;
 
@@ -40,7 +40,7 @@ void blast_sound(object *o)
     else if (o->id < N_robot_types)
         sound = Monster_info[o->id].hit_sound;
     if (sound >= 0)
-        snd_link_to_pos(sound, o->segnum, 0, &o->pos, 0, 0x5555);
+        digi_link_sound_to_pos(sound, o->segnum, 0, &o->pos, 0, 0x5555);
 }
 
 void white_flash(void)
@@ -88,7 +88,7 @@ void zol_fireball_blind_deaf(object *o, fix distance)
     if (zol_spell_save(o, 2))
         return;
     if (player) {
-        snd_set_effects_volume(zol_rand() % 6144);
+        digi_set_digi_volume(zol_rand() % 6144);
         zol_msg("%s", zol_tr("You lost your hearing!"));
     }
     blast_sound(o);

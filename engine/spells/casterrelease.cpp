@@ -26,7 +26,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 namespace {
 
@@ -59,14 +59,14 @@ void sound_at_creature(int spell, const object *c)
 {
     const int s = cast_sound(spell);
     if (s <= 5499)
-        snd_link_to_object2(s, (int16_t)objnum(c), 0, F1_0 / 2, 256 * F1_0);
+        digi_link_sound_to_object2(s, (int16_t)objnum(c), 0, F1_0 / 2, 256 * F1_0);
 }
 
 void sound_at_point(int spell, const object *where)
 {
     const int s = cast_sound(spell);
     if (s <= 5499 && where->segnum >= 0)
-        snd_link_to_pos2(s, where->segnum, 0, &where->pos, 0, F1_0 / 2, 256 * F1_0);
+        digi_link_sound_to_pos2(s, where->segnum, 0, &where->pos, 0, F1_0 / 2, 256 * F1_0);
 }
 
 void announce(const object *c, int spell, int level)

@@ -38,7 +38,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Cast_spell = -1;
 fix Cast_timer = FX_NO_END;
@@ -130,7 +130,7 @@ void zol_spell_fire_now(int spell, int source)
     if (!self) {
         const int sound = zol_spell_has_line(spell) ? zol_spell_key_int(spell, "cast_sound", 10) : 10;
         if (sound <= 5499 && valid_segment(p->segnum))
-            snd_link_to_pos2(sound, p->segnum, 0, &p->pos, 0, 0x8000, 0x1000000);
+            digi_link_sound_to_pos2(sound, p->segnum, 0, &p->pos, 0, 0x8000, 0x1000000);
     }
     zol_spell_log("spell: the player casts '%s' (%d) at level %d, source %d, at %.3f", zol_spell_name(spell), spell,
                   level, source, GameTime / 65536.0);
@@ -198,7 +198,7 @@ int zol_spell_fire(void)
     char text[CAST_TEXT_SIZE];
     if (!zol_spell_can_cast(spell, text)) {
         if (std::strcmp(text, zol_tr("You cannot cast a spell while climbing.")) != 0)
-            snd_play_sample(SAMPLE_REFUSED, 0x10000);
+            digi_play_sample(SAMPLE_REFUSED, 0x10000);
         if (text[0])
             zol_msg("%s", text);
         Cast_timer = FX_NO_END;

@@ -44,7 +44,7 @@
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 acid_burn Acid[SPELL_ACID];
 int Hammer_hand, Hammer_hand_type, Hammer_hand_id;
@@ -456,7 +456,7 @@ static void abjure(object *target, int level, int tlevel)
         if (away) {
             const int sound = zol_valid_creature(target) ? Monster_info[target->id].hit_sound : -1;
             if (sound >= 0 && sound <= 5499)
-                snd_link_to_pos2(sound, target->segnum, 0, &target->pos, 0, 0x8000, 0x1000000);
+                digi_link_sound_to_pos2(sound, target->segnum, 0, &target->pos, 0, 0x8000, 0x1000000);
             zol_creature_vanish(target);
         } else {
             zol_xp_cause("Abjure");
@@ -658,7 +658,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         else
             zol_spell_message("Cure Blindness or Deafness cast on %s by %s.", Msg_t, Msg_c);
         if (is_player(target) && (target->effects & bit(FB_DEAF)))
-            snd_restore_effects_volume();
+            digi_restore_digi_volume();
         target->effects &= ~bit(FB_DEAF);
         if (int32_t *slot = zol_spell_end_slot(target, FB_BLIND))
             *slot = 0;

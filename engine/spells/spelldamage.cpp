@@ -32,7 +32,7 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 fix Zol_spell_deal_full;
 int Zol_spell_deal_saved;
@@ -91,7 +91,7 @@ static void creature_hit_show(int spell, object *target)
         return;
     const int sound = zol_spell_key_int(spell, "monster_hit_sound", -1);
     if (sound >= 0 && sound <= 5499 && seg_ok(target->segnum))
-        snd_link_to_pos2(sound, target->segnum, 0, &target->pos, 0, 0x8000, 0x1000000);
+        digi_link_sound_to_pos2(sound, target->segnum, 0, &target->pos, 0, 0x8000, 0x1000000);
     const int clip = zol_spell_key_int(spell, "monster_hit_vclip", -1);
     if (clip >= 0 && clip <= 249 && clip < MAX_VCLIPS && Vclip[clip].num_frames > 0 && Vclip[clip].play_time > 0 &&
         seg_ok(target->segnum))

@@ -27,7 +27,7 @@
 #include "engine/world/lastframe.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 char Msg_t[SPELL_MSG_NAME], Msg_c[SPELL_MSG_NAME], Msg_ts[SPELL_MSG_NAME], Msg_cs[SPELL_MSG_NAME];
 const char *Msg_were = "was", *Msg_are = "is", *Msg_have = "has";
@@ -200,7 +200,7 @@ void zol_spell_cast_effect(int spell, object *obj)
     // 1: the sound, at a third of full volume within 256 units.
     const int sound = zol_spell_key_int(data, "cast_sound", 10);
     if (sound < 5500 && valid_segment(obj->segnum))
-        snd_link_to_pos2(sound, obj->segnum, 0, &obj->pos, 0, 0x5555, 0x1000000);
+        digi_link_sound_to_pos2(sound, obj->segnum, 0, &obj->pos, 0, 0x5555, 0x1000000);
     // 2: the clip in front of the caster.
     int clip = zol_spell_key_int(data, "cast_vclip", -1);
     if (clip == -1)

@@ -18,7 +18,7 @@
 #include "engine/spells/spelllog.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Zol_fix_time_wrap = 1;
 
@@ -170,7 +170,7 @@ void zol_spell_end_effect(object *obj, int bit)
             *slot = 0;
         if (creature)
             zol_spell_creature_event(obj, 0x800);
-        snd_play_sample(161, F1_0);
+        digi_play_sample(161, F1_0);
         path = 3;
         break;
     case FXB_SLEEP:
@@ -182,7 +182,7 @@ void zol_spell_end_effect(object *obj, int bit)
     case FXB_INVULNERABILITY:
         if (creature)
             zol_spell_creature_event(obj, 0x800);
-        snd_play_sample(163, F1_0);
+        digi_play_sample(163, F1_0);
         path = player ? 2 : 0;
         break;
     default:

@@ -17,7 +17,7 @@
 #include "engine/world/gamemine.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 int Zol_fix_cheat_index = 1;
 
@@ -107,13 +107,13 @@ static void cheat_effect(int word)
 {
     switch (word) {
     case QUOV:
-        snd_play_sample(CHEAT_SOUND, F1_0);
+        digi_play_sample(CHEAT_SOUND, F1_0);
         Cheats_enabled = 1;
         Zol_char.xp1 = Zol_char.xp2 = 0;
         break;
     case PORMET:
         cheat_retexture();
-        snd_play_sample(CHEAT_SOUND, F1_0);
+        digi_play_sample(CHEAT_SOUND, F1_0);
         break;
     case TUMBLEFROGWIZARD:
         cheat_give(OBJ_WEAPON, SWORD_OF_WIN);
@@ -135,7 +135,7 @@ static void cheat_effect(int word)
         break;
     case DULCRIP:
         cheat_all_spells();
-        snd_play_sample(CHEAT_SOUND, F1_0);
+        digi_play_sample(CHEAT_SOUND, F1_0);
         break;
     }
     zollog_event("cheat %s", Words[word]);

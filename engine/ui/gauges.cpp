@@ -23,7 +23,7 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 
 uint16_t Gauges[MAX_GAUGE_BMS];
 int old_score[2] = {-1, -1}, old_energy[2] = {-1, -1}, old_shields[2] = {-1, -1};
@@ -63,7 +63,7 @@ static int give_lives_for(int before, int after)
     me()->lives = (uint8_t)(me()->lives + lives);
     int sound = Powerup_info[0].hit_sound;
     if (sound >= 0)
-        snd_play_sample(sound, F1_0);
+        digi_play_sample(sound, F1_0);
     return lives;
 }
 
@@ -88,7 +88,7 @@ void add_points_to_score(int points)
         powerup_basic(20, 20, 20, 0, "%s", Text_string[10] ? Text_string[10] : "");
         int sound = Powerup_info[0].hit_sound;
         if (sound >= 0)
-            snd_play_sample(sound, F1_0);
+            digi_play_sample(sound, F1_0);
     }
 }
 
@@ -121,7 +121,7 @@ void play_homing_warning(void)
         return;
     int page = VR_current_page & 1;
     if (GameTime - Last_warning_beep_time[page] > homing_beep_interval(distance)) {
-        snd_play_sample(SOUND_HOMING_WARNING, F1_0);
+        digi_play_sample(SOUND_HOMING_WARNING, F1_0);
         Last_warning_beep_time[page] = GameTime;
     }
 }

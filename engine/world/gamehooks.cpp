@@ -4,3 +4,4 @@
 demo_recorder Demo_rec;
 game_flow_hooks Game_flow;
 gauge_hooks Gauge_hooks;
+world_sound_hooks World_sound;

@@ -1,9 +1,9 @@
 #pragma once
 // What the world and the play folders ask of the layers above them, handed
 // in at start (game_set_hooks): the demo's records of what happens in play
-// (and of the interface's gauges), the level sequence and the game screen's
-// cockpit, the controls of the player's object, and the score and weapon
-// gauges.
+// (and of the interface's gauges and the sounds), the level sequence and
+// the game screen's cockpit, the controls of the player's object, the credits
+// movie, the score and weapon gauges, and the player's landing sound.
 #include <cstdint>
 
 #include "engine/base/vecmat.h"
@@ -34,6 +34,10 @@ struct demo_recorder {
     void (*primary_ammo)(int old_ammo, int ammo);
     void (*secondary_ammo)(int old_ammo, int ammo);
     void (*homing_distance)(fix distance);
+    // The sounds: centred, placed at a pan and volume, and placed once.
+    void (*sound)(int sound);
+    void (*sound_3d)(int sound, int angle, int volume);
+    void (*sound_3d_once)(int sound, int angle, int volume);
 };
 extern demo_recorder Demo_rec;
 
@@ -62,6 +66,8 @@ struct game_flow_hooks {
     void (*slew_reset_orient)(void);
     // The player's death screen: 1 when the front end takes it (null: 0).
     int (*death_screen)(void);
+    // The credits movie at the end of the game.
+    int (*end_credits)(void);
 };
 extern game_flow_hooks Game_flow;
 
@@ -73,3 +79,10 @@ struct gauge_hooks {
     void (*laser_weapon_changed)(void);
 };
 extern gauge_hooks Gauge_hooks;
+
+// The sound of the player's landing from the walking body: the sounds tied
+// to the object stop, then the sound (-1 none) plays at it once.
+struct world_sound_hooks {
+    void (*landing)(int objnum, int sound, fix max_volume, fix max_distance);
+};
+extern world_sound_hooks World_sound;

@@ -11,12 +11,12 @@
 #include "engine/data/tblrpg.h"
 #include "engine/world/floorprobe.h"
 #include "engine/world/fvi.h"
+#include "engine/world/gamehooks.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/rphooks.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
 #include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
@@ -369,9 +369,10 @@ void zol_player_fall_check(object *obj)
             _mprintf(0, "QMV: Object %d fell %d quendar feet.\n", objnum, feet);
             if (obj == ConsoleObject) {
                 int sound = player_type_sound("land_sound");
-                snd_kill_linked_to_object(objnum);
-                if ((Zol_fix_fall_sound || feet < FALL_SOUND_FEET) && sound >= 0)
-                    snd_link_to_object2(sound, (int16_t)objnum, 0, F1_0, FALL_SOUND_REACH);
+                if (!Zol_fix_fall_sound && feet >= FALL_SOUND_FEET)
+                    sound = -1;
+                if (World_sound.landing)
+                    World_sound.landing(objnum, sound, F1_0, FALL_SOUND_REACH);
                 zol_msg(zol_tr_fmt("You fell %d feet!"), feet);
                 Rpobj.damage_player(obj, nullptr, i2f(damage));
             }

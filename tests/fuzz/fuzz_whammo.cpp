@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/sound/digi.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static void body(const uint8_t *data, size_t size)

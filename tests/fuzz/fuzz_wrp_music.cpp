@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/sound/digi.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/writers/music_writer.h"
 

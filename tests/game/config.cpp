@@ -14,6 +14,7 @@
 
 #include "engine/2d/palette.h"
 #include "engine/base/joy.h"
+#include "engine/base/settings.h"
 #include "engine/base/strutil.h"
 #include "engine/data/polydraw.h"
 #include "engine/game/config.h"

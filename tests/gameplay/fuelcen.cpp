@@ -20,7 +20,7 @@
 #include "engine/render/segwalk.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
-#include "engine/world/soundreq.h"
+#include "engine/sound/digi.h"
 #include "tests/support/setups/play_setup.h"
 #include "tests/support/writers/level_writer.h"
 

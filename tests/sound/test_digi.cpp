@@ -9,7 +9,7 @@
 
 #include "engine/data/piggy.h"
 #include "engine/data/tblengine.h"
-#include "engine/game/config.h"
+#include "engine/base/settings.h"
 #include "engine/sound/digi.h"
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"

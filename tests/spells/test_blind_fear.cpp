@@ -10,22 +10,20 @@
 #include "engine/character/character.h"
 #include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
+#include "engine/sound/digi.h"
 #include "engine/spells/blindfear.h"
 #include "engine/spells/spellfix.h"
 #include "engine/spells/spellsave.h"
 #include "engine/spells/spelltime.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
+#include "tests/support/guards/call_record.h"
 #include "tests/support/guards/hud_capture.h"
 #include "tests/support/setups/objlayer.h"
 
 namespace {
 
 constexpr uint32_t BLIND = 1u << 2, DEAF = 1u << 4, FEAR = 1u << 8;
-
-std::vector<int> Volumes;
-void record_volume(int v) { Volumes.push_back(v); }
 
 class BlastAndFear : public testing::Test {
 protected:
@@ -46,13 +44,11 @@ protected:
         PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
         Zol_fix_fireball_blind = Zol_fix_time_wrap = 1;
         Fear_viewer = -1;
-        Volumes.clear();
-        saved_req = Sound_req;
-        Sound_req.set_effects_volume = record_volume;
+        saved_volume = digi_volume;
     }
     void TearDown() override
     {
-        Sound_req = saved_req;
+        digi_volume = saved_volume;
         Priest_force_save = -1;
         Zol_fix_fireball_blind = 1;
         Fear_viewer = -1;
@@ -66,8 +62,17 @@ protected:
         o->effects = 0;
         return o;
     }
+    // The effects volumes the sound module was set to, from its call record.
+    std::vector<int> volumes() const
+    {
+        std::vector<int> r;
+        for (const std::string &d : calls.of("digi_set_digi_volume"))
+            r.push_back(std::stoi(d));
+        return r;
+    }
     object *p = nullptr;
-    sound_requests saved_req{};
+    int saved_volume = 0;
+    CallRecord calls;
 };
 
 TEST_F(BlastAndFear, BlastBlindsAndDeafensWithinSixUnits)
@@ -91,7 +96,7 @@ TEST_F(BlastAndFear, BlastBlindsAndDeafensWithinSixUnits)
         p->effects = 0;
         *zol_spell_end_slot(p, 2) = 0;
         PaletteRedAdd = PaletteGreenAdd = PaletteBlueAdd = 0;
-        Volumes.clear();
+        calls.clear();
         Priest_force_save = r.force_save;
         Zol_fix_fireball_blind = r.fix;
         zol_fireball_blind_deaf(p, (fix)(r.distance * 65536));
@@ -107,12 +112,12 @@ TEST_F(BlastAndFear, BlastBlindsAndDeafensWithinSixUnits)
             EXPECT_EQ(hud.messages[1], "You lost your hearing!");
             EXPECT_EQ(PaletteRedAdd, 30) << "the white flash, kept within 30";
             EXPECT_EQ(PaletteBlueAdd, 30);
-            ASSERT_EQ(Volumes.size(), 1u);
-            EXPECT_GE(Volumes[0], 0);
-            EXPECT_LT(Volumes[0], 6144);
+            ASSERT_EQ(volumes().size(), 1u);
+            EXPECT_GE(volumes()[0], 0);
+            EXPECT_LT(volumes()[0], 6144);
         } else {
             EXPECT_EQ(PaletteRedAdd, 0);
-            EXPECT_TRUE(Volumes.empty());
+            EXPECT_TRUE(volumes().empty());
         }
     }
 }
@@ -125,7 +130,7 @@ TEST_F(BlastAndFear, BlindAndDeafAreNotStruckAgainAndBlindTypesKeepTheirSight)
     zol_fireball_blind_deaf(p, F1_0);
     EXPECT_TRUE(hud.messages.empty());
     EXPECT_EQ(PaletteRedAdd, 0) << "no second flash";
-    EXPECT_TRUE(Volumes.empty()) << "the volume stays";
+    EXPECT_TRUE(volumes().empty()) << "the volume stays";
     object *bat = creature(1, 30), *kobold = creature(0, 50);
     zol_fireball_blind_deaf(bat, F1_0);
     EXPECT_EQ(bat->effects, DEAF) << "a blind type is deafened, never blinded";

@@ -20,6 +20,7 @@
 #include "engine/creatures/objlog.h"
 #include "engine/data/addedspells.h"
 #include "engine/data/tblrpg.h"
+#include "engine/sound/digi.h"
 #include "engine/spells/casterval.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/extrafx.h"
@@ -38,7 +39,6 @@
 #include "engine/world/gameseg.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
 #include "tests/spells/spell_log.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/death.h"
@@ -584,18 +584,16 @@ TEST_F(SpellCast, SashWithTheSameCountRecomputesOnce)
 // Curing the player's deafness puts the configured effects volume back.
 TEST_F(SpellCast, CuringDeafnessPutsTheVolumeBack)
 {
-    static int restored;
-    restored = 0;
-    const sound_requests keep = Sound_req;
-    Sound_req.restore_effects_volume = [] { restored++; };
+    const int keep = digi_volume;
+    CallRecord calls;
     p->effects = 1u << 2;
     zol_spell_apply(42, p, p, 5);
-    EXPECT_EQ(restored, 0) << "blind only: the volume was never lowered";
+    EXPECT_EQ(calls.count("digi_restore_digi_volume"), 0) << "blind only: the volume was never lowered";
     p->effects = 1u << 4;
     zol_spell_apply(42, p, p, 5);
     EXPECT_EQ(p->effects & (1u << 4), 0u);
-    EXPECT_EQ(restored, 1);
-    Sound_req = keep;
+    EXPECT_EQ(calls.count("digi_restore_digi_volume"), 1);
+    digi_volume = keep;
     p->effects = 0;
 }
 

@@ -4,6 +4,7 @@
 // the cast effects (sound, clip, light) and the clip kept above a target.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -20,8 +21,8 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/lastframe.h"
 #include "engine/world/object.h"
-#include "engine/world/soundreq.h"
 #include "tests/spells/spell_log.h"
+#include "tests/support/guards/call_record.h"
 #include "tests/support/guards/hud_capture.h"
 #include "tests/support/setups/charlog_reader.h"
 #include "tests/support/setups/objlayer.h"
@@ -34,11 +35,17 @@ struct sound_call {
     int sound, seg;
     fix volume, reach;
 };
-std::vector<sound_call> Sounds;
-int record_pos2(int sound, int16_t seg, int16_t, const fix_vector *, int, fix volume, fix reach)
+// The placed sounds the sound module was asked for, from its call record.
+std::vector<sound_call> placed_sounds(const CallRecord &calls)
 {
-    Sounds.push_back(sound_call{sound, seg, volume, reach});
-    return 0;
+    std::vector<sound_call> r;
+    for (const std::string &d : calls.of("digi_link_sound_to_pos2")) {
+        sound_call c{};
+        int forever = 0;
+        std::sscanf(d.c_str(), "%d %d %d %d %d", &c.sound, &c.seg, &forever, &c.volume, &c.reach);
+        r.push_back(c);
+    }
+    return r;
 }
 
 class SpellMsg : public testing::Test {
@@ -64,16 +71,12 @@ protected:
         c->size = 4 * F1_0;
         other = objlayer_object(OBJ_ROBOT, 0, objlayer_v(0, 0, 30), CT_AI, MT_PHYSICS, RT_POLYOBJ);
         N_render_segs = 0;
-        saved_sound = Sound_req;
-        Sound_req.link_to_pos2 = record_pos2;
-        Sounds.clear();
         saved_clips[0] = Vclip[2], saved_clips[1] = Vclip[133];
         Vclip[2].num_frames = Vclip[133].num_frames = 4;
         Vclip[2].play_time = 2 * F1_0, Vclip[133].play_time = F1_0;
     }
     void TearDown() override
     {
-        Sound_req = saved_sound;
         Vclip[2] = saved_clips[0], Vclip[133] = saved_clips[1];
         N_render_segs = 0;
         std::memset(&Zol_char, 0, sizeof Zol_char);
@@ -97,7 +100,7 @@ protected:
         return zol_spell_messages_shown();
     }
     object *p = nullptr, *c = nullptr, *other = nullptr;
-    sound_requests saved_sound;
+    CallRecord calls;
     vclip saved_clips[2];
 };
 
@@ -200,11 +203,12 @@ TEST_F(SpellMsg, ProtectionFromGoodCastsWithTheDataOfProtectionFromEvil)
 {
     SpellLog log;
     zol_spell_cast_effect(61, p);
-    ASSERT_EQ(Sounds.size(), 1u);
-    EXPECT_EQ(Sounds[0].sound, 2150);
-    EXPECT_EQ(Sounds[0].seg, p->segnum);
-    EXPECT_EQ(Sounds[0].volume, 0x5555);
-    EXPECT_EQ(Sounds[0].reach, 0x1000000);
+    const std::vector<sound_call> sounds = placed_sounds(calls);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].sound, 2150);
+    EXPECT_EQ(sounds[0].seg, p->segnum);
+    EXPECT_EQ(sounds[0].volume, 0x5555);
+    EXPECT_EQ(sounds[0].reach, 0x1000000);
     std::vector<std::string> l = log.lines();
     ASSERT_EQ(l.size(), 2u);
     char want[120];
@@ -222,7 +226,7 @@ TEST_F(SpellMsg, ASoundOf5500OrMorePlaysNothingTheRestFollows)
 {
     SpellLog log;
     zol_spell_cast_effect(16, c);
-    EXPECT_TRUE(Sounds.empty());
+    EXPECT_TRUE(placed_sounds(calls).empty());
     std::vector<std::string> l = log.lines();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "spell: cast vclip 2 of 'Fireball' on obj " + std::to_string(c - Objects) + ", size 2.00");

@@ -1,5 +1,5 @@
 // Music and ambient loops by place.
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include "engine/base/calltrace.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/lebytes.h"
+#include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
 #include "engine/base/timer.h"
-#include "engine/game/config.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/musictrack.h"
@@ -21,21 +21,28 @@
 #include "platform/plat.h"
 
 int Music_ready, Playing, Cur_index = -1, Cur_volume, Fade_target = -1;
-fix Fade_time;
+static fix Fade_time;
 int Queue_index[MUSIC_QUEUE], Queue_loops[MUSIC_QUEUE], Queue_volume[MUSIC_QUEUE], Queue_count;
-int Amb_ready, Amb_playing, Amb_index = -1, Amb_volume, Amb_fade_target = -1;
-fix Amb_fade_time;
-int Amb_queue_index[MUSIC_QUEUE], Amb_queue_loops[MUSIC_QUEUE], Amb_queue_volume[MUSIC_QUEUE], Amb_queue_count;
+int Amb_ready;
+static int Amb_playing, Amb_index = -1, Amb_volume, Amb_fade_target = -1;
+static fix Amb_fade_time;
+static int Amb_queue_index[MUSIC_QUEUE], Amb_queue_loops[MUSIC_QUEUE], Amb_queue_volume[MUSIC_QUEUE],
+    Amb_queue_count;
 int Volume_level = 8;
-const int Volume_table[9] = {0, 4096, 8192, 12288, 16384, 20480, 24576, 28672, 32767};
+static const int Volume_table[9] = {0, 4096, 8192, 12288, 16384, 20480, 24576, 28672, 32767};
 int16_t Wrp_code[900], Wrp_amb_code[900];
-uint8_t Wrp_value[900], Wrp_amb_value[900];
-int Wrp_last_seg = -1, Start_pending;
+static uint8_t Wrp_value[900], Wrp_amb_value[900];
+static int Wrp_last_seg = -1, Start_pending;
 music_script_entry Script[MUSIC_SCRIPT];
-int Script_count, Script_next;
+int Script_count;
+static int Script_next;
 whammo_entry Whammo[WHAMMO_ENTRIES];
 int Zol_fix_start_music = 1, Zol_fix_wrp_sound = 1;
-int Music_tracks_started, Amb_sounds_started;
+// Run totals.
+static int Music_tracks_started, Amb_sounds_started;
+
+static void zolmusic_stop_track(void);
+static void zolmusic_stop_ambient(void);
 
 namespace {
 
@@ -382,7 +389,7 @@ int zolmusic_start_track(int track, int loops, int volume)
     return 1;
 }
 
-void zolmusic_stop_track(void)
+static void zolmusic_stop_track(void)
 {
     plat_audio_music_stop();
     if (!Playing && !Player.data)
@@ -401,7 +408,7 @@ void zolmusic_stop_track(void)
     zolmusic_close_player(&Player);
 }
 
-void zolmusic_stop_ambient(void)
+static void zolmusic_stop_ambient(void)
 {
     plat_audio_stream_stop(1);
     if (!Amb_playing && !Amb_player.data)

@@ -21,25 +21,16 @@ struct music_script_entry {
 };
 
 extern int Music_ready, Playing, Cur_index, Cur_volume, Fade_target;
-extern fix Fade_time;
 extern int Queue_index[MUSIC_QUEUE], Queue_loops[MUSIC_QUEUE], Queue_volume[MUSIC_QUEUE], Queue_count;
-extern int Amb_ready, Amb_playing, Amb_index, Amb_volume, Amb_fade_target;
-extern fix Amb_fade_time;
-extern int Amb_queue_index[MUSIC_QUEUE], Amb_queue_loops[MUSIC_QUEUE], Amb_queue_volume[MUSIC_QUEUE],
-    Amb_queue_count;
+extern int Amb_ready;
 extern int Volume_level;
-extern const int Volume_table[9];
 extern int16_t Wrp_code[900], Wrp_amb_code[900];
-extern uint8_t Wrp_value[900], Wrp_amb_value[900];
-extern int Wrp_last_seg, Start_pending;
 extern music_script_entry Script[MUSIC_SCRIPT];
-extern int Script_count, Script_next;
+extern int Script_count;
 extern whammo_entry Whammo[WHAMMO_ENTRIES];
 // The level start runs the nearest music command; music and ambient lines
 // keep separate tables (both cleared by -origmusic).
 extern int Zol_fix_start_music, Zol_fix_wrp_sound;
-// Run totals.
-extern int Music_tracks_started, Amb_sounds_started;
 
 void zolmusic_init(void);
 void zolmusic_level_start(int level);
@@ -56,5 +47,3 @@ void zolmusic_close(void);
 void zolmusic_command(int code, int value, int segnum);
 // Opens DISCO entry `track` in the music player and starts stream 0.
 int zolmusic_start_track(int track, int loops, int volume);
-void zolmusic_stop_track(void);
-void zolmusic_stop_ambient(void);

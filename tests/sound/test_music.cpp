@@ -12,7 +12,7 @@
 #include "engine/base/datafiles.h"
 #include "engine/sound/digi.h"
 #include "engine/sound/musictrack.h"
-#include "engine/sound/zolmusic.h"
+#include "engine/sound/music.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "platform/plat.h"

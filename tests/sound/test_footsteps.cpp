@@ -12,7 +12,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 #include "engine/spells/spelltime.h"
 #include "engine/ui/controls.h"
 #include "engine/world/gamestate.h"
@@ -83,7 +83,7 @@ protected:
         CallRecord rec;
         for (fix t = 0; t < 0x28000; t += 0x800) {
             GameTime = t;
-            zolfoot_frame();
+            zolfoot_frame(Controls.thrust);
         }
         std::vector<int> sounds;
         for (const std::string &d : rec.of(call))
@@ -162,7 +162,7 @@ TEST_F(Foot, FloorKindChoosesTheSoundsAndThePanSwitchPlacesThem)
     CallRecord rec;
     for (fix t = 0; t < 0x28000; t += 0x800) {
         GameTime = t;
-        zolfoot_frame();
+        zolfoot_frame(Controls.thrust);
     }
     EXPECT_EQ(rec.count("digi_play_sample"), 0);
     std::vector<std::string> placed = rec.of("digi_link_sound_to_pos");
@@ -185,7 +185,7 @@ TEST_F(Foot, StepTimeFarAheadIsReset)
         Next_step_time = c.now + 0xA001;
         GameTime = c.now;
         CallRecord rec;
-        zolfoot_frame();
+        zolfoot_frame(Controls.thrust);
         EXPECT_EQ((size_t)rec.count("digi_play_sample"), c.steps);
         EXPECT_EQ(Next_step_time, c.now + 0xA000);
     }
@@ -193,7 +193,7 @@ TEST_F(Foot, StepTimeFarAheadIsReset)
     Zol_fix_time_wrap = 1;
     Next_step_time = GameTime + 0xA000;
     CallRecord rec;
-    zolfoot_frame();
+    zolfoot_frame(Controls.thrust);
     EXPECT_EQ(rec.count("digi_play_sample"), 0);
 }
 

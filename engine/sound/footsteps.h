@@ -8,12 +8,25 @@
 struct object;
 
 extern fix Next_step_time; // game time of the player's next step
-extern fix Side_step;      // the step sound's offset, negated every step
 extern int Zol_fix_creature_steps, Zol_fix_foot_pan;
 extern int Miss_handle, Miss_handle_creature;
 
-// The player's footsteps of this step (after the objects moved).
-void zolfoot_frame(void);
+// What the footsteps take from the play folders, handed in at start
+// (game_set_hooks): the splash of a step in water, an object's name for the
+// object log, the first frame of each animation state, and the game-time
+// comparison with its wrap switch.
+struct foot_hooks {
+    void (*water_splash)(object *obj, int offset);
+    const char *(*object_name)(const object *obj);
+    const int16_t *anim_first;
+    int (*time_cmp)(fix a, fix b);
+    const int *fix_time_wrap;
+};
+extern foot_hooks Foot_play;
+
+// The player's footsteps of this step (after the objects moved), with the
+// forward thrust of the controls.
+void zolfoot_frame(fix thrust);
 // A creature's footstep on the first frame of its walk or run.
 void zolfoot_creature(object *creature);
 // Forgets the player's step time and the creatures' last frames.

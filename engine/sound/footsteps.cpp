@@ -1,28 +1,25 @@
 // Footsteps and miss sounds on top of the sound effects.
-#include "engine/sound/zolfoot.h"
+#include "engine/sound/footsteps.h"
 
 #include "engine/base/args.h"
 #include "engine/base/calltrace.h"
 #include "engine/base/settings.h"
 #include "engine/base/zrand.h"
-#include "engine/creatures/drawhelp.h"
-#include "engine/creatures/objlog.h"
-#include "engine/creatures/objrec.h"
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 #include "engine/sound/digi.h"
-#include "engine/spells/spelltime.h"
-#include "engine/ui/controls.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
+#include "engine/world/rphooks.h"
 #include "engine/world/segment.h"
 #include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
 fix Next_step_time = 0;
-fix Side_step = 512;
+static fix Side_step = 512; // the step sound's offset, negated every step
 int Zol_fix_creature_steps = 1, Zol_fix_foot_pan = 1;
 int Miss_handle = -1, Miss_handle_creature = -1;
+foot_hooks Foot_play;
 
 namespace {
 
@@ -70,18 +67,18 @@ void zolfoot_reset(void)
         c = seen_frame{0, 0, 0};
 }
 
-void zolfoot_frame(void)
+void zolfoot_frame(fix thrust)
 {
     call_trace("zolfoot_frame");
     object *pl = ConsoleObject;
-    if (!Zol_player_walk || !pl || pl->type != OBJ_PLAYER || (pl->effects & (FX_FLYING | FX_LEVITATE)) ||
+    if (!Zol_player_walk || !pl || pl->type != OBJ_PLAYER || (pl->effects & (EFFECT_FLYING | EFFECT_LEVITATE)) ||
         (Zol_player_state & 0xE0))
         return;
-    if (zol_time_cmp(Next_step_time, GameTime + STEP_TIME) > 0)
-        Next_step_time = Zol_fix_time_wrap ? GameTime : 0;
-    if (zol_time_cmp(GameTime, Next_step_time) < 0)
+    if (Foot_play.time_cmp(Next_step_time, GameTime + STEP_TIME) > 0)
+        Next_step_time = *Foot_play.fix_time_wrap ? GameTime : 0;
+    if (Foot_play.time_cmp(GameTime, Next_step_time) < 0)
         return;
-    if (Controls.thrust) {
+    if (thrust) {
         Next_step_time = GameTime + STEP_TIME;
         int r = zol_rand() % 4;
         fix_vector point = pl->pos;
@@ -90,7 +87,7 @@ void zolfoot_frame(void)
         Side_step = -Side_step;
         int kind = floor_kind(pl->segnum);
         if (kind == 1)
-            zol_water_splash(pl, Side_step);
+            Foot_play.water_splash(pl, Side_step);
         if (kind != 3)
             r = zol_rand() % 4;
         int sound = Step_base[kind] + r;
@@ -115,12 +112,12 @@ void zolfoot_creature(object *obj)
     bool changed = last.signature != obj->signature || last.state != obj->anim_state || last.frame != obj->anim_frame;
     last = seen_frame{obj->signature, obj->anim_state, obj->anim_frame};
     int state = obj->anim_state;
-    if ((state != 2 && state != 5) || obj->anim_frame != Zol_anim_first[state])
+    if ((state != 2 && state != 5) || obj->anim_frame != Foot_play.anim_first[state])
         return;
     if (Zol_fix_creature_steps && !changed)
         return;
     const monster_info &mi = Monster_info[obj->id];
-    if ((mi.flags & MONSTER_FLYING) || (obj->effects & FX_FLYING))
+    if ((mi.flags & MONSTER_FLYING) || (obj->effects & EFFECT_FLYING))
         return;
     char v[16];
     if (mi.text_row >= 0 && bm_tbl_get(mi.text_row, "rat", v, sizeof v))
@@ -129,7 +126,7 @@ void zolfoot_creature(object *obj)
     int64_t vol = (int64_t)mi.str * 1024;
     fix volume = vol > 0x8000 ? 0x8000 : (fix)vol;
     digi_link_sound_to_pos2(sound, obj->segnum, 3, &obj->pos, 0, volume, 0x1000000);
-    zol_obj_log("foot: obj %d %s step, sound %d, frame %d, state %d", n, zol_object_name(obj), sound,
+    Rpobj.log("foot: obj %d %s step, sound %d, frame %d, state %d", n, Foot_play.object_name(obj), sound,
                 (int)obj->anim_frame, state);
 }
 
@@ -159,7 +156,7 @@ int zol_miss_sound_player(const char *name, int weapon)
         digi_stop_handle(Miss_handle);
     int sound = zol_miss_sound_choice(weapon);
     Miss_handle = digi_play_sample_handle(sound, 0x8000, nullptr, 0);
-    zol_obj_log("combat: miss sound %d of the player (%s), handle %d, at %.3f", sound, name ? name : "",
+    Rpobj.log("combat: miss sound %d of the player (%s), handle %d, at %.3f", sound, name ? name : "",
                 Miss_handle, GameTime / 65536.0);
     return Miss_handle >= 0;
 }
@@ -170,7 +167,7 @@ void zol_miss_sound_player_stop(const char *reason)
     if (!miss_allowed() || Miss_handle < 0 || !digi_handle_playing(Miss_handle))
         return;
     digi_stop_handle(Miss_handle);
-    zol_obj_log("combat: miss sound of the player stopped (%s), handle %d, at %.3f", reason ? reason : "",
+    Rpobj.log("combat: miss sound of the player stopped (%s), handle %d, at %.3f", reason ? reason : "",
                 Miss_handle, GameTime / 65536.0);
     Miss_handle = -1;
 }
@@ -182,11 +179,11 @@ void zol_miss_sound_creature(object *obj, int weapon)
         return;
     int n = (int)(obj - Objects);
     if (Miss_handle_creature >= 0 && digi_handle_playing(Miss_handle_creature)) {
-        zol_obj_log("combat: miss sound skipped (creature obj %d), the last one still plays", n);
+        Rpobj.log("combat: miss sound skipped (creature obj %d), the last one still plays", n);
         return;
     }
     int sound = zol_miss_sound_choice(weapon);
     Miss_handle_creature = digi_play_sample_handle(sound, 0x4000, obj, 0xC80000);
-    zol_obj_log("combat: miss sound %d of creature obj %d %s, handle %d", sound, n, zol_object_name(obj),
+    Rpobj.log("combat: miss sound %d of creature obj %d %s, handle %d", sound, n, Foot_play.object_name(obj),
                 Miss_handle_creature);
 }
