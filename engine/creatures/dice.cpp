@@ -198,7 +198,7 @@ int damage_dice(object *attacker, object *target, int weapon)
     return result;
 }
 
-// ------------------------------------------------------------ spells
+// ---- spells ----
 
 int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key, const char *level_key,
                         int level, int count)

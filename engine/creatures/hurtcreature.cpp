@@ -241,7 +241,7 @@ fix zol_damage_creature_direct(object *target, object *attacker, fix amount)
     return damage_creature_w(target, attacker, amount, DAMAGE_DIRECT);
 }
 
-// ------------------------------------------------------------ fallen bodies
+// ---- fallen bodies ----
 
 void zol_creature_down_destroy(object *creature, object *attacker, const char *reason)
 {
@@ -319,7 +319,7 @@ fix zol_creature_saved_shields(object *obj)
     return obj->shields;
 }
 
-// ------------------------------------------------------------ corpses and drops
+// ---- corpses and drops ----
 
 static void log_drop(const object *creature, int type, int id, int count, int made)
 {

@@ -362,7 +362,7 @@ int zol_create_missile(const fix_vector *dir, const fix_vector *pos, int seg, in
     return n;
 }
 
-// ------------------------------------------------------------ hit test
+// ---- hit test ----
 
 // What decides whether an object may be hit by the missile at all, found
 // once for a walk over the objects.
@@ -550,7 +550,7 @@ int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist,
     return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, list, n_list);
 }
 
-// ------------------------------------------------------------ walls
+// ---- walls ----
 
 static void reverse(object *obj)
 {
@@ -621,7 +621,7 @@ void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fi
     remove_missile(missile);
 }
 
-// ------------------------------------------------------------ objects
+// ---- objects ----
 
 // A spell missile on the fallen body of a troll: the clip, the bolt's
 // crossing and the spell's damage on the body. 1 when it handled the hit.
@@ -824,7 +824,7 @@ void zol_missile_hit_object(object *missile, object *target, const fix_vector *h
     remove_missile(missile);
 }
 
-// ------------------------------------------------------------ the frame
+// ---- the frame ----
 
 // A missile whose life ran out; a spell that ends at range acts there.
 static void life_ends(object *obj, missile_info *m)

@@ -70,7 +70,7 @@ const bm_archive_ops Bm_archive_stub = {
     stub_flag_effect_textures, stub_load_egg_bitmaps,
 };
 
-// ------------------------------------------- the EGG archives and models
+// ---- the EGG archives and models ----
 
 static void pg_init(void)
 {

@@ -69,7 +69,7 @@ int Zol_fix_save_open_text = 1, Zol_fix_chargen_abort = 1, Zol_fix_escape_load_h
 int Zol_fix_market_charisma = 1, Zol_market_row = 1;
 int Zol_fix_creation_luck = 1, Zol_fix_chargen_percentile = 1, Zol_fix_start_spells = 1;
 
-// ---------------------------------------------------------------- options
+// ---- options ----
 
 void zolfe_read_options(void)
 {
@@ -86,7 +86,7 @@ void zolfe_read_options(void)
     }
 }
 
-// ---------------------------------------------------------------- entry and exit
+// ---- entry and exit ----
 
 static void free_save_record(void)
 {
@@ -165,7 +165,7 @@ void zolfe_leave(void)
     mouse_flush();
 }
 
-// ---------------------------------------------------------------- the mode loop
+// ---- the mode loop ----
 
 // The level of the inn ("GSINN.LVL", else "GSINN", else 1).
 static int inn_level(void)
@@ -240,7 +240,7 @@ int zolfe_run(void)
     }
 }
 
-// ---------------------------------------------------------------- title
+// ---- title ----
 
 void zolfe_title(void)
 {
@@ -281,7 +281,7 @@ void zolfe_direct_start(void)
     zol_spell_fill_at_start(FindArg("-char") ? 0 : 2);
 }
 
-// ---------------------------------------------------------------- game frames
+// ---- game frames ----
 
 static int end_with_1(void)
 {
@@ -408,7 +408,7 @@ int zolfe_game_ended(void)
     return !Fe_quit;
 }
 
-// ---------------------------------------------------------------- hooks
+// ---- hooks ----
 
 int zolfe_escape_key(void)
 {
@@ -481,7 +481,7 @@ int zolfe_test_load_pending(void)
     return Fe_test_load && Fe_game_loaded;
 }
 
-// ---------------------------------------------------------------- loading pictures
+// ---- loading pictures ----
 
 static uint8_t Loading_pal[768];
 

@@ -17,7 +17,7 @@ enum : int {
     K_RIGHT = 0xcd, K_DOWN = 0xd0, K_PGDN = 0xd1, K_ALT_F2 = 0x23c, K_ALT_F3 = 0x23d,
 };
 
-// ---------------------------------------------------------------- creation
+// ---- creation ----
 
 fe_screen_control S1_controls[4] = {
     {0, 0, nullptr, 0, 0, "btn1ulc", nullptr, nullptr},
@@ -122,7 +122,7 @@ fe_screen S3 = {S3_controls, COUNT(S3_controls), {9, -1, -1, 10, 11, 12}, S3_fea
 fe_screen S4 = {S4_controls, COUNT(S4_controls), {13, -1, -1, 14, 15, 16}, S4_features, COUNT(S4_features),
                 109, 414, 529, 461, 9, 709, cc_s4_enter, cc_s4_draw, nullptr, cc_s4_leave, 1};
 
-// ---------------------------------------------------------------- town
+// ---- town ----
 
 fe_screen_control Town_controls[5] = {
     {37, 213, "btnhbinn", 0, 0, nullptr, nullptr, nullptr},
@@ -149,7 +149,7 @@ fe_screen_feature Town_first_features[2] = {
 fe_screen Town = {Town_controls, COUNT(Town_controls), {0, -1, -1, 0, -1, -1}, Town_features, 4,
                   136, 375, 501, 400, 0, -1, nullptr, nullptr, nullptr, nullptr, 1};
 
-// ---------------------------------------------------------------- tower
+// ---- tower ----
 
 fe_screen_control Tower_controls[1] = {
     {0, 0, nullptr, 509, 385, "btntwxit", nullptr, nullptr},
@@ -165,7 +165,7 @@ fe_screen Tower = {Tower_controls, COUNT(Tower_controls), {20, -1, -1, 44, 42, 4
                    COUNT(Tower_features), 200, 420, 435, 475, 1, -1, tower_enter, tower_draw, tower_frame,
                    nullptr, 1};
 
-// ---------------------------------------------------------------- market
+// ---- market ----
 
 fe_screen_control Mk_controls[7] = {
     {0, 0, nullptr, 507, 398, "btnmkxit", nullptr, nullptr},

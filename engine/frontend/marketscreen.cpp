@@ -57,7 +57,7 @@ static const struct {
 static constexpr int ROWS_SHOWN = 9;
 static constexpr int ROW_TOP = 37, ROW_STEP = 37, ROW_H = 32;
 
-// ---------------------------------------------------------------- engine texts
+// ---- engine texts ----
 
 // Engine text n as a format: the game's text when it takes the conversions
 // of the built-in one, else the built-in one.
@@ -83,7 +83,7 @@ static void stock_text(const market_row &r, int stock, char *out, int size)
     zol_lang_item_text(out, (size_t)size, r.name_en, stock);
 }
 
-// ---------------------------------------------------------------- list and view
+// ---- list and view ----
 
 market_list *fe_market_shown(void)
 {
@@ -254,7 +254,7 @@ void mk_draw(fe_screen *)
     zol_desc_draw_fe();
 }
 
-// ---------------------------------------------------------------- input
+// ---- input ----
 
 static void restore_features(void)
 {
@@ -496,7 +496,7 @@ void mk_popup_entry(fe_screen *, uint32_t)
     Mk_trans_qty = q < 1 ? 1 : q;
 }
 
-// ---------------------------------------------------------------- the visit
+// ---- the visit ----
 
 int fe_market(void)
 {
@@ -559,7 +559,7 @@ void fe_market_test_options(void)
     }
 }
 
-// ---------------------------------------------------------------- name check
+// ---- name check ----
 
 int fe_market_name_check(font *font_m, font *font_l)
 {

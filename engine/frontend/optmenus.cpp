@@ -90,7 +90,7 @@ void zolfe_graphics_label(int row, char *buf, int size)
         snprintf(buf, (size_t)size, "%s\tx%d", zol_tr(g.text), v);
 }
 
-// ---------------------------------------------------------------- in-game
+// ---- in-game ----
 
 static nm_item Impr_items[IMPR_ROWS];
 static char Impr_labels[IMPR_ROWS][64];
@@ -220,7 +220,7 @@ void zolfe_language_menu(void)
     }
 }
 
-// ---------------------------------------------------------------- front end
+// ---- front end ----
 
 static fe_menu_item Fe_impr[IMPR_ROWS];
 

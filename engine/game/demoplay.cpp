@@ -73,7 +73,7 @@ static int Nd_copy_count;
 
 constexpr fix CLOAK_BACKDATE = 15 * F1_0;
 
-// ---------------------------------------------------------------- reading
+// ---- reading ----
 
 static const uint8_t *nd_take(int64_t n)
 {
@@ -214,7 +214,7 @@ static int nd_frame_number_ok(int32_t number)
     return 0;
 }
 
-// ---------------------------------------------------------------- objects
+// ---- objects ----
 
 static void nd_read_shortpos(object *obj)
 {
@@ -414,7 +414,7 @@ static int nd_read_render_object(int morph)
     return 1;
 }
 
-// ---------------------------------------------------------------- events
+// ---- events ----
 
 static int forward(void)
 {
@@ -844,7 +844,7 @@ int newdemo_read_frame_information(void)
     }
 }
 
-// ---------------------------------------------------------------- start
+// ---- start ----
 
 int newdemo_read_demo_start(int random)
 {
@@ -1015,7 +1015,7 @@ void newdemo_stop_playback(void)
     Function_mode = FMODE_MENU;
 }
 
-// ---------------------------------------------------------------- moving in the file
+// ---- moving in the file ----
 
 // Stands after the frame header before this one's: the frame length L is
 // read from the current header and the file goes back over L + 10 bytes.
@@ -1138,7 +1138,7 @@ void newdemo_goto_end(void)
     Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
 }
 
-// ---------------------------------------------------------------- interpolation
+// ---- interpolation ----
 
 fix nd_interpolation_fraction(int64_t t, int64_t d)
 {
@@ -1293,7 +1293,7 @@ static void nd_interpolate_play(void)
         interpolate_frame(nd_playback_total - base_interpol_time, d_recorded);
 }
 
-// ---------------------------------------------------------------- one step
+// ---- one step ----
 
 // t x 0x13333 >> 16 without overflow for any sum of frame times: the
 // whole units and the fraction multiplied apart.
@@ -1416,7 +1416,7 @@ int newdemo_get_percent_done(void)
     return 0;
 }
 
-// ---------------------------------------------------------------- stripping
+// ---- stripping ----
 
 void newdemo_strip_frames(const char *outname, int bytes_to_strip)
 {
@@ -1463,7 +1463,7 @@ void newdemo_strip_frames(const char *outname, int bytes_to_strip)
     newdemo_stop_playback();
 }
 
-// ---------------------------------------------------------------- the strip key
+// ---- the strip key ----
 
 void newdemo_strip_dialog(void)
 {

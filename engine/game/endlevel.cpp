@@ -93,7 +93,7 @@ static int exit_side;
 static bitmap satellite_bitmap, terrain_bitmap;
 static int Stars_made;
 
-// ---------------------------------------------------------------- data file
+// ---- data file ----
 
 int endlevel_parse_lines(char *text, char lines[8][80])
 {
@@ -330,7 +330,7 @@ void load_endlevel_data(int level)
     endlevel_data_loaded = 1;
 }
 
-// ---------------------------------------------------------------- start, stop
+// ---- start, stop ----
 
 int find_exit_side(const object *obj)
 {
@@ -437,7 +437,7 @@ static void endlevel_finish(void)
 
 void stop_endlevel_sequence(void) { endlevel_finish(); }
 
-// ---------------------------------------------------------------- flying
+// ---- flying ----
 
 static fix delta_ang(fixang from, fixang to) { return (fix)(int16_t)(to - from); }
 
@@ -556,7 +556,7 @@ int chase_angles(fix_angles *cur, const fix_angles *desired)
     return mask;
 }
 
-// ---------------------------------------------------------------- the frame
+// ---- the frame ----
 
 static void sound_at(const fix_vector *pos, int segnum, fix volume)
 {
@@ -725,7 +725,7 @@ void do_endlevel_frame(void)
     }
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing ----
 
 static void endlevel_render_mine(fix eye_offset)
 {

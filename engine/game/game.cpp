@@ -92,7 +92,7 @@ constexpr int SOUND_CLOAK_OFF = 161;
 constexpr int SOUND_INVULNERABILITY_OFF = 163;
 constexpr int KEY_P = 0x19;
 
-// ------------------------------------------------------------ the clock
+// ---- the clock ----
 
 // The number after an option, when the option and a value are given.
 static int option_number(const char *option, int *value)
@@ -230,7 +230,7 @@ void game_flush_inputs(void)
     std::memset(&Controls, 0, sizeof Controls);
 }
 
-// ------------------------------------------------------------ leaving
+// ---- leaving ----
 
 [[noreturn]] void game_leave(void)
 {
@@ -255,7 +255,7 @@ int game_catch_leave(void (*fn)(void))
     return left;
 }
 
-// ------------------------------------------------------------ the step
+// ---- the step ----
 
 static player *local_player(void)
 {
@@ -436,7 +436,7 @@ void game_step(int read_controls)
     }
 }
 
-// ------------------------------------------------------------ one frame
+// ---- one frame ----
 
 // The death wait of the character, or one step.
 static void step_or_wait(int read_controls)
@@ -522,7 +522,7 @@ void GameLoop(int render, int read_controls)
     FrameTime = picture_time;
 }
 
-// ------------------------------------------------------------ the game
+// ---- the game ----
 
 void game_show_warning(const char *text)
 {
@@ -684,7 +684,7 @@ void game(void)
     }
 }
 
-// ------------------------------------------------------------ speed test
+// ---- speed test ----
 
 void speedtest_init(void)
 {

@@ -67,7 +67,7 @@ constexpr int DRIFT_MOVING = 29;
 constexpr int DRIFT_OFF_CENTRE = 30;
 constexpr int UI_MODE_FULL_VIEW = 7;
 
-// ------------------------------------------------------------ start-up
+// ---- start-up ----
 
 // Timer, keyboard, mouse and division-by-zero handling, after the window.
 static void game_start_input(void)
@@ -223,7 +223,7 @@ void game_main(const char *level_name)
     }
 }
 
-// ------------------------------------------------------------ the game modules
+// ---- the game modules ----
 
 // "statback.pcx" in the game palette, or no pixels.
 static void load_background(void)
@@ -265,7 +265,7 @@ void close_game(void)
     clear_warn_func(nullptr);
 }
 
-// ------------------------------------------------------------ the engine's menu path
+// ---- the engine's menu path ----
 
 int init_graphics(void)
 {

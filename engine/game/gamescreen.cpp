@@ -61,7 +61,7 @@ constexpr int WINDOW_STEP_H = 12;
 constexpr fix REAR_VIEW_HOLD_TIME = 0x4000;
 constexpr fix MAX_COUNTDOWN_SHOWN = 126;
 
-// ------------------------------------------------------------ buffers
+// ---- buffers ----
 
 void game_init_render_buffers(int screen_mode, int render_w, int render_h, int use_paging, int render_method,
                               int compatible_menus)
@@ -119,7 +119,7 @@ void gamescreen_close(void)
         d_free(background_bitmap.bm_data);
 }
 
-// ------------------------------------------------------------ screen modes
+// ---- screen modes ----
 
 // A cockpit picture of the tables, or null.
 static bitmap *cockpit_picture(int mode)
@@ -215,7 +215,7 @@ canvas *get_current_game_screen(void)
     return &VR_screen_pages[VR_current_page];
 }
 
-// ------------------------------------------------------------ cockpit
+// ---- cockpit ----
 
 // The window of the status-bar mode, centred above the bar.
 static void place_status_bar_window(void)
@@ -459,7 +459,7 @@ void update_cockpits(int force)
         init_gauges();
 }
 
-// ------------------------------------------------------------ rear view
+// ---- rear view ----
 
 static fix Rear_view_entry_time;
 static int Rear_view_leave_on_release;
@@ -506,7 +506,7 @@ void reset_rear_view(void)
         rear_view_off();
 }
 
-// ------------------------------------------------------------ one picture
+// ---- one picture ----
 
 static void end_frame_count(void)
 {

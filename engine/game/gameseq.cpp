@@ -105,7 +105,7 @@ static void maybe_briefing(int level)
         do_briefing_screens(level);
 }
 
-// ------------------------------------------------------------ games
+// ---- games ----
 
 void StartNewGame(int level)
 {
@@ -141,7 +141,7 @@ void StartNewLevel(int level)
     StartNewLevelSub(level, 1);
 }
 
-// ------------------------------------------------------------ levels
+// ---- levels ----
 
 void LoadLevel(int level)
 {
@@ -255,7 +255,7 @@ void StartLevel(int random_pick)
         vr_reset_display();
 }
 
-// ------------------------------------------------------------ level ends
+// ---- level ends ----
 
 int AdvanceLevel(int secret_flag)
 {
@@ -459,7 +459,7 @@ void DoEndLevelScoreGlitz(void)
     newmenu_do2(nullptr, title, n, items, DoEndLevelScoreGlitzPoll, 0, "MENU.PCX");
 }
 
-// ------------------------------------------------------------ effects
+// ---- effects ----
 
 void set_sound_sources(void)
 {
@@ -513,7 +513,7 @@ void copy_defaults_to_robot_all(void)
             copy_defaults_to_robot(&Objects[i]);
 }
 
-// ------------------------------------------------------------ pilots
+// ---- pilots ----
 
 int MakeNewPlayerFile(int allow_abort)
 {
@@ -589,7 +589,7 @@ int RegisterPlayer(void)
     return 1;
 }
 
-// ------------------------------------------------------------ paging
+// ---- paging ----
 
 void piggy_load_level_data(void)
 {

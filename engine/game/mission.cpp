@@ -34,7 +34,7 @@ static int is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// ------------------------------------------------------------ line helpers
+// ---- line helpers ----
 
 char *mfgets(char *s, int size, FILE *f)
 {
@@ -98,7 +98,7 @@ static void copy_title(char *dst, const char *value)
     str_copy(dst, MISSION_NAME_LEN + 1, title);
 }
 
-// ------------------------------------------------------------ the list
+// ---- the list ----
 
 // 1 for a mission file name: 5 to 12 characters, the only dot fourth from
 // the end, the extension ".MSN" in any case.
@@ -169,7 +169,7 @@ int load_mission_by_name(const char *filename)
     return 0;
 }
 
-// ------------------------------------------------------------ loading
+// ---- loading ----
 
 struct mission_text {
     const char *p, *end;

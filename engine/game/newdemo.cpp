@@ -66,7 +66,7 @@ static_assert(1 + ND_MAX_OBJECT_RECORD <= ND_BUFFER_SLACK);
 static size_t Out_len;
 static int Nd_stopping;
 
-// ---------------------------------------------------------------- records
+// ---- records ----
 
 // Stores of one event at a cursor: straight into the output buffer for
 // the records of every frame, into a small buffer of its own for the rest.
@@ -398,7 +398,7 @@ int nd_pack_object(const object *obj, uint8_t *buf)
     return n;
 }
 
-// ---------------------------------------------------------------- writing
+// ---- writing ----
 
 // Writes the buffer's whole block out and keeps the rest at its start; 0
 // after a failed write, which stops the recording and drops the rest.
@@ -720,7 +720,7 @@ void newdemo_record_door_opening(int segnum, int side)
 
 void newdemo_record_laser_level(int old_level, int level) { nd_record_bytes(ND_EVENT_LASER_LEVEL, {old_level, level}); }
 
-// ---------------------------------------------------------------- stopping
+// ---- stopping ----
 
 // The end record and the trailer; written even past the size limit.
 static void nd_write_trailer(void)

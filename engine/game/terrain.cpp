@@ -133,7 +133,7 @@ void load_terrain(const char *name)
     build_light_table();
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing ----
 
 static fix_vector Row_step, Col_step; // rotated
 static g3_point Corner;              // the rotated grid corner

@@ -75,7 +75,7 @@ void collide_bind_contacts(void)
     contact_set_hooks(&hooks);
 }
 
-// ------------------------------------------------------------- helpers
+// ---- helpers ----
 
 static int objnum_of(const object *obj)
 {
@@ -139,7 +139,7 @@ static int texture_volatile(int tmap)
     return tmap >= 0 && tmap < MAX_TEXTURES && (TmapInfo[tmap].flags & TMI_VOLATILE);
 }
 
-// ------------------------------------------------------------ damage
+// ---- damage ----
 
 void apply_damage_to_player(object *player, object *killer, fix damage)
 {
@@ -249,7 +249,7 @@ void apply_force_damage(object *obj, fix force, object *other)
     }
 }
 
-// ------------------------------------------------------------- pushes
+// ---- pushes ----
 
 void bump_one_object(object *obj, fix_vector *direction, fix force)
 {
@@ -306,7 +306,7 @@ void bump_two_objects(object *a, object *b, int damage_flag)
     bump_this_object(a, b, &force, damage_flag);
 }
 
-// ------------------------------------------------------------- walls
+// ---- walls ----
 
 void collide_robot_and_wall(object *robot, fix, int16_t segnum, int16_t side, fix_vector *)
 {
@@ -537,7 +537,7 @@ int check_effect_blowup(segment *seg, int side, fix_vector *point)
     return 1;
 }
 
-// ------------------------------------------------------ pair handlers
+// ---- pair handlers ----
 
 void maybe_kill_weapon(object *weapon, object *other)
 {
@@ -837,7 +837,7 @@ void collide_robot_and_materialization_center(object *robot)
     apply_damage_to_robot(robot, MATCEN_DAMAGE_ROBOT, -1);
 }
 
-// --------------------------------------------------------- dispatch
+// ---- dispatch ----
 
 static uint16_t pair_code(int a, int b)
 {
@@ -887,7 +887,7 @@ void collide_two_objects(object *a, object *b, fix_vector *point)
         _Int3(COLLIDE_SRC, 1998);
 }
 
-// ------------------------------------------------------------ drops
+// ---- drops ----
 
 int maybe_drop_primary_weapon_egg(object *player, int weapon_flag, int powerup_num)
 {

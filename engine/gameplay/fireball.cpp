@@ -54,7 +54,7 @@ static fix model_radius(int model)
     return model >= 0 && model < MAX_POLYGON_MODELS ? Polygon_models[model].rad : 0;
 }
 
-// ---------------------------------------------------------- fireballs
+// ---- fireballs ----
 
 object *object_create_explosion(int16_t segnum, fix_vector *pos, fix size, int vclip_type)
 {
@@ -202,7 +202,7 @@ void draw_fireball(object *obj)
         draw_vclip_object(obj, obj->lifeleft, 0, obj->id);
 }
 
-// -------------------------------------------------------------- death
+// ---- death ----
 
 void maybe_delete_object(object *obj)
 {
@@ -390,7 +390,7 @@ void do_debris_frame(object *obj)
         explode_object(obj, 0);
 }
 
-// --------------------------------------------------------------- eggs
+// ---- eggs ----
 
 int call_object_create_egg(object *obj, int count, int type, int id)
 {
@@ -597,7 +597,7 @@ int weapon_nearby(object *obj, int weapon_id)
     return object_nearby_aux(obj->segnum, OBJ_POWERUP, weapon_id, 3);
 }
 
-// ------------------------------------------------------ drop segments
+// ---- drop segments ----
 
 int door_is_openable_by_player(segment *segp, int sidenum)
 {
@@ -680,7 +680,7 @@ int choose_drop_segment(void)
     return (zol_rand() * Highest_segment_index) >> 15;
 }
 
-// ---------------------------------------------------- exploding walls
+// ---- exploding walls ----
 
 struct expl_wall {
     int32_t segnum; // -1 free

@@ -73,7 +73,7 @@ int object_to_object_visibility(object *a, object *b, int trans_mode)
     return 0;
 }
 
-// ------------------------------------------------------------ globals
+// ---- globals ----
 
 const uint8_t Primary_weapon_to_weapon_info[5] = {0, WEAPON_VULCAN, WEAPON_SPREADFIRE, WEAPON_PLASMA, WEAPON_FUSION};
 const uint8_t Secondary_weapon_to_weapon_info[5] = {WEAPON_CONCUSSION, WEAPON_HOMING, WEAPON_PROXIMITY,
@@ -136,7 +136,7 @@ void do_muzzle_stuff(int segnum, fix_vector *pos)
         Muzzle_queue_index = 0;
 }
 
-// ------------------------------------------------------------ shots
+// ---- shots ----
 
 // The fusion charge as a damage multiplier.
 static fix fusion_multiplier(void)
@@ -361,7 +361,7 @@ void Laser_player_fire(object *obj, int weapon_type, int gun, int with_sound, in
     Laser_player_fire_spread_delay(obj, weapon_type, gun, 0, 0, 0, with_sound, harmless);
 }
 
-// ------------------------------------------------------------ firing
+// ---- firing ----
 
 // Energy per firing: half at difficulty 0, three quarters at 1.
 static fix energy_per_firing(int weapon_type)
@@ -522,7 +522,7 @@ void Flare_create(object *obj)
     Laser_player_fire(obj, WEAPON_FLARE, 6, 1, 0);
 }
 
-// ------------------------------------------------------------ flight
+// ---- flight ----
 
 void homing_missile_turn_towards_velocity(object *obj, fix_vector *norm_vel)
 {
@@ -631,7 +631,7 @@ void Laser_render(object *obj)
     }
 }
 
-// ------------------------------------------------------------ homing targets
+// ---- homing targets ----
 
 // The direction's dot with the tracker's forward vector.
 static fix facing_dot(const object *tracker, const fix_vector *pos, const fix_vector *target)
@@ -747,7 +747,7 @@ int track_track_goal(int goal, object *tracker)
     return rval;
 }
 
-// ------------------------------------------------------------ smart missiles
+// ---- smart missiles ----
 
 int create_homing_missile(object *obj, int goal, int weapon_type, int with_sound)
 {
@@ -798,7 +798,7 @@ void create_smart_children(object *obj)
     }
 }
 
-// ------------------------------------------------------------ fire gates
+// ---- fire gates ----
 
 constexpr fix STALE_LASER_TIME = 0x20000;
 constexpr fix STALE_MISSILE_TIME = 0x50000;

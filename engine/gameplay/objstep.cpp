@@ -65,7 +65,7 @@ static int objnum_of(const object *obj)
     return (int)(obj - Objects);
 }
 
-// ------------------------------------------------------------ the step
+// ---- the step ----
 
 void obj_delete_all_that_should_be_dead(void)
 {
@@ -259,7 +259,7 @@ void object_move_all(void)
     zol_spell_volley_flush();
 }
 
-// ------------------------------------------------------------ death
+// ---- death ----
 
 // A camera object at the player; null when none can be made.
 static object *create_death_camera(object *player)

@@ -34,7 +34,7 @@ constexpr int TXT_CANT_OPEN_DOOR = 132, TXT_DOOR_NOTICE = 949;
 // The one door a multiplayer game opens though it is locked.
 constexpr int BOSS_DOOR_LEVEL = 7, BOSS_DOOR_SEGMENT = 595, BOSS_DOOR_SIDE = 5;
 
-// ------------------------------------------------------------- records
+// ---- records ----
 
 // The time one frame of the animation shows; a clip shorter than its frame
 // count would give 0, taken as 1.
@@ -118,7 +118,7 @@ static int find_active_door(int wallnum)
     return -1;
 }
 
-// ------------------------------------------------------------ textures
+// ---- textures ----
 
 void wall_set_tmap_num(segment *seg, int side, segment *csegp, int cside, int anim, int frame)
 {
@@ -146,7 +146,7 @@ static void show_frame(const doorway &d, int clip_num, int frame)
         wall_set_tmap_num(d.seg, d.side, d.cseg, d.cside, clip_num, frame);
 }
 
-// --------------------------------------------------------------- doors
+// ---- doors ----
 
 void wall_open_door(segment *seg, int side)
 {
@@ -338,7 +338,7 @@ void wall_frame_process(void)
     }
 }
 
-// ----------------------------------------------------- blastable walls
+// ---- blastable walls ----
 
 void blast_blastable_wall(segment *seg, int side)
 {
@@ -467,7 +467,7 @@ void wall_toggle(segment *seg, int side)
         wall_open_door(seg, side);
 }
 
-// ----------------------------------------------------------- illusions
+// ---- illusions ----
 
 static void set_illusion(segment *seg, int side, int off, const char *illegal)
 {
@@ -491,7 +491,7 @@ void wall_illusion_on(segment *seg, int side)
     set_illusion(seg, side, 0, "Trying to turn on illusion illegal wall\n");
 }
 
-// ------------------------------------------------------ stuck objects
+// ---- stuck objects ----
 
 void add_stuck_object(object *obj, int segnum, int sidenum)
 {
@@ -546,7 +546,7 @@ void remove_obsolete_stuck_objects(void)
     }
 }
 
-// ------------------------------------------------------------ use key
+// ---- use key ----
 
 // The wall of the side when it is one of the level's doors.
 static wall *door_of_side(segment *seg, int side)

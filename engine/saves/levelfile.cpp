@@ -397,7 +397,7 @@ int zolstate_build_level_file(std::vector<uint8_t> &out)
     return at == out.size();
 }
 
-// ---------------------------------------------------------------- reading
+// ---- reading ----
 
 static void refuse(char *why, size_t size, const char *fmt, const char *name, int a = 0, int b = 0)
 {
@@ -1014,7 +1014,7 @@ int zolstate_apply_companion(const uint8_t *data, size_t size, int tap)
     return 1;
 }
 
-// ---------------------------------------------------------------- files
+// ---- files ----
 
 static void look_up_switches(void)
 {

@@ -42,7 +42,7 @@ static int Cleanup_registered;
 
 static const char *const Ext[3] = {"LVL", "TIG", "TAP"};
 
-// ---------------------------------------------------------------- files
+// ---- files ----
 
 static char *save_path(char *buf, size_t size, const char *file)
 {
@@ -109,7 +109,7 @@ int zol_user_remove(const char *name)
     return std::remove(path) == 0 ? 0 : 1;
 }
 
-// ---------------------------------------------------------------- tables
+// ---- tables ----
 
 int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out)
 {
@@ -162,7 +162,7 @@ static void fresh_table(level_table_entry *t, int slot)
         t[i] = level_table_entry{0, 0, slot};
 }
 
-// ---------------------------------------------------------------- games
+// ---- games ----
 
 void zolstate_exit_cleanup(void)
 {
@@ -377,7 +377,7 @@ int zolstate_save_slot(int s)
     return 1;
 }
 
-// ---------------------------------------------------------------- settling
+// ---- settling ----
 
 // The store slot a file of a save belongs to (its name without ".tmp"):
 // SAVE's SG<s>.LS, SG<s>_<n>.<ext> and SG<s>.SET, the user folder's
@@ -536,7 +536,7 @@ int zolstate_load_slot(int s)
     return zolstate_write_table("CSUF.LS", t);
 }
 
-// ---------------------------------------------------------------- save lists
+// ---- save lists ----
 
 int zolstate_write_save_lists(uint8_t *buffer, int length)
 {
@@ -686,7 +686,7 @@ int zolstate_apply_save_lists(const uint8_t *d, int length)
     return -1;
 }
 
-// ---------------------------------------------------------------- -statetest
+// ---- -statetest ----
 
 static int St_looked, St_on, St_door_seg = -1, St_door_side = -1, St_obj = -1, St_warp_seg = -1,
                              St_back_seg = -1, St_damage = 1000;
@@ -780,7 +780,7 @@ void zolstate_test_frame(void)
         st_dump("frame");
 }
 
-// ---------------------------------------------------------------- hooks
+// ---- hooks ----
 
 int zolstate_warp_leave(int n)
 {

@@ -133,7 +133,7 @@ static int black(void) { return gr_find_closest_color(0, 0, 0); }
 // Draws the canvas's picture onto the current canvas at (x, y), masked.
 static void canvas_at(canvas *cv, int x, int y) { gr_bitmapm(x, y, &cv->cv_bitmap); }
 
-// ---------------------------------------------------------------- energy
+// ---- energy ----
 
 void draw_energy_bar(int energy)
 {
@@ -213,7 +213,7 @@ void sb_draw_energy_bar(int energy)
     gr_printf(number_x(energy, 100, 102, 104), 190, "%d", energy);
 }
 
-// ---------------------------------------------------------------- shields
+// ---- shields ----
 
 static int shield_picture(int shields) { return shields >= 100 ? 0 : 9 - shields / 10; }
 
@@ -237,7 +237,7 @@ void sb_draw_shield_num(int shields)
     gr_printf(number_x(shields, 135, 137, 139), 156, "%d", shields);
 }
 
-// ---------------------------------------------------------------- keys
+// ---- keys ----
 
 static void keys_at(int held_base, int off_base, const int (*places)[2])
 {
@@ -259,7 +259,7 @@ void sb_draw_keys(void)
     keys_at(SB_GAUGE_BLUE_KEY, SB_GAUGE_BLUE_KEY_OFF, places);
 }
 
-// ---------------------------------------------------------------- ship
+// ---- ship ----
 
 int gauge_cloak_fading(void) { return cloak_fade_state != 0; }
 
@@ -324,7 +324,7 @@ void draw_invulnerable_ship(void)
     }
 }
 
-// ---------------------------------------------------------------- weapon boxes
+// ---- weapon boxes ----
 
 static void draw_weapon_info_sub(int box, int kind, int weapon)
 {
@@ -472,7 +472,7 @@ void draw_weapon_boxes(void)
     }
 }
 
-// ---------------------------------------------------------------- status bar texts
+// ---- status bar texts ----
 
 void sb_show_score(void)
 {

@@ -126,7 +126,7 @@ void play_homing_warning(void)
     }
 }
 
-// ---------------------------------------------------------------- HUD texts
+// ---- HUD texts ----
 
 static int green(int level) { return gr_find_closest_color(0, level, 0); }
 
@@ -305,7 +305,7 @@ void draw_hud(void)
         hud_show_lives();
 }
 
-// ---------------------------------------------------------------- cockpit pass
+// ---- cockpit pass ----
 
 void render_gauges(void)
 {
@@ -390,7 +390,7 @@ void render_gauges(void)
     gr_set_current_canvas(keep);
 }
 
-// ---------------------------------------------------------------- reticle
+// ---- reticle ----
 
 void draw_reticle(int big)
 {

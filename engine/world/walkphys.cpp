@@ -192,7 +192,7 @@ void walk_step_body(walk_step *w)
     w->cap = cap < 0 ? 0 : cap;
 }
 
-// ------------------------------------------------------------ the rules
+// ---- the rules ----
 
 namespace {
 

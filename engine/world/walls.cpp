@@ -106,7 +106,7 @@ int wall_anim_valid(int clip_num)
            WallAnims[clip_num].num_frames <= MAX_CLIP_FRAMES;
 }
 
-// ---------------------------------------------------------- special segments
+// ---- special segments ----
 
 void fuelcen_reset(void)
 {

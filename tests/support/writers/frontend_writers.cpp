@@ -179,7 +179,7 @@ std::vector<uint8_t> fixture_pointer_anim(void)
     return anim_bytes({f0, f1});
 }
 
-// ---------------------------------------------------------------- pictures
+// ---- pictures ----
 
 namespace {
 

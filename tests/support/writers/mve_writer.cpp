@@ -103,7 +103,7 @@ MveWriter &MveWriter::silence(uint16_t mask, uint16_t len)
 
 MveWriter &MveWriter::end() { return op(0x00, 0, {}); }
 
-// ------------------------------------------------------------ pictures
+// ---- pictures ----
 
 void MvePictures::setup(int bw, int bh)
 {
@@ -412,7 +412,7 @@ std::vector<uint8_t> mve_test_palette(uint32_t seed)
     return p;
 }
 
-// ------------------------------------------------------------ whole movies
+// ---- whole movies ----
 
 // The most bytes an encoding's block data take.
 static int block_cost(const MveBlock &b)
@@ -489,7 +489,7 @@ std::vector<uint8_t> mve_test_movie(int bw, int bh, int frames, uint32_t seed,
     return w.out;
 }
 
-// ------------------------------------------------------------ the fixture
+// ---- the fixture ----
 
 
 struct FixtureMovie {

@@ -539,7 +539,7 @@ void write_fixture_tables(const std::string &data_dir)
     }
 }
 
-// ------------------------------------------------------------ fake archive
+// ---- fake archive ----
 
 fake_archive Fake;
 
@@ -693,7 +693,7 @@ void fake_archive_install(void)
 
 void fake_archive_remove(void) { Bm_archive = &Bm_archive_eggs; }
 
-// ------------------------------------------------------------ test helpers
+// ---- test helpers ----
 
 void table_set_args(std::vector<std::string> args)
 {
