@@ -30,9 +30,9 @@ int Bm_tbl_warnings;
 
 char Bm_level_name[16], Bm_player_name[16], Bm_egg_name[16];
 int Bm_level_first_model;
-char *Player_tbl_text;
+static char *Player_tbl_text;
 char Zol_player_archive[4] = "hmc";
-int Installed;
+static int Installed;
 
 static int Bm_set_up; // a table load has happened and bm_close has work
 static int Bm_init_done;

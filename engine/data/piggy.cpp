@@ -24,19 +24,19 @@
 bitmap GameBitmaps[MAX_BITMAP_FILES];
 char AllBitmaps[MAX_BITMAP_FILES][15];
 int Num_bitmap_files;
-hashtable AllBitmapsNames;
+static hashtable AllBitmapsNames;
 digi_sound GameSounds[MAX_SOUND_FILES];
 int16_t *GameSounds16[MAX_SOUND_FILES];
-int32_t GameSoundValues[MAX_SOUND_FILES];
+static int32_t GameSoundValues[MAX_SOUND_FILES];
 int32_t GameSoundChannels[MAX_SOUND_FILES];
 int32_t GameSoundRate[MAX_SOUND_FILES];
-char AllSounds[MAX_SOUND_FILES][15];
+static char AllSounds[MAX_SOUND_FILES][15];
 int Num_sound_files;
-hashtable AllDigiSndNames;
-egg_archive Eggs[MAX_EGGS];
+static hashtable AllDigiSndNames;
+static egg_archive Eggs[MAX_EGGS];
 int Num_eggs;
 int Piggy_generation;
-int Piggy_initialized;
+static int Piggy_initialized;
 bitmap bogus_bitmap;
 uint8_t bogus_data[64 * 64];
 

@@ -125,7 +125,8 @@ void zol_player_body(player_body *pb)
 
 // ---- standing up ----
 
-int zol_player_stand_clear(object *obj, int on_floor)
+// 1 when a crouched body has room to stand up.
+static int zol_player_stand_clear(object *obj, int on_floor)
 {
     player_body pb;
     zol_player_body_model(&pb);
