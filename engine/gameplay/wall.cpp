@@ -23,6 +23,8 @@
 #include "engine/world/segment.h"
 #include "engine/world/soundreq.h"
 
+static void kill_stuck_objects(int wallnum);
+
 static const char *const WALL_SRC = "engine/main/wall";
 
 stuck_object Stuck_objects[MAX_STUCK_OBJECTS];
@@ -205,7 +207,7 @@ void wall_open_door(segment *seg, int side)
     zol_trig_door_opened((int)(seg - Segments), side);
 }
 
-void do_door_open(int door_num)
+static void do_door_open(int door_num)
 {
     ASSERT(door_num != -1, "door_num != -1", WALL_SRC);
     active_door *d = &ActiveDoors[door_num];
@@ -270,7 +272,7 @@ static int object_in_doorway(int segnum, int side)
     return 0;
 }
 
-void do_door_close(int door_num)
+static void do_door_close(int door_num)
 {
     ASSERT(door_num != -1, "door_num != -1", WALL_SRC);
     active_door *d = &ActiveDoors[door_num];
@@ -340,7 +342,7 @@ void wall_frame_process(void)
 
 // ---- blastable walls ----
 
-void blast_blastable_wall(segment *seg, int side)
+static void blast_blastable_wall(segment *seg, int side)
 {
     int wn = seg->sides[side].wall_num;
     ASSERT(wn != -1, "seg->sides[side].wall_num != -1", WALL_SRC);
@@ -512,7 +514,7 @@ void add_stuck_object(object *obj, int segnum, int sidenum)
              (int)(obj - Objects), wallnum);
 }
 
-void kill_stuck_objects(int wallnum)
+static void kill_stuck_objects(int wallnum)
 {
     if (wallnum < 0 || Num_stuck_objects == 0)
         return;
