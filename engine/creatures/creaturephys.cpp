@@ -61,7 +61,8 @@ static fix Player_burn, Last_burn;
 static int objn(const object *obj) { return (int)(obj - Objects); }
 static bool dying(const object *obj) { return obj->anim_state == ANIM_DIE; }
 
-int side_floor_kind(int seg, int side)
+// Floor kind of a side: 0 plain, 1 water, 2 wood, 3 lava.
+static int side_floor_kind(int seg, int side)
 {
     if (seg < 0 || seg > Highest_segment_index || side < 0 || side >= MAX_SIDES_PER_SEGMENT)
         return 0;

@@ -22,15 +22,17 @@
 int Zol_fix_creature_missile = 1;
 int Zol_fix_spell_dice = 1;
 
-int32_t Spell_dice_written[MAX_SPELL_TYPES][4];
-fix Player_hurt_sound_time;
+// The last dice count given to each spell part, plus 1 (0 none).
+static int32_t Spell_dice_written[MAX_SPELL_TYPES][4];
+// Game time before which the player's hurt sound does not play again.
+static fix Player_hurt_sound_time;
 
 constexpr fix HURT_SOUND_SPAN = F1_0;
 constexpr fix HURT_SOUND_GAP = F1_0 / 4;
 constexpr fix HURT_SOUND_VOLUME = 0x5555;
 constexpr int MACE_HIT_DICE_MAX = 18;
 
-int zol_player_weapon_damage(int weapon, object *target)
+static int zol_player_weapon_damage(int weapon, object *target)
 {
     return zol_char_weapon_damage(weapon, target);
 }
@@ -200,8 +202,8 @@ int damage_dice(object *attacker, object *target, int weapon)
 
 // ---- spells ----
 
-int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key, const char *level_key,
-                        int level, int count)
+static int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key, const char *level_key,
+                               int level, int count)
 {
     int row = Spell_info[spell].text_row;
     int sides = tbl_int(row, sides_key, 0);

@@ -23,15 +23,9 @@ constexpr int WEAPON_FLAME_TONGUE = 71;
 // uses its table count instead of the last count given.
 extern int Zol_fix_creature_missile, Zol_fix_spell_dice;
 
-// The last dice count given to each spell part, plus 1 (0 none).
-extern int32_t Spell_dice_written[MAX_SPELL_TYPES][4];
-// Game time before which the player's hurt sound does not play again.
-extern fix Player_hurt_sound_time;
-
 // The damage of a blow or missile (attacker and target may be null; weapon
 // -1 a natural attack).
 int damage_dice(object *attacker, object *target, int weapon);
-int zol_player_weapon_damage(int weapon, object *target);
 // The extra fire damage of a weapon hit; *damage may change (Mace of
 // Disruption).
 int zol_weapon_extra_damage(object *attacker, object *target, int weapon, int *damage);
@@ -41,6 +35,4 @@ int zol_fire_part(object *target, int fire);
 int zol_spell_damage_roll(int spell, object *target, int level);
 int zol_spell_damage_roll_count(int spell, object *target, int level, int part, int count);
 int zol_spell_damage_dice(int spell, object *target, int level, int part, int count);
-int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key, const char *level_key,
-                        int level, int count);
 void zol_spell_dice_clear(void);

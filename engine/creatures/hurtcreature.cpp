@@ -74,7 +74,7 @@ int zol_creature_is_active(const object *obj)
     return obj->type == OBJ_ROBOT && Ail[zol_objnum(obj)].act == 2;
 }
 
-void zol_player_award_xp(int points)
+static void zol_player_award_xp(int points)
 {
     zol_char_award_xp(points);
     zol_obj_log("player: %d experience points", points);
@@ -243,7 +243,7 @@ fix zol_damage_creature_direct(object *target, object *attacker, fix amount)
 
 // ---- fallen bodies ----
 
-void zol_creature_down_destroy(object *creature, object *attacker, const char *reason)
+static void zol_creature_down_destroy(object *creature, object *attacker, const char *reason)
 {
     int n = zol_objnum(creature);
     creature->effects &= ~FX_REGENERATION;

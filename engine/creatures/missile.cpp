@@ -49,7 +49,7 @@ missile_info Missile[MAX_OBJECTS];
 static slot_set Missile_live;
 fix Missile_life[MAX_OBJECTS];
 bolt_info Bolt[MAX_BOLTS];
-int Mirror_turns;
+static int Mirror_turns;
 int Zol_fix_bolt_pass = 1;
 int Zol_fix_kill_sound = 1;
 
@@ -187,7 +187,7 @@ void zol_missile_set_pass(int n, int passobj)
     Missile[n].pass_sig = Objects[passobj].signature;
 }
 
-bolt_info *zol_bolt_record(const object *bolt, int create)
+static bolt_info *zol_bolt_record(const object *bolt, int create)
 {
     int n = zol_objnum(bolt);
     for (bolt_info &b : Bolt)
@@ -557,7 +557,8 @@ static void reverse(object *obj)
     vm_vec_scale(&obj->mtype.phys_info.velocity, -F1_0);
 }
 
-void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fix_vector *normal, int seg, int side)
+static void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fix_vector *normal, int seg,
+                                 int side)
 {
     missile_info *m = record_of(missile);
     if (!m)
