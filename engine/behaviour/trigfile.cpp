@@ -10,7 +10,7 @@
 tig_record Zol_triggers[ZOL_MAX_TRIGGERS];
 int Zol_num_triggers;
 int16_t Zol_trigger_seg_table[ZOL_TRIG_SEGS];
-uint8_t Trig_raw[ZOL_MAX_TRIGGERS][TIG_RECORD_SIZE];
+static uint8_t Trig_raw[ZOL_MAX_TRIGGERS][TIG_RECORD_SIZE];
 tap_record Zol_traps[ZOL_MAX_TRAPS];
 int Zol_num_traps;
 uint8_t Trap_raw[ZOL_MAX_TRAPS][TAP_RECORD_SIZE];
@@ -22,7 +22,7 @@ static uint8_t Reached[ZOL_MAX_TRIGGERS];
 
 static void put16(uint8_t *p, int v) { write_u16le(p, (uint32_t)v); }
 
-void zol_tig_from_bytes(tig_record *t, const uint8_t *b)
+static void zol_tig_from_bytes(tig_record *t, const uint8_t *b)
 {
     t->number = read_i16le(b + 0);
     t->pos = read_vecle(b + 2);
@@ -59,7 +59,7 @@ void zol_tig_from_bytes(tig_record *t, const uint8_t *b)
     t->message = read_i16le(b + 75);
 }
 
-void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
+static void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
 {
     put16(b + 0, t->number);
     write_vecle(b + 2, t->pos);
@@ -96,7 +96,7 @@ void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
     put16(b + 75, t->message);
 }
 
-void zol_tap_from_bytes(tap_record *t, const uint8_t *b)
+static void zol_tap_from_bytes(tap_record *t, const uint8_t *b)
 {
     t->number = read_i16le(b + 0);
     t->on = b[2];
@@ -123,7 +123,8 @@ void zol_tap_from_bytes(tap_record *t, const uint8_t *b)
     t->last_run = read_i32le(b + 75);
 }
 
-void zol_tap_to_bytes(const tap_record *t, uint8_t *b)
+// One record from its 89 / 95 file bytes, and back over a copy of them.
+static void zol_tap_to_bytes(const tap_record *t, uint8_t *b)
 {
     put16(b + 0, t->number);
     b[2] = t->on;
