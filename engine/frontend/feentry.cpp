@@ -61,7 +61,7 @@ int Zol_fe_return_harbrimor;
 int Fe_have_character, Fe_full_list;
 int Fe_test_load, Fe_test_slot = -1;
 int Fe_load_cheats;
-int Fe_ready, Fe_ready_tables, Fe_entered, Fe_was_relative;
+static int Fe_ready, Fe_ready_tables, Fe_entered, Fe_was_relative;
 unsigned char *Fe_save_record;
 int Fe_save_record_size;
 
@@ -71,7 +71,7 @@ int Zol_fix_creation_luck = 1, Zol_fix_chargen_percentile = 1, Zol_fix_start_spe
 
 // ---- options ----
 
-void zolfe_read_options(void)
+static void zolfe_read_options(void)
 {
     if (FindArg("-feoriginput"))
         Zol_fe_original_input = 1;
@@ -109,7 +109,7 @@ static void close_fonts(void)
     free_save_record();
 }
 
-void zolfe_enter(void)
+static void zolfe_enter(void)
 {
     if (!Fe_ready) {
         Fe_ready = 1;
@@ -139,7 +139,7 @@ void zolfe_enter(void)
     mouse_flush();
 }
 
-void zolfe_leave(void)
+static void zolfe_leave(void)
 {
     Speech_queued = 0;
     fe_speech_stop();

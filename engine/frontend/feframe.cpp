@@ -51,7 +51,7 @@ static uint8_t Hue_picture[11];
 static int Hue_picture_valid;
 
 bitmap *Fe_cursor_bm;
-int Fe_cursor_trans = -1;
+static int Fe_cursor_trans = -1;
 int Fe_cursor_tip_x, Fe_cursor_tip_y;
 
 font *Fe_font_l, *Fe_font_m, *Fe_font_s;

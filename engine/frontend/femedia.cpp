@@ -439,7 +439,7 @@ static unsigned now_ms(void)
     return (unsigned)(plat_time_us() / 1000);
 }
 
-void fe_speech_halt(void)
+static void fe_speech_halt(void)
 {
     if (Speech_handle >= 0) {
         plat_audio_stop(Speech_handle);

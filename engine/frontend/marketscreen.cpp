@@ -29,10 +29,11 @@
 #include "engine/world/plotflags.h"
 
 int Mk_sell, Mk_mode;
-int Mk_trans = -1, Mk_trans_qty, Mk_trans_max, Mk_trans_price;
-char Mk_title[48];
-char Mk_header[512];
-char Mk_warning[256];
+int Mk_trans = -1;
+static int Mk_trans_qty, Mk_trans_max, Mk_trans_price;
+static char Mk_title[48];
+static char Mk_header[512];
+static char Mk_warning[256];
 
 static bitmap *Mk_icons;
 static bitmap *Mk_popup;
@@ -263,7 +264,7 @@ static void restore_features(void)
     Mk.box_l = 33, Mk.box_t = 408, Mk.box_r = 442, Mk.box_b = 461;
 }
 
-void fe_market_popup_close(void)
+static void fe_market_popup_close(void)
 {
     Mk_trans = -1;
     Mk_trans_qty = 0;
@@ -388,7 +389,8 @@ static int room_for(int kind, int id)
     return n;
 }
 
-int fe_market_row_click(int row)
+// The quantity window's row click: 1 when the window opened.
+static int fe_market_row_click(int row)
 {
     market_list *l = fe_market_shown();
     if (row < 0 || row >= l->count || Mk_trans >= 0)

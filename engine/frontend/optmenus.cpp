@@ -233,7 +233,7 @@ static void fe_impr_changed(fe_menu_item *item)
     }
 }
 
-void fe_improvements_menu(void)
+static void fe_improvements_menu(void)
 {
     for (int r = 0; r < IMPR_ROWS; r++) {
         Fe_impr[r] = fe_menu_item{};
@@ -269,7 +269,7 @@ static void fe_gfx_changed(fe_menu_item *item)
     fe_gfx_marks();
 }
 
-void fe_graphics_menu(void)
+static void fe_graphics_menu(void)
 {
     for (int r = 0; r < GFX_ROWS; r++) {
         const gfx_row &g = Gfx_item[r];

@@ -21,7 +21,7 @@
 #include "engine/world/plotflags.h"
 
 int Fe_olbrisk_visits;
-int Town_result;
+static int Town_result;
 tower_state Tower_speech;
 
 const int16_t Blurb_table[TOWER_STEPS][2] = {

@@ -20,8 +20,9 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 
-int weapon_box_states[2];
-fix weapon_box_fade_values[2];
+static int weapon_box_states[2];
+// The weapon boxes' state, per box kind: 0 steady, 1 fading out, 2 fading in.
+static fix weapon_box_fade_values[2];
 static canvas *Canv_LeftEnergyGauge, *Canv_RightEnergyGauge, *Canv_SBEnergyGauge, *Canv_NumericalGauge;
 static int cloak_fade_state, cloak_fade_value = 33;
 static fix cloak_fade_timer;
@@ -74,7 +75,7 @@ static const gauge_box gauge_boxes[4] = {
 // The archives' generation the table was found in.
 static int Gauges_generation = -1;
 
-void gauges_find_pictures(void)
+static void gauges_find_pictures(void)
 {
     Gauges_generation = Piggy_generation;
     for (int i = 0; i < MAX_GAUGE_BMS; i++) {
