@@ -47,7 +47,7 @@
 int Newdemo_do_interpolate = 1;
 int Newdemo_at_eof;
 int NewdemoFrameCount;
-uint8_t Newdemo_players_cloaked;
+static uint8_t Newdemo_players_cloaked;
 uint8_t playback_style;
 void (*Newdemo_load_level)(int level) = LoadLevel;
 
@@ -484,7 +484,7 @@ static void nd_wall_first_frame(int segnum, int side)
             nd_set_side_texture(cseg, s, tmap, overlay);
 }
 
-void newdemo_pop_ctrlcen_triggers(void)
+static void newdemo_pop_ctrlcen_triggers(void)
 {
     for (int i = 0; i < ControlCenterTriggers.num_links && i < MAX_WALLS_PER_LINK; i++) {
         int seg = ControlCenterTriggers.seg[i], side = ControlCenterTriggers.side[i];
@@ -795,7 +795,7 @@ static int nd_event(int code)
     return !nd_bad_read;
 }
 
-int newdemo_read_frame_information(void)
+static int newdemo_read_frame_information(void)
 {
     if (!paused()) {
         for (int i = 0; i <= Highest_segment_index; i++)
@@ -846,7 +846,8 @@ int newdemo_read_frame_information(void)
 
 // ---- start ----
 
-int newdemo_read_demo_start(int random)
+// 0 on success, 1 on failure.
+static int newdemo_read_demo_start(int random)
 {
     player *p = &Players[Player_num];
     uint8_t code = nd_u8();
@@ -1027,7 +1028,7 @@ static int nd_back_over_frame(void)
     return !nd_bad_read;
 }
 
-void newdemo_back_frames(int frames)
+static void newdemo_back_frames(int frames)
 {
     for (int i = 0; i < frames; i++) {
         if (!nd_back_over_frame()) {
@@ -1418,7 +1419,7 @@ int newdemo_get_percent_done(void)
 
 // ---- stripping ----
 
-void newdemo_strip_frames(const char *outname, int bytes_to_strip)
+static void newdemo_strip_frames(const char *outname, int bytes_to_strip)
 {
     if (bytes_to_strip <= 0 || bytes_to_strip >= Nd_size) {
         newdemo_stop_playback();

@@ -61,12 +61,12 @@
 
 static const char *const GAME_SRC = "engine/main/game";
 
-fix last_timer_value;
+static fix last_timer_value;
 int timer_paused;
 int Game_max_fps = 60;
 fix fixed_frametime;
-fix render_frametime = -1;
-int fixed_init;
+static fix render_frametime = -1;
+static int fixed_init;
 int Debug_pause;
 int Zol_fixed_step = 1;
 fix step_acc;
@@ -77,11 +77,12 @@ int Game_aborted;
 int Automap_flag;
 int Config_menu_flag;
 
-int Speedtest_on, Speedtest_count, Speedtest_segnum, Speedtest_sidenum;
-fix Speedtest_start_time;
-int32_t Speedtest_frame_start;
+int Speedtest_on, Speedtest_count;
+static int Speedtest_segnum, Speedtest_sidenum;
+static fix Speedtest_start_time;
+static int32_t Speedtest_frame_start;
 
-jmp_buf LeaveGame;
+static jmp_buf LeaveGame;
 static int Leave_armed;
 
 // Sleeps of the frame-rate limit: 1 ms while more than this is left.
@@ -524,7 +525,9 @@ void GameLoop(int render, int read_controls)
 
 // ---- the game ----
 
-void game_show_warning(const char *text)
+// The warning hook of the frame loop: a box with the text, the clock
+// stopped while it shows.
+static void game_show_warning(const char *text)
 {
     int multi_game = (Game_mode & GM_MULTI) && Function_mode == FMODE_GAME;
     if (!multi_game)

@@ -58,6 +58,8 @@
 #include "engine/world/object.h"
 #include "platform/plat.h"
 
+static void close_game(void);
+
 // The exit picture shows at most 300 s.
 constexpr fix ORDER_FORM_TIME = 0x12C0000;
 // Joystick drift: the wait between the two readings, the stick's own
@@ -125,7 +127,11 @@ static void game_play(void)
         game();
 }
 
-int game_level_of_name(const char *name)
+// The number of the level a -level name asks for: its place in the
+// mission's list, else the name appended as a further level with ".LVL".
+// A name that is neither ends the program with "The level %s is not in the
+// mission".
+static int game_level_of_name(const char *name)
 {
     int n = zol_find_level_num(name);
     if (n)
@@ -257,7 +263,7 @@ void init_game(void)
     Clear_window = 2;
 }
 
-void close_game(void)
+static void close_game(void)
 {
     close_gauge_canvases();
     restore_effect_bitmap_icons();

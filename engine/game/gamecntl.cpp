@@ -51,8 +51,8 @@
 #include "engine/world/object.h"
 #include "engine/world/soundreq.h"
 
-int Toggle_var;
-int Debug_spew;
+static int Toggle_var;
+static int Debug_spew;
 
 constexpr const char *GAME_SRC = "engine/main/game";
 constexpr int TXT_CHEATS_ENABLED = 185, TXT_WOWIE_ZOWIE = 413, TXT_ALL_KEYS = 414, TXT_CLOAKED = 415;

@@ -33,16 +33,20 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
+static void fill_background(int x, int y, int w, int h, int dx, int dy);
+static void game_draw_hud_stuff(void);
+
 static const char *const GAME_SRC = "engine/main/game";
 
-int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
-    VR_show_hud = 1, Game_simuleyes_flag;
-int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio = -561739;
+int VR_eye_offset_changed, VR_low_res, VR_sensitivity, VR_show_hud = 1, Game_simuleyes_flag;
+static int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6;
+int simuleyes_offset_ratio;
+static int simuleyes_adjusted_offset_ratio = -561739;
 
 int Screen_mode = -1;
-int old_cockpit_mode;
+static int old_cockpit_mode;
 int max_window_h;
-ibitblt_run *Game_cockpit_copy_code;
+static ibitblt_run *Game_cockpit_copy_code;
 int last_drawn_cockpit[2] = {-1, -1};
 int force_cockpit_redraw;
 int Game_double_buffer = 1;
@@ -414,7 +418,7 @@ void copy_background_rect(int left, int top, int right, int bottom)
     }
 }
 
-void fill_background(int x, int y, int w, int h, int dx, int dy)
+static void fill_background(int x, int y, int w, int h, int dx, int dy)
 {
     if (!background_bitmap.bm_data)
         return;
@@ -424,7 +428,7 @@ void fill_background(int x, int y, int w, int h, int dx, int dy)
     copy_background_rect(x, y + h, x + w - 1, y + h + dy - 1);
 }
 
-void update_cockpits(int force)
+static void update_cockpits(int force)
 {
     int page = VR_current_page;
     if (Cockpit_mode == last_drawn_cockpit[page] && !force)
@@ -627,7 +631,7 @@ static const char *control_type_name(int ctype)
     }
 }
 
-void draw_window_label(void)
+static void draw_window_label(void)
 {
     if (Show_view_text_timer <= 0 || !Viewer)
         return;
@@ -671,7 +675,7 @@ void show_framerate(void)
     gr_string(grd_curcanv->cv_bitmap.bm_w - 50, grd_curcanv->cv_bitmap.bm_h - 20, Framerate_text);
 }
 
-int string_width(const char *text, int count)
+static int string_width(const char *text, int count)
 {
     char part[256];
     int n = 0;
@@ -745,7 +749,7 @@ static void draw_cruise_line(void)
     gr_printf(x, y, "%s %2d%%", Text_string[183] ? Text_string[183] : "", f2i(Cruise_speed));
 }
 
-void game_draw_hud_stuff(void)
+static void game_draw_hud_stuff(void)
 {
     if (!Gamefonts[4])
         return;

@@ -45,7 +45,7 @@ int demoname_char_allowed(int c)
 
 int Newdemo_vcr_state;
 int Newdemo_game_mode;
-int Newdemo_start_frame = -1;
+static int Newdemo_start_frame = -1;
 int32_t Newdemo_num_written;
 int32_t Newdemo_size;
 uint8_t Newdemo_no_space;
@@ -487,7 +487,7 @@ static void nd_put_players(nd_put &r)
     put32(r, Players[Player_num].score);
 }
 
-void newdemo_record_start_demo(void)
+static void newdemo_record_start_demo(void)
 {
     player *p = &Players[Player_num];
     nd_rec r(ND_EVENT_START_DEMO);

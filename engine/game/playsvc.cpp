@@ -42,10 +42,10 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-int Redsave, Greensave, Bluesave;
+static int Redsave, Greensave, Bluesave;
 int savenum;
-int test_sound_num;
-int Max_obj_count_tobe;
+static int test_sound_num;
+static int Max_obj_count_tobe;
 
 constexpr const char *GAME_SRC = "engine/main/game";
 static const int Sound_nums[22] = {10, 11, 20, 21, 30, 31, 32, 33, 40, 41, 50, 51, 60, 61, 62, 70, 80, 81, 82, 83, 90, 91};
@@ -431,7 +431,7 @@ void game_disable_cheats(void)
 
 // ---- nearby powerups ----
 
-void powerup_grab_cheat(object *player, int objnum)
+static void powerup_grab_cheat(object *player, int objnum)
 {
     object *powerup = &Objects[objnum];
     ASSERT(powerup->type == OBJ_POWERUP, "Objects[objnum].type == OBJ_POWERUP", GAME_SRC);
@@ -460,7 +460,9 @@ constexpr fix PATH_MARK_LIFE = 100 * F1_0;
 
 int Last_level_path_created = -1;
 
-int mark_player_path_to_segment(int segnum)
+// A trail of powerups along a path to the segment, once a level; 1 when
+// laid.
+static int mark_player_path_to_segment(int segnum)
 {
     if (Last_level_path_created == Current_level_num)
         return 0;

@@ -67,7 +67,7 @@ static fix get_avg_light(int i, int j)
     return sum / 6;
 }
 
-void build_light_table(void)
+static void build_light_table(void)
 {
     if (light_array)
         free_light_table();

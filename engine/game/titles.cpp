@@ -654,7 +654,7 @@ int show_briefing_message(int screen, const char *message, int (*wait)(void))
     return aborted;
 }
 
-int show_briefing_screen(int index, int keys_allowed)
+static int show_briefing_screen(int index, int keys_allowed)
 {
     call_tracef("show_briefing_screen", "%d", index);
     if (Skip_briefing_screens) {

@@ -45,8 +45,8 @@
 static const char *const CONTROLS_SRC = "engine/main/controls";
 
 
-test_step Test_steps[MAX_TEST_STEPS];
-int N_test_steps;
+static test_step Test_steps[MAX_TEST_STEPS];
+static int N_test_steps;
 
 // Actions of the game's action table read here.
 enum {

@@ -38,8 +38,8 @@
 
 static uint8_t Img_copy[800][LS_IMAGE];
 static uint8_t Ai_copy[LS_AI_BLOCK];
-const uint8_t (*Zolstate_img)[LS_IMAGE] = Img_copy;
-int32_t Zolstate_img_sig[800];
+static const uint8_t (*Zolstate_img)[LS_IMAGE] = Img_copy;
+static int32_t Zolstate_img_sig[800];
 uint8_t Zolstate_img_ok[800];
 const uint8_t *Zolstate_ai_block = Ai_copy;
 int Zolstate_ai_block_ok;
@@ -485,7 +485,10 @@ static int check_file(const uint8_t *d, size_t size, const char *name, char *why
     return 1;
 }
 
-int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size)
+// Checks a state file against the loaded level without changing anything:
+// 1 for the "QGSS" form, 2 for the older "TVLS" form, 0 refused (the
+// reason, a log line without its newline, in why).
+static int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size)
 {
     return check_file(d, size, name, why, why_size, Highest_segment_index + 1);
 }

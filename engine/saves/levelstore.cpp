@@ -111,7 +111,7 @@ int zol_user_remove(const char *name)
 
 // ---- tables ----
 
-int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out)
+static int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out)
 {
     if (!data || size < LS_TABLE_BYTES)
         return 0;
@@ -225,7 +225,7 @@ int zolstate_restore_level(int n)
     return zolstate_read_level_files(base, n);
 }
 
-void zolstate_close_doors(void)
+static void zolstate_close_doors(void)
 {
     int open = Num_open_doors;
     for (int k = 0; k < open && Num_open_doors > 0; k++)
@@ -474,7 +474,8 @@ void zolstate_settle_slots(const char *when)
         printf("State: removed %d files left by a save that did not finish (%s)\n", total, when);
 }
 
-int zolstate_slot_pending(int s)
+// 1 when store slot s has a commit record that could not be finished.
+static int zolstate_slot_pending(int s)
 {
     char name[24];
     snprintf(name, sizeof name, "SG%d.SET", s);
@@ -788,7 +789,7 @@ int zolstate_warp_leave(int n)
     return zolstate_save_level(n);
 }
 
-void zolstate_loading_end(void)
+static void zolstate_loading_end(void)
 {
     if (Picture_shown)
         zolfe_loading_picture_end();
