@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int Pass_times_on;
+static int Pass_times_on;
 
 typedef void (*gl_finish_fn)(void);
 static gl_finish_fn Finish;

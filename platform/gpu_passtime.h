@@ -20,8 +20,6 @@ enum gpu_pass {
     GPU_PASS_COUNT
 };
 
-extern int Pass_times_on;
-
 // Reads the switch (renderer start).
 void gpu_pass_times_start(void);
 // Finishes the GL work so far and adds the time since the last mark to

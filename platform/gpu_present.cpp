@@ -19,9 +19,11 @@
 #include <cstring>
 
 GLuint Frame_tex;
-int Frame_tex_w, Frame_tex_h;
-GLuint Post_tex, Post_fbo, Bloom_tex[2], Bloom_fbo[2], Shot_tex, Shot_fbo;
-int Post_w, Post_h, Bloom_w, Bloom_h, Shot_w, Shot_h;
+static int Frame_tex_w, Frame_tex_h;
+GLuint Post_tex, Post_fbo, Bloom_tex[2], Bloom_fbo[2];
+static GLuint Shot_tex, Shot_fbo;
+int Post_w, Post_h, Bloom_w, Bloom_h;
+static int Shot_w, Shot_h;
 
 // The present rectangle (window points) and the frame size it showed.
 static float Rect_x, Rect_y, Rect_w, Rect_h;
@@ -350,7 +352,8 @@ void gpu_present_release(void)
 
 // ---- Frame and view ----
 
-void gpu_upload_frame(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
+// Uploads the frame and its palette, then the view-to-screen curve.
+static void gpu_upload_frame(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette)
 {
     qglActiveTexture(GL_TEXTURE0);
     if (!Frame_tex || Frame_tex_w != w || Frame_tex_h != h) {
@@ -1029,7 +1032,9 @@ static int compose_into_post(int view_shown, int ui_on, int fw, int fh, int w, i
     return drawn;
 }
 
-void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
+// Composes the frame into (x, y, w, h) of the target framebuffer, through
+// the output shader when one is chosen.
+static void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x, int y, int w, int h)
 {
     int shader = gpu_output_shader();
     int ui_on = Ui_active;

@@ -9,24 +9,18 @@
 #include <cstdint>
 
 extern GLuint Frame_tex;
-extern int Frame_tex_w, Frame_tex_h;
-extern GLuint Post_tex, Post_fbo, Bloom_tex[2], Bloom_fbo[2], Shot_tex, Shot_fbo;
-extern int Post_w, Post_h, Bloom_w, Bloom_h, Shot_w, Shot_h;
+extern GLuint Post_tex, Post_fbo, Bloom_tex[2], Bloom_fbo[2];
+extern int Post_w, Post_h, Bloom_w, Bloom_h;
 
 // Scaling filters of the composer.
 enum gpu_scale_filter { GPU_FILTER_GAUSSIAN = 0, GPU_FILTER_NEAREST = 1, GPU_FILTER_BILINEAR = 2 };
 
-// Uploads the frame and its palette, then the view-to-screen curve.
-void gpu_upload_frame(const uint8_t *pixels, int w, int h, int pitch, const uint8_t *palette);
 // 1 when the frame shows the finished view: a destination rectangle inside
 // the frame whose pixels hold 255 at least one in eight; else the
 // rectangle is emptied.
 int gpu_view_keyed(const uint8_t *pixels, int w, int h, int pitch);
 // The output shader the bound settings choose (0 plain, 1 bloom, 2 beam).
 int gpu_output_shader(void);
-// Composes the frame into (x, y, w, h) of the target framebuffer, through
-// the output shader when one is chosen.
-void gpu_output_pass(GLuint target, int view_shown, int frame_w, int frame_h, int x, int y, int w, int h);
 
 // The output pass's program for the shader 1 or 2 (tests).
 GLuint gpu_output_program(int shader);

@@ -1197,7 +1197,9 @@ static void report_info_log(gpu_info_log_fn get_log, GLuint object, const char *
     plat_log_error(format, log);
 }
 
-GLuint gpu_compile_shader(GLenum stage, const char *source)
+// Creates, sources and compiles one shader; on failure logs
+// "GPU: shader error: <log>" and gives 0.
+static GLuint gpu_compile_shader(GLenum stage, const char *source)
 {
     GLuint s = qglCreateShader(stage);
     if (!s)
@@ -1252,7 +1254,9 @@ static GLuint link_program(const char *vertex_source, const char *fragment_sourc
     return 0;
 }
 
-GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
+// Compiles both stages and links them; 0 when either stage fails or the link
+// fails ("GPU: link error: <log>"). The shaders are deleted either way.
+static GLuint gpu_link_program(const char *vertex_source, const char *fragment_source)
 {
     uint64_t t0 = SDL_GetTicksNS();
     GLuint p = link_program(vertex_source, fragment_source);

@@ -82,13 +82,6 @@ enum { GPU_SSAO_APPLY_UNIFORMS(GPU_UNIFORM_ENUM) SSAO_APPLY_U_COUNT };
 // The largest uniform count of a program.
 constexpr int GPU_MAX_UNIFORMS = 28;
 
-// Creates, sources and compiles one shader; on failure logs
-// "GPU: shader error: <log>" and gives 0.
-GLuint gpu_compile_shader(GLenum stage, const char *source);
-// Compiles both stages and links them; 0 when either stage fails or the link
-// fails ("GPU: link error: <log>"). The shaders are deleted either way.
-GLuint gpu_link_program(const char *vertex_source, const char *fragment_source);
-
 // The programs built so far (every link counts, failed or not) and, in
 // *seconds when not null, the time their compiles and links took.
 int gpu_program_builds(double *seconds);

@@ -19,7 +19,8 @@ gpu_ui_op Ui_op[GPU_UI_MAX_OPS];
 int Ui_nop;
 int Ui_active;
 int Ui_scale = 1;
-GLuint Ui_ref_tex, Ui_layer_tex, Ui_layer_fbo, Upal_tex, Uplut_tex;
+GLuint Ui_ref_tex, Ui_layer_tex, Upal_tex, Uplut_tex;
+static GLuint Ui_layer_fbo;
 int Ui_layer_w, Ui_layer_h;
 
 // The list the reference was built for (-1 entries: rebuild).

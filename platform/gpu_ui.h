@@ -41,7 +41,7 @@ extern int Ui_nop;
 extern int Ui_active;
 // High-detail texels per frame pixel of the built list.
 extern int Ui_scale;
-extern GLuint Ui_ref_tex, Ui_layer_tex, Ui_layer_fbo, Upal_tex, Uplut_tex;
+extern GLuint Ui_ref_tex, Ui_layer_tex, Upal_tex, Uplut_tex;
 extern int Ui_layer_w, Ui_layer_h;
 
 // Checks the draw list against the frame, dropping draws that no longer

@@ -22,13 +22,13 @@
 
 GLuint View_fbo, View_tex, View_depth, Dest_tex, Apply_fbo;
 int View_w, View_h, View_rgb, View_flags;
-int Canvas_w, Canvas_h;
+static int Canvas_w, Canvas_h;
 int In_view, View_exists;
 int Dest_x, Dest_y, Dest_w, Dest_h;
 float Dark_rect[GPU_MAX_DARK][4];
 int Dark_level[GPU_MAX_DARK];
 int Dark_n;
-int Infra_on;
+static int Infra_on;
 float View_desat;
 float View_scale[3] = {1, 1, 1};
 int64_t Upload_budget_us = -1;
@@ -38,9 +38,11 @@ int Ssao_pending;
 float Ssao_radius = 16.0f, Ssao_power = 1.5f, Ssao_rows = 16.0f;
 
 plat_gpu_vertex *Verts;
-int N_verts, Max_verts;
+int N_verts;
+static int Max_verts;
 gpu_cmd *Cmds;
-int N_cmds, Max_cmds;
+int N_cmds;
+static int Max_cmds;
 int N_flushes;
 
 static int View_depth_test;
@@ -635,7 +637,8 @@ static void fullscreen(void)
     qglDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void gpu_ssao_pass(void)
+// Runs the pending ambient occlusion over what is drawn.
+static void gpu_ssao_pass(void)
 {
     if (!Ssao_pending)
         return;

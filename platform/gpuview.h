@@ -27,7 +27,6 @@ static inline int gpu_view_side(int requested)
 extern GLuint View_fbo, View_tex, View_depth, Dest_tex, Apply_fbo;
 extern int View_w, View_h, View_rgb, View_flags;
 // The canvas size that the vertex positions refer to.
-extern int Canvas_w, Canvas_h;
 extern int In_view, View_exists;
 // The frame rectangle that shows the view (frame pixels).
 extern int Dest_x, Dest_y, Dest_w, Dest_h;
@@ -35,7 +34,6 @@ extern int Dest_x, Dest_y, Dest_w, Dest_h;
 extern float Dark_rect[GPU_MAX_DARK][4];
 extern int Dark_level[GPU_MAX_DARK];
 extern int Dark_n;
-extern int Infra_on;
 extern float View_desat;
 extern float View_scale[3];
 // Microseconds of high-detail uploads per view (0 no limit; -1 until read).
@@ -56,9 +54,9 @@ struct gpu_cmd {
     int32_t first, count;
 };
 extern plat_gpu_vertex *Verts;
-extern int N_verts, Max_verts;
+extern int N_verts;
 extern gpu_cmd *Cmds;
-extern int N_cmds, Max_cmds;
+extern int N_cmds;
 extern int N_flushes;
 
 // The open view's texture unit 0 or its bound state was changed from outside
@@ -66,8 +64,6 @@ extern int N_flushes;
 void gpu_view_state_lost(void);
 // Draws the batch (one vertex upload, one draw call per command).
 void gpu_flush_cmds(void);
-// Runs the pending ambient occlusion over what is drawn.
-void gpu_ssao_pass(void);
 // Builds the scene program's builds of the fixed set (renderer start).
 void gpu_view_build_programs(void);
 // Frees those builds and the view's vertex and command batches.

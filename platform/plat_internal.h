@@ -39,6 +39,3 @@ void plat_pin_libraries(void);
 
 // Presentation state released by plat_shutdown.
 void plat_present_shutdown(void);
-
-// Signal-safe formatting helpers of the crash report.
-int plat_log_format_time(char *dst, int dst_len);

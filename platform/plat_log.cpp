@@ -55,7 +55,7 @@ static double log_seconds(void)
 }
 
 // Formats the time prefix "[%9.3f] " without stdio, for the crash path.
-int plat_log_format_time(char *dst, int dst_len)
+static int plat_log_format_time(char *dst, int dst_len)
 {
     uint64_t freq = SDL_GetPerformanceFrequency();
     // Rounded as printf rounds the other lines' times.

@@ -11,7 +11,7 @@ uint8_t *gr_bitblt_fade_table;
 int gr_bitblt_double;
 int gr_bitblt_dest_step_shift;
 
-void gr_linear_movsd(const uint8_t *src, uint8_t *dst, int n)
+static void gr_linear_movsd(const uint8_t *src, uint8_t *dst, int n)
 {
     if (n > 0)
         std::memmove(dst, src, (size_t)n);
@@ -26,7 +26,7 @@ static inline uint64_t ff_bytes(uint64_t v)
     return ~(y | x | lo7);
 }
 
-void gr_linear_rep_movsdm(const uint8_t *src, uint8_t *dst, int n)
+static void gr_linear_rep_movsdm(const uint8_t *src, uint8_t *dst, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -48,7 +48,7 @@ void gr_linear_rep_movsdm(const uint8_t *src, uint8_t *dst, int n)
             dst[i] = src[i];
 }
 
-void gr_linear_rep_movsdm_faded(const uint8_t *src, uint8_t *dst, int n, int fade_level)
+static void gr_linear_rep_movsdm_faded(const uint8_t *src, uint8_t *dst, int n, int fade_level)
 {
     const uint8_t *row = gr_fade_table + (fade_level & 255) * 256;
     // Levels above the table's rows would read past it: they stay at the last row.

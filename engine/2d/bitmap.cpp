@@ -90,7 +90,7 @@ void decode_data_asm(uint8_t *data, int num_pixels, const uint8_t *colormap, int
     }
 }
 
-void gr_remap_bitmap(bitmap *bm, const uint8_t *pal, int transparent, int super_transparent)
+static void gr_remap_bitmap(bitmap *bm, const uint8_t *pal, int transparent, int super_transparent)
 {
     uint8_t colormap[256];
     int freq[256];

@@ -18,8 +18,8 @@ int gr_display_start;
 int gr_refresh_hz = 70;
 int gr_installed;
 int gr_wait_for_retrace = 1;
-int gr_fade_table_selector;
-int gr_palette_selector;
+static int gr_fade_table_selector;
+static int gr_palette_selector;
 
 gr_platform_calls Gr_platform = {plat_present, plat_time_us, plat_sleep_ms, plat_pump};
 
@@ -42,12 +42,12 @@ int gr_vesa_checkmode(int mode)
     }
 }
 
-int gr_vesa_setmodea(int mode)
+static int gr_vesa_setmodea(int mode)
 {
     return gr_vesa_checkmode(mode);
 }
 
-int gr_init_A0000(void)
+static int gr_init_A0000(void)
 {
     return 0;
 }

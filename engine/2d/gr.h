@@ -61,7 +61,6 @@ void gr_free_sub_bitmap(bitmap *bm);
 
 // Remaps a linear, unpadded bitmap from its own 6-bit palette to the game
 // palette; -1 switches the transparent or super-transparent step off.
-void gr_remap_bitmap(bitmap *bm, const uint8_t *palette, int transparent, int super_transparent);
 void gr_remap_bitmap_good(bitmap *bm, const uint8_t *palette, int transparent, int super_transparent);
 void build_colormap_good(const uint8_t *palette, uint8_t *colormap, int *freq);
 void decode_data_asm(uint8_t *data, int num_pixels, const uint8_t *colormap, int *count);
@@ -76,9 +75,6 @@ extern uint8_t *gr_bitblt_fade_table;
 extern int gr_bitblt_double;
 extern int gr_bitblt_dest_step_shift;
 
-void gr_linear_movsd(const uint8_t *src, uint8_t *dst, int n);
-void gr_linear_rep_movsdm(const uint8_t *src, uint8_t *dst, int n);
-void gr_linear_rep_movsdm_faded(const uint8_t *src, uint8_t *dst, int n, int fade_level);
 void gr_linear_rep_movsd_2x(const uint8_t *src, uint8_t *dst, int n);
 
 void gr_bitmap(int x, int y, bitmap *bm);
@@ -102,8 +98,6 @@ extern int gr_display_start;
 extern int gr_refresh_hz;
 extern int gr_installed;
 extern int gr_wait_for_retrace;
-extern int gr_fade_table_selector;
-extern int gr_palette_selector;
 
 canvas *gr_create_canvas(int w, int h);
 canvas *gr_create_sub_canvas(canvas *parent, int x, int y, int w, int h);
@@ -124,9 +118,7 @@ void gr_present(void);
 void gr_sync_display(void);
 void gr_vesa_setstart(int x, int y);
 void gr_modex_setstart(int x, int y, int wait_for_retrace);
-int gr_init_A0000(void);
 int gr_vesa_checkmode(int mode);
-int gr_vesa_setmodea(int mode);
 
 // The platform calls of the 2D layer; tests put a fake clock and a
 // frame catcher here.
@@ -143,14 +135,10 @@ extern gr_platform_calls Gr_platform;
 // 0..33: spans darken through that fade-table row instead of filling.
 extern int Gr_scanline_darkening_level;
 
-void gr_linear_stosd(uint8_t *dst, uint8_t color, int n);
-void gr_upixel(int x, int y);
 void gr_pixel(int x, int y);
-void gr_uscanline(int x1, int x2, int y);
 void gr_scanline(int x1, int x2, int y);
 void gr_urect(int left, int top, int right, int bot);
 void gr_rect(int left, int top, int right, int bot);
 int gr_line(fix a1, fix b1, fix a2, fix b2); // 0 whole, 1 clipped, 2 off the canvas
-void gr_uline(fix a1, fix b1, fix a2, fix b2);
 void gr_linear_line(int x0, int y0, int x1, int y1);
 int gr_disk(fix x, fix y, fix r); // 1 when entirely off the canvas

@@ -10,7 +10,7 @@
 static const char *const IBITBLT_SRC = "engine/2d/ibitblt.cpp";
 
 int Code_counter;
-ibitblt_run *Code_pointer;
+static ibitblt_run *Code_pointer;
 
 void gr_ibitblt_find_hole_size(bitmap *mask_bmp, int *minx, int *miny, int *maxx, int *maxy)
 {

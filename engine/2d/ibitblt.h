@@ -13,7 +13,6 @@ struct ibitblt_run {
 };
 
 extern int Code_counter;            // bytes of the list being built
-extern ibitblt_run *Code_pointer;   // next record
 
 void gr_ibitblt_find_hole_size(bitmap *mask_bmp, int *minx, int *miny, int *maxx, int *maxy);
 // The list's block belongs to the caller (mem_free).

@@ -22,7 +22,9 @@ static uint8_t *art_load_png(const char *path, int *w, int *h)
     return gputex_load_png(found, w, h);
 }
 
-int zol_lang_art_overlay(bitmap *bm, const char *path)
+// Sets the bitmap's pixels from the picture's pixels whose alpha is at
+// least 128 (red channel = palette index); the sizes must agree. 1 when done.
+static int zol_lang_art_overlay(bitmap *bm, const char *path)
 {
     if (!bm || !bm->bm_data || !path)
         return 0;

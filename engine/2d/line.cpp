@@ -5,6 +5,8 @@
 
 #include "engine/2d/gr.h"
 
+static void gr_uline(fix a1, fix b1, fix a2, fix b2);
+
 // a * b / c in 64 bits, truncated toward zero, limited to the 32-bit range.
 static fix clip_muldiv(int64_t a, int64_t b, int64_t c)
 {
@@ -89,7 +91,7 @@ int gr_line(fix a1, fix b1, fix a2, fix b2)
     return clipped;
 }
 
-void gr_uline(fix a1, fix b1, fix a2, fix b2)
+static void gr_uline(fix a1, fix b1, fix a2, fix b2)
 {
     if (grd_curcanv && grd_curcanv->cv_bitmap.bm_type > 2)
         return;

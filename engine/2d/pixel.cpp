@@ -6,13 +6,13 @@
 
 int Gr_scanline_darkening_level = GR_FADE_LEVELS;
 
-void gr_linear_stosd(uint8_t *dst, uint8_t color, int n)
+static void gr_linear_stosd(uint8_t *dst, uint8_t color, int n)
 {
     if (n > 0)
         std::memset(dst, color, (size_t)n);
 }
 
-void gr_upixel(int x, int y)
+static void gr_upixel(int x, int y)
 {
     bitmap *bm = &grd_curcanv->cv_bitmap;
     if (bm->bm_type > 2)
@@ -28,7 +28,7 @@ void gr_pixel(int x, int y)
     gr_upixel(x, y);
 }
 
-void gr_uscanline(int x1, int x2, int y)
+static void gr_uscanline(int x1, int x2, int y)
 {
     bitmap *bm = &grd_curcanv->cv_bitmap;
     if (x2 < x1 || bm->bm_type > 2)

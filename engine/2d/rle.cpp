@@ -12,8 +12,8 @@ static const char *const RLE_SRC = "engine/2d/rle.cpp";
 
 rle_cache_entry rle_cache[RLE_CACHE_SIZE];
 int rle_next;
-int rle_counter;
-int rle_cache_initialized;
+static int rle_counter;
+static int rle_cache_initialized;
 int rle_hits;
 int rle_misses;
 

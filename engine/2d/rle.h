@@ -20,8 +20,6 @@ struct rle_cache_entry {
 
 extern rle_cache_entry rle_cache[RLE_CACHE_SIZE];
 extern int rle_next;
-extern int rle_counter;
-extern int rle_cache_initialized;
 extern int rle_hits;
 extern int rle_misses;
 

@@ -9,14 +9,14 @@
 
 static const char *const SCALE_SRC = "engine/2d/scale.cpp";
 
-int scale_whole_step, scale_adj_up, scale_adj_down, scale_error_term;
-int scale_initial_pixel_count, scale_final_pixel_count;
+static int scale_whole_step, scale_adj_up, scale_adj_down, scale_error_term;
+static int scale_initial_pixel_count, scale_final_pixel_count;
 int scale_ydelta_minus_1;
 int scale_trans_color = TRANSPARENCY_COLOR;
-uint8_t *scale_source_ptr, *scale_dest_ptr;
-int scale_cc_run_length[SCALE_MAX_ROW];
-int scale_cc_num_runs;
-uint8_t scale_rle_data[SCALE_MAX_ROW];
+static uint8_t *scale_source_ptr, *scale_dest_ptr;
+static int scale_cc_run_length[SCALE_MAX_ROW];
+static int scale_cc_num_runs;
+static uint8_t scale_rle_data[SCALE_MAX_ROW];
 
 static fix scale_muldiv(int64_t a, int64_t b, int64_t c)
 {

@@ -12,7 +12,7 @@ void call_trace(const char *name)
         Call_trace(name, "");
 }
 
-void call_tracev(const char *name, const char *format, va_list ap)
+static void call_tracev(const char *name, const char *format, va_list ap)
 {
     if (!Call_trace)
         return;

@@ -12,7 +12,6 @@ void call_trace(const char *name);
 // The same with the arguments formatted as printf does (only while a hook
 // is set, so an unrecorded call costs one test).
 void call_tracef(const char *name, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void call_tracev(const char *name, const char *format, va_list ap);
 
 // The number of an object (the world's object array is numbered by the
 // hook it hands in at start; -1 for a null object or without the hook), so

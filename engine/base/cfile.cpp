@@ -11,9 +11,9 @@
 hog_entry HogFiles[MAX_HOGFILES];
 int Num_hogfiles;
 int Hogfile_initialized;
-char AltHogFilename[64];
-hog_entry AltHogFiles[MAX_HOGFILES];
-int AltNum_hogfiles;
+static char AltHogFilename[64];
+static hog_entry AltHogFiles[MAX_HOGFILES];
+static int AltNum_hogfiles;
 int AltHogfile_initialized;
 
 void (*Cfile_exit_hook)(void);
@@ -106,7 +106,8 @@ static FILE *cf_open_member(const char *archive, const hog_entry *e, int32_t *le
     return f;
 }
 
-FILE *cfile_find_libfile(const char *name, int32_t *length)
+// Opens the archive holding the member, positioned at its data.
+static FILE *cfile_find_libfile(const char *name, int32_t *length)
 {
     if (AltHogfile_initialized) {
         const hog_entry *e = cf_find_entry(AltHogFiles, AltNum_hogfiles, name);

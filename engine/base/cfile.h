@@ -25,9 +25,6 @@ struct hog_entry {
 extern hog_entry HogFiles[MAX_HOGFILES];
 extern int Num_hogfiles;
 extern int Hogfile_initialized;
-extern char AltHogFilename[64];
-extern hog_entry AltHogFiles[MAX_HOGFILES];
-extern int AltNum_hogfiles;
 extern int AltHogfile_initialized;
 
 // Opens a plain file, else a hog member of that name. Mode must be "rb"
@@ -53,5 +50,3 @@ extern void (*Cfile_exit_hook)(void);
 void cfile_use_alternate_hogfile(const char *name);
 // Reads an archive's directory into `entries`; *count gets the members.
 void cfile_init_hogfile(const char *fname, hog_entry *entries, int *count);
-// Opens the archive holding the member, positioned at its data.
-FILE *cfile_find_libfile(const char *name, int32_t *length);

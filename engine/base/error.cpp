@@ -8,7 +8,9 @@
 
 #include "engine/base/shutdown.h"
 
-char exit_message[256];
+static void warn_printf(const char *line);
+
+static char exit_message[256];
 char warn_message[256];
 
 static error_log_func log_func;
@@ -31,13 +33,13 @@ static void format_report(char (&line)[256], const char *prefix, const char *fmt
     snprintf(line, sizeof(line), "%s%s", prefix, msg);
 }
 
-void print_exit_message(void)
+static void print_exit_message(void)
 {
     if (exit_message[0] != 0)
         printf("%s\n", exit_message);
 }
 
-void warn_printf(const char *line)
+static void warn_printf(const char *line)
 {
     printf("%s\n", line);
 }

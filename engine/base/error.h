@@ -30,11 +30,7 @@ void clear_warn_func(error_warn_func f); // puts warn_printf back; f unused
 // progress, so the next Error is a first one again and reaches the hook.
 void error_reset(void);
 
-void warn_printf(const char *line);
-void print_exit_message(void);
-
 // Module state, visible for the start-up code and tests.
-extern char exit_message[256];
 extern char warn_message[256];
 
 // Both call _Assert only when the expression is false: a check on a hot

@@ -29,10 +29,10 @@
 #define ZOLLOG_COMPILER "unknown"
 #endif
 
-int N_warnings;
+static int N_warnings;
 int N_messages;
 int N_box;
-int Error_seen;
+static int Error_seen;
 
 static int Log_open;
 static int Quiet;

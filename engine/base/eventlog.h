@@ -8,10 +8,8 @@ constexpr int ZOLLOG_MAX_WARNINGS = 500;
 constexpr int ZOLLOG_MAX_MESSAGES = 3000;
 constexpr int ZOLLOG_MAX_BOX = 10000;
 
-extern int N_warnings;
 extern int N_messages;
 extern int N_box;
-extern int Error_seen;
 
 // Opens the log (unless -nolog) after the directories are set, installs the
 // error hook and the crash report and writes the start-up summary.

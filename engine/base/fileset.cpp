@@ -26,7 +26,8 @@ void fileset_step(const char *what)
     }
 }
 
-std::string fileset_path(const char *base, const char *name)
+// The path of a name of the set's base.
+static std::string fileset_path(const char *base, const char *name)
 {
     if (!base || !base[0])
         return name;
@@ -94,7 +95,8 @@ int fileset_copy(file_set &s, const char *name, const char *from)
 
 void fileset_drop(file_set &s, const char *name) { s.drop.push_back(name); }
 
-void fileset_abandon(file_set &s)
+// Removes the new files of a set that is not committed.
+static void fileset_abandon(file_set &s)
 {
     for (size_t k = 0; k < s.put.size(); k++) {
         std::string temp = temp_of(fileset_path(s.base.c_str(), s.put[k].c_str()));

@@ -45,15 +45,11 @@ int fileset_puts(const file_set &s, const char *name);
 // record stays for fileset_finish), else the first failure's error number;
 // a set that is not committed is abandoned.
 int fileset_commit(file_set &s);
-// Removes the new files of a set that is not committed.
-void fileset_abandon(file_set &s);
 // Completes the committed set whose record is base/record, when there is
 // one: 1 when there was none or it is completed now, 0 when a step failed
 // (the record stays for the next try), -1 for a record that is not one
 // (it is left as it is). *had is 1 when a record was there.
 int fileset_finish(const char *base, const char *record, int *had);
-// The path of a name of the set's base.
-std::string fileset_path(const char *base, const char *name);
 
 // One step of a save (a file written, renamed or removed). With the
 // environment variable TARVEN_SAVE_STOP_AFTER=N the process ends at once

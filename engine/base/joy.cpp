@@ -45,7 +45,7 @@ void joy_button_handler(int button, int down)
     joy_update_button(b, down ? 1 : 0);
 }
 
-void joy_hat_handler(int bits)
+static void joy_hat_handler(int bits)
 {
     joy_update_button(19, (bits & 1) ? 1 : 0);
     joy_update_button(15, (bits & 2) ? 1 : 0);
@@ -64,7 +64,7 @@ static void clear_records(void)
     }
 }
 
-int joy_read_stick_plat(int mask, int *axis)
+static int joy_read_stick_plat(int mask, int *axis)
 {
     int raw[4];
     int have = plat_joy_read_axes(raw);
@@ -80,7 +80,7 @@ int joy_read_stick_plat(int mask, int *axis)
     return read;
 }
 
-int joy_read_buttons_bios(void)
+static int joy_read_buttons_bios(void)
 {
     return (int)(plat_joy_read_buttons() & 15);
 }

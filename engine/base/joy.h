@@ -49,9 +49,6 @@ int joy_get_button_down_cnt(int btn);
 fix joy_get_button_down_time(int btn);
 // Sets a record and marks it ignored: the device no longer changes it.
 void joy_set_btn_values(int btn, int state, fix held_time, int downcount, int upcount);
-int joy_read_stick_plat(int mask, int *axis);
-int joy_read_buttons_bios(void);
 
 // The platform's handlers (device button 0..31, hat bits 1 up 2 right 4 down 8 left).
 void joy_button_handler(int button, int down);
-void joy_hat_handler(int bits);

@@ -453,8 +453,9 @@ static int lang_gender_of(const char *g)
     return ZOL_GENDER_NONE;
 }
 
-int zol_lang_add_entry(const char *id, const char *en, const char *tr, const char *gender,
-                       const char *plural)
+// Stores one finished entry (en, gender and plural may be null); 1 when
+// stored. The texts are converted here.
+static int zol_lang_add_entry(const char *id, const char *en, const char *tr, const char *gender, const char *plural)
 {
     if (!id || !*id || !tr)
         return 0;

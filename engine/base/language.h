@@ -64,10 +64,6 @@ const catalog_entry *zol_lang_lookup(const char *key);
 // Parses catalog text into the table; returns the entries stored (added
 // or replacing an entry of the same key).
 int zol_lang_parse(const char *text, size_t length);
-// Stores one finished entry (en, gender and plural may be null); 1 when
-// stored. The texts are converted here.
-int zol_lang_add_entry(const char *id, const char *en, const char *tr, const char *gender,
-                       const char *plural);
 
 // Converts a catalog value (UTF-8 with escapes) into 8-bit text in out,
 // at most `size` - 1 characters (never more than ZOL_LANG_TEXT_MAX).

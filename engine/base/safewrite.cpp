@@ -49,7 +49,8 @@ int write_synced_file(const char *path, const uint8_t *data, size_t size)
     return err;
 }
 
-int sync_parent_dir(const char *path)
+// Syncs the folder that holds path: 0 or the error.
+static int sync_parent_dir(const char *path)
 {
     std::string dir(path);
     size_t slash = dir.find_last_of('/');

@@ -17,8 +17,6 @@ int safe_write_file_synced(const char *path, const uint8_t *data, size_t size);
 // Writes the file at path itself (no temporary name) and syncs it: 0, or
 // the system error number (the file may then hold part of the bytes).
 int write_synced_file(const char *path, const uint8_t *data, size_t size);
-// Syncs the folder that holds path: 0 or the error.
-int sync_parent_dir(const char *path);
 // The step at which the last safe_write_file failed.
 enum { SAFE_WRITE_OK, SAFE_WRITE_OPEN, SAFE_WRITE_WRITE, SAFE_WRITE_CLOSE, SAFE_WRITE_RENAME };
 extern int Safe_write_failed_step;

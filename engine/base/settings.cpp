@@ -106,15 +106,15 @@ const opt_entry Opts[OPTS_COUNT] = {
     {"KillXpMessage", &Zol_kill_xp_message, 1, 0, 1},
 };
 
-int File_gpu_renderer = -1, Arg_gpu_renderer = -1;
-int File_render_scale = -1, Arg_render_scale = -1;
-int File_language = -1, Arg_language = -1;
-int File_kill_xp = -1, Arg_kill_xp = -1;
-int File_max_hp = -1, Arg_max_hp = -1;
-int File_verbose = -1, Arg_verbose = -1;
-int File_rulebook = -1, Arg_rulebook = -1;
-int File_new_gear = -1, Arg_new_gear = -1;
-int File_lowres_aspect = -1, Arg_lowres_aspect = -1;
+static int File_gpu_renderer = -1, Arg_gpu_renderer = -1;
+static int File_render_scale = -1, Arg_render_scale = -1;
+static int File_language = -1, Arg_language = -1;
+static int File_kill_xp = -1, Arg_kill_xp = -1;
+static int File_max_hp = -1, Arg_max_hp = -1;
+static int File_verbose = -1, Arg_verbose = -1;
+static int File_rulebook = -1, Arg_rulebook = -1;
+static int File_new_gear = -1, Arg_new_gear = -1;
+static int File_lowres_aspect = -1, Arg_lowres_aspect = -1;
 
 int Zol_opts_remember_all = OPTS_REMEMBER_ALL_OVERRIDES;
 
@@ -218,7 +218,9 @@ static int opts_has_value(int a)
     return a && a + 1 < Num_args && Args[a + 1];
 }
 
-int zol_opts_render_scale_arg(const char *value)
+// The -renderscale value: 0 for "0.5", "1/2" or "half", a number 0..6 of
+// digits only, else -1 (the option changes nothing).
+static int zol_opts_render_scale_arg(const char *value)
 {
     if (!value)
         return -1;

@@ -54,18 +54,6 @@ extern uint8_t Config_channels_reversed;
 extern int Max_debris_objects;
 extern int Max_objects_onscreen_detailed;
 
-// The value a command-line option replaced (File_) and the value it gave
-// (Arg_); -1 while no option changed the setting.
-extern int File_gpu_renderer, Arg_gpu_renderer;
-extern int File_render_scale, Arg_render_scale;
-extern int File_language, Arg_language;
-extern int File_kill_xp, Arg_kill_xp;
-extern int File_max_hp, Arg_max_hp;
-extern int File_verbose, Arg_verbose;
-extern int File_rulebook, Arg_rulebook;
-extern int File_new_gear, Arg_new_gear;
-extern int File_lowres_aspect, Arg_lowres_aspect;
-
 // What a save writes for a setting changed by -noimprovements,
 // -notargethint, -noimprovedinfra or -noaniminterp: 1 remembers them like
 // the other overrides (the file keeps its value), 0 writes the value they
@@ -100,6 +88,3 @@ void zol_opts_cpu_driver(void);
 // over it, so a failed write keeps the old file (one log line then).
 // 1 when written.
 int zol_opts_save(void);
-// The -renderscale value: 0 for "0.5", "1/2" or "half", a number 0..6 of
-// digits only, else -1 (the option changes nothing).
-int zol_opts_render_scale_arg(const char *value);

@@ -25,7 +25,8 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
-const char *const Caster_move_text[9] = {
+// The caster movement texts by index (0 empty).
+static const char *const Caster_move_text[9] = {
     "",
     "backs away from the player",
     "walks to the player",

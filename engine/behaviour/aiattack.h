@@ -8,9 +8,6 @@
 
 struct object;
 
-// The caster movement texts by index (0 empty).
-extern const char *const Caster_move_text[9];
-
 // Goal ATAK or LOCK, or the goal left as it is.
 void zol_ai_choose_attack(object *creature, fix dist, int after_recoil);
 // The attack frame of a hostile non-melee creature, then its alert (1).

@@ -101,7 +101,7 @@ int zol_ai_notices_player(object *o)
     return improved_ai() ? creature_senses_player(o) != 0 : creature_ray_to_player(o);
 }
 
-void zol_ai_idle_step(object *o, int may_fidget)
+static void zol_ai_idle_step(object *o, int may_fidget)
 {
     if (o->anim_state > ANIM_FIDGET)
         set_anim(o, ANIM_STAND);

@@ -35,6 +35,5 @@ int zol_creature_in_fight(const object *creature);
 int zol_creature_sees_player(const object *creature);
 fix zol_caster_touch_reach(const object *creature);
 int zol_ai_notices_player(object *creature);
-void zol_ai_idle_step(object *creature, int may_fidget);
 // The animation that starts with an AI state.
 int zol_ai_state_anim(const object *creature, int state, fix dist);

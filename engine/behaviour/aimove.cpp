@@ -30,7 +30,7 @@
 #include "engine/world/walkphys.h"
 
 fix ai_turn_time(const object *o) { return Robot_info[o->id].firing_wait[Difficulty_level]; }
-fix ai_keep_dist(const object *o) { return Robot_info[o->id].turn_time[Difficulty_level]; }
+static fix ai_keep_dist(const object *o) { return Robot_info[o->id].turn_time[Difficulty_level]; }
 
 void ai_flat(const object *o, fix_vector *v)
 {
@@ -100,7 +100,7 @@ void zol_ai_turn_toward(const fix_vector *goal, object *o, fix turn_time)
     check_and_fix_matrix(&o->orientation);
 }
 
-void zol_ai_step_toward(object *o, const fix_vector *dir)
+static void zol_ai_step_toward(object *o, const fix_vector *dir)
 {
     if (cur_state(o) == AIS_ATAK && !((Monster_info[o->id].flags & MONSTER_FLYING) && is_melee(o)))
         return;

@@ -15,7 +15,6 @@ constexpr fix AI_DIR_MIN = 256;
 // The type's turn time and its turn_time value read as a distance, at
 // the difficulty level.
 fix ai_turn_time(const object *creature);
-fix ai_keep_dist(const object *creature);
 // The vector made horizontal unless the creature flies, then normalised.
 void ai_flat(const object *creature, fix_vector *v);
 // Wants to move along the unit direction at the animation's speed.
@@ -24,7 +23,6 @@ void ai_want_move(object *creature, const fix_vector *dir);
 void ai_set_anim(object *creature, int state);
 
 void zol_ai_turn_toward(const fix_vector *goal, object *creature, fix turn_time);
-void zol_ai_step_toward(object *creature, const fix_vector *dir);
 void zol_ai_walk_to_point(object *creature, const fix_vector *point);
 void zol_ai_keep_distance(object *creature, fix dist, const fix_vector *dir, fix near);
 void zol_ai_run_from(object *creature, const fix_vector *dir);

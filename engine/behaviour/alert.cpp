@@ -61,7 +61,7 @@ static void see_sound(object *o)
         sound_at(s, o->segnum, &o->pos, Monster_info[o->id].str << 12);
 }
 
-void zol_creature_wake_now(object *o, int hostile, int with_sound)
+static void zol_creature_wake_now(object *o, int hostile, int with_sound)
 {
     int n = zol_objnum(o);
     creature_ai &ai = Ail[n];
@@ -284,7 +284,8 @@ void zol_drop_objects_in_segment(int seg)
     }
 }
 
-int zol_gated_alive(void)
+// Gated creatures that live now.
+static int zol_gated_alive(void)
 {
     int n = 0;
     for (int i = 0; i <= Highest_object_index; i++)

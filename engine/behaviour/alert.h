@@ -34,7 +34,6 @@ int live_ai_creature(const object *obj);
 void creature_combat_mark(object *obj);
 int creature_in_combat(const object *obj);
 void zol_creature_wake(object *creature, int hostile);
-void zol_creature_wake_now(object *creature, int hostile, int with_sound);
 void zol_creature_alert(object *obj, int level);
 void zol_creature_turn(object *creature, int flee);
 void zol_creature_confusion_end(object *creature);
@@ -45,8 +44,6 @@ void creature_join_fight(object *creature);
 // under AI control wake and fall by themselves.
 void zol_drop_objects_in_segment(int seg);
 int zol_gate_in_creature(int type, int seg);
-// Gated creatures that live now.
-int zol_gated_alive(void);
 // The first problem of the creatures under AI control as text in buffer;
 // 1 when there is one.
 int zol_objects_check(char *buffer, int size);

@@ -182,7 +182,8 @@ void zol_dragon_open_hatchery(void)
         wall_open_door(&Segments[Hatchery[0].seg], Hatchery[0].side);
 }
 
-int zol_dragon_place_item(int kind, int id, int count, fix x, fix z)
+// An item on the hall floor at (x, -105, z) units; its object or -1.
+static int zol_dragon_place_item(int kind, int id, int count, fix x, fix z)
 {
     fix_vector p = {x, -105 * U, z};
     int seg = find_point_seg(&p, -1);

@@ -82,7 +82,5 @@ object *zol_dragon_find(void);
 object *zol_dragon_hatchling(int row);
 void zol_dragon_make_hostile(object *dragon, const char *reason);
 void zol_dragon_open_hatchery(void);
-// An item on the hall floor at (x, -105, z) units; its object or -1.
-int zol_dragon_place_item(int kind, int id, int count, fix x, fix z);
 // A message of hers (translated, into the message window and the log).
 void zol_dragon_message(const char *text);

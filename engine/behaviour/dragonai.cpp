@@ -80,7 +80,9 @@ static fix frame_lift(int frame)
     return Dr_lift[frame] < 0 ? 0 : Dr_lift[frame];
 }
 
-void zol_dragon_model_point(object *d, const fix_vector *mp, int frame, fix_vector *out)
+// A point of her model (units relative to its centre) in the world,
+// raised by the lift of frame.
+static void zol_dragon_model_point(object *d, const fix_vector *mp, int frame, fix_vector *out)
 {
     fix_matrix back;
     vm_copy_transpose_matrix(&back, &d->orientation);
@@ -94,7 +96,8 @@ static fix_vector fv(double x, double y, double z)
     return {fix_from_units(x), fix_from_units(y), fix_from_units(z)};
 }
 
-void zol_dragon_mouth(object *d, int frame, fix_vector *out)
+// The world mouth point of an animation frame (60..65).
+static void zol_dragon_mouth(object *d, int frame, fix_vector *out)
 {
     static const double rows[4][4] = {
         {60, 1.5, 0.8, 70.6}, {62, 1.6, -8.7, 66.5}, {64, -0.3, 54.0, 24.9}, {66, -0.2, 56.4, 12.4}};
@@ -131,7 +134,8 @@ static fix flat_dist(const fix_vector *a, const fix_vector *b)
     return fix_from_units(std::sqrt(dx * dx + dz * dz));
 }
 
-fix zol_dragon_claw_distance(object *d, const object *player, fix *reach)
+// Horizontal distance from the claw point to the player, and the reach.
+static fix zol_dragon_claw_distance(object *d, const object *player, fix *reach)
 {
     fix_vector c;
     claw_point(d, &c, reach);
@@ -146,7 +150,9 @@ static fix bite_distance(object *d, const object *player)
     return flat_dist(&w, &player->pos);
 }
 
-int zol_dragon_turn(object *d, const fix_vector *target, int rate)
+// Turns her heading toward the point at most rate (fixang per second) this
+// frame; the heading difference left (0 within one unit).
+static int zol_dragon_turn(object *d, const fix_vector *target, int rate)
 {
     fix dx = target->x - d->pos.x, dz = target->z - d->pos.z;
     double dist = std::sqrt(zol_units(dx) * zol_units(dx) + zol_units(dz) * zol_units(dz));
@@ -175,7 +181,8 @@ static int clip_usable(int c)
     return c >= 0 && c < MAX_VCLIPS && Vclip[c].num_frames > 0 && Vclip[c].play_time > 0 && !(Vclip[c].flags & 1);
 }
 
-int zol_dragon_breath_vclip(void)
+// The effect clip of the flames, -1 none.
+static int zol_dragon_breath_vclip(void)
 {
     int a = FindArg("-dragonvclip");
     if (a && a + 1 < Num_args && Args[a + 1])
@@ -199,8 +206,9 @@ static fix offset_component(void)
     return (fix)v;
 }
 
-int zol_dragon_flame(object *d, const fix_vector *point, int seg, const fix_vector *dir, fix along, fix spread,
-                     fix size, int clip)
+// One flame particle (see the module's notes); 1 when one was made.
+static int zol_dragon_flame(object *d, const fix_vector *point, int seg, const fix_vector *dir, fix along, fix spread,
+                            fix size, int clip)
 {
     if (clip < 0 || clip >= MAX_VCLIPS || seg < 0 || (Vclip[clip].flags & 1))
         return 0;

@@ -92,7 +92,8 @@ void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line
     }
 }
 
-object *zol_lich_find(void)
+// The living lich of the level, or null.
+static object *zol_lich_find(void)
 {
     for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
         object *o = &Objects[i];

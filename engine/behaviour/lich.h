@@ -28,8 +28,6 @@ int zol_lich_no_contingency(const object *o);
 int zol_lich_on(void);
 // On, and the altar was broken (flag 247).
 int zol_lich_phylactery_destroyed(void);
-// The living lich of the level, or null.
-object *zol_lich_find(void);
 // Replacement texts of the level scripts and of the level messages; null
 // when the text stays the data's.
 const char *zol_lich_script_text(int script, int text, const char *text_of_script);

@@ -17,9 +17,9 @@
 #include "engine/world/object.h"
 #include "engine/world/walls.h"
 
-aware_event Aware_events[AWARE_EVENTS_MAX];
+static aware_event Aware_events[AWARE_EVENTS_MAX];
 int N_aware_events;
-int32_t Hear_map[MAX_SEGMENTS];
+static int32_t Hear_map[MAX_SEGMENTS];
 int32_t Alarm_map[MAX_SEGMENTS];
 
 static uint8_t Seg_level[MAX_SEGMENTS];
@@ -168,7 +168,7 @@ void zol_noise_reset(void)
     Hear_time = 0;
 }
 
-const int32_t *zol_hear_map(void)
+static const int32_t *zol_hear_map(void)
 {
     int pseg = ConsoleObject ? ConsoleObject->segnum : -1;
     if (Hear_seg != pseg || Hear_time != GameTime) {

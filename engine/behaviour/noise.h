@@ -20,7 +20,6 @@ struct aware_event {
     int16_t segnum;
     int16_t level; // 1 to 5
 };
-extern aware_event Aware_events[AWARE_EVENTS_MAX];
 extern int N_aware_events;
 
 // Queues an event while fewer than 64 are queued and the segment is valid.
@@ -34,11 +33,9 @@ void awareness_events_frame(void);
 void zol_noise_distances(int segnum, fix limit, int32_t *map);
 // The hearing map from the player's segment (made at most once per game
 // time and player segment) and the alarm map of the last alert.
-extern int32_t Hear_map[MAX_SEGMENTS];
 extern int32_t Alarm_map[MAX_SEGMENTS];
 // Forgets the hearing map's source (a level start, tests).
 void zol_noise_reset(void);
-const int32_t *zol_hear_map(void);
 
 // 1 when a free ray leads from the creature's eye to the player, 2 when a
 // melee non-caster hears him (within 100 units walking), else 0.

@@ -301,7 +301,9 @@ static fix flat_dist(const fix_vector *a, const fix_vector *b)
     return vm_vec_mag(&d);
 }
 
-void zol_ai_path_point(const object *o, int p, fix_vector *out)
+// Point p (0 .. 2n - 2) of the creature's path: even points in front of an
+// opening, odd ones just past it, the last segment's centre at the end.
+static void zol_ai_path_point(const object *o, int p, fix_vector *out)
 {
     const creature_ai &ai = Ail[zol_objnum(o)];
     int n = ai.path_count;

@@ -35,9 +35,6 @@ int zol_ai_path_away(object *creature);
 int zol_ai_path_to_player(object *creature);
 int zol_ai_path_home(object *creature);
 
-// Point p (0 .. 2n - 2) of the creature's path: even points in front of an
-// opening, odd ones just past it, the last segment's centre at the end.
-void zol_ai_path_point(const object *creature, int p, fix_vector *out);
 // The next point to walk to: 1 with it, 0 when the path is used up or
 // given up (with the improved look-ahead and the progress watch).
 int zol_ai_path_next_point(object *creature, fix_vector *out);

@@ -48,7 +48,7 @@ void zol_trap_deactivate(int trap)
     Num_active_traps = n;
 }
 
-void zol_trap_set_wall_type(int segnum, int side, int type)
+static void zol_trap_set_wall_type(int segnum, int side, int type)
 {
     if (!valid_side(segnum, side))
         return;
@@ -68,7 +68,7 @@ void zol_trap_set_wall_type(int segnum, int side, int type)
     zol_trig_log("  wall type of seg %d side %d = %d (%s)", segnum, side, type, type == WALL_OPEN ? "open" : "closed");
 }
 
-void zol_trap_wall_sound(int segnum, int side, int type)
+static void zol_trap_wall_sound(int segnum, int side, int type)
 {
     if (!valid_side(segnum, side) || Num_wall_anims <= 0)
         return;

@@ -14,7 +14,5 @@ extern int Trap_chain_stop;
 int zol_trap_clock(void);
 // Runs the chain from trap (activator may be null: the frame step).
 void zol_trap_run(int trap, object *activator);
-void zol_trap_set_wall_type(int segnum, int side, int type);
-void zol_trap_wall_sound(int segnum, int side, int type);
 // Removes every Active_traps entry of a trap.
 void zol_trap_deactivate(int trap);

@@ -10,7 +10,7 @@
 tig_record Zol_triggers[ZOL_MAX_TRIGGERS];
 int Zol_num_triggers;
 int16_t Zol_trigger_seg_table[ZOL_TRIG_SEGS];
-uint8_t Trig_raw[ZOL_MAX_TRIGGERS][TIG_RECORD_SIZE];
+static uint8_t Trig_raw[ZOL_MAX_TRIGGERS][TIG_RECORD_SIZE];
 tap_record Zol_traps[ZOL_MAX_TRAPS];
 int Zol_num_traps;
 uint8_t Trap_raw[ZOL_MAX_TRAPS][TAP_RECORD_SIZE];
@@ -125,11 +125,11 @@ static void tap_read(tap_record *t, const uint8_t *b, const tap_layout &l)
     t->last_run = read_i32le(b + l.last_run);
 }
 
-void zol_tig_from_bytes(tig_record *t, const uint8_t *b) { tig_read(t, b, Tig_packed); }
+static void zol_tig_from_bytes(tig_record *t, const uint8_t *b) { tig_read(t, b, Tig_packed); }
 
-void zol_tap_from_bytes(tap_record *t, const uint8_t *b) { tap_read(t, b, Tap_packed); }
+static void zol_tap_from_bytes(tap_record *t, const uint8_t *b) { tap_read(t, b, Tap_packed); }
 
-void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
+static void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
 {
     const tig_layout &l = Tig_packed;
     put16(b + 0, t->number);
@@ -167,7 +167,7 @@ void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
     put16(b + l.message, t->message);
 }
 
-void zol_tap_to_bytes(const tap_record *t, uint8_t *b)
+static void zol_tap_to_bytes(const tap_record *t, uint8_t *b)
 {
     const tap_layout &l = Tap_packed;
     put16(b + 0, t->number);

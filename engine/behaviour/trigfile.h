@@ -85,7 +85,6 @@ struct tap_record {
 extern tig_record Zol_triggers[ZOL_MAX_TRIGGERS];
 extern int Zol_num_triggers;
 extern int16_t Zol_trigger_seg_table[ZOL_TRIG_SEGS];
-extern uint8_t Trig_raw[ZOL_MAX_TRIGGERS][TIG_RECORD_SIZE];
 extern tap_record Zol_traps[ZOL_MAX_TRAPS];
 extern int Zol_num_traps;
 extern uint8_t Trap_raw[ZOL_MAX_TRAPS][TAP_RECORD_SIZE];
@@ -95,12 +94,6 @@ extern uint8_t Trap_raw[ZOL_MAX_TRAPS][TAP_RECORD_SIZE];
 extern int Zol_fix_trap_seconds;
 // The chain check rebuilds broken segment chains (-origtrig clears it).
 extern int Zol_fix_trigger_table;
-
-// One record from its 89 / 95 file bytes, and back over a copy of them.
-void zol_tig_from_bytes(tig_record *t, const uint8_t *b);
-void zol_tig_to_bytes(const tig_record *t, uint8_t *b);
-void zol_tap_from_bytes(tap_record *t, const uint8_t *b);
-void zol_tap_to_bytes(const tap_record *t, uint8_t *b);
 
 // The readers proper (restore 0 a level file, 1 a level state): 1 taken,
 // 0 refused (tables unchanged).

@@ -27,8 +27,9 @@
 
 int32_t Say_time[ZOL_MAX_TRIGGERS];
 int Key_trigger_runs;
-tig_record Thief2_t46;
-int Thief2_t46_tex = -1;
+static tig_record Thief2_t46;
+// Level 7's trigger 46 as loaded, and the texture of its side.
+static int Thief2_t46_tex = -1;
 
 static int valid_side(int segnum, int side)
 {

@@ -13,9 +13,6 @@ struct object;
 extern int32_t Say_time[ZOL_MAX_TRIGGERS];
 // 1 while a trigger that needs an unconsumed key runs its traps.
 extern int Key_trigger_runs;
-// Level 7's trigger 46 as loaded, and the texture of its side.
-extern tig_record Thief2_t46;
-extern int Thief2_t46_tex;
 
 void zol_trig_fire(int trigger, int type, object *obj);
 void zol_trig_fire_now(int trigger, int type, object *obj);

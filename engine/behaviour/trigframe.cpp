@@ -19,7 +19,8 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-int Trig_last_seg = -1, Floor_trigger_seg = -1, Say_last_seg = -1;
+int Trig_last_seg = -1, Floor_trigger_seg = -1;
+static int Say_last_seg = -1;
 int32_t Flame_talk_time = -1;
 
 void zol_trig_log(const char *format, ...)

@@ -5,7 +5,7 @@
 
 // The player's segment at the last step, the segment whose floor triggers
 // ran last, the player's segment at the step before (message repeats).
-extern int Trig_last_seg, Floor_trigger_seg, Say_last_seg;
+extern int Trig_last_seg, Floor_trigger_seg;
 // When level 32's object 36 talks (-1 none).
 extern int32_t Flame_talk_time;
 

@@ -31,9 +31,9 @@ int Zol_fix_disable_trap = 1, Zol_fix_trigger_repeat = 1, Zol_fix_trap_close_doo
 
 int Trig_level = -1;
 char Say_level[9];
-uint8_t *Say_data;
-int32_t Say_size;
-char Say_text[4096];
+static uint8_t *Say_data;
+static int32_t Say_size;
+static char Say_text[4096];
 int32_t Use_last_time = -0x10000;
 
 static int Options_read;
@@ -57,7 +57,8 @@ void zol_trig_free_say(void)
     Say_size = 0;
 }
 
-void zol_trig_base_name(const char *file, char *out, int size)
+// The base name of a level file: up to the first '.', 8 characters, upper case.
+static void zol_trig_base_name(const char *file, char *out, int size)
 {
     int n = 0;
     for (const char *p = file ? file : ""; *p && *p != '.' && n < 8 && n < size - 1; p++)
@@ -216,7 +217,8 @@ void zol_trig_load_level(const char *level_file, int level)
     zol_trig_state_rules(level, 0);
 }
 
-const char *zol_trig_say_text_fix(int n, const char *text)
+// The message-6 rule of CRYPTS (first sentence only).
+static const char *zol_trig_say_text_fix(int n, const char *text)
 {
     if (!text || !Zol_fix_say_text || n != 6 || !str_caseeq(Say_level, "CRYPTS"))
         return text;

@@ -30,9 +30,6 @@ extern int Zol_fix_disable_trap, Zol_fix_trigger_repeat, Zol_fix_trap_close_door
 // 8 characters at most).
 extern int Trig_level;
 extern char Say_level[9];
-extern uint8_t *Say_data;
-extern int32_t Say_size;
-extern char Say_text[4096];
 // Game time of the last use of the use key.
 extern int32_t Use_last_time;
 
@@ -41,12 +38,8 @@ extern int32_t Use_last_time;
 void zol_trig_read_options(int force);
 // Loads everything of a level (level: from 0); failures are logged.
 void zol_trig_load_level(const char *level_file, int level);
-// The base name of a level file: up to the first '.', 8 characters, upper case.
-void zol_trig_base_name(const char *file, char *out, int size);
 // The text of message n of this level, null when none.
 const char *zol_trig_say_text(int n);
-// The message-6 rule of CRYPTS (first sentence only).
-const char *zol_trig_say_text_fix(int n, const char *text);
 // The next valid warp line of a text buffer: 1 with its five numbers and
 // the cursor after the line, 0 at the end.
 int zol_warp_read_line(const char **cursor, const char *end, int numbers[5]);

@@ -47,7 +47,8 @@ int zol_warp_lookup(int segnum, int *level, int *segment, int *facing)
     return 1;
 }
 
-int zol_warp_place(int segnum, int facing)
+// The player to the centre of a segment of this level: 1 when moved.
+static int zol_warp_place(int segnum, int facing)
 {
     object *pl = ConsoleObject;
     if (!pl)

@@ -10,8 +10,6 @@ int zol_warp_lookup(int segnum, int *level, int *segment, int *facing);
 int zol_trig_warp(int from_seg, object *obj, int level, int segnum, int facing, int forced);
 // The scripts' teleport: 0 without a player, 2 for a warp command.
 int zol_trig_script_warp(int level, int segnum, int facing, int forced);
-// The player to the centre of a segment of this level: 1 when moved.
-int zol_warp_place(int segnum, int facing);
 // The arrival point of a direct start: 1 when placed.
 int zol_trig_place_at_arrival(void);
 // After any other placement: the floor triggers of the player's segment

@@ -129,7 +129,8 @@ void zol_combat_arm_model(int letter)
     logged_model = model, logged_letter = letter;
 }
 
-void zol_combat_submodel_origin(int model, int frame, int submodel, fix_vector *out)
+// The sub-model's origin in model space at a frame.
+static void zol_combat_submodel_origin(int model, int frame, int submodel, fix_vector *out)
 {
     *out = fix_vector{0, 0, 0};
     const polymodel *pm = anim_model(model);
@@ -159,7 +160,8 @@ void zol_combat_submodel_origin(int model, int frame, int submodel, fix_vector *
     }
 }
 
-int zol_combat_weapon_middle(int model, int frame, fix_vector *out)
+// The weapon sub-model's middle as seen from the eye: 0 without one.
+static int zol_combat_weapon_middle(int model, int frame, fix_vector *out)
 {
     const polymodel *pm = anim_model(model);
     if (!pm || frame < 0 || frame >= pm->n_frames)
@@ -177,7 +179,9 @@ int zol_combat_weapon_middle(int model, int frame, fix_vector *out)
     return 1;
 }
 
-int zol_combat_weapon_extent(int model, int mode, fix reference, fix *out)
+// Over the rest frames: the smallest right offset of the weapon (mode 0)
+// or the largest of body centre + reference - middle (mode 1).
+static int zol_combat_weapon_extent(int model, int mode, fix reference, fix *out)
 {
     const polymodel *pm = anim_model(model);
     if (!pm)

@@ -17,13 +17,6 @@ int zol_combat_arm_letter(void);
 // Chooses the arm model of a letter ("%s%c_p.pof" ... of the player's
 // archive, else the player type's first model).
 void zol_combat_arm_model(int letter);
-// The sub-model's origin in model space at a frame.
-void zol_combat_submodel_origin(int model, int frame, int submodel, fix_vector *out);
-// The weapon sub-model's middle as seen from the eye: 0 without one.
-int zol_combat_weapon_middle(int model, int frame, fix_vector *out);
-// Over the rest frames: the smallest right offset of the weapon (mode 0)
-// or the largest of body centre + reference - middle (mode 1).
-int zol_combat_weapon_extent(int model, int mode, fix reference, fix *out);
 // The player's orientation turned by the look pitch.
 void zol_combat_pitched_orient(fix_matrix *out);
 // The eye height of the player type (3.0 without one).

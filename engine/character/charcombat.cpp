@@ -93,7 +93,9 @@ int is_creature(const object *o) { return o && o->type == OBJ_ROBOT; }
 
 // ---- The launcher ----
 
-int zol_char_launcher_entry(int weapon)
+// The inventory entry of the launcher a missile weapon needs (the bow for
+// an "arrow" weapon, else the crossbow) when it is valid, else -1.
+static int zol_char_launcher_entry(int weapon)
 {
     int line = text_line(weapon);
     int arrow = line >= 0 && bm_tbl_has_flag(line, "arrow");

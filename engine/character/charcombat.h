@@ -31,9 +31,6 @@ int zol_char_backstab_roll(int weapon);
 // The strength to-hit bonus; the exceptional row for 18 when the player
 // character is a fighter (percentage 0 is 18/00).
 int zol_char_str_hit_bonus(int strength, int percentage);
-// The inventory entry of the launcher a missile weapon needs (the bow for
-// an "arrow" weapon, else the crossbow) when it is valid, else -1.
-int zol_char_launcher_entry(int weapon);
 // 1 when a missile of the weapon would leave a magic launcher.
 int zol_char_launcher_magic(int weapon);
 // The attack of what the hand holds (the Spiritual Hammer, the weapon in

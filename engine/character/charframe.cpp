@@ -35,7 +35,7 @@
 #include "engine/world/object.h"
 
 int32_t Rest_time[CHAR_REST_SEGMENTS];
-fix Regen_time;
+static fix Regen_time;
 int Char_frame;
 int Gear_lost;
 int Spell_repair_pending;
@@ -122,7 +122,8 @@ void zol_char_level_start(void)
     zol_char_log("level start: '%s', %d of %d hit points", c.name, c.hp, c.max_hp);
 }
 
-int zol_char_can_cast(int spell)
+// 1 when the character knows the spell and has a slot left at its level.
+static int zol_char_can_cast(int spell)
 {
     int list = -1, position = 0;
     if (zol_spell_book_ref(spell, &list, &position))
@@ -131,7 +132,9 @@ int zol_char_can_cast(int spell)
     return list >= 0 && list < 2 && level >= 1 && level <= 9 && Zol_spell_slots_left[list][level - 1] > 0;
 }
 
-void zol_char_run_script(const char *list, int frame)
+// The -chartest list's items of this character frame (frame:command=arg,
+// items cut at 79 characters, items without ':' skipped).
+static void zol_char_run_script(const char *list, int frame)
 {
     while (list && *list) {
         size_t n = std::strcspn(list, ",");

@@ -9,7 +9,6 @@
 
 constexpr int CHAR_REST_SEGMENTS = 900;
 extern int32_t Rest_time[CHAR_REST_SEGMENTS];
-extern fix Regen_time;
 // Character frames since the program started; -chartest counts them.
 extern int Char_frame;
 extern int Gear_lost;
@@ -23,8 +22,3 @@ extern int Zol_combat_test_key;
 void zol_char_level_start(void);
 // One simulation step; nothing without a character.
 void zol_char_frame(void);
-// 1 when the character knows the spell and has a slot left at its level.
-int zol_char_can_cast(int spell);
-// The -chartest list's items of this character frame (frame:command=arg,
-// items cut at 79 characters, items without ':' skipped).
-void zol_char_run_script(const char *list, int frame);

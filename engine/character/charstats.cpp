@@ -113,7 +113,7 @@ int zol_char_protection_bonus(void)
     return best;
 }
 
-int zol_char_save_bonus(void) { return Zol_fix_prot_saves && Zol_char.valid ? zol_char_protection_bonus() : 0; }
+static int zol_char_save_bonus(void) { return Zol_fix_prot_saves && Zol_char.valid ? zol_char_protection_bonus() : 0; }
 
 static int con_bonus_value(int con)
 {
@@ -122,7 +122,7 @@ static int con_bonus_value(int con)
     return con <= 6 ? 1 : con <= 10 ? 2 : con <= 13 ? 3 : con <= 17 ? 4 : 5;
 }
 
-int zol_char_con_save_bonus(int category)
+static int zol_char_con_save_bonus(int category)
 {
     if (!Zol_fix_ability_saves || !Zol_char.valid || (category != 1 && category != 4) ||
         (Zol_char.race != 1 && Zol_char.race != 4))

@@ -19,8 +19,6 @@ void zol_char_add_hit_points(int n);
 // Saving-throw categories 0..4; their long or short names ("?" outside).
 const char *zol_char_save_name(int category, int short_form);
 int zol_char_protection_bonus(void);
-int zol_char_save_bonus(void);
-int zol_char_con_save_bonus(int category);
 int zol_char_wis_save_bonus(int spell);
 int zol_char_save_number(int category);
 // The cause of the next saving throw (this frame only).

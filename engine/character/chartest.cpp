@@ -72,7 +72,7 @@
 #include "engine/world/solid.h"
 #include "engine/world/walls.h"
 
-int Rules_checks, Rules_failures;
+static int Rules_checks, Rules_failures;
 
 namespace {
 

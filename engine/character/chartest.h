@@ -5,5 +5,3 @@
 
 // One command with its argument (null none).
 void zol_char_test_command(const char *command, const char *argument);
-// The counters of the rules test.
-extern int Rules_checks, Rules_failures;

@@ -30,7 +30,8 @@
 int Zol_fix_climb_weapon = 1, Zol_fix_climb_messages = 1;
 fix_vector Climb_check;
 fix Climb_key_time = -0x10000;
-int Ladder_first_texture = -2;
+// The first of the four ladder textures: -2 not looked up yet, -1 none.
+static int Ladder_first_texture = -2;
 
 namespace {
 
@@ -123,7 +124,8 @@ void zol_thief_bind_world(void)
 
 void zol_thief_ladder_reset(void) { Ladder_first_texture = -2; }
 
-int zol_thief_is_ladder(int segnum, int sidenum)
+// 1 when the side's textures are ladder textures.
+static int zol_thief_is_ladder(int segnum, int sidenum)
 {
     if (!valid_side(segnum, sidenum))
         return 0;
@@ -138,7 +140,8 @@ int zol_thief_is_ladder(int segnum, int sidenum)
     return t >= Ladder_first_texture && t <= Ladder_first_texture + 3;
 }
 
-int zol_thief_climbable(int segnum, int sidenum)
+// 1 when the side can be climbed: no neighbour, or a closed wall.
+static int zol_thief_climbable(int segnum, int sidenum)
 {
     if (!valid_side(segnum, sidenum))
         return 0;

@@ -15,17 +15,11 @@ extern int Zol_fix_climb_weapon, Zol_fix_climb_messages;
 // Where the climb began or was last tested; the last Climb Wall press.
 extern fix_vector Climb_check;
 extern fix Climb_key_time;
-// The first of the four ladder textures: -2 not looked up yet, -1 none.
-extern int Ladder_first_texture;
 
 // Hands the ladder and climbing rules to the walking body (at start).
 void zol_thief_bind_world(void);
 // The ladder textures are looked up again (the texture table changed).
 void zol_thief_ladder_reset(void);
-// 1 when the side's textures are ladder textures.
-int zol_thief_is_ladder(int segnum, int sidenum);
-// 1 when the side can be climbed: no neighbour, or a closed wall.
-int zol_thief_climbable(int segnum, int sidenum);
 
 // The Climb Wall key.
 void zol_thief_climb_key(object *player);

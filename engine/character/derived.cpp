@@ -176,7 +176,7 @@ int zol_char_item_fast(int kind, int id)
     return wear == SLOT_BOW && tbl_int(line, "pc_spell1", -1) == 21;
 }
 
-int zol_char_ac_cap(int a, int against_missiles)
+static int zol_char_ac_cap(int a, int against_missiles)
 {
     int s = zol_spell_shield_ac(against_missiles);
     int e = Zol_fix_armoring_cap ? 1 : 0;

@@ -41,7 +41,6 @@ void zol_char_recompute(void);
 void zol_char_update(void);
 int zol_char_attack_setup(int weapon, char_attack *a);
 uint32_t zol_char_worn_bits(int kind, int id, int slot, int all);
-int zol_char_ac_cap(int ac, int against_missiles);
 void zol_char_thac0_refresh(void);
 int zol_char_level_hit_points(int cls, int from, int to);
 int zol_char_gloves_bonus(int weapon, int thrown, int damage);

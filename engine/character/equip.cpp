@@ -19,7 +19,8 @@
 
 const uint32_t Worn_slot_mask[12] = {SLOT_LOCKPICK, SLOT_CLOAK, SLOT_NECKLACE, SLOT_ARMOR, SLOT_GAUNTLET, SLOT_SHIELD,
                                      SLOT_RING,     SLOT_RING,  SLOT_BELT,     SLOT_BOOT,  SLOT_BOW,      SLOT_CROSSBOW};
-int Book_removed_list;
+// The spell list of the last removal from the spell book.
+static int Book_removed_list;
 
 static int entry_ok(int entry) { return entry >= 0 && entry < Zol_n_inventory; }
 
@@ -102,7 +103,8 @@ int zol_char_slot_of(int entry)
     return -1;
 }
 
-int zol_char_class_may_use(uint32_t use_classes)
+// 1 when the class-use bits allow one of the character's classes.
+static int zol_char_class_may_use(uint32_t use_classes)
 {
     const zol_char &c = Zol_char;
     for (int cls : {(int)c.class1, (int)c.class2})

@@ -11,8 +11,6 @@ enum {
 };
 // The slot mask each worn slot takes.
 extern const uint32_t Worn_slot_mask[12];
-// The spell list of the last removal from the spell book.
-extern int Book_removed_list;
 
 // The slots word of an inventory entry (0 out of range).
 uint32_t zol_char_wear_mask(int entry);
@@ -35,8 +33,6 @@ int zol_char_equip_auto(int entry);
 void zol_char_set_current(int entry);
 // 1 when the character may use the entry.
 int zol_char_item_usable(int entry);
-// 1 when the class-use bits allow one of the character's classes.
-int zol_char_class_may_use(uint32_t use_classes);
 // 1 when an entry of that kind and id exists.
 int zol_char_has(int kind, int id);
 // Takes n units of that kind and id, entry by entry.

@@ -21,9 +21,10 @@
 #include "engine/world/object.h"
 #include "engine/sound/digi.h"
 
-int Tour_piece, Tour_index;
-fix Tour_end;
-uint8_t Tour_render_type;
+int Tour_piece;
+static int Tour_index;
+static fix Tour_end;
+static uint8_t Tour_render_type;
 
 namespace {
 constexpr int TRAP_OBJECT = 41, SOUND_TRAP = 2000, BURST_TRAP = 25, SPELL_FIREBALL = 16;

@@ -10,9 +10,7 @@ struct object;
 
 // The running power (0, 0x14 or 0x17), the object handled next, the end of
 // the current view and the player's saved render type.
-extern int Tour_piece, Tour_index;
-extern fix Tour_end;
-extern uint8_t Tour_render_type;
+extern int Tour_piece;
 
 // Scenery broke: the trapped piece (object 41 of level 1) sets off the trap.
 void zol_fire_trap(object *o);

@@ -46,6 +46,8 @@
 #include "engine/world/plotflags.h"
 #include "engine/world/segment.h"
 
+static int zol_char_hidden_curses_on(void);
+
 int Hidden_curses_arg = -1;
 const uint8_t System_shock[19] = {25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 88, 90, 95, 97, 99, 99};
 
@@ -390,7 +392,8 @@ int apply(inventory_entry *e, const misc_use &r)
 
 } // namespace
 
-int zol_char_use_item(inventory_entry *e)
+// -1 no use for the id, 1 to be used up, 0 not (charges handled inside).
+static int zol_char_use_item(inventory_entry *e)
 {
     if (!e || e->id > 127)
         return -1;
@@ -558,7 +561,7 @@ void zol_char_use_up(int entry)
 int zol_char_dragon_minutes(void) { return Zol_char.level1 + 1; }
 int zol_char_spider_turn_level(void) { return Zol_char.level1 * 2 + 2; }
 
-int zol_char_hidden_curses_on(void) { return hidden_arg() && Zol_hidden_curses; }
+static int zol_char_hidden_curses_on(void) { return hidden_arg() && Zol_hidden_curses; }
 
 int zol_char_curse_hidden(int kind, int id)
 {

@@ -11,8 +11,6 @@ struct inventory_entry;
 // 1 when a unit of the entry (or of the entry in the hand) was used up.
 int zol_char_use(int entry);
 int zol_char_use_current(void);
-// -1 no use for the id, 1 to be used up, 0 not (charges handled inside).
-int zol_char_use_item(inventory_entry *e);
 // Ends the potions whose time passed (force: every running one).
 void zol_char_potions_end(int force);
 // The fumble: the weapon in the hand falls.
@@ -24,7 +22,6 @@ int zol_char_dragon_minutes(void);
 int zol_char_spider_turn_level(void);
 // Hidden curses: on, the Cursed Scroll still shown as a Magic Scroll, the
 // inventory's Magic Scrolls named again.
-int zol_char_hidden_curses_on(void);
 int zol_char_curse_hidden(int kind, int id);
 void zol_char_curse_names(void);
 // -1 until first asked, then whether the command line leaves them on.

@@ -342,12 +342,13 @@ static int sphere_object_from(object *self, fix_vector p0, int seg0, fix_vector 
     return best;
 }
 
-int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance)
+static int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point,
+                                    fix *distance)
 {
     return sphere_object_from(self, p0, find_point_seg(&p0, self ? self->segnum : -1), p1, radius, point, distance);
 }
 
-int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
+static int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
 {
     const polymodel *pm = zol_combat_arm();
     object *p = ConsoleObject;
@@ -462,7 +463,7 @@ void zol_combat_swing_air(void)
         Cmb.swing_air = 2;
 }
 
-void zol_combat_hit_sound(object *creature, int weapon)
+static void zol_combat_hit_sound(object *creature, int weapon)
 {
     sound_on(weapon_int(weapon, "monster_hit_sound", -1), creature);
     if (zol_valid_creature(creature))
@@ -652,7 +653,7 @@ void zol_combat_swing_contact(void)
         end_state_now();
 }
 
-int zol_combat_target_ok(int objnum, int weapon)
+static int zol_combat_target_ok(int objnum, int weapon)
 {
     if (objnum < 0 || objnum > Highest_object_index)
         return 0;
@@ -666,7 +667,7 @@ int zol_combat_target_ok(int objnum, int weapon)
     return (line >= 0 && bm_tbl_has_flag(line, "magic")) || zol_char_launcher_magic(weapon) != 0;
 }
 
-int zol_combat_melee_target(int weapon)
+static int zol_combat_melee_target(int weapon)
 {
     int span = Zol_anim_first[7] - Zol_anim_first[6];
     if (span < 12)

@@ -24,14 +24,9 @@ struct reach_result {
     int view_ray;
 };
 
-int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out);
-int zol_combat_sphere_object(object *self, fix_vector p0, fix_vector p1, fix radius, fix_vector *point, fix *distance);
 void zol_combat_swing_contact(void);
 void zol_combat_swing_air(void);
 void zol_combat_hit_creature(object *creature, int weapon, fix_vector point);
-void zol_combat_hit_sound(object *creature, int weapon);
 int zol_combat_target_test(void);
-int zol_combat_melee_target(int weapon);
-int zol_combat_target_ok(int objnum, int weapon);
 void zol_combat_test_swing(int objnum);
 void zol_combat_reach_test(int objnum, int mode);

@@ -26,6 +26,8 @@
 #include "engine/world/segment.h"
 #include "engine/sound/digi.h"
 
+static int zol_scenery_trap_side(const object *obj);
+
 int Scenery_arg = -1;
 
 namespace {
@@ -51,7 +53,8 @@ void side_flag(const object *o, int set)
 
 } // namespace
 
-int zol_scenery_traps_on(void)
+// 1 when the options and the SceneryTraps setting allow scenery traps.
+static int zol_scenery_traps_on(void)
 {
     if (Scenery_arg < 0)
         Scenery_arg = FindArg("-origobj") || FindArg("-noscenerytraps") || FindArg("-noimprovements") ? 0 : 1;
@@ -87,7 +90,8 @@ void zol_scenery_set_level(int base, int value)
         zol_script_set_gflag(base + i, (value >> i) & 1);
 }
 
-int zol_scenery_trap_side(const object *obj)
+// The side of the object's segment nearest to it.
+static int zol_scenery_trap_side(const object *obj)
 {
     if (!obj || obj->segnum < 0 || obj->segnum > Highest_segment_index)
         return -1;

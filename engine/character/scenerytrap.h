@@ -14,8 +14,6 @@ constexpr int SCENERY_FLAG_FIND_LEVEL = 179, SCENERY_FLAG_REMOVE_LEVEL = 184;
 // -1 until the options were read, else 1 when they allow scenery traps.
 extern int Scenery_arg;
 
-// 1 when the options and the SceneryTraps setting allow scenery traps.
-int zol_scenery_traps_on(void);
 // 1 when object 41 of level 1 is the trapped piece of scenery.
 int zol_scenery_trap_exists(void);
 // 1 when the fire trap of the object is disabled (it does not fire).
@@ -23,8 +21,6 @@ int zol_scenery_trap_disabled(const object *obj);
 // A 5-bit level of the flags from base on; and setting one.
 int zol_scenery_level(int base);
 void zol_scenery_set_level(int base, int value);
-// The side of the object's segment nearest to it.
-int zol_scenery_trap_side(const object *obj);
 // The fire trap's step of the search pass.
 void zol_scenery_trap_search(void);
 // Test command: 2 clears the flags, 1 places the player 12 units from the

@@ -24,8 +24,12 @@
 #include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
-int Hide_ready;
-fix Silent_time = -0x10000;
+static int zol_thief_watched(void);
+
+// Hide_ready: 1 after the player moved; Silent_time: the last Move
+// Silently press (game time).
+static int Hide_ready;
+static fix Silent_time = -0x10000;
 
 namespace {
 
@@ -99,7 +103,8 @@ int zol_thief_skill(int roll)
     return Zol_char.skill[Skill_rows[roll].position];
 }
 
-const char *zol_thief_roll_name(int roll)
+// Name of a roll as logged ("Hide In Shadows" ...), "?" outside.
+static const char *zol_thief_roll_name(int roll)
 {
     return roll >= 0 && roll < THIEF_ROLLS ? Skill_rows[roll].name : "?";
 }
@@ -253,7 +258,8 @@ void zol_thief_attack(void)
     }
 }
 
-int zol_thief_watched(void)
+// 1 when a creature in the fight notices the player now.
+static int zol_thief_watched(void)
 {
     const object *player = ConsoleObject;
     for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {

@@ -30,16 +30,9 @@ constexpr uint32_t EFFECT_BLINDNESS = 0x4;
 constexpr uint32_t EFFECT_FIND_TRAPS = 0x100000;
 constexpr uint32_t EFFECT_SPIDER_CLIMB = 0x10000000;
 
-// Hide_ready: 1 after the player moved; Silent_time: the last Move
-// Silently press (game time).
-extern int Hide_ready;
-extern fix Silent_time;
-
 // The skill a roll number is rolled against: 100 under the effects that
 // make it succeed (Find Traps; Levitate or Spider Climb), 0 outside 0..4.
 int zol_thief_skill(int roll);
-// Name of a roll as logged ("Hide In Shadows" ...), "?" outside.
-const char *zol_thief_roll_name(int roll);
 // One d100 against the skill; 1 on success. The die goes to *d100 when given.
 int zol_thief_roll(int roll, int *d100);
 // The serial of failed attempts: the thief's level plus 2, in 8 bits.
@@ -68,8 +61,6 @@ void zol_thief_move_silently(void);
 void zol_thief_frame(void);
 // An attack ends hiding and searching.
 void zol_thief_attack(void);
-// 1 when a creature in the fight notices the player now.
-int zol_thief_watched(void);
 // 1 when the creature cannot see the player.
 int zol_thief_hidden_from(const object *creature);
 // 1 when the creature's type sees invisible: blind, or at least 80 hit

@@ -27,6 +27,10 @@
 #include "engine/sound/digi.h"
 #include "engine/world/walls.h"
 
+// The game texture number of each name (0 or -1 when missing, see below).
+static int Level_textures[TEX_NAMES];
+static int zol_thief_texture_is(int cls, int texture);
+
 int Zol_fix_lava_sides = 1;
 fix Lock_time = -0x10000;
 
@@ -126,7 +130,6 @@ int side_has(int cls, const side &s)
 
 const char *const *const Level_texture_names[TEX_CLASSES] = {Water_names, Lava_names, Wood_names, Door_names};
 const int Level_texture_counts[TEX_CLASSES] = {N_WATER, N_LAVA, N_WOOD, N_DOOR};
-int Level_textures[TEX_NAMES];
 
 uint8_t zol_thief_wall_searched(const wall *w) { return (uint8_t)((uint16_t)w->pad & 0xFF); }
 uint8_t zol_thief_wall_lock_serial(const wall *w) { return (uint8_t)((uint16_t)w->pad >> 8); }
@@ -136,7 +139,9 @@ void zol_thief_set_wall_lock_serial(wall *w, uint8_t v)
     w->pad = (int16_t)(((uint16_t)w->pad & 0x00FF) | (uint16_t)(v << 8));
 }
 
-int zol_thief_texture_is(int cls, int texture)
+// 1 when the game texture number (low 14 bits of an overlay) is one of the
+// class's names.
+static int zol_thief_texture_is(int cls, int texture)
 {
     if (cls < 0 || cls >= TEX_CLASSES)
         return 0;
@@ -196,7 +201,8 @@ void zol_thief_open_locks(void)
     zol_thief_message(935, "You have successfully picked this lock!");
 }
 
-void zol_thief_secret_found(int segnum, int sidenum)
+// A secret door found on a side (and the neighbour's matching side).
+static void zol_thief_secret_found(int segnum, int sidenum)
 {
     if (!valid_side(segnum, sidenum))
         return;
@@ -343,7 +349,9 @@ void zol_thief_side_flags_fix(void)
                 to_water, not_lava);
 }
 
-int zol_thief_is_secret(int segnum, int sidenum)
+// 1 when the side holds a secret door (a door wall flagged secret, or a
+// closed wall whose side carries a trap that is on).
+static int zol_thief_is_secret(int segnum, int sidenum)
 {
     const wall *w = wall_of(segnum, sidenum);
     if (!w)

@@ -24,8 +24,6 @@ enum { TEX_WATER, TEX_LAVA, TEX_WOOD, TEX_DOOR, TEX_CLASSES };
 constexpr int TEX_NAMES = 61;
 extern const char *const *const Level_texture_names[TEX_CLASSES];
 extern const int Level_texture_counts[TEX_CLASSES];
-// The game texture number of each name (0 or -1 when missing, see below).
-extern int Level_textures[TEX_NAMES];
 
 // The repair of the classes after classification and restore (1; cleared
 // by -origobj and -origlavasides).
@@ -39,14 +37,8 @@ uint8_t zol_thief_wall_lock_serial(const wall *w);
 void zol_thief_set_wall_searched(wall *w, uint8_t v);
 void zol_thief_set_wall_lock_serial(wall *w, uint8_t v);
 
-// 1 when the game texture number (low 14 bits of an overlay) is one of the
-// class's names.
-int zol_thief_texture_is(int cls, int texture);
-
 // The Open Locks key.
 void zol_thief_open_locks(void);
-// A secret door found on a side (and the neighbour's matching side).
-void zol_thief_secret_found(int segnum, int sidenum);
 // The racial search for a secret door on one side of the searched
 // segment (part of the search pass when the Find Traps spell is off).
 void zol_thief_racial_search(int segnum, int sidenum);
@@ -56,9 +48,6 @@ void zol_thief_level_loaded(void);
 void zol_thief_level_textures(void);
 // The repair of the classes (water and wood together, undrawn lava).
 void zol_thief_side_flags_fix(void);
-// 1 when the side holds a secret door (a door wall flagged secret, or a
-// closed wall whose side carries a trap that is on).
-int zol_thief_is_secret(int segnum, int sidenum);
 // Test command: the player to the segment of the n-th secret door,
 // facing it; 1 when there is one.
 int zol_thief_goto_secret(int n);

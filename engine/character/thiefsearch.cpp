@@ -24,7 +24,8 @@
 #include "engine/sound/digi.h"
 
 int32_t Search_time = -0x10000;
-int Search_found, Search_reach, Search_locked_trigger, Search_locked_trap, Search_report, Scenery_declined;
+int Search_found, Search_reach, Search_locked_trigger, Search_locked_trap, Scenery_declined;
+static int Search_report;
 int Thief_level_num = -1;
 
 constexpr int SKILL_FIND_TRAPS = 2; // the Find/Remove Traps entry of skill

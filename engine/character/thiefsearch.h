@@ -10,7 +10,7 @@ struct object;
 
 // Zol_thief_bits and its THIEF_SEARCHING bit: engine/character/thief.h.
 extern int32_t Search_time;
-extern int Search_found, Search_reach, Search_locked_trigger, Search_locked_trap, Search_report, Scenery_declined;
+extern int Search_found, Search_reach, Search_locked_trigger, Search_locked_trap, Scenery_declined;
 extern int Thief_level_num;
 
 void zol_thief_search_toggle(void);

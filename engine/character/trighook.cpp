@@ -37,6 +37,8 @@
 #include "engine/world/segment.h"
 #include "engine/world/walls.h"
 
+static int zol_use_object(object *player);
+
 int zol_hook_player_has_item(int player, int kind, int id)
 {
     if (!Zol_objects_enabled)
@@ -260,7 +262,8 @@ void zol_hook_use_nothing(object *obj)
     close_door_ahead(obj);
 }
 
-int zol_use_object(object *player)
+// The talk/use ray (30 units): 1 when the player talked to or used an object.
+static int zol_use_object(object *player)
 {
     if (!Zol_objects_enabled || !player || Zol_player_dead)
         return 0;

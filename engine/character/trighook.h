@@ -26,5 +26,3 @@ void zol_hook_drop_objects(int segnum);
 void zol_hook_warp_displace(object *arriving, int segnum, const fix_vector *point);
 void zol_hook_use_wall(object *obj, int segnum, int side);
 void zol_hook_use_nothing(object *obj);
-// The talk/use ray (30 units): 1 when the player talked to or used an object.
-int zol_use_object(object *player);

@@ -28,7 +28,7 @@
 
 int Zol_fix_npc_list = 1, Zol_fix_turn_undead = 1;
 
-const char *const Turn_names[TURN_KINDS] = {"ske_", "zombie", "ghoul", "vorngard", "ghast",
+static const char *const Turn_names[TURN_KINDS] = {"ske_", "zombie", "ghoul", "vorngard", "ghast",
                                             "mummy", "gskel", "lich", "sfiend"};
 
 const int8_t Turn_table[TURN_KINDS][TURN_LEVELS] = {

@@ -14,7 +14,6 @@ struct object;
 extern int Zol_fix_npc_list, Zol_fix_turn_undead;
 
 constexpr int TURN_KINDS = 9, TURN_LEVELS = 14, NPC_LIST_MAX = 100;
-extern const char *const Turn_names[TURN_KINDS];
 extern const int8_t Turn_table[TURN_KINDS][TURN_LEVELS];
 
 // One attempt (level 0: the character's own); the number turned or

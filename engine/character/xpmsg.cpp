@@ -232,7 +232,7 @@ static void name_of(const object *obj, char *out, size_t size)
     std::snprintf(out, size, "%.63s", n ? n : "");
 }
 
-int zol_xp_line_prefix(const object *attacker, const object *target, char *buf, int size, char *buf2, int size2)
+static int zol_xp_line_prefix(const object *attacker, const object *target, char *buf, int size, char *buf2, int size2)
 {
     char a[64], t[64];
     name_of(attacker, a, sizeof a);

@@ -46,7 +46,6 @@ const char *zol_xp_ability_tag(int text_number);
 
 // The window and log prefixes of an exchange: 1 the player attacks, 2 the
 // player is the target, else 0.
-int zol_xp_line_prefix(const object *attacker, const object *target, char *buf, int size, char *buf2, int size2);
 void zol_xp_line_say(const object *attacker, const object *target, const char *text);
 void zol_xp_roll_say(const object *attacker, const object *target);
 void zol_xp_roll_say_spell(const object *attacker, const object *target, const char *spell_name);

@@ -28,12 +28,12 @@ int Hit_by_missile;
 
 constexpr int TEXT_STRENGTH = 655;
 constexpr int LEVITATE_MAX_PENALTY = 5;
-int zol_player_attack_roll(object *target, int weapon)
+static int zol_player_attack_roll(object *target, int weapon)
 {
     return zol_char_attack_roll(target, weapon);
 }
 
-int zol_player_armor_class(void)
+static int zol_player_armor_class(void)
 {
     return zol_char_armor_class();
 }

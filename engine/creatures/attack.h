@@ -37,8 +37,6 @@ int zol_attack_roll(object *target, object *attacker, int weapon, int *roll);
 // armour class (*ac gets the class used); 1 hit, 0 miss.
 int zol_hit_test_vs(object *target, object *attacker, int roll, int thac0, int *ac, int missile);
 
-int zol_player_attack_roll(object *target, int weapon);
-int zol_player_armor_class(void);
 // 1 while the hold repair is on and the object is held.
 int zol_target_held(const object *obj);
 int zol_hit_by_missile(void);

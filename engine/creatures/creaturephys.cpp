@@ -61,7 +61,8 @@ static fix Player_burn, Last_burn;
 static int objn(const object *obj) { return (int)(obj - Objects); }
 static bool dying(const object *obj) { return obj->anim_state == ANIM_DIE; }
 
-int side_floor_kind(int seg, int side)
+// Floor kind of a side: 0 plain, 1 water, 2 wood, 3 lava.
+static int side_floor_kind(int seg, int side)
 {
     if (seg < 0 || seg > Highest_segment_index || side < 0 || side >= MAX_SIDES_PER_SEGMENT)
         return 0;
@@ -85,7 +86,7 @@ fix creature_move_factor(fix frame_time)
     return (fix)(((int64_t)k * Exp2_frac[(t >> 12) & 15]) >> 16);
 }
 
-// ------------------------------------------------------------ falls and lava
+// ---- falls and lava ----
 
 static bool fall_immune_fx(const object *obj)
 {
@@ -174,7 +175,7 @@ static void resting_rule(object *obj)
         zol_fall_check(obj);
 }
 
-// ------------------------------------------------------------ edges, reach, stop
+// ---- edges, reach, stop ----
 
 int zol_side_edge_normal(int seg, int side, fix x, fix y, fix z, int walking, fix_vector *out)
 {
@@ -271,7 +272,7 @@ fix creature_stop_dist(object *obj)
     return std::max(d, rc + 5 * F1_0 / 2);
 }
 
-// ------------------------------------------------------------ the frame step
+// ---- the frame step ----
 
 // Horizontal length of a vector.
 static fix hlen(const fix_vector &v)

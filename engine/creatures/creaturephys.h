@@ -24,5 +24,3 @@ int zol_side_edge_normal(int seg, int side, fix x, fix y, fix z, int walking, fi
 fix model_weapon_reach(object *obj);
 fix creature_stop_dist(object *obj);
 void model_reach_reset(void);
-// Floor kind of a side: 0 plain, 1 water, 2 wood, 3 lava.
-int side_floor_kind(int seg, int side);

@@ -20,14 +20,15 @@
 #include "engine/world/object.h"
 
 int Zol_fix_creature_missile = 1;
-fix Player_hurt_sound_time;
+// Game time before which the player's hurt sound does not play again.
+static fix Player_hurt_sound_time;
 
 constexpr fix HURT_SOUND_SPAN = F1_0;
 constexpr fix HURT_SOUND_GAP = F1_0 / 4;
 constexpr fix HURT_SOUND_VOLUME = 0x5555;
 constexpr int MACE_HIT_DICE_MAX = 18;
 
-int zol_player_weapon_damage(int weapon, object *target)
+static int zol_player_weapon_damage(int weapon, object *target)
 {
     return zol_char_weapon_damage(weapon, target);
 }

@@ -18,13 +18,9 @@ constexpr int WEAPON_FLAME_TONGUE = 71;
 // instead of the release's launcher rule.
 extern int Zol_fix_creature_missile;
 
-// Game time before which the player's hurt sound does not play again.
-extern fix Player_hurt_sound_time;
-
 // The damage of a blow or missile (attacker and target may be null; weapon
 // -1 a natural attack).
 int damage_dice(object *attacker, object *target, int weapon);
-int zol_player_weapon_damage(int weapon, object *target);
 // The extra fire damage of a weapon hit; *damage may change (Mace of
 // Disruption).
 int zol_weapon_extra_damage(object *attacker, object *target, int weapon, int *damage);

@@ -15,11 +15,11 @@
 #include "engine/gameplay/objstep.h"
 
 int End_seq_step;
-fix End_seq_acc;
-int End_seq_n;
-int End_seq_sounds;
+static fix End_seq_acc;
+static int End_seq_n;
+static int End_seq_sounds;
 int End_seq_light = -1;
-int End_seq_light_sig;
+static int End_seq_light_sig;
 
 static constexpr int SWORD = 3;
 static constexpr fix TICK = 0xC00;          // 3/64 s

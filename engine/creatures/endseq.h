@@ -6,11 +6,7 @@
 #include "engine/base/fix.h"
 
 extern int End_seq_step; // 0 idle, 1 spin-up, 2 explosions, 3 done
-extern fix End_seq_acc;
-extern int End_seq_n;
-extern int End_seq_sounds;
 extern int End_seq_light;
-extern int End_seq_light_sig;
 
 void end_sequence_reset(void);
 // The start (from breaking the sword).

@@ -75,7 +75,7 @@ int zol_creature_is_active(const object *obj)
     return obj->type == OBJ_ROBOT && Ail[zol_objnum(obj)].act == 2;
 }
 
-void zol_player_award_xp(int points)
+static void zol_player_award_xp(int points)
 {
     zol_char_award_xp(points);
     zol_obj_log("player: %d experience points", points);
@@ -242,9 +242,9 @@ fix zol_damage_creature_direct(object *target, object *attacker, fix amount)
     return damage_creature_w(target, attacker, amount, DAMAGE_DIRECT);
 }
 
-// ------------------------------------------------------------ fallen bodies
+// ---- fallen bodies ----
 
-void zol_creature_down_destroy(object *creature, object *attacker, const char *reason)
+static void zol_creature_down_destroy(object *creature, object *attacker, const char *reason)
 {
     int n = zol_objnum(creature);
     creature->effects &= ~FX_REGENERATION;
@@ -320,7 +320,7 @@ fix zol_creature_saved_shields(object *obj)
     return obj->shields;
 }
 
-// ------------------------------------------------------------ corpses and drops
+// ---- corpses and drops ----
 
 static void log_drop(const object *creature, int type, int id, int count, int made)
 {

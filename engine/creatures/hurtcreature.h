@@ -28,7 +28,6 @@ int zol_creature_down(const object *obj);
 void zol_creature_down_hit(object *creature, object *attacker, int damage, int fire_or_acid);
 void zol_creature_down_spell(object *creature, object *attacker, int spell, int level);
 void zol_creature_down_swing(object *creature, int weapon);
-void zol_creature_down_destroy(object *creature, object *attacker, const char *reason);
 // The hit points stored in a level state: below 0 for a fallen body
 // (regrown hit points - (maximum + 1)), which the creature set-up decodes.
 fix zol_creature_saved_shields(object *obj);
@@ -37,4 +36,3 @@ int zol_creature_is_active(const object *obj);
 int zol_creature_troll(int type);
 int zol_creature_frozen(const object *obj);
 int zol_rat_type(int type);
-void zol_player_award_xp(int points);

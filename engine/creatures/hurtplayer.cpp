@@ -35,10 +35,12 @@
 #include "engine/sound/music.h"
 #include "engine/sound/footsteps.h"
 
+static void zol_player_dies(object *player, object *killer);
+
 int Zol_fix_stoneskin_hit = 1;
 int Zol_damage_quiet;
 int Player_death_stage;
-fix Player_death_time;
+static fix Player_death_time;
 
 constexpr int STRONG_CREATURE_HP = 31;
 constexpr fix DEATH_WAIT_TIME = 3 * F1_0;
@@ -278,7 +280,7 @@ fix zol_damage_player_direct(object *player, object *source, fix amount)
     return amount;
 }
 
-void zol_player_dies(object *player, object *killer)
+static void zol_player_dies(object *player, object *killer)
 {
     sound_at(player_type_sound("land_and_die_sound"), player->segnum, &player->pos, F1_0);
     Players[Player_num].killer_object = killer ? (int16_t)(killer - Objects) : -1;

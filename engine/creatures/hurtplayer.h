@@ -24,7 +24,6 @@ extern int Zol_fix_stoneskin_hit;
 // While set the damage routines show no message of their own.
 extern int Zol_damage_quiet;
 extern int Player_death_stage;
-extern fix Player_death_time;
 
 // The damage done (16.16), 0 when nothing reached the player.
 fix damage_player_w(object *player, object *attacker, fix amount, int weapon);
@@ -42,7 +41,6 @@ int zol_player_level(void);
 // A spell on a target at the caster's level.
 int spell_hit(int spell, object *target, object *caster);
 
-void zol_player_dies(object *player, object *killer);
 void zol_player_check_death(object *killer);
 // 1 while the death wait runs (the frame loop clears the controls).
 int zol_player_death_wait(void);

@@ -47,7 +47,8 @@ int Setup_ext_count, Setup_ext_level;
 int Player_armor_class = 10;
 int Player_max_hp;
 int Zol_player_dead;
-int Player_swing_done;
+// The player's swing of the frame is done (the character's combat reads it).
+static int Player_swing_done;
 
 void zol_add_npc(object *obj)
 {

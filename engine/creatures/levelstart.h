@@ -19,8 +19,6 @@ extern int Player_armor_class; // the first player type's armor_class, 10 withou
 extern int Player_max_hp;      // the highest player hit points seen
 // 1 from the player's death until the level starts again.
 extern int Zol_player_dead;
-// The player's swing of the frame is done (the character's combat reads it).
-extern int Player_swing_done;
 
 // After a fresh load (the level loader); nothing while the layer is off.
 void zol_objects_level_setup(void);

@@ -25,8 +25,8 @@
 
 int Zol_fix_melee_wall = 1;
 int Zol_fix_attack_commit = 1;
-int Test_stepback_obj = -1;
-int Test_stepback_dist;
+static int Test_stepback_obj = -1;
+static int Test_stepback_dist;
 
 constexpr fix REACH_MARGIN = 2 * F1_0;
 constexpr fix CANDIDATE_DIST = 40 * F1_0;
@@ -122,7 +122,7 @@ static int ray_free(const fix_vector *p0, const fix_vector *p1, int seg, int sel
     return find_vector_intersection(&q, hit) == HIT_NONE;
 }
 
-int creature_player_in_reach(object *creature, int wide)
+static int creature_player_in_reach(object *creature, int wide)
 {
     object *player = ConsoleObject;
     if (!player || player->type != OBJ_PLAYER || Player_is_dead || Zol_player_dead || !Zol_creatures_attack)
@@ -172,7 +172,7 @@ static void strike_scenery(object *piece, object *creature)
     Ail[zol_objnum(creature)].struck = 0;
 }
 
-void creature_swing_test(object *creature)
+static void creature_swing_test(object *creature)
 {
     int n = zol_objnum(creature);
     creature_ai *ai = &Ail[n];

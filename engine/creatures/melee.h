@@ -15,15 +15,11 @@ struct object;
 // Repair switches (1 by default): a wall between a creature and its weapon
 // point stops the blow; a swing begun in reach is committed.
 extern int Zol_fix_melee_wall, Zol_fix_attack_commit;
-// The step-back test: the creature (-1 none) and the distance in units.
-extern int Test_stepback_obj, Test_stepback_dist;
 
 // One blow of a creature (attacker) on the player's object (target).
 void melee_hit(object *target, object *attacker);
 // The per-frame weapon test of a creature under AI control.
 void weapon_test(object *creature);
-void creature_swing_test(object *creature);
-int creature_player_in_reach(object *creature, int wide);
 // Body radius and half height of an object for the missile tests.
 void zol_query_radii(const object *obj, fix *radius, fix *half_height);
 void zol_obj_test_stepback(int objnum, int dist);

@@ -49,7 +49,7 @@ missile_info Missile[MAX_OBJECTS];
 static slot_set Missile_live;
 fix Missile_life[MAX_OBJECTS];
 bolt_info Bolt[MAX_BOLTS];
-int Mirror_turns;
+static int Mirror_turns;
 int Zol_fix_bolt_pass = 1;
 int Zol_fix_kill_sound = 1;
 
@@ -187,7 +187,7 @@ void zol_missile_set_pass(int n, int passobj)
     Missile[n].pass_sig = Objects[passobj].signature;
 }
 
-bolt_info *zol_bolt_record(const object *bolt, int create)
+static bolt_info *zol_bolt_record(const object *bolt, int create)
 {
     int n = zol_objnum(bolt);
     for (bolt_info &b : Bolt)
@@ -362,7 +362,7 @@ int zol_create_missile(const fix_vector *dir, const fix_vector *pos, int seg, in
     return n;
 }
 
-// ------------------------------------------------------------ hit test
+// ---- hit test ----
 
 // What decides whether an object may be hit by the missile at all, found
 // once for a walk over the objects.
@@ -550,14 +550,15 @@ int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist,
     return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, list, n_list);
 }
 
-// ------------------------------------------------------------ walls
+// ---- walls ----
 
 static void reverse(object *obj)
 {
     vm_vec_scale(&obj->mtype.phys_info.velocity, -F1_0);
 }
 
-void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fix_vector *normal, int seg, int side)
+static void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fix_vector *normal, int seg,
+                                 int side)
 {
     missile_info *m = record_of(missile);
     if (!m)
@@ -621,7 +622,7 @@ void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fi
     remove_missile(missile);
 }
 
-// ------------------------------------------------------------ objects
+// ---- objects ----
 
 // A spell missile on the fallen body of a troll: the clip, the bolt's
 // crossing and the spell's damage on the body. 1 when it handled the hit.
@@ -824,7 +825,7 @@ void zol_missile_hit_object(object *missile, object *target, const fix_vector *h
     remove_missile(missile);
 }
 
-// ------------------------------------------------------------ the frame
+// ---- the frame ----
 
 // A missile whose life ran out; a spell that ends at range acts there.
 static void life_ends(object *obj, missile_info *m)

@@ -58,7 +58,6 @@ struct bolt_info {
 extern missile_info Missile[MAX_OBJECTS];
 extern fix Missile_life[MAX_OBJECTS];
 extern bolt_info Bolt[MAX_BOLTS];
-extern int Mirror_turns;
 
 // Repair switches (1 by default): a Lightning Bolt passes through what it
 // hits and crosses each object once per leg; the kill sound of a missile.
@@ -106,7 +105,4 @@ void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *ou
 int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
                                int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,
                                int n_list);
-void zol_missile_hit_wall(object *missile, const fix_vector *hit_point, const fix_vector *normal, int seg,
-                          int side);
 void zol_missile_hit_object(object *missile, object *target, const fix_vector *hit_point);
-bolt_info *zol_bolt_record(const object *bolt, int create);

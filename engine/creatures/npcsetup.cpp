@@ -39,7 +39,9 @@ static int in_guild(const char *name)
     return 0;
 }
 
-void zol_setup_log(const char *format, ...)
+// One line to the object log, and with -setuplog also to the game log
+// (written with -setuplog even while the object log is closed).
+static void zol_setup_log(const char *format, ...)
 {
     if (!Obj_log && !Setup_log)
         return;
@@ -53,7 +55,10 @@ void zol_setup_log(const char *format, ...)
         zol_log("%s", line);
 }
 
-void zol_creature_levels(int type, int *mage, int *cleric)
+// The mage and cleric levels of a creature type: the NPC table's row by
+// the type name, else the text line's spell_level (the cleric level the
+// same when cleric_points is not 0).
+static void zol_creature_levels(int type, int *mage, int *cleric)
 {
     const monster_info *mi = &Monster_info[type];
     zol_npc_stats row;

@@ -20,12 +20,3 @@ void level_start_npcs(int type_setup);
 // "weapon %d attack %d dice %dd%d score %d hp %d touch %d regen %d str %d
 // door %d levels %d/%d" of a creature type (buf of 160 characters).
 void zol_creature_stats_text(int type, char *buf);
-
-// The mage and cleric levels of a creature type: the NPC table's row by
-// the type name, else the text line's spell_level (the cleric level the
-// same when cleric_points is not 0).
-void zol_creature_levels(int type, int *mage, int *cleric);
-
-// One line to the object log, and with -setuplog also to the game log
-// (written with -setuplog even while the object log is closed).
-void zol_setup_log(const char *format, ...) __attribute__((format(printf, 1, 2)));

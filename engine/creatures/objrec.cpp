@@ -16,7 +16,7 @@ monster_ext Monster_ext[MAX_ROBOT_TYPES];
 
 const char *const Ai_state_names[8] = {"NONE", "REST", "SRCH", "LOCK", "FLIN", "ATAK", "RECO", "DEAD"};
 const char *const Ai_mode_names[7] = {"STILL", "WANDER", "FOL_PATH", "CHASE_OB", "RUN_FROM", "HOME", "OPENDOOR"};
-const char *const Anim_state_names[11] = {"REST",   "STAND",   "WALK",   "SIDLE_R", "SIDLE_L", "RUN",
+static const char *const Anim_state_names[11] = {"REST",   "STAND",   "WALK",   "SIDLE_R", "SIDLE_L", "RUN",
                                           "ATTACK", "ATTACK2", "FLINCH", "DIE",     "FIDGET"};
 const char *const Fx_name[32] = {
     "Armor",        "Bless",         "Blindness",          "Chill Touch",

@@ -15,7 +15,6 @@ extern monster_ext Monster_ext[MAX_ROBOT_TYPES];
 
 extern const char *const Ai_state_names[8];   // NONE .. DEAD
 extern const char *const Ai_mode_names[7];    // STILL .. OPENDOOR
-extern const char *const Anim_state_names[11]; // REST .. FIDGET
 extern const char *const Fx_name[32];         // the effect word's bits
 
 // AI states, AI modes and animation states by number.

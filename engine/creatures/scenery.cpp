@@ -38,7 +38,8 @@ uint8_t Dressing_moved[MAX_OBJECTS];
 fix Dressing_move_time[MAX_OBJECTS];
 fix Dressing_snd_hold[MAX_OBJECTS];
 uint8_t Dressing_snd_on[MAX_OBJECTS];
-fix Dressing_y_slack;
+// The sweep's vertical slack (0.75 while a piece is moved directly).
+static fix Dressing_y_slack;
 slot_set Dressing_fall_set;
 slot_set Dressing_awake_set;
 slot_set Dressing_sound_set;
@@ -140,7 +141,8 @@ void dressing_level_reset(void)
     dressing_settle_forget();
 }
 
-int dressing_upright(const object *obj) { return obj->orientation.uvec.y > UPRIGHT_Y; }
+// Upright: the up vector's y above 0.9.
+static int dressing_upright(const object *obj) { return obj->orientation.uvec.y > UPRIGHT_Y; }
 
 void dressing_body(const object *obj, fix *radius, fix *half_height)
 {
@@ -247,7 +249,7 @@ static void box_probes(object *obj, const fix_vector *lo, const fix_vector *hi, 
     }
 }
 
-void dressing_box_points(object *obj, const fix_vector *at, fix_vector out[8])
+static void dressing_box_points(object *obj, const fix_vector *at, fix_vector out[8])
 {
     fix_vector lo, hi;
     if (dressing_upright(obj) && model_points_box(obj, -1, &lo, &hi)) {

@@ -24,8 +24,6 @@ extern uint8_t Dressing_moved[MAX_OBJECTS];
 extern fix Dressing_move_time[MAX_OBJECTS];
 extern fix Dressing_snd_hold[MAX_OBJECTS];
 extern uint8_t Dressing_snd_on[MAX_OBJECTS];
-// The sweep's vertical slack (0.75 while a piece is moved directly).
-extern fix Dressing_y_slack;
 
 // The slots of the push motion set, of the awake pieces and of the
 // sounding (moved or still holding their scrape) pieces: the frame's
@@ -57,13 +55,10 @@ void dressing_floor_fix(void);
 void dressing_floor_log(object *obj, const char *reason);
 void dressing_floor_line(object *obj, const char *reason);
 
-// Upright: the up vector's y above 0.9.
-int dressing_upright(const object *obj);
 // Body radius and half height of a creature or scenery object.
 void dressing_body(const object *obj, fix *radius, fix *half_height);
 int model_box_bottom(object *obj, fix *bottom);
 int dressing_floor_below(object *obj, fix *floor);
-void dressing_box_points(object *obj, const fix_vector *at, fix_vector out[8]);
 // The moving point against the box (widened by radius), in units; t = -1
 // for no hit, else the fraction of the move.
 void dressing_box_ray(object *box_obj, const fix_vector *box_pos, const fix_vector *point, const fix_vector *move,

@@ -39,7 +39,7 @@ void brain_file_name(const char *level_file, char *out, int size)
     std::memcpy(out + n, ".BRN", 5);
 }
 
-int brain_take(uint8_t *data, int32_t size)
+static int brain_take(uint8_t *data, int32_t size)
 {
     brain_free();
     if (!data)

@@ -29,7 +29,6 @@ void brain_file_name(const char *level_file, char *out, int size);
 int brain_load(const char *level_file);
 // Takes a loaded file's bytes (a mem_malloc block) as the table, or frees
 // them when too short; 1 when taken.
-int brain_take(uint8_t *data, int32_t size);
 void brain_free(void);
 // The table's bit for (a, b); 0 without a table or outside 0..799.
 int brain_table_bit(int a, int b);

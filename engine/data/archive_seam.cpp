@@ -62,7 +62,7 @@ static void stub_model_set_textures(int, int, int) {}
 static void stub_flag_effect_textures(void) {}
 static int stub_load_egg_bitmaps(const char *, const char **, int) { return -1; }
 
-const bm_archive_ops Bm_archive_stub = {
+static const bm_archive_ops Bm_archive_stub = {
     stub_init, stub_free_all, stub_close, stub_load_egg, stub_load_egg_model,
     stub_find_bitmap, stub_find_sound, stub_bitmap_flag, stub_last_egg_first_model,
     stub_num_models, stub_find_model, stub_model_name, stub_load_model,
@@ -70,7 +70,7 @@ const bm_archive_ops Bm_archive_stub = {
     stub_flag_effect_textures, stub_load_egg_bitmaps,
 };
 
-// ------------------------------------------- the EGG archives and models
+// ---- the EGG archives and models ----
 
 static void pg_init(void)
 {

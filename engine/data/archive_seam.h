@@ -37,7 +37,6 @@ struct bm_archive_ops {
     int (*load_egg_bitmaps)(const char *archive, const char **names, int count);
 };
 
-extern const bm_archive_ops Bm_archive_stub;
 // The layer over the EGG archive and model modules; the default.
 extern const bm_archive_ops Bm_archive_eggs;
 extern const bm_archive_ops *Bm_archive;

@@ -30,9 +30,9 @@ int Bm_tbl_warnings;
 
 char Bm_level_name[16], Bm_player_name[16], Bm_egg_name[16];
 int Bm_level_first_model;
-char *Player_tbl_text;
+static char *Player_tbl_text;
 char Zol_player_archive[4] = "hmc";
-int Installed;
+static int Installed;
 
 static int Bm_set_up; // a table load has happened and bm_close has work
 static int Bm_init_done;
@@ -44,7 +44,7 @@ void tbl_set_hooks(const tbl_hooks *hooks)
     Tbl_hooks = hooks ? *hooks : tbl_hooks{};
 }
 
-// ---------------------------------------------------------------- numbers
+// ---- numbers ----
 
 // A real number as 16.16, truncated and saturated.
 fix bm_to_fix(double v)
@@ -89,7 +89,7 @@ int bm_is_number(const char *s)
     return 1;
 }
 
-// -------------------------------------------------------------- the reader
+// ---- the reader ----
 
 void bm_report(const char *fmt, ...)
 {
@@ -127,7 +127,7 @@ void bm_read_text(const char *text)
     mem_free(buf);
 }
 
-// -------------------------------------------------------------- the parser
+// ---- the parser ----
 
 static void read_player_text_here(void)
 {
@@ -198,7 +198,7 @@ void bm_parse_line(char *line)
     }
 }
 
-// --------------------------------------------------------- the table load
+// ---- the table load ----
 
 int bm_init(void)
 {
@@ -373,7 +373,7 @@ void bm_close(void)
     Bm_set_up = 0;
 }
 
-// ------------------------------------------------------- correction hooks
+// ---- correction hooks ----
 
 static item_row *io_table(char letter, int *count, int *limit)
 {

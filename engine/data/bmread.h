@@ -19,9 +19,7 @@ extern int Bm_tbl_warnings;
 // Names of the tables now loaded; "" when none.
 extern char Bm_level_name[16], Bm_player_name[16], Bm_egg_name[16];
 extern int Bm_level_first_model;
-extern char *Player_tbl_text;
 extern char Zol_player_archive[4];
-extern int Installed;
 
 // Reads every line of a text through the parser.
 void bm_read_text(const char *text);

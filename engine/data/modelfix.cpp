@@ -254,7 +254,7 @@ int polyobj_fix_ogre_legs(polymodel *pm, const char *name)
     return 1;
 }
 
-// ------------------------------------------------------------ the rat
+// ---- the rat ----
 
 static void mirror_box(fix_vector *mn, fix_vector *mx, fix cx, fix cy)
 {

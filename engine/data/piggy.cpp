@@ -24,19 +24,19 @@
 bitmap GameBitmaps[MAX_BITMAP_FILES];
 char AllBitmaps[MAX_BITMAP_FILES][15];
 int Num_bitmap_files;
-hashtable AllBitmapsNames;
+static hashtable AllBitmapsNames;
 digi_sound GameSounds[MAX_SOUND_FILES];
 int16_t *GameSounds16[MAX_SOUND_FILES];
-int32_t GameSoundValues[MAX_SOUND_FILES];
+static int32_t GameSoundValues[MAX_SOUND_FILES];
 int32_t GameSoundChannels[MAX_SOUND_FILES];
 int32_t GameSoundRate[MAX_SOUND_FILES];
-char AllSounds[MAX_SOUND_FILES][15];
+static char AllSounds[MAX_SOUND_FILES][15];
 int Num_sound_files;
-hashtable AllDigiSndNames;
-egg_archive Eggs[MAX_EGGS];
+static hashtable AllDigiSndNames;
+static egg_archive Eggs[MAX_EGGS];
 int Num_eggs;
 int Piggy_generation;
-int Piggy_initialized;
+static int Piggy_initialized;
 bitmap bogus_bitmap;
 uint8_t bogus_data[64 * 64];
 
@@ -52,7 +52,7 @@ constexpr int EGG_HEAD = 12;
 constexpr int EGG_BITMAP_HEADER = 17;
 constexpr int EGG_MAX_MODELS = 256;
 
-// ------------------------------------------------------------ the tables
+// ---- the tables ----
 
 static void build_bogus(void)
 {
@@ -182,7 +182,7 @@ void piggy_close(void)
     Bogus_built = 0; // the next start draws it in the palette of then
 }
 
-// ------------------------------------------------------------ the archive
+// ---- the archive ----
 
 static int model_name_ok(const uint8_t *name13)
 {
@@ -515,7 +515,7 @@ int piggy_load_egg_bitmaps(const char *archive, const char **names, int count)
     return added;
 }
 
-// ------------------------------------------------------------ lookups
+// ---- lookups ----
 
 int piggy_find_bitmap(const char *name)
 {
@@ -589,7 +589,7 @@ int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, in
     return e->invalid_bitmaps + e->invalid_sounds + e->invalid_models;
 }
 
-// ------------------------------------------------------------ paging
+// ---- paging ----
 
 void piggy_bitmap_page_in(int) {}
 

@@ -30,19 +30,13 @@ struct egg_archive {
 extern bitmap GameBitmaps[MAX_BITMAP_FILES];
 extern char AllBitmaps[MAX_BITMAP_FILES][15];
 extern int Num_bitmap_files;
-extern hashtable AllBitmapsNames;
 extern digi_sound GameSounds[MAX_SOUND_FILES];
 extern int16_t *GameSounds16[MAX_SOUND_FILES];
-extern int32_t GameSoundValues[MAX_SOUND_FILES];
 extern int32_t GameSoundChannels[MAX_SOUND_FILES];
 extern int32_t GameSoundRate[MAX_SOUND_FILES];
-extern char AllSounds[MAX_SOUND_FILES][15];
 extern int Num_sound_files;
-extern hashtable AllDigiSndNames;
-extern egg_archive Eggs[MAX_EGGS];
 extern int Num_eggs;
 extern int Piggy_generation;
-extern int Piggy_initialized;
 extern bitmap bogus_bitmap;
 extern uint8_t bogus_data[64 * 64];
 

@@ -87,7 +87,7 @@ uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_
     return out;
 }
 
-// ------------------------------------------------------------ smooth normals
+// ---- smooth normals ----
 
 namespace {
 struct smooth_poly {

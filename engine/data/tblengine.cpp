@@ -80,7 +80,7 @@ int bm_load_sub(const char *name)
     return i;
 }
 
-void ab_load(const char *name, uint16_t *out, int *count)
+static void ab_load(const char *name, uint16_t *out, int *count)
 {
     char cut[20], frame[32];
     cut_name(name, cut, 19);

@@ -27,7 +27,6 @@ extern uint8_t bm_flag;
 
 // Bitmaps of the sections.
 int bm_load_sub(const char *name);
-void ab_load(const char *name, uint16_t *frames, int *count);
 // Appends an object bitmap; the GameBitmaps index of a named bitmap, or -1.
 int load_polymodel_bitmap(const char *word);
 

@@ -12,7 +12,7 @@
 bm_scramble Bm_scramble_key;
 int Bm_scramble_known;
 
-uint8_t bm_unscramble_byte(uint8_t c, bm_scramble key)
+static uint8_t bm_unscramble_byte(uint8_t c, bm_scramble key)
 {
     int r = key.rot & 7;
     uint8_t v = r ? (uint8_t)((c << r) | (c >> (8 - r))) : c;

@@ -10,7 +10,6 @@ struct bm_scramble {
     int rot;
     uint8_t xor_key;
 };
-uint8_t bm_unscramble_byte(uint8_t c, bm_scramble key);
 // Finds the transform under which the stored text reads as a table: no
 // control bytes, and the most lines beginning with '$' or ';'. Returns 0
 // when no transform gives such a text.

@@ -34,11 +34,11 @@ player_type Player_type_info[MAX_PLAYER_TYPES];
 int N_player_types;
 player_ship Player_ship = {-1, -1, 0, 0, 0, 0, 0, 0, 0, -1, {}};
 uint8_t ObjType[MAX_OBJTYPE], ObjId[MAX_OBJTYPE];
-int32_t ObjStrength[MAX_OBJTYPE];
+static int32_t ObjStrength[MAX_OBJTYPE];
 int Num_total_object_types;
 int Zol_fix_model_slots = 1;
 
-const char *const Monster_flag_names[17] = {
+static const char *const Monster_flag_names[17] = {
     "undead", "humanoid", "flying", "no_scare", "no_sleep", "fire_immune",
     "electricity_immune", "weapon_resistant", "extraplanar", "blind",
     "light_sensitive", "dark_lover", "light_lover", "pass_thru", "noattack",
@@ -68,7 +68,7 @@ static void model_word(const char *value)
     N_line_models++;
 }
 
-int bm_load_line_models(int *results, robot_info *robot)
+static int bm_load_line_models(int *results, robot_info *robot)
 {
     for (int i = 0; i < N_line_models; i++) {
         int first = Line_models[i].first;
@@ -83,7 +83,7 @@ int bm_load_line_models(int *results, robot_info *robot)
     return N_line_models;
 }
 
-void bm_fix_model_slots(const int *results)
+static void bm_fix_model_slots(const int *results)
 {
     if (!Zol_fix_model_slots)
         return;
@@ -116,7 +116,7 @@ static int list_words(int word, const char **out, int n)
     return k;
 }
 
-int bm_get_fix_list(int word, fix *out, int n)
+static int bm_get_fix_list(int word, fix *out, int n)
 {
     const char *w[MAX_TOKENS];
     int k = list_words(word, w, n < MAX_TOKENS ? n : MAX_TOKENS);
@@ -125,7 +125,7 @@ int bm_get_fix_list(int word, fix *out, int n)
     return k;
 }
 
-int bm_get_short_list(int word, int16_t *out)
+static int bm_get_short_list(int word, int16_t *out)
 {
     const char *w[4];
     int k = list_words(word, w, 4);
@@ -134,7 +134,8 @@ int bm_get_short_list(int word, int16_t *out)
     return k;
 }
 
-void bm_read_bare_word(const char *word)
+// The models of the line being read and the words that follow its keys.
+static void bm_read_bare_word(const char *word)
 {
     if (word[0] == '#' || bm_is_number(word))
         return;

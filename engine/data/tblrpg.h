@@ -28,22 +28,12 @@ extern player_type Player_type_info[MAX_PLAYER_TYPES];
 extern int N_player_types;
 extern player_ship Player_ship;
 extern uint8_t ObjType[MAX_OBJTYPE], ObjId[MAX_OBJTYPE];
-extern int32_t ObjStrength[MAX_OBJTYPE];
 extern int Num_total_object_types;
 extern int Zol_fix_model_slots;
-
-extern const char *const Monster_flag_names[17];
 
 // A '$' word of a role-playing section: reads its line; 0 when it names
 // none.
 int bm_rpg_section(const char *word);
-
-// The models of the line being read and the words that follow its keys.
-int bm_load_line_models(int *results, robot_info *robot);
-void bm_fix_model_slots(const int *results);
-int bm_get_fix_list(int word, fix *out, int n);
-int bm_get_short_list(int word, int16_t *out);
-void bm_read_bare_word(const char *word);
 
 // The drow priestesses' casting model (Zol_caster_ai), after both texts.
 void bm_caster_models(void);

@@ -18,7 +18,7 @@ int N_tokens;
 
 static inline int is_blank(int c) { return c == ' ' || c == '\t'; }
 
-// ---------------------------------------------------------------- words
+// ---- words ----
 
 static char *Tok_next; // where the next word of the line is looked for
 
@@ -50,7 +50,7 @@ char *bm_next_word(const char *seps)
     return start;
 }
 
-// ------------------------------------------------------------ line store
+// ---- line store ----
 
 struct tbl_index_entry {
     uint32_t word_hash; // whole word, lower case
@@ -149,7 +149,7 @@ int bm_store_line(const char *keyword, int row)
     return idx;
 }
 
-// -------------------------------------------------------------- lookups
+// ---- lookups ----
 
 // The value after a key's '=' at v, copied into dst.
 static int tbl_value_at(const char *v, char *dst, int size)

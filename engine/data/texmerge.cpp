@@ -180,7 +180,8 @@ static bool fx_colour(int c)
     return c != 207 && tmap_fx_is_effect(c);
 }
 
-int texmerge_bitmap_has_fx(const bitmap *bm)
+// 1 when the bitmap holds an effect colour other than 207.
+static int texmerge_bitmap_has_fx(const bitmap *bm)
 {
     if (!bm || !bm->bm_data || bm->bm_w <= 0 || bm->bm_h <= 0)
         return 0;

@@ -36,5 +36,3 @@ bitmap *texmerge_get_cached_bitmap(int base, int overlay);
 int texmerge_get_sources(const bitmap *bm, bitmap **bottom, bitmap **top, int *orient);
 int texmerge_texture_is_glass(int n);
 void texmerge_mark_wall_effects(void);
-// 1 when the bitmap holds an effect colour other than 207.
-int texmerge_bitmap_has_fx(const bitmap *bm);

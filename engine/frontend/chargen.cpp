@@ -135,7 +135,8 @@ int fe_cg_die(void)
     return r % 6 + 1;
 }
 
-void fe_cg_clear_rolls(void)
+// Clears slots, rows, bonus and held values (as the roll does).
+static void fe_cg_clear_rolls(void)
 {
     fe_creation &c = Fe_cg;
     std::memset(c.src, 0, sizeof c.src);
@@ -172,7 +173,9 @@ int fe_cg_mask_allowed(int race, int mask)
     return race >= 0 && race < CG_RACES && mask >= 1 && mask <= 15 && (Race_combos[race] >> (mask - 1)) & 1;
 }
 
-int fe_cg_class_list(int mask, int *out)
+// The class list of a mask: up to two class indexes (fighter, thief, mage,
+// cleric order); the count.
+static int fe_cg_class_list(int mask, int *out)
 {
     int n = 0;
     for (int k = 0; k < 4 && n < 2; k++)

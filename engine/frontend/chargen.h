@@ -76,15 +76,10 @@ void fe_cg_reset(void);
 int fe_cg_die(void);
 // The roll: six slots of three dice, the bonus box 7, the percentile.
 void fe_cg_roll(void);
-// Clears slots, rows, bonus and held values (as the roll does).
-void fe_cg_clear_rolls(void);
 // On the way into S3: rolls made before a change of race or classes go.
 void fe_cg_enter_abilities(void);
 // 1 when the race allows the class mask.
 int fe_cg_mask_allowed(int race, int mask);
-// The class list of a mask: up to two class indexes (fighter, thief, mage,
-// cleric order); the count.
-int fe_cg_class_list(int mask, int *out);
 // "Fighter/Mage" and the like, translated.
 void fe_cg_class_names(int mask, char *out, int size);
 // The bonus cap of row r holding value v.

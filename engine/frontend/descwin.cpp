@@ -29,7 +29,9 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
 
-char Desc_window_text[DESC_TEXT];
+static desc_layout zol_desc_layout(const char *text, font *f, int x, int y, int w, int h, int draw);
+
+static char Desc_window_text[DESC_TEXT];
 
 static int Open_mode;     // 0 closed, 1 in the game, 2 on the front end
 static int Time_stopped;
@@ -287,7 +289,7 @@ template <typename F> static int wrap(const char *text, int w, int *title_lines,
     return n;
 }
 
-desc_layout zol_desc_layout(const char *text, font *f, int x, int y, int w, int h, int draw)
+static desc_layout zol_desc_layout(const char *text, font *f, int x, int y, int w, int h, int draw)
 {
     desc_layout r{2, 0, 0, 0};
     if (!f || !text)

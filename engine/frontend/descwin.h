@@ -7,7 +7,6 @@
 struct font;
 
 constexpr int DESC_TEXT = 2048;
-extern char Desc_window_text[DESC_TEXT];
 
 // The scroll view's box, narrowed at high resolution.
 void zol_desc_box(int hires, int *picture, int *x, int *y, int *w, int *h);
@@ -35,4 +34,3 @@ int zol_desc_log_all(int level);
 struct desc_layout {
     int mode, height, width, top;
 };
-desc_layout zol_desc_layout(const char *text, font *f, int x, int y, int w, int h, int draw);

@@ -28,9 +28,10 @@ dlg_window Dlg = [] {
     d.focus_replies = 1;
     return d;
 }();
-char Dlg_auto_list[DLG_AUTO_SIZE];
-int Dlg_auto_pos;
-int Dlg_auto_delay = 15;
+static char Dlg_auto_list[DLG_AUTO_SIZE];
+static int Dlg_auto_pos;
+// Auto mode: the -dlgauto list, its read position, -dlgdelay in frames.
+static int Dlg_auto_delay = 15;
 int Dlg_options_read;
 
 static void read_options(void)

@@ -42,10 +42,6 @@ struct dlg_window {
 };
 extern dlg_window Dlg;
 
-// Auto mode: the -dlgauto list, its read position, -dlgdelay in frames.
-extern char Dlg_auto_list[DLG_AUTO_SIZE];
-extern int Dlg_auto_pos;
-extern int Dlg_auto_delay;
 // Set when the options were read (tests clear it to read them again).
 extern int Dlg_options_read;
 

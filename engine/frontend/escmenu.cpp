@@ -103,7 +103,7 @@ void zolfe_death_menu(void)
     }
 }
 
-void zolfe_death_picture(void)
+static void zolfe_death_picture(void)
 {
     fe_show_picture(161);
     Fe_need_fade_in = 1;
@@ -111,7 +111,10 @@ void zolfe_death_picture(void)
     fe_input_clear();
 }
 
-int zolfe_death_picture_frame(void)
+// The death picture: FEBGND picture 161 as the backdrop with its fade-in,
+// no pointer, the frame's input cleared; and one front-end frame of it: 1
+// while no key was pressed and the frame loop goes on.
+static int zolfe_death_picture_frame(void)
 {
     if (!fe_frame_begin())
         return 0;

@@ -9,10 +9,5 @@ void zolfe_escape_menu(void);
 // then the death menu; sets Fe_mode (1 the main menu, else the loaded
 // game's mode).
 void zolfe_death_sequence(void);
-// The death picture: FEBGND picture 161 as the backdrop with its fade-in,
-// no pointer, the frame's input cleared; and one front-end frame of it: 1
-// while no key was pressed and the frame loop goes on.
-void zolfe_death_picture(void);
-int zolfe_death_picture_frame(void);
 // The death menu alone (step 8 of the sequence).
 void zolfe_death_menu(void);

@@ -61,7 +61,7 @@ int Zol_fe_return_harbrimor;
 int Fe_have_character, Fe_full_list;
 int Fe_test_load, Fe_test_slot = -1;
 int Fe_load_cheats;
-int Fe_ready, Fe_ready_tables, Fe_entered, Fe_was_relative;
+static int Fe_ready, Fe_ready_tables, Fe_entered, Fe_was_relative;
 unsigned char *Fe_save_record;
 int Fe_save_record_size;
 
@@ -69,9 +69,9 @@ int Zol_fix_save_open_text = 1, Zol_fix_chargen_abort = 1, Zol_fix_escape_load_h
 int Zol_fix_market_charisma = 1, Zol_market_row = 1;
 int Zol_fix_creation_luck = 1, Zol_fix_chargen_percentile = 1, Zol_fix_start_spells = 1;
 
-// ---------------------------------------------------------------- options
+// ---- options ----
 
-void zolfe_read_options(void)
+static void zolfe_read_options(void)
 {
     if (FindArg("-feoriginput"))
         Zol_fe_original_input = 1;
@@ -86,7 +86,7 @@ void zolfe_read_options(void)
     }
 }
 
-// ---------------------------------------------------------------- entry and exit
+// ---- entry and exit ----
 
 static void free_save_record(void)
 {
@@ -109,7 +109,7 @@ static void close_fonts(void)
     free_save_record();
 }
 
-void zolfe_enter(void)
+static void zolfe_enter(void)
 {
     if (!Fe_ready) {
         Fe_ready = 1;
@@ -139,7 +139,7 @@ void zolfe_enter(void)
     mouse_flush();
 }
 
-void zolfe_leave(void)
+static void zolfe_leave(void)
 {
     Speech_queued = 0;
     fe_speech_stop();
@@ -165,7 +165,7 @@ void zolfe_leave(void)
     mouse_flush();
 }
 
-// ---------------------------------------------------------------- the mode loop
+// ---- the mode loop ----
 
 // The level of the inn ("GSINN.LVL", else "GSINN", else 1).
 static int inn_level(void)
@@ -240,7 +240,7 @@ int zolfe_run(void)
     }
 }
 
-// ---------------------------------------------------------------- title
+// ---- title ----
 
 void zolfe_title(void)
 {
@@ -281,7 +281,7 @@ void zolfe_direct_start(void)
     zol_spell_fill_at_start(FindArg("-char") ? 0 : 2);
 }
 
-// ---------------------------------------------------------------- game frames
+// ---- game frames ----
 
 static int end_with_1(void)
 {
@@ -408,7 +408,7 @@ int zolfe_game_ended(void)
     return !Fe_quit;
 }
 
-// ---------------------------------------------------------------- hooks
+// ---- hooks ----
 
 int zolfe_escape_key(void)
 {
@@ -481,7 +481,7 @@ int zolfe_test_load_pending(void)
     return Fe_test_load && Fe_game_loaded;
 }
 
-// ---------------------------------------------------------------- loading pictures
+// ---- loading pictures ----
 
 static uint8_t Loading_pal[768];
 

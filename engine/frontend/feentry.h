@@ -21,7 +21,6 @@ extern int Zol_fe_return_harbrimor;
 extern int Fe_have_character, Fe_full_list;
 extern int Fe_test_load, Fe_test_slot;
 extern int Fe_load_cheats;
-extern int Fe_ready, Fe_ready_tables, Fe_entered, Fe_was_relative;
 // The kept copy of the last loaded save-game record.
 extern unsigned char *Fe_save_record;
 extern int Fe_save_record_size;
@@ -62,7 +61,3 @@ int zolfe_loading_from_frontend(void);
 void zolfe_test_save(int slot);
 void zolfe_test_load(int slot);
 int zolfe_test_load_pending(void);
-
-void zolfe_enter(void);
-void zolfe_leave(void);
-void zolfe_read_options(void);

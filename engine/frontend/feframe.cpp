@@ -51,7 +51,7 @@ static uint8_t Hue_picture[11];
 static int Hue_picture_valid;
 
 bitmap *Fe_cursor_bm;
-int Fe_cursor_trans = -1;
+static int Fe_cursor_trans = -1;
 int Fe_cursor_tip_x, Fe_cursor_tip_y;
 
 font *Fe_font_l, *Fe_font_m, *Fe_font_s;
@@ -69,7 +69,7 @@ int fe_scripted(void)
     return Script_n > 0 && script_active();
 }
 
-// ---------------------------------------------------------------- the frame
+// ---- the frame ----
 
 int fe_frame_begin(void)
 {
@@ -161,7 +161,7 @@ int fe_rand(void)
     return zol_rand();
 }
 
-// ---------------------------------------------------------------- backdrop
+// ---- backdrop ----
 
 bitmap *fe_febgnd(int p, uint8_t *palette)
 {
@@ -234,7 +234,7 @@ void fe_show_picture(int p)
     Hue_picture_valid = 0;
 }
 
-// ---------------------------------------------------------------- colour slots
+// ---- colour slots ----
 
 static int nearest_in_fe_pal(int r, int g, int b)
 {
@@ -293,7 +293,7 @@ int fe_hue(int slot)
     return hue_on_screen(0, slot);
 }
 
-// ---------------------------------------------------------------- blits
+// ---- blits ----
 
 // Clips a copy of w x h from (sx, sy) of bm to (dx, dy) of the screen;
 // false when nothing is left.
@@ -393,7 +393,7 @@ void fe_rect(int x, int y, int w, int h, int color)
         std::memset(scr->bm_data + (size_t)(y + r) * scr->bm_rowsize + x, color, (size_t)w);
 }
 
-// ---------------------------------------------------------------- archive bitmaps
+// ---- archive bitmaps ----
 
 static bitmap *expand_egg(int index)
 {
@@ -478,7 +478,7 @@ bitmap *fe_egg_bitmap(const char *name, int *key)
     return bm;
 }
 
-// ---------------------------------------------------------------- texts
+// ---- texts ----
 
 void fe_string_size(font *f, const char *text, int *w, int *h)
 {
@@ -577,7 +577,7 @@ font *fe_font_load(const char *name)
     return f ? f : Gamefonts[4];
 }
 
-// ---------------------------------------------------------------- pointer
+// ---- pointer ----
 
 void fe_set_cursor(fe_sequence *seq, int n)
 {

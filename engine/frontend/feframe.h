@@ -35,7 +35,6 @@ extern const int Screen_menu_bg[FE_SCREENS];
 
 // ---- The pointer picture (a frame of a cached sequence, not owned) ----
 extern bitmap *Fe_cursor_bm;
-extern int Fe_cursor_trans;
 extern int Fe_cursor_tip_x, Fe_cursor_tip_y;
 
 // ---- Fonts: large (menu titles), middle (items, hot spots), small ----

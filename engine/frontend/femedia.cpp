@@ -88,7 +88,7 @@ static int counted_entries(const fe_index &ix)
     return n < room ? n : room;
 }
 
-// ---------------------------------------------------------------- texts
+// ---- texts ----
 
 static char **Fetxt_str;
 static int Fetxt_n;
@@ -263,7 +263,7 @@ const char *fe_fetxt(int n)
     return zol_tr_id(key, Fetxt_str[n]);
 }
 
-// ---------------------------------------------------------------- sequences
+// ---- sequences ----
 
 static fe_sequence *Seq_cache[FE_SEQ_MAX];
 
@@ -293,7 +293,7 @@ fe_sequence *fe_seq_get(int n)
     return seq;
 }
 
-// ---------------------------------------------------------------- streams
+// ---- streams ----
 
 struct fe_stream_entry {
     int x, y, width, height, frames;
@@ -421,7 +421,7 @@ bitmap *fe_stream_play(int n, void (*draw)(void))
     return bm;
 }
 
-// ---------------------------------------------------------------- speech
+// ---- speech ----
 
 static int Speech_handle = -1;
 static int Speech_entry = -1;
@@ -437,7 +437,7 @@ static unsigned now_ms(void)
     return (unsigned)(plat_time_us() / 1000);
 }
 
-void fe_speech_halt(void)
+static void fe_speech_halt(void)
 {
     if (Speech_handle >= 0) {
         plat_audio_stop(Speech_handle);
@@ -553,7 +553,7 @@ void fe_speech_release_all(void)
     Speech_handle = -1;
 }
 
-// ---------------------------------------------------------------- sounds
+// ---- sounds ----
 
 void fe_sound(int n)
 {

@@ -40,7 +40,6 @@ int fe_speech_queue(int n);
 int fe_speech_playing(void);
 void fe_speech_stop(void);
 int fe_speech_start(int n);
-void fe_speech_halt(void);
 // The frame's speech step (fe_frame_begin runs it).
 void fe_speech_frame(void);
 // Leaving for the game: queue emptied, speech halted, audio flushed,

@@ -10,7 +10,7 @@
 
 fe_screen *Cur_screen;
 const char *Help_message;
-fix Help_until;
+static fix Help_until;
 
 static constexpr fix KEY_LIT = 8192;        // 0.125 s
 static constexpr fix REPEAT_FIRST = 26214;  // 0.4 s

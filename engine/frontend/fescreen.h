@@ -61,7 +61,6 @@ struct fe_screen {
 extern fe_screen *Cur_screen;
 // A text shown in the text box until Help_until (fe_time).
 extern const char *Help_message;
-extern fix Help_until;
 
 // The click of a hot spot with a control (a game sound number).
 constexpr int FE_CLICK_SOUND = 3107;

@@ -17,27 +17,27 @@ enum : int {
     K_RIGHT = 0xcd, K_DOWN = 0xd0, K_PGDN = 0xd1, K_ALT_F2 = 0x23c, K_ALT_F3 = 0x23d,
 };
 
-// ---------------------------------------------------------------- creation
+// ---- creation ----
 
-fe_screen_control S1_controls[4] = {
+static fe_screen_control S1_controls[4] = {
     {0, 0, nullptr, 0, 0, "btn1ulc", nullptr, nullptr},
     {0, 0, nullptr, 562, 12, "btn1urc", nullptr, nullptr},
     {0, 0, nullptr, 0, 410, "btn1llc", nullptr, nullptr},
     {0, 0, nullptr, 556, 393, "btn1lrc", nullptr, nullptr},
 };
-fe_screen_control S2_controls[4] = {
+static fe_screen_control S2_controls[4] = {
     {0, 0, nullptr, 4, 0, "btn2ulc", nullptr, nullptr},
     {0, 0, nullptr, 551, 0, "btn2urc", nullptr, nullptr},
     {0, 0, nullptr, 20, 392, "btn2llc", nullptr, nullptr},
     {0, 0, nullptr, 529, 392, "btn2lrc", nullptr, nullptr},
 };
-fe_screen_control S3_controls[4] = {
+static fe_screen_control S3_controls[4] = {
     {0, 0, nullptr, 38, 59, "btn3ulc", nullptr, nullptr},
     {0, 0, nullptr, 571, 1, "btn3urc", nullptr, nullptr},
     {0, 0, nullptr, 8, 391, "btn3llc", nullptr, nullptr},
     {0, 0, nullptr, 540, 390, "btn3lrc", nullptr, nullptr},
 };
-fe_screen_control S4_controls[5] = {
+static fe_screen_control S4_controls[5] = {
     {0, 0, nullptr, 567, 0, "btn4urc", nullptr, nullptr},
     {0, 0, nullptr, 0, 409, "btn4llc", nullptr, nullptr},
     {0, 0, nullptr, 551, 413, "btn4lrc", nullptr, nullptr},
@@ -45,7 +45,7 @@ fe_screen_control S4_controls[5] = {
     {0, 0, nullptr, 314, 306, "btn4rgt", nullptr, nullptr},
 };
 
-fe_screen_feature S1_features[9] = {
+static fe_screen_feature S1_features[9] = {
     {CIRCLE(38, 40, 38), 0, 1, K_R, 0, -1, cc_creation_hint, nullptr, cc_quick_random, 0, 0},
     {CIRCLE(603, 51, 38), 1, 1, K_ESC, 0, 583, nullptr, nullptr, cc_abandon, 1, 0},
     {CIRCLE(38, 451, 38), 2, 1, K_PGDN, 0, -1, cc_creation_hint, nullptr, cc_abandon, 2, 0},
@@ -57,7 +57,7 @@ fe_screen_feature S1_features[9] = {
     {RECT(461, 108, 628, 378), -1, 0, 0, 0, 584, nullptr, nullptr, nullptr, 8, 0},
 };
 
-fe_screen_feature S2_features[8] = {
+static fe_screen_feature S2_features[8] = {
     {CIRCLE(41, 36, 37), 0, 1, K_R, 0, -1, cc_class_hint, nullptr, cc_quick_random, 0, 0},
     {CIRCLE(588, 35, 37), 1, 1, K_ESC, 0, 583, nullptr, nullptr, cc_abandon, 1, 0},
     {CIRCLE(60, 433, 36), 2, 1, K_PGDN, 0, -1, cc_class_hint, nullptr, cc_previous_screen, 2, 0},
@@ -70,7 +70,7 @@ fe_screen_feature S2_features[8] = {
 
 #define ROW(i, y) {RECT(168, y, 263, (y) + 37), -1, 1, 0, 0, 593, nullptr, cc_ability_pick, nullptr, i, 0}
 #define SLOT(i, y, help) {RECT(304, y, 567, (y) + 30), -1, 1, 0, 0, help, nullptr, cc_ability_pick, nullptr, i, 0}
-fe_screen_feature S3_features[19] = {
+static fe_screen_feature S3_features[19] = {
     ROW(0, 72),
     ROW(1, 111),
     ROW(2, 150),
@@ -95,7 +95,7 @@ fe_screen_feature S3_features[19] = {
 #undef SLOT
 
 #define ALIGN(i, y1, y2) {RECT(428, y1, 569, y2), -1, 1, K_1 + (i) - 8, 0, 601 + (i) - 8, nullptr, cc_alignment, nullptr, i, 0}
-fe_screen_feature S4_features[14] = {
+static fe_screen_feature S4_features[14] = {
     {CIRCLE(603, 32, 38), 0, 1, K_ESC, 0, 583, nullptr, nullptr, cc_abandon, 0, 0},
     {CIRCLE(37, 448, 38), 1, 1, K_PGDN, 0, 595, nullptr, nullptr, cc_previous_screen, 1, 0},
     {RECT(552, 413, 625, 474), 2, 1, 0, 0, 596, nullptr, nullptr, cc_next_screen, 2, 0},
@@ -122,9 +122,9 @@ fe_screen S3 = {S3_controls, COUNT(S3_controls), {9, -1, -1, 10, 11, 12}, S3_fea
 fe_screen S4 = {S4_controls, COUNT(S4_controls), {13, -1, -1, 14, 15, 16}, S4_features, COUNT(S4_features),
                 109, 414, 529, 461, 9, 709, cc_s4_enter, cc_s4_draw, nullptr, cc_s4_leave, 1};
 
-// ---------------------------------------------------------------- town
+// ---- town ----
 
-fe_screen_control Town_controls[5] = {
+static fe_screen_control Town_controls[5] = {
     {37, 213, "btnhbinn", 0, 0, nullptr, nullptr, nullptr},
     {293, 127, "btnhbtwr", 0, 0, nullptr, nullptr, nullptr},
     {218, 190, "btnhbmkt", 0, 0, nullptr, nullptr, nullptr},
@@ -149,13 +149,13 @@ fe_screen_feature Town_first_features[2] = {
 fe_screen Town = {Town_controls, COUNT(Town_controls), {0, -1, -1, 0, -1, -1}, Town_features, 4,
                   136, 375, 501, 400, 0, -1, nullptr, nullptr, nullptr, nullptr, 1};
 
-// ---------------------------------------------------------------- tower
+// ---- tower ----
 
-fe_screen_control Tower_controls[1] = {
+static fe_screen_control Tower_controls[1] = {
     {0, 0, nullptr, 509, 385, "btntwxit", nullptr, nullptr},
 };
 
-fe_screen_feature Tower_features[3] = {
+static fe_screen_feature Tower_features[3] = {
     {CIRCLE(551, 422, 32), 0, 1, K_ESC, K_X, 570, nullptr, nullptr, tower_leave, 0, 0},
     {RECT(221, 258, 436, 479), -1, 0, K_F1, 0, 571, nullptr, nullptr, nullptr, 1, 0},
     {RECT(291, 119, 366, 258), -1, 0, 0, 0, 571, nullptr, nullptr, nullptr, 2, 0},
@@ -165,7 +165,7 @@ fe_screen Tower = {Tower_controls, COUNT(Tower_controls), {20, -1, -1, 44, 42, 4
                    COUNT(Tower_features), 200, 420, 435, 475, 1, -1, tower_enter, tower_draw, tower_frame,
                    nullptr, 1};
 
-// ---------------------------------------------------------------- market
+// ---- market ----
 
 fe_screen_control Mk_controls[7] = {
     {0, 0, nullptr, 507, 398, "btnmkxit", nullptr, nullptr},
@@ -177,7 +177,8 @@ fe_screen_control Mk_controls[7] = {
     {0, 0, nullptr, 0, 0, "lbprejde", nullptr, nullptr},
 };
 
-const char *mk_scroll_text(uint32_t arg)
+// The scroll buttons' hover texts: "Scroll up" (7), "Scroll down" (8).
+static const char *mk_scroll_text(uint32_t arg)
 {
     return arg == 7 ? "Scroll up" : "Scroll down";
 }

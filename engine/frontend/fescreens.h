@@ -10,8 +10,6 @@
 
 // ---- Character creation ----
 extern fe_screen S1, S2, S3, S4;
-extern fe_screen_control S1_controls[4], S2_controls[4], S3_controls[4], S4_controls[5];
-extern fe_screen_feature S1_features[9], S2_features[8], S3_features[19], S4_features[14];
 
 // The creation callbacks the tables name (character creation defines them).
 void cc_next_screen(fe_screen *s, uint32_t arg);
@@ -55,7 +53,6 @@ int cc_s4_leave(fe_screen *s);
 
 // ---- Town ----
 extern fe_screen Town;
-extern fe_screen_control Town_controls[5];
 // Six hot spots (the descriptor counts four until the town points it at a
 // list): tower, inn, market, exit, save (Alt+F2), load (Alt+F3).
 extern fe_screen_feature Town_features[6];
@@ -69,8 +66,6 @@ void town_load(fe_screen *s, uint32_t arg);
 
 // ---- The archmage's tower ----
 extern fe_screen Tower;
-extern fe_screen_control Tower_controls[1];
-extern fe_screen_feature Tower_features[3];
 void tower_enter(fe_screen *s);
 void tower_draw(fe_screen *s);
 void tower_frame(fe_screen *s);
@@ -100,5 +95,3 @@ void mk_popup_close(fe_screen *s, uint32_t arg);
 void mk_popup_entry(fe_screen *s, uint32_t arg);
 void mk_draw(fe_screen *s);
 void mk_frame(fe_screen *s);
-// The scroll buttons' hover texts: "Scroll up" (7), "Scroll down" (8).
-const char *mk_scroll_text(uint32_t arg);

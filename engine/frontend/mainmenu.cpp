@@ -22,13 +22,16 @@
 #include "engine/sound/music.h"
 #include "engine/ui/hdui.h"
 
+static void fe_hall_of_fame(void);
+
 int Main_menu_choice;
 static bitmap *Main_menu_scroll;
 static int Scroll_tried;
 
 enum main_code { MM_NEW = 0, MM_QUIT = 4, MM_LOAD = 5, MM_SAVE = 6, MM_OPTIONS = 13, MM_HOF = 23, MM_RETURN = 26 };
 
-void zolfe_main_menu_backdrop(void)
+// The backdrop the text menu engine draws under the main menu.
+static void zolfe_main_menu_backdrop(void)
 {
     if (!Scroll_tried) {
         Scroll_tried = 1;
@@ -143,7 +146,8 @@ int fe_hof_split(char *text, char **lines, int max)
     return n;
 }
 
-void fe_hall_of_fame(void)
+// The hall of fame from ZQHOF.TXT; returns when it ends.
+static void fe_hall_of_fame(void)
 {
     Menu_backdrop = nullptr;
     int32_t len = 0;

@@ -8,10 +8,6 @@ extern int Main_menu_choice;
 
 // Runs the main menu once and acts on the choice (the next mode, the quit).
 void fe_main_menu(void);
-// The backdrop the text menu engine draws under the main menu.
-void zolfe_main_menu_backdrop(void);
-// The hall of fame from ZQHOF.TXT; returns when it ends.
-void fe_hall_of_fame(void);
 
 constexpr int HOF_MAX_LINES = 400;
 // Splits text in place into at most max lines (line feed, carriage return

@@ -64,7 +64,8 @@ int fe_market_stackable(int kind, int id)
     return line >= 0 && bm_tbl_has_flag(line, "stackable");
 }
 
-int fe_market_uses_key(int kind, int id)
+// The "uses" of an item's line, -1 without the key or line (0 or less: 65535).
+static int fe_market_uses_key(int kind, int id)
 {
     int line = line_of(kind, id);
     if (line < 0)

@@ -53,5 +53,3 @@ void fe_market_sell_lists(void);
 // row's list and position; the units moved.
 int fe_market_deal(int sell, int l, int row, int q);
 int fe_market_test_sell_price(int kind, int id, int count);
-// The "uses" of an item's line, -1 without the key or line (0 or less: 65535).
-int fe_market_uses_key(int kind, int id);

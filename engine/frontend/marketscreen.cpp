@@ -29,10 +29,11 @@
 #include "engine/world/plotflags.h"
 
 int Mk_sell, Mk_mode;
-int Mk_trans = -1, Mk_trans_qty, Mk_trans_max, Mk_trans_price;
-char Mk_title[48];
-char Mk_header[512];
-char Mk_warning[256];
+int Mk_trans = -1;
+static int Mk_trans_qty, Mk_trans_max, Mk_trans_price;
+static char Mk_title[48];
+static char Mk_header[512];
+static char Mk_warning[256];
 
 static bitmap *Mk_icons;
 static bitmap *Mk_popup;
@@ -57,7 +58,7 @@ static const struct {
 static constexpr int ROWS_SHOWN = 9;
 static constexpr int ROW_TOP = 37, ROW_STEP = 37, ROW_H = 32;
 
-// ---------------------------------------------------------------- engine texts
+// ---- engine texts ----
 
 // Engine text n as a format: the game's text when it takes the conversions
 // of the built-in one, else the built-in one.
@@ -83,7 +84,7 @@ static void stock_text(const market_row &r, int stock, char *out, int size)
     zol_lang_item_text(out, (size_t)size, r.name_en, stock);
 }
 
-// ---------------------------------------------------------------- list and view
+// ---- list and view ----
 
 market_list *fe_market_shown(void)
 {
@@ -254,7 +255,7 @@ void mk_draw(fe_screen *)
     zol_desc_draw_fe();
 }
 
-// ---------------------------------------------------------------- input
+// ---- input ----
 
 static void restore_features(void)
 {
@@ -263,7 +264,7 @@ static void restore_features(void)
     Mk.box_l = 33, Mk.box_t = 408, Mk.box_r = 442, Mk.box_b = 461;
 }
 
-void fe_market_popup_close(void)
+static void fe_market_popup_close(void)
 {
     Mk_trans = -1;
     Mk_trans_qty = 0;
@@ -388,7 +389,8 @@ static int room_for(int kind, int id)
     return n;
 }
 
-int fe_market_row_click(int row)
+// The quantity window's row click: 1 when the window opened.
+static int fe_market_row_click(int row)
 {
     market_list *l = fe_market_shown();
     if (row < 0 || row >= l->count || Mk_trans >= 0)
@@ -496,7 +498,7 @@ void mk_popup_entry(fe_screen *, uint32_t)
     Mk_trans_qty = q < 1 ? 1 : q;
 }
 
-// ---------------------------------------------------------------- the visit
+// ---- the visit ----
 
 int fe_market(void)
 {
@@ -559,7 +561,7 @@ void fe_market_test_options(void)
     }
 }
 
-// ---------------------------------------------------------------- name check
+// ---- name check ----
 
 int fe_market_name_check(font *font_m, font *font_l)
 {

@@ -8,10 +8,6 @@ struct font;
 extern int Mk_sell; // 0 buy, 1 sell
 extern int Mk_mode; // 0 weapons, 1 armour, 2 miscellaneous
 extern int Mk_trans; // the quantity window's row, -1 closed
-extern int Mk_trans_qty, Mk_trans_max, Mk_trans_price;
-extern char Mk_title[48];
-extern char Mk_header[512];
-extern char Mk_warning[256];
 
 // 1 by default; -origfe clears it (the old row layout).
 extern int Zol_market_row, Zol_fix_market_charisma;
@@ -35,6 +31,3 @@ void fe_market_scroll(int steps);
 // new layout, cut with "." to fit); measure gives a text's width.
 void fe_market_fit_name(const char *name, const char *name_en, int room, int (*measure)(const char *), char *out,
                         int size);
-// The quantity window's row click: 1 when the window opened.
-int fe_market_row_click(int row);
-void fe_market_popup_close(void);

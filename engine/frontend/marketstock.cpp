@@ -18,7 +18,7 @@
 int Zol_fix_market_reward = 1;
 int Zol_market_freedom = 2;
 int Mk_stock_rewards;
-uint8_t Mk_stock_kept[MARKET_KEEP][MARKET_RECORD];
+static uint8_t Mk_stock_kept[MARKET_KEEP][MARKET_RECORD];
 int Mk_stock_kept_count;
 
 static const char Stock_name[] = "PEMMIK.DAT";
@@ -83,7 +83,7 @@ static void put_trailer(std::vector<uint8_t> &out, int set)
     put32(out, set);
 }
 
-market_stock_parse fe_market_stock_parse(const uint8_t *data, int size)
+static market_stock_parse fe_market_stock_parse(const uint8_t *data, int size)
 {
     market_stock_parse p{};
     if (!data || size < 0)
@@ -237,7 +237,8 @@ void fe_market_new_character(void)
     Fe_market_charisma = cha;
 }
 
-void fe_market_store_convert(const uint8_t *data, int size, std::vector<uint8_t> &out)
+// A stock file converted to its slot-copy form or back (the same change).
+static void fe_market_store_convert(const uint8_t *data, int size, std::vector<uint8_t> &out)
 {
     out.clear();
     market_stock_parse p = fe_market_stock_parse(data, size);

@@ -25,7 +25,6 @@ extern const int Mk_reward_step[MARKET_REWARD_SETS];
 // The trailer's set when the market opened; -1 no trailer; 0 no file.
 extern int Mk_stock_rewards;
 // Records read that did not fit their list (written back after the lists).
-extern uint8_t Mk_stock_kept[MARKET_KEEP][MARKET_RECORD];
 extern int Mk_stock_kept_count;
 
 // 1 by default, 0 with -origfe.
@@ -56,6 +55,3 @@ struct market_stock_parse {
     int trailer;   // -1 none
     int tail;      // bytes after the last whole record
 };
-market_stock_parse fe_market_stock_parse(const uint8_t *data, int size);
-// A stock file converted to its slot-copy form or back (the same change).
-void fe_market_store_convert(const uint8_t *data, int size, std::vector<uint8_t> &out);

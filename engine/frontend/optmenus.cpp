@@ -90,7 +90,7 @@ void zolfe_graphics_label(int row, char *buf, int size)
         snprintf(buf, (size_t)size, "%s\tx%d", zol_tr(g.text), v);
 }
 
-// ---------------------------------------------------------------- in-game
+// ---- in-game ----
 
 static nm_item Impr_items[IMPR_ROWS];
 static char Impr_labels[IMPR_ROWS][64];
@@ -220,7 +220,7 @@ void zolfe_language_menu(void)
     }
 }
 
-// ---------------------------------------------------------------- front end
+// ---- front end ----
 
 static fe_menu_item Fe_impr[IMPR_ROWS];
 
@@ -233,7 +233,7 @@ static void fe_impr_changed(fe_menu_item *item)
     }
 }
 
-void fe_improvements_menu(void)
+static void fe_improvements_menu(void)
 {
     for (int r = 0; r < IMPR_ROWS; r++) {
         Fe_impr[r] = fe_menu_item{};
@@ -269,7 +269,7 @@ static void fe_gfx_changed(fe_menu_item *item)
     fe_gfx_marks();
 }
 
-void fe_graphics_menu(void)
+static void fe_graphics_menu(void)
 {
     for (int r = 0; r < GFX_ROWS; r++) {
         const gfx_row &g = Gfx_item[r];

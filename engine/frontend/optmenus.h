@@ -28,8 +28,6 @@ void zolfe_improvements_menu(void);
 void zolfe_graphics_menu(void);
 void zolfe_language_menu(void);
 // The front end's forms and its Options menu.
-void fe_improvements_menu(void);
-void fe_graphics_menu(void);
 void fe_language_menu(void);
 void fe_options_menu(void);
 

@@ -25,15 +25,17 @@
 char *Script_line[SCRIPT_MAX_LINES];
 int Script_n;
 int Script_pos;
-int Script_wait;
+// Frames still to skip.
+static int Script_wait;
 int Script_btn;
 int Script_rbtn;
 int Fe_mx = 320, Fe_my = 240;
-int Script_moved;
-char Script_text[SCRIPT_TEXT_MAX + 1];
-int Script_text_pos;
+static int Script_moved;
+static char Script_text[SCRIPT_TEXT_MAX + 1];
+// Text still to type and the next character of it.
+static int Script_text_pos;
 char Script_utf8[5];
-int Script_hold_key, Script_hold_frames;
+static int Script_hold_key, Script_hold_frames;
 float Script_win_x, Script_win_y;
 int Script_win_up;
 const char *Script_shot;
@@ -436,7 +438,8 @@ static bool run_line(const char *line)
 
 // ---- The module ----
 
-void script_close(void)
+// Frees the lines and stops the script (the close's step).
+static void script_close(void)
 {
     for (int i = 0; i < Script_n; i++)
         d_free(Script_line[i]);

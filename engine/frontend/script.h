@@ -37,8 +37,6 @@ constexpr int SCRIPT_TEXT_MAX = 79;  // characters of a `text` command
 extern char *Script_line[SCRIPT_MAX_LINES];
 extern int Script_n;
 extern int Script_pos;
-// Frames still to skip.
-extern int Script_wait;
 // Scripted left button: 0 up, 1 click (down for one frame), 2 held.
 extern int Script_btn;
 // Scripted right button: 0 up, 1 click.
@@ -46,14 +44,8 @@ extern int Script_rbtn;
 // The scripted mouse position (the front-end frame's too) and whether it
 // changed in this frame.
 extern int Fe_mx, Fe_my;
-extern int Script_moved;
-// Text still to type and the next character of it.
-extern char Script_text[SCRIPT_TEXT_MAX + 1];
-extern int Script_text_pos;
 // One typed character waiting as UTF-8 ("" none).
 extern char Script_utf8[5];
-// A key held by `hold` and the frames it stays down.
-extern int Script_hold_key, Script_hold_frames;
 // Window position of the last `winclick`, and its release still to send.
 extern float Script_win_x, Script_win_y;
 extern int Script_win_up;
@@ -87,8 +79,6 @@ void script_text_deliver(int take_key);
 // else 1 (also without a script).
 int zolfe_menu_script_frame(void);
 
-// Frees the lines and stops the script (the close's step).
-void script_close(void);
 // Tests: forgets the script and every scripted state, so that script_load
 // reads again.
 void script_reset(void);

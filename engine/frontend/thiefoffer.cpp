@@ -74,7 +74,8 @@ int thief_panel_take(thief_panel *p, int r)
     return 1;
 }
 
-int thief_panel_may_leave(const thief_panel *p)
+// 1 when Escape may close the panel: no points left or no skill can take one.
+static int thief_panel_may_leave(const thief_panel *p)
 {
     if (p->points < 1)
         return 1;

@@ -26,8 +26,6 @@ void thief_panel_init(thief_panel *p);
 // One point to row r / back from row r: 1 when it moved.
 int thief_panel_give(thief_panel *p, int r);
 int thief_panel_take(thief_panel *p, int r);
-// 1 when Escape may close the panel: no points left or no skill can take one.
-int thief_panel_may_leave(const thief_panel *p);
 // What a key does: 0 nothing, 1 changed, 2 leave, 3 refused (the message).
 enum { TP_NONE, TP_CHANGED, TP_LEAVE, TP_REFUSED };
 int thief_panel_key(thief_panel *p, int key);

@@ -21,7 +21,7 @@
 #include "engine/world/plotflags.h"
 
 int Fe_olbrisk_visits;
-int Town_result;
+static int Town_result;
 tower_state Tower_speech;
 
 const int16_t Blurb_table[TOWER_STEPS][2] = {
@@ -52,7 +52,7 @@ void fe_town_reset(void)
     Fe_olbrisk_mission = 0;
 }
 
-// ---------------------------------------------------------------- town
+// ---- town ----
 
 void town_leave(fe_screen *s, uint32_t mode)
 {
@@ -95,7 +95,7 @@ int fe_harbrimor(void)
     return Town_result;
 }
 
-// ---------------------------------------------------------------- speech layout
+// ---- speech layout ----
 
 static int font_width(const char *text)
 {
@@ -194,7 +194,7 @@ void fe_tower_layout(const char *text, int (*width)(const char *))
     }
 }
 
-// ---------------------------------------------------------------- tower
+// ---- tower ----
 
 static void free_picture(bitmap *&bm)
 {

@@ -13,7 +13,6 @@ struct fe_sequence;
 
 // Finished tower visits; the value fe_harbrimor returns.
 extern int Fe_olbrisk_visits;
-extern int Town_result;
 
 // Clears the archmage state (visits, speech index, mission step).
 void fe_town_reset(void);

@@ -48,16 +48,13 @@ constexpr int G3_TEMP_POINTS = 100;
 extern fix_vector View_position;
 extern fix_matrix View_matrix;
 extern fix_matrix Unscaled_matrix;
-extern fix View_zoom;
 extern fix_vector Window_scale;
 extern fix_vector Matrix_scale;
 extern int Canvas_width, Canvas_height;
 extern fix Canv_w2, Canv_h2;
-extern g3_instance_context instance_stack[G3_INSTANCE_DEPTH];
 extern int instance_depth;
 
 int g3_init(void);
-void g3_close(void);
 void g3_start_frame(void);
 void g3_end_frame(void);
 void g3_set_view_matrix(const fix_vector *pos, const fix_matrix *orient, fix zoom);
@@ -105,10 +102,7 @@ extern int G3_gpu_heat, G3_gpu_opaque, G3_gpu_fx_solid;
 extern int G3_gpu_dim, G3_gpu_dim_fx, G3_gpu_fx_row, G3_gpu_fx_fine;
 
 // Clipper state, visible for the tests.
-extern g3_point temp_points[G3_TEMP_POINTS];
-extern g3_point *free_points[G3_TEMP_POINTS];
 extern int free_point_num;
-extern int free_points_inited;
 
 // A size at a depth in screen units (size x scale2 / z) with the
 // projection's overflow test; false on overflow.

@@ -20,10 +20,10 @@ static g3_point *Vbuf0[G3_MAX_POINTS_IN_POLY];
 static g3_point *Vbuf1[G3_MAX_POINTS_IN_POLY];
 static fix Vertex_list[G3_MAX_POINTS_IN_POLY * 2];
 
-g3_point temp_points[G3_TEMP_POINTS];
-g3_point *free_points[G3_TEMP_POINTS];
+static g3_point temp_points[G3_TEMP_POINTS];
+static g3_point *free_points[G3_TEMP_POINTS];
 int free_point_num;
-int free_points_inited;
+static int free_points_inited;
 
 static g3_point rod_points[4];
 static g3_point *rod_point_list[4] = {&rod_points[0], &rod_points[1], &rod_points[2], &rod_points[3]};

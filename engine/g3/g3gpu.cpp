@@ -12,6 +12,11 @@
 #include "engine/texmap/tmapfx.h"
 #include "platform/plat_gpu.h"
 
+static void g3_gpu_hook_tmap(int n, g3_point **points, bitmap *bm, int flat);
+static void g3_gpu_hook_poly(int n, g3_point **points);
+static void g3_gpu_hook_bitmap(g3_point *centre, fix half_width, fix half_height, bitmap *bm);
+static void g3_gpu_hook_sphere(g3_point *centre, fix radius);
+
 g3_gpu_options Opt;
 char Opt_hd_dir[G3_HD_DIR_MAX];
 uint8_t Opt_palette[768];
@@ -22,6 +27,7 @@ int G3_gpu_view_active;
 
 static int Hd_log_read;
 
+// The hooks (slots of the record G3_gpu).
 static g3_gpu_hooks Hooks = {nullptr, g3_gpu_hook_tmap, g3_gpu_hook_poly, g3_gpu_hook_bitmap, g3_gpu_hook_sphere};
 
 // ---- Options ----
@@ -209,7 +215,7 @@ static void flat_or_darken(plat_gpu_poly *r, int colour)
     }
 }
 
-void g3_gpu_hook_tmap(int n, g3_point **points, bitmap *bm, int flat)
+static void g3_gpu_hook_tmap(int n, g3_point **points, bitmap *bm, int flat)
 {
     if (n < 3 || n > G3_MAX_POINTS_IN_POLY)
         return;
@@ -254,7 +260,7 @@ void g3_gpu_hook_tmap(int n, g3_point **points, bitmap *bm, int flat)
     plat_gpu_draw(v, n, &r);
 }
 
-void g3_gpu_hook_poly(int n, g3_point **points)
+static void g3_gpu_hook_poly(int n, g3_point **points)
 {
     if (n < 3 || n > G3_MAX_POINTS_IN_POLY)
         return;
@@ -269,7 +275,7 @@ void g3_gpu_hook_poly(int n, g3_point **points)
     plat_gpu_draw(v, n, &r);
 }
 
-void g3_gpu_hook_bitmap(g3_point *centre, fix half_width, fix half_height, bitmap *bm)
+static void g3_gpu_hook_bitmap(g3_point *centre, fix half_width, fix half_height, bitmap *bm)
 {
     int tex = bm ? g3_gpu_texture(bm) : 0;
     if (!tex)
@@ -295,7 +301,7 @@ void g3_gpu_hook_bitmap(g3_point *centre, fix half_width, fix half_height, bitma
     plat_gpu_draw(v, 4, &r);
 }
 
-void g3_gpu_hook_sphere(g3_point *centre, fix radius)
+static void g3_gpu_hook_sphere(g3_point *centre, fix radius)
 {
     if (radius <= 0)
         return;

@@ -79,12 +79,6 @@ int g3_gpu_texture_generation(void);
 // preload).
 int g3_gpu_preload(bitmap *bm);
 
-// The hooks (slots of the record G3_gpu).
-void g3_gpu_hook_tmap(int n, g3_point **points, bitmap *bm, int flat);
-void g3_gpu_hook_poly(int n, g3_point **points);
-void g3_gpu_hook_bitmap(g3_point *centre, fix half_width, fix half_height, bitmap *bm);
-void g3_gpu_hook_sphere(g3_point *centre, fix radius);
-
 // ---- Texture caches ----
 
 constexpr int G3_TC_SLOTS = 4096;
@@ -139,11 +133,8 @@ struct hd_index {
     int32_t count;
 };
 
-extern gpu_tex_entry Tc[G3_TC_SLOTS];
 extern int Tc_used;
-extern gpu_merge_entry Mt[G3_MT_SLOTS];
 extern int Mt_used;
-extern hd_index Hd_index[G3_HD_SETS];
 extern int N_hd_index;
 
 // The 64-bit content hash: FNV-1a over whole 8-byte words, each step
@@ -158,9 +149,6 @@ int g3_gpu_texture(bitmap *bm);
 gpu_tex_entry *g3_gpu_tex_cache_find(bitmap *bm);
 // Linear w x h copy of a bitmap (RLE expanded) in a reused buffer.
 uint8_t *g3_gpu_bitmap_pixels(bitmap *bm);
-// RGBA through the view palette (index 255 transparent) with the colour
-// bleed into transparent texels, in a reused buffer.
-uint8_t *g3_gpu_bitmap_rgba(const uint8_t *pixels, int w, int h);
 // The bleed of g3_gpu_bitmap_rgba on its own (the buffer is changed).
 void g3_gpu_bleed4(uint8_t *rgba, int w, int h);
 // Cache upkeep at the start of a view.
@@ -182,5 +170,3 @@ hd_index *g3_gpu_hd_index(const char *set);
 // The PNG path of a texture of a set (path: G3_HD_PATH bytes) and its soft
 // flag; 1 when the set has an image of that texture for a w x h bitmap.
 int g3_gpu_hd_lookup(const char *set, const char *name, int w, int h, char *path, int *soft);
-// Queues the high-detail load of the texture made for bm; its soft flag.
-int g3_gpu_hd_request(bitmap *bm, int tex);

@@ -17,11 +17,13 @@
 #include "engine/texmap/tmapfx.h"
 #include "platform/plat_gpu.h"
 
-gpu_tex_entry Tc[G3_TC_SLOTS];
+static int g3_gpu_hd_request(bitmap *bm, int tex);
+
+static gpu_tex_entry Tc[G3_TC_SLOTS];
 int Tc_used;
-gpu_merge_entry Mt[G3_MT_SLOTS];
+static gpu_merge_entry Mt[G3_MT_SLOTS];
 int Mt_used;
-hd_index Hd_index[G3_HD_SETS];
+static hd_index Hd_index[G3_HD_SETS];
 int N_hd_index;
 
 static const uint64_t HASH_PRIME = 0x100000001b3ull;
@@ -341,7 +343,9 @@ void g3_gpu_bleed4(uint8_t *px, int w, int h)
     }
 }
 
-uint8_t *g3_gpu_bitmap_rgba(const uint8_t *pixels, int w, int h)
+// RGBA through the view palette (index 255 transparent) with the colour
+// bleed into transparent texels, in a reused buffer.
+static uint8_t *g3_gpu_bitmap_rgba(const uint8_t *pixels, int w, int h)
 {
     size_t n = (size_t)w * (size_t)h;
     uint8_t *buf = (uint8_t *)grow(Rgba_buf, &Rgba_size, n * 4);
@@ -697,7 +701,8 @@ static int merge_request(bitmap *bm, const bitmap_source &src, hd_source *a, hd_
     return 1;
 }
 
-int g3_gpu_hd_request(bitmap *bm, int tex)
+// Queues the high-detail load of the texture made for bm; its soft flag.
+static int g3_gpu_hd_request(bitmap *bm, int tex)
 {
     if (!Opt.upscaled || !Opt_hd_dir[0] || !Opt.source)
         return 0;

@@ -8,15 +8,15 @@
 fix_vector View_position;
 fix_matrix View_matrix;
 fix_matrix Unscaled_matrix;
-fix View_zoom;
+static fix View_zoom;
 fix_vector Window_scale;
 fix_vector Matrix_scale;
 int Canvas_width, Canvas_height;
 fix Canv_w2, Canv_h2;
-g3_instance_context instance_stack[G3_INSTANCE_DEPTH];
+static g3_instance_context instance_stack[G3_INSTANCE_DEPTH];
 int instance_depth;
 
-void g3_close(void)
+static void g3_close(void)
 {
 }
 

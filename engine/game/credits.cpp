@@ -25,7 +25,8 @@ constexpr int ROW_HEIGHT = 11;
 constexpr int HALF_ROW_HEIGHT = 5;
 constexpr fix CREDITS_FRAME = 4180;
 
-uint8_t fade_values[200];
+// The per-row fade levels (0..31) of the 200 screen rows.
+static uint8_t fade_values[200];
 
 // Rising through these rows to 31 on rows 89 to 111, then falling the same
 // way to row 199.

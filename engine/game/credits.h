@@ -7,9 +7,6 @@
 constexpr int NUM_LINES = 20;
 constexpr int CREDITS_LINE_LEN = 80;
 
-// The per-row fade levels (0..31) of the 200 screen rows.
-extern uint8_t fade_values[200];
-
 void credits_show(void);
 // The next line of a credits text into out (80 bytes): at most 79
 // characters, its line feed dropped, a longer line going on as the next

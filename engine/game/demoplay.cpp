@@ -47,7 +47,7 @@
 int Newdemo_do_interpolate = 1;
 int Newdemo_at_eof;
 int NewdemoFrameCount;
-uint8_t Newdemo_players_cloaked;
+static uint8_t Newdemo_players_cloaked;
 uint8_t playback_style;
 void (*Newdemo_load_level)(int level) = LoadLevel;
 
@@ -73,7 +73,7 @@ static int Nd_copy_count;
 
 constexpr fix CLOAK_BACKDATE = 15 * F1_0;
 
-// ---------------------------------------------------------------- reading
+// ---- reading ----
 
 static const uint8_t *nd_take(int64_t n)
 {
@@ -214,7 +214,7 @@ static int nd_frame_number_ok(int32_t number)
     return 0;
 }
 
-// ---------------------------------------------------------------- objects
+// ---- objects ----
 
 static void nd_read_shortpos(object *obj)
 {
@@ -414,7 +414,7 @@ static int nd_read_render_object(int morph)
     return 1;
 }
 
-// ---------------------------------------------------------------- events
+// ---- events ----
 
 static int forward(void)
 {
@@ -484,7 +484,7 @@ static void nd_wall_first_frame(int segnum, int side)
             nd_set_side_texture(cseg, s, tmap, overlay);
 }
 
-void newdemo_pop_ctrlcen_triggers(void)
+static void newdemo_pop_ctrlcen_triggers(void)
 {
     for (int i = 0; i < ControlCenterTriggers.num_links && i < MAX_WALLS_PER_LINK; i++) {
         int seg = ControlCenterTriggers.seg[i], side = ControlCenterTriggers.side[i];
@@ -795,7 +795,7 @@ static int nd_event(int code)
     return !nd_bad_read;
 }
 
-int newdemo_read_frame_information(void)
+static int newdemo_read_frame_information(void)
 {
     if (!paused()) {
         for (int i = 0; i <= Highest_segment_index; i++)
@@ -844,9 +844,10 @@ int newdemo_read_frame_information(void)
     }
 }
 
-// ---------------------------------------------------------------- start
+// ---- start ----
 
-int newdemo_read_demo_start(int random)
+// 0 on success, 1 on failure.
+static int newdemo_read_demo_start(int random)
 {
     player *p = &Players[Player_num];
     uint8_t code = nd_u8();
@@ -1015,7 +1016,7 @@ void newdemo_stop_playback(void)
     Function_mode = FMODE_MENU;
 }
 
-// ---------------------------------------------------------------- moving in the file
+// ---- moving in the file ----
 
 // Stands after the frame header before this one's: the frame length L is
 // read from the current header and the file goes back over L + 10 bytes.
@@ -1027,7 +1028,7 @@ static int nd_back_over_frame(void)
     return !nd_bad_read;
 }
 
-void newdemo_back_frames(int frames)
+static void newdemo_back_frames(int frames)
 {
     for (int i = 0; i < frames; i++) {
         if (!nd_back_over_frame()) {
@@ -1138,7 +1139,7 @@ void newdemo_goto_end(void)
     Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
 }
 
-// ---------------------------------------------------------------- interpolation
+// ---- interpolation ----
 
 fix nd_interpolation_fraction(int64_t t, int64_t d)
 {
@@ -1293,7 +1294,7 @@ static void nd_interpolate_play(void)
         interpolate_frame(nd_playback_total - base_interpol_time, d_recorded);
 }
 
-// ---------------------------------------------------------------- one step
+// ---- one step ----
 
 // t x 0x13333 >> 16 without overflow for any sum of frame times: the
 // whole units and the fraction multiplied apart.
@@ -1416,9 +1417,9 @@ int newdemo_get_percent_done(void)
     return 0;
 }
 
-// ---------------------------------------------------------------- stripping
+// ---- stripping ----
 
-void newdemo_strip_frames(const char *outname, int bytes_to_strip)
+static void newdemo_strip_frames(const char *outname, int bytes_to_strip)
 {
     if (bytes_to_strip <= 0 || bytes_to_strip >= Nd_size) {
         newdemo_stop_playback();
@@ -1463,7 +1464,7 @@ void newdemo_strip_frames(const char *outname, int bytes_to_strip)
     newdemo_stop_playback();
 }
 
-// ---------------------------------------------------------------- the strip key
+// ---- the strip key ----
 
 void newdemo_strip_dialog(void)
 {

@@ -43,15 +43,19 @@
 #include "engine/world/segment.h"
 
 int endlevel_data_loaded;
-int transition_segnum;
-int exit_modelnum = -1, destroyed_exit_modelnum = -1;
-fix_vector mine_exit_point, mine_ground_exit_point, mine_side_exit_point;
-fix_matrix mine_exit_orient;
-fix_vector station_pos, satellite_pos, satellite_upvec;
+static int transition_segnum;
+static int exit_modelnum = -1, destroyed_exit_modelnum = -1;
+fix_vector mine_exit_point;
+static fix_vector mine_ground_exit_point, mine_side_exit_point;
+static fix_matrix mine_exit_orient;
+fix_vector station_pos, satellite_pos;
+static fix_vector satellite_upvec;
 fix satellite_size = 400 * F1_0;
 int exit_point_bmx, exit_point_bmy;
-fix_vector stars[N_STARS];
-int Endlevel_tunnel_length;
+static fix_vector stars[N_STARS];
+// The number of segments the last tunnel walk counted (-1 a wall or a
+// cycle ended it).
+static int Endlevel_tunnel_length;
 
 constexpr int VCLIP_BIG_EXPLOSION = 58;
 constexpr fix FLY_SPEED = 50 * F1_0;
@@ -92,9 +96,11 @@ static int exit_side;
 static bitmap satellite_bitmap, terrain_bitmap;
 static int Stars_made;
 
-// ---------------------------------------------------------------- data file
+// ---- data file ----
 
-int endlevel_parse_lines(char *text, char lines[8][80])
+// Reads the eight lines of an exit data text (after comments and blanks);
+// 0 when it has fewer than eight.
+static int endlevel_parse_lines(char *text, char lines[8][80])
 {
     int n = 0;
     char *p = text;
@@ -329,9 +335,10 @@ void load_endlevel_data(int level)
     endlevel_data_loaded = 1;
 }
 
-// ---------------------------------------------------------------- start, stop
+// ---- start, stop ----
 
-int find_exit_side(const object *obj)
+// The exit side of the object's segment in its direction of travel.
+static int find_exit_side(const object *obj)
 {
     fix_vector prefvec, segcenter, sidevec;
     vm_vec_normalized_dir_quick(&prefvec, &obj->pos, &obj->prev_pos);
@@ -436,7 +443,7 @@ static void endlevel_finish(void)
 
 void stop_endlevel_sequence(void) { endlevel_finish(); }
 
-// ---------------------------------------------------------------- flying
+// ---- flying ----
 
 static fix delta_ang(fixang from, fixang to) { return (fix)(int16_t)(to - from); }
 
@@ -555,7 +562,7 @@ int chase_angles(fix_angles *cur, const fix_angles *desired)
     return mask;
 }
 
-// ---------------------------------------------------------------- the frame
+// ---- the frame ----
 
 static void sound_at(const fix_vector *pos, int segnum, fix volume)
 {
@@ -724,7 +731,7 @@ void do_endlevel_frame(void)
     }
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing ----
 
 static void endlevel_render_mine(fix eye_offset)
 {

@@ -23,17 +23,10 @@
 constexpr int N_STARS = 500;
 
 extern int endlevel_data_loaded;
-extern int transition_segnum;
-extern int exit_modelnum, destroyed_exit_modelnum;
-extern fix_vector mine_exit_point, mine_ground_exit_point, mine_side_exit_point;
-extern fix_matrix mine_exit_orient;
-extern fix_vector station_pos, satellite_pos, satellite_upvec;
+extern fix_vector mine_exit_point;
+extern fix_vector station_pos, satellite_pos;
 extern fix satellite_size;
 extern int exit_point_bmx, exit_point_bmy;
-extern fix_vector stars[N_STARS];
-// The number of segments the last tunnel walk counted (-1 a wall or a
-// cycle ended it).
-extern int Endlevel_tunnel_length;
 
 void load_endlevel_data(int level);
 // The exit data's pictures, height map and light table freed (also at
@@ -43,14 +36,9 @@ void start_endlevel_sequence(void);
 void stop_endlevel_sequence(void);
 void do_endlevel_frame(void);
 void render_endlevel_frame(fix eye_offset);
-// The exit side of the object's segment in its direction of travel.
-int find_exit_side(const struct object *obj);
 // Turns the angles towards the desired ones; bits 0 pitch, 1 bank, 2
 // heading arrived.
 int chase_angles(fix_angles *cur, const fix_angles *desired);
 // Measures the tunnel from the player's segment: its length and the
 // transition segment; -1 when it ends in a wall or runs in a cycle.
 int endlevel_measure_tunnel(int *transition);
-// Reads the eight lines of an exit data text (after comments and blanks);
-// 0 when it has fewer than eight.
-int endlevel_parse_lines(char *text, char lines[8][80]);

@@ -60,12 +60,12 @@
 
 static const char *const GAME_SRC = "engine/main/game";
 
-fix last_timer_value;
+static fix last_timer_value;
 int timer_paused;
 int Game_max_fps = 60;
 fix fixed_frametime;
-fix render_frametime = -1;
-int fixed_init;
+static fix render_frametime = -1;
+static int fixed_init;
 int Debug_pause;
 int Zol_fixed_step = 1;
 fix step_acc;
@@ -76,11 +76,12 @@ int Game_aborted;
 int Automap_flag;
 int Config_menu_flag;
 
-int Speedtest_on, Speedtest_count, Speedtest_segnum, Speedtest_sidenum;
-fix Speedtest_start_time;
-int32_t Speedtest_frame_start;
+int Speedtest_on, Speedtest_count;
+static int Speedtest_segnum, Speedtest_sidenum;
+static fix Speedtest_start_time;
+static int32_t Speedtest_frame_start;
 
-jmp_buf LeaveGame;
+static jmp_buf LeaveGame;
 static int Leave_armed;
 
 // Sleeps of the frame-rate limit: 1 ms while more than this is left.
@@ -91,7 +92,7 @@ constexpr int SOUND_CLOAK_OFF = 161;
 constexpr int SOUND_INVULNERABILITY_OFF = 163;
 constexpr int KEY_P = 0x19;
 
-// ------------------------------------------------------------ the clock
+// ---- the clock ----
 
 // The number after an option, when the option and a value are given.
 static int option_number(const char *option, int *value)
@@ -229,7 +230,7 @@ void game_flush_inputs(void)
     std::memset(&Controls, 0, sizeof Controls);
 }
 
-// ------------------------------------------------------------ leaving
+// ---- leaving ----
 
 [[noreturn]] void game_leave(void)
 {
@@ -254,7 +255,7 @@ int game_catch_leave(void (*fn)(void))
     return left;
 }
 
-// ------------------------------------------------------------ the step
+// ---- the step ----
 
 static player *local_player(void)
 {
@@ -435,7 +436,7 @@ void game_step(int read_controls)
     }
 }
 
-// ------------------------------------------------------------ one frame
+// ---- one frame ----
 
 // The death wait of the character, or one step.
 static void step_or_wait(int read_controls)
@@ -521,9 +522,11 @@ void GameLoop(int render, int read_controls)
     FrameTime = picture_time;
 }
 
-// ------------------------------------------------------------ the game
+// ---- the game ----
 
-void game_show_warning(const char *text)
+// The warning hook of the frame loop: a box with the text, the clock
+// stopped while it shows.
+static void game_show_warning(const char *text)
 {
     int multi_game = (Game_mode & GM_MULTI) && Function_mode == FMODE_GAME;
     if (!multi_game)
@@ -683,7 +686,7 @@ void game(void)
     }
 }
 
-// ------------------------------------------------------------ speed test
+// ---- speed test ----
 
 void speedtest_init(void)
 {

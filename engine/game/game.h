@@ -25,12 +25,9 @@ constexpr int MAX_STEPS_PER_PICTURE = 8;
 constexpr fix MIN_FRAME_TIME = 436;
 constexpr fix MAX_FRAME_TIME = 13107;
 
-extern fix last_timer_value;
 extern int timer_paused;
 extern int Game_max_fps;
 extern fix fixed_frametime;
-extern fix render_frametime; // negative until read
-extern int fixed_init;
 extern int Debug_pause;
 // Repair switch: the fixed step is used (0 with -origphys).
 extern int Zol_fixed_step;
@@ -44,11 +41,7 @@ extern int Game_aborted;
 extern int Automap_flag;
 extern int Config_menu_flag;
 
-extern int Speedtest_on, Speedtest_count, Speedtest_segnum, Speedtest_sidenum;
-extern fix Speedtest_start_time;
-extern int32_t Speedtest_frame_start;
-
-extern jmp_buf LeaveGame;
+extern int Speedtest_on, Speedtest_count;
 
 // Runs the current level until the game ends; Function_mode then says what
 // comes next (0 quit, 1 the front end or the menus).
@@ -72,9 +65,6 @@ void game_flush_inputs(void);
 // The viewer's tour of the speed test.
 void speedtest_init(void);
 void speedtest_frame(void);
-// The warning hook of the frame loop: a box with the text, the clock
-// stopped while it shows.
-void game_show_warning(const char *text);
 
 // Ends the game: the long jump to the LeaveGame set by game().
 [[noreturn]] void game_leave(void);

@@ -58,6 +58,8 @@
 #include "engine/world/object.h"
 #include "platform/plat.h"
 
+static void close_game(void);
+
 // The exit picture shows at most 300 s.
 constexpr fix ORDER_FORM_TIME = 0x12C0000;
 // Joystick drift: the wait between the two readings, the stick's own
@@ -67,7 +69,7 @@ constexpr int DRIFT_MOVING = 29;
 constexpr int DRIFT_OFF_CENTRE = 30;
 constexpr int UI_MODE_FULL_VIEW = 7;
 
-// ------------------------------------------------------------ start-up
+// ---- start-up ----
 
 // Timer, keyboard, mouse and division-by-zero handling, after the window.
 static void game_start_input(void)
@@ -125,7 +127,11 @@ static void game_play(void)
         game();
 }
 
-int game_level_of_name(const char *name)
+// The number of the level a -level name asks for: its place in the
+// mission's list, else the name appended as a further level with ".LVL".
+// A name that is neither ends the program with "The level %s is not in the
+// mission".
+static int game_level_of_name(const char *name)
 {
     int n = zol_find_level_num(name);
     if (n)
@@ -223,7 +229,7 @@ void game_main(const char *level_name)
     }
 }
 
-// ------------------------------------------------------------ the game modules
+// ---- the game modules ----
 
 // "statback.pcx" in the game palette, or no pixels.
 static void load_background(void)
@@ -257,7 +263,7 @@ void init_game(void)
     Clear_window = 2;
 }
 
-void close_game(void)
+static void close_game(void)
 {
     close_gauge_canvases();
     restore_effect_bitmap_icons();
@@ -265,7 +271,7 @@ void close_game(void)
     clear_warn_func(nullptr);
 }
 
-// ------------------------------------------------------------ the engine's menu path
+// ---- the engine's menu path ----
 
 int init_graphics(void)
 {

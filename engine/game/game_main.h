@@ -16,14 +16,8 @@ constexpr int ZOL_PLAYER_SIZE = 0x48000; // 4.5
 // at most 8 characters without extension) or null. Returns when the program
 // is to end.
 void game_main(const char *level_name);
-// The number of the level a -level name asks for: its place in the
-// mission's list, else the name appended as a further level with ".LVL".
-// A name that is neither ends the program with "The level %s is not in the
-// mission".
-int game_level_of_name(const char *name);
 // The engine's game initialisation (puts close_game on the program's close).
 void init_game(void);
-void close_game(void);
 // Default physical values of the player's ship when the tables gave none.
 void game_default_ship(void);
 

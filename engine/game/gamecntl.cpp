@@ -51,8 +51,8 @@
 #include "engine/ui/newmenu.h"
 #include "engine/world/object.h"
 
-int Toggle_var;
-int Debug_spew;
+static int Toggle_var;
+static int Debug_spew;
 
 constexpr const char *GAME_SRC = "engine/main/game";
 constexpr int TXT_CHEATS_ENABLED = 185, TXT_WOWIE_ZOWIE = 413, TXT_ALL_KEYS = 414, TXT_CLOAKED = 415;
@@ -62,7 +62,7 @@ constexpr fix FLARE_GATE_AHEAD = 0x10000;
 constexpr fix FLARE_WAIT = 0x4000;
 constexpr fix MISSILE_GATE_AHEAD = 0x50000;
 
-// ------------------------------------------------------------ sequences
+// ---- sequences ----
 
 const int Cheat_lengths[N_CHEAT_SEQUENCES] = {13, 7, 5, 6, 5, 8, 9, 6, 6, 6, 5, 5, 6};
 static const char *const Cheat_names[CHEAT_ALL_WEAPONS] = {"enable", "weapons", "keys",    "invulnerability",
@@ -307,7 +307,7 @@ static void engine_cheat_keys(int key)
     kesh_cheat_func_4(key);
 }
 
-// ------------------------------------------------------------ keys
+// ---- keys ----
 
 static void end_exit_sequence(void)
 {

@@ -11,9 +11,6 @@
 
 #include "engine/world/gamestate.h"
 
-extern int Toggle_var;
-extern int Debug_spew;
-
 // Reads the controls and dispatches the keys of this step.
 void ReadControls(void);
 

@@ -33,16 +33,20 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
+static void fill_background(int x, int y, int w, int h, int dx, int dy);
+static void game_draw_hud_stuff(void);
+
 static const char *const GAME_SRC = "engine/main/game";
 
-int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
-    VR_show_hud = 1, Game_simuleyes_flag;
-int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio = -561739;
+int VR_eye_offset_changed, VR_low_res, VR_sensitivity, VR_show_hud = 1, Game_simuleyes_flag;
+static int VR_switch_eyes, VR_eye_width = 0xB333, VR_eye_offset = -6;
+int simuleyes_offset_ratio;
+static int simuleyes_adjusted_offset_ratio = -561739;
 
 int Screen_mode = -1;
-int old_cockpit_mode;
+static int old_cockpit_mode;
 int max_window_h;
-ibitblt_run *Game_cockpit_copy_code;
+static ibitblt_run *Game_cockpit_copy_code;
 int last_drawn_cockpit[2] = {-1, -1};
 int force_cockpit_redraw;
 int Game_double_buffer = 1;
@@ -61,7 +65,7 @@ constexpr int WINDOW_STEP_H = 12;
 constexpr fix REAR_VIEW_HOLD_TIME = 0x4000;
 constexpr fix MAX_COUNTDOWN_SHOWN = 126;
 
-// ------------------------------------------------------------ buffers
+// ---- buffers ----
 
 void game_init_render_buffers(int screen_mode, int render_w, int render_h, int use_paging, int render_method,
                               int compatible_menus)
@@ -119,7 +123,7 @@ void gamescreen_close(void)
         d_free(background_bitmap.bm_data);
 }
 
-// ------------------------------------------------------------ screen modes
+// ---- screen modes ----
 
 // A cockpit picture of the tables, or null.
 static bitmap *cockpit_picture(int mode)
@@ -215,7 +219,7 @@ canvas *get_current_game_screen(void)
     return &VR_screen_pages[VR_current_page];
 }
 
-// ------------------------------------------------------------ cockpit
+// ---- cockpit ----
 
 // The window of the status-bar mode, centred above the bar.
 static void place_status_bar_window(void)
@@ -414,7 +418,7 @@ void copy_background_rect(int left, int top, int right, int bottom)
     }
 }
 
-void fill_background(int x, int y, int w, int h, int dx, int dy)
+static void fill_background(int x, int y, int w, int h, int dx, int dy)
 {
     if (!background_bitmap.bm_data)
         return;
@@ -424,7 +428,7 @@ void fill_background(int x, int y, int w, int h, int dx, int dy)
     copy_background_rect(x, y + h, x + w - 1, y + h + dy - 1);
 }
 
-void update_cockpits(int force)
+static void update_cockpits(int force)
 {
     int page = VR_current_page;
     if (Cockpit_mode == last_drawn_cockpit[page] && !force)
@@ -459,7 +463,7 @@ void update_cockpits(int force)
         init_gauges();
 }
 
-// ------------------------------------------------------------ rear view
+// ---- rear view ----
 
 static fix Rear_view_entry_time;
 static int Rear_view_leave_on_release;
@@ -506,7 +510,7 @@ void reset_rear_view(void)
         rear_view_off();
 }
 
-// ------------------------------------------------------------ one picture
+// ---- one picture ----
 
 static void end_frame_count(void)
 {
@@ -627,7 +631,7 @@ static const char *control_type_name(int ctype)
     }
 }
 
-void draw_window_label(void)
+static void draw_window_label(void)
 {
     if (Show_view_text_timer <= 0 || !Viewer)
         return;
@@ -671,7 +675,7 @@ void show_framerate(void)
     gr_string(grd_curcanv->cv_bitmap.bm_w - 50, grd_curcanv->cv_bitmap.bm_h - 20, Framerate_text);
 }
 
-int string_width(const char *text, int count)
+static int string_width(const char *text, int count)
 {
     char part[256];
     int n = 0;
@@ -745,7 +749,7 @@ static void draw_cruise_line(void)
     gr_printf(x, y, "%s %2d%%", Text_string[183] ? Text_string[183] : "", f2i(Cruise_speed));
 }
 
-void game_draw_hud_stuff(void)
+static void game_draw_hud_stuff(void)
 {
     if (!Gamefonts[4])
         return;

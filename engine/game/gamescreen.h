@@ -34,15 +34,12 @@ constexpr int SM_640x480 = 14;
 constexpr int MIN_GAME_WINDOW_W = 160;
 constexpr int LETTERBOX_H = 140;
 
-extern int VR_switch_eyes, VR_eye_width, VR_eye_offset, VR_eye_offset_changed, VR_low_res, VR_sensitivity,
-    VR_show_hud, Game_simuleyes_flag;
-extern int simuleyes_offset_ratio, simuleyes_adjusted_offset_ratio;
+extern int VR_eye_offset_changed, VR_low_res, VR_sensitivity, VR_show_hud, Game_simuleyes_flag;
+extern int simuleyes_offset_ratio;
 
 // 0 menu, 1 game, 2 editor, -1 forces a reset.
 extern int Screen_mode;
-extern int old_cockpit_mode;
 extern int max_window_h;
-extern ibitblt_run *Game_cockpit_copy_code;
 extern int last_drawn_cockpit[2];
 extern int force_cockpit_redraw;
 extern int Game_double_buffer;
@@ -72,9 +69,7 @@ void reset_cockpit(void);
 void toggle_cockpit(void);
 void grow_window(void);
 void shrink_window(void);
-void update_cockpits(int force);
 void copy_background_rect(int left, int top, int right, int bottom);
-void fill_background(int x, int y, int w, int h, int dx, int dy);
 
 void check_rear_view(void);
 void reset_rear_view(void);
@@ -85,14 +80,11 @@ void game_render_frame(void);
 // then the frame count rises, outside the step batch.
 void game_render_view(fix eye_offset);
 void game_render_frame_mono(void);
-void game_draw_hud_stuff(void);
-void draw_window_label(void);
 // The reactor countdown; 1 when it was drawn.
 int render_countdown_gauge(void);
 void show_framerate(void);
 // A fix as "%d.%02d".
 void ftoa(char *buf, fix value);
-int string_width(const char *text, int count);
 void draw_centered_text(int y, const char *text);
 void move_player_2_segment(segment *seg, int side);
 

@@ -74,6 +74,13 @@
 #include "engine/world/segment.h"
 #include "platform/plat.h"
 
+static void paging_touch_all(void);
+static void set_sound_sources(void);
+static void StartLevel(int random_pick);
+static void died_in_mine_message(void);
+
+[[noreturn]] static void DoGameOver(void);
+
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
 int Next_level_num;
@@ -105,7 +112,7 @@ static void maybe_briefing(int level)
         do_briefing_screens(level);
 }
 
-// ------------------------------------------------------------ games
+// ---- games ----
 
 void StartNewGame(int level)
 {
@@ -141,7 +148,7 @@ void StartNewLevel(int level)
     StartNewLevelSub(level, 1);
 }
 
-// ------------------------------------------------------------ levels
+// ---- levels ----
 
 void LoadLevel(int level)
 {
@@ -219,7 +226,7 @@ void StartNewLevelSub(int level, int)
     Last_level_path_created = -1;
 }
 
-void InitPlayerPosition(int)
+static void InitPlayerPosition(int)
 {
     if (!(Game_mode & GM_MULTI) || (Game_mode & GM_MULTI_COOP)) {
         ASSERT(Player_num >= 0, "NewPlayer >= 0", SEQ_SRC);
@@ -234,7 +241,7 @@ void InitPlayerPosition(int)
     reset_cruise();
 }
 
-void StartLevel(int random_pick)
+static void StartLevel(int random_pick)
 {
     ASSERT(!Player_is_dead, "!Player_is_dead", SEQ_SRC);
     InitPlayerPosition(random_pick);
@@ -255,7 +262,7 @@ void StartLevel(int random_pick)
         vr_reset_display();
 }
 
-// ------------------------------------------------------------ level ends
+// ---- level ends ----
 
 int AdvanceLevel(int secret_flag)
 {
@@ -371,7 +378,7 @@ static void score_box_open(void)
     time_out_value = score_box_now() + SCORE_BOX_TIME;
 }
 
-void DoGameOver(void)
+static void DoGameOver(void)
 {
     score_box_open();
     nm_messagebox1(etext(420), DoEndLevelScoreGlitzPoll, 1, etext(34), "");
@@ -382,7 +389,7 @@ void DoGameOver(void)
     game_leave();
 }
 
-void died_in_mine_message(void)
+static void died_in_mine_message(void)
 {
     if (Game_mode & GM_MULTI)
         return;
@@ -459,9 +466,10 @@ void DoEndLevelScoreGlitz(void)
     newmenu_do2(nullptr, title, n, items, DoEndLevelScoreGlitzPoll, 0, "MENU.PCX");
 }
 
-// ------------------------------------------------------------ effects
+// ---- effects ----
 
-void set_sound_sources(void)
+// Every side whose overlay has an effect clip with a sound plays it there.
+static void set_sound_sources(void)
 {
     digi_init_sounds();
     for (int s = 0; s <= Highest_segment_index && s < MAX_SEGMENTS; s++) {
@@ -499,7 +507,7 @@ void create_player_appearance_effect(object *obj)
         digi_link_sound_to_object(sound, (int16_t)(effect - Objects), 0, F1_0);
 }
 
-void copy_defaults_to_robot(object *obj)
+static void copy_defaults_to_robot(object *obj)
 {
     ASSERT(obj->type == OBJ_ROBOT, "objp->type == OBJ_ROBOT", SEQ_SRC);
     ASSERT(obj->id < N_robot_types, "objid < N_robot_types", SEQ_SRC);
@@ -513,9 +521,9 @@ void copy_defaults_to_robot_all(void)
             copy_defaults_to_robot(&Objects[i]);
 }
 
-// ------------------------------------------------------------ pilots
+// ---- pilots ----
 
-int MakeNewPlayerFile(int allow_abort)
+static int MakeNewPlayerFile(int allow_abort)
 {
     char name[CALLSIGN_LEN + 1];
     for (;;) {
@@ -589,7 +597,7 @@ int RegisterPlayer(void)
     return 1;
 }
 
-// ------------------------------------------------------------ paging
+// ---- paging ----
 
 void piggy_load_level_data(void)
 {
@@ -598,7 +606,7 @@ void piggy_load_level_data(void)
     paging_touch_all();
 }
 
-void paging_touch_all(void)
+static void paging_touch_all(void)
 {
     stop_time();
     int faded = gr_palette_faded_out;

@@ -22,34 +22,25 @@ extern fix time_out_value;
 // The level start's paging: the texture caches flushed, then the merged
 // textures of every drawn side built under the boxed loading message.
 void piggy_load_level_data(void);
-void paging_touch_all(void);
 
 void StartNewGame(int level);
 void ResumeSavedGame(int level);
 void StartNewLevel(int level);
 void StartNewLevelSub(int level, int load_textures);
 // Places the player for a new life.
-void StartLevel(int random_pick);
-void InitPlayerPosition(int random_pick);
 void LoadLevel(int level);
 // 1 when the game is over (the last level was finished), else 0 after
 // starting the next level.
 int AdvanceLevel(int secret_flag);
 void PlayerFinishedLevel(int secret_flag);
 void DoPlayerDead(void);
-[[noreturn]] void DoGameOver(void);
-void died_in_mine_message(void);
 void DoEndLevelScoreGlitz(void);
 // The score and game-over boxes' callback: closes them once time_out_value
 // lies in the past.
 void DoEndLevelScoreGlitzPoll(int nitems, nm_item *items, int *last_key, int citem);
 void DoEndlevelMenu(void);
-// Every side whose overlay has an effect clip with a sound plays it there.
-void set_sound_sources(void);
 // The flash of a player object coming into the level.
 void create_player_appearance_effect(object *obj);
-void copy_defaults_to_robot(object *obj);
 void copy_defaults_to_robot_all(void);
 // The engine's pilot selection; 0 when the platform quits or it is aborted.
 int RegisterPlayer(void);
-int MakeNewPlayerFile(int allow_abort);

@@ -41,7 +41,8 @@
 #include "engine/game/menu.h"
 #include "platform/plat.h"
 
-int Emberon_verbose;
+// 1 with -verbose: the start-up steps print what they do.
+static int Emberon_verbose;
 
 // The engine's version text, after the title word.
 static const char K1_VERSION_TEXT[] = "v1.3";

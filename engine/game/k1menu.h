@@ -4,9 +4,6 @@
 // joystick, sound, the render buffers of the screen options, the title
 // pictures and quendar.pcx, the tables, the player and the menu loop.
 
-// 1 with -verbose: the start-up steps print what they do.
-extern int Emberon_verbose;
-
 // The render buffers that the screen options choose.
 struct k1_screen {
     int mode;

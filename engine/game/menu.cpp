@@ -45,6 +45,8 @@
 #include "engine/world/walkphys.h"
 #include "platform/plat.h"
 
+static void do_option(int code);
+
 // ---- Detail levels ----
 
 const int Render_depths[5] = {6, 9, 12, 15, 20};
@@ -131,7 +133,7 @@ void do_detail_level_menu_custom(void)
 
 // ---- Difficulty, new game, multiplayer ----
 
-int do_difficulty_menu(void)
+static int do_difficulty_menu(void)
 {
     nm_item m[5];
     for (int i = 0; i < 5; i++)
@@ -147,7 +149,7 @@ int do_difficulty_menu(void)
     return 1;
 }
 
-void do_new_game_menu(void)
+static void do_new_game_menu(void)
 {
     int missions = build_mission_list(0);
     if (missions > 1) {
@@ -205,7 +207,8 @@ void do_new_game_menu(void)
     StartNewGame(level);
 }
 
-void do_multi_player_menu(void)
+// 1 when a difficulty was chosen.
+static void do_multi_player_menu(void)
 {
     int old_mode = Game_mode;
     int choice = 0;
@@ -355,7 +358,8 @@ void do_options_menu(void)
 // ---- The main menu ----
 
 const char *Menu_pcx_name = "";
-int do_auto_demo = 1;
+// 1: 45 seconds without a key in the main menu start a demo.
+static int do_auto_demo = 1;
 int main_menu_choice;
 static int Draw_bottom_line;
 
@@ -475,7 +479,7 @@ static void play_song_menu(void)
         songs_play_song(s, 0);
 }
 
-void do_option(int code)
+static void do_option(int code)
 {
     switch (code) {
     case 0:

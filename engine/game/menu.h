@@ -24,8 +24,6 @@ void set_custom_detail_vars(void);
 
 // The menu background picture of the main menu ("menu.pcx" on the engine path).
 extern const char *Menu_pcx_name;
-// 1: 45 seconds without a key in the main menu start a demo.
-extern int do_auto_demo;
 // The cursor item kept between runs of the main menu.
 extern int main_menu_choice;
 
@@ -35,11 +33,6 @@ extern int Zol_fix_sensitivity_menu;
 
 // Runs the main menu until Function_mode leaves 1; the last choice.
 int DoMenu(void);
-void do_option(int code);
 void do_options_menu(void);
 void do_detail_level_menu(void);
 void do_detail_level_menu_custom(void);
-// 1 when a difficulty was chosen.
-int do_difficulty_menu(void);
-void do_new_game_menu(void);
-void do_multi_player_menu(void);

@@ -34,9 +34,10 @@ static int is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// ------------------------------------------------------------ line helpers
+// ---- line helpers ----
 
-char *mfgets(char *s, int size, FILE *f)
+// A line with its line feed and carriage return stripped; null at the end.
+static char *mfgets(char *s, int size, FILE *f)
 {
     if (!std::fgets(s, size, f))
         return nullptr;
@@ -48,12 +49,14 @@ char *mfgets(char *s, int size, FILE *f)
     return s;
 }
 
-int istok(const char *line, const char *key)
+// 1 when the line begins with the key, ignoring case.
+static int istok(const char *line, const char *key)
 {
     return str_caseprefix(line, key) ? 1 : 0;
 }
 
-char *add_term(char *s)
+// Cuts the text at its first white space.
+static char *add_term(char *s)
 {
     char *p = s;
     while (*p && !is_space(*p))
@@ -62,7 +65,8 @@ char *add_term(char *s)
     return s;
 }
 
-char *get_value(char *line)
+// The text after the first "=", white space skipped; null without one.
+static char *get_value(char *line)
 {
     char *p = std::strchr(line, '=');
     if (!p)
@@ -72,7 +76,10 @@ char *get_value(char *line)
     return p;
 }
 
-char *get_parm_value(const char *name, FILE *f)
+// One line of at most 79 characters into a shared buffer, its line feed
+// and then its carriage return stripped: the value of the key `name` when
+// the line begins with it (ignoring case), else null.
+static char *get_parm_value(const char *name, FILE *f)
 {
     static char buffer[MISSION_LINE_LEN + 1];
     if (!mfgets(buffer, sizeof buffer, f))
@@ -80,7 +87,8 @@ char *get_parm_value(const char *name, FILE *f)
     return istok(buffer, name) ? get_value(buffer) : nullptr;
 }
 
-int ml_sort_func(const void *a, const void *b)
+// Orders entries by name (byte order).
+static int ml_sort_func(const void *a, const void *b)
 {
     return std::strcmp(((const mission_entry *)a)->name, ((const mission_entry *)b)->name);
 }
@@ -98,7 +106,7 @@ static void copy_title(char *dst, const char *value)
     str_copy(dst, MISSION_NAME_LEN + 1, title);
 }
 
-// ------------------------------------------------------------ the list
+// ---- the list ----
 
 // 1 for a mission file name: 5 to 12 characters, the only dot fourth from
 // the end, the extension ".MSN" in any case.
@@ -169,7 +177,7 @@ int load_mission_by_name(const char *filename)
     return 0;
 }
 
-// ------------------------------------------------------------ loading
+// ---- loading ----
 
 struct mission_text {
     const char *p, *end;

@@ -59,18 +59,3 @@ int mission_has_level(int level);
 // Rebuilds the list with anarchy missions and loads the entry whose
 // filename equals the given one ignoring case; 0 when there is none.
 int load_mission_by_name(const char *filename);
-
-// One line of at most 79 characters into a shared buffer, its line feed
-// and then its carriage return stripped: the value of the key `name` when
-// the line begins with it (ignoring case), else null.
-char *get_parm_value(const char *name, FILE *f);
-// Orders entries by name (byte order).
-int ml_sort_func(const void *a, const void *b);
-// A line with its line feed and carriage return stripped; null at the end.
-char *mfgets(char *s, int size, FILE *f);
-// 1 when the line begins with the key, ignoring case.
-int istok(const char *line, const char *key);
-// Cuts the text at its first white space.
-char *add_term(char *s);
-// The text after the first "=", white space skipped; null without one.
-char *get_value(char *line);

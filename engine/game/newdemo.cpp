@@ -45,7 +45,7 @@ int demoname_char_allowed(int c)
 
 int Newdemo_vcr_state;
 int Newdemo_game_mode;
-int Newdemo_start_frame = -1;
+static int Newdemo_start_frame = -1;
 int32_t Newdemo_num_written;
 int32_t Newdemo_size;
 uint8_t Newdemo_no_space;
@@ -66,7 +66,7 @@ static_assert(1 + ND_MAX_OBJECT_RECORD <= ND_BUFFER_SLACK);
 static size_t Out_len;
 static int Nd_stopping;
 
-// ---------------------------------------------------------------- records
+// ---- records ----
 
 // Stores of one event at a cursor: straight into the output buffer for
 // the records of every frame, into a small buffer of its own for the rest.
@@ -398,7 +398,7 @@ int nd_pack_object(const object *obj, uint8_t *buf)
     return n;
 }
 
-// ---------------------------------------------------------------- writing
+// ---- writing ----
 
 // Writes the buffer's whole block out and keeps the rest at its start; 0
 // after a failed write, which stops the recording and drops the rest.
@@ -487,7 +487,7 @@ static void nd_put_players(nd_put &r)
     put32(r, Players[Player_num].score);
 }
 
-void newdemo_record_start_demo(void)
+static void newdemo_record_start_demo(void)
 {
     player *p = &Players[Player_num];
     nd_rec r(ND_EVENT_START_DEMO);
@@ -720,7 +720,7 @@ void newdemo_record_door_opening(int segnum, int side)
 
 void newdemo_record_laser_level(int old_level, int level) { nd_record_bytes(ND_EVENT_LASER_LEVEL, {old_level, level}); }
 
-// ---------------------------------------------------------------- stopping
+// ---- stopping ----
 
 // The end record and the trailer; written even past the size limit.
 static void nd_write_trailer(void)

@@ -83,12 +83,10 @@ extern int Newdemo_game_mode;
 extern int Newdemo_do_interpolate;
 extern int Newdemo_at_eof;
 extern int NewdemoFrameCount;
-extern int Newdemo_start_frame;
 extern int32_t Newdemo_num_written;
 extern int32_t Newdemo_size;
 extern uint8_t Newdemo_no_space; // 1 size limit passed, 2 a write failed
 extern uint16_t frame_bytes_written;
-extern uint8_t Newdemo_players_cloaked;
 extern uint8_t playback_style; // 0 one to one, 1 catch up, 2 interpolate
 // Demos play in a loop in place of the menu (-autodemo).
 extern int Auto_demo;
@@ -100,7 +98,6 @@ void newdemo_stop_recording(void);
 // chosen name back; 0 when the player cancelled (tests put their own here).
 extern int (*Newdemo_ask_name)(char *name);
 // The header and the level record.
-void newdemo_record_start_demo(void);
 void newdemo_record_start_frame(int frame_count, fix frame_time);
 void newdemo_record_viewer_object(object *obj);
 void newdemo_record_render_object(object *obj);
@@ -168,17 +165,11 @@ extern char Newdemo_failure[200];
 // 128, Function_mode 1. The frame loop leaves when it sees the state gone.
 void newdemo_stop_playback(void);
 void newdemo_playback_one_frame(void);
-// 0 on success, 1 on failure.
-int newdemo_read_demo_start(int random);
 // 1 after a frame, -1 at the end or on an error.
-int newdemo_read_frame_information(void);
 void newdemo_goto_beginning(void);
 void newdemo_goto_end(void);
-void newdemo_back_frames(int frames);
 // t and d are sums of frame times (64 bits, as playback keeps them).
 void interpolate_frame(int64_t t, int64_t d);
-void newdemo_strip_frames(const char *outname, int bytes_to_strip);
-void newdemo_pop_ctrlcen_triggers(void);
 int newdemo_get_percent_done(void);
 // Delete+K in playback: asks for a file name and a byte count and writes
 // the shortened copy.

@@ -12,6 +12,9 @@
 #include "engine/ui/gauges.h"
 #include "engine/world/object.h"
 
+static int count_number_of_robots(void);
+static int count_number_of_hostages(void);
+
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
 
@@ -73,7 +76,9 @@ void init_player_stats_new_ship(void)
     p->homing_distance = -F1_0;
 }
 
-void init_ammo_and_energy(void)
+// Energy and shields up to 100.0, the first secondary ammunition up to
+// 7 - Difficulty_level.
+static void init_ammo_and_energy(void)
 {
     player *p = local_player();
     if (p->energy < INITIAL_ENERGY)
@@ -136,12 +141,12 @@ static int count_objects_of_type(uint8_t type)
     return n;
 }
 
-int count_number_of_robots(void)
+static int count_number_of_robots(void)
 {
     return count_objects_of_type(OBJ_ROBOT);
 }
 
-int count_number_of_hostages(void)
+static int count_number_of_hostages(void)
 {
     return count_objects_of_type(OBJ_HOSTAGE);
 }

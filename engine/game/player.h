@@ -13,13 +13,8 @@
 void init_player_stats_game(void);
 void init_player_stats_level(void);
 void init_player_stats_new_ship(void);
-// Energy and shields up to 100.0, the first secondary ammunition up to
-// 7 - Difficulty_level.
-void init_ammo_and_energy(void);
 // Adds FrameTime to both play times, carrying whole hours (once a step).
 void update_player_stats(void);
-int count_number_of_robots(void);
-int count_number_of_hostages(void);
 
 // Makes slot 0 the local player bound to object 0.
 void InitPlayerObject(void);

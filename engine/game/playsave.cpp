@@ -30,7 +30,7 @@
 
 hli highest_levels[MAX_MISSIONS_HL];
 int n_highest_levels;
-saved_game saved_games[N_SAVE_SLOTS];
+static saved_game saved_games[N_SAVE_SLOTS];
 char plr_message_macro[4][MACRO_LEN + 1];
 int Player_default_difficulty = 1;
 int Default_leveling_on = 1;
@@ -422,7 +422,7 @@ int update_player_file(void)
     return write_player_file();
 }
 
-int find_hli_entry(void)
+static int find_hli_entry(void)
 {
     const char *mission = Current_mission_filename ? Current_mission_filename : "";
     for (int i = 0; i < n_highest_levels; i++)

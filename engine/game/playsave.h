@@ -33,7 +33,6 @@ struct saved_game {
 
 extern hli highest_levels[MAX_MISSIONS_HL];
 extern int n_highest_levels;
-extern saved_game saved_games[N_SAVE_SLOTS];
 extern char plr_message_macro[4][MACRO_LEN + 1];
 extern int Player_default_difficulty;
 extern int Default_leveling_on;
@@ -45,7 +44,6 @@ int write_player_file(void);
 int update_player_file(void);
 void set_highest_level(int level);
 int get_highest_level(void);
-int find_hli_entry(void);
 int new_player_config(void);
 void init_game_list(void);
 int plr_name_is_device(const char *name);

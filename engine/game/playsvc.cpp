@@ -42,15 +42,15 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-int Redsave, Greensave, Bluesave;
+static int Redsave, Greensave, Bluesave;
 int savenum;
-int test_sound_num;
-int Max_obj_count_tobe;
+static int test_sound_num;
+static int Max_obj_count_tobe;
 
 constexpr const char *GAME_SRC = "engine/main/game";
 static const int Sound_nums[22] = {10, 11, 20, 21, 30, 31, 32, 33, 40, 41, 50, 51, 60, 61, 62, 70, 80, 81, 82, 83, 90, 91};
 
-// ------------------------------------------------------------ palette
+// ---- palette ----
 
 void reset_palette_add(void)
 {
@@ -95,7 +95,7 @@ void diminish_palette_towards_normal(void)
     gr_palette_step_up(PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd);
 }
 
-// ------------------------------------------------------------ boxed message
+// ---- boxed message ----
 
 static bitmap *Box_save;
 static int Box_x, Box_y;
@@ -144,7 +144,7 @@ void show_boxed_message(const char *text)
     gr_present();
 }
 
-// ------------------------------------------------------------ help
+// ---- help ----
 
 constexpr int TXT_HELP_KEYS = 739, TXT_HELP_ACTIONS = 746, TXT_HELP_HOTKEYS = 745, TXT_HELP_HOTKEY_ACTION = 752;
 constexpr int TXT_HELP_FOOTER = 753, TXT_HELP_TITLE = 754;
@@ -236,7 +236,7 @@ void do_show_help(void)
     show_help();
 }
 
-// ------------------------------------------------------------ pause
+// ---- pause ----
 
 constexpr int TXT_PAUSE = 88, TXT_CANT_PAUSE = 89;
 
@@ -283,7 +283,7 @@ int do_game_pause(int allow_menu)
     return key;
 }
 
-// ------------------------------------------------------------ screenshots
+// ---- screenshots ----
 
 constexpr int TXT_DUMPING_SCREEN = 184;
 constexpr fix SHOT_SHOW_TIME = F1_0;
@@ -353,7 +353,7 @@ int save_screen_shot(int automap_flag)
     return written;
 }
 
-// ------------------------------------------------------------ cheats
+// ---- cheats ----
 
 constexpr fix INVULN_CHEAT_START = 0x3E80000;
 
@@ -429,9 +429,9 @@ void game_disable_cheats(void)
     Physics_cheat_flag = 0;
 }
 
-// ------------------------------------------------------------ nearby powerups
+// ---- nearby powerups ----
 
-void powerup_grab_cheat(object *player, int objnum)
+static void powerup_grab_cheat(object *player, int objnum)
 {
     object *powerup = &Objects[objnum];
     ASSERT(powerup->type == OBJ_POWERUP, "Objects[objnum].type == OBJ_POWERUP", GAME_SRC);
@@ -452,7 +452,7 @@ void powerup_grab_cheat_all(void)
             powerup_grab_cheat(ConsoleObject, n);
 }
 
-// ------------------------------------------------------------ path marker
+// ---- path marker ----
 
 constexpr int MAX_PATH_MARK_POINTS = 100;
 constexpr int PATH_POOL_LIMIT = 2440;
@@ -460,7 +460,9 @@ constexpr fix PATH_MARK_LIFE = 100 * F1_0;
 
 int Last_level_path_created = -1;
 
-int mark_player_path_to_segment(int segnum)
+// A trail of powerups along a path to the segment, once a level; 1 when
+// laid.
+static int mark_player_path_to_segment(int segnum)
 {
     if (Last_level_path_created == Current_level_num)
         return 0;
@@ -500,7 +502,7 @@ int create_special_path(void)
     return 0;
 }
 
-// ------------------------------------------------------------ small services
+// ---- small services ----
 
 void fly_init(object *obj)
 {

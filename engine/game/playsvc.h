@@ -12,11 +12,8 @@
 
 struct object;
 
-extern int Redsave, Greensave, Bluesave;
 // The next screenshot's number (0..99, then 100 meaning 0 again).
 extern int savenum;
-extern int test_sound_num;
-extern int Max_obj_count_tobe;
 
 void reset_palette_add(void);
 void palette_save(void);
@@ -39,11 +36,7 @@ int save_screen_shot(int automap_flag);
 void do_cheat_menu(void);
 void game_disable_cheats(void);
 // The player touches the powerups near him.
-void powerup_grab_cheat(object *player, int objnum);
 void powerup_grab_cheat_all(void);
-// A trail of powerups along a path to the segment, once a level; 1 when
-// laid.
-int mark_player_path_to_segment(int segnum);
 // The level whose exit path was laid last (-1 none).
 extern int Last_level_path_created;
 int create_special_path(void);

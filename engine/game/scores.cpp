@@ -142,7 +142,7 @@ int scores_write(void)
     return 0;
 }
 
-void scores_fill_struct(stats_info *stats)
+static void scores_fill_struct(stats_info *stats)
 {
     player *p = &Players[Player_num];
     std::memset(stats, 0, sizeof *stats);

@@ -39,7 +39,6 @@ char *scores_path(char *out, size_t size);
 void scores_read(void);
 // 0 when written; else the failure was reported in a message box.
 int scores_write(void);
-void scores_fill_struct(stats_info *stats);
 // The place 0..9 a score takes against the table, -1 none.
 int scores_place_of(int32_t score);
 void scores_maybe_add_player(int abort_flag);

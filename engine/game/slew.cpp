@@ -14,7 +14,7 @@
 #include "engine/world/walkphys.h"
 
 object *slew_obj;
-int16_t old_joy_x, old_joy_y;
+static int16_t old_joy_x, old_joy_y;
 
 constexpr uint32_t PLAYER_FLAG_FULL_THRUST = 0x1000;
 constexpr int SLEW_SPEED = 110;

@@ -11,8 +11,6 @@ struct object;
 
 // The object being slewed, null when none.
 extern object *slew_obj;
-// The last joystick position that moved by more than 15.
-extern int16_t old_joy_x, old_joy_y;
 
 // The flying branch of the controls of the player's object.
 void flying_controls(object *obj);

@@ -45,8 +45,8 @@
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 
-int state_game_id;
-int state_default_item;
+static int state_game_id;
+static int state_default_item;
 
 static const char SIGNATURE[4] = {'Q', 'G', 'S', 'S'};
 constexpr int THUMB_SIZE = THUMBNAIL_W * THUMBNAIL_H;
@@ -65,7 +65,7 @@ void rpad_string(char *buf, int len)
     buf[len] = 0;
 }
 
-void state_object_to_disk(const object *o, uint8_t *out)
+static void state_object_to_disk(const object *o, uint8_t *out)
 {
     le_out b;
     b.i32(o->signature);
@@ -163,7 +163,7 @@ void state_object_to_disk(const object *o, uint8_t *out)
     std::memcpy(out, b.v.data(), STATE_OBJECT_SIZE);
 }
 
-void state_object_from_disk(object *o, const uint8_t *in, int size)
+static void state_object_from_disk(object *o, const uint8_t *in, int size)
 {
     std::memset(o, 0, sizeof *o);
     le_cursor c = le_cursor_at(in, size);
@@ -1319,7 +1319,7 @@ static bool slot_description(int slot, char *desc)
     return ok;
 }
 
-int state_get_save_file(char *fname, char *dsc, int)
+static int state_get_save_file(char *fname, char *dsc, int)
 {
     static char desc[N_SAVE_SLOTS_ENGINE][21];
     nm_item m[N_SAVE_SLOTS_ENGINE];
@@ -1338,7 +1338,7 @@ int state_get_save_file(char *fname, char *dsc, int)
     return choice + 1;
 }
 
-int state_get_restore_file(char *fname, int)
+static int state_get_restore_file(char *fname, int)
 {
     static char desc[N_SAVE_SLOTS_ENGINE][21];
     static char blank[1] = "";

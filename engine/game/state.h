@@ -15,17 +15,12 @@ constexpr int STATE_OBJECT_SIZE_OLD = 261;
 constexpr int N_SAVE_SLOTS_ENGINE = 10;
 constexpr int THUMBNAIL_W = 100, THUMBNAIL_H = 50;
 
-extern int state_game_id;
-extern int state_default_item;
-
 // The slot file's name for the current pilot.
 void state_file_name(char *out, int size, int slot);
 int state_save_all(int at_level_end);
 int state_save_all_sub(const char *path, const char *description, int at_level_end);
 int state_restore_all(int ask);
 int state_restore_all_sub(const char *path, int keep_game);
-int state_get_save_file(char *fname, char *dsc, int multi);
-int state_get_restore_file(char *fname, int multi);
 // Writes an old saved game of the player file as a save between levels of
 // the built-in mission; 0 when it cannot be written or is refused.
 int state_save_old_game(int slot, const char *description, player *plr, int difficulty, int primary, int secondary,
@@ -59,5 +54,3 @@ int state_check_bytes(const uint8_t *data, int64_t size);
 // Packs and unpacks one object record of the saved game (size 264, or
 // 261 for the older form).
 struct object;
-void state_object_to_disk(const object *obj, uint8_t *out);
-void state_object_from_disk(object *obj, const uint8_t *in, int size);

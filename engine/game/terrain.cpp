@@ -67,7 +67,7 @@ static fix get_avg_light(int i, int j)
     return sum / 6;
 }
 
-void build_light_table(void)
+static void build_light_table(void)
 {
     if (light_array)
         free_light_table();
@@ -133,7 +133,7 @@ void load_terrain(const char *name)
     build_light_table();
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing ----
 
 static fix_vector Row_step, Col_step; // rotated
 static g3_point Corner;              // the rotated grid corner

@@ -26,7 +26,6 @@ extern int mine_tiles_drawn;
 // picture that cannot be read or is larger than 64 ends the program with
 // "File %s - IFF error: %s".
 void load_terrain(const char *name);
-void build_light_table(void);
 // The light of point (row i, column j): 0 on the border.
 int terrain_light(int i, int j);
 int terrain_height(int i, int j);

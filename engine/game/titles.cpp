@@ -75,7 +75,7 @@ constexpr int32_t SCREEN_TEXT_MAX = 16 * 1024 * 1024;
 static palette New_pal;
 static char *Briefing_text;
 
-// ---------------------------------------------------------------- texts
+// ---- texts ----
 
 // A data file by name through the data folders, else the current folder
 // and the hog; a mem block with a zero after the data.
@@ -150,7 +150,7 @@ char *load_screen_text(const char *name)
     return text;
 }
 
-// ---------------------------------------------------------------- titles
+// ---- titles ----
 
 // Alt+F2 saves between levels; PrintScreen takes a screenshot. 1 when the
 // key was one of them.
@@ -220,7 +220,7 @@ int show_title_screen(const char *name, int keys_allowed)
     return aborted;
 }
 
-// ---------------------------------------------------------------- briefings
+// ---- briefings ----
 
 int get_briefing_screen(int level)
 {
@@ -654,7 +654,7 @@ int show_briefing_message(int screen, const char *message, int (*wait)(void))
     return aborted;
 }
 
-int show_briefing_screen(int index, int keys_allowed)
+static int show_briefing_screen(int index, int keys_allowed)
 {
     call_tracef("show_briefing_screen", "%d", index);
     if (Skip_briefing_screens) {

@@ -24,7 +24,6 @@ extern int Skip_briefing_screens;
 int show_title_screen(const char *name, int keys_allowed);
 void do_briefing_screens(int level);
 // 1 when the player aborted (Esc, a quit, or a key during a fade).
-int show_briefing_screen(int index, int keys_allowed);
 void do_end_game(void);
 // The row of a level's last briefing screen, or -1.
 int get_briefing_screen(int level);

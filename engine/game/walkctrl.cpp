@@ -45,8 +45,8 @@
 static const char *const CONTROLS_SRC = "engine/main/controls";
 
 
-test_step Test_steps[MAX_TEST_STEPS];
-int N_test_steps;
+static test_step Test_steps[MAX_TEST_STEPS];
+static int N_test_steps;
 
 // Actions of the game's action table read here.
 enum {
@@ -120,7 +120,7 @@ constexpr int DIAG_WINDOW = 60;
 constexpr int DIAG_MAX_LINES = 4000;
 constexpr int VIEW_STATE_SWING = 6, VIEW_STATE_DRAW = 11;
 
-// ------------------------------------------------------------ test moves
+// ---- test moves ----
 
 int zol_parse_test_moves(const char *spec, test_step *steps, int max_steps)
 {
@@ -193,7 +193,7 @@ static int32_t test_flags(void)
     return flags;
 }
 
-// ------------------------------------------------------------ options
+// ---- options ----
 
 static int Options_read;
 
@@ -242,7 +242,7 @@ void zol_controls_read_options(void)
     }
 }
 
-// ------------------------------------------------------------ the diagnostic
+// ---- the diagnostic ----
 
 namespace {
 
@@ -302,7 +302,7 @@ static void zol_controls_second_log(void)
     Cdiag = controls_diag{};
 }
 
-// ------------------------------------------------------------ the reader
+// ---- the reader ----
 
 namespace {
 
@@ -679,7 +679,7 @@ control_state *zol_read_controls(void)
     return &Controls;
 }
 
-// ------------------------------------------------------------ thrust
+// ---- thrust ----
 
 // The walking branch: the movement times into thrust and rotational thrust.
 static void walking_thrust(object *obj)

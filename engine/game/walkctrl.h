@@ -25,8 +25,6 @@ struct test_step {
     fix time;
 };
 constexpr int MAX_TEST_STEPS = 64;
-extern test_step Test_steps[MAX_TEST_STEPS];
-extern int N_test_steps;
 // The test action words with their bits.
 constexpr int N_TEST_ACTIONS = 21;
 struct test_action {

@@ -24,6 +24,10 @@
 #include "engine/gameplay/objstep.h"
 #include "engine/world/segment.h"
 
+static void ai_do_actual_firing_stuff(object *obj, ai_static *aip, ai_local *ailp, robot_info *robptr,
+                                      fix_vector *player_dir, fix player_dist, fix_vector *gun_point, int player_sight,
+                                      int object_animates);
+
 static const char *const AI_FILE = "engine/main/ai";
 
 ai_local Ai_local_info[MAX_OBJECTS];
@@ -31,18 +35,18 @@ fix_vector Believed_player_pos;
 cloak_memory Ai_cloak_info[MAX_AI_CLOAK_INFO];
 int Overall_agitation;
 int ai_evaded;
-int Do_ai_flag = 1, Break_on_object = -1, Ai_animation_test;
-int Hit_type, Hit_seg;
-fix_vector Hit_pos;
-fix Robot_sound_volume = F1_0;
+static int Do_ai_flag = 1, Break_on_object = -1, Ai_animation_test;
+static int Hit_type, Hit_seg;
+static fix_vector Hit_pos;
+static fix Robot_sound_volume = F1_0;
 int Robot_firing_enabled = 1;
 
-awareness_event Awareness_events[AWARENESS_EVENTS_MAX];
+static awareness_event Awareness_events[AWARENESS_EVENTS_MAX];
 int Num_awareness_events;
 uint8_t New_awareness[MAX_SEGMENTS];
 
 const uint8_t Tobe_to_vask_xlate[AIS_MAX] = {0, 0, 1, 1, 4, 2, 3, 0};
-int Attack_scale = 24, Flinch_scale = 4;
+static int Attack_scale = 24, Flinch_scale = 4;
 
 const char behavior_text[6][9] = {"STILL", "NORMAL", "HIDE", "RUN_FROM", "FOLPATH", "STATION"};
 const char mode_text[8][9] = {"STILL", "WANDER", "FOL_PATH", "CHASE_OB", "RUN_FROM", "HIDE", "FOL_PAT2", "OPENDOR2"};
@@ -109,8 +113,8 @@ int player_is_visible_from_object(object *obj, fix_vector *pos, fix view_cone, f
     return dot > view_cone - Overall_agitation * 512 ? 2 : 1;
 }
 
-void compute_vis_and_vec(object *obj, fix_vector *pos, ai_local *ailp, fix_vector *player_dir, int *player_sight,
-                         robot_info *robptr, int *flag)
+static void compute_vis_and_vec(object *obj, fix_vector *pos, ai_local *ailp, fix_vector *player_dir, int *player_sight,
+                                robot_info *robptr, int *flag)
 {
     if (*flag)
         return;
@@ -160,7 +164,7 @@ void compute_vis_and_vec(object *obj, fix_vector *pos, ai_local *ailp, fix_vecto
         ailp->player_seen_time = GameTime;
 }
 
-void do_firing_stuff(object *obj, int player_sight, fix_vector *player_dir)
+static void do_firing_stuff(object *obj, int player_sight, fix_vector *player_dir)
 {
     if (player_sight < 1)
         return;
@@ -735,7 +739,7 @@ void ai_do_cloak_stuff(void)
     Believed_player_pos = ConsoleObject->pos;
 }
 
-int add_awareness_event(object *obj, int type)
+static int add_awareness_event(object *obj, int type)
 {
     if (Num_awareness_events >= AWARENESS_EVENTS_MAX)
         return 1;
@@ -760,7 +764,7 @@ void create_awareness_event(object *obj, int type)
         Overall_agitation = 100;
 }
 
-void pae_aux(int segnum, int type, int level)
+static void pae_aux(int segnum, int type, int level)
 {
     if (New_awareness[segnum] < type)
         New_awareness[segnum] = (uint8_t)type;
@@ -773,7 +777,7 @@ void pae_aux(int segnum, int type, int level)
     }
 }
 
-void process_awareness_events(void)
+static void process_awareness_events(void)
 {
     std::memset(New_awareness, 0, (size_t)(Highest_segment_index + 1));
     for (int i = 0; i < Num_awareness_events; i++)
@@ -781,7 +785,7 @@ void process_awareness_events(void)
     Num_awareness_events = 0;
 }
 
-void set_player_awareness_all(void)
+static void set_player_awareness_all(void)
 {
     process_awareness_events();
     for (int i = 0; i <= Highest_object_index; i++) {
@@ -965,8 +969,9 @@ void do_ai_robot_hit_attack(object *robot, object *player, fix_vector *collision
     set_next_fire_time(ailp, robptr);
 }
 
-void ai_do_actual_firing_stuff(object *obj, ai_static *aip, ai_local *ailp, robot_info *robptr, fix_vector *player_dir,
-                               fix player_dist, fix_vector *gun_point, int player_sight, int object_animates)
+static void ai_do_actual_firing_stuff(object *obj, ai_static *aip, ai_local *ailp, robot_info *robptr,
+                                      fix_vector *player_dir, fix player_dist, fix_vector *gun_point, int player_sight,
+                                      int object_animates)
 {
     uint8_t &gun = aip->flags[AI_GUN_INDEX];
     if (player_sight == 2) {

@@ -65,23 +65,17 @@ extern fix_vector Believed_player_pos;
 extern cloak_memory Ai_cloak_info[MAX_AI_CLOAK_INFO];
 extern int Overall_agitation;
 extern int ai_evaded;
-extern int Do_ai_flag, Break_on_object, Ai_animation_test;
-extern int Hit_type, Hit_seg;
-extern fix_vector Hit_pos;
-extern fix Robot_sound_volume;
 extern int Robot_firing_enabled;
 extern const uint8_t Ai_transition_table[AIE_MAX][AIS_MAX - 1][AIS_MAX - 1];
 extern const char behavior_text[6][9];
 extern const char mode_text[8][9];
 extern const char state_text[8][5];
 
-extern awareness_event Awareness_events[AWARENESS_EVENTS_MAX];
 extern int Num_awareness_events;
 extern uint8_t New_awareness[];
 
 // Animation state of the joint lists for each AI state, and the rates.
 extern const uint8_t Tobe_to_vask_xlate[AIS_MAX];
-extern int Attack_scale, Flinch_scale;
 
 // The robot-type row of a robot object.
 robot_info *ai_robot_info(const object *obj);
@@ -89,17 +83,11 @@ robot_info *ai_robot_info(const object *obj);
 void do_ai_frame(object *obj);
 int ai_behavior_to_mode(int behavior);
 int player_is_visible_from_object(object *obj, fix_vector *pos, fix view_cone, fix_vector *player_dir);
-void compute_vis_and_vec(object *obj, fix_vector *pos, ai_local *ailp, fix_vector *player_dir, int *player_sight,
-                         robot_info *robptr, int *flag);
 void do_ai_robot_hit(object *obj, int type);
 
 // Awareness events.
 void create_awareness_event(object *obj, int type);
-int add_awareness_event(object *obj, int type);
-void process_awareness_events(void);
-void pae_aux(int segnum, int type, int level);
 void do_ai_frame_all(void);
-void set_player_awareness_all(void);
 void ai_do_cloak_stuff(void);
 
 // Animation.
@@ -108,11 +96,8 @@ void ai_frame_animation(object *obj);
 void mprintf_animation_info(object *obj);
 
 // Firing.
-void ai_do_actual_firing_stuff(object *obj, ai_static *aip, ai_local *ailp, robot_info *robptr, fix_vector *player_dir,
-                               fix player_dist, fix_vector *gun_point, int player_sight, int object_animates);
 void ai_fire_laser_at_player(object *obj, fix_vector *fire_point);
 void do_ai_robot_hit_attack(object *robot, object *player, fix_vector *collision_point);
 void set_next_fire_time(ai_local *ailp, robot_info *robptr);
-void do_firing_stuff(object *obj, int player_sight, fix_vector *player_dir);
 int maybe_ai_do_actual_firing_stuff(object *obj, ai_static *aip);
 void ai_multi_send_robot_position(int objnum, int force);

@@ -21,13 +21,14 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-int Lunacy, Diff_save = 1;
-fix Firing_wait_copy[MAX_ROBOT_TYPES];
-uint8_t Rapidfire_count_copy[MAX_ROBOT_TYPES];
-int Ai_initialized;
-int Ai_dump_enable;
-FILE *Ai_dump_file;
-char Ai_error_message[128];
+int Lunacy;
+static int Diff_save = 1;
+static fix Firing_wait_copy[MAX_ROBOT_TYPES];
+static uint8_t Rapidfire_count_copy[MAX_ROBOT_TYPES];
+static int Ai_initialized;
+static int Ai_dump_enable;
+static FILE *Ai_dump_file;
+static char Ai_error_message[128];
 int Ugly_robot_cheat, Ugly_robot_texture;
 
 void init_ai_system(void) {}

@@ -10,13 +10,7 @@
 // Bytes of the saved AI image.
 constexpr int AI_SAVE_IMAGE_SIZE = 187388;
 
-extern int Lunacy, Diff_save;
-extern fix Firing_wait_copy[MAX_ROBOT_TYPES];
-extern uint8_t Rapidfire_count_copy[MAX_ROBOT_TYPES];
-extern int Ai_initialized;
-extern int Ai_dump_enable;
-extern FILE *Ai_dump_file;
-extern char Ai_error_message[128];
+extern int Lunacy;
 extern int Ugly_robot_cheat, Ugly_robot_texture;
 
 void init_ai_system(void);

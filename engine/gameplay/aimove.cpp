@@ -97,7 +97,7 @@ void move_towards_vector(object *obj, fix_vector *vec_goal)
 
 void move_towards_player(object *obj, fix_vector *vec_to_player) { move_towards_vector(obj, vec_to_player); }
 
-void move_around_player(object *obj, fix_vector *vec_to_player, int fast_flag)
+static void move_around_player(object *obj, fix_vector *vec_to_player, int fast_flag)
 {
     if (fast_flag == 0)
         return;
@@ -143,7 +143,7 @@ void move_around_player(object *obj, fix_vector *vec_to_player, int fast_flag)
     limit_speed(obj, 0);
 }
 
-void move_away_from_player(object *obj, fix_vector *vec_to_player, int attack_type)
+static void move_away_from_player(object *obj, fix_vector *vec_to_player, int attack_type)
 {
     int objnum = objnum_of(obj);
     fix_vector &vel = obj->mtype.phys_info.velocity;

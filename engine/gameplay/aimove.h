@@ -13,8 +13,6 @@ void ai_turn_randomly(fix_vector *vec_to_player, object *obj, fix rate, int prev
 void set_rotvel_and_saturate(fix *dest, fix delta);
 void move_towards_vector(object *obj, fix_vector *vec_goal);
 void move_towards_player(object *obj, fix_vector *vec_to_player);
-void move_around_player(object *obj, fix_vector *vec_to_player, int fast_flag);
-void move_away_from_player(object *obj, fix_vector *vec_to_player, int attack_type);
 void ai_move_relative_to_player(object *obj, ai_local *ailp, fix dist_to_player, fix_vector *vec_to_player,
                                 fix circle_distance, int evade_only);
 // A random unit vector; the length before normalising.

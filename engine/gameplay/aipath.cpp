@@ -29,7 +29,7 @@ static int Path_overflowed;
 static int objnum_of(const object *obj) { return (int)(obj - Objects); }
 static int free_index(void) { return (int)(Point_segs_free_ptr - Point_segs); }
 
-void create_random_xlate(uint8_t *xt)
+static void create_random_xlate(uint8_t *xt)
 {
     for (int i = 0; i < MAX_SIDES_PER_SEGMENT; i++)
         xt[i] = (uint8_t)i;
@@ -42,7 +42,7 @@ void create_random_xlate(uint8_t *xt)
     }
 }
 
-void insert_center_points(point_seg *psegs, int16_t *num_points)
+static void insert_center_points(point_seg *psegs, int16_t *num_points)
 {
     int count = *num_points;
     if (count < 2)
@@ -288,7 +288,7 @@ void create_n_segment_path_to_door(object *objp, int path_length, int avoid_seg)
     create_n_segment_path(objp, path_length, avoid_seg);
 }
 
-void create_path(object *objp)
+static void create_path(object *objp)
 {
     ai_static *aip = &objp->ctype.ai_info;
     ai_local *ailp = &Ai_local_info[objnum_of(objp)];
@@ -303,7 +303,7 @@ void create_path(object *objp)
     after_new_path();
 }
 
-void ai_path_set_orient_and_vel(object *objp, fix_vector *goal_point)
+static void ai_path_set_orient_and_vel(object *objp, fix_vector *goal_point)
 {
     ai_local *ailp = &Ai_local_info[objnum_of(objp)];
     const robot_info *robptr = ai_robot_info(objp);
@@ -330,7 +330,7 @@ void ai_path_set_orient_and_vel(object *objp, fix_vector *goal_point)
     ai_turn_towards_vector(&to_goal, objp, rate);
 }
 
-void move_object_to_goal(object *objp, fix_vector *goal_point, int)
+static void move_object_to_goal(object *objp, fix_vector *goal_point, int)
 {
     ai_static *aip = &objp->ctype.ai_info;
     ASSERT(objp->segnum != -1, "objp->segnum != -1", AIPATH_FILE);
@@ -529,13 +529,13 @@ struct obj_path {
 };
 } // namespace
 
-int path_index_compare(const void *a, const void *b)
+static int path_index_compare(const void *a, const void *b)
 {
     int i1 = ((const obj_path *)a)->path_start, i2 = ((const obj_path *)b)->path_start;
     return i1 < i2 ? -1 : i1 > i2 ? 1 : 0;
 }
 
-void ai_path_garbage_collect(void)
+static void ai_path_garbage_collect(void)
 {
     static obj_path object_list[MAX_OBJECTS];
     Last_frame_garbage_collected = FrameCount;

@@ -24,20 +24,13 @@ extern int Last_frame_garbage_collected;
 
 int create_path_points(object *objp, int start_seg, int end_seg, point_seg *psegs, int16_t *num_points, int max_depth,
                        int random_flag, int safety_flag, int avoid_seg);
-void insert_center_points(point_seg *psegs, int16_t *num_points);
-void create_random_xlate(uint8_t *xt);
 void create_path_to_player(object *objp, int max_length, int safety_flag);
 void create_path_to_station(object *objp, int max_length);
 void create_n_segment_path(object *objp, int path_length, int avoid_seg);
 void create_n_segment_path_to_door(object *objp, int path_length, int avoid_seg);
-void create_path(object *objp);
 void ai_follow_path(object *objp, int player_visibility);
-void ai_path_set_orient_and_vel(object *objp, fix_vector *goal_point);
-void move_object_to_goal(object *objp, fix_vector *goal_point, int goal_seg);
 void attempt_to_resume_path(object *objp);
-void ai_path_garbage_collect(void);
 void maybe_ai_path_garbage_collect(void);
 void ai_reset_all_paths(void);
-int path_index_compare(const void *a, const void *b);
 int validate_path(int debug_flag, point_seg *psegs, int num_points);
 void validate_all_paths(void);

@@ -38,7 +38,7 @@ fix Boss_cloak_interval = 10 * F1_0;
 fix Boss_teleport_interval = 8 * F1_0;
 fix Last_teleport_time, Last_gate_time;
 fix Gate_interval = 6 * F1_0;
-fix Prev_boss_shields = -F1_0;
+static fix Prev_boss_shields = -F1_0;
 const int Super_boss_gate_list[MAX_GATE_INDEX] = {0, 1, 8, 9, 10, 11, 12, 15, 16, 18, 19,
                                                   20, 22, 0, 8, 11, 19, 20, 8, 20, 8};
 
@@ -48,7 +48,7 @@ constexpr fix BOSS_CLOAK_MARGIN = 0x25555; // 7/3 s
 
 static int objnum_of(const object *obj) { return (int)(obj - Objects); }
 
-int boss_fits_in_seg(object *boss_objp, int segnum)
+static int boss_fits_in_seg(object *boss_objp, int segnum)
 {
     int boss_objnum = objnum_of(boss_objp);
     fix_vector segcenter;
@@ -117,7 +117,7 @@ void init_boss_segments(int16_t segs[], int *num_segs, int size_check)
     obj_relink(boss_objnum, original_boss_seg);
 }
 
-void teleport_boss(object *objp)
+static void teleport_boss(object *objp)
 {
     ASSERT(Num_boss_teleport_segs > 0, "Num_boss_teleport_segs > 0", AI_FILE);
     int rand_index = (zol_rand() * Num_boss_teleport_segs) >> 15;
@@ -144,7 +144,7 @@ void start_boss_death_sequence(object *objp)
     }
 }
 
-void do_boss_dying_frame(object *objp)
+static void do_boss_dying_frame(object *objp)
 {
     fix t = GameTime - Boss_dying_start_time;
     objp->mtype.phys_info.rotvel = fix_vector{t / 9, t / 5, t / 7};

@@ -20,16 +20,12 @@ extern fix Boss_dying_start_time;
 extern fix Boss_cloak_start_time, Boss_cloak_end_time;
 extern fix Boss_cloak_duration, Boss_cloak_interval, Boss_teleport_interval;
 extern fix Last_teleport_time, Last_gate_time, Gate_interval;
-extern fix Prev_boss_shields;
 extern const int Super_boss_gate_list[MAX_GATE_INDEX];
 
 void init_boss_segments(int16_t segs[], int *num_segs, int size_check);
-int boss_fits_in_seg(object *boss_objp, int segnum);
 void do_boss_stuff(object *objp);
 void do_super_boss_stuff(object *objp, fix dist_to_player, int player_visibility);
-void teleport_boss(object *objp);
 void start_boss_death_sequence(object *objp);
-void do_boss_dying_frame(object *objp);
 int create_gated_robot(int segnum, int object_id);
 int gate_in_robot(int type, int segnum);
 void ai_init_boss_for_ship(void);

@@ -34,7 +34,8 @@ constexpr fix CONTROLCEN_SIGHT = 0xC7FFFF;
 constexpr fix CONTROLCEN_RANGE = 300 * F1_0;
 constexpr fix DEAD_PLAYER_WAIT = 2 * F1_0;
 
-void calc_controlcen_gun_point(fix_vector *gun_point, fix_vector *gun_dir, object *obj, int gun_num)
+// The world position and direction of a gun of the reactor.
+static void calc_controlcen_gun_point(fix_vector *gun_point, fix_vector *gun_dir, object *obj, int gun_num)
 {
     ASSERT(obj->type == OBJ_CNTRLCEN, "obj->type == OBJ_CNTRLCEN", CNTRLCEN_SRC);
     ASSERT(obj->render_type == RT_POLYOBJ, "obj->render_type==RT_POLYOBJ", CNTRLCEN_SRC);

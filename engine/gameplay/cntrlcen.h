@@ -30,8 +30,6 @@ void do_controlcen_frame(object *obj);
 void do_controlcen_destroyed_stuff(object *obj);
 // Each frame: fireballs from the dead reactor while the countdown runs.
 void do_controlcen_dead_frame(void);
-// The world position and direction of a gun of the reactor.
-void calc_controlcen_gun_point(fix_vector *gun_point, fix_vector *gun_dir, object *obj, int gun_num);
 // The gun whose direction points most toward the target; -1 when even it
 // points away.
 int calc_best_gun(int num_guns, const fix_vector *gun_pos, const fix_vector *gun_dir, const fix_vector *objpos);

@@ -75,7 +75,7 @@ void collide_bind_contacts(void)
     contact_set_hooks(&hooks);
 }
 
-// ------------------------------------------------------------- helpers
+// ---- helpers ----
 
 static int objnum_of(const object *obj)
 {
@@ -139,7 +139,7 @@ static int texture_volatile(int tmap)
     return tmap >= 0 && tmap < MAX_TEXTURES && (TmapInfo[tmap].flags & TMI_VOLATILE);
 }
 
-// ------------------------------------------------------------ damage
+// ---- damage ----
 
 void apply_damage_to_player(object *player, object *killer, fix damage)
 {
@@ -203,7 +203,7 @@ void apply_damage_to_controlcen(object *controlcen, fix damage, int16_t who)
     }
 }
 
-int apply_damage_to_clutter(object *clutter, fix damage)
+static int apply_damage_to_clutter(object *clutter, fix damage)
 {
     if (clutter->flags & OF_EXPLODING)
         return 0;
@@ -216,7 +216,7 @@ int apply_damage_to_clutter(object *clutter, fix damage)
     return 1;
 }
 
-void apply_force_damage(object *obj, fix force, object *other)
+static void apply_force_damage(object *obj, fix force, object *other)
 {
     if (obj->flags & (OF_EXPLODING | OF_SHOULD_BE_DEAD))
         return;
@@ -249,9 +249,9 @@ void apply_force_damage(object *obj, fix force, object *other)
     }
 }
 
-// ------------------------------------------------------------- pushes
+// ---- pushes ----
 
-void bump_one_object(object *obj, fix_vector *direction, fix force)
+static void bump_one_object(object *obj, fix_vector *direction, fix force)
 {
     fix_vector push;
     vm_vec_copy_scale(&push, direction, force);
@@ -306,9 +306,9 @@ void bump_two_objects(object *a, object *b, int damage_flag)
     bump_this_object(a, b, &force, damage_flag);
 }
 
-// ------------------------------------------------------------- walls
+// ---- walls ----
 
-void collide_robot_and_wall(object *robot, fix, int16_t segnum, int16_t side, fix_vector *)
+static void collide_robot_and_wall(object *robot, fix, int16_t segnum, int16_t side, fix_vector *)
 {
     if (robot->id != 7 && robot->ctype.ai_info.behavior != 0x83)
         return;
@@ -322,7 +322,7 @@ void collide_robot_and_wall(object *robot, fix, int16_t segnum, int16_t side, fi
         wall_open_door(seg, side);
 }
 
-void collide_player_and_wall(object *player, fix hitspeed, int16_t segnum, int16_t side, fix_vector *point)
+static void collide_player_and_wall(object *player, fix hitspeed, int16_t segnum, int16_t side, fix_vector *point)
 {
     if (player->id != Player_num)
         return;
@@ -342,12 +342,12 @@ void collide_player_and_wall(object *player, fix hitspeed, int16_t segnum, int16
         apply_damage_to_player(player, player, hitspeed >> WALL_DAMAGE_SHIFT);
 }
 
-void collide_debris_and_wall(object *debris)
+static void collide_debris_and_wall(object *debris)
 {
     explode_object(debris, 0);
 }
 
-void collide_weapon_and_wall(object *weapon, fix, int16_t segnum, int16_t side, fix_vector *point)
+static void collide_weapon_and_wall(object *weapon, fix, int16_t segnum, int16_t side, fix_vector *point)
 {
     physics_info *pi = &weapon->mtype.phys_info;
     if (pi->flags & PF_BOUNCE)
@@ -537,7 +537,7 @@ int check_effect_blowup(segment *seg, int side, fix_vector *point)
     return 1;
 }
 
-// ------------------------------------------------------ pair handlers
+// ---- pair handlers ----
 
 void maybe_kill_weapon(object *weapon, object *other)
 {
@@ -558,7 +558,8 @@ void maybe_kill_weapon(object *weapon, object *other)
     weapon->flags |= OF_SHOULD_BE_DEAD;
 }
 
-int maybe_detonate_weapon(object *weapon, object *other, fix_vector *point)
+// 1 for a weapon with a damage radius: it explodes when close enough.
+static int maybe_detonate_weapon(object *weapon, object *other, fix_vector *point)
 {
     if (!weapon_type(weapon)->damage_radius)
         return 0;
@@ -627,7 +628,7 @@ void collide_robot_and_weapon(object *robot, object *weapon, fix_vector *point)
     maybe_kill_weapon(weapon, robot);
 }
 
-void collide_robot_and_player(object *robot, object *player, fix_vector *point)
+static void collide_robot_and_player(object *robot, object *player, fix_vector *point)
 {
     if (is_local_player(player)) {
         create_awareness_event(player, 3);
@@ -638,12 +639,12 @@ void collide_robot_and_player(object *robot, object *player, fix_vector *point)
     bump_two_objects(robot, player, 1);
 }
 
-void collide_robot_and_robot(object *a, object *b)
+static void collide_robot_and_robot(object *a, object *b)
 {
     bump_two_objects(a, b, 1);
 }
 
-void collide_robot_and_controlcen(object *robot, object *controlcen, fix_vector *)
+static void collide_robot_and_controlcen(object *robot, object *controlcen, fix_vector *)
 {
     fix_vector dir;
     vm_vec_sub(&dir, &robot->pos, &controlcen->pos);
@@ -651,13 +652,13 @@ void collide_robot_and_controlcen(object *robot, object *controlcen, fix_vector 
     bump_one_object(robot, &dir, 0);
 }
 
-void collide_player_and_player(object *a, object *b, fix_vector *point)
+static void collide_player_and_player(object *a, object *b, fix_vector *point)
 {
     sound_at(SOUND_ROBOT_HIT_PLAYER, a, point);
     bump_two_objects(a, b, 1);
 }
 
-void collide_player_and_controlcen(object *player, object *controlcen, fix_vector *point)
+static void collide_player_and_controlcen(object *player, object *controlcen, fix_vector *point)
 {
     if (is_local_player(player)) {
         Control_center_been_hit = 1;
@@ -667,13 +668,13 @@ void collide_player_and_controlcen(object *player, object *controlcen, fix_vecto
     bump_two_objects(player, controlcen, 1);
 }
 
-void collide_player_and_clutter(object *player, object *clutter, fix_vector *point)
+static void collide_player_and_clutter(object *player, object *clutter, fix_vector *point)
 {
     sound_at(SOUND_ROBOT_HIT_PLAYER, player, point);
     bump_two_objects(clutter, player, 1);
 }
 
-void collide_hostage_and_player(object *hostage, object *player)
+static void collide_hostage_and_player(object *hostage, object *player)
 {
     if (player != ConsoleObject)
         return;
@@ -696,7 +697,7 @@ void collide_player_and_powerup(object *player, object *powerup, fix_vector *)
     }
 }
 
-void collide_player_and_weapon(object *player, object *weapon, fix_vector *point)
+static void collide_player_and_weapon(object *player, object *weapon, fix_vector *point)
 {
     laser_info_t *li = &weapon->ctype.laser_info;
     fix damage = fix_mul(weapon->shields, li->damage_scale);
@@ -734,7 +735,7 @@ void collide_weapon_and_weapon(object *a, object *b, fix_vector *point)
         maybe_kill_weapon(a, b);
 }
 
-void collide_weapon_and_debris(object *weapon, object *debris, fix_vector *point)
+static void collide_weapon_and_debris(object *weapon, object *debris, fix_vector *point)
 {
     if (!fired_by_player(weapon) || (debris->flags & OF_EXPLODING))
         return;
@@ -745,7 +746,7 @@ void collide_weapon_and_debris(object *weapon, object *debris, fix_vector *point
     weapon->flags |= OF_SHOULD_BE_DEAD;
 }
 
-void collide_weapon_and_controlcen(object *weapon, object *controlcen, fix_vector *point)
+static void collide_weapon_and_controlcen(object *weapon, object *controlcen, fix_vector *point)
 {
     const laser_info_t *li = &weapon->ctype.laser_info;
     const fix expl_size = (controlcen->size / 3 * 3) / 4;
@@ -837,7 +838,7 @@ void collide_robot_and_materialization_center(object *robot)
     apply_damage_to_robot(robot, MATCEN_DAMAGE_ROBOT, -1);
 }
 
-// --------------------------------------------------------- dispatch
+// ---- dispatch ----
 
 static uint16_t pair_code(int a, int b)
 {
@@ -887,16 +888,16 @@ void collide_two_objects(object *a, object *b, fix_vector *point)
         _Int3(COLLIDE_SRC, 1998);
 }
 
-// ------------------------------------------------------------ drops
+// ---- drops ----
 
-int maybe_drop_primary_weapon_egg(object *player, int weapon_flag, int powerup_num)
+static int maybe_drop_primary_weapon_egg(object *player, int weapon_flag, int powerup_num)
 {
     if (!(Players[player->id].guns_owned & weapon_flag))
         return -1;
     return call_object_create_egg(player, 1, OBJ_POWERUP, powerup_num);
 }
 
-void maybe_drop_secondary_weapon_egg(object *player, int weapon_flag, int powerup_num, int count)
+static void maybe_drop_secondary_weapon_egg(object *player, int weapon_flag, int powerup_num, int count)
 {
     if (!(Players[player->id].missiles_owned & weapon_flag))
         return;

@@ -29,6 +29,10 @@
 #include "engine/world/segment.h"
 #include "engine/sound/digi.h"
 
+static int get_explosion_vclip(object *obj, int stage);
+static int object_create_egg(object *obj);
+static int weapon_nearby(object *obj, int weapon_id);
+
 static const char *const FIREBALL_SRC = "engine/main/fireball";
 
 static const fix_matrix IDENTITY{{F1_0, 0, 0}, {0, F1_0, 0}, {0, 0, F1_0}};
@@ -54,7 +58,7 @@ static fix model_radius(int model)
     return model >= 0 && model < MAX_POLYGON_MODELS ? Polygon_models[model].rad : 0;
 }
 
-// ---------------------------------------------------------- fireballs
+// ---- fireballs ----
 
 object *object_create_explosion(int16_t segnum, fix_vector *pos, fix size, int vclip_type)
 {
@@ -181,7 +185,7 @@ object *explode_badass_player(object *obj)
     return expl;
 }
 
-int get_explosion_vclip(object *obj, int stage)
+static int get_explosion_vclip(object *obj, int stage)
 {
     int clip = VCLIP_SMALL_EXPLOSION;
     if (obj->type == OBJ_ROBOT) {
@@ -202,9 +206,10 @@ void draw_fireball(object *obj)
         draw_vclip_object(obj, obj->lifeleft, 0, obj->id);
 }
 
-// -------------------------------------------------------------- death
+// ---- death ----
 
-void maybe_delete_object(object *obj)
+// The dead model, or the object removed (a player drawn no more).
+static void maybe_delete_object(object *obj)
 {
     int model = obj->rtype.pobj_info.model_num;
     if (model >= 0 && model < 256 && Dead_modelnums[model] != -1) {
@@ -217,7 +222,8 @@ void maybe_delete_object(object *obj)
     }
 }
 
-object *object_create_debris(object *parent, int subobj_num)
+// The clip of an object's explosion of stage 0 or 1.
+static object *object_create_debris(object *parent, int subobj_num)
 {
     ASSERT(parent->type == OBJ_ROBOT || parent->type == OBJ_PLAYER,
            "(parent->type == OBJ_ROBOT) || (parent->type == OBJ_PLAYER)", FIREBALL_SRC);
@@ -390,7 +396,7 @@ void do_debris_frame(object *obj)
         explode_object(obj, 0);
 }
 
-// --------------------------------------------------------------- eggs
+// ---- eggs ----
 
 int call_object_create_egg(object *obj, int count, int type, int id)
 {
@@ -501,7 +507,7 @@ static int create_robot_eggs(object *obj)
     return objnum;
 }
 
-int object_create_egg(object *obj)
+static int object_create_egg(object *obj)
 {
     switch (obj->drop_type) {
     case OBJ_POWERUP: return create_powerup_eggs(obj);
@@ -567,7 +573,7 @@ void maybe_replace_powerup_with_energy(object *obj)
         obj->drop_id = 25;
 }
 
-int segment_contains_object(int obj_type, int obj_id, int segnum)
+static int segment_contains_object(int obj_type, int obj_id, int segnum)
 {
     if (segnum < 0 || segnum > Highest_segment_index)
         return 0;
@@ -578,7 +584,7 @@ int segment_contains_object(int obj_type, int obj_id, int segnum)
     return 0;
 }
 
-int object_nearby_aux(int segnum, int object_type, int object_id, int depth)
+static int object_nearby_aux(int segnum, int object_type, int object_id, int depth)
 {
     if (depth == 0)
         return 0;
@@ -592,12 +598,13 @@ int object_nearby_aux(int segnum, int object_type, int object_id, int depth)
     return 0;
 }
 
-int weapon_nearby(object *obj, int weapon_id)
+// A powerup of that id in obj's segment or up to two sides away.
+static int weapon_nearby(object *obj, int weapon_id)
 {
     return object_nearby_aux(obj->segnum, OBJ_POWERUP, weapon_id, 3);
 }
 
-// ------------------------------------------------------ drop segments
+// ---- drop segments ----
 
 int door_is_openable_by_player(segment *segp, int sidenum)
 {
@@ -680,7 +687,7 @@ int choose_drop_segment(void)
     return (zol_rand() * Highest_segment_index) >> 15;
 }
 
-// ---------------------------------------------------- exploding walls
+// ---- exploding walls ----
 
 struct expl_wall {
     int32_t segnum; // -1 free

@@ -47,13 +47,8 @@ void explode_object(object *obj, fix delay_time);
 void do_explosion_sequence(object *obj);
 void do_debris_frame(object *obj);
 void draw_fireball(object *obj);
-// The clip of an object's explosion of stage 0 or 1.
-int get_explosion_vclip(object *obj, int stage);
-object *object_create_debris(object *parent, int subobj_num);
 // The dying model and one piece of debris per sub-model.
 void explode_model(object *obj);
-// The dead model, or the object removed (a player drawn no more).
-void maybe_delete_object(object *obj);
 
 // A robot of the type at pos with the identity orientation, its size its
 // model's radius, AI control and physics (levelling), the type's model,
@@ -62,13 +57,8 @@ object *create_robot_of_type(int segnum, fix_vector *pos, int robot_type);
 
 // Drops: count objects of the type and id from obj; the last made, -1 none.
 int call_object_create_egg(object *obj, int count, int type, int id);
-int object_create_egg(object *obj);
 // Thins out powerup drops the player does not need.
 void maybe_replace_powerup_with_energy(object *obj);
-// A powerup of that id in obj's segment or up to two sides away.
-int weapon_nearby(object *obj, int weapon_id);
-int object_nearby_aux(int segnum, int object_type, int object_id, int depth);
-int segment_contains_object(int obj_type, int obj_id, int segnum);
 // A segment max_depth sides away from obj's through sides a player can
 // open; -1 none.
 int pick_connected_segment(object *obj, int max_depth);

@@ -35,12 +35,12 @@
 static const char *const FUELCEN_SRC = "engine/main/fuelcen";
 
 int Fuelcen_seconds_left;
-fix Fuelcen_refill_speed = i2f(1);
-fix Fuelcen_give_amount = i2f(25);
-fix EnergyToCreateOneRobot = i2f(1);
-int Num_extry_robots = 15;
+static fix Fuelcen_refill_speed = i2f(1);
+static fix Fuelcen_give_amount = i2f(25);
+static fix EnergyToCreateOneRobot = i2f(1);
+static int Num_extry_robots = 15;
 segment *PlayerSegment;
-int FrameCount_last_msg;
+static int FrameCount_last_msg;
 
 // Effects this module makes: warp markers and the materialisation of a
 // robot (clip 10), a rest place's fire (clip 91).
@@ -142,7 +142,7 @@ int fuelcen_rest_fire(int segnum)
     return -1;
 }
 
-object *create_morph_robot(segment *segp, fix_vector *object_pos, int object_id)
+static object *create_morph_robot(segment *segp, fix_vector *object_pos, int object_id)
 {
     player &p = Players[Player_num];
     p.level_robots++;
@@ -173,7 +173,7 @@ static int pick_robot_type(int32_t mask)
     return n == 1 ? types[0] : types[zol_rand() * n / 32768];
 }
 
-void robotmaker_proc(station *robotcen)
+static void robotmaker_proc(station *robotcen)
 {
     if (!robotcen->Switched_on)
         return;
@@ -285,7 +285,7 @@ static fix countdown_step_time(void)
     return Zol_step_running ? FrameTime : RealFrameTime;
 }
 
-void fuelcen_countdown_frame(station *s)
+static void fuelcen_countdown_frame(station *s)
 {
     constexpr fix EXPLOSION_PERIOD = 42598; // 0.65 s
     const fix total = i2f(50 - 5 * Difficulty_level);
@@ -335,7 +335,8 @@ void fuelcen_countdown_frame(station *s)
     }
 }
 
-void controlcen_proc(station *s)
+// One step of the countdown after the reactor's destruction.
+static void controlcen_proc(station *s)
 {
     if (Fuelcen_control_center_destroyed)
         fuelcen_countdown_frame(s);

@@ -14,12 +14,7 @@ struct segment;
 struct object;
 
 extern int Fuelcen_seconds_left;
-extern fix Fuelcen_refill_speed;
-extern fix Fuelcen_give_amount;
-extern fix EnergyToCreateOneRobot;
-extern int Num_extry_robots;
 extern segment *PlayerSegment; // where the player took fuel in this step
-extern int FrameCount_last_msg;
 
 // At level start: every robot maker may run three times; each maker and
 // its station must name each other.
@@ -34,8 +29,3 @@ void fuelcen_update_all(void);
 fix fuelcen_give_fuel(segment *segp, fix MaxAmountCanTake);
 // The rest place's fire in the segment, -1 none.
 int fuelcen_rest_fire(int segnum);
-object *create_morph_robot(segment *segp, fix_vector *object_pos, int object_id);
-void robotmaker_proc(station *robotcen);
-// One step of the countdown after the reactor's destruction.
-void fuelcen_countdown_frame(station *s);
-void controlcen_proc(station *s);

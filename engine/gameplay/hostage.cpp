@@ -12,7 +12,7 @@
 #include "engine/gameplay/objdraw.h"
 #include "engine/world/object.h"
 
-hostage_data Hostages[MAX_HOSTAGES];
+static hostage_data Hostages[MAX_HOSTAGES];
 
 constexpr const char *HOSTAGE_SRC = "engine/main/hostage";
 constexpr int SOUND_HOSTAGE_RESCUED = 91;

@@ -16,8 +16,6 @@ struct hostage_data {
     char text[HOSTAGE_MESSAGE_LEN];
 };
 
-extern hostage_data Hostages[MAX_HOSTAGES];
-
 void hostage_init(void);
 // Every slot empty.
 void hostage_init_all(void);

@@ -21,6 +21,10 @@
 #include "engine/world/object.h"
 #include "engine/world/physics.h"
 
+static int find_homing_object(fix_vector *pos, object *tracker);
+static int do_laser_firing(int objnum, int weapon_slot, int level, int flags, int shot_count);
+static int track_track_goal(int goal, object *tracker);
+
 fix Next_laser_fire_time;
 fix Last_laser_fired_time;
 int Player_fired_laser_this_frame = -1;
@@ -73,7 +77,7 @@ int object_to_object_visibility(object *a, object *b, int trans_mode)
     return 0;
 }
 
-// ------------------------------------------------------------ globals
+// ---- globals ----
 
 const uint8_t Primary_weapon_to_weapon_info[5] = {0, WEAPON_VULCAN, WEAPON_SPREADFIRE, WEAPON_PLASMA, WEAPON_FUSION};
 const uint8_t Secondary_weapon_to_weapon_info[5] = {WEAPON_CONCUSSION, WEAPON_HOMING, WEAPON_PROXIMITY,
@@ -127,7 +131,8 @@ static int player_cloaked(const object *obj)
     return obj->type == OBJ_PLAYER && obj->id < MAX_PLAYERS && (Players[obj->id].flags & PLAYER_FLAGS_CLOAKED);
 }
 
-void do_muzzle_stuff(int segnum, fix_vector *pos)
+// Records a muzzle flash for the lighting.
+static void do_muzzle_stuff(int segnum, fix_vector *pos)
 {
     Muzzle_data[Muzzle_queue_index].create_time = timer_get_fixed_seconds();
     Muzzle_data[Muzzle_queue_index].segnum = (int16_t)segnum;
@@ -136,7 +141,7 @@ void do_muzzle_stuff(int segnum, fix_vector *pos)
         Muzzle_queue_index = 0;
 }
 
-// ------------------------------------------------------------ shots
+// ---- shots ----
 
 // The fusion charge as a damage multiplier.
 static fix fusion_multiplier(void)
@@ -306,8 +311,8 @@ int Laser_create_new_easy(fix_vector *direction, fix_vector *position, int paren
     return Laser_create_new(direction, &hit.hit_pnt, hit.hit_segnum, parent, weapon_type, with_sound);
 }
 
-void Laser_player_fire_spread_delay(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, fix delay,
-                                    int with_sound, int harmless)
+static void Laser_player_fire_spread_delay(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, fix delay,
+                                           int with_sound, int harmless)
 {
     fix_matrix m;
     vm_copy_transpose_matrix(&m, &obj->orientation);
@@ -350,8 +355,8 @@ void Laser_player_fire_spread_delay(object *obj, int weapon_type, int gun, fix s
     }
 }
 
-void Laser_player_fire_spread(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, int with_sound,
-                              int harmless)
+static void Laser_player_fire_spread(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, int with_sound,
+                                     int harmless)
 {
     Laser_player_fire_spread_delay(obj, weapon_type, gun, spread_x, spread_y, 0, with_sound, harmless);
 }
@@ -361,7 +366,7 @@ void Laser_player_fire(object *obj, int weapon_type, int gun, int with_sound, in
     Laser_player_fire_spread_delay(obj, weapon_type, gun, 0, 0, 0, with_sound, harmless);
 }
 
-// ------------------------------------------------------------ firing
+// ---- firing ----
 
 // Energy per firing: half at difficulty 0, three quarters at 1.
 static fix energy_per_firing(int weapon_type)
@@ -434,7 +439,8 @@ static fix spread_rand(void)
     return zol_rand() / 8 - 2047;
 }
 
-int do_laser_firing(int objnum, int weapon_slot, int level, int flags, int shot_count)
+// One firing of the primary slot's pattern; returns shot_count.
+static int do_laser_firing(int objnum, int weapon_slot, int level, int flags, int shot_count)
 {
     object *obj = &Objects[objnum];
     Laser_offset = (2 * F1_0 * (zol_rand() % 10)) / 10;
@@ -522,9 +528,9 @@ void Flare_create(object *obj)
     Laser_player_fire(obj, WEAPON_FLARE, 6, 1, 0);
 }
 
-// ------------------------------------------------------------ flight
+// ---- flight ----
 
-void homing_missile_turn_towards_velocity(object *obj, fix_vector *norm_vel)
+static void homing_missile_turn_towards_velocity(object *obj, fix_vector *norm_vel)
 {
     fix_vector forward;
     vm_vec_copy_scale(&forward, norm_vel, FrameTime * 8);
@@ -631,7 +637,7 @@ void Laser_render(object *obj)
     }
 }
 
-// ------------------------------------------------------------ homing targets
+// ---- homing targets ----
 
 // The direction's dot with the tracker's forward vector.
 static fix facing_dot(const object *tracker, const fix_vector *pos, const fix_vector *target)
@@ -641,7 +647,7 @@ static fix facing_dot(const object *tracker, const fix_vector *pos, const fix_ve
     return vm_vec_dot(&dir, &tracker->orientation.fvec);
 }
 
-int find_homing_object(fix_vector *pos, object *tracker)
+static int find_homing_object(fix_vector *pos, object *tracker)
 {
     if (!weapon_row(tracker->id)->homing) {
         _Int3(LASER_SRC, 554);
@@ -699,7 +705,7 @@ int find_homing_object_complete(fix_vector *pos, object *tracker, int type1, int
     return best;
 }
 
-int object_is_trackable(int objnum, object *tracker, fix *dot)
+static int object_is_trackable(int objnum, object *tracker, fix *dot)
 {
     if (objnum < 0 || objnum >= MAX_OBJECTS || (Game_mode & GM_MULTI_COOP))
         return 0;
@@ -714,7 +720,8 @@ int object_is_trackable(int objnum, object *tracker, fix *dot)
     return *dot >= Min_trackable_dot && object_to_object_visibility(tracker, o, FQ_TRANSWALL);
 }
 
-int track_track_goal(int goal, object *tracker)
+// The goal kept, or a new one searched every fourth frame.
+static int track_track_goal(int goal, object *tracker)
 {
     fix dot;
     if (object_is_trackable(goal, tracker, &dot))
@@ -747,9 +754,10 @@ int track_track_goal(int goal, object *tracker)
     return rval;
 }
 
-// ------------------------------------------------------------ smart missiles
+// ---- smart missiles ----
 
-int create_homing_missile(object *obj, int goal, int weapon_type, int with_sound)
+// A homing shot from obj toward goal (-1: a random direction).
+static int create_homing_missile(object *obj, int goal, int weapon_type, int with_sound)
 {
     fix_vector dir;
     if (goal == -1) {
@@ -798,7 +806,7 @@ void create_smart_children(object *obj)
     }
 }
 
-// ------------------------------------------------------------ fire gates
+// ---- fire gates ----
 
 constexpr fix STALE_LASER_TIME = 0x20000;
 constexpr fix STALE_MISSILE_TIME = 0x50000;

@@ -78,17 +78,11 @@ int Laser_create_new(fix_vector *direction, fix_vector *position, int segnum, in
 int Laser_create_new_easy(fix_vector *direction, fix_vector *position, int parent, int weapon_type, int with_sound);
 // A shot from a gun of the player's ship, spread along the right and up
 // axes and moved back by delay of its flight.
-void Laser_player_fire_spread_delay(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, fix delay,
-                                    int with_sound, int harmless);
-void Laser_player_fire_spread(object *obj, int weapon_type, int gun, fix spread_x, fix spread_y, int with_sound,
-                              int harmless);
 void Laser_player_fire(object *obj, int weapon_type, int gun, int with_sound, int harmless);
 
 // Fires the current primary weapon while its fire time allows; the shots
 // fired. Sets Global_laser_firing_count to 0 except for a dead player.
 int do_laser_firing_player(void);
-// One firing of the primary slot's pattern; returns shot_count.
-int do_laser_firing(int objnum, int weapon_slot, int level, int flags, int shot_count);
 // Fires the current secondary weapon once.
 void do_missile_firing(void);
 // A flare from the object.
@@ -110,16 +104,7 @@ int laser_are_related(int o1, int o2);
 int object_to_object_visibility(object *a, object *b, int trans_mode);
 
 // Homing targets: the best object to home on (-1 none).
-int find_homing_object(fix_vector *pos, object *tracker);
 int find_homing_object_complete(fix_vector *pos, object *tracker, int type1, int type2);
-// The goal kept, or a new one searched every fourth frame.
-int track_track_goal(int goal, object *tracker);
-int object_is_trackable(int objnum, object *tracker, fix *dot);
-void homing_missile_turn_towards_velocity(object *obj, fix_vector *norm_vel);
 
-// A homing shot from obj toward goal (-1: a random direction).
-int create_homing_missile(object *obj, int goal, int weapon_type, int with_sound);
 // The six children of a smart missile's explosion.
 void create_smart_children(object *obj);
-// Records a muzzle flash for the lighting.
-void do_muzzle_stuff(int segnum, fix_vector *pos);

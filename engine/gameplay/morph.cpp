@@ -13,7 +13,7 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 
-morph_data morph_objects[MAX_MORPH_OBJECTS];
+static morph_data morph_objects[MAX_MORPH_OBJECTS];
 
 constexpr const char *MORPH_SRC = "engine/main/morph";
 static const fix_vector Morph_rotvel = {0x4000, 0x2000, 0x1000};

@@ -30,8 +30,6 @@ struct morph_data {
     int32_t object_signature;
 };
 
-extern morph_data morph_objects[MAX_MORPH_OBJECTS];
-
 // Every slot free (each level start).
 void init_morphs(void);
 // Starts the object's growth in a free slot; nothing when all are busy.

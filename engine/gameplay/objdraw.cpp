@@ -33,10 +33,10 @@
 
 static const char *const OBJECT_SRC = "engine/main/object";
 
-int Linear_tmap_polygon_objects = 1;
-fix Cloak_fadein_duration, Cloak_fadeout_duration;
-int cloak_delta = 0, cloak_dir = 1;
-fix cloak_timer = 0;
+static int Linear_tmap_polygon_objects = 1;
+static fix Cloak_fadein_duration, Cloak_fadeout_duration;
+static int cloak_delta = 0, cloak_dir = 1;
+static fix cloak_timer = 0;
 objdraw_view_hooks Objdraw_view;
 int Render_orig_visible = 1;
 
@@ -60,7 +60,8 @@ void objdraw_reset(void)
     cloak_delta = 0, cloak_dir = 1, cloak_timer = 0;
 }
 
-void zol_log_bogus_draw(const object *obj, int bitmap, const char *what)
+// The report of a missing bitmap, once per object type, id and render type.
+static void zol_log_bogus_draw(const object *obj, int bitmap, const char *what)
 {
     int k = ((obj->type & 15) * 256 + obj->id) * 16 + (obj->render_type & 15);
     if (Bogus_reported[k])
@@ -152,8 +153,8 @@ static void draw_model(object *obj, int model, fix light, const fix *glow, const
                        textures);
 }
 
-void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_start, fix cloak_end,
-                         const uint16_t *textures)
+static void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_start, fix cloak_end,
+                                const uint16_t *textures)
 {
     if (obj->type == OBJ_ROBOT) {
         Cloak_fadein_duration = F1_0;
@@ -242,7 +243,8 @@ void draw_polygon_object(object *obj)
     Interpolation_method = interp;
 }
 
-void set_robot_location_info(object *obj)
+// The danger-laser mark of a creature in front of the eye.
+static void set_robot_location_info(object *obj)
 {
     if (Player_fired_laser_this_frame < 0 || Player_fired_laser_this_frame >= MAX_OBJECTS)
         return;

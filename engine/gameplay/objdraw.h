@@ -8,13 +8,6 @@
 #include "engine/base/vecmat.h"
 #include "engine/world/object.h"
 
-// Polygon objects are mapped linearly (Interpolation_method 1) when set.
-extern int Linear_tmap_polygon_objects;
-extern fix Cloak_fadein_duration, Cloak_fadeout_duration;
-// The cloak pulse shared by every cloaked object drawn.
-extern int cloak_delta, cloak_dir;
-extern fix cloak_timer;
-
 // What the renderer hands the object drawing at start
 // (render_bind_object_drawing): an object's light at its rotated position
 // (null: at its position) and its heat class in the heat view.
@@ -30,14 +23,8 @@ extern int Render_orig_visible;
 
 void render_object(object *obj);
 void draw_polygon_object(object *obj);
-void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_start, fix cloak_end,
-                         const uint16_t *textures);
 void draw_object_blob(object *obj, int bitmap);
 void draw_object_tmap_rod(object *obj, int bitmap, int lighted);
-// The report of a missing bitmap, once per object type, id and render type.
-void zol_log_bogus_draw(const object *obj, int bitmap, const char *what);
-// The danger-laser mark of a creature in front of the eye.
-void set_robot_location_info(object *obj);
 // An explosion of the clip at a random point within half the object's size,
 // 1.0 to 3.0 times scale big, drifting with half the object's velocity;
 // nothing when the point lies in no segment. Not called by the game.

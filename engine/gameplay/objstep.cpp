@@ -38,20 +38,23 @@
 #include "engine/sound/digi.h"
 #include "engine/world/walkphys.h"
 
+static void start_player_death_sequence(object *player);
+static void set_camera_pos(fix_vector *camera_pos, object *player);
+
 static const char *const OBJ_SRC = "engine/main/object";
 
 int Player_exploded;
-int Player_eggs_dropped;
+static int Player_eggs_dropped;
 int Death_sequence_aborted;
 fix Player_time_of_death;
 object *Dead_player_camera;
-object *Viewer_save;
-int Player_flags_save;
-uint8_t Control_type_save;
-uint8_t Render_type_save;
-uint8_t cockpit_mode_save;
-int Killed_in_frame = -1;
-int Killed_objnum = -1;
+static object *Viewer_save;
+static int Player_flags_save;
+static uint8_t Control_type_save;
+static uint8_t Render_type_save;
+static uint8_t cockpit_mode_save;
+static int Killed_in_frame = -1;
+static int Killed_objnum = -1;
 fix Camera_to_player_dist_goal = 4 * F1_0;
 
 constexpr fix DEATH_TUMBLE_TIME = 2 * F1_0;
@@ -65,7 +68,7 @@ static int objnum_of(const object *obj)
     return (int)(obj - Objects);
 }
 
-// ------------------------------------------------------------ the step
+// ---- the step ----
 
 void obj_delete_all_that_should_be_dead(void)
 {
@@ -259,7 +262,7 @@ void object_move_all(void)
     zol_spell_volley_flush();
 }
 
-// ------------------------------------------------------------ death
+// ---- death ----
 
 // A camera object at the player; null when none can be made.
 static object *create_death_camera(object *player)
@@ -269,7 +272,7 @@ static object *create_death_camera(object *player)
     return n < 0 ? nullptr : &Objects[n];
 }
 
-void start_player_death_sequence(object *player)
+static void start_player_death_sequence(object *player)
 {
     ASSERT(player == ConsoleObject, "player == ConsoleObject", OBJ_SRC);
     if (Player_is_dead || Dead_player_camera)
@@ -411,7 +414,8 @@ void dead_player_forget(void)
     Dead_player_camera = nullptr;
 }
 
-void set_camera_pos(fix_vector *camera_pos, object *player)
+// Moves the camera back to the goal distance where the view is clear.
+static void set_camera_pos(fix_vector *camera_pos, object *player)
 {
     if (vm_vec_dist_quick(camera_pos, &player->pos) >= Camera_to_player_dist_goal)
         return;

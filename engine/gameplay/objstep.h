@@ -17,19 +17,11 @@ struct object;
 constexpr const char *LIFELEFT_CAUSE = "its lifeleft ran out (0x69A98)";
 
 extern int Player_exploded;
-extern int Player_eggs_dropped;
 // Set by the in-game keys when a key cuts the death sequence short.
 extern int Death_sequence_aborted;
 extern fix Player_time_of_death;
 // The death camera, null when none.
 extern object *Dead_player_camera;
-extern object *Viewer_save;
-extern int Player_flags_save;
-extern uint8_t Control_type_save;
-extern uint8_t Render_type_save;
-extern uint8_t cockpit_mode_save;
-extern int Killed_in_frame;
-extern int Killed_objnum;
 // How far the death camera backs away (4.0 before the first death).
 extern fix Camera_to_player_dist_goal;
 
@@ -43,7 +35,6 @@ void obj_delete_all_that_should_be_dead(void);
 // Turns a spinning object by its spin velocity for FrameTime.
 void spin_object(object *obj);
 
-void start_player_death_sequence(object *player);
 // Once per frame while the player is dead.
 void dead_player_frame(void);
 // Ends the sequence (the level sequence calls it).
@@ -54,8 +45,6 @@ void dead_player_end(void);
 // sequence of its own, and a demo being recorded gets the end of its
 // letterbox. Touches no object.
 void dead_player_forget(void);
-// Moves the camera back to the goal distance where the view is clear.
-void set_camera_pos(fix_vector *camera_pos, object *player);
 // A small explosion riding on the object.
 void create_small_fireball_on_object(object *obj, fix size_scale, int sound_flag);
 // The next live object becomes the Viewer.

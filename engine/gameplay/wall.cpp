@@ -23,6 +23,8 @@
 #include "engine/world/segment.h"
 #include "engine/sound/digi.h"
 
+static void kill_stuck_objects(int wallnum);
+
 static const char *const WALL_SRC = "engine/main/wall";
 
 stuck_object Stuck_objects[MAX_STUCK_OBJECTS];
@@ -34,7 +36,7 @@ constexpr int TXT_CANT_OPEN_DOOR = 132, TXT_DOOR_NOTICE = 949;
 // The one door a multiplayer game opens though it is locked.
 constexpr int BOSS_DOOR_LEVEL = 7, BOSS_DOOR_SEGMENT = 595, BOSS_DOOR_SIDE = 5;
 
-// ------------------------------------------------------------- records
+// ---- records ----
 
 // The time one frame of the animation shows; a clip shorter than its frame
 // count would give 0, taken as 1.
@@ -118,7 +120,7 @@ static int find_active_door(int wallnum)
     return -1;
 }
 
-// ------------------------------------------------------------ textures
+// ---- textures ----
 
 void wall_set_tmap_num(segment *seg, int side, segment *csegp, int cside, int anim, int frame)
 {
@@ -146,7 +148,7 @@ static void show_frame(const doorway &d, int clip_num, int frame)
         wall_set_tmap_num(d.seg, d.side, d.cseg, d.cside, clip_num, frame);
 }
 
-// --------------------------------------------------------------- doors
+// ---- doors ----
 
 void wall_open_door(segment *seg, int side)
 {
@@ -205,7 +207,7 @@ void wall_open_door(segment *seg, int side)
     zol_trig_door_opened((int)(seg - Segments), side);
 }
 
-void do_door_open(int door_num)
+static void do_door_open(int door_num)
 {
     ASSERT(door_num != -1, "door_num != -1", WALL_SRC);
     active_door *d = &ActiveDoors[door_num];
@@ -270,7 +272,7 @@ static int object_in_doorway(int segnum, int side)
     return 0;
 }
 
-void do_door_close(int door_num)
+static void do_door_close(int door_num)
 {
     ASSERT(door_num != -1, "door_num != -1", WALL_SRC);
     active_door *d = &ActiveDoors[door_num];
@@ -338,9 +340,9 @@ void wall_frame_process(void)
     }
 }
 
-// ----------------------------------------------------- blastable walls
+// ---- blastable walls ----
 
-void blast_blastable_wall(segment *seg, int side)
+static void blast_blastable_wall(segment *seg, int side)
 {
     int wn = seg->sides[side].wall_num;
     ASSERT(wn != -1, "seg->sides[side].wall_num != -1", WALL_SRC);
@@ -467,7 +469,7 @@ void wall_toggle(segment *seg, int side)
         wall_open_door(seg, side);
 }
 
-// ----------------------------------------------------------- illusions
+// ---- illusions ----
 
 static void set_illusion(segment *seg, int side, int off, const char *illegal)
 {
@@ -491,7 +493,7 @@ void wall_illusion_on(segment *seg, int side)
     set_illusion(seg, side, 0, "Trying to turn on illusion illegal wall\n");
 }
 
-// ------------------------------------------------------ stuck objects
+// ---- stuck objects ----
 
 void add_stuck_object(object *obj, int segnum, int sidenum)
 {
@@ -512,7 +514,7 @@ void add_stuck_object(object *obj, int segnum, int sidenum)
              (int)(obj - Objects), wallnum);
 }
 
-void kill_stuck_objects(int wallnum)
+static void kill_stuck_objects(int wallnum)
 {
     if (wallnum < 0 || Num_stuck_objects == 0)
         return;
@@ -546,7 +548,7 @@ void remove_obsolete_stuck_objects(void)
     }
 }
 
-// ------------------------------------------------------------ use key
+// ---- use key ----
 
 // The wall of the side when it is one of the level's doors.
 static wall *door_of_side(segment *seg, int side)

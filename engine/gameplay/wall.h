@@ -43,15 +43,12 @@ void wall_open_door(segment *seg, int side);
 // Closes an active door at once and drops it from the list.
 void wall_close_door(int door_num);
 // One step of an active door; wall_frame_process steps them all.
-void do_door_open(int door_num);
-void do_door_close(int door_num);
 void wall_frame_process(void);
 // Shows frame `frame` of animation `anim` on both sides of a doorway.
 void wall_set_tmap_num(segment *seg, int side, segment *csegp, int cside, int anim, int frame);
 // A blastable wall loses hit points; its frame follows them, and below the
 // last step it is blasted.
 void wall_damage(segment *seg, int side, fix damage);
-void blast_blastable_wall(segment *seg, int side);
 void wall_destroy(segment *seg, int side);
 // A weapon or the player hit the wall (WHP_*).
 int wall_hit_process(segment *seg, int side, fix damage, int playernum, object *obj);
@@ -63,7 +60,6 @@ void wall_illusion_on(segment *seg, int side);
 // Weapons stuck in walls: freed when their door opens or their wall is
 // blasted, one slot checked each step.
 void add_stuck_object(object *obj, int segnum, int sidenum);
-void kill_stuck_objects(int wallnum);
 void remove_obsolete_stuck_objects(void);
 
 // The use key on a door: WHP_NOT_SPECIAL not a door, WHP_NO_KEY it stays

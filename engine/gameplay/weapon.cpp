@@ -110,7 +110,9 @@ static void take_slot(int slot, int secondary, int rearm_wait, int same_once)
     *current = (uint8_t)slot;
 }
 
-void select_weapon(int slot, int secondary, int show_message, int rearm_wait)
+// Makes the slot current (a restored saved game); rearm_wait plays the
+// select sound and delays the next shot by 1.0 s.
+static void select_weapon(int slot, int secondary, int show_message, int rearm_wait)
 {
     if (Newdemo_state == ND_STATE_RECORDING)
         Demo_rec.player_weapon(secondary, slot);
@@ -196,7 +198,7 @@ void powerup_basic(int red, int green, int blue, int score, const char *format, 
     Gauge_hooks.add_points(score);
 }
 
-int pick_up_primary(int slot)
+static int pick_up_primary(int slot)
 {
     player *p = plr();
     uint8_t bit = (uint8_t)(1 << slot);
@@ -238,7 +240,7 @@ int pick_up_secondary(int slot, int count)
     return 1;
 }
 
-int pick_up_ammo(int secondary, int slot, int count)
+static int pick_up_ammo(int secondary, int slot, int count)
 {
     ASSERT(!secondary && slot == VULCAN_INDEX, "class_flag==CLASS_PRIMARY && weapon_index==VULCAN_INDEX",
            "engine/main/weapon");
@@ -288,7 +290,7 @@ static int vulcan_rounds(int count)
     return used;
 }
 
-int pick_up_vulcan_ammo(void)
+static int pick_up_vulcan_ammo(void)
 {
     return vulcan_rounds(98);
 }

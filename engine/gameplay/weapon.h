@@ -76,9 +76,6 @@ constexpr int HAS_ENERGY_FLAG = 2;
 constexpr int HAS_AMMO_FLAG = 4;
 constexpr int HAS_ALL = 7;
 int player_has_weapon(int slot, int secondary);
-// Makes the slot current (a restored saved game); rearm_wait plays the
-// select sound and delays the next shot by 1.0 s.
-void select_weapon(int slot, int secondary, int show_message, int rearm_wait);
 // The weapon keys: selects when possible, else says why.
 void do_weapon_select(int slot, int secondary);
 // After a shot: the next usable slot when the current one ran dry.
@@ -86,11 +83,8 @@ void auto_select_weapon(int secondary);
 void show_weapon_status(void);
 
 // Pick-ups: 1 when taken.
-int pick_up_primary(int slot);
 int pick_up_secondary(int slot, int count);
-int pick_up_ammo(int secondary, int slot, int count);
 int pick_up_energy(void);
-int pick_up_vulcan_ammo(void);
 // The player touches the powerup: 1 when used (the caller removes it).
 int do_powerup(object *powerup);
 // Adds the flash (each offset clamped to -30..30), shows the message and

@@ -494,7 +494,7 @@ const char *iff_errormsg(int code)
     return texts[code];
 }
 
-// ---------------------------------------------------------------- animations
+// ---- animations ----
 
 // ByteRun1 (PackBits) into out until it is full or the data end.
 static void anim_byterun1(iff_cursor c, int64_t end, uint8_t *out, int64_t out_size)

@@ -8,6 +8,8 @@
 
 #include "engine/base/error.h"
 
+static void mem_display_blocks(void);
+
 static mem_block *Blocks;
 uint64_t Table_size;
 uint64_t num_blocks;
@@ -15,7 +17,7 @@ uint64_t BytesMalloced;
 uint64_t BytesPeak;
 static int Initialized;
 static uint64_t Next_serial = 1;
-int out_of_memory;
+static int out_of_memory;
 int mem_report_leaks = 1;
 int show_mem_info;
 mem_stack_func_t mem_stack_func;
@@ -252,7 +254,7 @@ int mem_free_from(uint64_t first)
     return (int)k;
 }
 
-void mem_display_blocks(void)
+static void mem_display_blocks(void)
 {
     if (!Initialized || !mem_report_leaks)
         return;

@@ -38,7 +38,6 @@ struct mem_block {
 // Never returns null: failures end the program through Error.
 void *mem_malloc(uint32_t size, const char *var, const char *file, int line, int fill_zero);
 void mem_free(void *buffer);
-void mem_display_blocks(void);
 // Checks a live block's guard bytes; returns how many were overwritten
 // (-1 when the pointer is not a tracked block).
 int mem_check_block(void *buffer);
@@ -53,7 +52,6 @@ extern uint64_t Table_size;
 extern uint64_t num_blocks;
 extern uint64_t BytesMalloced;
 extern uint64_t BytesPeak;
-extern int out_of_memory;
 extern int mem_report_leaks;
 extern int show_mem_info;
 extern mem_stack_func_t mem_stack_func;

@@ -23,20 +23,25 @@
 #include "engine/world/object.h"
 #include "engine/world/walls.h"
 
+static void render_side_faces(segment *seg, int side);
+static void render_face(int segnum, int sidenum, int nv, const int16_t *vertex_list, int tmap1, int tmap2,
+                        const uvl *corner_uvls, const fix_vector *normal);
+static void draw_outline(int n, g3_point **points);
+
 static const char *const RENDER_SRC = "engine/main/render";
 
 int Zol_fix_dim_glass = 1;
 int Zol_fix_glass_windows = 1;
 int Zol_fix_solid_effects = 1;
 
-fix Face_reflectivity = 0x8000;
-int Detriangulation_on = 1;
-fix Min_n0_n1_dot = 0xF000;
-fix Tulate_min_dot = 0x4000;
+static fix Face_reflectivity = 0x8000;
+static int Detriangulation_on = 1;
+static fix Min_n0_n1_dot = 0xF000;
+static fix Tulate_min_dot = 0x4000;
 fix flash_scale = 0;
-fix flash_rate = 0x10000;
+static fix flash_rate = 0x10000;
 int Outline_mode;
-int Show_only_curside;
+static int Show_only_curside;
 canvas *reticle_canvas;
 
 constexpr uint32_t EFFECT_DETECT_MAGIC = 1u << 6;
@@ -72,7 +77,8 @@ int zol_flat_color(int index, fix light)
     return gr_fade_table[row * 256 + colour];
 }
 
-int zol_texture_ready(int n)
+// 1 when n is a texture whose bitmap has pixel data.
+static int zol_texture_ready(int n)
 {
     if (n < 0 || n >= NumTextures || n >= MAX_TEXTURES)
         return 0;
@@ -141,7 +147,7 @@ static void render_triangle(int segnum, int side, const int16_t *v, int a, int b
     render_face(segnum, side, 3, t, sp->tmap_num, sp->tmap_num2, u, normal);
 }
 
-void render_side_faces(segment *seg, int side)
+static void render_side_faces(segment *seg, int side)
 {
     if (!side_is_drawn(seg, side))
         return;
@@ -198,8 +204,9 @@ static fix face_term(const fix_vector *vertex, const fix_vector *normal)
     return fix_mul(Face_reflectivity, -vm_vec_dot(&Viewer->orientation.fvec, normal));
 }
 
-void render_face(int segnum, int sidenum, int nv, const int16_t *vertex_list, int tmap1, int tmap2,
-                 const uvl *corner_uvls, const fix_vector *normal)
+// Lights and draws one face of at most 8 corners.
+static void render_face(int segnum, int sidenum, int nv, const int16_t *vertex_list, int tmap1, int tmap2,
+                        const uvl *corner_uvls, const fix_vector *normal)
 {
     ASSERT(nv <= MAX_FACE_CORNERS, "nv <= 8", RENDER_SRC);
     segment *seg = &Segments[segnum];
@@ -269,7 +276,7 @@ void render_face(int segnum, int sidenum, int nv, const int16_t *vertex_list, in
 
 // ---- Outlines and editor aids ----
 
-void draw_outline(int n, g3_point **points)
+static void draw_outline(int n, g3_point **points)
 {
     gr_setcolor(gr_find_closest_color(126, 126, 126));
     for (int i = 0; i < n; i++)

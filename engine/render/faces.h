@@ -17,25 +17,13 @@
 // the textures that carry wall effects.
 extern int Zol_fix_dim_glass, Zol_fix_glass_windows, Zol_fix_solid_effects;
 
-extern fix Face_reflectivity;
-extern int Detriangulation_on;
-extern fix Min_n0_n1_dot;
-extern fix Tulate_min_dot;
 extern fix flash_scale;
-extern fix flash_rate;
 extern int Outline_mode;
-extern int Show_only_curside;
 extern canvas *reticle_canvas;
 
 void render_segment(int segnum);
 void render_side(segment *seg, int side);
-void render_side_faces(segment *seg, int side);
-// Lights and draws one face of at most 8 corners.
-void render_face(int segnum, int sidenum, int nv, const int16_t *vertex_list, int tmap1, int tmap2,
-                 const uvl *corner_uvls, const fix_vector *normal);
 
-// 1 when n is a texture whose bitmap has pixel data.
-int zol_texture_ready(int n);
 // Palette index of a flat face: one of the palette's bright colours by the
 // index, shaded by the light (never darker than row 6).
 int zol_flat_color(int index, fix light);
@@ -54,5 +42,4 @@ void toggle_outline_mode(void);
 // Editor aids: one edge of a side with a mark at a corner, a closed grey
 // outline, and the switch of drawing only the current side.
 void outline_seg_side(segment *seg, int side, int edge, int vert);
-void draw_outline(int n, g3_point **points);
 int toggle_show_only_curside(void);

@@ -19,8 +19,8 @@
 #include "platform/plat.h"
 #include "platform/plat_gpu.h"
 
-gpu_ref *Gpu_refs;
-int Gpu_n_refs;
+static gpu_ref *Gpu_refs;
+static int Gpu_n_refs;
 int Gpu_refs_generation = -1;
 uint32_t Gpu_preload_set[GPU_PRELOAD_SLOTS];
 int Gpu_preload_pairs;

@@ -20,8 +20,6 @@ struct gpu_ref {
 constexpr int GPU_PRELOAD_SLOTS = 8192;
 constexpr int GPU_PRELOAD_MAX_PAIRS = 4096;
 
-extern gpu_ref *Gpu_refs;
-extern int Gpu_n_refs;
 extern int Gpu_refs_generation;
 extern uint32_t Gpu_preload_set[GPU_PRELOAD_SLOTS];
 extern int Gpu_preload_pairs;

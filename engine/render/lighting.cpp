@@ -27,8 +27,8 @@ fix Beam_brightness = 0x8000;
 int use_beam;
 const fix Obj_light_xlate[16] = {0x1234, 0x3321, 0x2468, 0x1735, 0x0123, 0x19af, 0x3f03, 0x232a,
                                  0x2123, 0x39af, 0x0f03, 0x132a, 0x3123, 0x29af, 0x1f03, 0x032a};
-fix object_light[MAX_OBJECTS];
-int object_id[MAX_OBJECTS];
+static fix object_light[MAX_OBJECTS];
+static int object_id[MAX_OBJECTS];
 
 static const object *Old_viewer;
 static int Origlight_read;

@@ -20,8 +20,6 @@ extern int Zol_fix_light_stable;
 extern fix Beam_brightness;
 extern int use_beam;
 extern const fix Obj_light_xlate[16];
-extern fix object_light[MAX_OBJECTS];
-extern int object_id[MAX_OBJECTS];
 
 void set_dynamic_light(void);
 void apply_light(fix intensity, int segnum, const fix_vector *pos, int n, const int16_t *vertex_nums);

@@ -31,22 +31,23 @@ int Obj_lists_end = OBJ_LISTS_END;
 int16_t Seg_depth[MAX_RENDER_SEGS];
 window_rect render_windows[MAX_RENDER_SEGS];
 int16_t render_pos[MAX_SEGMENTS];
-uint8_t processed[MAX_RENDER_SEGS];
+static uint8_t processed[MAX_RENDER_SEGS];
 uint8_t visited2[MAX_SEGMENTS];
 int first_terminal_seg;
-int lcnt_save, scnt_save;
+static int lcnt_save, scnt_save;
 int Orig_list_end;
 
 int16_t render_obj_list[MAX_OBJ_LISTS][OBJS_PER_LIST];
-sort_item sort_list[SORT_LIST_SIZE];
-int n_sort_items;
+static sort_item sort_list[SORT_LIST_SIZE];
+static int n_sort_items;
 
-int32_t Rotated_last[MAX_VERTICES];
-int32_t RL_framecount = -1;
+static int32_t Rotated_last[MAX_VERTICES];
+static int32_t RL_framecount = -1;
 g3_point Segment_points[MAX_VERTICES];
 
-int8_t Two_sides_to_edge[6][6][2];
-int8_t Edge_to_sides[8][8][2];
+static int8_t Two_sides_to_edge[6][6][2];
+// The cube tables of the side ordering.
+static int8_t Edge_to_sides[8][8][2];
 
 // Calls of the side ordering, and calls in which a pass swapped.
 static int Sort_calls, Sort_swapped_calls;
@@ -79,7 +80,8 @@ int rotate_list(int n, const int16_t *vertex_nums)
     return codes_or | (codes_and << 8);
 }
 
-void project_list(int n, const int16_t *vertex_nums)
+// Projects the listed points not projected yet.
+static void project_list(int n, const int16_t *vertex_nums)
 {
     for (int i = 0; i < n; i++) {
         g3_point *p = &Segment_points[vertex_nums[i]];
@@ -189,7 +191,9 @@ static void build_cube_tables(void)
 
 // ---- Side ordering ----
 
-int find_seg_side(const segment *seg, const int16_t *verts, int notside)
+// The side of seg that holds the edge of the two world vertices and is not
+// notside.
+static int find_seg_side(const segment *seg, const int16_t *verts, int notside)
 {
     int vv0 = -1, vv1 = -1;
     for (int i = 0; i < 8; i++) {
@@ -215,8 +219,8 @@ static const fix_vector *side_point(const segment *seg, int side)
     return &Vertices[seg->vertex_nums[Side_to_verts[side][corner]]];
 }
 
-void find_joining_side_norms(fix_vector *norm0_0, fix_vector *norm0_1, fix_vector *norm1_0, fix_vector *norm1_1,
-                             fix_vector *pnt0, fix_vector *pnt1, const segment *seg, int s0, int s1)
+static void find_joining_side_norms(fix_vector *norm0_0, fix_vector *norm0_1, fix_vector *norm1_0, fix_vector *norm1_1,
+                                    fix_vector *pnt0, fix_vector *pnt1, const segment *seg, int s0, int s1)
 {
     ASSERT(seg->children[s0] != -1 && seg->children[s1] != -1, "s0!=-1 && s1!=-1", RENDER_SRC);
     const segment *seg0 = &Segments[seg->children[s0]];
@@ -238,7 +242,7 @@ void find_joining_side_norms(fix_vector *norm0_0, fix_vector *norm0_1, fix_vecto
     *pnt1 = *side_point(seg1, edgeside1);
 }
 
-int compare_children(const segment *seg, int c0, int c1)
+static int compare_children(const segment *seg, int c0, int c1)
 {
     if (Side_opposite[c0] == c1)
         return 0;
@@ -254,7 +258,8 @@ int compare_children(const segment *seg, int c0, int c1)
     return (a1 < 0 || b1 < 0) ? -1 : 0;
 }
 
-void sort_seg_children(const segment *seg, int n, int16_t *sides)
+// The side ordering of the walk.
+static void sort_seg_children(const segment *seg, int n, int16_t *sides)
 {
     if (n == 0)
         return;
@@ -423,7 +428,8 @@ void build_segment_list(int start_segnum)
 
 // ---- Object lists ----
 
-void add_obj_to_seglist(int objnum, int listnum)
+// Appends an object to a list, chaining a continuation list when full.
+static void add_obj_to_seglist(int objnum, int listnum)
 {
     int n = listnum;
     for (;;) {

@@ -36,10 +36,8 @@ extern int Render_full_depth, Render_seg_limit, Obj_lists_end;
 extern int16_t Seg_depth[MAX_RENDER_SEGS];
 extern window_rect render_windows[MAX_RENDER_SEGS];
 extern int16_t render_pos[MAX_SEGMENTS];  // list index of a segment, -1 none
-extern uint8_t processed[MAX_RENDER_SEGS];
 extern uint8_t visited2[MAX_SEGMENTS];
 extern int first_terminal_seg;
-extern int lcnt_save, scnt_save;
 extern int Orig_list_end; // list length within the classic depth, at most 500
 
 // Per list entry five slots: objects, then -1 to end or -k to go on in
@@ -50,11 +48,7 @@ struct sort_item {
     int32_t objnum;
     fix dist;
 };
-extern sort_item sort_list[SORT_LIST_SIZE];
-extern int n_sort_items;
 
-extern int32_t Rotated_last[MAX_VERTICES];
-extern int32_t RL_framecount;
 extern g3_point Segment_points[MAX_VERTICES];
 
 // Flags of render_side_flags (the doorway bits of the walls).
@@ -67,8 +61,6 @@ void render_start_frame(void);
 // the OR of their clip codes in the low byte, the AND in the next (0xff00
 // for an empty list).
 int rotate_list(int n, const int16_t *vertex_nums);
-// Projects the listed points not projected yet.
-void project_list(int n, const int16_t *vertex_nums);
 
 // The walk's classification of a side: 2 solid, 8 the outside, 5 no wall,
 // else the wall's doorway bits; with Zol_fix_glass_windows a glass overlay
@@ -82,21 +74,10 @@ int code_window_point(int x, int y, const window_rect *w);
 // when right or bot is negative.
 void draw_window_box(int color, int left, int top, int right, int bot);
 
-// The side ordering of the walk.
-void sort_seg_children(const segment *seg, int n, int16_t *sides);
-int compare_children(const segment *seg, int c0, int c1);
-void find_joining_side_norms(fix_vector *norm0_0, fix_vector *norm0_1, fix_vector *norm1_0, fix_vector *norm1_1,
-                             fix_vector *pnt0, fix_vector *pnt1, const segment *seg, int s0, int s1);
-// The side of seg that holds the edge of the two world vertices and is not
-// notside.
-int find_seg_side(const segment *seg, const int16_t *verts, int notside);
-
 // Fills the list, depths, windows, terminal index and Orig_list_end.
 void build_segment_list(int start_segnum);
 // Fills and sorts the object lists of the first n list entries.
 void build_object_lists(int n);
-// Appends an object to a list, chaining a continuation list when full.
-void add_obj_to_seglist(int objnum, int listnum);
 // The next object of a list, following its continuation lists; -1 at its
 // end. Start with *list the list entry and *slot 0.
 int render_list_next(int *list, int *slot);
@@ -106,7 +87,3 @@ int render_list_next(int *list, int *slot);
 int sort_func(const sort_item *a, const sort_item *b);
 // Sorts by insertion with the comparator: safe whatever it answers.
 void sort_items(sort_item *items, int n, int (*cmp)(const sort_item *, const sort_item *));
-
-// The cube tables of the side ordering.
-extern int8_t Two_sides_to_edge[6][6][2];
-extern int8_t Edge_to_sides[8][8][2];

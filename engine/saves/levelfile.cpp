@@ -38,8 +38,8 @@
 
 static uint8_t Img_copy[800][LS_IMAGE];
 static uint8_t Ai_copy[LS_AI_BLOCK];
-const uint8_t (*Zolstate_img)[LS_IMAGE] = Img_copy;
-int32_t Zolstate_img_sig[800];
+static const uint8_t (*Zolstate_img)[LS_IMAGE] = Img_copy;
+static int32_t Zolstate_img_sig[800];
 uint8_t Zolstate_img_ok[800];
 const uint8_t *Zolstate_ai_block = Ai_copy;
 int Zolstate_ai_block_ok;
@@ -397,7 +397,7 @@ int zolstate_build_level_file(std::vector<uint8_t> &out)
     return at == out.size();
 }
 
-// ---------------------------------------------------------------- reading
+// ---- reading ----
 
 static void refuse(char *why, size_t size, const char *fmt, const char *name, int a = 0, int b = 0)
 {
@@ -485,7 +485,10 @@ static int check_file(const uint8_t *d, size_t size, const char *name, char *why
     return 1;
 }
 
-int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size)
+// Checks a state file against the loaded level without changing anything:
+// 1 for the "QGSS" form, 2 for the older "TVLS" form, 0 refused (the
+// reason, a log line without its newline, in why).
+static int zolstate_check_level_file(const uint8_t *d, size_t size, const char *name, char *why, size_t why_size)
 {
     return check_file(d, size, name, why, why_size, Highest_segment_index + 1);
 }
@@ -1014,7 +1017,7 @@ int zolstate_apply_companion(const uint8_t *data, size_t size, int tap)
     return 1;
 }
 
-// ---------------------------------------------------------------- files
+// ---- files ----
 
 static void look_up_switches(void)
 {

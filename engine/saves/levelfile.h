@@ -34,8 +34,6 @@ constexpr uint64_t ls_file_length(uint64_t n, uint64_t w, uint64_t d, uint64_t s
 // The images of the last restore (carried-over bytes come from them) and
 // the AI block read for this level. Cleared before every restore. They lie
 // in a copy, or in the file's own bytes when the restore kept them.
-extern const uint8_t (*Zolstate_img)[LS_IMAGE];
-extern int32_t Zolstate_img_sig[800];
 extern uint8_t Zolstate_img_ok[800];
 extern const uint8_t *Zolstate_ai_block;
 extern int Zolstate_ai_block_ok;
@@ -50,10 +48,6 @@ extern int Zol_fix_restore_spells;
 // the buffer then holds what was built).
 int zolstate_build_level_file(std::vector<uint8_t> &out);
 
-// Checks a state file against the loaded level without changing anything:
-// 1 for the "QGSS" form, 2 for the older "TVLS" form, 0 refused (the
-// reason, a log line without its newline, in why).
-int zolstate_check_level_file(const uint8_t *data, size_t size, const char *name, char *why, size_t why_size);
 // The same checks of the file's form alone, for no level in particular
 // (any whole number of segments): 1, 2 or 0 as above.
 int zolstate_level_file_form(const uint8_t *data, size_t size);

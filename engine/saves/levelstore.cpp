@@ -42,7 +42,7 @@ static int Cleanup_registered;
 
 static const char *const Ext[3] = {"LVL", "TIG", "TAP"};
 
-// ---------------------------------------------------------------- files
+// ---- files ----
 
 static char *save_path(char *buf, size_t size, const char *file)
 {
@@ -109,9 +109,9 @@ int zol_user_remove(const char *name)
     return std::remove(path) == 0 ? 0 : 1;
 }
 
-// ---------------------------------------------------------------- tables
+// ---- tables ----
 
-int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out)
+static int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out)
 {
     if (!data || size < LS_TABLE_BYTES)
         return 0;
@@ -162,7 +162,7 @@ static void fresh_table(level_table_entry *t, int slot)
         t[i] = level_table_entry{0, 0, slot};
 }
 
-// ---------------------------------------------------------------- games
+// ---- games ----
 
 void zolstate_exit_cleanup(void)
 {
@@ -225,7 +225,7 @@ int zolstate_restore_level(int n)
     return zolstate_read_level_files(base, n);
 }
 
-void zolstate_close_doors(void)
+static void zolstate_close_doors(void)
 {
     int open = Num_open_doors;
     for (int k = 0; k < open && Num_open_doors > 0; k++)
@@ -377,7 +377,7 @@ int zolstate_save_slot(int s)
     return 1;
 }
 
-// ---------------------------------------------------------------- settling
+// ---- settling ----
 
 // The store slot a file of a save belongs to (its name without ".tmp"):
 // SAVE's SG<s>.LS, SG<s>_<n>.<ext> and SG<s>.SET, the user folder's
@@ -474,7 +474,8 @@ void zolstate_settle_slots(const char *when)
         printf("State: removed %d files left by a save that did not finish (%s)\n", total, when);
 }
 
-int zolstate_slot_pending(int s)
+// 1 when store slot s has a commit record that could not be finished.
+static int zolstate_slot_pending(int s)
 {
     char name[24];
     snprintf(name, sizeof name, "SG%d.SET", s);
@@ -536,7 +537,7 @@ int zolstate_load_slot(int s)
     return zolstate_write_table("CSUF.LS", t);
 }
 
-// ---------------------------------------------------------------- save lists
+// ---- save lists ----
 
 int zolstate_write_save_lists(uint8_t *buffer, int length)
 {
@@ -686,7 +687,7 @@ int zolstate_apply_save_lists(const uint8_t *d, int length)
     return -1;
 }
 
-// ---------------------------------------------------------------- -statetest
+// ---- -statetest ----
 
 static int St_looked, St_on, St_door_seg = -1, St_door_side = -1, St_obj = -1, St_warp_seg = -1,
                              St_back_seg = -1, St_damage = 1000;
@@ -780,7 +781,7 @@ void zolstate_test_frame(void)
         st_dump("frame");
 }
 
-// ---------------------------------------------------------------- hooks
+// ---- hooks ----
 
 int zolstate_warp_leave(int n)
 {
@@ -788,7 +789,7 @@ int zolstate_warp_leave(int n)
     return zolstate_save_level(n);
 }
 
-void zolstate_loading_end(void)
+static void zolstate_loading_end(void)
 {
     if (Picture_shown)
         zolfe_loading_picture_end();

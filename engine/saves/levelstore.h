@@ -26,7 +26,6 @@ struct level_table_entry {
 // stored state in the current game.
 
 // A 600-byte table image into 100 entries: 0 when short.
-int zolstate_parse_table(const uint8_t *data, size_t size, level_table_entry *out);
 void zolstate_format_table(const level_table_entry *in, uint8_t *out);
 // "SAVE/<name>" read or written whole; 1 on success.
 int zolstate_read_table(const char *name, level_table_entry *out);
@@ -35,7 +34,6 @@ int zolstate_write_table(const char *name, const level_table_entry *in);
 void zolstate_new_game(void);
 int zolstate_save_level(int level_index);
 int zolstate_restore_level(int level_index);
-void zolstate_close_doors(void);
 // Saves the current game's level states into store slot s as one set
 // (zolstate_stage_slot, the commit, zolstate_slot_committed): 1 when
 // committed; else the slot's older save stays whole.
@@ -60,8 +58,6 @@ void zolstate_slot_committed(const level_table_entry *next);
 // of saves that did not reach their commit (the log says so, and when:
 // "at the start", "at a save", "at a load").
 void zolstate_settle_slots(const char *when);
-// 1 when store slot s has a commit record that could not be finished.
-int zolstate_slot_pending(int slot);
 // 1 when store slot s is whole for a load: its table reads (or, unless
 // need_table, is missing), a game saved in level L (0 in the town) keeps
 // L's state, and every level state the table names is there and reads,
@@ -72,7 +68,6 @@ void zolstate_warp_enter(int level_index);
 void zolstate_game_started(int level);
 int zolstate_level_loading(const char *level_file);
 int zolstate_loading_picture_shown(void);
-void zolstate_loading_end(void);
 void zolstate_set_save_lists(const uint8_t *bytes, int length);
 int zolstate_write_save_lists(uint8_t *buffer, int length);
 // The kept copy's size (0 none).

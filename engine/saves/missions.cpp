@@ -63,7 +63,8 @@ void zol_mission_check(int n)
     zol_mission_set_flag(n, 1);
 }
 
-void zol_mission_give_misc(int id)
+// Gives misc item id with its row's count (at least 1) and logs it.
+static void zol_mission_give_misc(int id)
 {
     item_facts f;
     int count = zol_item_get(ITEM_MISC, id, &f) ? f.uses : 1;

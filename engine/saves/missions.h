@@ -17,8 +17,6 @@ int zol_mission_count_dressing(const char *name);
 // The step machine from step: at most 40 moves, each paying its reward;
 // the step reached. out (may be null) gets 0 whenever a reward is paid.
 int zol_mission_advance(int step, int *out);
-// Gives misc item id with its row's count (at least 1) and logs it.
-void zol_mission_give_misc(int id);
 // A new character: the mission flags cleared, the global flags too with
 // Zol_fix_script_new_char, then "-scriptflags".
 void zol_mission_new_character(void);

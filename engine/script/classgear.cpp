@@ -36,7 +36,7 @@ struct gear_script_buffer {
     int len, cap, depth, error;
 };
 
-void gear_script_byte(gear_script_buffer *b, int c)
+static void gear_script_byte(gear_script_buffer *b, int c)
 {
     if (b->error)
         return;
@@ -57,7 +57,7 @@ void gear_script_byte(gear_script_buffer *b, int c)
     b->data[b->len++] = (uint8_t)c;
 }
 
-void gear_script_number(gear_script_buffer *b, unsigned n)
+static void gear_script_number(gear_script_buffer *b, unsigned n)
 {
     char s[16];
     std::snprintf(s, sizeof s, "%x", n & 0xFFFFu);
@@ -66,7 +66,7 @@ void gear_script_number(gear_script_buffer *b, unsigned n)
     gear_script_byte(b, 0);
 }
 
-void gear_script_text(gear_script_buffer *b, const char *t)
+static void gear_script_text(gear_script_buffer *b, const char *t)
 {
     if ((uint8_t)t[0] >= 122)
         b->error = 1;
@@ -109,14 +109,14 @@ static void g_goto(gear_script_buffer *b, unsigned label)
 
 static void g_end(gear_script_buffer *b) { gear_script_byte(b, 204); }
 
-void gear_script_reply(gear_script_buffer *b, unsigned label, const char *text)
+static void gear_script_reply(gear_script_buffer *b, unsigned label, const char *text)
 {
     gear_script_byte(b, 207);
     gear_script_number(b, label);
     gear_script_text(b, text);
 }
 
-void gear_script_set_flag(gear_script_buffer *b, int n)
+static void gear_script_set_flag(gear_script_buffer *b, int n)
 {
     gear_script_byte(b, 197);
     gear_script_byte(b, 241);
@@ -130,7 +130,7 @@ static void g_clear_flag(gear_script_buffer *b, int n)
     gear_script_number(b, (unsigned)n);
 }
 
-void gear_script_give(gear_script_buffer *b, int class_byte, int id)
+static void gear_script_give(gear_script_buffer *b, int class_byte, int id)
 {
     gear_script_byte(b, 191);
     gear_script_byte(b, class_byte);
@@ -146,7 +146,7 @@ static void g_take_gold(gear_script_buffer *b, int price)
     gear_script_number(b, (unsigned)price);
 }
 
-void gear_script_single_class(gear_script_buffer *b, int c)
+static void gear_script_single_class(gear_script_buffer *b, int c)
 {
     gear_script_byte(b, 139 + c);
     for (int k = 0; k < 4; k++) {
@@ -189,7 +189,7 @@ static void c_talks_zero(gear_script_buffer *b)
 static void g_if(gear_script_buffer *b) { gear_script_byte(b, 242); }
 static void g_and(gear_script_buffer *b) { gear_script_byte(b, 225); }
 
-void gear_script_offer_flag(gear_script_buffer *b, int stage, int flag_b, int flag_c)
+static void gear_script_offer_flag(gear_script_buffer *b, int stage, int flag_b, int flag_c)
 {
     g_if(b);
     c_step_above(b, stage);
@@ -200,7 +200,7 @@ void gear_script_offer_flag(gear_script_buffer *b, int stage, int flag_b, int fl
     g_endif(b);
 }
 
-void gear_script_offer_reply(gear_script_buffer *b, int stage, int flag_b, unsigned label, const char *text)
+static void gear_script_offer_reply(gear_script_buffer *b, int stage, int flag_b, unsigned label, const char *text)
 {
     g_if(b);
     c_step_above(b, stage);
@@ -262,8 +262,8 @@ static void poor_check(gear_script_buffer *b, int price, unsigned poor)
     g_endif(b);
 }
 
-void gear_script_purchase(gear_script_buffer *b, unsigned label, int price, unsigned poor, int class_byte, int id,
-                          int flag, unsigned done)
+static void gear_script_purchase(gear_script_buffer *b, unsigned label, int price, unsigned poor, int class_byte,
+                                 int id, int flag, unsigned done)
 {
     g_label(b, label);
     poor_check(b, price, poor);

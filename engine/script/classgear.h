@@ -16,14 +16,3 @@ int zol_class_gear_resale_cap(int kind, int id);
 // The shop blocks' emitters, over a growing buffer (an error once set drops
 // every further byte).
 struct gear_script_buffer;
-void gear_script_byte(gear_script_buffer *b, int c);
-void gear_script_number(gear_script_buffer *b, unsigned n);
-void gear_script_text(gear_script_buffer *b, const char *t);
-void gear_script_reply(gear_script_buffer *b, unsigned label, const char *text);
-void gear_script_set_flag(gear_script_buffer *b, int n);
-void gear_script_give(gear_script_buffer *b, int class_byte, int id);
-void gear_script_single_class(gear_script_buffer *b, int c);
-void gear_script_offer_flag(gear_script_buffer *b, int stage, int flag_b, int flag_c);
-void gear_script_offer_reply(gear_script_buffer *b, int stage, int flag_b, unsigned label, const char *text);
-void gear_script_purchase(gear_script_buffer *b, unsigned label, int price, unsigned poor, int class_byte, int id,
-                          int flag, unsigned done);

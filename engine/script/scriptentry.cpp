@@ -91,7 +91,8 @@ static int is_person(const object *o)
            !strncasecmp(name, "dro", 3);
 }
 
-int zol_script_weapon13_in_hand(void)
+// Whether WEAPON 13 is in the character's hand.
+static int zol_script_weapon13_in_hand(void)
 {
     const zol_item_ref &h = Zol_char.hand;
     return h.list == 0 && h.index >= 0 && h.index < Zol_n_inventory && Zol_inventory[h.index].kind == OBJ_WEAPON &&

@@ -32,8 +32,6 @@ void zol_script_prison(object *speaker);
 void zol_script_prison_guard_gate(void);
 // Requests a script warp (level index, segment, facing).
 void zol_script_request_warp(int level, int segnum, int facing, int prison);
-// Whether WEAPON 13 is in the character's hand.
-int zol_script_weapon13_in_hand(void);
 
 void zol_script_test_warp(int level, int segnum);
 void zol_script_test_prison(void);

@@ -113,7 +113,7 @@ static int32_t find_label(const script_run *r, int seg, uint32_t label, int belo
     return -1;
 }
 
-int zol_script_goto(script_run *r, uint32_t label)
+static int zol_script_goto(script_run *r, uint32_t label)
 {
     int32_t at = find_label(r, -1, label, 0);
     r->label = label;
@@ -155,7 +155,7 @@ static int show_label_text(script_run *r, uint32_t label, int even_chance)
     return 1;
 }
 
-void zol_script_end_status(script_run *r)
+static void zol_script_end_status(script_run *r)
 {
     object *sp = zol_script_speaker(r);
     uint32_t label = 1004;
@@ -178,7 +178,7 @@ int zol_script_anger_level(const object *o)
     return Ail[o - Objects].awareness;
 }
 
-void zol_script_set_anger_level(object *o, int v)
+static void zol_script_set_anger_level(object *o, int v)
 {
     if (o && o->type == OBJ_ROBOT)
         Ail[o - Objects].awareness = (uint8_t)(v < 0 ? 0 : v > 5 ? 5 : v);
@@ -489,9 +489,10 @@ static void remove_object(object *o, const char *cause)
     zol_creature_remove_cause(o, cause);
 }
 
-const char *Kill_why;
+static const char *Kill_why;
 
-void zol_script_kill(object *o, fix amount)
+// The cause text given to the next kill (null: the statement's).
+static void zol_script_kill(object *o, fix amount)
 {
     if (!o)
         return;
@@ -1041,7 +1042,8 @@ static void stmt_anger_around(script_run *r, object *sp)
 // without waiting ends instead of hanging the game.
 constexpr int SCRIPT_STEP_LIMIT = 100000;
 
-int zol_script_exec(script_run *r)
+// 0 ended, 1 waits (SAY or wait), 2 started a nested run.
+static int zol_script_exec(script_run *r)
 {
     for (int steps = 0; !at_end(r); steps++) {
         if (steps >= SCRIPT_STEP_LIMIT) {

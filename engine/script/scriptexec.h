@@ -16,13 +16,9 @@ extern int Wait_until;
 
 // Starts a run of the object's script; 1 when pushed.
 int zol_script_start(object *obj, int script, uint32_t mode, int transient);
-// 0 ended, 1 waits (SAY or wait), 2 started a nested run.
-int zol_script_exec(script_run *r);
 // Runs the innermost run and the outer ones after it; the runs left.
 int zol_script_continue(void);
 // Position after the first label of that number; 0 when none.
-int zol_script_goto(script_run *r, uint32_t label);
-void zol_script_end_status(script_run *r);
 void zol_script_logf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The dialogue's answer for the waiting run: a reply 0..n-1 continues at
 // its label, a negative answer ends the run at its status label; a SAY
@@ -32,7 +28,3 @@ void zol_script_reply(int k);
 void zol_script_reset_runs(void);
 // The anger of a creature (its alert level 0..5), 0 for other objects.
 int zol_script_anger_level(const object *o);
-void zol_script_set_anger_level(object *o, int v);
-// The cause text given to the next kill (null: the statement's).
-extern const char *Kill_why;
-void zol_script_kill(object *o, fix amount);

@@ -61,7 +61,8 @@ static uint8_t Wide[WIDE_LEN];
 static uint8_t Wide_of[SCRIPT_KEY_LEN];
 static int Wide_ok;
 
-void zol_script_descramble(const script_key *key, const uint8_t *in, uint8_t *out, uint32_t n)
+// Descrambles n stored bytes into out (in and out may be the same).
+static void zol_script_descramble(const script_key *key, const uint8_t *in, uint8_t *out, uint32_t n)
 {
     if (n == 0)
         return;
@@ -132,8 +133,9 @@ static int byte_weight(int b)
     return -6;
 }
 
-void zol_script_key_detect(const uint8_t *qmv, int32_t qmv_size, const uint8_t *dat, int32_t dat_size,
-                           script_key *out)
+// Recovers the mask and the stream from the bodies (no script-54 line).
+static void zol_script_key_detect(const uint8_t *qmv, int32_t qmv_size, const uint8_t *dat, int32_t dat_size,
+                                  script_key *out)
 {
     static uint32_t hist[SCRIPT_KEY_LEN][256];
     static uint32_t ends[SCRIPT_KEY_LEN][256];
@@ -184,8 +186,9 @@ void zol_script_key_detect(const uint8_t *qmv, int32_t qmv_size, const uint8_t *
     *out = k;
 }
 
-int zol_script_find_entry(const uint8_t *qmv, int32_t qmv_size, int32_t dat_size, int script, uint32_t *offset,
-                          uint32_t *length)
+// The first usable index entry of the script: 1 with its offset and length.
+static int zol_script_find_entry(const uint8_t *qmv, int32_t qmv_size, int32_t dat_size, int script, uint32_t *offset,
+                                 uint32_t *length)
 {
     for (int32_t e = 0; qmv && e + 8 <= qmv_size; e += 8) {
         if ((read_u16le(qmv + e) & 0x1FF) != (unsigned)script)
@@ -277,7 +280,8 @@ bool zol_script_gab_files(const uint8_t **qmv, int32_t *qmv_size, const uint8_t 
     return Gab_qmv_size > 0 && Gab_dat_size > 0;
 }
 
-uint32_t zol_script_settings_key(void)
+// The settings key of the traders' copies (caster AI | class gear key x 2).
+static uint32_t zol_script_settings_key(void)
 {
     return (uint32_t)(zol_caster_ai() ? 1 : 0) | ((uint32_t)zol_class_gear_key() << 1);
 }

@@ -58,18 +58,9 @@ void zol_script_load_files(void);
 // The four file values; true when both sizes are above 0.
 bool zol_script_gab_files(const uint8_t **qmv, int32_t *qmv_size, const uint8_t **dat, int32_t *dat_size);
 
-// Descrambles n stored bytes into out (in and out may be the same).
-void zol_script_descramble(const script_key *key, const uint8_t *in, uint8_t *out, uint32_t n);
 // Reads a key file image: 1 when it is whole and its stream has the
 // scheme's symmetry S[j] = S[(45 - j) mod 70].
 int zol_script_key_parse(const uint8_t *data, int32_t size, script_key *out);
-// Recovers the mask and the stream from the bodies (no script-54 line).
-void zol_script_key_detect(const uint8_t *qmv, int32_t qmv_size, const uint8_t *dat, int32_t dat_size,
-                           script_key *out);
-
-// The first usable index entry of the script: 1 with its offset and length.
-int zol_script_find_entry(const uint8_t *qmv, int32_t qmv_size, int32_t dat_size, int script, uint32_t *offset,
-                          uint32_t *length);
 
 // The decoded body of a script for a run, from the cache or decoded now
 // (repairs and class gear applied; -scriptdump writes the traders'); null
@@ -83,9 +74,6 @@ int zol_script_has_say(int script);
 // -1 without a body; 0 when no set-flag-2 of the speaker; 2 when the body
 // starts with it right after its first label; 1 otherwise.
 int zol_script_sets_hostile(int script);
-
-// The settings key of the traders' copies (caster AI | class gear key x 2).
-uint32_t zol_script_settings_key(void);
 
 // Frees the files and the cache (the ordered close runs it; tests too).
 void zol_script_files_close(void);

@@ -39,7 +39,8 @@ object *zol_script_speaker(const script_run *r)
     return o->signature == (int32_t)r->sig && o->type != OBJ_NONE ? o : nullptr;
 }
 
-object *zol_script_speaker_or_player(const script_run *r)
+// The speaker, else the player's object (may be null).
+static object *zol_script_speaker_or_player(const script_run *r)
 {
     object *o = zol_script_speaker(r);
     return o ? o : ConsoleObject;
@@ -134,7 +135,7 @@ uint16_t zol_script_apply(int op, uint16_t old, uint16_t value)
     }
 }
 
-bool zol_script_compare_values(int op, uint16_t left, uint16_t right)
+static bool zol_script_compare_values(int op, uint16_t left, uint16_t right)
 {
     switch (op) {
     case SB_LESS:
@@ -154,7 +155,7 @@ bool zol_script_compare_values(int op, uint16_t left, uint16_t right)
     }
 }
 
-bool zol_script_compare(script_run *r, uint16_t left)
+static bool zol_script_compare(script_run *r, uint16_t left)
 {
     int op = next(r);
     uint16_t right;
@@ -167,7 +168,7 @@ bool zol_script_compare(script_run *r, uint16_t left)
     return zol_script_compare_values(op, left, right);
 }
 
-const char *Script_kind_names[SCRIPT_KINDS];
+static const char *Script_kind_names[SCRIPT_KINDS];
 
 int zol_script_creature_type(int kind)
 {
@@ -249,7 +250,7 @@ static bool near_kind(script_run *r)
     return false;
 }
 
-bool zol_script_cond(script_run *r)
+static bool zol_script_cond(script_run *r)
 {
     bool invert = false;
     if (peek(r) == SB_NOT) {

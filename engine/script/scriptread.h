@@ -39,16 +39,12 @@ enum script_byte : uint8_t {
 uint16_t zol_script_number(script_run *r);
 uint16_t zol_script_operand(script_run *r);
 object *zol_script_object_operand(script_run *r);
-bool zol_script_compare(script_run *r, uint16_t left);
-bool zol_script_compare_values(int op, uint16_t left, uint16_t right);
 // The item kind of a class byte (0 gold), -1 none.
 int zol_script_item_kind(int class_byte);
 // The script creature kinds: their name prefixes (null: not known; the
 // table is not built in) and the creature type of a kind, -1 none.
 constexpr int SCRIPT_KINDS = 191;
-extern const char *Script_kind_names[SCRIPT_KINDS];
 int zol_script_creature_type(int kind);
-bool zol_script_cond(script_run *r);
 // Evaluates an IF list (strictly left to right, no short cut); THEN
 // raises the depth. Returns the result.
 bool zol_script_if(script_run *r);

@@ -46,5 +46,3 @@ extern uint32_t Cur_mode;
 // The speaker of a run: its object while the index is in the list, the
 // signature matches and the type is not none; else null.
 object *zol_script_speaker(const script_run *r);
-// The speaker, else the player's object (may be null).
-object *zol_script_speaker_or_player(const script_run *r);

@@ -76,7 +76,7 @@ void movie_set_clock(const timer_clock *clock)
     }
 }
 
-// ------------------------------------------------------------ the sound ring
+// ---- the sound ring ----
 
 void movie_ring_write(void *, const int16_t *samples, int frames)
 {
@@ -112,7 +112,7 @@ int movie_ring_read(void *, int16_t *out, int frames)
     return (int)n;
 }
 
-// ------------------------------------------------------------ input
+// ---- input ----
 
 // The input test of the frame loop: 1 to interrupt, 0 to go on.
 static int movie_skip_check(uint64_t start, int64_t guard)
@@ -141,7 +141,7 @@ static int movie_skip_check(uint64_t start, int64_t guard)
     return 0;
 }
 
-// ------------------------------------------------------------ the movie shot
+// ---- the movie shot ----
 
 static int put_all(FILE *f, const void *p, size_t n) { return n == 0 || std::fwrite(p, 1, n, f) == n; }
 
@@ -196,7 +196,7 @@ int movie_write_ppm(const char *path, const uint8_t *pixels8, int w, int h, cons
     return ok ? 1 : 0;
 }
 
-// ------------------------------------------------------------ the upscaled video
+// ---- the upscaled video ----
 
 struct movie_hd {
     plat_mpeg_video *video;
@@ -262,7 +262,7 @@ static uint32_t *copy32(size_t n)
     return Copy32;
 }
 
-// ------------------------------------------------------------ playing
+// ---- playing ----
 
 // The whole file in one block of at least 1 byte, or null.
 static uint8_t *read_movie(const char *path, size_t *size)
@@ -482,7 +482,7 @@ int zolmovie_play(const char *name)
     return result;
 }
 
-// ------------------------------------------------------------ the sequences
+// ---- the sequences ----
 
 // The value after an option, or null.
 static const char *arg_value(const char *option)

@@ -20,7 +20,8 @@
 #include "engine/world/segment.h"
 #include "engine/sound/digi.h"
 
-int Fear_viewer = -1, Fear_viewer_sig;
+int Fear_viewer = -1;
+static int Fear_viewer_sig;
 
 namespace {
 

@@ -7,7 +7,7 @@
 struct object;
 
 // The view creature of a running Fear view (-1 none) and its signature.
-extern int Fear_viewer, Fear_viewer_sig;
+extern int Fear_viewer;
 
 // A fire blast whose centre lies `distance` from the object.
 void zol_fireball_blind_deaf(object *obj, fix distance);

@@ -181,7 +181,7 @@ void haste_counter(int level)
 
 } // namespace
 
-void zol_spell_creature_cast(object *c, int spell, int level)
+static void zol_spell_creature_cast(object *c, int spell, int level)
 {
     if (!c)
         return;

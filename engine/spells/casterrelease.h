@@ -12,7 +12,6 @@ struct object;
 void zol_caster_release(object *creature, fix distance, int sees);
 // The event-driven creature casts its chosen row.
 void zol_spell_cspell_cast(object *creature);
-void zol_spell_creature_cast(object *creature, int spell, int level);
 // The spell applied to the creature itself (Prayer also to its allies in
 // sight); the result of the apply.
 int zol_spell_creature_self(object *creature, int spell, int level);

@@ -296,7 +296,8 @@ static_assert(ZOL_CSPELL_RECORDS == MAX_OBJECTS, "one record per object slot");
 
 enum { FLAME_STRIKE = 59, FIREBALL = 16, LIGHTNING_BOLT = 32, MAGIC_MISSILE = 33 };
 
-int zol_npc_row_index(const char *name)
+// The NPC table's first row of the name (without regard to case), -1 none.
+static int zol_npc_row_index(const char *name)
 {
     if (!name)
         return -1;

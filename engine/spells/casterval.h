@@ -58,9 +58,6 @@ struct creature_spell {
 };
 extern creature_spell Cspell[ZOL_CSPELL_RECORDS];
 
-// The NPC table's first row of the name (without regard to case), -1 none.
-int zol_npc_row_index(const char *name);
-
 int zol_creature_spell_points(const object *creature, int cleric);
 int zol_creature_mage_level(const object *creature);
 int zol_creature_cleric_level(const object *creature);

@@ -94,7 +94,8 @@ static void haste_counter(int level)
     zol_spell_log("spell: Haste counter %d", Haste_count);
 }
 
-void zol_spell_cast_time_text(int seconds, char *out, int size)
+// The casting time message of a number of seconds (at most 63 characters).
+static void zol_spell_cast_time_text(int seconds, char *out, int size)
 {
     if (seconds > 60)
         std::snprintf(out, (size_t)size, zol_tr("Casting time: %d minutes ..."), seconds / 60);
@@ -120,7 +121,8 @@ static int spell_homes(int spell)
     return 1;
 }
 
-void zol_spell_fire_now(int spell, int source)
+// Releases the player's spell (source 0 memory, 1 scroll, 2 wand or rod).
+static void zol_spell_fire_now(int spell, int source)
 {
     object *p = ConsoleObject;
     if (!p)

@@ -24,8 +24,6 @@ extern int Zol_fix_save_cast;
 
 // 1 when the fire request is used up; 0 while a cast from memory runs.
 int zol_spell_fire(void);
-// Releases the player's spell (source 0 memory, 1 scroll, 2 wand or rod).
-void zol_spell_fire_now(int spell, int source);
 // A spell on one object at the caster's level; 0 for a bad id or target.
 int zol_spell_cast_on(int spell, object *target, object *caster);
 int zol_spell_touch(int spell, object *target, object *caster);
@@ -44,7 +42,5 @@ int zol_spell_interrupt(object *obj, int hit);
 fix zol_spell_cast_timer(void);
 void zol_spell_cast_saved(int end_cast);
 void zol_spell_cast_load(fix timer);
-// The casting time message of a number of seconds (at most 63 characters).
-void zol_spell_cast_time_text(int seconds, char *out, int size);
 // Everything back to no cast (tests).
 void zol_spell_casting_reset(void);

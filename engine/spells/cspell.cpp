@@ -20,6 +20,8 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
+static int zol_cspell_row_weight(const object *creature, int row, fix distance);
+
 namespace {
 
 constexpr uint32_t B(int bit) { return 1u << bit; }
@@ -220,7 +222,9 @@ int zol_cspell_conditions(const object *c)
     return w;
 }
 
-int zol_cspell_row_weight(const object *creature, int row, fix distance)
+// The weight of a row's spell at the distance (16.16); below 0 the row's
+// condition fails.
+static int zol_cspell_row_weight(const object *creature, int row, fix distance)
 {
     if (row < 0 || row >= ZOL_CSPELL_ROWS)
         return -1;

@@ -25,9 +25,6 @@ extern int Cspell_next;
 // The creature's condition word from its type's flags (and the bare word
 // light_sensitive_2 of its line).
 int zol_cspell_conditions(const object *creature);
-// The weight of a row's spell at the distance (16.16); below 0 the row's
-// condition fails.
-int zol_cspell_row_weight(const object *creature, int row, fix distance);
 // The step of a creature in a fight: the caster AI for a profiled
 // creature, else the event-driven choice and the cast when due.
 void zol_spell_creature_frame(object *creature, fix distance, int in_combat);

@@ -24,9 +24,9 @@
 #include "engine/world/segment.h"
 
 int Area_depth;
-int Color_cast_count;
-color_spray_record Color_cast[800];
-color_spray_record Color_hit[800];
+static int Color_cast_count;
+static color_spray_record Color_cast[800];
+static color_spray_record Color_hit[800];
 
 enum { SPELL_BURNING_HANDS = 4, SPELL_COLOR_SPRAY_ID = 6, SPELL_CONT_LIGHT_C = 8, SPELL_CONT_LIGHT_M = 9,
        SPELL_DISPEL = 13, SPELL_LIGHT_M = 30, SPELL_LIGHT_C = 31, SPELL_DISPEL_C = 55 };

@@ -17,9 +17,6 @@ extern int Area_depth;
 struct color_spray_record {
     int32_t signature, cast;
 };
-extern int Color_cast_count;
-extern color_spray_record Color_cast[800];
-extern color_spray_record Color_hit[800];
 
 // The number of objects reached.
 int zol_spell_area(int spell, const fix_vector *point, int seg, object *caster, int level);

@@ -26,9 +26,9 @@ int Zol_spell_current = -1;
 int Hand_ref;
 int Fill_at_start, Spell_level_start_request;
 int Ulno_bonus[3], Ulno_rest, Sash_n, Wizardry_n;
-uint8_t Book_record[2][SPELL_BOOK_MAX][16];
+static uint8_t Book_record[2][SPELL_BOOK_MAX][16];
 int Book_record_n[2];
-int16_t Book_record_spell[2][SPELL_BOOK_MAX];
+static int16_t Book_record_spell[2][SPELL_BOOK_MAX];
 
 const uint8_t Mage_slots[20][9] = {
     {1, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0, 0, 0},

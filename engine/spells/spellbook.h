@@ -22,9 +22,7 @@ extern int Fill_at_start, Spell_level_start_request;
 // since its cast, the Sash of the Magi, the Ring of Wizardry's doublings.
 extern int Ulno_bonus[3], Ulno_rest, Sash_n, Wizardry_n;
 // The lists as read from the last save record.
-extern uint8_t Book_record[2][SPELL_BOOK_MAX][16];
 extern int Book_record_n[2];
-extern int16_t Book_record_spell[2][SPELL_BOOK_MAX];
 
 extern const uint8_t Mage_slots[20][9];
 extern const uint8_t Cleric_slots[18][7];

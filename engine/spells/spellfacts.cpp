@@ -241,7 +241,8 @@ static int build(const spell_rule *table, int spell, int level, spell_facts *f, 
     return 1;
 }
 
-int zol_spell_facts(int spell, int level, spell_facts *facts)
+// Fills a cleared record for a spell with a table line; 1.
+static int zol_spell_facts(int spell, int level, spell_facts *facts)
 {
     if (!facts || spell < 0 || spell >= ZOL_SPELLS)
         return 0;

@@ -58,8 +58,6 @@ extern const spell_range_row Spell_range[SPELL_RANGE_ROWS];
 // The row of the spell, null without one.
 const spell_range_row *zol_spell_range_row(int spell);
 
-// Fills a cleared record for a spell with a table line; 1.
-int zol_spell_facts(int spell, int level, spell_facts *facts);
 // The same from another rule table and with durations that log nothing
 // (the rule check's).
 int zol_spell_facts_from(const spell_rule *table, int spell, int level, spell_facts *facts);

@@ -64,7 +64,8 @@ int zol_spell_clear_line(const fix_vector *point, int seg, const object *target)
     return find_vector_intersection(&fq, &hit) == 0;
 }
 
-int zol_spell_homing_target(const object *from, const fix_vector *dir)
+// The nearest creature within 60 degrees and 200 units in sight, -1 none.
+static int zol_spell_homing_target(const object *from, const fix_vector *dir)
 {
     if (!from || !dir)
         return -1;
@@ -172,7 +173,9 @@ int zol_spell_launch(int spell, int weapon, int level, int homing)
     return 0;
 }
 
-int zol_spell_volley_spell(int spell)
+// The volley spells: Burning Hands, Color Spray, Confusion, Magic Missile,
+// Magical Stone, Pesk's Minute Meteors.
+static int zol_spell_volley_spell(int spell)
 {
     return spell == SPELL_BURNING_HANDS || spell == SPELL_COLOR_SPRAY_ID || spell == SPELL_CONFUSION ||
            spell == SPELL_MAGIC_MISSILE || spell == SPELL_MAGICAL_STONE || spell == SPELL_MINUTE_METEORS;

@@ -37,15 +37,10 @@ extern int Volley_adds;
 
 // 1 when a ray from the point in the segment reaches the target unhindered.
 int zol_spell_clear_line(const fix_vector *point, int seg, const object *target);
-// The nearest creature within 60 degrees and 200 units in sight, -1 none.
-int zol_spell_homing_target(const object *from, const fix_vector *dir);
 // The player's spell as missiles; 0, or the failed creation's result.
 int zol_spell_launch(int spell, int weapon, int level, int homing);
 // A tracked entry for a missile (target -1 none); 0 when the list is full.
 int zol_spell_track(int missile, int spell, int level, int target);
-// The volley spells: Burning Hands, Color Spray, Confusion, Magic Missile,
-// Magical Stone, Pesk's Minute Meteors.
-int zol_spell_volley_spell(int spell);
 // 1 while hits of the spell between the two go into the volley.
 int zol_spell_volley_collects(int spell, const object *caster, const object *target);
 void zol_spell_volley_add(int spell, const object *caster, const object *target, int hit, int damage,

@@ -29,9 +29,11 @@
 #include "engine/world/segment.h"
 #include "engine/sound/digi.h"
 
-char Msg_t[SPELL_MSG_NAME], Msg_c[SPELL_MSG_NAME], Msg_ts[SPELL_MSG_NAME], Msg_cs[SPELL_MSG_NAME];
+char Msg_t[SPELL_MSG_NAME], Msg_c[SPELL_MSG_NAME], Msg_ts[SPELL_MSG_NAME];
+static char Msg_cs[SPELL_MSG_NAME];
 const char *Msg_were = "was", *Msg_are = "is", *Msg_have = "has";
-int Msg_t_female, Msg_c_female, Msg_female, Msg_show = 1;
+int Msg_female, Msg_show = 1;
+static int Msg_t_female, Msg_c_female;
 attached_vclip Attached[SPELL_ATTACHED];
 int Priest_failures;
 

@@ -14,9 +14,9 @@ struct object;
 
 // The message context of the spell being resolved.
 constexpr int SPELL_MSG_NAME = 48;
-extern char Msg_t[SPELL_MSG_NAME], Msg_c[SPELL_MSG_NAME], Msg_ts[SPELL_MSG_NAME], Msg_cs[SPELL_MSG_NAME];
+extern char Msg_t[SPELL_MSG_NAME], Msg_c[SPELL_MSG_NAME], Msg_ts[SPELL_MSG_NAME];
 extern const char *Msg_were, *Msg_are, *Msg_have;
-extern int Msg_t_female, Msg_c_female, Msg_female, Msg_show;
+extern int Msg_female, Msg_show;
 
 // An effect clip carried by an object: in front of it (mode 0, a touch
 // spell's cast) or above it (mode 1, until end; FX_NO_END none). Filled by

@@ -36,7 +36,9 @@ static int clamp_category(int category)
     return category < 0 ? 0 : category > 4 ? 4 : category;
 }
 
-int zol_spell_class_save(int cls, int level, int category)
+// Class table entry of a class (0 cleric, 1 mage, 3 thief, other fighter)
+// for level L (from 1, capped at 12) and category 0..4.
+static int zol_spell_class_save(int cls, int level, int category)
 {
     int L = level < 1 ? 1 : level > 12 ? 12 : level;
     int c = clamp_category(category);

@@ -14,9 +14,6 @@ extern int Priest_force_save;
 // against creatures' attacks.
 extern int Zol_fix_prot_evil;
 
-// Class table entry of a class (0 cleric, 1 mage, 3 thief, other fighter)
-// for level L (from 1, capped at 12) and category 0..4.
-int zol_spell_class_save(int cls, int level, int category);
 // 1 saved, 0 failed; source may be null.
 int zol_spell_save_from(object *target, int category, object *source);
 int zol_spell_save(object *target, int category);

@@ -18,9 +18,10 @@ g3ds_tmap Tmap1;
 uint8_t *write_buffer;
 int bytes_per_row = -1;
 int y_pointers[TMAP_MAX_ROWS];
-int window_left, window_right, window_top, window_bottom, window_width, window_height;
+int window_left, window_right, window_bottom, window_width;
+static int window_top, window_height;
 fix fix_recip[TMAP_RECIP_TABLE + 1];
-int Fix_recip_table_computed;
+static int Fix_recip_table_computed;
 
 int Lighting_on = 1;
 int Interpolation_method;
@@ -400,7 +401,7 @@ void ntmap_scanline_lighted(bitmap *bm, int y, fix xleft, fix xright, fix uleft,
 
 // ---- Linear spans ----
 
-void asm_tmap_scanline_lin(void)
+static void asm_tmap_scanline_lin(void)
 {
     if ((unsigned)fx_y > (unsigned)window_bottom)
         return;
@@ -647,13 +648,13 @@ void walk(bitmap *bm, g3ds_tmap *t, bool persp)
 
 } // namespace
 
-void ntexture_map_lighted(bitmap *bm, g3ds_tmap *t)
+static void ntexture_map_lighted(bitmap *bm, g3ds_tmap *t)
 {
     Tmap_stats.polys_persp++;
     walk(bm, t, true);
 }
 
-void ntexture_map_lighted_linear(bitmap *bm, g3ds_tmap *t)
+static void ntexture_map_lighted_linear(bitmap *bm, g3ds_tmap *t)
 {
     Tmap_stats.polys_linear++;
     walk(bm, t, false);

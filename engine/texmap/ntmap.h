@@ -30,9 +30,8 @@ extern g3ds_tmap Tmap1;
 extern uint8_t *write_buffer;
 extern int bytes_per_row;
 extern int y_pointers[TMAP_MAX_ROWS];
-extern int window_left, window_right, window_top, window_bottom, window_width, window_height;
+extern int window_left, window_right, window_bottom, window_width;
 extern fix fix_recip[TMAP_RECIP_TABLE + 1];
-extern int Fix_recip_table_computed;
 
 // Switches set by other parts of the program.
 extern int Lighting_on;
@@ -60,14 +59,11 @@ extern tmap_stats Tmap_stats;
 void draw_tmap(bitmap *bm, int nv, g3_point **points);
 void init_interface_vars_to_assembler(void);
 
-void ntexture_map_lighted(bitmap *bm, g3ds_tmap *t);
-void ntexture_map_lighted_linear(bitmap *bm, g3ds_tmap *t);
 void ntmap_scanline_lighted(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft, fix vright,
                             fix zleft, fix zright, fix lleft, fix lright);
 void ntmap_scanline_lighted_linear(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft,
                                    fix vright, fix lleft, fix lright);
 void asm_tmap_scanline_per(void);
-void asm_tmap_scanline_lin(void);
 void asm_tmap_scanline_lin_lighted(void);
 
 // The vertex walk shared with the flat filler.

@@ -7,9 +7,11 @@
 #include "engine/2d/palette.h"
 #include "engine/base/error.h"
 
-uint8_t tmap_flat_color;
-uint8_t tmap_flat_shade_value;
-void (*scanline_func)(int y, fix xleft, fix xright) = tmap_scanline_flat;
+static void tmap_scanline_flat(int y, fix xleft, fix xright);
+
+static uint8_t tmap_flat_color;
+static uint8_t tmap_flat_shade_value;
+static void (*scanline_func)(int y, fix xleft, fix xright) = tmap_scanline_flat;
 
 static g3ds_tmap Flat_poly;
 
@@ -39,7 +41,7 @@ static void flat_edge_advance(flat_edge *e, const g3ds_tmap *t, int y, bool left
     flat_edge_start(e, t);
 }
 
-void texture_map_flat(g3ds_tmap *t, int color)
+static void texture_map_flat(g3ds_tmap *t, int color)
 {
     tmap_flat_color = (uint8_t)color;
     int vlt, vlb, vrt, vrb, bot;
@@ -74,7 +76,7 @@ static bool flat_span(int *xl, int *xr)
     return *xr >= *xl;
 }
 
-void asm_tmap_scanline_flat(void)
+static void asm_tmap_scanline_flat(void)
 {
     if ((unsigned)fx_y > (unsigned)window_bottom)
         return;
@@ -84,7 +86,7 @@ void asm_tmap_scanline_flat(void)
     memset(tmap_row(fx_y) + xl, tmap_flat_color, (size_t)(xr - xl + 1));
 }
 
-void asm_tmap_scanline_shaded(void)
+static void asm_tmap_scanline_shaded(void)
 {
     if ((unsigned)fx_y >= (unsigned)window_bottom)
         return;
@@ -97,7 +99,7 @@ void asm_tmap_scanline_shaded(void)
         p[x] = fade[p[x]];
 }
 
-void tmap_scanline_flat(int y, fix xleft, fix xright)
+static void tmap_scanline_flat(int y, fix xleft, fix xright)
 {
     if (xright < xleft)
         return;

@@ -7,13 +7,5 @@
 #include "engine/g3/g3.h"
 #include "engine/texmap/ntmap.h"
 
-extern uint8_t tmap_flat_color;
-extern uint8_t tmap_flat_shade_value;
-extern void (*scanline_func)(int y, fix xleft, fix xright);
-
 void draw_tmap_flat(bitmap *bm, int nv, g3_point **points);
 void gr_upoly_tmap(int nv, fix *verts);
-void texture_map_flat(g3ds_tmap *t, int color);
-void tmap_scanline_flat(int y, fix xleft, fix xright);
-void asm_tmap_scanline_flat(void);
-void asm_tmap_scanline_shaded(void);

@@ -28,14 +28,15 @@ int Zol_fix_key_pair = 1;
 int Zol_fix_climb_key = 1;
 int Zol_fix_mouse_float = 1;
 
-int Zol_kc_ready;
+static int Zol_kc_ready;
 
 const int16_t Zol_act_text[ZOL_LABELLED_ACTIONS] = {
     378, 561, 380, 381, 382, 383, 384, 385, 386, 390, 562, 393, 394, 395, 556,
     557, 558, 559, 374, 555, 560, 563, 564, 565, 776, 777, 778, 779, 780, 961,
 };
 
-const char *const Zol_hot_names[ZOL_NUM_ACTIONS - ZOL_LABELLED_ACTIONS] = {
+// The English labels of actions 30..43.
+static const char *const Zol_hot_names[ZOL_NUM_ACTIONS - ZOL_LABELLED_ACTIONS] = {
     "Hot key 1", "Hot key 2", "Hot key 3", "Hot key 4",     "Hot key 5",    "Hot key 6",  "Hot key 7",
     "Hot key 8", "Hot key 9", "Hot key 10", "Prev. hot key", "Next hot key", "Climb Wall", "Crouch",
 };

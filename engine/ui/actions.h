@@ -67,8 +67,6 @@ extern const uint8_t (&Zol_kc_orig_defaults)[ZOL_KC_ROWS][ZOL_KC_ROW_ITEMS];
 
 // The engine text of each labelled action's label.
 extern const int16_t Zol_act_text[ZOL_LABELLED_ACTIONS];
-// The English labels of actions 30..43.
-extern const char *const Zol_hot_names[ZOL_NUM_ACTIONS - ZOL_LABELLED_ACTIONS];
 // The two key slots of each action: 0..63 an item of row 0, 64 + n hot-key
 // entry n, -1 none.
 extern const int8_t Zol_act_items[ZOL_NUM_ACTIONS][2];
@@ -82,8 +80,6 @@ extern int Zol_pad_invert_look; // 0 or 1
 extern int Zol_fix_key_pair;    // slot 1 also counts for attack and next item
 extern int Zol_fix_climb_key;   // read by the use-wall hook
 extern int Zol_fix_mouse_float; // the rise and sink mouse buttons and the up axis
-
-extern int Zol_kc_ready;
 
 // The table set-up, run once by the first query (also by the screens and
 // the options-file lines).

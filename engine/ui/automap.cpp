@@ -34,7 +34,7 @@
 automap_edge Edges[MAX_EDGES];
 int Max_edges = MAX_EDGES, Num_edges, Highest_edge_index = -1;
 int SegmentLimit = 1, Max_segments_away = 1;
-int Automap_cheat;
+static int Automap_cheat;
 fix ViewDist;
 fix_matrix ViewMatrix;
 fix_vector view_target;
@@ -266,7 +266,7 @@ static void draw_edge(automap_edge &e, int colour)
     g3_draw_line(&p0, &p1);
 }
 
-void draw_all_edges(void)
+static void draw_all_edges(void)
 {
     int n = 0;
     fix min_z = 0x7FFFFFFF;

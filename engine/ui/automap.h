@@ -28,7 +28,6 @@ struct automap_edge {
 extern automap_edge Edges[MAX_EDGES];
 extern int Max_edges, Num_edges, Highest_edge_index;
 extern int SegmentLimit, Max_segments_away;
-extern int Automap_cheat;
 extern fix ViewDist;
 extern fix_matrix ViewMatrix;
 extern fix_vector view_target;
@@ -37,7 +36,6 @@ extern const uint8_t player_rgb[8][3];
 // The game's map (interface mode 4).
 extern int Zol_automap_active;
 extern int Zol_fix_automap_reveal;
-extern fixang Zol_tangles[3]; // p, b, h
 
 void automap_clear_visited(void);
 void automap_build_edge_list(void);
@@ -45,7 +43,6 @@ void automap_build_edge_list(void);
 void automap_apply_limit(void);
 // Max_edges from the level's vertices.
 void automap_set_max_edges(void);
-void draw_all_edges(void);
 // Starts a 3D frame in the current canvas with the eye ViewDist behind
 // view_target along ViewMatrix and draws the edges in it.
 void automap_draw_view(void);

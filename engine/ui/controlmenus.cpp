@@ -28,6 +28,8 @@
 #include "platform/plat_input.h"
 #include "platform/plat_joy.h"
 
+static void zol_pad_menu(void);
+
 // A keyboard item: the action and slot it binds, then its place.
 #define K(a, x, y, w1, u, d, l, r) {0, x, y, w1, 26, u, d, l, r, -((a) + 1), BT_KEY, 255}
 
@@ -132,8 +134,8 @@ const kc_entry Zol_kc_mouse[ZOL_KC_MOUSE_ITEMS] = {
 };
 #undef E
 
-kc_entry Zol_kc_hot[ZOL_KC_HOT_PAGE_ITEMS];
-kc_entry Zol_kc_pad[ZOL_KC_PAD_ITEMS];
+static kc_entry Zol_kc_hot[ZOL_KC_HOT_PAGE_ITEMS];
+static kc_entry Zol_kc_pad[ZOL_KC_PAD_ITEMS];
 
 const uint8_t Pad_page_acts[ZOL_PAD_PAGE_ACTIONS] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
@@ -171,7 +173,8 @@ void zol_kconfig_build_pages(void)
         kc_grid_item(&Zol_kc_pad[j], j, 17, Pad_page_acts[j / 2], BT_PAD);
 }
 
-uint8_t *zol_kconfig_item_code(int page, int item)
+// The code of a page item (255 none) and its place.
+static uint8_t *zol_kconfig_item_code(int page, int item)
 {
     switch (page) {
     case ZOL_KC_PAGE_KEYS:
@@ -321,7 +324,7 @@ static void kc_centred(const kc_entry *item, const char *text)
     gr_string((item->x + item->w1) * Kc_s + (item->w2 * Kc_s - w) / 2, item->y * Kc_s, text);
 }
 
-void zol_kconfig_draw_item(const kc_entry *item, int highlighted)
+static void zol_kconfig_draw_item(const kc_entry *item, int highlighted)
 {
     if (item->label >= 0 && !std::strcmp(kc_engine_text(item->label), "(unused)"))
         return;
@@ -347,7 +350,7 @@ void zol_kconfig_draw_item(const kc_entry *item, int highlighted)
     kc_centred(item, kc_code_text(item->type, kc_item_code(item), buf, sizeof buf));
 }
 
-void zol_kconfig_draw_question(const kc_entry *item)
+static void zol_kconfig_draw_question(const kc_entry *item)
 {
     gr_set_current_canvas(nullptr);
     gr_set_curfont(Kc_item_font);
@@ -362,7 +365,7 @@ static void kc_rule(int x1, int x2, int y)
     gr_scanline(x1 * Kc_s, x2 * Kc_s, y * Kc_s);
 }
 
-void zol_kconfig_draw_screen(const char *title)
+static void zol_kconfig_draw_screen(const char *title)
 {
     int s = Kc_s;
     gr_set_current_canvas(nullptr);
@@ -784,7 +787,8 @@ static void kc_pad_callback(int, nm_item *items, int *, int)
     kc_pad_apply(items);
 }
 
-void zol_pad_menu(void)
+// The gamepad menu.
+static void zol_pad_menu(void)
 {
     zol_kconfig_init();
     int choice = 1;

@@ -21,8 +21,6 @@ constexpr int ZOL_KC_PAGE_PAD = 4;
 extern const kc_entry Zol_kc_keys[ZOL_KC_KEY_ITEMS];
 extern const kc_entry Zol_kc_joy[ZOL_KC_JOY_ITEMS];
 extern const kc_entry Zol_kc_mouse[ZOL_KC_MOUSE_ITEMS];
-extern kc_entry Zol_kc_hot[ZOL_KC_HOT_PAGE_ITEMS];
-extern kc_entry Zol_kc_pad[ZOL_KC_PAD_ITEMS];
 // The actions of the gamepad page's rows.
 extern const uint8_t Pad_page_acts[ZOL_PAD_PAGE_ACTIONS];
 
@@ -34,14 +32,5 @@ void zol_kconfig_build_pages(void);
 void zol_kconfig(int page, const char *title);
 // The controls menu; saves the options file when left.
 void zol_kconfig_menu(void);
-// The gamepad menu.
-void zol_pad_menu(void);
 // The display name of a key code (valid for four further calls).
 const char *zol_key_name(int code);
-
-void zol_kconfig_draw_screen(const char *title);
-void zol_kconfig_draw_item(const kc_entry *item, int highlighted);
-void zol_kconfig_draw_question(const kc_entry *item);
-
-// The code of a page item (255 none) and its place.
-uint8_t *zol_kconfig_item_code(int page, int item);

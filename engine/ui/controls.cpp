@@ -18,8 +18,9 @@
 
 control_state Controls;
 fix Cruise_speed;
-int joy_axis[4];
-fix LastReadTime;
+static int joy_axis[4];
+// The last scaled joystick readings times the frame time, and their time.
+static fix LastReadTime;
 
 constexpr fix JOYSTICK_READ_TIME = 6553; // about a tenth of a second
 constexpr fix CRUISE_MAX = 100 * 0x10000;

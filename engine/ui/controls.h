@@ -29,9 +29,6 @@ struct control_state {
 extern control_state Controls;
 // Percent of full thrust, 0..100.0.
 extern fix Cruise_speed;
-// The last scaled joystick readings times the frame time, and their time.
-extern int joy_axis[4];
-extern fix LastReadTime;
 
 // Once per step: fills Controls from the engine pages and the devices.
 void controls_read_all(void);

@@ -36,6 +36,8 @@
 #include "engine/world/walkphys.h"
 #include "platform/plat_input.h"
 
+static int zol_display_xp_click(int x, int y);
+
 int View_attack;
 const int Screen_actions[6] = {ZOL_ACT_INVENTORY, ZOL_ACT_AUTOMAP, ZOL_ACT_IMMERSIVE,
                                ZOL_ACT_REST,      ZOL_ACT_STATISTICS, ZOL_ACT_INFRAVISION};
@@ -111,7 +113,7 @@ static int key_test(int k)
     return pressed;
 }
 
-int zol_display_action_pressed(int action)
+static int zol_display_action_pressed(int action)
 {
     int pressed = 0;
     for (int slot = 0; slot < 2; slot++) {
@@ -307,7 +309,7 @@ static void inventory_keys(void)
         ui_desc_open_entry(Inv_sel);
 }
 
-void zol_display_button_action(int action)
+static void zol_display_button_action(int action)
 {
     if (action == 1)
         zol_display_select_mode(0);
@@ -457,7 +459,7 @@ static void describe(int x, int y)
         ui_desc_open_entry(Inv_first + cell);
 }
 
-int zol_display_xp_click(int x, int y)
+static int zol_display_xp_click(int x, int y)
 {
     int m = Zol_interface_mode;
     if (m == 0 || !Zol_char.valid)

@@ -12,13 +12,10 @@ extern const int Screen_actions[6];
 
 int zol_display_owns_key(int key);
 void zol_display_input(int x, int y);
-void zol_display_button_action(int action);
-int zol_display_action_pressed(int action);
 void zol_display_cursor_at(int x, int y);
 void zol_display_draw_cursor(void);
 void zol_display_hide_cursor(void);
 void zol_display_draw_pointer(canvas *cv, int x, int y);
-int zol_display_xp_click(int x, int y);
 // The key-edge flags and the pass's state back to their start.
 void zol_display_input_reset(void);
 // Frees the menus' two pointer pictures.

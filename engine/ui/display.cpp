@@ -50,9 +50,11 @@ int Zol_fix_button_hold = 1;
 int Zol_fix_view_aspect = 1;
 int Zol_fix_msg_scroll = 1;
 
-bitmap *Icons_bm, *Cursor_src, *Button_sheet, *Interface_bm, *Portrait_bm;
-bitmap Patch_bm;
-int Patch_ok, Cursor_size = 31, Interface_entry = -1, Portrait_loaded = -1;
+bitmap *Icons_bm, *Cursor_src, *Interface_bm, *Portrait_bm;
+static bitmap *Button_sheet;
+static bitmap Patch_bm;
+int Cursor_size = 31, Interface_entry = -1;
+static int Patch_ok, Portrait_loaded = -1;
 static int Button_sheet_lang;
 
 const display_button *Button_list;
@@ -122,7 +124,8 @@ static const mode_row Modes[9] = {
     {-1, -1, nullptr, nullptr, {0, 30, 320, 140}, {0, 100, 640, 140}},
 };
 
-const display_button *zol_display_buttons(int mode)
+// The button table of a mode on the current interface, null for none.
+static const display_button *zol_display_buttons(int mode)
 {
     if (mode < 0 || mode > 8)
         return nullptr;
@@ -544,7 +547,7 @@ display_rect zol_display_hot_key_place(int k)
     return display_rect{k < 5 ? 107 : 161, Ys[k % 5], 16, 16};
 }
 
-display_rect zol_display_hot_key_label(int k)
+static display_rect zol_display_hot_key_label(int k)
 {
     if (Zol_hires)
         return display_rect{14 + 55 * k, 449, 32, 12};

@@ -28,9 +28,8 @@ struct display_rect {
 };
 
 // The pictures of the layer.
-extern bitmap *Icons_bm, *Cursor_src, *Button_sheet, *Interface_bm, *Portrait_bm;
-extern bitmap Patch_bm;
-extern int Patch_ok, Cursor_size, Interface_entry, Portrait_loaded;
+extern bitmap *Icons_bm, *Cursor_src, *Interface_bm, *Portrait_bm;
+extern int Cursor_size, Interface_entry;
 
 extern const display_button *Button_list;
 extern int Button_pressed, Button_shown;
@@ -40,8 +39,6 @@ extern int View_dest[4];
 extern int View_dest_set;
 extern int Saved_mode, Immersive_held;
 
-// The button table of a mode on the current interface, null for none.
-const display_button *zol_display_buttons(int mode);
 // The view rectangle of a mode (rendered rows) on either interface.
 display_rect zol_display_view_of(int mode, int hires);
 
@@ -75,7 +72,6 @@ int zol_display_rgb(int r, int g, int b);
 // The hot key row's icon place of slot k on the current interface, and
 // whether the row is shown in the current mode.
 display_rect zol_display_hot_key_place(int k);
-display_rect zol_display_hot_key_label(int k);
 int zol_display_hot_row_shown(void);
 // The character's name as the panels show it.
 const char *zol_display_char_name(void);

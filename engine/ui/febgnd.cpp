@@ -15,9 +15,9 @@
 #include "engine/mem/mem.h"
 #include "engine/ui/hdui.h"
 
-febgnd_entry Febgnd[FEBGND_MAX];
+static febgnd_entry Febgnd[FEBGND_MAX];
 int N_febgnd;
-char Febgnd_dat_path[600];
+static char Febgnd_dat_path[600];
 
 // ---- The four built-in icons: a potion, a key, a shield and a star, drawn
 // in the game palette's greys and colours; 255 is transparent ----

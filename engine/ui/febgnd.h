@@ -17,9 +17,7 @@ struct febgnd_entry {
     uint32_t offset, width, height, size;
 };
 
-extern febgnd_entry Febgnd[FEBGND_MAX];
 extern int N_febgnd; // 0: the index is not loaded
-extern char Febgnd_dat_path[600];
 
 // The four built-in icons of the icon sheets (200..203), 255 transparent.
 template <int N> using zol_icon_set = std::array<std::array<uint8_t, N * N>, 4>;

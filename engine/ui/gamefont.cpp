@@ -10,9 +10,9 @@ font *Gamefonts[MAX_GAMEFONTS];
 int Gamefont_installed;
 int Gamefont_hires;
 
-const char *const Gamefont_filenames_hires[MAX_GAMEFONTS] = {
+static const char *const Gamefont_filenames_hires[MAX_GAMEFONTS] = {
     "FNTECHL_.fnt", "FNTECHMU.fnt", "FNTECHMS.fnt", "FNTECHMT.fnt", "FNTEMHS_.fnt"};
-const char *const Gamefont_filenames[MAX_GAMEFONTS] = {
+static const char *const Gamefont_filenames[MAX_GAMEFONTS] = {
     "FNTECLL_.fnt", "FNTECLMU.fnt", "FNTECLMS.fnt", "FNTECLMT.fnt", "FNTEMLS_.fnt"};
 
 void gamefont_close(void)

@@ -8,9 +8,6 @@ extern font *Gamefonts[MAX_GAMEFONTS];
 extern int Gamefont_installed;
 extern int Gamefont_hires; // 1: the 640x480 set
 
-extern const char *const Gamefont_filenames_hires[MAX_GAMEFONTS];
-extern const char *const Gamefont_filenames[MAX_GAMEFONTS];
-
 void gamefont_init(void);
 void gamefont_close(void);
 

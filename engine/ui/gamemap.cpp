@@ -19,7 +19,7 @@
 
 int Zol_automap_active;
 int Zol_fix_automap_reveal = 1;
-fixang Zol_tangles[3] = {9000, 0, 0};
+static fixang Zol_tangles[3] = {9000, 0, 0};
 
 // The control amounts gathered since the last map frame.
 static struct {

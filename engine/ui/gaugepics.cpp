@@ -20,8 +20,9 @@
 #include "engine/world/gamehooks.h"
 #include "engine/world/gamestate.h"
 
-int weapon_box_states[2];
-fix weapon_box_fade_values[2];
+static int weapon_box_states[2];
+// The weapon boxes' state, per box kind: 0 steady, 1 fading out, 2 fading in.
+static fix weapon_box_fade_values[2];
 static canvas *Canv_LeftEnergyGauge, *Canv_RightEnergyGauge, *Canv_SBEnergyGauge, *Canv_NumericalGauge;
 static int cloak_fade_state, cloak_fade_value = 33;
 static fix cloak_fade_timer;
@@ -74,7 +75,7 @@ static const gauge_box gauge_boxes[4] = {
 // The archives' generation the table was found in.
 static int Gauges_generation = -1;
 
-void gauges_find_pictures(void)
+static void gauges_find_pictures(void)
 {
     Gauges_generation = Piggy_generation;
     for (int i = 0; i < MAX_GAUGE_BMS; i++) {
@@ -133,7 +134,7 @@ static int black(void) { return gr_find_closest_color(0, 0, 0); }
 // Draws the canvas's picture onto the current canvas at (x, y), masked.
 static void canvas_at(canvas *cv, int x, int y) { gr_bitmapm(x, y, &cv->cv_bitmap); }
 
-// ---------------------------------------------------------------- energy
+// ---- energy ----
 
 void draw_energy_bar(int energy)
 {
@@ -213,7 +214,7 @@ void sb_draw_energy_bar(int energy)
     gr_printf(number_x(energy, 100, 102, 104), 190, "%d", energy);
 }
 
-// ---------------------------------------------------------------- shields
+// ---- shields ----
 
 static int shield_picture(int shields) { return shields >= 100 ? 0 : 9 - shields / 10; }
 
@@ -237,7 +238,7 @@ void sb_draw_shield_num(int shields)
     gr_printf(number_x(shields, 135, 137, 139), 156, "%d", shields);
 }
 
-// ---------------------------------------------------------------- keys
+// ---- keys ----
 
 static void keys_at(int held_base, int off_base, const int (*places)[2])
 {
@@ -259,7 +260,7 @@ void sb_draw_keys(void)
     keys_at(SB_GAUGE_BLUE_KEY, SB_GAUGE_BLUE_KEY_OFF, places);
 }
 
-// ---------------------------------------------------------------- ship
+// ---- ship ----
 
 int gauge_cloak_fading(void) { return cloak_fade_state != 0; }
 
@@ -324,7 +325,7 @@ void draw_invulnerable_ship(void)
     }
 }
 
-// ---------------------------------------------------------------- weapon boxes
+// ---- weapon boxes ----
 
 static void draw_weapon_info_sub(int box, int kind, int weapon)
 {
@@ -472,7 +473,7 @@ void draw_weapon_boxes(void)
     }
 }
 
-// ---------------------------------------------------------------- status bar texts
+// ---- status bar texts ----
 
 void sb_show_score(void)
 {

@@ -25,15 +25,19 @@
 #include "engine/world/object.h"
 #include "engine/sound/digi.h"
 
+static void draw_reticle(int big);
+
 uint16_t Gauges[MAX_GAUGE_BMS];
-int old_score[2] = {-1, -1}, old_energy[2] = {-1, -1}, old_shields[2] = {-1, -1};
-int old_flags[2] = {-1, -1}, old_lives[2] = {-1, -1}, old_cloak[2];
+int old_score[2] = {-1, -1};
+static int old_energy[2] = {-1, -1}, old_shields[2] = {-1, -1};
+int old_lives[2] = {-1, -1};
+static int old_flags[2] = {-1, -1}, old_cloak[2];
 int old_weapon[2][2] = {{-1, -1}, {-1, -1}}, old_ammo_count[2][2] = {{-1, -1}, {-1, -1}};
 int score_display;
 fix score_time;
 fix Last_warning_beep_time[2];
 int Last_homing_warning_shown[2];
-int Color_0_31_0 = -1;
+static int Color_0_31_0 = -1;
 
 void init_gauges(void)
 {
@@ -126,7 +130,7 @@ void play_homing_warning(void)
     }
 }
 
-// ---------------------------------------------------------------- HUD texts
+// ---- HUD texts ----
 
 static int green(int level) { return gr_find_closest_color(0, level, 0); }
 
@@ -305,7 +309,7 @@ void draw_hud(void)
         hud_show_lives();
 }
 
-// ---------------------------------------------------------------- cockpit pass
+// ---- cockpit pass ----
 
 void render_gauges(void)
 {
@@ -390,9 +394,9 @@ void render_gauges(void)
     gr_set_current_canvas(keep);
 }
 
-// ---------------------------------------------------------------- reticle
+// ---- reticle ----
 
-void draw_reticle(int big)
+static void draw_reticle(int big)
 {
     int cross = 0, primary = 0, secondary = 0;
     player *p = me();

@@ -42,13 +42,12 @@ constexpr int MAX_GAUGE_BMS = 80;
 extern uint16_t Gauges[MAX_GAUGE_BMS];
 
 // Last drawn, per page.
-extern int old_score[2], old_energy[2], old_shields[2], old_flags[2], old_lives[2], old_cloak[2];
+extern int old_score[2], old_lives[2];
 extern int old_weapon[2][2], old_ammo_count[2][2];
 extern int score_display;
 extern fix score_time;
 extern fix Last_warning_beep_time[2];
 extern int Last_homing_warning_shown[2];
-extern int Color_0_31_0;
 
 constexpr int LIFE_POINTS = 50000;
 constexpr fix SCORE_SHOW_STEP = 2 * F1_0;
@@ -65,7 +64,6 @@ fix homing_beep_interval(fix distance);
 void draw_hud(void);
 void render_gauges(void);
 void show_reticle(int big);
-void draw_reticle(int big);
 // The recent points' text (engine text 516 with cheats on) and its green
 // level, 10 to 31, by the time they have left.
 int score_added_text(char *text, size_t size);
@@ -77,7 +75,6 @@ void init_gauge_canvases(void);
 void close_gauge_canvases(void);
 // The gauge picture table from the archives; the check finds it again
 // once a level's archives replaced the bitmaps it was found in.
-void gauges_find_pictures(void);
 void gauges_check_pictures(void);
 void draw_energy_bar(int energy);
 void draw_numerical_display(int shields, int energy);
@@ -99,6 +96,3 @@ struct bitmap;
 bitmap *gauge_bitmap(int entry);
 // 1 while a cloak fade of the ship picture runs.
 int gauge_cloak_fading(void);
-// The weapon boxes' state, per box kind: 0 steady, 1 fading out, 2 fading in.
-extern int weapon_box_states[2];
-extern fix weapon_box_fade_values[2];

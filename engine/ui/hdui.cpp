@@ -18,7 +18,7 @@
 #include "platform/plat_gpu.h"
 
 hdui_slot Hdui_loaded[HDUI_SLOTS];
-int Hdui_next_loaded;
+static int Hdui_next_loaded;
 hdui_record Hdui_draw_list[HDUI_LIST];
 int Hdui_draw_count;
 
@@ -36,7 +36,8 @@ void zol_hdui_reset(void)
     Nohdui = -1;
 }
 
-int zol_hdui_on(void)
+// 1 while the replacements are in use.
+static int zol_hdui_on(void)
 {
     if (Nohdui < 0)
         Nohdui = FindArg("-nohdui") > 0;

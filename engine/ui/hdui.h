@@ -26,12 +26,9 @@ struct hdui_slot {
 };
 
 extern hdui_slot Hdui_loaded[HDUI_SLOTS];
-extern int Hdui_next_loaded;
 extern hdui_record Hdui_draw_list[HDUI_LIST];
 extern int Hdui_draw_count;
 
-// 1 while the replacements are in use.
-int zol_hdui_on(void);
 // Picture n was read into the new bitmap bm.
 void zol_hdui_loaded(bitmap *bm, int n);
 // The bitmap's pixels are about to be freed: its slot is emptied.

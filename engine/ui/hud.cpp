@@ -28,7 +28,7 @@ fix HUD_message_timer;
 int HUD_color = -1;
 char Displayed_background_message[160];
 int Last_msg_ycrd = -1;
-int Last_msg_height = 6;
+static int Last_msg_height = 6;
 
 // The status bar's band above the view is used once the view starts this
 // far down the screen; a drawn band message is erased from this far.

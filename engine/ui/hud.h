@@ -22,7 +22,6 @@ extern fix HUD_message_timer;
 extern int HUD_color;      // -1 until first drawn
 extern char Displayed_background_message[160];
 extern int Last_msg_ycrd;  // -1: no band message drawn
-extern int Last_msg_height;
 
 // A printf-style message from any module (the format is translated).
 void HUD_init_message(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -18,7 +18,8 @@ static const char *text_of(int n)
     return n >= 0 && n < N_TEXT_STRINGS && Text_string[n] ? Text_string[n] : "";
 }
 
-void joy_delay(void)
+// Stops the clock, waits 14403/65536 s, clears the joystick's buttons.
+static void joy_delay(void)
 {
     Ui_game.stop_time();
     timer_delay(0x3843);

@@ -6,5 +6,3 @@ extern int joydefs_calibrate_flag;
 
 void joydefs_config(void);
 void joydefs_calibrate(void);
-// Stops the clock, waits 14403/65536 s, clears the joystick's buttons.
-void joy_delay(void);

@@ -345,17 +345,17 @@ static void kc_draw_item_in(kc_entry *item, int is_current)
     kc_draw_centred(item, kc_value_text(item, buf, sizeof buf));
 }
 
-void kc_drawitem(kc_entry *item, int is_current)
+static void kc_drawitem(kc_entry *item, int is_current)
 {
     kc_draw_item_in(item, is_current);
 }
 
-void kc_drawitem_dim(kc_entry *item)
+static void kc_drawitem_dim(kc_entry *item)
 {
     kc_draw_item_in(item, 0);
 }
 
-void kc_drawquestion(kc_entry *item)
+static void kc_drawquestion(kc_entry *item)
 {
     gr_set_curfont(Gamefonts[4]);
     int c = gr_find_closest_color(42, 0, 48);
@@ -566,34 +566,34 @@ static int kc_probe_joy_axis(kc_probe_state *s)
     return code;
 }
 
-void kc_change_key(kc_entry *item)
+static void kc_change_key(kc_entry *item)
 {
     kc_capture(item, 451, kc_probe_key);
 }
 
-void kc_change_mousebutton(kc_entry *item)
+static void kc_change_mousebutton(kc_entry *item)
 {
     kc_capture(item, 453, kc_probe_mouse_button);
 }
 
-void kc_change_mouseaxis(kc_entry *item)
+static void kc_change_mouseaxis(kc_entry *item)
 {
     kc_capture(item, 455, kc_probe_mouse_axis);
 }
 
-void kc_change_joybutton(kc_entry *item)
+static void kc_change_joybutton(kc_entry *item)
 {
     kc_capture(item, 452, kc_probe_joy_button);
 }
 
-void kc_change_joyaxis(kc_entry *item)
+static void kc_change_joyaxis(kc_entry *item)
 {
     kc_capture(item, 454, kc_probe_joy_axis);
 }
 
 // ---- The screen ----
 
-void kconfig_sub(kc_entry *items, int nitems, const char *title)
+static void kconfig_sub(kc_entry *items, int nitems, const char *title)
 {
     All_items = items;
     Num_items = nitems;

@@ -79,17 +79,8 @@ extern const char *kc_external_name;
 void kconfig(int page, const char *title);
 // Loads the page values from kconfig_settings.
 void kc_set_controls(void);
-void kconfig_sub(kc_entry *items, int nitems, const char *title);
 // 1 when a joystick axis item of the joystick page holds that axis.
 int kconfig_is_axes_used(int axis);
-void kc_drawitem(kc_entry *item, int is_current);
-void kc_drawitem_dim(kc_entry *item);
-void kc_drawquestion(kc_entry *item);
-void kc_change_key(kc_entry *item);
-void kc_change_mousebutton(kc_entry *item);
-void kc_change_mouseaxis(kc_entry *item);
-void kc_change_joybutton(kc_entry *item);
-void kc_change_joyaxis(kc_entry *item);
 
 // The pulse of a waiting value box: fade level of step n (0..63).
 extern const uint8_t Kc_fades[64];

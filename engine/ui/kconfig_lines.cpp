@@ -15,8 +15,9 @@
 #include "engine/ui/display.h"
 #include "platform/plat_joy.h"
 
-int Kc_crouch_read;
-int Kc_climb_read;
+static int Kc_crouch_read;
+// 1 once a KeyConfigCrouch or KeyConfigClimb line was read (for the run).
+static int Kc_climb_read;
 int Kc_args_pending;
 
 // Keyboard items of the crouch and climb slots.
@@ -250,7 +251,9 @@ void zol_kconfig_reset(void)
 
 // ---- -keyconfig ----
 
-const char *zol_kconfig_key_word(int code)
+// The name of a key as the control log and "-keyconfig" use it: the four
+// arrows by word, else the key-name table ("" for none).
+static const char *zol_kconfig_key_word(int code)
 {
     switch (code) {
     case KEY_UP: return "UP";

@@ -3,9 +3,6 @@
 // written by versions with fewer actions; "-keyconfig"; the control log.
 #include <cstdio>
 
-// 1 once a KeyConfigCrouch or KeyConfigClimb line was read (for the run).
-extern int Kc_crouch_read;
-extern int Kc_climb_read;
 // 1 while "-keyconfig" waits for the engine texts.
 extern int Kc_args_pending;
 
@@ -28,7 +25,3 @@ void zol_kconfig_bind_settings(void);
 // Forgets the lines read and "-keyconfig", and puts every binding back to
 // its default (tests).
 void zol_kconfig_reset(void);
-
-// The name of a key as the control log and "-keyconfig" use it: the four
-// arrows by word, else the key-name table ("" for none).
-const char *zol_kconfig_key_word(int code);

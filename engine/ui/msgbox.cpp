@@ -94,7 +94,8 @@ void nm_wrap_lines(char *text, int columns)
 
 // ---- The directory scan ----
 
-int nm_wildcard_match(const char *p, const char *s)
+// "*" any run, "?" any one character, others without regard to case.
+static int nm_wildcard_match(const char *p, const char *s)
 {
     const char *star = nullptr, *resume = nullptr;
     while (*s) {
@@ -116,14 +117,15 @@ int nm_wildcard_match(const char *p, const char *s)
     return *p == 0;
 }
 
-void nm_findclose(nm_find *find)
+static void nm_findclose(nm_find *find)
 {
     if (find->dir)
         plat_dir_close(find->dir);
     find->dir = nullptr;
 }
 
-int nm_findnext(nm_find *find)
+// 0 and the next name, or 1 at the end (the scan is then closed).
+static int nm_findnext(nm_find *find)
 {
     if (!find->dir)
         return 1;
@@ -141,7 +143,8 @@ int nm_findnext(nm_find *find)
     return 1;
 }
 
-int nm_findfirst(const char *path, nm_find *find)
+// 0 and the first matching regular file's name, or 1 when none.
+static int nm_findfirst(const char *path, nm_find *find)
 {
     std::memset(find, 0, sizeof *find);
     const char *sep = nullptr;

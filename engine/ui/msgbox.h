@@ -39,12 +39,5 @@ struct nm_find {
     char pattern[32];
     char name[13];      // the last name found
 };
-// 0 and the first matching regular file's name, or 1 when none.
-int nm_findfirst(const char *path, nm_find *find);
-// 0 and the next name, or 1 at the end (the scan is then closed).
-int nm_findnext(nm_find *find);
-void nm_findclose(nm_find *find);
-// "*" any run, "?" any one character, others without regard to case.
-int nm_wildcard_match(const char *pattern, const char *name);
 // Sorts n entries of 14 bytes by their first 12.
 void newmenu_file_sort(int n, char list[][14]);

@@ -21,7 +21,7 @@ int Msg_count, Msg_first;
 char Msg_last[MSG_LINE_LEN];
 int Zol_display_messages;
 int Sbar_grab, Sbar_active;
-fix Sbar_repeat_time;
+static fix Sbar_repeat_time;
 char Desc_msg[101];
 int Desc_msg_on;
 

@@ -22,7 +22,6 @@ extern int Zol_display_messages;
 extern const scroll_bar Msg_sbar[2];
 extern const int Msg_rect[2][4];
 extern int Sbar_grab, Sbar_active;
-extern fix Sbar_repeat_time;
 // The inventory page's text line copy of the last message (modes 3 and 6).
 extern char Desc_msg[101];
 extern int Desc_msg_on;

@@ -39,7 +39,7 @@ static const char NM_SRC[] = "engine/main/newmenu";
 
 const char *Newmenu_allowed_chars;
 int Zol_fe_original_input;
-int Nm_ptr_depth;
+static int Nm_ptr_depth;
 static int Nm_ptr_was_relative;
 static int Nm_ptr_x, Nm_ptr_y;
 static int Nm_ptr_wheel;
@@ -172,7 +172,7 @@ void nm_restore_background(int x, int y, int w, int h)
     zol_hdui_blit(Nm_background, x, y, w, h, grd_curcanv, x, y, w, h);
 }
 
-void nm_draw_background1(const char *filename)
+static void nm_draw_background1(const char *filename)
 {
     gr_clear_canvas(gr_find_closest_color(0, 0, 0));
     bitmap *cv = &grd_curcanv->cv_bitmap;
@@ -185,7 +185,8 @@ void nm_draw_background1(const char *filename)
 
 // ---- The pointer ----
 
-void nm_ptr_drop_wheel(void)
+// Drops the waiting wheel steps.
+static void nm_ptr_drop_wheel(void)
 {
     Nm_ptr_wheel = 0;
     plat_mouse_wheel();

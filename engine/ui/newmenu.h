@@ -78,7 +78,6 @@ extern int Zol_fe_original_input;
 // back to the current canvas; a picture file centred on a black screen.
 void nm_draw_background(int x1, int y1, int x2, int y2);
 void nm_restore_background(int x, int y, int w, int h);
-void nm_draw_background1(const char *filename);
 // Frees the menu background picture (the next use loads it again).
 void newmenu_close(void);
 // The menu background picture, null until loaded or when none exists.
@@ -89,7 +88,6 @@ bitmap *nm_background_picture(void);
 // (the outermost restores the mode).
 void nm_ptr_begin(void);
 void nm_ptr_end(void);
-extern int Nm_ptr_depth;
 
 // The pointer in one frame.
 struct nm_ptr_state {
@@ -100,5 +98,3 @@ struct nm_ptr_state {
     int wheel; // +1, -1 or 0
 };
 void nm_ptr_read(nm_ptr_state *p);
-// Drops the waiting wheel steps.
-void nm_ptr_drop_wheel(void);

@@ -22,10 +22,11 @@
 #include "engine/ui/display.h"
 #include "engine/ui/msgwin.h"
 
-int Inv_browse, Inv_first, Inv_sel, Inv_known;
+int Inv_browse, Inv_first, Inv_sel;
+static int Inv_known;
 int Spell_first[2], Spell_sel[2];
 int Inv_held = -1, Inv_held_spell = -1;
-char Desc_text[101];
+static char Desc_text[101];
 
 const scroll_bar Inv_sbar[2] = {
     {{{46, 3, 7, 7}, {46, 139, 7, 7}, {9, 65, 7, 7}, {46, 10, 7, 129},

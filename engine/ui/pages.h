@@ -4,10 +4,9 @@
 // cells and worn slots, and the statistics page.
 #include "engine/ui/msgwin.h"
 
-extern int Inv_browse, Inv_first, Inv_sel, Inv_known;
+extern int Inv_browse, Inv_first, Inv_sel;
 extern int Spell_first[2], Spell_sel[2];
 extern int Inv_held, Inv_held_spell;
-extern char Desc_text[101];
 extern const scroll_bar Inv_sbar[2];
 
 struct display_place {

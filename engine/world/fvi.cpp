@@ -18,6 +18,8 @@
 #include "engine/world/object.h"
 #include "engine/world/walls.h"
 
+static int check_trans_wall(const fix_vector *pnt, int segnum, int sidenum, int facenum);
+
 static const char *const FVI_SRC = "engine/main/fvi";
 
 int Fvi_zol_body;
@@ -31,10 +33,10 @@ int Fvi_zol_inside_hits;
 int disable_new_fvi_stuff;
 int Zol_fix_face_edge = 1;
 
-int fvi_hit_object, fvi_hit_side, fvi_hit_seg, fvi_hit_side_seg, fvi_hit_seg2;
-fix_vector wall_norm;
-int fvi_nest_count;
-int16_t segs_visited[MAX_FVI_SEGS];
+static int fvi_hit_object, fvi_hit_side, fvi_hit_seg, fvi_hit_side_seg, fvi_hit_seg2;
+static fix_vector wall_norm;
+static int fvi_nest_count;
+static int16_t segs_visited[MAX_FVI_SEGS];
 int n_segs_visited;
 
 constexpr int SIDE_CEILING = 1;
@@ -139,8 +141,8 @@ int find_plane_line_intersection(fix_vector *new_pnt, const fix_vector *plane_pn
     return 1;
 }
 
-unsigned check_point_to_face(const fix_vector *checkp, int segnum, int sidenum, int facenum, int nv,
-                             const int *vertex_list)
+static unsigned check_point_to_face(const fix_vector *checkp, int segnum, int sidenum, int facenum, int nv,
+                                    const int *vertex_list)
 {
     const fix_vector *n = &Segments[segnum].sides[sidenum].normals[facenum];
     int k = major_axis(n);
@@ -161,8 +163,8 @@ unsigned check_point_to_face(const fix_vector *checkp, int segnum, int sidenum, 
     return mask;
 }
 
-int check_sphere_to_face(const fix_vector *pnt, int segnum, int sidenum, int facenum, int nv, fix rad,
-                         const int *vertex_list)
+static int check_sphere_to_face(const fix_vector *pnt, int segnum, int sidenum, int facenum, int nv, fix rad,
+                                const int *vertex_list)
 {
     unsigned edgemask = check_point_to_face(pnt, segnum, sidenum, facenum, nv, vertex_list);
     if (edgemask == 0)
@@ -233,8 +235,8 @@ static int swept_edge_hit(fix_vector *new_pnt, const fix_vector *p0, const fix_v
     return 2;
 }
 
-int check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector *p1, int segnum, int sidenum,
-                       int facenum, int nv, fix rad)
+static int check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector *p1, int segnum, int sidenum,
+                              int facenum, int nv, fix rad)
 {
     const side *s = &Segments[segnum].sides[sidenum];
     int num_faces, vl[6];
@@ -259,8 +261,8 @@ int check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector 
     return check_sphere_to_face(&checkp, segnum, sidenum, facenum, nv, rad, vl);
 }
 
-int special_check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector *p1, int segnum,
-                               int sidenum, int facenum, int nv, fix rad)
+static int special_check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector *p1, int segnum,
+                                      int sidenum, int facenum, int nv, fix rad)
 {
     if (disable_new_fvi_stuff)
         return check_line_to_face(newp, p0, p1, segnum, sidenum, facenum, nv, rad);
@@ -294,7 +296,7 @@ int special_check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix
     return 0;
 }
 
-fix calc_det_value(const fix_matrix *det)
+static fix calc_det_value(const fix_matrix *det)
 {
     fix_vector c;
     vm_vec_cross(&c, &det->uvec, &det->fvec);
@@ -374,8 +376,8 @@ static int player_halves(const object *player, const object *other)
                                           other->ctype.laser_info.parent_type == OBJ_PLAYER));
 }
 
-fix check_vector_to_object(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, object *obj,
-                           object *otherobj)
+static fix check_vector_to_object(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, object *obj,
+                                  object *otherobj)
 {
     if (Zol_objects_enabled)
         return zol_body_cast_test(intp, p0, p1, rad, obj, otherobj);
@@ -387,7 +389,7 @@ fix check_vector_to_object(fix_vector *intp, const fix_vector *p0, const fix_vec
     return check_vector_to_sphere_1(intp, p0, p1, &obj->pos, size + rad);
 }
 
-int obj_in_list(int objnum, const int *obj_list)
+static int obj_in_list(int objnum, const int *obj_list)
 {
     if (objnum == -1)
         return 1;
@@ -819,7 +821,9 @@ static int positive_mod(int64_t a, int m)
     return (int)(r < 0 ? r + m : r);
 }
 
-int check_trans_wall(const fix_vector *pnt, int segnum, int sidenum, int facenum)
+// 1 when the side's texture is transparent (255) at the point; the side
+// must be a transparent wall.
+static int check_trans_wall(const fix_vector *pnt, int segnum, int sidenum, int facenum)
 {
     segment *seg = &Segments[segnum];
     ASSERT(WALL_IS_DOORWAY(seg, sidenum) == WID_TRANSPARENT_WALL,

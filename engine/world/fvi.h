@@ -93,10 +93,6 @@ public:
 // One cast in a mode, the globals cleared afterwards.
 int find_vector_intersection_mode(const fvi_query *fq, fvi_info *hit_data, const fvi_zol_mode &mode);
 
-extern int fvi_hit_object, fvi_hit_side, fvi_hit_seg, fvi_hit_side_seg, fvi_hit_seg2;
-extern fix_vector wall_norm;
-extern int fvi_nest_count;
-extern int16_t segs_visited[MAX_FVI_SEGS];
 extern int n_segs_visited;
 
 // The cast; returns hit_data->hit_type.
@@ -109,27 +105,12 @@ int object_intersects_wall(object *objp);
 int sphere_intersects_wall(const fix_vector *pnt, int segnum, fix rad);
 // Texture coordinates of a point on a face.
 void find_hitpoint_uv(fix *u, fix *v, const fix_vector *pnt, int segnum, int sidenum, int facenum);
-// 1 when the side's texture is transparent (255) at the point; the side
-// must be a transparent wall.
-int check_trans_wall(const fix_vector *pnt, int segnum, int sidenum, int facenum);
 
 // The geometric tests. vertex_list is the side's absolute face list
 // (create_abs_vertex_lists); face f's corners start at entry 3 f.
 int find_plane_line_intersection(fix_vector *new_pnt, const fix_vector *plane_pnt, const fix_vector *plane_norm,
                                  const fix_vector *p0, const fix_vector *p1, fix rad);
-unsigned check_point_to_face(const fix_vector *checkp, int segnum, int sidenum, int facenum, int nv,
-                             const int *vertex_list);
-int check_sphere_to_face(const fix_vector *pnt, int segnum, int sidenum, int facenum, int nv, fix rad,
-                         const int *vertex_list);
-int check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector *p1, int segnum, int sidenum,
-                       int facenum, int nv, fix rad);
-int special_check_line_to_face(fix_vector *newp, const fix_vector *p0, const fix_vector *p1, int segnum,
-                               int sidenum, int facenum, int nv, fix rad);
 int check_line_to_line(fix *t1, fix *t2, const fix_vector *p1, const fix_vector *v1, const fix_vector *p2,
                        const fix_vector *v2);
 fix check_vector_to_sphere_1(fix_vector *intp, const fix_vector *p0, const fix_vector *p1,
                              const fix_vector *sphere_pos, fix sphere_rad);
-fix check_vector_to_object(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, object *obj,
-                           object *otherobj);
-fix calc_det_value(const fix_matrix *det);
-int obj_in_list(int objnum, const int *obj_list);

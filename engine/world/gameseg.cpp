@@ -8,8 +8,8 @@
 
 static const char *const SEG_SRC = "engine/main/gameseg";
 
-int Trace_depth;
-int Trace_abort;
+static int Trace_depth;
+static int Trace_abort;
 int Connected_segment_distance;
 
 void compute_segment_center(fix_vector *vp, const segment *sp)
@@ -640,7 +640,7 @@ int set_segment_depths(int start_seg, uint8_t *segbuf)
 
 // Side types and normals.
 
-int sign(fix d)
+static int sign(fix d)
 {
     if (d > PLANE_DIST_TOLERANCE)
         return 1;
@@ -649,8 +649,7 @@ int sign(fix d)
     return 0;
 }
 
-void get_verts_for_normal(int va, int vb, int vc, int vd, int *v0, int *v1, int *v2, int *v3,
-                          int *negate_flag)
+static void get_verts_for_normal(int va, int vb, int vc, int vd, int *v0, int *v1, int *v2, int *v3, int *negate_flag)
 {
     int v[4] = {va, vb, vc, vd};
     int w[4] = {0, 1, 2, 3};
@@ -668,7 +667,7 @@ void get_verts_for_normal(int va, int vb, int vc, int vd, int *v0, int *v1, int 
     *negate_flag = ((w[0] + 3) % 4 == w[1]) || ((w[1] + 3) % 4 == w[2]);
 }
 
-void add_side_as_quad(segment *sp, int sidenum, const fix_vector *normal)
+static void add_side_as_quad(segment *sp, int sidenum, const fix_vector *normal)
 {
     side *sidep = &sp->sides[sidenum];
     sidep->type = SIDE_IS_QUAD;
@@ -689,7 +688,7 @@ static void sorted_face_normal(fix_vector *n, int a, int b, int c)
     }
 }
 
-void add_side_as_2_triangles(segment *sp, int sidenum)
+static void add_side_as_2_triangles(segment *sp, int sidenum)
 {
     side *sidep = &sp->sides[sidenum];
     int q[4];
@@ -722,7 +721,8 @@ void add_side_as_2_triangles(segment *sp, int sidenum)
     }
 }
 
-void create_walls_on_side(segment *sp, int sidenum)
+// 1 above the plane tolerance, -1 below -251, else 0.
+static void create_walls_on_side(segment *sp, int sidenum)
 {
     int q[4];
     for (int i = 0; i < 4; i++)
@@ -756,7 +756,7 @@ void create_walls_on_side(segment *sp, int sidenum)
         add_side_as_quad(sp, sidenum, &n);
 }
 
-void validate_segment_side(segment *sp, int sidenum)
+static void validate_segment_side(segment *sp, int sidenum)
 {
     create_walls_on_side(sp, sidenum);
 }

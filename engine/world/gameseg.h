@@ -32,8 +32,6 @@ struct segmasks {
     uint8_t centermask;
 };
 
-extern int Trace_depth;
-extern int Trace_abort;
 // Segments on the path find_connected_distance found: 0 the same segment,
 // 1 adjacent, 1000 none.
 extern int Connected_segment_distance;
@@ -82,7 +80,6 @@ int set_segment_depths(int start_seg, uint8_t *segbuf);
 
 // Side types and normals from the corners.
 void validate_segment(segment *sp);
-void validate_segment_side(segment *sp, int sidenum);
 // The side's type and normals, then its base texture.
 void validate_removable_wall(segment *sp, int sidenum, int tmap_num);
 // Every side of the mine, then check_segment_connections (a problem is a
@@ -93,10 +90,3 @@ void validate_segment_all(void);
 int check_segment_connections(void);
 // 1 when the two face normals are not exact negatives of each other.
 int check_norms(int segnum, int sidenum, int facenum, int csegnum, int csidenum, int cfacenum);
-// 1 above the plane tolerance, -1 below -251, else 0.
-int sign(fix d);
-void create_walls_on_side(segment *sp, int sidenum);
-void add_side_as_quad(segment *sp, int sidenum, const fix_vector *normal);
-void add_side_as_2_triangles(segment *sp, int sidenum);
-void get_verts_for_normal(int va, int vb, int vc, int vd, int *v0, int *v1, int *v2, int *v3,
-                          int *negate_flag);

@@ -46,7 +46,7 @@ int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 
 static constexpr int FLASH_LIMIT = 30;
 
-int palette_flash_clamp(int value)
+static int palette_flash_clamp(int value)
 {
     return value > FLASH_LIMIT ? FLASH_LIMIT : value < -FLASH_LIMIT ? -FLASH_LIMIT : value;
 }

@@ -184,5 +184,4 @@ extern int Endlevel_sequence;
 
 extern int PaletteRedAdd, PaletteGreenAdd, PaletteBlueAdd;
 // A flash offset moved by amount and clamped to -30..30.
-int palette_flash_clamp(int value);
 void palette_flash_add(int red, int green, int blue);

@@ -20,6 +20,8 @@
 #include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
+static void obj_detach_all(object *parent);
+
 static const char *const OBJ_SRC = "engine/main/object";
 
 object Objects[MAX_OBJECTS];
@@ -84,7 +86,8 @@ void reset_player_object(void)
     obj->flags = 0;
 }
 
-void init_player_object(void)
+// ConsoleObject becomes the player with the ship's size, then reset.
+static void init_player_object(void)
 {
     object *obj = ConsoleObject;
     obj->type = OBJ_PLAYER;
@@ -493,7 +496,7 @@ void obj_detach_one(object *sub)
     sub->flags &= (uint8_t)~OF_ATTACHED;
 }
 
-void obj_detach_all(object *parent)
+static void obj_detach_all(object *parent)
 {
     while (parent->attached_obj != -1) {
         check_objnum(parent->attached_obj);
@@ -539,7 +542,7 @@ int search_all_segments_for_object(int objnum)
     return count;
 }
 
-void keshs_obj_unlink(int segnum, int objnum)
+static void keshs_obj_unlink(int segnum, int objnum)
 {
     int prev = -1;
     walk_seg_list(segnum, [&](int o) {
@@ -578,7 +581,7 @@ void remove_incorrect_objects(void)
     }
 }
 
-void remove_all_objects_but(int segnum, int objnum)
+static void remove_all_objects_but(int segnum, int objnum)
 {
     for (int s = 0; s <= Highest_segment_index; s++)
         if (s != segnum)

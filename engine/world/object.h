@@ -241,8 +241,6 @@ extern const char Object_type_names[N_OBJECT_TYPES][9];
 
 // Once at game start: every slot free, slot 0 the player in segment 0.
 void init_objects(void);
-// ConsoleObject becomes the player with the ship's size, then reset.
-void init_player_object(void);
 // ConsoleObject's movement data, model and flags as for a new ship.
 void reset_player_object(void);
 
@@ -289,14 +287,11 @@ void check_and_fix_matrix(fix_matrix *m);
 // The chain of explosions riding on an object.
 void obj_attach(object *parent, object *sub);
 void obj_detach_one(object *sub);
-void obj_detach_all(object *parent);
 
 // Consistency checks (debug aids). Every list walk stops after 800 steps.
 int is_object_in_seg(int segnum, int objnum);
 int search_all_segments_for_object(int objnum);
-void keshs_obj_unlink(int segnum, int objnum);
 void remove_incorrect_objects(void);
-void remove_all_objects_but(int segnum, int objnum);
 int check_duplicate_objects(void);
 void list_seg_objects(int segnum);
 

@@ -84,7 +84,8 @@ static int angle_abs(int a)
     return a < 0 ? -a : a;
 }
 
-void set_object_turnroll(object *obj)
+// The bank of an object that turns with the turn-roll flag.
+static void set_object_turnroll(object *obj)
 {
     physics_info *pi = &obj->mtype.phys_info;
     fixang desired = (fixang)-fix_mul(pi->rotvel.y, TURNROLL_SCALE);
@@ -98,7 +99,8 @@ void set_object_turnroll(object *obj)
         pi->turnroll = (fixang)(pi->turnroll + (delta < 0 ? -max_roll : max_roll));
 }
 
-void do_physics_sim_rot(object *obj)
+// The rotation part of the step.
+static void do_physics_sim_rot(object *obj)
 {
     physics_info *pi = &obj->mtype.phys_info;
     if (vec_is_zero(pi->rotvel) && vec_is_zero(pi->rotthrust))
@@ -116,7 +118,8 @@ void do_physics_sim_rot(object *obj)
     check_and_fix_matrix(&obj->orientation);
 }
 
-void do_physics_align_object(object *obj)
+// Rolls the object toward the floor of its segment (the levelling flag).
+static void do_physics_align_object(object *obj)
 {
     segment *seg = &Segments[obj->segnum];
     int best = 0;

@@ -32,12 +32,6 @@ extern int Total_retries, Total_sims;
 
 // One step of an object with movement type physics (FrameTime > 0).
 void do_physics_sim(object *obj);
-// The rotation part of the step.
-void do_physics_sim_rot(object *obj);
-// Rolls the object toward the floor of its segment (the levelling flag).
-void do_physics_align_object(object *obj);
-// The bank of an object that turns with the turn-roll flag.
-void set_object_turnroll(object *obj);
 
 // velocity += force / mass (movement physics only).
 void phys_apply_force(object *obj, const fix_vector *force_vec);

@@ -39,7 +39,7 @@ constexpr fix SUB_STEP = 3072;                // 3/64 s
 constexpr fix TICK = 1024;                    // 1/64 s
 constexpr fix MAX_TICK_TIME = 33791;          // 32 ticks and more
 
-// ------------------------------------------------------------ body
+// ---- body ----
 
 static const polymodel *usable_model(int n)
 {
@@ -123,9 +123,10 @@ void zol_player_body(player_body *pb)
         pb->half = m;
 }
 
-// ------------------------------------------------------------ standing up
+// ---- standing up ----
 
-int zol_player_stand_clear(object *obj, int on_floor)
+// 1 when a crouched body has room to stand up.
+static int zol_player_stand_clear(object *obj, int on_floor)
 {
     player_body pb;
     zol_player_body_model(&pb);
@@ -166,7 +167,7 @@ int zol_player_refit_height(object *obj)
     return 1;
 }
 
-// ------------------------------------------------------------ eye
+// ---- eye ----
 
 void zol_player_eye(fix_vector *eye)
 {
@@ -190,7 +191,7 @@ void zol_player_eye(fix_vector *eye)
     Player_head_angles = fix_angles{Zol_look_pitch, 0, 0};
 }
 
-// ------------------------------------------------------------ turning
+// ---- turning ----
 
 static fix Turn_ref_t = SUB_STEP; // time into the current 3/64 s sub-step
 static int Turn_last_dir;
@@ -309,7 +310,7 @@ void zol_player_turn_step(object *obj)
     vm_vector_2_matrix(&obj->orientation, &turned.fvec, &turned.uvec, nullptr);
 }
 
-// ------------------------------------------------------------ jump
+// ---- jump ----
 
 void zol_player_jump(object *obj)
 {
@@ -343,7 +344,7 @@ void zol_player_jump(object *obj)
     Zol_jump_base_y = obj->pos.y;
 }
 
-// ------------------------------------------------------------ landing
+// ---- landing ----
 
 int zol_floor_surface(int segnum)
 {

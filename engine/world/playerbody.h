@@ -34,8 +34,6 @@ int zol_body_model_usable(int model);
 // The first player type's eye offset, 0 when there is none.
 fix zol_player_type_eye_offset(void);
 
-// 1 when a crouched body has room to stand up.
-int zol_player_stand_clear(object *obj, int on_floor);
 // Stands a crouched body up; 0 when there is no room (it stays crouched).
 int zol_player_refit_height(object *obj);
 // Adds the walking eye height and its bob to the eye point and sets the

@@ -8,13 +8,14 @@
 
 fix Zol_step_alpha = F1_0;
 
-uint8_t Prev_ok[MAX_OBJECTS];
-fix_vector Prev_pos[MAX_OBJECTS];
-fix_matrix Prev_orient[MAX_OBJECTS];
-int32_t Prev_sig[MAX_OBJECTS];
-int Prev_view_ok;
-fixang Prev_pitch;
-int Prev_bob;
+static uint8_t Prev_ok[MAX_OBJECTS];
+static fix_vector Prev_pos[MAX_OBJECTS];
+static fix_matrix Prev_orient[MAX_OBJECTS];
+static int32_t Prev_sig[MAX_OBJECTS];
+static int Prev_view_ok;
+static fixang Prev_pitch;
+// The previous step's state, by object number.
+static int Prev_bob;
 int Save_active;
 
 static uint8_t Save_used[MAX_OBJECTS];

@@ -17,14 +17,6 @@ constexpr fix STEP_JUMP_LIMIT = 0x190000; // 25.0
 // state (1.0); 1.0 while the fixed step is not in use.
 extern fix Zol_step_alpha;
 
-// The previous step's state, by object number.
-extern uint8_t Prev_ok[MAX_OBJECTS];
-extern fix_vector Prev_pos[MAX_OBJECTS];
-extern fix_matrix Prev_orient[MAX_OBJECTS];
-extern int32_t Prev_sig[MAX_OBJECTS];
-extern int Prev_view_ok;
-extern fixang Prev_pitch;
-extern int Prev_bob;
 // 1 between zol_step_view_begin and zol_step_view_end.
 extern int Save_active;
 

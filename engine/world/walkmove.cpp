@@ -66,7 +66,7 @@ static double units(fix v)
     return (double)((float)v / 65536.0f);
 }
 
-// ------------------------------------------------------------ options and logs
+// ---- options and logs ----
 
 static void read_move_options(object *obj)
 {
@@ -126,7 +126,7 @@ static void body_log(object *obj)
     std::fflush(Body_log);
 }
 
-// ------------------------------------------------------------ the move
+// ---- the move ----
 
 namespace {
 

@@ -36,26 +36,30 @@ int Zol_fix_turn_ramp = 1, Zol_fix_look_return = 1;
 uint8_t Zol_player_state;
 fix Zol_floor_dist;
 int Zol_crouched;
-int Zol_was_climbing;
-fix Zol_climb_start;
-int Zol_ladder_seg = -1, Zol_ladder_side = -1;
+static int Zol_was_climbing;
+static fix Zol_climb_start;
+int Zol_ladder_seg = -1;
+static int Zol_ladder_side = -1;
 fix Zol_ladder_exit;
-fix_vector Zol_ladder_exit_dir;
+static fix_vector Zol_ladder_exit_dir;
 fix Zol_air_time;
-int Zol_gravity_drag;
+static int Zol_gravity_drag;
 int Zol_cap_grounded;
-int Zol_slope_vel;
-fix Zol_stop_time;
+static int Zol_slope_vel;
+static fix Zol_stop_time;
 fix Zol_wall_time = F1_0;
 int Zol_bob_mode;
 int Zol_bob_phase;
-int Zol_fly_bob_phase;
+static int Zol_fly_bob_phase;
 fix Zol_fall_start_y;
-fix Zol_stop_decay_acc;
+static fix Zol_stop_decay_acc;
 
-fix Zol_jump_time, Zol_jump_base_y, Zol_jump_vy, Zol_jump_hmax;
-fix_vector Zol_jump_hvel, Zol_jump_vec;
-int Zol_jump_last_step = -1, Zol_jump_from_climb, Zol_jump_set_vel;
+fix Zol_jump_time, Zol_jump_base_y, Zol_jump_vy;
+static fix Zol_jump_hmax;
+fix_vector Zol_jump_hvel;
+static fix_vector Zol_jump_vec;
+int Zol_jump_from_climb, Zol_jump_set_vel;
+static int Zol_jump_last_step = -1;
 const fix Zol_jump_table[JUMP_TABLE_STEPS] = {0x18000, 0x30000, 0x48000, 0x60000, 0x6C000, 0x72000, 0x78000, 0x78000,
                                               0x72000, 0x6C000, 0x60000, 0x48000, 0x30000, 0x18000, 0};
 
@@ -181,7 +185,8 @@ void walk_vec_scale_sat(fix_vector *v, fix k)
     v->z = fix_saturate64(((int64_t)v->z * k) >> 16);
 }
 
-void walk_step_body(walk_step *w)
+// The body values of a step.
+static void walk_step_body(walk_step *w)
 {
     zol_player_body(&w->body);
     w->stand = w->body.floor_h + w->body.floor_rad / 2;
@@ -192,7 +197,7 @@ void walk_step_body(walk_step *w)
     w->cap = cap < 0 ? 0 : cap;
 }
 
-// ------------------------------------------------------------ the rules
+// ---- the rules ----
 
 namespace {
 

@@ -69,27 +69,19 @@ extern walk_climb_hooks Walk_climb;
 extern uint8_t Zol_player_state;
 extern fix Zol_floor_dist;   // height above the support; 8.0 none below
 extern int Zol_crouched;
-extern int Zol_was_climbing; // the climbing bit at the previous step
-extern fix Zol_climb_start;  // GameTime when climbing began
-extern int Zol_ladder_seg, Zol_ladder_side; // the ladder climbed, -1 none
+extern int Zol_ladder_seg; // the ladder climbed, -1 none
 extern fix Zol_ladder_exit;  // time left of a ladder's exit move
-extern fix_vector Zol_ladder_exit_dir;
 extern fix Zol_air_time;     // time more than 3.0 above the floor, up to 1.0
-extern int Zol_gravity_drag; // gravity acts this step
 extern int Zol_cap_grounded; // on the support at the end of the last floor rules
-extern int Zol_slope_vel;    // the vertical velocity follows a slope
-extern fix Zol_stop_time;    // time without horizontal thrust
 extern fix Zol_wall_time;    // time since the last wall slide, up to 1.0
 extern int Zol_bob_mode;     // movement mode of the view bob this step
 extern int Zol_bob_phase;
-extern int Zol_fly_bob_phase;
 extern fix Zol_fall_start_y;
-extern fix Zol_stop_decay_acc;
 
 // The jump in progress.
-extern fix Zol_jump_time, Zol_jump_base_y, Zol_jump_vy, Zol_jump_hmax;
-extern fix_vector Zol_jump_hvel, Zol_jump_vec;
-extern int Zol_jump_last_step, Zol_jump_from_climb, Zol_jump_set_vel;
+extern fix Zol_jump_time, Zol_jump_base_y, Zol_jump_vy;
+extern fix_vector Zol_jump_hvel;
+extern int Zol_jump_from_climb, Zol_jump_set_vel;
 // The release's jump arc: heights above the take-off, one per 1/28 s.
 constexpr int JUMP_TABLE_STEPS = 15;
 extern const fix Zol_jump_table[JUMP_TABLE_STEPS];

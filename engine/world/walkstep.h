@@ -15,8 +15,6 @@ struct walk_step {
     fix_vector dir; // its unit direction
 };
 
-// The body values of a step.
-void walk_step_body(walk_step *w);
 // The move of the step along the velocity (the second half).
 void walk_move(object *obj, const walk_step *w);
 // The move's options, body log and step count back to their start (tests).

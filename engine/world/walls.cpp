@@ -55,7 +55,8 @@ static uint8_t texture_bitmap_flags(int t)
     return GameBitmaps[bm].bm_flags;
 }
 
-int check_transparency(segment *seg, int side)
+// 1 when the side's overlay (or, without one, its base) bitmap lets the view through.
+static int check_transparency(segment *seg, int side)
 {
     const struct side *s = &seg->sides[side];
     if ((s->tmap_num2 & 0x3FFF) == 0)
@@ -106,7 +107,7 @@ int wall_anim_valid(int clip_num)
            WallAnims[clip_num].num_frames <= MAX_CLIP_FRAMES;
 }
 
-// ---------------------------------------------------------- special segments
+// ---- special segments ----
 
 void fuelcen_reset(void)
 {
@@ -138,7 +139,7 @@ static int fuelcen_new_station(segment *segp, int type, fix stock)
     return n;
 }
 
-void matcen_create(segment *segp)
+static void matcen_create(segment *segp)
 {
     ASSERT(segp->special == SEGMENT_IS_ROBOTMAKER, "station_type == SEGMENT_IS_ROBOTMAKER", FUELCEN_SRC);
     // The station's count assertions come first; the maker table's guards RobotCenters.
@@ -153,7 +154,8 @@ void matcen_create(segment *segp)
     Num_robot_centers++;
 }
 
-void fuelcen_create(segment *segp)
+// The same for a segment whose special type is set already.
+static void fuelcen_create(segment *segp)
 {
     int station_type = segp->special;
     if (station_type == SEGMENT_IS_NOTHING)

@@ -114,8 +114,6 @@ int wall_is_doorway(segment *seg, int side);
 // The bits of any side: WID_WALL without a neighbour, WID_EXTERNAL to the
 // outside, WID_NO_WALL without a wall, else wall_is_doorway.
 int WALL_IS_DOORWAY(segment *seg, int side);
-// 1 when the side's overlay (or, without one, its base) bitmap lets the view through.
-int check_transparency(segment *seg, int side);
 
 // 1 when the wall animation exists and has frames to show.
 int wall_anim_valid(int clip_num);
@@ -166,6 +164,3 @@ extern fix Fuelcen_max_amount;
 void fuelcen_reset(void);
 // Makes the segment special: a station for 1 to 3, a robot maker for 4.
 void fuelcen_activate(segment *segp, int station_type);
-// The same for a segment whose special type is set already.
-void fuelcen_create(segment *segp);
-void matcen_create(segment *segp);

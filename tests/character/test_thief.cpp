@@ -133,7 +133,7 @@ protected:
     void later(void) { GameTime += F1_0; }
 };
 
-// ---------------------------------------------------------------- the roll
+// ---- the roll ----
 
 TEST_F(Thief, TheRollTakesEachNumbersSkillAndItsAutomaticSuccess)
 {
@@ -184,7 +184,7 @@ TEST_F(Thief, TheSerialIsTheThiefLevelPlusTwo)
     EXPECT_EQ(zol_thief_serial(), 0) << "kept in 8 bits";
 }
 
-// ------------------------------------------------------- move silently
+// ---- move silently ----
 
 TEST_F(Thief, MoveSilentlyKey)
 {
@@ -239,7 +239,7 @@ TEST_F(Thief, MoveSilentlyKey)
     }
 }
 
-// ------------------------------------------------------------- hiding
+// ---- hiding ----
 
 TEST_F(Thief, HidingIsTriedOncePerStop)
 {
@@ -282,7 +282,7 @@ TEST_F(Thief, HidingIsTriedOncePerStop)
     EXPECT_TRUE(log.has("thief: the attack ends hiding and searching"));
 }
 
-// ------------------------------------------- what the creatures ask
+// ---- what the creatures ask ----
 
 TEST_F(Thief, SeeingInvisibleAndTheHiddenPlayer)
 {
@@ -360,7 +360,7 @@ TEST_F(Thief, BackstabNeedsEveryCondition)
     EXPECT_TRUE(log.has("thief: backstab on obj " + std::to_string(zol_objnum(kobold)) + " Kobold"));
 }
 
-// ------------------------------------------------------------ open locks
+// ---- open locks ----
 
 TEST_F(Thief, PickingTheLockOfTheDoorAhead)
 {
@@ -408,7 +408,7 @@ TEST_F(Thief, PickingTheLockOfTheDoorAhead)
     EXPECT_EQ(w.pad, 0);
 }
 
-// ------------------------------------------------- secret doors, classes
+// ---- secret doors, classes ----
 
 TEST_F(Thief, TheTextureClassesOfTheSides)
 {
@@ -509,7 +509,7 @@ TEST_F(Thief, GoingToTheSecretDoor)
     EXPECT_TRUE(log.has("script: no such secret wall"));
 }
 
-// ---------------------------------------------------------------- climbing
+// ---- climbing ----
 
 TEST_F(Thief, TakingHoldOfALadderOrAWall)
 {
@@ -699,7 +699,7 @@ TEST_F(Thief, LadderSideAndClimbThrust)
     }
 }
 
-// ------------------------------------------------------------- scenery trap
+// ---- scenery trap ----
 
 TEST_F(Thief, TheSceneryTrapFlags)
 {

@@ -63,7 +63,7 @@ protected:
     static bool logged(const std::string &text) { return count_log(text) > 0; }
 };
 
-// ------------------------------------------------------------ table files
+// ---- table files ----
 
 TEST_F(Bm, TableFileIsUnscrambledWithTheTransformFoundAndLoggedOnce)
 {
@@ -159,7 +159,7 @@ TEST_F(Bm, TableKeySettingFixesTheTransform)
     EXPECT_TRUE(logged("Tables: text unscrambled with rotation 1 and key 0x80 (-tablekey)"));
 }
 
-// ---------------------------------------------------- lines and the store
+// ---- lines and the store ----
 
 TEST_F(Bm, LinePreparationAndStoredRecord)
 {
@@ -301,7 +301,7 @@ TEST_F(Bm, WarningNamesThePlayerTable)
     EXPECT_EQ(Bm_tbl_warnings, 2);
 }
 
-// ------------------------------------------------------- engine sections
+// ---- engine sections ----
 
 TEST_F(Bm, SoundLinesEnterArchiveSoundsAndReportMissingOrBadOnes)
 {
@@ -461,7 +461,7 @@ TEST_F(Bm, FullObjectBitmapTableLeavesRowsWithoutPictures)
     EXPECT_EQ(N_ObjBitmapPtrs, MAX_OBJ_BITMAPS);
 }
 
-// --------------------------------------------------- role-playing sections
+// ---- role-playing sections ----
 
 TEST_F(Bm, SpellRowsByNumber)
 {

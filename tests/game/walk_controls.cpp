@@ -14,7 +14,7 @@
 
 namespace {
 
-// ------------------------------------------------------------ -testmove
+// ---- -testmove ----
 
 TEST(TestMoves, TheGrammarOfStepsWordsCountsAndTimes)
 {
@@ -61,7 +61,7 @@ TEST(TestMoves, TheGrammarOfStepsWordsCountsAndTimes)
     EXPECT_EQ(zol_parse_test_moves(many.c_str(), steps, MAX_TEST_STEPS), 64);
 }
 
-// ------------------------------------------------------------ the reader
+// ---- the reader ----
 
 class Controls_ : public WalkWorld {
 protected:
@@ -280,7 +280,7 @@ TEST_F(Controls_, TheOneShotKeysActOnTheirPressEdges)
     EXPECT_EQ(Zol_char.hand.index, -1) << "the hand emptied";
 }
 
-// ------------------------------------------------------------ options
+// ---- options ----
 
 TEST_F(Controls_, TheOriginalPhysicsOptionClearsTheRepairsAndTheImprovements)
 {
@@ -308,7 +308,7 @@ TEST_F(Controls_, TheOriginalPhysicsOptionClearsTheRepairsAndTheImprovements)
     InitArgs(1, argv);
 }
 
-// ------------------------------------------------------------ thrust
+// ---- thrust ----
 
 TEST_F(Controls_, TheWalkingThrustIsTheMovementTimesOverTheStep)
 {

@@ -126,8 +126,8 @@ TEST(Inflate, ZlibStreamsOfEveryLevelAndStrategyInflateByteForByte)
 }
 
 // Flushes put empty stored blocks and block ends at odd bit positions.
-std::vector<uint8_t> zlib_deflate_flushed(const std::vector<uint8_t> &in, int level, int window, size_t piece,
-                                          int flush)
+static std::vector<uint8_t> zlib_deflate_flushed(const std::vector<uint8_t> &in, int level, int window, size_t piece,
+                                                 int flush)
 {
     z_stream s;
     memset(&s, 0, sizeof s);
@@ -251,7 +251,7 @@ TEST(Inflate, MutatedStreamsNeverReadOutOfBounds)
 
 // Inflates z into a buffer of cap bytes followed by guard bytes that must
 // stay untouched; the stream is copied to an allocation of its exact size.
-int64_t inflate_guarded(const std::vector<uint8_t> &z, size_t cap, std::vector<uint8_t> *out)
+static int64_t inflate_guarded(const std::vector<uint8_t> &z, size_t cap, std::vector<uint8_t> *out)
 {
     std::unique_ptr<uint8_t[]> in(new uint8_t[z.size() + 1]);
     memcpy(in.get(), z.data(), z.size());
@@ -428,7 +428,7 @@ TEST(Inflate, InvalidCodesAndDistancesAreRefusedOnBothPaths)
 }
 
 // Canonical codes of a set of lengths (RFC 1951, 3.2.2).
-std::vector<uint32_t> canonical_codes(const std::vector<int> &lens)
+static std::vector<uint32_t> canonical_codes(const std::vector<int> &lens)
 {
     int count[16] = {0};
     for (int l : lens)
@@ -472,7 +472,7 @@ struct DynamicBlock {
 // length: 'a'..'p' 7 bits, lengths 257-258 5 bits, 259-268 4, the end and
 // lengths 269-273 6, the other lengths 7 (285 the last code of the longest
 // length); distances 0 and 1 4 bits, the others 5.
-std::vector<int> whole_match_lens()
+static std::vector<int> whole_match_lens()
 {
     std::vector<int> lens(286, 0);
     for (int c = 0; c < 16; c++)
@@ -659,7 +659,7 @@ TEST(Inflate, WholeMatchesOfAnyLengthAmongFewLiteralsInflateByteForByte)
 
 // Literals (mostly 16 letters, now and then any byte: long codes) and
 // copies (some long, some from under 16 bytes back) in a given proportion.
-std::vector<uint8_t> literals_and_copies(size_t n, uint32_t lit_percent, uint32_t seed)
+static std::vector<uint8_t> literals_and_copies(size_t n, uint32_t lit_percent, uint32_t seed)
 {
     std::vector<uint8_t> v;
     uint32_t x = seed | 1;

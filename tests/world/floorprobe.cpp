@@ -130,7 +130,7 @@ TEST_F(FloorProbe, WithoutImprovedPhysicsOneSphereIsCastDown)
     EXPECT_NEAR(wunits(zol_get_floor_dist(player)), 3.0, 0.01);
 }
 
-// ------------------------------------------------------------ solids
+// ---- solids ----
 
 class Solids : public WalkWorld {
 protected:

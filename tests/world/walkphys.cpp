@@ -25,7 +25,7 @@ protected:
     }
 };
 
-// ------------------------------------------------------------ jumps
+// ---- jumps ----
 
 TEST_F(WalkPhys, TheRepairedJumpRisesAt56AndTakesTheSpeedOfItsTakeOff)
 {
@@ -131,7 +131,7 @@ TEST_F(WalkPhys, AJumpJustAfterWalkingOffAnEdgeStillTakesOff)
     }
 }
 
-// ------------------------------------------------------------ gravity and ticks
+// ---- gravity and ticks ----
 
 TEST_F(WalkPhys, WithoutImprovedPhysicsGravityPullsThreeTimesTheHeight)
 {
@@ -271,7 +271,7 @@ TEST_F(WalkPhys, AFallingBodyIsCaughtByALadderWithinTenOfItsStart)
     EXPECT_LE(wunits(Zol_fall_start_y - player->pos.y), 10.5);
 }
 
-// ------------------------------------------------------------ the move
+// ---- the move ----
 
 TEST_F(WalkPhys, WalkingIntoAWallSlidesAlongItInTheSameStep)
 {
@@ -388,7 +388,7 @@ TEST_F(WalkPhys, TheSegmentListRecordsEachChangeAndHoldsAtMost99)
     EXPECT_EQ(n_phys_segs, 99);
 }
 
-// ------------------------------------------------------------ scenery
+// ---- scenery ----
 
 class WalkCrates : public WalkPhys {
 protected:

@@ -100,7 +100,7 @@ __attribute__((target("pclmul,sse4.1"))) static uint32_t crc_clmul(uint32_t c, c
 }
 #endif
 
-int Inst_crc32_hw = -1;  // -1 until the CPU is checked
+static int Inst_crc32_hw = -1;  // -1 until the CPU is checked
 
 void inst_crc32_select(int use_hw) { Inst_crc32_hw = use_hw && inst_cpu_has_clmul(); }
 

@@ -9,5 +9,4 @@ uint32_t inst_crc32(uint32_t crc, const void *data, size_t n);
 
 // 1 when the CPU's carry-less multiplication is used. Set it to 0 to force
 // the tables (it cannot be set to 1 on a CPU without it).
-extern int Inst_crc32_hw;
 void inst_crc32_select(int use_hw);

@@ -126,7 +126,8 @@ int Inst_sha256_hw = -1;  // -1 until the CPU is checked
 
 void inst_sha256_select(int use_hw) { Inst_sha256_hw = use_hw && inst_cpu_has_sha(); }
 
-void inst_sha256_block(uint32_t h[8], const uint8_t *data, size_t nblocks)
+// Compresses whole 64-byte blocks.
+static void inst_sha256_block(uint32_t h[8], const uint8_t *data, size_t nblocks)
 {
     if (Inst_sha256_hw < 0)
         inst_sha256_select(1);

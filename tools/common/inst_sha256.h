@@ -16,8 +16,6 @@ void inst_sha256_add(sha256_ctx *ctx, const void *data, size_t count);
 void inst_sha256_hex(sha256_ctx *ctx, char out[65]);
 // Digest of a whole file; 0 with an empty out string when it cannot be read.
 int inst_sha256_file(const char *path, char out[65]);
-// Compresses whole 64-byte blocks.
-void inst_sha256_block(uint32_t h[8], const uint8_t *data, size_t nblocks);
 
 // 1 when the CPU's SHA instructions are used. Set it to 0 to force the
 // portable code (it cannot be set to 1 on a CPU without them).

@@ -28,7 +28,9 @@ static int hex_value(char c)
     return -1;
 }
 
-void lc_unescape(char *text)
+// Turns the catalog escapes (\\, \n, \t, \xHH) of a zero-terminated text
+// into bytes in place; \xHH of 0x80 and above gives its two-byte UTF-8 form.
+static void lc_unescape(char *text)
 {
     if (!text)
         return;

@@ -26,6 +26,3 @@ const char *lc_tr(int lang, const char *en);
 int lc_has_tr(const char *en);
 // Pairs stored now.
 int lc_catalog_count(void);
-// Turns the catalog escapes (\\, \n, \t, \xHH) of a zero-terminated text
-// into bytes in place; \xHH of 0x80 and above gives its two-byte UTF-8 form.
-void lc_unescape(char *text);

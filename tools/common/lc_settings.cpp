@@ -283,7 +283,8 @@ static void read_settings(lc_settings *s, const char *path)
     lc_free_file(text);
 }
 
-int lc_read_lang(const char *path, const char *key)
+// The last "key=en" or "key=es" line of a file: 0 or 1; -1 when none.
+static int lc_read_lang(const char *path, const char *key)
 {
     size_t size = 0;
     char *text = key ? lc_read_file(path, &size, nullptr) : nullptr;
@@ -366,7 +367,9 @@ static void out_opt(out_text *o, int row, int value)
     out_add(o, buf, (size_t)n);
 }
 
-int lc_write_replace(const char *path, const void *data, size_t size)
+// Writes the bytes to "<path>.new", then renames it over path; the old
+// file stays on any failure. 1 when written.
+static int lc_write_replace(const char *path, const void *data, size_t size)
 {
     if (!path || !path[0])
         return 0;

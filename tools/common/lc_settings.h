@@ -36,8 +36,6 @@ int lc_settings_save(const lc_settings *s, const char *user_cfg);
 // Language of the user file, else of the install file, else the install
 // file's SetupLanguage, else 0.
 int lc_ui_lang(const char *install_cfg, const char *user_cfg);
-// The last "key=en" or "key=es" line of a file: 0 or 1; -1 when none.
-int lc_read_lang(const char *path, const char *key);
 
 const char *lc_lang_code(int lang);          // "es" for 1, else "en"
 int lc_lang_from_code(const char *code);     // 0 "en", 1 "es", else -1
@@ -50,6 +48,3 @@ int lc_n_labels(int choice_row);             // 2, 2, 3, 7 for rows 1..4
 // *missing tells a missing file from an unreadable one.
 char *lc_read_file(const char *path, size_t *size, int *missing);
 void lc_free_file(char *text);
-// Writes the bytes to "<path>.new", then renames it over path; the old
-// file stays on any failure. 1 when written.
-int lc_write_replace(const char *path, const void *data, size_t size);

@@ -157,7 +157,7 @@ int upd_json_string(json_scanner *js, char *out, size_t size)
     return 1;
 }
 
-int upd_json_scalar(json_scanner *js, char *out, size_t size)
+static int upd_json_scalar(json_scanner *js, char *out, size_t size)
 {
     if (out && size)
         out[0] = 0;
@@ -514,7 +514,7 @@ void upd_asset_name(int platform, const char *version, char *out, size_t size)
         snprintf(out, size, "tarven-zol-setup-%s.exe", version);
 }
 
-const release_asset *upd_asset_for(const release_info *rel, int platform)
+static const release_asset *upd_asset_for(const release_info *rel, int platform)
 {
     char name[160];
     upd_asset_name(platform, rel->version, name, sizeof name);

@@ -71,7 +71,6 @@ extern const char *(*Upd_tr)(const char *text);
 // (cut at size - 1, always terminated) or only passed over without out.
 void upd_json_init(json_scanner *js, const char *text);
 int upd_json_string(json_scanner *js, char *out, size_t size);
-int upd_json_scalar(json_scanner *js, char *out, size_t size);
 int upd_json_skip(json_scanner *js);
 
 int upd_parse_releases(const char *json, release_info *out, int capacity);
@@ -80,7 +79,6 @@ int upd_version_cmp(const char *a, const char *b);
 int upd_version_is_pre(const char *text);
 // Writes the asset name of the platform for the version.
 void upd_asset_name(int platform, const char *version, char *out, size_t size);
-const release_asset *upd_asset_for(const release_info *rel, int platform);
 const release_info *upd_pick(const release_info *list, int count, const char *installed, int platform,
                              int allow_pre, const char *wanted);
 // https:// with a host, or http:// of exactly localhost or 127.0.0.1 (a port

@@ -122,7 +122,8 @@ int wg_window_present(wg_window *win, const wg_canvas *c)
     return ok && SDL_UpdateWindowSurface(win->win);
 }
 
-int wg_window_write_ppm(wg_window *win, const char *path)
+// Writes what the window shows as a PPM picture; 1 when written.
+static int wg_window_write_ppm(wg_window *win, const char *path)
 {
     SDL_Surface *shown = SDL_GetWindowSurface(win->win);
     if (!shown)

@@ -30,8 +30,6 @@ wg_window *wg_window_open_resizable(const char *title, int w, int h, int min_w, 
 void wg_window_close(wg_window *win);
 // Shows the canvas in the window; 1 when shown.
 int wg_window_present(wg_window *win, const wg_canvas *c);
-// Writes what the window shows as a PPM picture; 1 when written.
-int wg_window_write_ppm(wg_window *win, const char *path);
 
 // The next input (waits at most timeout_ms; < 0 waits without end):
 // WG_IN_TIMEOUT when nothing came. Scripted input runs while the event

@@ -23,11 +23,9 @@ extern char Header_name[64];
 extern char Header_value[256];
 extern char User_agent[128];
 extern char Releases_url[1024];
-extern char Release_page[512];
 extern int Pre_arg, No_launcher, Lang_arg;
 extern int Gui, Ui_lang;
 extern int Prog_lo, Prog_hi;
-extern int Http_github;  // 0 content server, 1 release list, 2 setup program
 
 extern manifest_entry Packs[MAX_PACKS];
 extern int N_packs;
@@ -74,14 +72,11 @@ int content_fetch_setup(void *user, const char *url, const char *path);
 int content_find_pack(const char *name);
 const char *content_title(const manifest_entry *e);
 int content_manifest_need(void);
-int content_manifest_load(void);
 void content_records_load(void);
 int content_download_pack(int pack, const char *path);
 int content_install(int pack);
 int content_verify(int pack, int quiet);
 int content_remove(int pack);
-// The manifest text merged into the table (no transfer).
-void content_manifest_merge(const char *text, size_t len);
 
 // ---- program update (content_update.cpp) ----
 // quiet: the failure is only stored in Release, not printed.
@@ -89,13 +84,8 @@ int content_release_check(int allow_pre, const char *wanted, int quiet);
 int content_update_program(void);
 int content_update_pending(void);
 int content_update_all(char *summary, size_t size, int *started);
-int upd_update_all_packs(int count, const char *const *installed, const char *const *server, const uint32_t *on_server,
-                         const uint32_t *hd, int *out);
 // The detached updater: "--apply-update ARCHIVE PID SWITCHES...".
 int content_apply_update(int argc, char **argv);
-
-// The usage text on standard output; the usage error's code.
-int content_usage(void);
 
 // ---- the window (content_window.cpp) ----
 int content_window_main(void);

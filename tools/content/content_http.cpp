@@ -11,7 +11,7 @@
 #include "tools/common/inst_files.h"
 #include "tools/content/content.h"
 
-int Http_github = 0;
+static int Http_github = 0;  // 0 content server, 1 release list, 2 setup program
 
 enum { STOP_NONE, STOP_WRITE, STOP_TOO_LONG, STOP_TOO_BIG, STOP_MEMORY };
 

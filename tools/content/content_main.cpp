@@ -17,7 +17,7 @@ char Header_name[64];
 char Header_value[256];
 char User_agent[128];
 char Releases_url[1024];
-char Release_page[512];
+static char Release_page[512];
 int Pre_arg = 0, No_launcher = 0, Lang_arg = -1;
 int Gui = 0, Ui_lang = 0;
 
@@ -28,7 +28,8 @@ static const char Usage[] =
     "       update-all [--no-launcher]]\n"
     "Without a command the program opens its window.";
 
-int content_usage(void)
+// The usage text on standard output; the usage error's code.
+static int content_usage(void)
 {
     fputs(Usage, stdout);
     fputc('\n', stdout);

@@ -8,6 +8,8 @@
 #include "tools/common/inst_zip.h"
 #include "tools/content/content.h"
 
+static int content_manifest_load(void);
+
 manifest_entry Packs[MAX_PACKS];
 int N_packs = 0;
 int Have_manifest = 0;
@@ -136,7 +138,8 @@ static int join_below(char *out, size_t size, const char *target, const char *re
 
 // ---- the manifest and the records ----
 
-void content_manifest_merge(const char *text, size_t len)
+// The manifest text merged into the table (no transfer).
+static void content_manifest_merge(const char *text, size_t len)
 {
     text_lines t;
     inst_lines_init(&t, text, len);
@@ -178,7 +181,7 @@ int content_manifest_need(void)
     return content_manifest_load();
 }
 
-int content_manifest_load(void)
+static int content_manifest_load(void)
 {
     char url[1200];
     snprintf(url, sizeof url, "%smanifest.txt", Base_url);

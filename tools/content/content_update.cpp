@@ -209,8 +209,8 @@ int content_apply_update(int argc, char **argv)
 
 // ---- Update all ----
 
-int upd_update_all_packs(int count, const char *const *installed, const char *const *server, const uint32_t *on_server,
-                         const uint32_t *hd, int *out)
+static int upd_update_all_packs(int count, const char *const *installed, const char *const *server,
+                                const uint32_t *on_server, const uint32_t *hd, int *out)
 {
     int n = 0;
     for (int i = 0; i < count; i++)

@@ -116,7 +116,7 @@ static void import_copy_progress(int64_t bytes, void *user)
     }
 }
 
-// ---------------------------------------------------------------- the patch table
+// ---- the patch table ----
 
 // The table beside the program: lines of name, size and digest ('-' for a
 // value that is not known); '#' begins a comment.
@@ -150,7 +150,7 @@ static void patch_table_load()
     fclose(f);
 }
 
-// ---------------------------------------------------------------- the source
+// ---- the source ----
 
 static void list_add(file_list *l, const char *name, uint64_t size, int32_t **map, int32_t index)
 {
@@ -438,7 +438,7 @@ static int source_find(const char *path)
     return import_error(EXIT_SOURCE, "%s is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive.", path);
 }
 
-// ---------------------------------------------------------------- the plan
+// ---- the plan ----
 
 static int begins_icase(const char *s, const char *prefix)
 {
@@ -642,7 +642,7 @@ static int source_is_patched()
     return 1;
 }
 
-// ---------------------------------------------------------------- the copies
+// ---- the copies ----
 
 // Every file is written into a folder of its own inside the destination and
 // moved into place once the whole import is good, so that an import that

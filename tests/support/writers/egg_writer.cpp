@@ -12,6 +12,8 @@
 #include "tests/support/writers/packer.h"
 #include "tests/support/writers/polymodel_writer.h"
 
+static egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x = F1_0 / 2);
+
 static void vec(ByteWriter &w, const fix_vector &v)
 {
     w.i32(v.x).i32(v.y).i32(v.z);
@@ -292,7 +294,13 @@ egg_model_spec egg_jointed_spec(const std::string &name, int frames)
     return s;
 }
 
-egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x)
+// A first-person arm model of 192 frames: a forearm with a weapon
+// sub-model (flag 4) of the blade's length and width that swings from right
+// to left through the attack states, strike frames 52, 68, 116 and 132, one
+// second a state, and a weapon sphere `reach` units ahead of the body's
+// base point and a unit lower at the strike. The hand sits hand_x to the
+// right (a thin sword's nearer the middle makes the view shift it).
+static egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x)
 {
     const fix F = F1_0;
     const int frames = 192;
@@ -416,7 +424,7 @@ std::vector<uint8_t> egg_fixture_texture(const std::string &name)
     return t;
 }
 
-std::vector<uint8_t> egg_fixture_fire_frame(int frame)
+static std::vector<uint8_t> egg_fixture_fire_frame(int frame)
 {
     std::vector<uint8_t> t(32 * 32);
     int r = 6 + 3 * frame;
@@ -428,7 +436,7 @@ std::vector<uint8_t> egg_fixture_fire_frame(int frame)
     return t;
 }
 
-void egg_add_fixture_render_bitmaps(EggWriter &egg)
+static void egg_add_fixture_render_bitmaps(EggWriter &egg)
 {
     for (const char *name : {"stone01", "brick01", "floor01", "energy01"})
         egg.bitmap(name, 64, 64, egg_fixture_texture(name));
@@ -478,7 +486,7 @@ std::vector<uint8_t> egg_fixture_gauge(int entry, int *w, int *h)
     return px;
 }
 
-void egg_add_fixture_gauges(EggWriter &egg)
+static void egg_add_fixture_gauges(EggWriter &egg)
 {
     for (int i = 0; i < 80; i++) {
         int w, h;

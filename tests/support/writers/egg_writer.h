@@ -90,13 +90,6 @@ egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex = 0);
 // A model of three sub-models (a body and two arms), frames with angles,
 // body centres and hidden sub-model 2.
 egg_model_spec egg_jointed_spec(const std::string &name, int frames);
-// A first-person arm model of 192 frames: a forearm with a weapon
-// sub-model (flag 4) of the blade's length and width that swings from right
-// to left through the attack states, strike frames 52, 68, 116 and 132, one
-// second a state, and a weapon sphere `reach` units ahead of the body's
-// base point and a unit lower at the strike. The hand sits hand_x to the
-// right (a thin sword's nearer the middle makes the view shift it).
-egg_model_spec egg_arm_spec(const std::string &name, fix blade, fix width, fix reach, fix hand_x = F1_0 / 2);
 
 // A player character's archive (HMC.EGG for "hmc"): the arms' skin
 // "<archive>arm" and the arm models of the empty hand ("<archive>__p.pof"),
@@ -111,14 +104,11 @@ EggWriter egg_fixture_player_archive(const std::string &archive = "hmc");
 // none uses palette colour 0. And the four 32 x 32 frames of "fire01", the
 // fireball clip. Added to an archive by egg_add_fixture_render_bitmaps.
 std::vector<uint8_t> egg_fixture_texture(const std::string &name);
-std::vector<uint8_t> egg_fixture_fire_frame(int frame);
-void egg_add_fixture_render_bitmaps(EggWriter &egg);
 
 // The 80 cockpit and HUD gauge pictures "gauge00".."gauge79" (transparent
 // colour 255 in their corners), one by entry with its size, and all of
 // them added to an archive.
 std::vector<uint8_t> egg_fixture_gauge(int entry, int *w, int *h);
-void egg_add_fixture_gauges(EggWriter &egg);
 
 // The fixture's archive "TOWN.egg": bitmaps (plain, RLE, animation frames),
 // raw sounds and models, in the data folder.

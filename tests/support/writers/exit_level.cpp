@@ -7,7 +7,7 @@
 #include "tests/support/writers/table_writer.h"
 #include "tests/support/writers/text_writer.h"
 
-lw_level lw_exit_level(void)
+static lw_level lw_exit_level(void)
 {
     const lw_exit_layout &E = LW_EXITS;
     const fix F = 65536;

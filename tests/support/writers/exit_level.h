@@ -16,6 +16,5 @@ struct lw_exit_layout {
 };
 constexpr lw_exit_layout LW_EXITS = {};
 
-lw_level lw_exit_level(void);
 // Writes EXITS.LVL, EXITS.BIN and EXITS.END into the data folder.
 void write_fixture_exit_level(const std::string &data_dir);

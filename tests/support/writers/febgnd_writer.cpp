@@ -244,7 +244,8 @@ pic pointer(int size)
 
 } // namespace
 
-int fixture_febgnd_count(void)
+// The picture numbers the fixture holds, with their sizes.
+static int fixture_febgnd_count(void)
 {
     return 194;
 }

@@ -30,5 +30,3 @@ void write_fixture_febgnd(const std::string &data_dir);
 // high-detail folder of their own: drawn over every frame, they would slow
 // each level run of the tests).
 void write_fixture_hdui(const std::string &hd_dir);
-// The picture numbers the fixture holds, with their sizes.
-int fixture_febgnd_count(void);

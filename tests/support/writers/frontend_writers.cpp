@@ -11,6 +11,8 @@
 #include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/iff_writer.h"
 
+static std::vector<uint8_t> fe_fixture_palette(void);
+
 uint8_t fetxt_store_byte(uint8_t plain)
 {
     uint8_t v = (uint8_t)(plain ^ 0x5a);
@@ -154,7 +156,9 @@ void festream_write(const std::string &dir, const std::vector<fe_stream_spec> &s
     write_file(dir + "/FESTREAM.DAT", dat.b);
 }
 
-std::vector<uint8_t> fixture_pointer_anim(void)
+// The fixture's pointer sequence (sequence 0): a 16 x 16 arrow whose tip
+// is at column 0, row 2, with colour 255 transparent, in two frames.
+static std::vector<uint8_t> fixture_pointer_anim(void)
 {
     const int w = 16, h = 16;
     std::vector<uint8_t> a((size_t)w * h, 255);
@@ -179,7 +183,7 @@ std::vector<uint8_t> fixture_pointer_anim(void)
     return anim_bytes({f0, f1});
 }
 
-// ---------------------------------------------------------------- pictures
+// ---- pictures ----
 
 namespace {
 
@@ -574,7 +578,9 @@ std::vector<market_bitmap> market_bitmaps(void)
             {"lbmbuyde", 94, 50, MK_GLYPH_BUY, false},     {"lbmselde", 94, 50, MK_GLYPH_SELL, false}};
 }
 
-std::vector<uint8_t> fe_fixture_palette(void)
+// The front-end palette: the test palette with the fixed text colours
+// 247..255 of the front end.
+static std::vector<uint8_t> fe_fixture_palette(void)
 {
     uint8_t pal[768], fade[34 * 256];
     gr_palette_make(pal, fade);
@@ -652,7 +658,8 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics)
     put(30, shown);
 }
 
-std::vector<std::string> fixture_hof_names(void)
+// The fixture's hall of fame names.
+static std::vector<std::string> fixture_hof_names(void)
 {
     std::vector<std::string> names;
     static const char *const Who[] = {"Aldric the Bold", "Berenwyn", "Corvan Ashlight", "Daela of the Marsh",
@@ -662,7 +669,7 @@ std::vector<std::string> fixture_hof_names(void)
     return names;
 }
 
-void fixture_tower_texts(std::vector<std::string> &texts)
+static void fixture_tower_texts(std::vector<std::string> &texts)
 {
     // The archmage's speeches: FETXTE 311 to 494, ten and more lines each
     // with colours, pictures and speech; step 3's first speech (331) shows
@@ -687,7 +694,9 @@ void fixture_tower_texts(std::vector<std::string> &texts)
     }
 }
 
-void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs)
+// The archmage's speeches (FETXTE 311..494) into texts, and the tower's
+// cursor and torch sequences (FESEQ 20, 23..28, 42..44) into seqs.
+static void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs)
 {
     if (seqs.size() < 45)
         seqs.resize(45);
@@ -725,7 +734,7 @@ void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs)
         seqs[(size_t)t] = flame(12 + t % 3 * 2, 24, t % 2 ? 180 : 192);
 }
 
-void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs)
+static void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs)
 {
     if (seqs.size() < 23)
         seqs.resize(23);
@@ -761,7 +770,10 @@ void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs)
     }
 }
 
-std::vector<fe_stream_spec> fixture_creation_streams(void)
+// Character creation's picture streams (FESTREAM 0 to 44: the book's
+// pages, the figures, the classes and the dice) and its FESEQ sequences
+// (the cursor groups 2 to 16 and the portraits 21 and 22).
+static std::vector<fe_stream_spec> fixture_creation_streams(void)
 {
     std::vector<fe_stream_spec> out(45);
     // What a stream shows: a book page, a standing figure (woman or man), a

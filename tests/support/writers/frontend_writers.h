@@ -43,16 +43,6 @@ struct fe_stream_spec {
 };
 void festream_write(const std::string &dir, const std::vector<fe_stream_spec> &streams, int declared = -1);
 
-// Character creation's picture streams (FESTREAM 0 to 44: the book's
-// pages, the figures, the classes and the dice) and its FESEQ sequences
-// (the cursor groups 2 to 16 and the portraits 21 and 22).
-std::vector<fe_stream_spec> fixture_creation_streams(void);
-void fixture_creation_sequences(std::vector<std::vector<uint8_t>> &seqs);
-
-// The fixture's pointer sequence (sequence 0): a 16 x 16 arrow whose tip
-// is at column 0, row 2, with colour 255 transparent, in two frames.
-std::vector<uint8_t> fixture_pointer_anim(void);
-
 // The pictures the front end shows (screens, menu boxes, the main menu's
 // scroll, the hall of fame, the death and loading pictures, the title),
 // put into the fixture's FEBGND list.
@@ -74,17 +64,7 @@ struct market_bitmap {
 };
 // The lit pictures of the market and its quantity window, by name.
 std::vector<market_bitmap> market_bitmaps(void);
-// The front-end palette: the test palette with the fixed text colours
-// 247..255 of the front end.
-std::vector<uint8_t> fe_fixture_palette(void);
-
-// The archmage's speeches (FETXTE 311..494) into texts, and the tower's
-// cursor and torch sequences (FESEQ 20, 23..28, 42..44) into seqs.
-void fixture_tower_texts(std::vector<std::string> &texts);
-void fixture_tower_sequences(std::vector<std::vector<uint8_t>> &seqs);
 
 // FETXTE, FESEQ, FESTREAM and WERDZ pairs, ZQHOF.TXT and the main-menu
 // script fe-mainmenu.txt into the data folder.
 void write_fixture_frontend(const std::string &data_dir);
-// The fixture's hall of fame names.
-std::vector<std::string> fixture_hof_names(void);

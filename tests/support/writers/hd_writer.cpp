@@ -12,7 +12,11 @@
 #include "tests/support/writers/lang_writers.h"
 #include "tests/support/writers/level_writer.h"
 
-std::string hd_texture_name(const std::string &bitmap_name)
+static std::string hd_index_line(const std::string &name, int w, int h, bool soft = false);
+
+// The set's name of a texture: the archive's bitmap name in lower case with
+// "#" as "_".
+static std::string hd_texture_name(const std::string &bitmap_name)
 {
     std::string n;
     for (char c : bitmap_name)
@@ -26,12 +30,15 @@ std::string fixture_hd_wall(void)
     return hd_texture_name(t.substr(0, t.find('.')));
 }
 
-std::string hd_index_line(const std::string &name, int w, int h, bool soft)
+// One line of a set's index.
+static std::string hd_index_line(const std::string &name, int w, int h, bool soft)
 {
     return name + " " + std::to_string(w) + " " + std::to_string(h) + (soft ? " soft" : "") + "\n";
 }
 
-std::vector<uint8_t> hd_image(int w, int h, const uint8_t rgb[3])
+// A w x h image of a texture's replacement: a checker of the colour and a
+// darker shade of it.
+static std::vector<uint8_t> hd_image(int w, int h, const uint8_t rgb[3])
 {
     std::vector<uint8_t> px((size_t)w * h * 4);
     for (int y = 0; y < h; y++)

@@ -13,16 +13,8 @@
 // The magenta of the wall's replacement (8-bit channels).
 constexpr uint8_t FIXTURE_HD_MAGENTA[3] = {240, 24, 224};
 
-// The set's name of a texture: the archive's bitmap name in lower case with
-// "#" as "_".
-std::string hd_texture_name(const std::string &bitmap_name);
 // GSINN's wall texture (its level texture 0), as the set names it.
 std::string fixture_hd_wall(void);
-// One line of a set's index.
-std::string hd_index_line(const std::string &name, int w, int h, bool soft = false);
-// A w x h image of a texture's replacement: a checker of the colour and a
-// darker shade of it.
-std::vector<uint8_t> hd_image(int w, int h, const uint8_t rgb[3]);
 
 void write_fixture_hd(const std::string &hd_dir);
 void write_fixture_hd_plain(const std::string &hd_dir);

@@ -15,6 +15,8 @@
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/packer.h"
 
+static std::vector<uint8_t> fixture_brain_bytes(void);
+
 static void vec(ByteWriter &w, const fix_vector &v)
 {
     w.i32(v.x).i32(v.y).i32(v.z);
@@ -172,7 +174,8 @@ std::vector<uint8_t> lw_build(const lw_level &L, lw_layout *layout)
     return w.b;
 }
 
-fix_vector lw_cube_vertex(int plane, int corner)
+// Vertex positions of the cube row (n cubes).
+static fix_vector lw_cube_vertex(int plane, int corner)
 {
     static const int xy[4][2] = {{10, 10}, {10, -10}, {-10, -10}, {-10, 10}};
     return fix_vector{xy[corner][0] * 65536, xy[corner][1] * 65536, plane * 20 * 65536};
@@ -924,7 +927,7 @@ std::vector<uint8_t> fixture_level_bytes(void)
     return lw_build(lw_fixture_level());
 }
 
-lw_level lw_cellar_level(void)
+static lw_level lw_cellar_level(void)
 {
     lw_level L = lw_fixture_level();
     L.level_name = "The Cellar";
@@ -1070,7 +1073,8 @@ void write_fixture_level(const std::string &data_dir)
     write_file(data_dir + "/ROBOTS.DOG", pack_bytes(lw_build(lw_robots_level())));
 }
 
-std::vector<uint8_t> fixture_brain_bytes(void)
+// The brain file: each segment sees itself and the segments next to it.
+static std::vector<uint8_t> fixture_brain_bytes(void)
 {
     // Every segment of the town sees itself and its neighbours along the row.
     std::vector<uint8_t> b(80000, 0);

@@ -136,9 +136,6 @@ lw_level lw_cube_row(int n);
 // AI, a spinning item, a light and an armour item.
 lw_level lw_test_level(void);
 
-// Vertex positions of the cube row (n cubes).
-fix_vector lw_cube_vertex(int plane, int corner);
-
 // The mine builder.
 
 // A block of nx x ny x nz cubes of 20 units, every neighbour joined; its
@@ -209,8 +206,6 @@ lw_level lw_fixture_level(void);
 // three levels: "GSINN" packed, "CELLAR" (lw_cellar_level) and "VAULT" plain; the town's
 // brain file GSINN.BRN; and the levels "DOORS" and "ROBOTS" (below) packed.
 void write_fixture_level(const std::string &data_dir);
-// The brain file: each segment sees itself and the segments next to it.
-std::vector<uint8_t> fixture_brain_bytes(void);
 
 // The fixture level DOORS: a corridor of four cubes along z (segments 0 to
 // 3); the player in segment 0 facing +z; on side 4 of segment 1 an open
@@ -238,7 +233,6 @@ std::vector<uint8_t> fixture_level_bytes(void);
 // The fixture level CELLAR: the fixture level with a kobold caster (type 5,
 // "kob_spel" in the cellar's tables) as its last object, object 19, in
 // segment 0 behind the player.
-lw_level lw_cellar_level(void);
 constexpr int LW_CELLAR_CASTER = 19;
 
 // The fixture level ROBOTS: a row of eight cubes along z with a room off

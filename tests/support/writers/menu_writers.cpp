@@ -4,7 +4,10 @@
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/gr_writers.h"
 
-std::vector<uint8_t> menu_scores_pcx(void)
+static std::vector<uint8_t> menu_player_file(int level, int control_type = 0, int sensitivity = 8);
+
+// SCORES.PCX: 320 x 200 in the fixture palette, dark tiles.
+static std::vector<uint8_t> menu_scores_pcx(void)
 {
     uint8_t pal[768], fade[34 * 256];
     gr_palette_make(pal, fade);
@@ -17,7 +20,10 @@ std::vector<uint8_t> menu_scores_pcx(void)
     return gr_pcx_file(w, h, pixels.data(), pal);
 }
 
-std::vector<uint8_t> menu_player_file(int level, int control_type, int sensitivity)
+// An engine player file (version 7) of one built-in mission entry at
+// `level`, difficulty 1, auto-leveling on, the default key configuration,
+// control type and sensitivity.
+static std::vector<uint8_t> menu_player_file(int level, int control_type, int sensitivity)
 {
     ByteWriter b;
     b.str("RLPQ").u16(7).u16(16).i32(1).i32(1).i32(1);

@@ -14,7 +14,9 @@ const char *const Fixture_levels[2] = {"GSINN.LVL", "CELLAR.LVL"};
 
 constexpr fix U = F1_0;
 
-lw_level fixture_small_level(void)
+// The small level that fills the slots without a level of their own: two
+// columns of 20 x 20 x 20 with the player in the first, facing +z.
+static lw_level fixture_small_level(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({0, 0}, 20 * U, &segs);
@@ -24,7 +26,7 @@ lw_level fixture_small_level(void)
     return L;
 }
 
-lw_level fixture_dungeon_level(void)
+static lw_level fixture_dungeon_level(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({0, 0, 0, 0, 0, 0}, 20 * U, &segs);
@@ -46,7 +48,7 @@ lw_level fixture_dungeon_level(void)
 
 // The first dungeon level's kobold is a young one, in reach of a new
 // character's sword.
-std::string fixture_dungeon_tables(void)
+static std::string fixture_dungeon_tables(void)
 {
     std::string t = fixture_level_table_text();
     const std::string kobold = "name=\"Kobold\" model=kobold.pof thac0=19 max_hit_points=8";
@@ -56,7 +58,7 @@ std::string fixture_dungeon_tables(void)
     return t;
 }
 
-lw_level fixture_sword_level(void)
+static lw_level fixture_sword_level(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({0, 0, 0}, 30 * U, &segs);
@@ -74,13 +76,19 @@ lw_level fixture_sword_level(void)
     return L;
 }
 
-std::string fixture_sword_tables(void)
+// Level 33: a room of three columns along +z, the player in the first;
+// objects 1 and 2 barrels, object 3 the sword (scenery row "Sword",
+// which cannot break) spinning at 0x2000 about y, 5 units above the floor
+// in the last column. The level start's repairs of level 33 spin it at
+// 0x147, make objects 2 and 3 untouchable and their rows unbreakable.
+// L04.LVL, the first dungeon level (its layout in trig_writer.h).
+static std::string fixture_sword_tables(void)
 {
     return fixture_level_table_text() +
            "$DRESSING name=\"Sword\" pof=barrel.pof size=1 cant_break explode_sound=12 barrel01.bbm\n";
 }
 
-lw_level fixture_clan3_level(void)
+static lw_level fixture_clan3_level(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({0, 0}, 20 * U, &segs);
@@ -95,7 +103,7 @@ lw_level fixture_clan3_level(void)
     return L;
 }
 
-std::string fixture_clan3_tables(void)
+static std::string fixture_clan3_tables(void)
 {
     std::string t = fixture_level_table_text();
     int dressing = 0;

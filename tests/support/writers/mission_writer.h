@@ -58,20 +58,6 @@ constexpr int FIXTURE_SWORD_LEVEL = 33;
 constexpr const char *FIXTURE_SWORD_NAME = "SWORD";
 constexpr int FIXTURE_SWORD_OBJECT = 3;
 
-// The small level that fills the slots without a level of their own: two
-// columns of 20 x 20 x 20 with the player in the first, facing +z.
-lw_level fixture_small_level(void);
-// Level 33: a room of three columns along +z, the player in the first;
-// objects 1 and 2 barrels, object 3 the sword (scenery row "Sword",
-// which cannot break) spinning at 0x2000 about y, 5 units above the floor
-// in the last column. The level start's repairs of level 33 spin it at
-// 0x147, make objects 2 and 3 untouchable and their rows unbreakable.
-// L04.LVL, the first dungeon level (its layout in trig_writer.h).
-lw_level fixture_dungeon_level(void);
-std::string fixture_dungeon_tables(void);
-lw_level fixture_sword_level(void);
-std::string fixture_sword_tables(void);
-
 // Level 20, CLAN3: two columns with the player in the first and a peaceful
 // kobold of script number 190 (the lich) in the second; apart from them a
 // crypt of 30 x 20 x 30 from (280, 0, 290). Its tables are the town's with
@@ -80,8 +66,6 @@ std::string fixture_sword_tables(void);
 constexpr int FIXTURE_CLAN3_LEVEL = 20;
 constexpr int FIXTURE_CLAN3_DRESSING = 33;
 constexpr const char *FIXTURE_CLAN3_EGG = "CLAN3.EGG";
-lw_level fixture_clan3_level(void);
-std::string fixture_clan3_tables(void);
 
 // Writes the built-in mission's levels that have a builder, each with its
 // table file "<NAME>.BIN".

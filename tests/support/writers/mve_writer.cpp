@@ -103,7 +103,7 @@ MveWriter &MveWriter::silence(uint16_t mask, uint16_t len)
 
 MveWriter &MveWriter::end() { return op(0x00, 0, {}); }
 
-// ------------------------------------------------------------ pictures
+// ---- pictures ----
 
 void MvePictures::setup(int bw, int bh)
 {
@@ -153,7 +153,8 @@ static void put_bits(ByteWriter &w, uint64_t v, int bytes)
         w.u8((uint32_t)(v >> (8 * i)));
 }
 
-std::vector<uint8_t> mve_draw_block(int enc, int form, uint32_t seed, uint8_t px[64])
+// The block data and pixels of one drawing block (encodings 7 to 15).
+static std::vector<uint8_t> mve_draw_block(int enc, int form, uint32_t seed, uint8_t px[64])
 {
     Rng r{seed * 2654435761u + (uint32_t)enc * 97 + (uint32_t)form};
     ByteWriter w;
@@ -403,7 +404,8 @@ void mve_encode_picture(MvePictures &m, int swap, const std::vector<MveBlock> &b
         }
 }
 
-std::vector<uint8_t> mve_test_palette(uint32_t seed)
+// A palette of 256 entries (6-bit) made from a seed.
+static std::vector<uint8_t> mve_test_palette(uint32_t seed)
 {
     Rng r{seed};
     std::vector<uint8_t> p(768);
@@ -412,7 +414,7 @@ std::vector<uint8_t> mve_test_palette(uint32_t seed)
     return p;
 }
 
-// ------------------------------------------------------------ whole movies
+// ---- whole movies ----
 
 // The most bytes an encoding's block data take.
 static int block_cost(const MveBlock &b)
@@ -489,7 +491,7 @@ std::vector<uint8_t> mve_test_movie(int bw, int bh, int frames, uint32_t seed,
     return w.out;
 }
 
-// ------------------------------------------------------------ the fixture
+// ---- the fixture ----
 
 
 struct FixtureMovie {

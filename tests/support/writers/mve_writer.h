@@ -53,17 +53,12 @@ struct MvePictures {
 // nibbles and the block data (after the 14-byte header).
 void mve_encode_picture(MvePictures &m, int swap, const std::vector<MveBlock> &blocks, uint32_t seed,
                         std::vector<uint8_t> *nibbles, std::vector<uint8_t> *data);
-// The block data and pixels of one drawing block (encodings 7 to 15).
-std::vector<uint8_t> mve_draw_block(int enc, int form, uint32_t seed, uint8_t pixels[64]);
 // The number of forms of a drawing encoding.
 int mve_forms(int enc);
 
 // The opcode data of a whole picture: 14-byte header with the flags, then
 // the block data.
 std::vector<uint8_t> mve_picture_data(uint16_t flags, const std::vector<uint8_t> &blocks);
-
-// A palette of 256 entries (6-bit) made from a seed.
-std::vector<uint8_t> mve_test_palette(uint32_t seed);
 
 // A movie of `frames` pictures of bw x bh blocks cycling through every
 // encoding, with sound (16-bit stereo compressed at 22050 Hz), 15 frames a

@@ -13,8 +13,8 @@ void write_options_file(const std::string &path, const std::vector<std::string> 
     write_file(path, text);
 }
 
-const std::vector<std::string> Fixture_default_cfg = {"Shader=0", "RenderScale=2"};
-const std::vector<std::string> Fixture_tarven_cfg = {"RenderScale=9"};
+static const std::vector<std::string> Fixture_default_cfg = {"Shader=0", "RenderScale=2"};
+static const std::vector<std::string> Fixture_tarven_cfg = {"RenderScale=9"};
 
 void write_fixture_settings(const std::string &fixture_root)
 {

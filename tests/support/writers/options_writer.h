@@ -10,8 +10,6 @@ void write_options_file(const std::string &path, const std::vector<std::string> 
 
 // The fixture's files: default.cfg sets Shader 0 and RenderScale 2,
 // tarven.cfg RenderScale 9 (read as 6) over it.
-extern const std::vector<std::string> Fixture_default_cfg;
-extern const std::vector<std::string> Fixture_tarven_cfg;
 void write_fixture_settings(const std::string &fixture_root);
 // quendar.pcx: 320 x 200 in the fixture palette.
 void write_fixture_title(const std::string &data_dir);

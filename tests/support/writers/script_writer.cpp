@@ -116,7 +116,7 @@ std::vector<uint8_t> script_key_file(const ScriptTestKey &key, const std::string
     return f;
 }
 
-std::vector<uint8_t> fixture_talker_body(void)
+static std::vector<uint8_t> fixture_talker_body(void)
 {
     ScriptAsm a;
     a.label(1000).text("The innkeeper nods.").end();
@@ -128,7 +128,9 @@ std::vector<uint8_t> fixture_talker_body(void)
     return a.b;
 }
 
-std::vector<uint8_t> script_body_at(size_t n, const std::vector<std::pair<size_t, ScriptAsm>> &parts)
+// A body of n bytes (zeros) with byte code put at places; the last byte is
+// the end statement.
+static std::vector<uint8_t> script_body_at(size_t n, const std::vector<std::pair<size_t, ScriptAsm>> &parts)
 {
     std::vector<uint8_t> b(n, 0);
     for (const auto &p : parts)
@@ -201,7 +203,9 @@ std::vector<uint8_t> fixture_captain_body(void)
                {3300, ScriptAsm().label(2).say("Move along.", {}).end()}});
 }
 
-std::vector<uint8_t> fixture_weapon13_body(void)
+// Script 509, run with WEAPON 13 in the hand: a SAY with the replies "Fine."
+// (label 2, ends) and "Watch me." (label 3, sets global flag 160).
+static std::vector<uint8_t> fixture_weapon13_body(void)
 {
     ScriptAsm a;
     a.label(1).say("You would not draw that here.", {{2, "Fine."}, {3, "Watch me."}}).end();

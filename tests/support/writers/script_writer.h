@@ -68,12 +68,8 @@ std::vector<uint8_t> script_key_stream(const ScriptTestKey &key);
 // says a last line without replies.
 constexpr int FIXTURE_TALKER_SCRIPT = 1;
 constexpr int FIXTURE_TALKER_GFLAG = 60;
-std::vector<uint8_t> fixture_talker_body(void);
 void write_fixture_scripts(const std::string &data_dir);
 
-// A body of n bytes (zeros) with byte code put at places; the last byte is
-// the end statement.
-std::vector<uint8_t> script_body_at(size_t n, const std::vector<std::pair<size_t, ScriptAsm>> &parts);
 // The three traders' bodies with the lengths, end bytes and jumps their
 // shops and the caster repair expect: Dolk (script 2, 10877 bytes), Selvine
 // (script 4, 16710) and Tovrin (script 5, 6055). Each starts at label 1
@@ -93,9 +89,6 @@ std::vector<uint8_t> fixture_quorim_body(void);
 // Script 255: label 1 gives misc 27 into the inventory and says, at 3180,
 // the line about the key it gave; label 2 says a line of its own.
 std::vector<uint8_t> fixture_captain_body(void);
-// Script 509, run with WEAPON 13 in the hand: a SAY with the replies "Fine."
-// (label 2, ends) and "Watch me." (label 3, sets global flag 160).
-std::vector<uint8_t> fixture_weapon13_body(void);
 
 // The block the caster repair appends to Selvine's body at 16710, as its
 // listing reads (labels fa, fb, 3b7, 196, 197, 3b8).

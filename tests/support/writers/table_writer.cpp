@@ -296,7 +296,13 @@ std::string release_item_lines(const std::vector<item_line_extra> &extras, int w
 // The engine's weapon rows: shots drawn with clip 0, their flash and hits
 // with the small explosion (clip 2).
 #define SHOT "weapon_vclip=0 flash_vclip=2 wall_hit_vclip=2 robot_hit_vclip=2 "
-const std::vector<item_line_extra> Fixture_weapon_extras = {
+// The engine's weapon rows of the DOORS tables: the laser levels 0..3, the
+// concussion missile 8, the flare 9, row 10, the vulcan 11, spreadfire 12,
+// plasma 13, fusion 14, homing 15, proximity 16, smart 17 and mega 18
+// missiles, the player's smart children 19, the spreadfire shots 20 and
+// the robots' smart children 29; shots drawn with clip 0, flashes and hits
+// with clip 2.
+static const std::vector<item_line_extra> Fixture_weapon_extras = {
     {'W', 0, nullptr, SHOT "speed=120 130 140 150 160 fire_wait=0.25 lifetime=3 lightcast=0.5"},
     {'W', 1, nullptr, SHOT "speed=130 fire_wait=0.25 lifetime=3 lightcast=0.5"},
     {'W', 2, nullptr, SHOT "speed=140 fire_wait=0.25 lifetime=3 lightcast=0.5"},
@@ -446,7 +452,9 @@ std::string fixture_gsinn_table_text(void)
     return level_table_text(true);
 }
 
-std::string fixture_cellar_table_text(void)
+// The tables of the fixture level CELLAR (CELLAR.BIN): the town's with a
+// sixth creature row, the kobold caster "kob_spel" (type 5).
+static std::string fixture_cellar_table_text(void)
 {
     return level_table_text(true, Fixture_item_extras, true);
 }
@@ -473,7 +481,10 @@ std::string fixture_doors_table_text(void)
     return t;
 }
 
-std::string fixture_robots_table_text(void)
+// The tables of the fixture level ROBOTS (ROBOTS.BIN): DOORS.BIN's with a
+// sixth robot row, the boss "Gate Keeper" (type 5, firing weapon 0), and
+// its AI row.
+static std::string fixture_robots_table_text(void)
 {
     std::string t = fixture_doors_table_text();
     size_t ai = t.find("$MONSTER_AI"), dressing = t.find("$DRESSING");
@@ -487,7 +498,7 @@ std::string fixture_robots_table_text(void)
     return t;
 }
 
-std::string fixture_gear_table_text(void)
+static std::string fixture_gear_table_text(void)
 {
     std::string t = level_table_text(false);
     size_t first = t.find("$OBJECT"), end = t.find("$MONSTER ");
@@ -539,7 +550,7 @@ void write_fixture_tables(const std::string &data_dir)
     }
 }
 
-// ------------------------------------------------------------ fake archive
+// ---- fake archive ----
 
 fake_archive Fake;
 
@@ -693,7 +704,7 @@ void fake_archive_install(void)
 
 void fake_archive_remove(void) { Bm_archive = &Bm_archive_eggs; }
 
-// ------------------------------------------------------------ test helpers
+// ---- test helpers ----
 
 void table_set_args(std::vector<std::string> args)
 {

@@ -46,13 +46,6 @@ struct item_words {
     const char *words;
 };
 std::string character_item_lines(const std::vector<item_words> &items);
-// The engine's weapon rows of the DOORS tables: the laser levels 0..3, the
-// concussion missile 8, the flare 9, row 10, the vulcan 11, spreadfire 12,
-// plasma 13, fusion 14, homing 15, proximity 16, smart 17 and mega 18
-// missiles, the player's smart children 19, the spreadfire shots 20 and
-// the robots' smart children 29; shots drawn with clip 0, flashes and hits
-// with clip 2.
-extern const std::vector<item_line_extra> Fixture_weapon_extras;
 
 // The fixture's tables: level "level01" (archive FIXTURE_EGG, the town archive
 // of egg_write_fixture) and the player character table "hmc" (archive HMC.EGG),
@@ -67,21 +60,13 @@ std::string fixture_spell_lines(void);
 // wall, overlay, glass and effect-colour textures of egg_fixture_texture and
 // the fireball clip 2 ("fire01").
 std::string fixture_gsinn_table_text(void);
-// The tables of the fixture level CELLAR (CELLAR.BIN): the town's with a
-// sixth creature row, the kobold caster "kob_spel" (type 5).
-std::string fixture_cellar_table_text(void);
 // The tables of the fixture level DOORS (DOORS.BIN): level01's with the
 // small explosion (clip 2), the burned-out powerup's clip 62, an exploding
 // blastable wall (wall clip 1) and the engine's weapon rows, which take
 // the place of the town's weapons on the rows both name.
 std::string fixture_doors_table_text(void);
-// The tables of the fixture level ROBOTS (ROBOTS.BIN): DOORS.BIN's with a
-// sixth robot row, the boss "Gate Keeper" (type 5, firing weapon 0), and
-// its AI row.
-std::string fixture_robots_table_text(void);
 // The tables of the fixture's GEAR.BIN: level01's with release-shaped item
 // lines, which the new gear changes.
-std::string fixture_gear_table_text(void);
 std::string fixture_player_table_text(const std::string &archive = "hmc");
 // Writes LEVEL01.BIN, the fixture level's tables for each of the mission's
 // levels (GSINN.BIN, CELLAR.BIN, VAULT.BIN), DOORS.BIN, ROBOTS.BIN, GEAR.BIN, HMC.BIN and the player's empty

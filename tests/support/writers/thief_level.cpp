@@ -4,7 +4,7 @@
 #include "engine/data/tblengine.h"
 #include "engine/world/gamemine.h"
 
-const char *const THIEF_TEXTURES[THIEF_TEX_COUNT] = {"stone01", "ladder", "ladder2", "ladder3", "ladder4",
+static const char *const THIEF_TEXTURES[THIEF_TEX_COUNT] = {"stone01", "ladder", "ladder2", "ladder3", "ladder4",
                                                      "wald1#0", "water",  "wood1",   "lava"};
 
 lw_level thief_level(void)

@@ -2,7 +2,7 @@
 
 #include "tests/support/writers/bytes.h"
 
-std::vector<uint8_t> tw_trigger_record(const tw_trigger &t)
+static std::vector<uint8_t> tw_trigger_record(const tw_trigger &t)
 {
     ByteWriter w;
     w.i16(t.number).i32(t.x).i32(t.y).i32(t.z).u8(t.on).i32(t.thief).u16(t.flags).u16(t.mask).i16(0);
@@ -14,7 +14,7 @@ std::vector<uint8_t> tw_trigger_record(const tw_trigger &t)
     return w.b;
 }
 
-std::vector<uint8_t> tw_trap_record(const tw_trap &t)
+static std::vector<uint8_t> tw_trap_record(const tw_trap &t)
 {
     ByteWriter w;
     w.i16(t.number).u8(t.on).u8(t.search).u8(t.disable).i16(t.initial).i16(t.charges).bytes(t.raw9, 2);

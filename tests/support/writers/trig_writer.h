@@ -51,8 +51,6 @@ struct tw_trap {
     uint8_t raw79[16] = {};
 };
 
-std::vector<uint8_t> tw_trigger_record(const tw_trigger &t);
-std::vector<uint8_t> tw_trap_record(const tw_trap &t);
 // A .TIG image: the segment table (-1 where not given) and the records;
 // the chains are built from the records' segments in index order unless
 // the table is given.

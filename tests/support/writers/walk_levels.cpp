@@ -74,7 +74,7 @@ lw_level walk_level_ledge(void)
     return L;
 }
 
-lw_level walk_level_water(void)
+static lw_level walk_level_water(void)
 {
     std::vector<std::vector<int>> segs;
     lw_level L = walk_corridor({22 * U, 0, 0, 0}, 50 * U, &segs);
@@ -112,7 +112,7 @@ int walk_add_crate(lw_level &L, int seg, fix x, fix floor, fix z)
     return lw_add_object(L, OBJ_DRESSING, 0, seg, fix_vector{x, floor, z}, 3 * U, CT_NONE, MT_NONE, RT_POLYOBJ);
 }
 
-lw_level walk_level_crates(void)
+static lw_level walk_level_crates(void)
 {
     lw_level L;
     L.textures = {"wall01"};
@@ -144,7 +144,7 @@ lw_level walk_level_ladder(void)
     return L;
 }
 
-lw_level walk_level_scenery(void)
+static lw_level walk_level_scenery(void)
 {
     const walk_scenery_layout &S = WALK_SCENERY;
     std::vector<std::vector<int>> segs;

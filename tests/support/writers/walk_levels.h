@@ -27,11 +27,8 @@ constexpr int WALK_STAND = 0x78000; // 7.5
 lw_level walk_level_stairs(void);
 lw_level walk_level_ledge(void);
 lw_level walk_level_slope(void);
-lw_level walk_level_water(void);
-lw_level walk_level_crates(void);
 lw_level walk_level_ladder(void);
 constexpr int WALK_LADDER_TEXTURE = 1;
-lw_level walk_level_scenery(void);
 struct walk_scenery_layout {
     fix high = 30 * 0x10000;        // the floor of the first two columns
     fix edge_z = 40 * 0x10000;      // where it drops
