@@ -7,8 +7,7 @@
 // both files again byte for byte, and the Options menu shows the same bars.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -126,14 +125,7 @@ std::string script(const std::string &steps)
 
 struct Files {
     std::string tarven, quendar;
-    ino_t tarven_ino = 0, quendar_ino = 0;
 };
-
-ino_t inode(const fs::path &p)
-{
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 TEST(OptionsRun, EveryRowChangedInTheMenusIsReadBackAtTheNextStart)
 {
@@ -153,8 +145,6 @@ TEST(OptionsRun, EveryRowChangedInTheMenusIsReadBackAtTheNextStart)
             Files f;
             f.tarven = read_text((user / "tarven.cfg").string());
             f.quendar = read_text((cwd / "quendar.cfg").string());
-            f.tarven_ino = inode(user / "tarven.cfg");
-            f.quendar_ino = inode(cwd / "quendar.cfg");
             if (shot)
                 fs::rename(cwd / "options.ppm", t.dir / shot);
             return f;
@@ -182,10 +172,14 @@ TEST(OptionsRun, EveryRowChangedInTheMenusIsReadBackAtTheNextStart)
             bool found = ("\n" + text).find("\n" + std::string(line)) != std::string::npos;
             EXPECT_TRUE(found) << line << " in " << file << ":\n" << text;
         }
-        // The next start: its menus write back what it read.
+        // The next start: its menus write back what it read. The files get
+        // an old time first, so a write shows whatever inode it gets.
+        const auto old = fs::file_time_type(std::chrono::hours(24));
+        fs::last_write_time(user / "tarven.cfg", old);
+        fs::last_write_time(cwd / "quendar.cfg", old);
         Files again = run(Reopen[where], where == FRONT_END ? "again.ppm" : nullptr);
-        EXPECT_NE(again.tarven_ino, changed.tarven_ino) << "tarven.cfg was written again";
-        EXPECT_NE(again.quendar_ino, changed.quendar_ino) << "quendar.cfg was written again";
+        EXPECT_NE(fs::last_write_time(user / "tarven.cfg"), old) << "tarven.cfg was written again";
+        EXPECT_NE(fs::last_write_time(cwd / "quendar.cfg"), old) << "quendar.cfg was written again";
         EXPECT_EQ(again.tarven, changed.tarven);
         EXPECT_EQ(again.quendar, changed.quendar);
         if (where == FRONT_END) {

@@ -52,7 +52,15 @@ GameRun play(const fs::path &dir, const std::vector<std::string> &args, GameLaun
     fs::create_directories(dir / "user");
     fs::remove_all(dir / "user" / "logs");
     fs::remove(dir / "cwd" / "c.txt");
-    g.args = {"-datadir", Data, "-userdir", (dir / "user").string(), "-charlog", "c.txt"};
+    // An ordinary user may not reach the build folder (a checkout in a
+    // home folder of mode 700): that game reads a copy of the data.
+    std::string data = Data;
+    if (g.ordinary_user && geteuid() == 0) {
+        data = (dir / "data").string();
+        if (!fs::exists(data))
+            fs::copy(Data, data, fs::copy_options::recursive);
+    }
+    g.args = {"-datadir", data, "-userdir", (dir / "user").string(), "-charlog", "c.txt"};
     g.args.insert(g.args.end(), args.begin(), args.end());
     g.env.push_back({"TARVEN_NO_GL", "1"});
     GameRun run;

@@ -107,10 +107,19 @@ inline pid_t start_program(const std::string &exe, const GameLaunch &g)
             if (setrlimit(RLIMIT_FSIZE, &r) != 0)
                 _exit(126);
         }
-        if (g.ordinary_user && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(GAME_ORDINARY_GID) != 0 || setuid(GAME_ORDINARY_UID) != 0))
-            _exit(126);
-        execve(argv[0], argv.data(), envp.data());
+        // The program is opened before the user changes: the ordinary user
+        // may not reach the folder it is built in.
+        int exe = -1;
+        if (g.ordinary_user && geteuid() == 0) {
+            exe = open(argv[0], O_RDONLY | O_CLOEXEC);
+            if (exe < 0 || setgroups(0, nullptr) != 0 || setgid(GAME_ORDINARY_GID) != 0 ||
+                setuid(GAME_ORDINARY_UID) != 0)
+                _exit(126);
+        }
+        if (exe >= 0)
+            fexecve(exe, argv.data(), envp.data());
+        else
+            execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (pid < 0)
