@@ -14,6 +14,7 @@
 #include "tests/support/setups/args_setup.h"
 #include "tests/support/setups/display_setup.h"
 #include "tests/support/writers/bytes.h"
+#include "tests/support/writers/picture.h"
 
 namespace {
 
@@ -45,18 +46,7 @@ TEST(DialoguePicture, SpeechNarrationRepliesAndTheArrowMatchTheCheckedInPicture)
     zol_dlg_close();
     ds::stop();
 
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/dialogue_window.ppm";
-    const char *regen = std::getenv("TARVEN_REGEN");
-    if (regen && std::strcmp(regen, "1") == 0) {
-        write_file(ref, ppm);
-        return;
-    }
-    std::vector<uint8_t> want = read_file(ref);
-    ASSERT_EQ(want.size(), ppm.size()) << "missing or resized reference " << ref;
-    size_t diff = 0;
-    for (size_t i = 0; i < ppm.size(); i++)
-        diff += ppm[i] != want[i];
-    EXPECT_EQ(diff, 0u);
+    picture_check(ppm, "dialogue_window.ppm", "tmp_dialogue");
 }
 
 } // namespace

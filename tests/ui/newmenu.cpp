@@ -24,6 +24,7 @@
 #include "tests/support/setups/menu_script.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/setups/virtual_joy.h"
+#include "tests/support/writers/picture.h"
 
 namespace fs = std::filesystem;
 using namespace menu_script;
@@ -247,24 +248,6 @@ static void keep_log(const char *line)
 
 // A long list of long lines; scrolled down, the frame is compared with the
 // checked-in picture (TARVEN_REGEN=1 rewrites it).
-static void compare_picture(const std::vector<uint8_t> &ppm, const std::string &name)
-{
-    const std::string ref = std::string(TARVEN_SOURCE_DIR) + "/tests/pictures/" + name;
-    const char *regen = std::getenv("TARVEN_REGEN");
-    if (regen && std::strcmp(regen, "1") == 0) {
-        write_file(ref, ppm);
-        return;
-    }
-    std::vector<uint8_t> want = read_file(ref);
-    ASSERT_EQ(want.size(), ppm.size()) << "missing or resized reference " << ref;
-    size_t diff = 0;
-    for (size_t i = 0; i < ppm.size(); i++)
-        diff += ppm[i] != want[i];
-    EXPECT_EQ(diff, 0u) << name << "; this frame written next to the build";
-    if (diff)
-        write_file(std::string(TARVEN_BIN_DIR) + "/tmp_menus/" + name, ppm);
-}
-
 TEST_F(Menus, LongListScrollsInABoxOfAtMost320AndReportsItsLayout)
 {
     mouse_set_pos(0, 0); // the hand pointer's place in the picture
@@ -295,7 +278,7 @@ TEST_F(Menus, LongListScrollsInABoxOfAtMost320AndReportsItsLayout)
                                 "lines too wide 14"),
               std::string::npos)
         << Log_lines[0];
-    compare_picture(shot, "menu_scroll.ppm");
+    picture_check(shot, "menu_scroll.ppm", "tmp_menus");
 }
 
 TEST_F(Menus, SliderTextIsBuiltWithinItsBuffer)
@@ -438,7 +421,7 @@ TEST_F(Menus, MessageBoxComposesItsTranslatedTextAndMatchesItsPicture)
     tap(4, K_DOWN);
     tap(5, K_ENTER);
     EXPECT_EQ(nm_messagebox("Question", 2, "Yes", "No", "Keep %d of %s?\nSecond line", 3, "the files"), 1);
-    compare_picture(shot, "menu_box.ppm");
+    picture_check(shot, "menu_box.ppm", "tmp_menus");
     // A text longer than the buffer is cut, not overrun.
     std::string huge(2000, 'w');
     begin();
