@@ -375,28 +375,28 @@ constexpr uint64_t LINK_AND_SEGMENT = 0xFFFF00000000FFFFull;
 constexpr uint64_t TYPE_AND_CONTROL = 0xFFull | 0xFFull << 48;
 
 // The pass when nothing is wrong, without the membership counts: every
-// list is walked checking each object's segment, its back link and that it
-// is used, which also rules out an object met twice (a repeat needs a back
-// link that disagrees with the walk). The lists then hold distinct used
-// objects; when they are as many as the used slots, every used slot is met
-// once, and the ids of creatures and weapons are checked in the pass over
-// the slots. Returns 0 at the first doubt, before anything is reported: the
+// list is walked checking each object's segment, its back link, that it is
+// used and its id, which also rules out an object met twice (a repeat needs
+// a back link that disagrees with the walk). The lists then hold distinct
+// used objects; when they are as many as the used slots, every used slot is
+// met once. Returns 0 at the first doubt, before anything is reported: the
 // full pass then runs instead.
 static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
 {
     // The last id of each kind of object: creatures and weapons their
-    // tables' (-1 for an empty table), the rest and a free slot any.
+    // tables' (-1 for an empty table), a free slot none (-1), the rest any.
     int16_t last_id[256];
     for (int t = 0; t < 256; t++)
         last_id[t] = 255;
     last_id[OBJ_ROBOT] = (int16_t)((N_robot_types < 0 ? 0 : N_robot_types < 256 ? N_robot_types : 256) - 1);
     last_id[OBJ_WEAPON] = (int16_t)((N_weapon_types < 0 ? 0 : N_weapon_types < 256 ? N_weapon_types : 256) - 1);
+    last_id[OBJ_NONE] = -1;
     const unsigned slots = (unsigned)(high_obj + 1);
-    int met = 0;
-    // want: the segment and the back link the next object of the list has.
-    uint64_t seg = 0;
-    for (int s = 0; s <= high_seg; s++, seg += 1ull << 48) {
-        uint64_t want = seg + 0xFFFF;               // back link -1
+    int met = 0, bad = 0;
+    // first: the segment with back link -1, the head of its list.
+    uint64_t first = 0xFFFF;
+    for (int s = 0; s <= high_seg; s++, first += 1ull << 48) {
+        uint64_t want = first; // the segment and the back link of the next object
         unsigned o = (unsigned)Segments[s].objects; // -1 (none) and the other negatives as very large
         while (o < slots) {
             const object *obj = &Objects[o];
@@ -404,26 +404,26 @@ static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
             std::memcpy(&w, &obj->prev, sizeof w);
             if (__builtin_expect((w & LINK_AND_SEGMENT) != want, 0))
                 return 0;
-            if (__builtin_expect(obj->type == OBJ_NONE, 0))
-                return 0;
+            // Negative past the last id and for a free slot. A walk that
+            // goes on through a free slot still ends: an object met again
+            // has a back link that disagrees.
+            bad |= last_id[obj->type] - (int)obj->id;
             met++;
-            want = seg + o;
+            want = first - 0xFFFF + o;
             o = (unsigned)obj->next;
         }
         if (__builtin_expect(o != ~0u, 0))
             return 0;
     }
     const uint64_t creature_under_ai = OBJ_ROBOT | (uint64_t)CT_AI << 48;
-    int counted = 0, bad = 0;
+    int counted = 0;
     // A few instructions a slot: unrolled, the loop's own count weighs less.
 #pragma GCC unroll 8
     for (int i = 0; i <= high_obj; i++) {
         const object *obj = &Objects[i];
         uint64_t w;
         std::memcpy(&w, &obj->type, sizeof w);
-        unsigned type = (uint8_t)w, id = (uint8_t)(w >> 8);
-        counted += type < OBJ_NONE;
-        bad |= last_id[type] - (int)id; // negative past the last id
+        counted += (uint8_t)w < OBJ_NONE;
         if (__builtin_expect((w & TYPE_AND_CONTROL) == creature_under_ai, 0) && !report[0])
             zol_object_check(i, report, report_size);
     }
@@ -432,11 +432,22 @@ static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
         return 0;
     }
     int phase = (16 - (Frame & 15)) & 15; // slots whose number plus the frame is a multiple of 16
+    // Every used slot is in its segment's list, so its segment is in range.
+    int tested[MAX_OBJECTS / 16 + 1], segs[MAX_OBJECTS / 16 + 1], n = 0;
+    const fix_vector *at[MAX_OBJECTS / 16 + 1];
     for (int i = phase; i <= high_obj; i += 16) {
         int type = Objects[i].type;
-        if (type == OBJ_ROBOT || type == OBJ_PLAYER)
-            check_outside(i, &Objects[i]);
+        if (type == OBJ_ROBOT || type == OBJ_PLAYER) {
+            tested[n] = i;
+            segs[n] = Objects[i].segnum;
+            at[n++] = &Objects[i].pos;
+        }
     }
+    uint8_t inside[MAX_OBJECTS / 16 + 1];
+    points_in_segments(n, at, segs, inside);
+    for (int k = 0; k < n; k++)
+        if (!inside[k])
+            check_outside(tested[k], &Objects[tested[k]]);
     if (counted != num_objects)
         zol_soak_fail("num_objects %d, counted %d", num_objects, counted);
     return 1;

@@ -1,6 +1,10 @@
 // Segment geometry and the side types and normals of a loaded level.
 #include "engine/world/gameseg.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/error.h"
 #include "engine/base/zrand.h"
 #include "engine/world/object.h"
@@ -278,6 +282,124 @@ static inline int behind_plane(const fix_vector &p, const fix_vector &normal, co
     return (s >> 16) < -PLANE_DIST_TOLERANCE;
 }
 
+// The lowest corner of each side from the lowest of the corner pairs the
+// sides share: side 0 is 7 6 2 3, 1 is 0 4 7 3, 2 is 0 1 5 4, 3 is 2 6 5 1,
+// 4 is 4 5 6 7 and 5 is 3 2 1 0.
+static_assert(Side_to_verts[0][0] == 7 && Side_to_verts[0][1] == 6 && Side_to_verts[0][2] == 2 &&
+                  Side_to_verts[0][3] == 3 && Side_to_verts[1][0] == 0 && Side_to_verts[1][1] == 4 &&
+                  Side_to_verts[1][2] == 7 && Side_to_verts[1][3] == 3 && Side_to_verts[2][0] == 0 &&
+                  Side_to_verts[2][1] == 1 && Side_to_verts[2][2] == 5 && Side_to_verts[2][3] == 4 &&
+                  Side_to_verts[3][0] == 2 && Side_to_verts[3][1] == 6 && Side_to_verts[3][2] == 5 &&
+                  Side_to_verts[3][3] == 1 && Side_to_verts[4][0] == 4 && Side_to_verts[4][1] == 5 &&
+                  Side_to_verts[4][2] == 6 && Side_to_verts[4][3] == 7 && Side_to_verts[5][0] == 3 &&
+                  Side_to_verts[5][1] == 2 && Side_to_verts[5][2] == 1 && Side_to_verts[5][3] == 0,
+              "the corner pairs below follow the side table");
+
+static inline int lowest(int a, int b) { return a < b ? a : b; }
+
+// The unsaturated distance of p from the plane, times 65536, with the
+// release's wrap-around sums.
+static inline int64_t plane_sum(const fix_vector &p, const fix_vector &normal, const fix_vector &plane_point)
+{
+    int64_t dx = (fix)((uint32_t)p.x - (uint32_t)plane_point.x);
+    int64_t dy = (fix)((uint32_t)p.y - (uint32_t)plane_point.y);
+    int64_t dz = (fix)((uint32_t)p.z - (uint32_t)plane_point.z);
+    return (int64_t)((uint64_t)(dx * normal.x) + (uint64_t)(dy * normal.y) + (uint64_t)(dz * normal.z));
+}
+
+// The plane of each side of an all-quad segment: its normal and its lowest
+// corner.
+static inline void quad_plane_corners(const segment *seg, int corner[MAX_SIDES_PER_SEGMENT])
+{
+    const int16_t *v = seg->vertex_nums;
+    int m03 = lowest(v[0], v[3]), m01 = lowest(v[0], v[1]), m12 = lowest(v[1], v[2]), m23 = lowest(v[2], v[3]);
+    int m47 = lowest(v[4], v[7]), m45 = lowest(v[4], v[5]), m56 = lowest(v[5], v[6]), m67 = lowest(v[6], v[7]);
+    corner[0] = lowest(m67, m23);
+    corner[1] = lowest(m03, m47);
+    corner[2] = lowest(m01, m45);
+    corner[3] = lowest(m12, m56);
+    corner[4] = lowest(m45, m67);
+    corner[5] = lowest(m23, m01);
+}
+
+// 1 when the point is behind none of the planes of an all-quad segment by
+// more than the tolerance.
+static int __attribute__((noinline)) point_in_quad_planes(const fix_vector &at, const segment *seg)
+{
+    int corner[MAX_SIDES_PER_SEGMENT];
+    quad_plane_corners(seg, corner);
+    int64_t least = INT64_MAX;
+    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
+        int64_t sum = plane_sum(at, seg->sides[sn].normals[0], Vertices[corner[sn]]);
+        least = sum < least ? sum : least;
+    }
+    // Behind a plane by more than the tolerance: (sum >> 16) < -tolerance.
+    return least >= -(int64_t)PLANE_DIST_TOLERANCE * 65536;
+}
+
+// 1 when the segment's sides are all quads and the point is proven inside
+// them without the integer sums (0: the full test decides).
+static inline __attribute__((always_inline)) int proven_in_quad_segment(const fix_vector &at, const segment *seg)
+{
+    const side *sd = seg->sides;
+    int quads = ((sd[0].type ^ SIDE_IS_QUAD) | (sd[1].type ^ SIDE_IS_QUAD) | (sd[2].type ^ SIDE_IS_QUAD) |
+                 (sd[3].type ^ SIDE_IS_QUAD) | (sd[4].type ^ SIDE_IS_QUAD) | (sd[5].type ^ SIDE_IS_QUAD)) == 0;
+#if defined(__SSE2__)
+    // The six sums in doubles. The integers converted are exact; the three
+    // products of a sum round by at most 2^9 each (below 2^62) and its two
+    // additions by 2^10 and 2^11, 4608 in all, so a sum above the tolerance
+    // by 8192 and below 2^62 (no wrap-around in the integer sums) is above
+    // it exactly.
+    //
+    // The lowest corners: the eight in one register, each paired with the
+    // one before it in its half (0-3, 1-0, 2-1, 3-2, 4-7, 5-4, 6-5, 7-6),
+    // then the two pairs of each side joined: sides 1 2 3 0 in lanes 0-3
+    // of one, 5 and 4 in lanes 1 and 5 of the other.
+    __m128i corners = _mm_loadu_si128((const __m128i *)seg->vertex_nums);
+    __m128i pairs = _mm_min_epi16(corners, _mm_shufflehi_epi16(_mm_shufflelo_epi16(corners, 0x93), 0x93));
+    __m128i fours = _mm_min_epi16(pairs, _mm_shuffle_epi32(pairs, 0x4E));
+    __m128i ends = _mm_min_epi16(pairs, _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairs, 0x4E), 0x4E));
+    const __m128i here = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)&at.x), _mm_cvtsi32_si128(at.z));
+    const __m128d low = _mm_set1_pd(-(double)PLANE_DIST_TOLERANCE * 65536 + 8192), high = _mm_set1_pd(0x1p62);
+    auto products = [&](int sn, int corner) {
+        const fix_vector &c = Vertices[(int16_t)corner];
+        __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)&c.x), _mm_cvtsi32_si128(c.z));
+        __m128i d = _mm_sub_epi32(here, v); // dx dy dz 0, wrapped as the integer sums wrap
+        // nx ny nz and the first word of the second normal, times 0
+        __m128i n = _mm_loadu_si128((const __m128i *)&sd[sn].normals[0].x);
+        __m128d xy = _mm_mul_pd(_mm_cvtepi32_pd(d), _mm_cvtepi32_pd(n));
+        __m128d z = _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(d, d)), _mm_cvtepi32_pd(_mm_unpackhi_epi64(n, n)));
+        return _mm_add_pd(xy, z);
+    };
+    auto above = [&](__m128d a, __m128d b) {
+        __m128d sums = _mm_add_pd(_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b));
+        return _mm_and_pd(_mm_cmpgt_pd(sums, low), _mm_cmplt_pd(sums, high));
+    };
+    __m128d in01 = above(products(0, _mm_extract_epi16(fours, 3)), products(1, _mm_extract_epi16(fours, 0)));
+    __m128d in23 = above(products(2, _mm_extract_epi16(fours, 1)), products(3, _mm_extract_epi16(fours, 2)));
+    __m128d in45 = above(products(4, _mm_extract_epi16(ends, 5)), products(5, _mm_extract_epi16(ends, 1)));
+    return quads & (_mm_movemask_pd(_mm_and_pd(_mm_and_pd(in01, in23), in45)) == 3);
+#else
+    (void)at;
+    (void)quads;
+    return 0;
+#endif
+}
+
+void points_in_segments(int n, const fix_vector *const *p, const int *segnum, uint8_t *inside)
+{
+    // Two at a time: the two tests overlap.
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        int a = proven_in_quad_segment(*p[i], &Segments[segnum[i]]);
+        int b = proven_in_quad_segment(*p[i + 1], &Segments[segnum[i + 1]]);
+        inside[i] = (uint8_t)(a || point_in_segment(p[i], segnum[i]));
+        inside[i + 1] = (uint8_t)(b || point_in_segment(p[i + 1], segnum[i + 1]));
+    }
+    for (; i < n; i++)
+        inside[i] = (uint8_t)point_in_segment(p[i], segnum[i]);
+}
+
 int point_in_segment(const fix_vector *p, int segnum)
 {
     ASSERT(segnum <= Highest_segment_index && segnum >= 0,
@@ -287,14 +409,8 @@ int point_in_segment(const fix_vector *p, int segnum)
     int quads = 1;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         quads &= seg->sides[sn].type == SIDE_IS_QUAD;
-    if (__builtin_expect(quads, 1)) {
-        // One plane a side, through its lowest corner.
-        int behind = 0;
-#pragma GCC unroll 6
-        for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
-            behind |= behind_plane(at, seg->sides[sn].normals[0], Vertices[quad_plane_vertex(seg, sn)]);
-        return !behind;
-    }
+    if (__builtin_expect(quads, 1))
+        return proven_in_quad_segment(at, seg) || point_in_quad_planes(at, seg);
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         if (!side_type_is_legal(seg->sides[sn].type))
             illegal_side(seg, segnum);

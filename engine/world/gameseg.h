@@ -52,6 +52,9 @@ void get_seg_masks_radii(const fix_vector *checkp, int segnum, int n, const fix 
 // 1 when the point is in the segment: get_seg_masks(p, segnum, 0) has no
 // centre bit (an illegal side type ends the program as it does there).
 int point_in_segment(const fix_vector *p, int segnum);
+// point_in_segment(p[i], segnum[i]) into inside[i] for n points whose
+// segments are in range.
+void points_in_segments(int n, const fix_vector *const *p, const int *segnum, uint8_t *inside);
 // The centre mask of the point and how far it lies behind each side.
 uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists);
 // The segment that contains the point, searched from segnum (-1 none), or -1.

@@ -19,6 +19,7 @@
 #include "engine/game/player.h"
 #include "engine/game/soak.h"
 #include "engine/ui/actions.h"
+#include "engine/world/gameseg.h"
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/setups/args_setup.h"
@@ -26,6 +27,7 @@
 #include "tests/support/setups/game_run.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/guards/scratch.h"
+#include "tests/support/writers/level_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -275,6 +277,34 @@ TEST_F(SoakWorld, TheCreaturesReportFollowsTheOtherFindings)
     EXPECT_LT(inventory, creature) << out;
     EXPECT_NE(out.find(": animation state 19 (last action"), std::string::npos) << out;
     EXPECT_EQ(out.find("obj 2 "), std::string::npos) << "only the first creature is told:\n" << out;
+}
+
+// Each frame tests the creatures whose slot plus the frame is a multiple
+// of 16 against the level's segments.
+TEST_F(SoakWorld, ACreatureOutsideEverySegmentIsReportedInItsFrame)
+{
+    lw_level L = lw_cube_row(2);
+    lw_compute_sides(L);
+    ASSERT_EQ(lw_load(L), 0);
+    SetUp();
+    fix_vector inside, far_off;
+    compute_segment_center(&inside, &Segments[0]);
+    far_off = inside;
+    far_off.y += 500 << 16;
+    const struct {
+        int slot, seg;
+        fix_vector pos;
+    } creatures[] = {{16, 1, far_off}, {17, 1, far_off}, {32, 0, inside}, {48, 1, inside}};
+    for (const auto &c : creatures) {
+        add(c.slot, OBJ_ROBOT, 1, c.seg);
+        Objects[c.slot].pos = c.pos;
+    }
+    start({"-soak", "1"});
+    std::string out = check();
+    EXPECT_NE(out.find("object 16 (type 2 "), std::string::npos) << out;
+    EXPECT_NE(out.find(" is outside the mine (segment 1)"), std::string::npos) << out;
+    for (const char *quiet : {"object 17 ", "object 32 ", "object 48 "})
+        EXPECT_EQ(out.find(quiet), std::string::npos) << quiet << "\n" << out;
 }
 
 TEST_F(SoakWorld, EmptyInventoryAndNoSpellsRedirectTheirActions)

@@ -191,6 +191,7 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
         int vertex, axis;
         int32_t by;
         bool validate, absolute;
+        int32_t normal_x = 0; // side 1's normal x in segment 0, when set
     } shapes[] = {
         {"flat", 0, 0, 0, true, false},
         {"shared side bent", 4, 2, 6554, true, false},
@@ -199,6 +200,8 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
         {"outer side bent out", 0, 2, -6554, true, false},
         {"corner moved, normals kept", 6, 0, 3 << 16, false, false},
         {"corner far off", 7, 1, (int32_t)0x800A0000, true, true},
+        {"normal far from unit length", 0, 0, 0, true, false, 0x7FFF1234},
+        {"normal far off the other way", 0, 0, 0, true, false, -0x40000001},
     };
     const int32_t U = 65536;
     const int32_t coords[] = {0, 5 * U, 10 * U - 250, 10 * U - 251, 10 * U, 10 * U + 250, 10 * U + 251, 12 * U,
@@ -211,6 +214,8 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
         if (sh.validate)
             for (int s = 0; s < 2; s++)
                 validate_segment(&Segments[s]);
+        if (sh.normal_x)
+            Segments[0].sides[1].normals[0].x = Segments[0].sides[1].normals[1].x = sh.normal_x;
         int checked = 0;
         for (int32_t x : coords)
             for (int32_t y : coords)
@@ -225,6 +230,16 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
                             ASSERT_EQ(got_d[k], want_d[k]) << sh.what << " side " << k;
                         ASSERT_EQ(point_in_segment(&p, seg), (want >> 24) == 0) << sh.what << " " << x << " " << y
                                                                                << " " << z;
+                        // The same in a batch, alone and as the second of a pair.
+                        const fix_vector centre{0, 0, 10 * U};
+                        const fix_vector *points[2] = {&centre, &p};
+                        int segs[2] = {seg, seg};
+                        uint8_t inside[2];
+                        points_in_segments(1, points + 1, segs, inside);
+                        ASSERT_EQ(inside[0], (want >> 24) == 0) << sh.what << " batch of one";
+                        points_in_segments(2, points, segs, inside);
+                        ASSERT_EQ(inside[1], (want >> 24) == 0) << sh.what << " batch of two";
+                        ASSERT_EQ(inside[0], point_in_segment(&centre, seg)) << sh.what;
                         for (fix r : radii) {
                             ASSERT_EQ(get_seg_masks(&p, seg, r), plain_masks(&p, seg, r, want_d, &want_dm))
                                 << sh.what << " " << x << " " << y << " " << z << " radius " << r;
@@ -243,6 +258,55 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
                     }
                 }
         EXPECT_GT(checked, 0) << sh.what << ": some points are inside";
+    }
+}
+
+// The centre test where a sum lies at the tolerance (a normal of length
+// 1/65536 makes the sum the distance itself) and where the sums pass the
+// range of 64 bits: alone and in a batch it agrees with the plain masks.
+TEST(SegMasks, CentreTestAtTheToleranceAndPastTheSumsRange)
+{
+    const fix T = -PLANE_DIST_TOLERANCE * 65536;
+    struct Case {
+        const char *what;
+        fix_vector normal; // every side's, or side 2's alone
+        bool every_side;
+        int32_t x_past_side2; // p.x beyond side 2's plane point; p.y, p.z the centre's
+        int32_t shift;        // added to all three coordinates
+        bool inside;
+    } cases[] = {
+        {"at the tolerance", {-1, 0, 0}, false, -T, 0, true},
+        {"a unit past it", {-1, 0, 0}, false, -T + 1, 0, false},
+        {"two units short of it", {-1, 0, 0}, false, -T - 2, 0, true},
+        {"sums past 2^63 wrap round", {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, true, 0, 0x7FF00000, false},
+        {"sums above 2^62, below 2^63", {0x40000000, 0x40000000, 0x40000000}, true, 0, 0x7FF00000, true},
+    };
+    for (const Case &c : cases) {
+        load_row(1);
+        for (int k = 0; k < 6; k++)
+            if (c.every_side || k == 2)
+                Segments[0].sides[k].normals[0] = Segments[0].sides[k].normals[1] = c.normal;
+        const int8_t *corner = Side_to_verts[2];
+        int v = Segments[0].vertex_nums[corner[0]];
+        for (int i = 1; i < 4; i++)
+            v = std::min<int>(v, Segments[0].vertex_nums[corner[i]]);
+        fix_vector p;
+        compute_segment_center(&p, &Segments[0]);
+        if (!c.every_side)
+            p.x = Vertices[v].x + c.x_past_side2;
+        p.x = (int32_t)((uint32_t)p.x + (uint32_t)c.shift);
+        p.y = (int32_t)((uint32_t)p.y + (uint32_t)c.shift);
+        p.z = (int32_t)((uint32_t)p.z + (uint32_t)c.shift);
+        fix d[6];
+        uint8_t dm;
+        ASSERT_EQ((plain_masks(&p, 0, 0, d, &dm) >> 24) == 0, c.inside) << c.what;
+        EXPECT_EQ(point_in_segment(&p, 0), c.inside) << c.what;
+        const fix_vector *points[2] = {&p, &p};
+        int segs[2] = {0, 0};
+        uint8_t inside[2];
+        points_in_segments(2, points, segs, inside);
+        EXPECT_EQ(inside[0], c.inside) << c.what;
+        EXPECT_EQ(inside[1], c.inside) << c.what;
     }
 }
 
