@@ -271,20 +271,9 @@ void get_seg_masks_radii(const fix_vector *checkp, int segnum, int n, const fix 
         seg_masks(checkp, segnum, 3, rad, masks);
 }
 
-// 1 when p is behind the plane by more than the tolerance: plane_dist's
-// saturation keeps the sign, so the unsaturated distance tells the same.
-static inline int behind_plane(const fix_vector &p, const fix_vector &normal, const fix_vector &plane_point)
-{
-    int64_t dx = (fix)((uint32_t)p.x - (uint32_t)plane_point.x);
-    int64_t dy = (fix)((uint32_t)p.y - (uint32_t)plane_point.y);
-    int64_t dz = (fix)((uint32_t)p.z - (uint32_t)plane_point.z);
-    int64_t s = (int64_t)((uint64_t)(dx * normal.x) + (uint64_t)(dy * normal.y) + (uint64_t)(dz * normal.z));
-    return (s >> 16) < -PLANE_DIST_TOLERANCE;
-}
-
-// The lowest corner of each side from the lowest of the corner pairs the
-// sides share: side 0 is 7 6 2 3, 1 is 0 4 7 3, 2 is 0 1 5 4, 3 is 2 6 5 1,
-// 4 is 4 5 6 7 and 5 is 3 2 1 0.
+// The corner pairs the sides share, as the lowest corners are found below:
+// side 0 is 7 6 2 3, 1 is 0 4 7 3, 2 is 0 1 5 4, 3 is 2 6 5 1, 4 is 4 5 6 7
+// and 5 is 3 2 1 0.
 static_assert(Side_to_verts[0][0] == 7 && Side_to_verts[0][1] == 6 && Side_to_verts[0][2] == 2 &&
                   Side_to_verts[0][3] == 3 && Side_to_verts[1][0] == 0 && Side_to_verts[1][1] == 4 &&
                   Side_to_verts[1][2] == 7 && Side_to_verts[1][3] == 3 && Side_to_verts[2][0] == 0 &&
@@ -294,8 +283,6 @@ static_assert(Side_to_verts[0][0] == 7 && Side_to_verts[0][1] == 6 && Side_to_ve
                   Side_to_verts[4][2] == 6 && Side_to_verts[4][3] == 7 && Side_to_verts[5][0] == 3 &&
                   Side_to_verts[5][1] == 2 && Side_to_verts[5][2] == 1 && Side_to_verts[5][3] == 0,
               "the corner pairs below follow the side table");
-
-static inline int lowest(int a, int b) { return a < b ? a : b; }
 
 // The unsaturated distance of p from the plane, times 65536, with the
 // release's wrap-around sums.
@@ -307,34 +294,11 @@ static inline int64_t plane_sum(const fix_vector &p, const fix_vector &normal, c
     return (int64_t)((uint64_t)(dx * normal.x) + (uint64_t)(dy * normal.y) + (uint64_t)(dz * normal.z));
 }
 
-// The plane of each side of an all-quad segment: its normal and its lowest
-// corner.
-static inline void quad_plane_corners(const segment *seg, int corner[MAX_SIDES_PER_SEGMENT])
+// 1 when p is behind the plane by more than the tolerance: plane_dist's
+// saturation keeps the sign, so the unsaturated distance tells the same.
+static inline int behind_plane(const fix_vector &p, const fix_vector &normal, const fix_vector &plane_point)
 {
-    const int16_t *v = seg->vertex_nums;
-    int m03 = lowest(v[0], v[3]), m01 = lowest(v[0], v[1]), m12 = lowest(v[1], v[2]), m23 = lowest(v[2], v[3]);
-    int m47 = lowest(v[4], v[7]), m45 = lowest(v[4], v[5]), m56 = lowest(v[5], v[6]), m67 = lowest(v[6], v[7]);
-    corner[0] = lowest(m67, m23);
-    corner[1] = lowest(m03, m47);
-    corner[2] = lowest(m01, m45);
-    corner[3] = lowest(m12, m56);
-    corner[4] = lowest(m45, m67);
-    corner[5] = lowest(m23, m01);
-}
-
-// 1 when the point is behind none of the planes of an all-quad segment by
-// more than the tolerance.
-static int __attribute__((noinline)) point_in_quad_planes(const fix_vector &at, const segment *seg)
-{
-    int corner[MAX_SIDES_PER_SEGMENT];
-    quad_plane_corners(seg, corner);
-    int64_t least = INT64_MAX;
-    for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++) {
-        int64_t sum = plane_sum(at, seg->sides[sn].normals[0], Vertices[corner[sn]]);
-        least = sum < least ? sum : least;
-    }
-    // Behind a plane by more than the tolerance: (sum >> 16) < -tolerance.
-    return least >= -(int64_t)PLANE_DIST_TOLERANCE * 65536;
+    return (plane_sum(p, normal, plane_point) >> 16) < -PLANE_DIST_TOLERANCE;
 }
 
 // 1 when the segment's sides are all quads and the point is proven inside
@@ -406,11 +370,18 @@ int point_in_segment(const fix_vector *p, int segnum)
            "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
     const segment *seg = &Segments[segnum];
     const fix_vector at = *p;
+    if (__builtin_expect(proven_in_quad_segment(at, seg), 1))
+        return 1;
     int quads = 1;
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         quads &= seg->sides[sn].type == SIDE_IS_QUAD;
-    if (__builtin_expect(quads, 1))
-        return proven_in_quad_segment(at, seg) || point_in_quad_planes(at, seg);
+    if (quads) {
+        // One plane a side, through its lowest corner.
+        int behind = 0;
+        for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
+            behind |= behind_plane(at, seg->sides[sn].normals[0], Vertices[quad_plane_vertex(seg, sn)]);
+        return !behind;
+    }
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         if (!side_type_is_legal(seg->sides[sn].type))
             illegal_side(seg, segnum);
