@@ -1,6 +1,9 @@
 // The options file, the settings table and the command-line overrides.
 #include "engine/base/settings.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +13,9 @@
 #include "engine/base/eventlog.h"
 #include "engine/base/findfile.h"
 #include "engine/base/language.h"
+#include "engine/base/safewrite.h"
 #include "engine/base/translate.h"
+#include "platform/plat.h"
 
 // Each setting starts at its default, so that code run before the load
 // (and tests) sees the defaults.
@@ -310,6 +315,42 @@ static void opts_apply_args(void)
             opts_override(o.setting, 0);
 }
 
+void zol_setting_refused(const char *file, const char *key, const char *value, const char *why)
+{
+    // The value as the file has it, cut short and without its line end.
+    char shown[48];
+    size_t n = 0;
+    while (n + 1 < sizeof shown && value[n] && value[n] != '\r' && value[n] != '\n') {
+        shown[n] = std::isprint((unsigned char)value[n]) ? value[n] : '?';
+        n++;
+    }
+    shown[n] = 0;
+    zollog_event("Settings: %s: %s=%s %s", file, key, shown, why);
+}
+
+int zol_setting_number(const char *file, const char *key, const char *value, int base, int min, int max, int def,
+                       int clamp)
+{
+    const char *p = value;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    errno = 0;
+    char *end;
+    long long v = std::strtoll(p, &end, base);
+    bool number = end != p, fits = errno != ERANGE && v >= min && v <= max;
+    if (number && fits)
+        return (int)v;
+    // No number reads as 0, as the readers always took it.
+    int out = !number && min <= 0 && max >= 0 ? 0 : !clamp ? def : v < min ? min : max;
+    char why[96];
+    if (!number)
+        std::snprintf(why, sizeof why, "is not a number; %d is used", out);
+    else
+        std::snprintf(why, sizeof why, "is out of range (%d..%d); %d is used", min, max, out);
+    zol_setting_refused(file, key, value, why);
+    return out;
+}
+
 void zol_opts_read_file(const char *path)
 {
     FILE *f = findfile_fopen(path, "rb");
@@ -326,24 +367,31 @@ void zol_opts_read_file(const char *path)
         size_t n = std::strlen(value);
         while (n > 0 && (value[n - 1] == '\r' || value[n - 1] == '\n'))
             value[--n] = 0;
-        if (Opts_controls.read_line && Opts_controls.read_line(key, value))
-            continue;
+        if (Opts_controls.read_line) {
+            int taken = Opts_controls.read_line(key, value);
+            if (taken == 2)
+                zol_setting_refused(path, key, value, "is not a value of this line; the line is ignored");
+            if (taken)
+                continue;
+        }
         if (!std::strcmp(key, "Language")) {
             int lang = zol_lang_from_code(value);
             if (lang >= 0)
                 Zol_language = lang;
+            else
+                zol_setting_refused(path, key, value, "is no language of the game; the line is ignored");
             continue;
         }
         if (!std::strcmp(key, "ImprovedPathfinding")) {
-            Zol_improved_ai = std::atoi(value) != 0;
+            // The older name of ImprovedAI: on for any number but 0.
+            Zol_improved_ai = zol_setting_number(path, key, value, 10, INT32_MIN, INT32_MAX, Zol_improved_ai, 1) != 0;
             continue;
         }
         for (int i = 0; i < OPTS_COUNT; i++) {
             const opt_entry &o = Opts[i];
             if (std::strcmp(key, o.name))
                 continue;
-            int v = std::atoi(value);
-            *o.target = v < o.min ? o.min : v > o.max ? o.max : v;
+            *o.target = zol_setting_number(path, key, value, 10, o.min, o.max, o.def, 1);
             Opt_given[i] = 1;
         }
     }
@@ -354,9 +402,22 @@ void zol_opts_read_file(const char *path)
 // loads the settings once).
 static int Opts_save_told;
 
+// Removes what a settings write cut short left beside tarven.cfg: the
+// game's temporary file and the launcher's.
+static void opts_remove_leftovers(void)
+{
+    for (const char *name : {"tarven.cfg.tmp", "tarven.cfg.new"}) {
+        char path[ZOL_DIR_LEN + 16];
+        zol_user_path(path, sizeof path, name);
+        if (plat_is_regular_file(path) && std::remove(path) == 0)
+            zollog_event("Settings: removed %s, left by a write that did not finish", path);
+    }
+}
+
 void zol_opts_load(void)
 {
     Opts_save_told = 0;
+    opts_remove_leftovers();
     for (const opt_entry &o : Opts)
         *o.target = o.def;
     std::memset(Opt_given, 0, sizeof Opt_given);
@@ -406,34 +467,27 @@ void zol_opts_log(void)
 
 int zol_opts_save(void)
 {
-    char path[ZOL_DIR_LEN + 16], temp[ZOL_DIR_LEN + 32];
+    char path[ZOL_DIR_LEN + 16];
     zol_user_path(path, sizeof path, "tarven.cfg");
-    std::snprintf(temp, sizeof temp, "%s.tmp", path);
-    FILE *f = std::fopen(temp, "wb");
-    int ok = f != nullptr;
-    if (f) {
-        for (const opt_entry &o : Opts)
-            std::fprintf(f, "%s=%d\n", o.name, opts_saved_value(o.target));
-        std::fprintf(f, "Language=%s\n", zol_lang_code(opts_saved_value(&Zol_language)));
-        if (Opts_controls.write_lines)
-            Opts_controls.write_lines(f);
-        if (std::fflush(f) != 0 || std::ferror(f))
-            ok = 0;
-        if (std::fclose(f) != 0)
-            ok = 0;
+    std::string text;
+    char line[160];
+    for (const opt_entry &o : Opts) {
+        std::snprintf(line, sizeof line, "%s=%d\n", o.name, opts_saved_value(o.target));
+        text += line;
     }
-    if (ok && std::rename(temp, path) != 0)
-        ok = 0;
+    std::snprintf(line, sizeof line, "Language=%s\n", zol_lang_code(opts_saved_value(&Zol_language)));
+    text += line;
+    if (Opts_controls.write_lines)
+        Opts_controls.write_lines(text);
+    int ok = safe_write_file_synced(path, (const uint8_t *)text.data(), text.size()) == 0;
     if (!ok) {
-        if (f)
-            std::remove(temp);
         zollog_event("Settings: cannot write %s, the file stays as it was", path);
         // The player hears of it once a run, not at every save.
         if (!Opts_save_told) {
             Opts_save_told = 1;
-            char line[ZOL_DIR_LEN + 128];
-            std::snprintf(line, sizeof line, zol_tr_fmt("Settings: cannot write %s, the file stays as it was"), path);
-            std::fprintf(stderr, "%s\n", line);
+            char told[ZOL_DIR_LEN + 128];
+            std::snprintf(told, sizeof told, zol_tr_fmt("Settings: cannot write %s, the file stays as it was"), path);
+            std::fprintf(stderr, "%s\n", told);
             std::fflush(stderr);
         }
     }

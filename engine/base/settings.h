@@ -8,6 +8,7 @@
 // option changed and no menu touched since.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct opt_entry {
     const char *name; // key in the file, compared exactly
@@ -63,14 +64,26 @@ extern int Zol_opts_remember_all;
 
 // The control lines of the files and "-keyconfig" belong to the controls,
 // which hand them in at start: read_line takes a line (1 when it was a
-// control line), write_lines writes the control block, args applies the
-// command line. Unset, the files' control lines are skipped as unknown keys.
+// control line, 2 when it was one whose value is refused and ignored),
+// write_lines writes the control block, args applies the command line. Unset, the files' control lines are skipped as unknown keys.
 struct opts_control_lines {
     int (*read_line)(const char *name, const char *value);
-    void (*write_lines)(FILE *f);
+    void (*write_lines)(std::string &out);
     void (*args)(void);
 };
 void zol_opts_set_control_lines(const opts_control_lines *lines);
+
+// The number of a settings file's line, checked where it is read: the
+// number as far as it reads (base 10, or 16 with an optional "0x"), within
+// min..max. A value that is no number reads as 0 (as atoi reads it); a
+// number out of range (0 among them then) takes def, or the nearest bound
+// when clamp is set. Either logs one line with the file, the key and the
+// value.
+int zol_setting_number(const char *file, const char *key, const char *value, int base, int min, int max, int def,
+                       int clamp);
+// The log line of a settings file's value that is not taken: "<file>:
+// <key>=<value> <why>".
+void zol_setting_refused(const char *file, const char *key, const char *value, const char *why);
 
 // Defaults, default.cfg, tarven.cfg, then the command-line overrides.
 // Called once by main before any other subsystem starts.
@@ -84,7 +97,7 @@ void zol_opts_log(void);
 // neither a settings file nor the command line gives it (a save writes the
 // value it replaced unless a menu changed it since); one log line.
 void zol_opts_cpu_driver(void);
-// Writes tarven.cfg in the user folder through a temporary file renamed
-// over it, so a failed write keeps the old file (one log line then).
-// 1 when written.
+// Writes tarven.cfg in the user folder through a temporary file synced and
+// renamed over it, so a failed write or a power cut keeps the old file (one
+// log line then). 1 when written.
 int zol_opts_save(void);

@@ -1,6 +1,9 @@
 // The control lines of the options files, "-keyconfig" and the control log.
 #include "engine/ui/kconfig_lines.h"
 
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,12 +40,6 @@ static int cfg_hex(const char *value, uint8_t *out, int n)
         out[i] = (uint8_t)v;
     }
     return 1;
-}
-
-static void cfg_hex_write(FILE *f, const uint8_t *bytes, int n)
-{
-    for (int i = 0; i < n; i++)
-        std::fprintf(f, "%02x", bytes[i]);
 }
 
 static void hex_text(char *out, const uint8_t *bytes, int n)
@@ -111,7 +108,8 @@ static void cfg_hot(const uint8_t *bytes)
     }
 }
 
-static void cfg_pad(const char *value)
+// 0 when the line is refused.
+static int cfg_pad(const char *value)
 {
     constexpr int ALL = ZOL_NUM_ACTIONS * 2;
     constexpr int OLD = 84; // the version with 42 actions
@@ -119,13 +117,13 @@ static void cfg_pad(const char *value)
     if (n > ALL)
         n = ALL;
     if (n < OLD)
-        return;
+        return 0;
     uint8_t bytes[ALL];
     if (!cfg_hex(value, bytes, n))
-        return;
+        return 0;
     std::memcpy(&Zol_pad_settings[0][0], bytes, (size_t)n);
     if (n != OLD)
-        return;
+        return 1;
     constexpr uint8_t RS = 8;
     for (uint8_t &b : Zol_pad_settings[ZOL_ACT_QUICK_DOWN])
         if (b == RS)
@@ -135,6 +133,20 @@ static void cfg_pad(const char *value)
         taken |= (&Zol_pad_settings[0][0])[i] == RS;
     Zol_pad_settings[ZOL_ACT_CLIMB][0] = taken ? ZOL_KEY_NONE : RS;
     Zol_pad_settings[ZOL_ACT_CLIMB][1] = ZOL_KEY_NONE;
+    return 1;
+}
+
+// A decimal as far as it reads, within min..max: 0 when it is no number or
+// outside (the line is then ignored).
+static int cfg_number(const char *value, int min, int max, int *out)
+{
+    char *end;
+    errno = 0;
+    long long v = std::strtoll(value, &end, 10);
+    if (end == value || errno == ERANGE || v < min || v > max)
+        return 0;
+    *out = (int)v;
+    return 1;
 }
 
 // Two slots of a keyboard item pair from 4 hex digits.
@@ -151,93 +163,122 @@ static int cfg_pair(const char *value, int item)
 int zol_kconfig_cfg_line(const char *name, const char *value)
 {
     zol_kconfig_init();
+    int v;
     if (!std::strcmp(name, "ControlType")) {
-        int v = std::atoi(value);
-        if (v >= 1 && v <= 5)
-            Zol_control_type = v;
+        if (!cfg_number(value, 1, 5, &v))
+            return 2;
+        Zol_control_type = v;
         return 1;
     }
     if (!std::strcmp(name, "Sensitivity")) {
-        int v = std::atoi(value);
-        if (v >= 0 && v <= 8)
-            Config_joystick_sensitivity = (uint8_t)(v ? v : 1);
+        if (!cfg_number(value, 0, 8, &v))
+            return 2;
+        Config_joystick_sensitivity = (uint8_t)(v ? v : 1);
         return 1;
     }
     if (!std::strcmp(name, "KeyConfigCrouch")) {
-        if (cfg_pair(value, CROUCH_ITEM))
-            Kc_crouch_read = 1;
+        if (!cfg_pair(value, CROUCH_ITEM))
+            return 2;
+        Kc_crouch_read = 1;
         return 1;
     }
     if (!std::strcmp(name, "KeyConfigClimb")) {
-        if (cfg_pair(value, CLIMB_ITEM))
-            Kc_climb_read = 1;
+        if (!cfg_pair(value, CLIMB_ITEM))
+            return 2;
+        Kc_climb_read = 1;
         return 1;
     }
     if (!std::strcmp(name, "KeyConfigHot")) {
         uint8_t b[ZOL_KC_HOT_ITEMS];
-        if (std::strlen(value) >= 2 * ZOL_KC_HOT_ITEMS && cfg_hex(value, b, ZOL_KC_HOT_ITEMS))
-            cfg_hot(b);
+        if (std::strlen(value) < 2 * ZOL_KC_HOT_ITEMS || !cfg_hex(value, b, ZOL_KC_HOT_ITEMS))
+            return 2;
+        cfg_hot(b);
         return 1;
     }
     if (!std::strncmp(name, "KeyConfig", 9) && name[9] >= '0' && name[9] <= '5' && !name[10]) {
         int row = name[9] - '0';
         uint8_t b[ZOL_KC_ROW_ITEMS];
-        if (std::strlen(value) >= 2 * ZOL_KC_ROW_ITEMS && cfg_hex(value, b, ZOL_KC_ROW_ITEMS)) {
-            if (row == 0)
-                cfg_row0(b);
-            else
-                std::memcpy(Zol_kc_settings[row], b, sizeof b);
-        }
+        if (std::strlen(value) < 2 * ZOL_KC_ROW_ITEMS || !cfg_hex(value, b, ZOL_KC_ROW_ITEMS))
+            return 2;
+        if (row == 0)
+            cfg_row0(b);
+        else
+            std::memcpy(Zol_kc_settings[row], b, sizeof b);
         return 1;
     }
-    if (!std::strcmp(name, "PadConfig")) {
-        cfg_pad(value);
-        return 1;
-    }
+    if (!std::strcmp(name, "PadConfig"))
+        return cfg_pad(value) ? 1 : 2;
     if (!std::strcmp(name, "PadDeadZone")) {
-        int v = std::atoi(value);
-        if (v >= 0 && v <= 8)
-            Zol_pad_dead_zone = v;
+        if (!cfg_number(value, 0, 8, &v))
+            return 2;
+        Zol_pad_dead_zone = v;
         return 1;
     }
     if (!std::strcmp(name, "PadSpeed")) {
-        int v = std::atoi(value);
-        if (v >= 1 && v <= 16)
-            Zol_pad_speed = v;
+        if (!cfg_number(value, 1, 16, &v))
+            return 2;
+        Zol_pad_speed = v;
         return 1;
     }
     if (!std::strcmp(name, "PadInvertLook")) {
-        Zol_pad_invert_look = std::atoi(value) != 0;
+        if (!cfg_number(value, INT32_MIN, INT32_MAX, &v))
+            return 2;
+        Zol_pad_invert_look = v != 0;
         return 1;
     }
     return 0;
 }
 
-void zol_kconfig_cfg_write(FILE *f)
+// One formatted piece of the control block.
+static void cfg_add(std::string &out, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void cfg_add(std::string &out, const char *fmt, ...)
+{
+    char piece[64];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(piece, sizeof piece, fmt, ap);
+    va_end(ap);
+    out += piece;
+}
+
+static void cfg_add_hex(std::string &out, const uint8_t *bytes, int n)
+{
+    for (int i = 0; i < n; i++)
+        cfg_add(out, "%02x", bytes[i]);
+}
+
+void zol_kconfig_cfg_text(std::string &out)
 {
     zol_kconfig_init();
     const uint8_t *row = Zol_kc_settings[0];
-    std::fprintf(f, "ControlType=%d\n", Zol_control_type);
-    std::fprintf(f, "Sensitivity=%d\n", Config_joystick_sensitivity);
-    std::fprintf(f, "KeyConfigCrouch=%02x%02x\n", row[CROUCH_ITEM], row[CROUCH_ITEM + 1]);
+    cfg_add(out, "ControlType=%d\n", Zol_control_type);
+    cfg_add(out, "Sensitivity=%d\n", Config_joystick_sensitivity);
+    cfg_add(out, "KeyConfigCrouch=%02x%02x\n", row[CROUCH_ITEM], row[CROUCH_ITEM + 1]);
     for (int n = 0; n < ZOL_KC_ROWS; n++) {
-        std::fprintf(f, "KeyConfig%d=", n);
-        cfg_hex_write(f, Zol_kc_settings[n], ZOL_KC_ROW_ITEMS);
-        std::fprintf(f, "\n");
+        cfg_add(out, "KeyConfig%d=", n);
+        cfg_add_hex(out, Zol_kc_settings[n], ZOL_KC_ROW_ITEMS);
+        out += '\n';
     }
-    std::fprintf(f, "KeyConfigHot=");
-    cfg_hex_write(f, Zol_kc_hot_settings, ZOL_KC_HOT_ITEMS);
-    std::fprintf(f, "\n");
-    std::fprintf(f, "KeyConfigClimb=%02x%02x\n", row[CLIMB_ITEM], row[CLIMB_ITEM + 1]);
-    std::fprintf(f, "PadConfig=");
-    cfg_hex_write(f, &Zol_pad_settings[0][0], ZOL_NUM_ACTIONS * 2);
-    std::fprintf(f, "\nPadDeadZone=%d\nPadSpeed=%d\nPadInvertLook=%d\n", Zol_pad_dead_zone, Zol_pad_speed,
-                 Zol_pad_invert_look);
+    out += "KeyConfigHot=";
+    cfg_add_hex(out, Zol_kc_hot_settings, ZOL_KC_HOT_ITEMS);
+    out += '\n';
+    cfg_add(out, "KeyConfigClimb=%02x%02x\n", row[CLIMB_ITEM], row[CLIMB_ITEM + 1]);
+    out += "PadConfig=";
+    cfg_add_hex(out, &Zol_pad_settings[0][0], ZOL_NUM_ACTIONS * 2);
+    cfg_add(out, "\nPadDeadZone=%d\nPadSpeed=%d\nPadInvertLook=%d\n", Zol_pad_dead_zone, Zol_pad_speed,
+            Zol_pad_invert_look);
+}
+
+void zol_kconfig_cfg_write(FILE *f)
+{
+    std::string text;
+    zol_kconfig_cfg_text(text);
+    std::fputs(text.c_str(), f);
 }
 
 void zol_kconfig_bind_settings(void)
 {
-    static const opts_control_lines lines = {zol_kconfig_cfg_line, zol_kconfig_cfg_write, zol_kconfig_args};
+    static const opts_control_lines lines = {zol_kconfig_cfg_line, zol_kconfig_cfg_text, zol_kconfig_args};
     zol_opts_set_control_lines(&lines);
 }
 

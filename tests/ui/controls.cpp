@@ -408,9 +408,10 @@ TEST_F(Actions, ControlLinesRejectBadValuesAndOtherNames)
         int taken;
     };
     const row rows[] = {
-        {"ControlType", "0", 1},   {"ControlType", "6", 1},  {"Sensitivity", "9", 1}, {"PadSpeed", "0", 1},
-        {"PadDeadZone", "9", 1},   {"KeyConfig0", "00", 1},  {"KeyConfigHot", "zz", 1},
-        {"KeyConfig1", std::string(128, 'g'), 1},    {"KeyConfig6", std::string(128, '0'), 0},
+        {"ControlType", "0", 2},   {"ControlType", "6", 2},  {"Sensitivity", "9", 2}, {"PadSpeed", "0", 2},
+        {"PadDeadZone", "9", 2},   {"KeyConfig0", "00", 2},  {"KeyConfigHot", "zz", 2},
+        {"ControlType", "x", 2},   {"PadSpeed", "99999999999", 2},   {"PadConfig", "0", 2},
+        {"KeyConfig1", std::string(128, 'g'), 2},    {"KeyConfig6", std::string(128, '0'), 0},
         {"KeyConfig01", std::string(128, '0'), 0},   {"keyconfig0", std::string(128, '0'), 0},
         {"Shader", "2", 0},
     };
@@ -429,7 +430,7 @@ TEST_F(Actions, ControlLinesRejectBadValuesAndOtherNames)
     EXPECT_EQ(Zol_pad_invert_look, 1);
     // A pair that does not scan abandons the whole line.
     std::string half = std::string(126, '0') + "zz";
-    EXPECT_EQ(zol_kconfig_cfg_line("KeyConfig2", half.c_str()), 1);
+    EXPECT_EQ(zol_kconfig_cfg_line("KeyConfig2", half.c_str()), 2);
     EXPECT_EQ(Zol_kc_settings[2][0], rows_before[2][0]);
 }
 
