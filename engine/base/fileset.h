@@ -9,10 +9,18 @@
 // leftovers; once it is, the set is the new one: fileset_finish completes
 // it from the record, at once or at the next start after a kill.
 //
-// The record is text: the line "TARVEN-ZOL file set 1", a line "put <name>"
-// for each new file and "drop <name>" for each file it removes, and "end".
-// Names are relative to the set's base folder; a record whose names leave
-// that folder, or that does not end with "end", is not one.
+// The record is text: the line "TARVEN-ZOL file set 2", a line "put <size>
+// <sha256> <name>" for each new file (its size in bytes and SHA-256 as 64
+// lower-case hex digits) and "drop <name>" for each file it removes, and
+// "end". Names are relative to the set's base folder; a record whose names
+// leave that folder, or that does not end with "end", is not one. A record
+// of the first version ("file set 1", "put <name>") is still finished, a
+// new file only from its ".tmp".
+//
+// Finishing a record checks every new file before anything moves: a ".tmp"
+// of the size and digest the record gives is renamed, a file in place of
+// them is taken as renamed; anything else refuses the set, and a refused
+// set changes no file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +30,9 @@ struct file_set {
     std::string base;   // the folder the names are relative to ("" the working folder)
     std::string record; // the commit record's name
     std::vector<std::string> put, drop;
-    std::vector<char> made; // per new file: its ".tmp" file was made
+    std::vector<char> made;         // per new file: its ".tmp" file was made
+    std::vector<size_t> sizes;      // per new file: its size
+    std::vector<std::string> sums;  // per new file: its SHA-256
     int err;                // the first failure's error number, 0 none
     int finished;           // committed and every file in place
     std::string failed;     // what failed, for the log ("cannot write SG3.SG: ...")
@@ -45,11 +55,19 @@ int fileset_puts(const file_set &s, const char *name);
 // record stays for fileset_finish), else the first failure's error number;
 // a set that is not committed is abandoned.
 int fileset_commit(file_set &s);
+// Which names a record may hold (the files of one slot, say): 1 for a name
+// it may hold.
+typedef int (*fileset_owns)(const char *name, const void *user);
+
 // Completes the committed set whose record is base/record, when there is
 // one: 1 when there was none or it is completed now, 0 when a step failed
-// (the record stays for the next try), -1 for a record that is not one
-// (it is left as it is). *had is 1 when a record was there.
-int fileset_finish(const char *base, const char *record, int *had);
+// (the record stays for the next try), -1 for a record that is not one or
+// that is refused: a new file that is neither its ".tmp" nor in place as
+// the record gives it, or a name that owns (when given) does not take, or a
+// record without a new file. Nothing changes then and the record stays;
+// *why (when given) says what was wrong. *had is 1 when a record was there.
+int fileset_finish(const char *base, const char *record, int *had, std::string *why = nullptr,
+                   fileset_owns owns = nullptr, const void *user = nullptr);
 
 // One step of a save (a file written, renamed or removed). With the
 // environment variable TARVEN_SAVE_STOP_AFTER=N the process ends at once

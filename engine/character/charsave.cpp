@@ -203,9 +203,14 @@ static void load_entry(const uint8_t *p, int entry, int *inv_index)
     e.level = read_i16le(p + 6);
 }
 
+int zol_char_save_readable(const uint8_t *data, size_t size)
+{
+    return data && size >= (size_t)CHAR_SAVE_MIN_SIZE && std::memcmp(data, "QGSS", 4) == 0;
+}
+
 int zol_char_load_save_bytes(const uint8_t *data, size_t size, const char *path)
 {
-    if (!data || size < (size_t)CHAR_SAVE_MIN_SIZE || std::memcmp(data, "QGSS", 4) != 0)
+    if (!zol_char_save_readable(data, size))
         return 0;
     const uint8_t *b = data + CHAR_SAVE_BLOCK_AT;
     zol_char &c = Zol_char;

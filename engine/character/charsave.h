@@ -37,6 +37,9 @@ void zol_char_pack(uint8_t *block);
 // Reads the character of a slot file: 1 when read, 0 when the file cannot
 // be opened, is shorter than 7188 bytes or lacks the signature.
 int zol_char_load_save(const char *path);
+// 1 when the bytes hold a character the loaders read (at least 7188 bytes
+// and the signature).
+int zol_char_save_readable(const uint8_t *data, size_t size);
 // The same from a file's bytes already read (size bytes at data).
 int zol_char_load_save_bytes(const uint8_t *data, size_t size, const char *path);
 // Forgets the last loaded save's bytes (the block image and the spell

@@ -219,7 +219,7 @@ int fe_load_slot(int n, int *error)
         mem_free(buf);
         return 0;
     }
-    if (!zol_char_load_save(path)) {
+    if (!zol_char_save_readable(buf, (size_t)got)) {
         if (memcmp(buf, "QGSS", 4) == 0) {
             Fe_have_character = 0;
             fe_town_reset();
@@ -229,13 +229,25 @@ int fe_load_slot(int n, int *error)
         mem_free(buf);
         return 0;
     }
+    // The slot's level table becomes the running game's before anything
+    // else of the game changes: a load that cannot set it up leaves the
+    // game (or the menu) as it was, and never a saved character over a
+    // level that was not restored.
+    std::string cannot;
+    zolstate_load_slot(n + 1, &cannot);
+    if (!cannot.empty()) {
+        zol_log("Front end: cannot load slot %d: %s\n", n, cannot.c_str());
+        printf("Front end: cannot load slot %d: %s\n", n, cannot.c_str());
+        mem_free(buf);
+        return 0;
+    }
+    zol_char_load_save_bytes(buf, (size_t)got, path);
     if (Fe_save_record)
         mem_free(Fe_save_record);
     zol_spell_fill_at_start(0);
     Fe_save_record = buf;
     Fe_save_record_size = got;
     int town = read_i32le(buf + 28) != 0;
-    zolstate_load_slot(n + 1);
     fe_market_store(n + 1, 0);
     if (read_i32le(buf + 49))
         GameTime = read_i32le(buf + 49);

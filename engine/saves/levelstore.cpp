@@ -77,7 +77,8 @@ static void slot_name(char *buf, size_t size, int s, int n, int ext)
     snprintf(buf, size, "SG%d_%d.%s", s, n, Ext[ext]);
 }
 
-static void delete_temp(void)
+// The working files of the levels.
+static void delete_level_temps(void)
 {
     char f[40];
     for (int n = 0; n < LS_LEVELS; n++)
@@ -85,6 +86,11 @@ static void delete_temp(void)
             temp_name(f, sizeof f, n, e);
             save_remove(f);
         }
+}
+
+static void delete_temp(void)
+{
+    delete_level_temps();
     save_remove("CSUF.LS");
 }
 
@@ -147,14 +153,17 @@ int zolstate_read_table(const char *name, level_table_entry *out)
     return 1;
 }
 
-int zolstate_write_table(const char *name, const level_table_entry *in)
+// Writes a table whole: 0, or the system error number.
+static int write_table(const char *name, const level_table_entry *in)
 {
     uint8_t img[LS_TABLE_BYTES];
     zolstate_format_table(in, img);
     make_save_dir();
     char path[600];
-    return safe_write_file(save_path(path, sizeof path, name), img, sizeof img) == 0;
+    return safe_write_file(save_path(path, sizeof path, name), img, sizeof img);
 }
+
+int zolstate_write_table(const char *name, const level_table_entry *in) { return write_table(name, in) == 0; }
 
 static void fresh_table(level_table_entry *t, int slot)
 {
@@ -276,6 +285,8 @@ static void drop_if_there(file_set &set, int s, int n, int ext)
     fileset_drop(set, rel);
 }
 
+static int slot_owns(const char *name, const void *user);
+
 int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
 {
     level_table_entry prev[LS_LEVELS];
@@ -284,7 +295,7 @@ int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
     // A committed save of the slot whose files could not all be put in
     // place yet is finished first; the new one waits for it.
     int had = 0;
-    if (fileset_finish(set.base.c_str(), set.record.c_str(), &had) == 0) {
+    if (fileset_finish(set.base.c_str(), set.record.c_str(), &had, nullptr, slot_owns, &s) == 0) {
         set.err = EBUSY;
         set.failed = "an earlier save of the slot cannot be finished (" + set.record + ")";
         return 0;
@@ -369,7 +380,7 @@ int zolstate_save_slot(int s)
     level_table_entry next[LS_LEVELS];
     zolstate_stage_slot(set, s, next);
     if (fileset_commit(set) != 0) {
-        zol_log("State: the level states of slot %d are not saved: %s\n", s, set.failed.c_str());
+        zol_log("State: the level states of slot %d are not saved: %s\n", s - 1, set.failed.c_str());
         return 0;
     }
     if (set.finished)
@@ -405,6 +416,20 @@ static int slot_of(const char *name, int in_save)
     if (sscanf(name, "THESTORE.%d%n", &s, &len) == 1 && name[len] == 0)
         return s;
     return -1;
+}
+
+// Whether a name of a commit record (relative to the user folder) is a
+// file of store slot *user's save: in SAVE its table and level states, in
+// the user folder its record and stock copy.
+static int slot_owns(const char *name, const void *user)
+{
+    int s = *(const int *)user;
+    if (std::strncmp(name, "SAVE/", 5) == 0) {
+        const char *f = name + 5;
+        size_t n = strlen(f);
+        return slot_of(f, 1) == s && !(n > 4 && strcmp(f + n - 4, ".SET") == 0);
+    }
+    return !strchr(name, '/') && slot_of(name, 0) == s;
 }
 
 // The names in a folder that end with ".tmp" and belong to a save.
@@ -444,16 +469,25 @@ void zolstate_settle_slots(const char *when)
         file_set set;
         zolstate_set_begin(set, s);
         int had = 0;
-        int r = fileset_finish(set.base.c_str(), set.record.c_str(), &had);
+        std::string why;
+        int r = fileset_finish(set.base.c_str(), set.record.c_str(), &had, &why, slot_owns, &s);
         if (!had)
             continue;
+        // The player's slot, as the screens number it, and the record.
         if (r == 1) {
-            zol_log("State: the save into slot %d that was cut short after its commit is finished (%s)\n", s, when);
-        } else {
-            pending.push_back(s);
-            zol_log("State: the save into slot %d that was cut short after its commit cannot be finished (%s)\n", s,
-                    when);
+            zol_log("State: the save into slot %d that was cut short after its commit is finished (%s, %s)\n", s - 1,
+                    set.record.c_str(), when);
+            continue;
         }
+        pending.push_back(s);
+        if (r == 0)
+            zol_log("State: the save into slot %d that was cut short after its commit cannot be finished (%s, %s): "
+                    "%s\n",
+                    s - 1, set.record.c_str(), when, why.c_str());
+        else
+            zol_log("State: the save into slot %d is refused, nothing of it or of the older save changes (%s, %s): "
+                    "%s\n",
+                    s - 1, set.record.c_str(), when, why.c_str());
     }
     std::vector<std::pair<std::string, int>> files;
     leftovers("SAVE", 1, files);
@@ -519,22 +553,29 @@ int zolstate_slot_whole(int s, int level, int need_table, char *why, size_t size
     return 1;
 }
 
-int zolstate_load_slot(int s)
+int zolstate_load_slot(int s, std::string *why)
 {
     register_cleanup();
     char slot_table[24];
     snprintf(slot_table, sizeof slot_table, "SG%d.LS", s);
     level_table_entry t[LS_LEVELS];
-    if (!zolstate_read_table(slot_table, t)) {
-        zolstate_new_game();
+    int have = zolstate_read_table(slot_table, t);
+    if (!have)
+        fresh_table(t, -1);
+    for (level_table_entry &e : t)
+        e.has_temp = 0;
+    // The running game's table is replaced whole before its working files
+    // go: a table that cannot be written leaves the game as it was.
+    if (int err = write_table("CSUF.LS", t)) {
+        zol_log("State: cannot write %s/CSUF.LS: %s\n", "SAVE", strerror(err));
+        if (why)
+            *why = std::string("SAVE/CSUF.LS cannot be written: ") + strerror(err);
         return 0;
     }
-    delete_temp();
-    for (int i = 0; i < LS_LEVELS; i++) {
-        t[i].has_temp = 0;
-        Zol_level_has_state[i] = t[i].in_slot ? 1 : 0;
-    }
-    return zolstate_write_table("CSUF.LS", t);
+    delete_level_temps();
+    for (int i = 0; i < LS_LEVELS; i++)
+        Zol_level_has_state[i] = have && t[i].in_slot ? 1 : 0;
+    return have;
 }
 
 // ---- save lists ----

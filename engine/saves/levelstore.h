@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 constexpr int LS_LEVELS = 100;
 constexpr int LS_TABLE_BYTES = 600;
@@ -38,7 +39,11 @@ int zolstate_restore_level(int level_index);
 // (zolstate_stage_slot, the commit, zolstate_slot_committed): 1 when
 // committed; else the slot's older save stays whole.
 int zolstate_save_slot(int slot);
-int zolstate_load_slot(int slot);
+// Makes store slot s the running game's level table (a slot without a
+// table gives a fresh one, and 0): 1 when the slot's table is in place.
+// When the table cannot be written nothing changes, 0 is returned and *why
+// (when given) says why.
+int zolstate_load_slot(int slot, std::string *why = nullptr);
 
 // A save into store slot s is one set of files (engine/base/fileset.h)
 // whose commit record is SAVE/SG<s>.SET.
