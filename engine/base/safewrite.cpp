@@ -10,12 +10,15 @@
 long Safe_write_fail_at = -1;
 int Safe_write_fail_call;
 int Safe_write_fail_rename;
+int Safe_write_fail_rename_call;
 int Safe_write_failed_step;
 
 int safe_rename_file(const char *from, const char *to)
 {
     if (Safe_write_fail_rename)
         return EXDEV;
+    if (Safe_write_fail_rename_call > 0 && --Safe_write_fail_rename_call == 0)
+        return EPERM;
     return std::rename(from, to) == 0 ? 0 : (errno ? errno : EIO);
 }
 

@@ -29,6 +29,9 @@ extern int Safe_write_fail_call;
 // Test seam: when nonzero, every rename (the last step of a safe write and
 // safe_rename_file) fails.
 extern int Safe_write_fail_rename;
+// Test seam: when above 0, counts the renames down; the one that takes it
+// to 0 fails as a rename over a file that may not be replaced would.
+extern int Safe_write_fail_rename_call;
 // Renames a file over another; 0, or the system error number.
 int safe_rename_file(const char *from, const char *to);
 // Reads the whole file, to its end however its size changes while it is

@@ -268,18 +268,37 @@ static void remove_leftover(const std::string &temp)
         zol_log("Player file: removed %s, left by a write that did not finish\n", temp.c_str());
 }
 
-// A conversion that a stop cut short is finished from its record when it
-// was committed; the files of one that was not are removed.
-static void settle_conversion(const char *name)
+// The files a conversion's record may name: the player's saved games and
+// the player file (*user).
+static int conversion_owns(const char *name, const void *user)
 {
-    std::string record = conversion_record(name);
+    if (!std::strcmp(name, (const char *)user))
+        return 1;
+    char path[32];
+    for (int i = 0; i < N_SAVE_SLOTS; i++) {
+        state_file_name(path, sizeof path, i);
+        if (!std::strcmp(name, path))
+            return 1;
+    }
+    return 0;
+}
+
+// A conversion that a stop cut short is finished from its record when it
+// was committed; the files of one that was not are removed. 1 while a
+// committed conversion is there that cannot be finished (it is not run
+// again: its games may have been saved over since).
+static int settle_conversion(const char *name)
+{
+    std::string record = conversion_record(name), why;
     int had = 0;
-    int r = fileset_finish("", record.c_str(), &had);
-    if (had)
-        zol_log("Player file: the conversion of %s that a stop cut short %s\n", name,
-                r == 1 ? "is finished" : "cannot be finished yet");
+    int r = fileset_finish("", record.c_str(), &had, &why, conversion_owns, name);
+    if (had && r == 1)
+        zol_log("Player file: the conversion of %s that a stop cut short is finished\n", name);
+    else if (had)
+        zol_log("Player file: the committed conversion of %s cannot be finished (%s); it is not run again\n", name,
+                why.c_str());
     if (had && r != 1)
-        return;
+        return 1;
     char path[32];
     for (int i = 0; i < N_SAVE_SLOTS; i++) {
         state_file_name(path, sizeof path, i);
@@ -287,6 +306,19 @@ static void settle_conversion(const char *name)
     }
     remove_leftover(std::string(name) + ".tmp");
     remove_leftover(record + ".tmp");
+    return 0;
+}
+
+// A new player file in place ends a conversion that could not put its own
+// in place: its record and that file go.
+static void drop_conversion(const char *name)
+{
+    std::string record = conversion_record(name);
+    if (!plat_is_regular_file(record.c_str()))
+        return;
+    remove_leftover(std::string(name) + ".tmp");
+    if (std::remove(record.c_str()) == 0)
+        zol_log("Player file: %s is written, the conversion's record %s is removed\n", name, record.c_str());
 }
 
 // The old saved games of a version 4 file become engine saved games, and
@@ -335,7 +367,20 @@ static void convert_old_games(const char *name)
     if (int err = fileset_commit(set)) {
         zol_log("Player file: %s is not converted: %s\n", name, set.failed.c_str());
         write_failed_box(err);
+        return;
     }
+    if (set.finished)
+        return;
+    // Committed, but a file could not take its name (the old player file
+    // may not be replaced): the record stays, the conversion is not run
+    // again, and the player hears of it this once.
+    zol_log("Player file: %s is converted but cannot be updated: %s\n", name, set.failed.c_str());
+    char text[STATE_ERROR_LEN];
+    std::snprintf(text, sizeof text,
+                  zol_tr_fmt("The player file %s cannot be updated (%s).\n\nIts saved games are kept and are not "
+                             "converted again."),
+                  name, set.failed.c_str());
+    nm_messagebox(nullptr, 1, engine_text(34), "%s", text);
 }
 
 int read_player_file(void)
@@ -344,7 +389,7 @@ int read_player_file(void)
            "engine/main/playsave");
     char name[16];
     player_file_name(name, sizeof name);
-    settle_conversion(name);
+    int pending = settle_conversion(name);
     std::vector<uint8_t> bytes;
     if (int err = read_whole_file(name, bytes))
         return err;
@@ -361,7 +406,7 @@ int read_player_file(void)
     if (r)
         return r;
     kc_set_controls();
-    if (version == 4)
+    if (version == 4 && !pending)
         convert_old_games(name);
     return 0;
 }
@@ -408,9 +453,11 @@ int write_player_file(void)
     player_file_bytes(bytes.data(), (int)bytes.size());
     char name[16];
     player_file_name(name, sizeof name);
-    int err = safe_write_file(name, bytes.data(), bytes.size());
+    int err = safe_write_file_synced(name, bytes.data(), bytes.size());
     if (err)
         write_failed_box(err);
+    else
+        drop_conversion(name);
     return err;
 }
 
