@@ -455,6 +455,12 @@ int state_save_all_sub(const char *path, const char *description, int at_level_e
     bool have_thumb = make_thumbnail(thumb, at_level_end);
     std::vector<uint8_t> bytes = state_bytes(description, at_level_end, have_thumb ? thumb : nullptr);
     int err = safe_write_file_synced(path, bytes.data(), bytes.size());
+    if (err) {
+        // The older save is whole; the player hears that this one failed.
+        zol_log("State: the game could not be saved into %s: %s\n", path, std::strerror(err));
+        std::fprintf(stderr, "State: the game could not be saved into %s: %s\n", path, std::strerror(err));
+        nm_messagebox(nullptr, 1, engine_text(34), "%s", engine_text(800));
+    }
     if (timer_paused > 0)
         start_time();
     return err == 0;
