@@ -215,8 +215,9 @@ static int value_is(const kv &k, const char *text)
     return k.value_len == n && !std::memcmp(k.value, text, n);
 }
 
-// The value as atoi reads it (leading blanks, a sign, digits), saturated.
-static int value_number(const kv &k)
+// The value as atoi reads it (leading blanks, a sign, digits), saturated;
+// *number is 0 when no digit was read, *fits 0 when it was saturated.
+static int value_number(const kv &k, int *number = nullptr, int *fits = nullptr)
 {
     size_t i = 0;
     while (i < k.value_len && (k.value[i] == ' ' || (k.value[i] >= '\t' && k.value[i] <= '\r')))
@@ -225,16 +226,30 @@ static int value_number(const kv &k)
     if (i < k.value_len && (k.value[i] == '+' || k.value[i] == '-'))
         neg = k.value[i++] == '-';
     int64_t n = 0;
+    size_t digits = i;
     for (; i < k.value_len && k.value[i] >= '0' && k.value[i] <= '9'; i++)
         if (n < 0x80000000LL)
             n = n * 10 + (k.value[i] - '0');
+    if (number)
+        *number = i > digits;
     if (neg)
         n = -n;
+    if (fits)
+        *fits = n <= 0x7fffffffLL && n >= -0x7fffffffLL - 1;
     if (n > 0x7fffffffLL)
         n = 0x7fffffffLL;
     if (n < -0x7fffffffLL - 1)
         n = -0x7fffffffLL - 1;
     return (int)n;
+}
+
+// One line on standard output for a value of a file that is not taken as
+// it stands.
+static void report_value(const char *path, const kv &k, const char *why)
+{
+    int len = k.value_len > 40 ? 40 : (int)k.value_len;
+    std::printf("INFO %s: %.*s=%.*s %s\n", path, (int)k.key_len, k.key, len, k.value, why);
+    std::fflush(stdout);
 }
 
 static int opt_index_of(const kv &k)
@@ -245,10 +260,23 @@ static int opt_index_of(const kv &k)
     return -1;
 }
 
-static int clamp_opt(int row, int v)
+// A row's value of a file: atoi's number clamped to the row's range, with
+// a line for no number or one out of range.
+static int clamp_opt(const char *path, const kv &k, int row)
 {
     const lc_option &o = Lc_opts[row];
-    return v < o.min ? o.min : v > o.max ? o.max : v;
+    int number = 0, fits = 0;
+    int v = value_number(k, &number, &fits);
+    int out = v < o.min ? o.min : v > o.max ? o.max : v;
+    char why[80];
+    if (!number)
+        std::snprintf(why, sizeof why, "is not a number; %d is used", out);
+    else if (!fits || out != v)
+        std::snprintf(why, sizeof why, "is out of range (%d..%d); %d is used", o.min, o.max, out);
+    else
+        return out;
+    report_value(path, k, why);
+    return out;
 }
 
 // Reads one settings file over s; a missing or unreadable file is skipped.
@@ -270,14 +298,20 @@ static void read_settings(lc_settings *s, const char *path)
                 s->lang = 0;
             else if (value_is(k, "es"))
                 s->lang = 1;
+            else
+                report_value(path, k, "is no language of the game; the line is ignored");
         } else if (key_is(k, Old_ai_key)) {
             int row = lc_opt_index("ImprovedAI");
+            int number = 0;
+            int v = value_number(k, &number);
+            if (!number)
+                report_value(path, k, "is not a number; 0 is used");
             if (row >= 0)
-                s->values[row] = value_number(k) != 0;
+                s->values[row] = v != 0;
         } else {
             int row = opt_index_of(k);
             if (row >= 0)
-                s->values[row] = clamp_opt(row, value_number(k));
+                s->values[row] = clamp_opt(path, k, row);
         }
     }
     lc_free_file(text);
@@ -367,9 +401,7 @@ static void out_opt(out_text *o, int row, int value)
     out_add(o, buf, (size_t)n);
 }
 
-// Writes the bytes to "<path>.new", then renames it over path; the old
-// file stays on any failure. 1 when written.
-static int lc_write_replace(const char *path, const void *data, size_t size)
+int lc_write_replace(const char *path, const void *data, size_t size)
 {
     if (!path || !path[0])
         return 0;
@@ -392,6 +424,14 @@ static int lc_write_replace(const char *path, const void *data, size_t size)
         std::remove(temp);
     std::free(temp);
     return ok;
+}
+
+int lc_remove_leftover(const char *path)
+{
+    char temp[1100];
+    if (!path || !path[0] || std::snprintf(temp, sizeof temp, "%s.new", path) >= (int)sizeof temp)
+        return 0;
+    return inst_is_file(temp) && inst_unlink(temp);
 }
 
 int lc_settings_save(const lc_settings *s, const char *user_cfg)

@@ -33,6 +33,12 @@ int lc_settings_load(lc_settings *s, const char *install_cfg, const char *user_c
 // "<path>.new" renamed over it. 1 when written; 0 when the old file could
 // not be read or the new one not written, and the old file then stays.
 int lc_settings_save(const lc_settings *s, const char *user_cfg);
+// Writes the bytes to "<path>.new", synced, then renames it over path; the
+// old file stays on any failure. 1 when written.
+int lc_write_replace(const char *path, const void *data, size_t size);
+// Removes what a write cut short left beside path ("<path>.new"): 1 when
+// one was removed.
+int lc_remove_leftover(const char *path);
 // Language of the user file, else of the install file, else the install
 // file's SetupLanguage, else 0.
 int lc_ui_lang(const char *install_cfg, const char *user_cfg);

@@ -2,6 +2,7 @@
 #include "tools/common/upd_release.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_sha256.h"
+#include "tools/common/lc_settings.h"
 
 const char *(*Upd_tr)(const char *text) = nullptr;
 
@@ -733,6 +735,21 @@ int upd_install(const upd_ops *ops, const update_result *res, const char *dest, 
 
 // ---- The launcher's state ----
 
+// A number of the state file as strtoll reads it; a value without one
+// reads as 0, with a line on standard output.
+static int64_t state_number(const char *path, const char *key, const char *v)
+{
+    char *end;
+    errno = 0;
+    long long n = strtoll(v, &end, 10);
+    if (end == v || errno == ERANGE) {
+        printf("INFO %s: %s=%.40s %s; %lld is used\n", path, key, v,
+               end == v ? "is not a number" : "is out of range", end == v ? 0LL : n);
+        fflush(stdout);
+    }
+    return end == v ? 0 : n;
+}
+
 void upd_state_read(const char *path, upd_state *out)
 {
     memset(out, 0, sizeof *out);
@@ -751,9 +768,9 @@ void upd_state_read(const char *path, upd_state *out)
             *eq = 0;
             const char *v = eq + 1;
             if (strcmp(line, "CheckUpdates") == 0)
-                out->check_updates = atoi(v) != 0;
+                out->check_updates = state_number(path, line, v) != 0;
             else if (strcmp(line, "LastCheck") == 0)
-                out->last_check = strtoll(v, nullptr, 10);
+                out->last_check = state_number(path, line, v);
             else if (strcmp(line, "Latest") == 0)
                 inst_strlcpy(out->latest, v, sizeof out->latest);
             else if (strcmp(line, "LatestPage") == 0)
@@ -770,21 +787,12 @@ void upd_state_read(const char *path, upd_state *out)
 
 int upd_state_write(const char *path, const upd_state *st)
 {
-    char tmp[4096];
-    snprintf(tmp, sizeof tmp, "%s.new", path);
-    FILE *f = fopen(tmp, "wb");
-    if (!f)
-        return 0;
-    int ok = fprintf(f, "CheckUpdates=%d\nLastCheck=%lld\nLatest=%s\nLatestPage=%s\n", st->check_updates,
-                     (long long)st->last_check, st->latest, st->latest_page) > 0;
-    if (fclose(f) != 0)
-        ok = 0;
-    // Renamed over the old file, which stays on any failure.
-    if (!ok || !inst_rename(tmp, path)) {
-        inst_unlink(tmp);
-        return 0;
-    }
-    return 1;
+    char text[4096];
+    int n = snprintf(text, sizeof text, "CheckUpdates=%d\nLastCheck=%lld\nLatest=%s\nLatestPage=%s\n", st->check_updates,
+                     (long long)st->last_check, st->latest, st->latest_page);
+    // Through a synced "<path>.new" renamed over the old file, which stays
+    // on any failure.
+    return n > 0 && n < (int)sizeof text && lc_write_replace(path, text, (size_t)n);
 }
 
 int upd_check_due(const upd_state *st, int64_t now)

@@ -447,6 +447,10 @@ int main(int argc, char **argv)
     inst_join(Install_cfg, sizeof Install_cfg, Install, "default.cfg");
     inst_join(State_path, sizeof State_path, User, "launcher.cfg");
     lc_catalog_load_n(Lang_port_es, Lang_port_es_size);
+    // What a write cut short by a kill left beside the files.
+    for (const char *path : {User_cfg, State_path})
+        if (lc_remove_leftover(path))
+            std::printf("INFO removed %s.new, left by a write that did not finish\n", path);
     lc_settings_load(&S, Install_cfg, User_cfg);
     upd_state_read(State_path, &St);
 
