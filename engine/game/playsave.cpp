@@ -352,10 +352,16 @@ static void convert_old_games(const char *name)
             }
             continue;
         }
-        std::vector<uint8_t> game = state_old_game_bytes(g.name, &g.plr, g.difficulty_level, g.primary_weapon,
-                                                         g.secondary_weapon, g.next_level_num);
         char path[32];
         state_file_name(path, sizeof path, i);
+        // A saved game in the slot is the player's, newer than the old
+        // file's (an earlier conversion, or one that could not finish).
+        if (plat_is_regular_file(path)) {
+            zol_log("Player file: the saved game %d of %s is not converted: %s is there\n", i, name, path);
+            continue;
+        }
+        std::vector<uint8_t> game = state_old_game_bytes(g.name, &g.plr, g.difficulty_level, g.primary_weapon,
+                                                         g.secondary_weapon, g.next_level_num);
         fileset_write(set, path, game.data(), game.size());
     }
     WriteConfigFile();
@@ -364,6 +370,8 @@ static void convert_old_games(const char *name)
         player_file_bytes(bytes.data(), (int)bytes.size());
         fileset_write(set, name, bytes.data(), bytes.size());
     }
+    if (set.put.empty())
+        return;
     if (int err = fileset_commit(set)) {
         zol_log("Player file: %s is not converted: %s\n", name, set.failed.c_str());
         write_failed_box(err);
@@ -371,10 +379,12 @@ static void convert_old_games(const char *name)
     }
     if (set.finished)
         return;
-    // Committed, but a file could not take its name (the old player file
-    // may not be replaced): the record stays, the conversion is not run
-    // again, and the player hears of it this once.
-    zol_log("Player file: %s is converted but cannot be updated: %s\n", name, set.failed.c_str());
+    // Committed, but a file could not take its name: the record stays for
+    // the next start and the conversion is not run again. When the old
+    // player file may not be replaced, the player hears of it this once.
+    zol_log("Player file: the conversion of %s is committed but not finished: %s\n", name, set.failed.c_str());
+    if (!plat_is_regular_file((std::string(name) + ".tmp").c_str()))
+        return;
     char text[STATE_ERROR_LEN];
     std::snprintf(text, sizeof text,
                   zol_tr_fmt("The player file %s cannot be updated (%s).\n\nIts saved games are kept and are not "

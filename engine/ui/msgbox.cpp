@@ -40,7 +40,6 @@ static const char *text_of(int n)
 static int nm_messagebox_va(const char *name, const char *title, nm_callback callback, int nchoices,
                             va_list args)
 {
-    call_tracef(name, "%s", title ? title : "");
     ASSERT(nchoices <= 5, "nchoices <= 5", MB_SRC);
     nm_item items[5];
     for (int i = 0; i < nchoices; i++)
@@ -52,6 +51,7 @@ static int nm_messagebox_va(const char *name, const char *title, nm_callback cal
     std::vsnprintf(text, sizeof text, zol_tr_fmt(format ? format : ""), args);
 #pragma GCC diagnostic pop
     zol_lang_sex_text(text);
+    call_tracef(name, "%s|%s", title ? title : "", text);
     return nm_menu_box(title, text, nchoices, items, callback);
 }
 

@@ -26,6 +26,7 @@
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
 #include "engine/world/walls.h"
+#include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/setups/play_setup.h"
 #include "tests/support/setups/slot_files.h"
@@ -387,6 +388,76 @@ TEST_F(SaveRecord, ASlotWhoseLevelStatesAreNotWholeIsRefusedOnTheLoadScreen)
         EXPECT_STREQ(Zol_char.name, "Other") << c.name;
         EXPECT_EQ(Fe_save_record, kept) << c.name;
     }
+}
+
+// A commit record left over the slot's older save whose files are not the
+// ones it gives: the load refuses the slot, the run log names the file, and
+// nothing of the older save changes.
+TEST_F(SaveRecord, ARecordThatDoesNotMatchItsFilesRefusesTheSlotAndKeepsTheOlderSave)
+{
+    ASSERT_EQ(zolstate_save_level(0), 1);
+    Fe_test_slot = 3;
+    zolfe_game_save();
+    const folder_bytes whole = folder_files(scratch.dir);
+    const std::vector<uint8_t> table = whole.at("SAVE/SG4.LS"), level = whole.at("SAVE/SG4_0.LVL");
+    std::vector<uint8_t> other_table = table, cut_level(level.begin(), level.begin() + level.size() / 2);
+    other_table[0] ^= 1;
+    const std::string head = "TARVEN-ZOL file set 2\n";
+    struct damage {
+        const char *name;
+        std::string record;
+        std::map<std::string, std::vector<uint8_t>> files; // beside the older save
+        const char *named;                                 // in the log's reason
+    };
+    const damage cases[] = {
+        {"a .tmp gone", head + record_put_line("SAVE/SG4.LS", other_table) + "end\n", {}, "SAVE/SG4.LS"},
+        {"a .tmp cut short", head + record_put_line("SAVE/SG4_0.LVL", level) + "end\n",
+         {{"SAVE/SG4_0.LVL.tmp", cut_level}}, "SAVE/SG4_0.LVL.tmp"},
+        {"a file in place with other bytes", head + record_put_line("SAVE/SG4.LS", table) +
+                                                 record_put_line("SAVE/SG4_0.LVL", cut_level) + "end\n",
+         {}, "SAVE/SG4_0.LVL"},
+        {"a stray record that drops the older save's states",
+         head + record_put_line("SAVE/SG4.LS", other_table) + "drop SAVE/SG4_0.LVL\ndrop SAVE/SG4_0.TIG\nend\n", {},
+         "SAVE/SG4.LS"},
+        {"a record of another slot's files", head + record_put_line("SAVE/SG5.LS", table) + "end\n", {},
+         "SAVE/SG5.LS"},
+    };
+    auto sink = Zol_log_sink;
+    Zol_log_sink = test_log_sink;
+    for (const damage &c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_bytes files = whole;
+        files["SAVE/SG4.SET"] = std::vector<uint8_t>(c.record.begin(), c.record.end());
+        for (const auto &[name, bytes] : c.files)
+            files[name] = bytes;
+        put_folder_files(scratch.dir, files);
+        calls.clear();
+        Test_log.clear();
+        Fe_menu_answers[0] = 4; // slot 3
+        Fe_menu_answers[1] = 0; // the message's OK
+        Fe_menu_answer_count = 2;
+        Fe_menu_answer_pos = 0;
+        EXPECT_EQ(fe_load_game(0), 0);
+        bool listed = false;
+        for (const std::string &l : calls)
+            listed = listed || l.find("|QUEST TEST (damaged)|") != std::string::npos;
+        EXPECT_TRUE(listed) << testing::PrintToString(calls);
+        EXPECT_EQ(folder_files(scratch.dir), files) << "nothing changes";
+        bool named = false;
+        for (const std::string &l : Test_log)
+            named = named || (l.find("State: the save into slot 3 is refused") == 0 && l.find(c.named) != std::string::npos);
+        EXPECT_TRUE(named) << testing::PrintToString(Test_log);
+    }
+    Zol_log_sink = sink;
+    // A new save into the slot replaces the refused record.
+    put_folder_files(scratch.dir, whole);
+    std::string record = head + record_put_line("SAVE/SG4.LS", other_table) + "end\n";
+    std::ofstream((scratch.dir / "SAVE" / "SG4.SET").string(), std::ios::binary) << record;
+    ASSERT_EQ(zolstate_save_level(0), 1);
+    Fe_test_slot = 3;
+    zolfe_game_save();
+    EXPECT_FALSE(fs::exists(scratch.dir / "SAVE" / "SG4.SET"));
+    EXPECT_EQ(unfinished_files(folder_files(scratch.dir)), std::vector<std::string>());
 }
 
 TEST_F(SaveRecord, TheFrontEndLoadScreenWithNoSavesSays797)

@@ -22,6 +22,7 @@
 #include "engine/game/playsave.h"
 #include "engine/game/state.h"
 #include "engine/ui/kconfig.h"
+#include "tests/support/guards/call_record.h"
 #include "tests/support/writers/bytes.h"
 
 namespace {
@@ -222,6 +223,42 @@ TEST_F(PlayerFile, AConversionFailingAtAnyWriteConvertsAllOrNothing)
     EXPECT_EQ(kept, 3) << "the game, the player file, the commit record";
     EXPECT_NE(read_file("PILOT.plr"), old) << "converted once no write fails";
     EXPECT_EQ(access("PILOT.sg2", F_OK), 0);
+}
+
+// The renames of a conversion failing in turn, as over a player file that
+// may not be replaced: after each the player saves a newer game into the
+// converted game's slot, and two more starts keep it; the player hears
+// once that the old player file stays.
+TEST_F(PlayerFile, AConversionRunsOnceAndKeepsTheGamesSavedSince)
+{
+    mission_data_dir data("name = M\nnum_levels = 3\nA.LVL\nB.LVL\nC.LVL\n");
+    ASSERT_EQ(write_version_four(), 0);
+    const std::vector<uint8_t> old = read_file("PILOT.plr");
+    const std::vector<uint8_t> newer(5300, 0x5a);
+    int told = 0, old_kept = 0;
+    for (int n = 1;; n++) {
+        for (const char *f : {"PILOT.sg2", "PILOT.sg2.tmp", "PILOT.plr.tmp", "PILOT.plr.set"})
+            std::remove(f);
+        write_file("PILOT.plr", old);
+        CallRecord rec;
+        Safe_write_fail_rename_call = n;
+        read_player_file();
+        bool reached = Safe_write_fail_rename_call == 0;
+        Safe_write_fail_rename_call = 0;
+        if (!reached)
+            break;
+        old_kept += read_file("PILOT.plr") == old;
+        // The engine's save into slot 2, as it writes its file.
+        ASSERT_EQ(safe_write_file_synced("PILOT.sg2", newer.data(), newer.size()), 0);
+        for (int start = 2; start <= 3; start++) {
+            read_player_file();
+            EXPECT_EQ(read_file("PILOT.sg2"), newer) << "rename " << n << ", start " << start;
+        }
+        for (const std::string &box : rec.of("nm_messagebox"))
+            told += box.find("cannot be updated") != std::string::npos;
+    }
+    EXPECT_EQ(told, 1) << "once, where the old player file stays";
+    EXPECT_EQ(old_kept, 2) << "the commit record's rename, the player file's";
 }
 
 TEST_F(PlayerFile, BadFilesAreRefusedAndChangeNothing)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/datafiles.h"
+#include "engine/base/text.h"
 #include "engine/data/polyobj.h"
 #include "engine/data/tblengine.h"
 #include "engine/data/tblrpg.h"
@@ -32,6 +33,8 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 #include "tests/support/setups/args_setup.h"
+#include "tests/support/guards/call_record.h"
+#include "tests/support/guards/log_capture.h"
 #include "tests/support/guards/data_dirs.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/setups/fixture_game.h"
@@ -265,13 +268,38 @@ TEST_F(SavedGame, ItRestoresOverAnotherLevelOrNoneAndBetweenLevelsStartsTheNextO
     EXPECT_STREQ(Players[Player_num].pilot_name, "PILOT");
 }
 
-TEST_F(SavedGame, AFailedWriteKeepsTheOldSlot)
+// A save that fails as a full disk or a file in the way fails it shows the
+// save failure text, logs the reason and keeps the older save whole.
+TEST_F(SavedGame, AFailedWriteShowsTheMessageAndKeepsTheOldSlot)
 {
     ASSERT_EQ(state_save_all_sub("PILOT.sg4", "old", 0), 1);
     std::vector<uint8_t> old = read_file("PILOT.sg4");
-    Safe_write_fail_at = 6000;
-    EXPECT_EQ(state_save_all_sub("PILOT.sg4", "new", 0), 0);
-    EXPECT_EQ(read_file("PILOT.sg4"), old);
+    struct fault {
+        const char *what;
+        long cut_at;
+        int call, rename;
+    } faults[] = {{"a write cut short", 6000, 0, 0}, {"the first write failing", -1, 1, 0}, {"the rename failing", -1, 0, 1}};
+    auto sink = Zol_log_sink;
+    Zol_log_sink = test_log_sink;
+    const char *text = Text_string[800];
+    Text_string[800] = "The game could not be saved";
+    for (const fault &f : faults) {
+        SCOPED_TRACE(f.what);
+        Test_log.clear();
+        CallRecord rec;
+        Safe_write_fail_at = f.cut_at;
+        Safe_write_fail_call = f.call;
+        Safe_write_fail_rename_call = f.rename;
+        EXPECT_EQ(state_save_all_sub("PILOT.sg4", "new", 0), 0);
+        Safe_write_fail_at = -1;
+        Safe_write_fail_call = Safe_write_fail_rename_call = 0;
+        EXPECT_EQ(read_file("PILOT.sg4"), old);
+        EXPECT_NE(access("PILOT.sg4.tmp", F_OK), 0);
+        EXPECT_EQ(rec.of("nm_messagebox"), std::vector<std::string>{"|The game could not be saved"});
+        EXPECT_TRUE(test_logged_prefix("State: the game could not be saved into PILOT.sg4: ")) << Test_log.size();
+    }
+    Zol_log_sink = sink;
+    Text_string[800] = text;
 }
 
 TEST_F(SavedGame, DamagedObjectRecordsAreRefusedWithTheirFaultBeforeAnythingChanges)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/sha256.h"
+
 using folder_bytes = std::map<std::string, std::vector<uint8_t>>;
 
 // Every regular file below dir, by its name relative to dir ("SAVE/SG4.LS").
@@ -64,4 +66,12 @@ inline std::vector<std::string> unfinished_files(const folder_bytes &all)
             out.push_back(n);
     }
     return out;
+}
+
+// The line of a commit record that puts these bytes under the name.
+inline std::string record_put_line(const std::string &name, const std::vector<uint8_t> &bytes)
+{
+    char sum[65];
+    sha256_hex(bytes.data(), bytes.size(), sum);
+    return "put " + std::to_string(bytes.size()) + " " + sum + " " + name + "\n";
 }
