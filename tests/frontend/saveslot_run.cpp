@@ -242,4 +242,93 @@ TEST(SaveFaultRun, AFailedSaveShowsTheMessageAndKeepsTheOlderSave)
     }
 }
 
+// Loads of slot 3 whose level table cannot be set up, as a player's
+// machine fails them: from the main menu the load shows its failure and
+// the menu goes on; during a game (a test load) the game goes on as it was.
+// Neither changes the older save; once the cause is gone a save and a load
+// work.
+TEST(SaveFaultRun, ALoadThatCannotSetUpItsTableIsRefusedAndTheGameGoesOn)
+{
+    const Saves &s = saves();
+    ASSERT_FALSE(HasFailure());
+    struct fault {
+        const char *name;
+        long size_limit;    // -1 none
+        const char *folder; // a folder made in the way of this name
+        bool read_only_save;
+    };
+    const fault faults[] = {
+        {"CSUF.LS.tmp a folder", -1, "SAVE/CSUF.LS.tmp", false},
+        {"SAVE read-only", -1, nullptr, true},
+        {"a file size limit", 400, nullptr, false},
+    };
+    GameDir t("tarven-loadslot-fault");
+    // The main menu's Load Game, slot 3, the message's OK, then the end.
+    std::ofstream(t.dir / "cwd" / "menu.txt") << "wait 70\nkey enter\nwait 10\nkey down\nkey down\nkey down\n"
+                                                  "key enter\nwait 20\nkey enter\nwait 10\nquit\n";
+    // A new game with 55 gold and flag 241 tries slot 3, then shows itself.
+    const std::vector<std::string> in_game = {"-level", "GSINN", "-fixedfps", "60", "-autochoice", "0", "-chartest",
+                                              "3:gflag=241,4:gold=55,6:load=3,20:quest,21:dump", "-frames", "25"};
+    for (const fault &f : faults) {
+        SCOPED_TRACE(f.name);
+        fs::path user = t.dir / "user";
+        GameLaunch g;
+        g.file_size_limit = f.size_limit;
+        auto set_up = [&]() {
+            put_folder_files(user, s.older);
+            if (f.folder)
+                fs::create_directories(user / f.folder);
+            if (f.read_only_save) {
+                g.ordinary_user = true;
+                if (geteuid() == 0) {
+                    EXPECT_EQ(lchown(t.dir.c_str(), GAME_ORDINARY_UID, GAME_ORDINARY_GID), 0);
+                    for (const fs::path &p : fs::recursive_directory_iterator(t.dir))
+                        EXPECT_EQ(lchown(p.c_str(), GAME_ORDINARY_UID, GAME_ORDINARY_GID), 0) << p;
+                }
+                chmod((user / "SAVE").c_str(), 0555);
+            }
+        };
+
+        set_up();
+        GameRun menu = play(t.dir, {"-notitles", "-fescript", "menu.txt"}, g);
+        chmod((user / "SAVE").c_str(), 0755);
+        EXPECT_EQ(menu.r.status, 0) << menu.r.err;
+        EXPECT_NE(menu.r.out.find("Front end: cannot load slot 3: SAVE/CSUF.LS cannot be written: "), std::string::npos)
+            << menu.r.out;
+        if (f.size_limit < 0) {
+            size_t refused = menu.log.find("Front end: cannot load slot 3: SAVE/CSUF.LS cannot be written: ");
+            ASSERT_NE(refused, std::string::npos) << menu.log;
+            size_t box = menu.log.find("Menu: \"Engine text 802\"", refused);
+            EXPECT_NE(box, std::string::npos) << menu.log;
+            EXPECT_NE(menu.log.find("Front end: main menu, ", box), std::string::npos) << "the menu goes on";
+        }
+        EXPECT_EQ(slot_files_of(folder_files(user), 3), slot_files_of(s.older, 3));
+
+        set_up();
+        GameRun game = play(t.dir, in_game, g);
+        chmod((user / "SAVE").c_str(), 0755);
+        EXPECT_EQ(game.r.status, 0) << game.r.err;
+        // Under the file size limit the character log is cut before the
+        // load (every file is), so only the other faults show the game.
+        if (f.size_limit < 0) {
+            size_t load = game.chars.find("script: load");
+            ASSERT_NE(load, std::string::npos) << game.chars;
+            EXPECT_NE(game.chars.find("test: cannot load slot 3: ", load), std::string::npos) << game.chars;
+            size_t quest = game.chars.find("quest: level 1 ", load);
+            ASSERT_NE(quest, std::string::npos) << game.chars;
+            EXPECT_NE(game.chars.find(" gold 55 ", quest), std::string::npos) << "the running game's";
+            EXPECT_NE(game.chars.find("gflags [ 241 ]", quest), std::string::npos) << "the running game's";
+        }
+        EXPECT_EQ(slot_files_of(folder_files(user), 3), slot_files_of(s.older, 3));
+
+        // The cause gone: the slot loads, and a save over it loads back.
+        put_folder_files(user, s.older);
+        EXPECT_EQ(loaded_values(play(t.dir, Next).chars), s.old_values);
+        GameRun saved = play(t.dir, Newer);
+        EXPECT_EQ(saved.r.status, 0) << saved.r.err;
+        EXPECT_EQ(saved.log.find("could not be saved"), std::string::npos) << saved.log;
+        EXPECT_EQ(loaded_values(play(t.dir, Next).chars), s.new_values);
+    }
+}
+
 } // namespace
