@@ -23,6 +23,7 @@
 #include "engine/ui/kconfig_lines.h"
 #include "tests/fuzz/fuzz_models.h"
 #include "tests/support/setups/fixture_game.h"
+#include "tests/support/setups/slot_files.h"
 #include "tests/support/writers/acm_writer.h"
 #include "tests/support/writers/m1v_writer.h"
 #include "tests/support/writers/mve_writer.h"
@@ -353,6 +354,33 @@ static void language_seeds()
                                  srt_cue(2, srt_timing(1600, 3723004), {"Adi\xC3\xB3s"}, false));
     seed("subtitles", "bom-crlf", "\xEF\xBB\xBF" "1\r\n00:00:01.500 --> 00:00:02,000\r\nUno\r\n\r\n"
                                   "2\r\nbad timing\r\nskipped\r\n\r\n");
+}
+
+// A save's commit record and its folder: the record, a zero byte, then each
+// file as a name line, one byte of length and its bytes.
+static void commit_record_seeds()
+{
+    auto file = [](const std::string &name, const std::string &bytes) {
+        return name + "\n" + std::string(1, (char)bytes.size()) + bytes;
+    };
+    const std::string head = "TARVEN-ZOL file set 2\n", table = "new table", level = "new level";
+    auto put = [](const std::string &name, const std::string &bytes) {
+        return record_put_line(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    };
+    const std::string record = head + put("SAVE/SG4.LS", table) + put("SAVE/SG4_0.LVL", level) +
+                               put("SG3.SG", "record") + "drop SAVE/SG4_1.LVL\nend\n";
+    const std::string older = file("SAVE/SG4.LS", "old") + file("SAVE/SG4_0.LVL", "old level") +
+                              file("SAVE/SG4_1.LVL", "old second") + file("SG3.SG", "old record");
+    seed("commitrecord", "beside", record + std::string(1, '\0') + older + file("SAVE/SG4.LS.tmp", table) +
+                                       file("SAVE/SG4_0.LVL.tmp", level) + file("SG3.SG.tmp", "record"));
+    seed("commitrecord", "half-renamed", record + std::string(1, '\0') + older + file("SAVE/SG4.LS", table) +
+                                             file("SAVE/SG4_0.LVL.tmp", level) + file("SG3.SG.tmp", "record"));
+    seed("commitrecord", "tmp-gone", record + std::string(1, '\0') + older + file("SAVE/SG4.LS.tmp", table));
+    seed("commitrecord", "first-version",
+         "TARVEN-ZOL file set 1\nput SAVE/SG4.LS\ndrop SAVE/SG4_1.LVL\nend\n" + std::string(1, '\0') + older +
+             file("SAVE/SG4.LS.tmp", table));
+    seed("commitrecord", "outside", head + put("../SG4.LS", table) + put("SAVE/SG5.LS", table) + "drop /SG4.LS\nend\n" +
+                                        std::string(1, '\0') + older + file("SAVE/SG5.LS.tmp", table));
 }
 
 // The window tools' files: the settings files, launcher.cfg, the catalog
@@ -1039,6 +1067,7 @@ int main(int argc, char **argv)
     tools_seeds();
     content_seeds();
     tools_window_seeds();
+    commit_record_seeds();
     brain_seeds();
     aiimage_seeds();
     trig_seeds();
