@@ -94,7 +94,9 @@ static void config_joy(const char *key, int *axes, const char *value)
 {
     int v[JOY_MAX_AXES] = {0, 0, 0, 0};
     int n = config_numbers(value, v, JOY_MAX_AXES);
-    if (!config_all_in(v, n, 0, JOY_RAW_MAX))
+    if (n == 0)
+        zol_setting_refused(CONFIG_FILE, key, value, "is not a number; the axes take 0");
+    else if (!config_all_in(v, n, 0, JOY_RAW_MAX))
         zol_setting_refused(CONFIG_FILE, key, value, "is out of range (0..1023); those axes take 0");
     for (int i = 0; i < n; i++)
         axes[i] = v[i] >= 0 && v[i] <= JOY_RAW_MAX ? v[i] : 0;
@@ -135,8 +137,13 @@ static void config_detail(const char *value)
     set_custom_detail_vars();
 }
 
+// The player was told this run that the file cannot be written (a run
+// reads the file once).
+static int Config_write_told;
+
 int ReadConfigFile(void)
 {
+    Config_write_told = 0;
     int joy_min[JOY_MAX_AXES] = {0}, joy_cen[JOY_MAX_AXES] = {0}, joy_max[JOY_MAX_AXES] = {0};
 
     config_last_player[0] = 0;
@@ -292,9 +299,8 @@ int WriteConfigFile(void)
     if (safe_write_file_synced(CONFIG_FILE, (const uint8_t *)text.data(), text.size()) != 0) {
         zol_log("Config: cannot write %s, the file stays as it was\n", CONFIG_FILE);
         // The player hears of it once a run (every level start writes it).
-        static int told;
-        if (!told) {
-            told = 1;
+        if (!Config_write_told) {
+            Config_write_told = 1;
             std::fprintf(stderr, zol_tr_fmt("Settings: cannot write %s, the file stays as it was"), CONFIG_FILE);
             std::fputc('\n', stderr);
             std::fflush(stderr);

@@ -316,6 +316,19 @@ TEST_F(Options, OneRunSwitchesUnderBothRules)
     }
 }
 
+// What a settings write cut short by a kill left beside tarven.cfg (the
+// game's temporary file, the launcher's) goes at the next start.
+TEST_F(Options, LeftoversOfACutWriteAreRemovedAtTheStart)
+{
+    files({}, {"Shader=0"});
+    for (const char *name : {"tarven.cfg.tmp", "tarven.cfg.new"})
+        write_options_file((dir / "user" / name).string(), {"Shader=2"});
+    load({});
+    EXPECT_EQ(Zol_shader, 0);
+    EXPECT_FALSE(fs::exists(dir / "user" / "tarven.cfg.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "user" / "tarven.cfg.new"));
+}
+
 TEST_F(Options, FailedSaveKeepsTheOldFile)
 {
     std::vector<std::string> old;

@@ -349,6 +349,20 @@ TEST_F(Config, WrittenFileReadsBackTheSameSettings)
     EXPECT_EQ(Detail_level, 2);
 }
 
+// A file that cannot be written is told once a run on standard error; a
+// temporary file that a cut write left is removed at the next read.
+TEST_F(Config, AFileThatCannotBeWrittenIsToldOnceAndALeftoverGoes)
+{
+    write_file(dir + "/quendar.cfg.tmp", std::string("DigiVolume=1\n"));
+    EXPECT_EQ(ReadConfigFile(), 1);
+    EXPECT_NE(access((dir + "/quendar.cfg.tmp").c_str(), F_OK), 0);
+    ASSERT_EQ(mkdir((dir + "/quendar.cfg").c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteConfigFile(), 1);
+    EXPECT_EQ(WriteConfigFile(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Settings: cannot write quendar.cfg, the file stays as it was\n");
+}
+
 TEST_F(Config, FileThatCannotBeCreatedReturnsOne)
 {
     ASSERT_EQ(mkdir((dir + "/quendar.cfg").c_str(), 0755), 0);

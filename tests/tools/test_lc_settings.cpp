@@ -156,33 +156,40 @@ TEST(LcSettings, ReadsTheUserFileOverTheInstallFileAndClamps)
 {
     Folder f;
     f.write("default.cfg", "RenderScale=2\nShader=2\nCrouch=0\n");
+    // A value not taken as it stands is told on standard output.
     struct row {
         const char *user;
         const char *key;
         int expect;
+        const char *told;
     } rows[] = {
-        {"RenderScale=9\n", "RenderScale", 6},
-        {"RenderScale=-2\n", "RenderScale", 0},
-        {"Shader=abc\n", "Shader", 0},
-        {"Shader=1\r\n", "Shader", 1},
-        {"", "Shader", 2},                       // from default.cfg
-        {"", "Crouch", 0},
-        {"Crouch=1\n", "Crouch", 1},
-        {"ImprovedPathfinding=0\n", "ImprovedAI", 0},
-        {"ImprovedPathfinding=7\n", "ImprovedAI", 1},
-        {"improvedai=0\n", "ImprovedAI", 1},     // keys are exact
-        {"ImprovedAI = 0\n", "ImprovedAI", 1},   // "ImprovedAI " is another key
-        {"RenderScale\n", "RenderScale", 2},     // no '='
-        {"RenderScale=99999999999999999999\n", "RenderScale", 6},
-        {"RenderScale=1", "RenderScale", 1},     // no line end at the end
+        {"RenderScale=9\n", "RenderScale", 6, "RenderScale=9 is out of range (0..6); 6 is used"},
+        {"RenderScale=-2\n", "RenderScale", 0, "RenderScale=-2 is out of range (0..6); 0 is used"},
+        {"Shader=abc\n", "Shader", 0, "Shader=abc is not a number; 0 is used"},
+        {"Shader=1\r\n", "Shader", 1, ""},
+        {"", "Shader", 2, ""},                       // from default.cfg
+        {"", "Crouch", 0, ""},
+        {"Crouch=1\n", "Crouch", 1, ""},
+        {"ImprovedPathfinding=0\n", "ImprovedAI", 0, ""},
+        {"ImprovedPathfinding=7\n", "ImprovedAI", 1, ""},
+        {"improvedai=0\n", "ImprovedAI", 1, ""},     // keys are exact
+        {"ImprovedAI = 0\n", "ImprovedAI", 1, ""},   // "ImprovedAI " is another key
+        {"RenderScale\n", "RenderScale", 2, ""},     // no '='
+        {"RenderScale=99999999999999999999\n", "RenderScale", 6,
+         "RenderScale=99999999999999999999 is out of range (0..6); 6 is used"},
+        {"RenderScale=1", "RenderScale", 1, ""},     // no line end at the end
+        {"Language=fr\n", "Shader", 2, "Language=fr is no language of the game; the line is ignored"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.user);
         f.write("tarven.cfg", r.user);
         lc_settings s;
+        testing::internal::CaptureStdout();
         lc_settings_load(&s, f.path("default.cfg").c_str(), f.path("tarven.cfg").c_str());
+        std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(value(s, r.key), r.expect);
         EXPECT_EQ(s.values[13], 0) << "the heading row";
+        EXPECT_EQ(out, *r.told ? "INFO " + f.path("tarven.cfg") + ": " + r.told + "\n" : "");
     }
     lc_settings s;
     lc_settings_load(&s, f.path("none.cfg").c_str(), f.path("missing.cfg").c_str());
