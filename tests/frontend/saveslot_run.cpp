@@ -165,7 +165,8 @@ TEST_P(SaveStopRun, TheNextStartLoadsTheOlderOrTheNewSaveWhole)
         EXPECT_EQ(loaded_values(next.chars), committed ? s.new_values : s.old_values)
             << "step " << n << " (" << step << ")";
         if (unfinished) {
-            EXPECT_NE(next.log.find(committed ? "is finished (at the start)" : "did not finish (at the start)"),
+            EXPECT_NE(next.log.find(committed ? "is finished (SAVE/SG4.SET, at the start)"
+                                              : "did not finish (at the start)"),
                       std::string::npos)
                 << "step " << n << " (" << step << "): " << next.log;
         }
