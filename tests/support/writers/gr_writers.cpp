@@ -348,8 +348,11 @@ void gr_write_fixture(const std::string &data_dir)
         {"FNTEMFS_.FNT", GR_FONT_MONO},   {"font1-1.fnt", GR_FONT_COLOR},       {"font2-2.fnt", GR_FONT_PROP},
         {"font2-3.fnt", GR_FONT_COLOR_PROP},
     };
+    // The menus' fonts carry their marks; the small fixed-width ones (game
+    // font 4 of the HUD and the high scores, where 132 is a digit one, and
+    // the front end's small font) draw no menu and stop at 127.
     for (const named_font &f : fonts)
-        write_file(data_dir + "/" + f.name, gr_font_file(gr_font_make(f.kind, true)));
+        write_file(data_dir + "/" + f.name, gr_font_file(gr_font_make(f.kind, f.kind != GR_FONT_MONO)));
 
     // The tile around a reduced game window: a 64 x 64 checker.
     const int tile = 64;
