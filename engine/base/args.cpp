@@ -81,6 +81,9 @@ int zol_arg_bad_number(int *value)
         if (!a)
             continue;
         if (a + o.at >= Num_args) {
+            // An option of several values that misses some is ignored.
+            if (o.at > 1)
+                continue;
             *value = 0;
             return a;
         }

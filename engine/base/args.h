@@ -12,7 +12,8 @@ extern int Num_args;
 void InitArgs(int argc, char **argv);
 // The index of the first option that takes a whole number (-frames,
 // -fixedfps, -soak, ...) and is given none, else 0; *value gets the index
-// of the value that is not a number, 0 when it is missing.
+// of the value that is not a number, 0 when it is missing (an option of
+// several values, -musicwav, that misses some stays ignored).
 int zol_arg_bad_number(int *value);
 // Index of the first argument equal to the option ignoring case; 0 = absent.
 // Its value is Args[index + 1] when index + 1 < Num_args.

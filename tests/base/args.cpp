@@ -102,6 +102,7 @@ TEST(Args, PathValuesStayPathsAndNumberOptionsNeedNumbers)
         {{"-soak", "-7", "-frames", "+10", "-uimode", "3"}, 0, nullptr, 0, 0},
         {{"-frames"}, 0, nullptr, 1, 0},
         {{"-musicwav", "3", "out.wav", "twice"}, 0, nullptr, 1, 4},
+        {{"-musicwav", "3", "out.wav"}, 0, nullptr, 0, 0},
         {{"-nosuchoption", "abc"}, 0, nullptr, 0, 0},
     };
     for (const Line &l : lines) {

@@ -49,6 +49,8 @@ TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
     EXPECT_NE(f.log.find("Menu: \"Leave the game?\": box "), std::string::npos) << f.log;
     EXPECT_NE(f.log.find("Front end: main menu picture scroll2.pcx (FEBGND 17, 360 x 440)"), std::string::npos);
     EXPECT_NE(f.log.find("Session end: normal exit"), std::string::npos);
+    EXPECT_EQ(f.log.find("the typed cheats are off"), std::string::npos)
+        << "cheatkeys.txt beside the program is read from another working folder: " << f.log;
     for (const char *shot : {"fe-title.ppm", "fe-mainmenu.ppm", "fe-halloffame.ppm", "fe-quit.ppm"}) {
         SCOPED_TRACE(shot);
         EXPECT_NE(f.r.out.find(std::string("Wrote ") + shot + " (front end frame "), std::string::npos) << f.r.out;

@@ -114,7 +114,8 @@ TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
     std::string msg = "The game data is not in " + install + "/data.\n\nRun tarven-import again (tarven-import --source " +
                       "<disc folder or image> --dest " + install + "/data), or start the game with -datadir.\n";
     for (const char *opt : {"-hidden", "-frames", "-fescript", "-playmovie"}) {
-        RunResult r = run_game({opt});
+        RunResult r = run_game(std::string(opt) == "-frames" ? std::vector<std::string>{opt, "1"}
+                                                             : std::vector<std::string>{opt});
         EXPECT_EQ(r.status, 1) << opt;
         EXPECT_EQ(r.err, msg) << opt;
     }
