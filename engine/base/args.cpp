@@ -34,10 +34,10 @@ struct path_option {
     int values;
 };
 static const path_option Path_options[] = {
-    {"-datadir", 1},  {"-userdir", 1},     {"-hddir", 1},   {"-langdir", 1},  {"-text", 1},
-    {"-screenshot", 1}, {"-fescript", 1},  {"-objlog", 1},  {"-charlog", 1},  {"-lightlog", 1},
-    {"-soaklog", 1},  {"-playmovie", 1},   {"-movieshot", 1}, {"-checklevel", 1}, {"-musicscript", 1},
-    {"-bodylog", 1},  {"-movelog", 1},     {"-char", 1},    {"-archive", 1},  {"-musicwav", 2},
+    {"-datadir", 1},    {"-userdir", 1},   {"-hddir", 1},     {"-langdir", 1},    {"-text", 1},
+    {"-screenshot", 1}, {"-fescript", 1},  {"-objlog", 1},    {"-charlog", 1},    {"-lightlog", 1},
+    {"-soaklog", 1},    {"-playmovie", 1}, {"-movieshot", 1}, {"-checklevel", 1}, {"-musicscript", 1},
+    {"-bodylog", 1},    {"-movelog", 1},   {"-char", 1},      {"-archive", 1},    {"-musicwav", 2},
 };
 
 // The number of path values after Args[i] when it is such an option, else 0.
@@ -55,10 +55,11 @@ struct number_option {
     int at;
 };
 static const number_option Number_options[] = {
-    {"-frames", 1},      {"-testdeath", 1},  {"-fixedfps", 1},  {"-renderfps", 1}, {"-soak", 1},
-    {"-uimode", 1},      {"-objlogpos", 1},  {"-movieframes", 1}, {"-movieclick", 1}, {"-dlgdelay", 1},
-    {"-autochoice", 1},  {"-testthornspiremission", 1}, {"-testcrash", 1}, {"-volume", 1},
-    {"-dragonvclip", 1}, {"-music", 1},      {"-musicwav", 3},
+    {"-frames", 1},     {"-testdeath", 1}, {"-fixedfps", 1},    {"-renderfps", 1},
+    {"-soak", 1},       {"-uimode", 1},    {"-objlogpos", 1},   {"-movieframes", 1},
+    {"-movieclick", 1}, {"-dlgdelay", 1},  {"-autochoice", 1},  {"-testthornspiremission", 1},
+    {"-testcrash", 1},  {"-volume", 1},    {"-dragonvclip", 1}, {"-music", 1},
+    {"-musicwav", 3},
 };
 
 // 1 for an optional sign and one or more digits, nothing else.

@@ -407,8 +407,10 @@ static int nm_mark_w(int c)
 {
     int s = nm_mark_size();
     switch (c) {
-    case 0x83: case 0x84: return 2;
-    case 0x85: case 0x86: return 3;
+    case 0x83:
+    case 0x84: return 2;
+    case 0x85:
+    case 0x86: return 3;
     default: return s + 1;
     }
 }
@@ -423,7 +425,8 @@ static void nm_mark_draw(int c, int x, int y)
     int y0 = y + (h - s) / 2, mid = y0 + s / 2;
     gr_setcolor(grd_curcanv->cv_font_fg_color);
     switch (c) {
-    case 0x81: case 0x82:
+    case 0x81:
+    case 0x82:
         gr_rect(x, y0, x + s - 1, y0);
         gr_rect(x, y0 + s - 1, x + s - 1, y0 + s - 1);
         gr_rect(x, y0, x, y0 + s - 1);
@@ -431,7 +434,8 @@ static void nm_mark_draw(int c, int x, int y)
         if (c == 0x82)
             gr_rect(x + 2, y0 + 2, x + s - 3 > x + 2 ? x + s - 3 : x + 2, y0 + s - 3 > y0 + 2 ? y0 + s - 3 : y0 + 2);
         break;
-    case 0x7F: case 0x80:
+    case 0x7F:
+    case 0x80:
         for (int r = 0; r < s; r++) {
             int d = r < s / 2 ? s / 2 - r : r - s / 2;
             int l = x + d, rr = x + s - 1 - d;

@@ -87,9 +87,9 @@ TEST(Args, PathValuesStayPathsAndNumberOptionsNeedNumbers)
 {
     struct Line {
         std::vector<std::string> words;
-        int stored_at;        // an argument to check, 0 none
+        int stored_at; // an argument to check, 0 none
         const char *stored;
-        int bad, bad_value;   // zol_arg_bad_number's answer
+        int bad, bad_value; // zol_arg_bad_number's answer
     } lines[] = {
         {{"-datadir", "/nonexistent"}, 2, "/nonexistent", 0, 0},
         {{"/DataDir", "/NoSuchData", "-frames", "5"}, 2, "/NoSuchData", 0, 0},

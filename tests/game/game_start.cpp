@@ -61,7 +61,8 @@ TEST(GameStart, ArgumentLinesAreCheckedBeforeTheRunStarts)
     } lines[] = {
         {{"-datadir", "/nonexistent", "-frames", "1"}, "The data folder /nonexistent does not exist."},
         {{"-datadir", Fixture_data, "-frames", "abc"}, "The option -frames needs a number, not \"abc\".\n"},
-        {{"-datadir", Fixture_data, "-fixedfps", "", "-frames", "1"}, "The option -fixedfps needs a number, not \"\".\n"},
+        {{"-datadir", Fixture_data, "-fixedfps", "", "-frames", "1"},
+         "The option -fixedfps needs a number, not \"\".\n"},
         {{"-datadir", Fixture_data, "-Frames"}, "The option -frames needs a number.\n"},
     };
     for (const auto &l : lines) {

@@ -451,9 +451,13 @@ TEST(SoakGame, AnEndBeforeTheFrameLimitIsNoPass)
         {{"-fescript", "q.txt"}, 1, "SOAK exit at frame "},
     };
     for (const auto &run : runs) {
-        std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                         "-level", "FIXINN", "-soak", "7", "-frames", "900", "-fixedfps", "60",
-                                         "-soaklog", (dir / "s.txt").string()};
+        std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                         "-userdir",  (dir / "user").string(),
+                                         "-level",    "FIXINN",
+                                         "-soak",     "7",
+                                         "-frames",   "900",
+                                         "-fixedfps", "60",
+                                         "-soaklog",  (dir / "s.txt").string()};
         args.insert(args.end(), run.extra.begin(), run.extra.end());
         GameResult r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
         EXPECT_EQ(r.status, run.status) << r.out << r.err;
