@@ -13,7 +13,8 @@ canvas *gr_create_canvas(int w, int h)
 {
     canvas *cv = (canvas *)mem_malloc(sizeof(canvas), "Unknown", CANVAS_SRC, __LINE__, 1);
     int n = (w > 0 && h > 0) ? w * h : 0;
-    uint8_t *data = (uint8_t *)mem_malloc((uint32_t)(n > 0 ? n : 1), "Unknown", CANVAS_SRC, __LINE__, 0);
+    // A new canvas starts cleared to colour 0.
+    uint8_t *data = (uint8_t *)mem_malloc((uint32_t)(n > 0 ? n : 1), "Unknown", CANVAS_SRC, __LINE__, 1);
     gr_init_canvas(cv, data, BM_LINEAR, w, h);
     return cv;
 }

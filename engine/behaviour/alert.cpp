@@ -358,14 +358,14 @@ int zol_object_check(int i, char *text, int size)
         std::snprintf(text, (size_t)size, "obj %d %s: target %d", i, name, (int)ai.target);
     else if (ai.path_count > 32 || ai.path_count < 0 || ai.path_index < -1 || ai.path_index > 32)
         std::snprintf(text, (size_t)size, "obj %d %s: path index %d of %d", i, name, ai.path_index, ai.path_count);
-    else if (ai.mode > 6)
-        std::snprintf(text, (size_t)size, "obj %d %s: mode %d", i, name, ai.mode);
     else
         for (int p = 0; p < ai.path_count; p++)
             if (ai.path[p] < 0 || ai.path[p] > Highest_segment_index) {
                 std::snprintf(text, (size_t)size, "obj %d %s: path point %d is segment %d", i, name, p, ai.path[p]);
                 break;
             }
+    if (!text[0] && ai.mode > 6)
+        std::snprintf(text, (size_t)size, "obj %d %s: mode %d", i, name, ai.mode);
     return text[0] != 0;
 }
 

@@ -280,8 +280,12 @@ fix zol_damage_player_direct(object *player, object *source, fix amount)
     return amount;
 }
 
+int (*Zol_player_death_guard)(void);
+
 static void zol_player_dies(object *player, object *killer)
 {
+    if (Zol_player_death_guard && Zol_player_death_guard() && zol_player_hit_points() >= F1_0)
+        return;
     sound_at(player_type_sound("land_and_die_sound"), player->segnum, &player->pos, F1_0);
     Players[Player_num].killer_object = killer ? (int16_t)(killer - Objects) : -1;
     zol_player_damage(zol_player_hit_points());

@@ -24,6 +24,9 @@ extern int Zol_fix_stoneskin_hit;
 // While set the damage routines show no message of their own.
 extern int Zol_damage_quiet;
 extern int Player_death_stage;
+// While set, asked when the player's hit points fall below 1.0: 1 when it
+// kept the player alive (the soak test heals then), 0 lets the player die.
+extern int (*Zol_player_death_guard)(void);
 
 // The damage done (16.16), 0 when nothing reached the player.
 fix damage_player_w(object *player, object *attacker, fix amount, int weapon);

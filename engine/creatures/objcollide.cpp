@@ -75,7 +75,8 @@ static void squash_rat(object *rat)
 static void touch_creature(object *creature)
 {
     const zol_item_ref &worn = Zol_char.worn[SQUASH_SLOT];
-    if (zol_rat_type(creature->id) && Zol_char.valid && worn.index >= 0) {
+    if (zol_rat_type(creature->id) && Zol_char.valid && worn.list == 0 && worn.index >= 0 &&
+        worn.index < Zol_n_inventory) {
         squash_rat(creature);
         return;
     }

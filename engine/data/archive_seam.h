@@ -3,9 +3,7 @@
 // freeing the EGG archives, finding bitmaps and sounds by name, and the
 // model table's texture registration. The reader calls only through
 // `Bm_archive`: by default `Bm_archive_eggs`, the EGG archive and model
-// modules. The stand-in `Bm_archive_stub` loads no data (an archive "loads"
-// when its file is found, every bitmap and sound is missing and no model is
-// loaded); tests install their own record.
+// modules; tests install their own record.
 #include <cstdint>
 
 struct robot_info;

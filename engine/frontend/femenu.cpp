@@ -96,7 +96,8 @@ void layout(menu_run &m)
         int w = it.label ? text_w(fm, it.label) : 0;
         switch (it.type) {
         case FE_MI_SLIDER: w += 108; break;
-        case FE_MI_CHECK: w += 22; break;
+        case FE_MI_CHECK:
+        case FE_MI_RADIO: w += 22; break;
         case FE_MI_CHOICE: {
             int names = 0;
             char buf[24];
@@ -275,6 +276,24 @@ void draw_arrow(int cx, int point_y, int dir, int color)
         fe_rect(cx - k, point_y + dir * k, 2 * k + 1, 1, color);
 }
 
+// The box of a check box (or the current choice's mark) ending at the
+// column's right edge, with its mark when on. A font too low for the
+// mark's own rows (below 12 pixels) still shows it, a row inside the box's
+// inside.
+void draw_check(int right, int y, int fh, int color, int on)
+{
+    fe_rect(right - 14, y + 2, 12, fh - 4, color);
+    fe_rect(right - 13, y + 3, 10, fh - 6, fe_hue(0));
+    if (!on)
+        return;
+    int top = y + 5, h = fh - 10;
+    if (h < 2) {
+        top = y + 4;
+        h = fh - 8 > 1 ? fh - 8 : 1;
+    }
+    fe_rect(right - 11, top, 6, h, color);
+}
+
 void draw(menu_run &m)
 {
     if (Menu_backdrop)
@@ -324,11 +343,7 @@ void draw(menu_run &m)
                         color);
             break;
         case FE_MI_CHECK:
-            fe_rect(right - 14, it.y + 2, 12, fh - 4, color);
-            fe_rect(right - 13, it.y + 3, 10, fh - 6, fe_hue(0));
-            if (it.value)
-                fe_rect(right - 11, it.y + 5, 6, fh - 10, color);
-            break;
+        case FE_MI_RADIO: draw_check(right, it.y, fh, color, it.value); break;
         case FE_MI_CHOICE: {
             char buf[24];
             const char *name = value_name(it, it.value, buf, sizeof buf);
@@ -495,7 +510,8 @@ int mouse(menu_run &m)
             m.cur = i;
         if (Fe_press) {
             switch (it.type) {
-            case FE_MI_COMMAND: return i;
+            case FE_MI_COMMAND:
+            case FE_MI_RADIO: return i;
             case FE_MI_INPUT:
                 m.cur = i;
                 begin_edit(m, it);

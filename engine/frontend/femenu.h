@@ -15,6 +15,7 @@ enum fe_menu_type : uint32_t {
     FE_MI_LINE = 4,   // shown, never selectable
     FE_MI_INPUT = 5,  // typed into after Enter or a click
     FE_MI_CHOICE = 6, // a value shown by name
+    FE_MI_RADIO = 7,  // a command marked as the current choice while value is 1
 };
 
 struct fe_menu_item {

@@ -183,9 +183,53 @@ static void gfx_callback(int, nm_item *, int *last_key, int citem)
         *last_key = zolfe_graphics_key_step(citem, *last_key);
 }
 
+// The widest text of font f: the label, a space and the value name of
+// every row over all its values, and the note lines.
+static int gfx_widest(font *f)
+{
+    if (!f)
+        return 0;
+    gr_set_curfont(f);
+    auto width = [](const char *s) {
+        int w, h, aw;
+        gr_get_string_size(s, &w, &h, &aw);
+        return w;
+    };
+    int widest = 0;
+    for (int r = 0; r < GFX_ROWS; r++) {
+        const gfx_row &g = Gfx_item[r];
+        for (int v = g.min; v <= g.max; v++) {
+            char value[16];
+            if (g.names)
+                str_copy(value, sizeof value, zol_tr(g.names[v - g.min]));
+            else
+                snprintf(value, sizeof value, "x%d", v);
+            int w = width(zol_tr(g.text)) + width(" ") + width(value);
+            if (w > widest)
+                widest = w;
+        }
+    }
+    for (int k = 0; k < 2; k++) {
+        int w = width(zol_tr(k == 0 ? "The software renderer" : "ignores these settings."));
+        if (w > widest)
+            widest = w;
+    }
+    return widest;
+}
+
 void zolfe_graphics_menu(void)
 {
     int citem = Gfx_last;
+    // The column fits every value of every row, so that a changed value
+    // never runs into its label.
+    canvas *cv = grd_curcanv;
+    font *keep = cv ? cv->cv_font : nullptr;
+    int width = -1;
+    if (cv) {
+        int a = gfx_widest(Gamefonts[1]), b = gfx_widest(Gamefonts[2]);
+        width = a > b ? a : b;
+        cv->cv_font = keep;
+    }
     for (;;) {
         for (int r = 0; r < GFX_ROWS; r++) {
             zolfe_graphics_label(r, Gfx_labels[r], sizeof Gfx_labels[r]);
@@ -195,7 +239,8 @@ void zolfe_graphics_menu(void)
         for (int k = 0; k < 2; k++)
             nm_item_set(&Gfx_items[GFX_ROWS + 1 + k], NM_TYPE_TEXT, Gfx_notes[k]);
         gfx_notes();
-        int choice = newmenu_do1(nullptr, zol_tr("Graphics"), GFX_ROWS + 3, Gfx_items, gfx_callback, citem);
+        int choice = newmenu_do3(nullptr, zol_tr("Graphics"), GFX_ROWS + 3, Gfx_items, gfx_callback, citem, nullptr,
+                                 width, -1);
         if (choice < 0 || choice >= GFX_ROWS)
             break;
         Gfx_last = citem = choice;
@@ -211,10 +256,13 @@ void zolfe_language_menu(void)
     nm_item items[2];
     for (int k = 0; k < 2; k++) {
         str_copy(names[k], sizeof names[k], zol_lang_label(k));
-        nm_item_set(&items[k], NM_TYPE_MENU, names[k]);
+        nm_item_set(&items[k], NM_TYPE_RADIO, names[k], k == Zol_language);
     }
     int choice = newmenu_do1(nullptr, zol_tr("Language"), 2, items, nullptr, Zol_language);
-    if ((choice == 0 || choice == 1) && choice != Zol_language) {
+    // Enter chooses a row; a click or Space marks one, which counts as well.
+    if (choice != 0 && choice != 1)
+        choice = items[0].value ? 0 : 1;
+    if (choice != Zol_language) {
         zol_lang_set(choice);
         zol_opts_save();
     }
@@ -299,8 +347,11 @@ static void fe_graphics_menu(void)
 void fe_language_menu(void)
 {
     fe_menu_item items[2] = {};
-    for (int k = 0; k < 2; k++)
+    for (int k = 0; k < 2; k++) {
+        items[k].type = FE_MI_RADIO;
         items[k].label = zol_lang_label(k);
+        items[k].value = k == Zol_language;
+    }
     int choice = fe_menu("Language", nullptr, items, 2, Zol_language, 1);
     if ((choice == 0 || choice == 1) && choice != Zol_language) {
         zol_lang_set(choice);

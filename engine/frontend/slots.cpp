@@ -36,6 +36,7 @@
 #include "engine/spells/spellbook.h"
 #include "engine/ui/display.h"
 #include "engine/ui/msgbox.h"
+#include "engine/ui/msgwin.h"
 #include "engine/ui/newmenu.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/plotflags.h"
@@ -256,6 +257,7 @@ int fe_load_slot(int n, int *error)
     zol_scroll_reset();
     zol_desc_reset();
     zol_combat_reset_view();
+    zol_msg_forget();
     Fe_olbrisk_mission = read_i32le(buf + 133);
     Fe_olbrisk_blurb = read_i32le(buf + 137);
     zol_mission_read_save(buf, got);

@@ -50,6 +50,7 @@
 #include "engine/ui/joydefs.h"
 #include "engine/ui/newmenu.h"
 #include "engine/world/object.h"
+#include "platform/plat.h"
 
 static int Toggle_var;
 static int Debug_spew;
@@ -153,13 +154,23 @@ int cheat_parse_sequences(const char *text, size_t len)
 void cheat_load_sequences(void)
 {
     Cheats_read = 0;
-    const char *dir = zol_install_dir();
+    // Beside the program (whatever -datadir and the working folder are),
+    // then in the working folder.
+    char dir[ZOL_DIR_LEN] = "";
     char path[ZOL_DIR_LEN + 32];
-    std::snprintf(path, sizeof path, "%s/%s", dir ? dir : ".", CHEAT_FILE_NAME);
     int32_t len = 0;
-    uint8_t *data = zol_read_whole_file(path, &len);
+    uint8_t *data = nullptr;
+    if (plat_base_dir(dir, (int)sizeof dir)) {
+        std::snprintf(path, sizeof path, "%s/%s", dir, CHEAT_FILE_NAME);
+        data = zol_read_whole_file(path, &len);
+    }
     if (!data) {
-        zol_log("Cheats: %s not found, the typed cheats are off\n", path);
+        std::snprintf(path, sizeof path, "./%s", CHEAT_FILE_NAME);
+        data = zol_read_whole_file(path, &len);
+    }
+    if (!data) {
+        zol_log("Cheats: %s not found beside the program (%s) nor in the working folder, the typed cheats are off\n",
+                CHEAT_FILE_NAME, dir[0] ? dir : "unknown");
         return;
     }
     if (!cheat_parse_sequences(reinterpret_cast<const char *>(data), (size_t)len))

@@ -16,6 +16,7 @@
 #include "engine/game/fixswitch.h"
 #include "engine/game/game_main.h"
 #include "engine/game/k1menu.h"
+#include "engine/game/soak.h"
 #include "engine/game/starthooks.h"
 #include "engine/game/startup.h"
 #include "engine/mem/mem.h"
@@ -70,6 +71,17 @@ int main(int argc, char **argv)
     // The translation's female forms follow the character record.
     Zol_lang_char_sex = &Zol_char.sex;
     InitArgs(argc, argv);
+    // An option that takes a number and is given a word (or nothing) ends
+    // the run before anything starts.
+    int value = 0;
+    if (int bad = zol_arg_bad_number(&value)) {
+        if (value)
+            std::fprintf(stderr, zol_tr_fmt("The option %s needs a number, not \"%s\"."), Args[bad], Args[value]);
+        else
+            std::fprintf(stderr, zol_tr_fmt("The option %s needs a number."), Args[bad]);
+        std::fputc('\n', stderr);
+        return 1;
+    }
     zol_read_datadir_args();
     // The run log with the crash handler and the start-up summary.
     zollog_start();
@@ -91,5 +103,9 @@ int main(int argc, char **argv)
     // The close in the reverse order of the start, before the exit handlers
     // run: the fade-out and the last present while the window is alive.
     game_shutdown();
+    // A soak that ended before its frame limit (its "SOAK exit" line says
+    // why) is no pass.
+    if (zol_soak_ended_early() && status == 0)
+        status = 1;
     return status;
 }

@@ -20,6 +20,7 @@
 #include "engine/character/itemuse.h"
 #include "engine/character/turnundead.h"
 #include "engine/creatures/hurtcreature.h"
+#include "engine/creatures/hurtplayer.h"
 #include "engine/creatures/inventory.h"
 #include "engine/creatures/levelstart.h"
 #include "engine/creatures/objlog.h"
@@ -210,6 +211,22 @@ static void soak_at_exit(void)
     std::fflush(stdout);
 }
 
+// Without -soakdeath the player never dies: however many hits one frame
+// brings, the last one heals the player to the maximum.
+static int soak_keep_alive(void)
+{
+    if (!Zol_soak || Soak_death)
+        return 0;
+    zol_char_heal(zol_char_max_hit_points() - zol_char_hit_points());
+    log_line("%d %.3f kept alive: healed to %d hit points\n", Frame, game_seconds(), zol_char_hit_points());
+    return 1;
+}
+
+int zol_soak_ended_early(void)
+{
+    return Zol_soak && !Done && !(Soak_death && (Player_is_dead || Zol_player_dead));
+}
+
 void zol_soak_init(void)
 {
     int a = FindArg("-soak");
@@ -225,6 +242,7 @@ void zol_soak_init(void)
     if (a && a + 1 < Num_args && Args[a + 1])
         Log_fd = plat_raw_create(Args[a + 1]);
     plat_crash_set_hook(soak_on_signal);
+    Zol_player_death_guard = soak_keep_alive;
     static int at_exit_set;
     if (!at_exit_set++)
         std::atexit(soak_at_exit);
@@ -782,6 +800,7 @@ void zol_soak_reset(void)
         keyd_pressed[Held[i].key] = 0;
     if (Zol_soak)
         plat_crash_set_hook(nullptr);
+    Zol_player_death_guard = nullptr;
     int fd = Log_fd;
     Log_fd = -1;
     plat_raw_close(fd);

@@ -14,6 +14,10 @@ extern int Zol_soak;
 void zol_soak_init(void);
 void zol_soak_frame(void);
 void zol_soak_done(void);
+// 1 when the test ran and the run ends before its summary (the frame
+// limit not reached), other than by a death under -soakdeath: the program
+// then exits with status 1.
+int zol_soak_ended_early(void);
 
 // The test's own random generator (xorshift 13, 17, 5): the state a seed
 // starts it at, and one draw.

@@ -466,8 +466,7 @@ const uint8_t *zol_script_body(int script, int32_t *size)
     int32_t n = 0;
     uint8_t *b = decode_entry(script, 1, &n);
     if (!b) {
-        if (Gab_qmv_size > 0)
-            zol_log("* QMV: Script %d not in table2 *\n", script);
+        zol_log("* QMV: Script %d not in table2 *\n", script);
         return nullptr;
     }
     if (script == 54 && Zol_fix_script_korvan)

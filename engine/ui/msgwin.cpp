@@ -63,6 +63,13 @@ void zol_msg_reset(void)
     Msg_first = 0;
 }
 
+void zol_msg_forget(void)
+{
+    zol_msg_reset();
+    Msg_last[0] = 0;
+    Desc_msg_on = 0;
+}
+
 static void clear_colour(void)
 {
     Msg_next_index = -1;

@@ -35,6 +35,9 @@ void zol_display_next_message_rgb(int red, int green, int blue);
 int zol_msg_visible(void);
 // Empties the window (display start).
 void zol_msg_reset(void);
+// Empties the window and forgets its last message and the inventory
+// page's text line: a loaded game shows nothing of the game before it.
+void zol_msg_forget(void);
 // Draws the window and its bar (mode 0).
 void zol_msg_draw(void);
 // The wheel over the window.

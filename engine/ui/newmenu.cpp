@@ -125,14 +125,19 @@ void nm_draw_background(int x1, int y1, int x2, int y2)
         return;
     }
     int w = x2 - x1 + 1, h = y2 - y1 + 1;
-    if (w > Nm_background->bm_w)
-        w = Nm_background->bm_w;
-    if (h > Nm_background->bm_h)
-        h = Nm_background->bm_h;
     if (w <= 0 || h <= 0)
         return;
-    gr_bm_bitblt(w, h, x1, y1, 0, 0, Nm_background, &grd_curcanv->cv_bitmap);
-    zol_hdui_blit(Nm_background, 0, 0, w, h, grd_curcanv, x1, y1, w, h);
+    // A box larger than the picture (one of 400 rows in a level) repeats
+    // it, so that every row of the box lies on it.
+    const int pw = Nm_background->bm_w, ph = Nm_background->bm_h;
+    if (pw <= 0 || ph <= 0)
+        return;
+    for (int ty = 0; ty < h; ty += ph)
+        for (int tx = 0; tx < w; tx += pw) {
+            int tw = w - tx < pw ? w - tx : pw, th = h - ty < ph ? h - ty : ph;
+            gr_bm_bitblt(tw, th, x1 + tx, y1 + ty, 0, 0, Nm_background, &grd_curcanv->cv_bitmap);
+            zol_hdui_blit(Nm_background, 0, 0, tw, th, grd_curcanv, x1 + tx, y1 + ty, tw, th);
+        }
     gr_setcolor(gr_find_closest_color(0, 0, 0));
     Gr_scanline_darkening_level = 14;
     for (int i = 0; i < 6; i++) {
@@ -365,6 +370,132 @@ static void nm_item_color(int highlighted)
     gr_set_fontcolor(highlighted ? gr_find_closest_color(63, 63, 40) : gr_find_closest_color(42, 42, 50), -1);
 }
 
+// ---- Glyphs of the marks ----
+
+// 1 when the current font draws character c with some ink (a font that
+// stops below the marks, or gives them a blank cell, lacks them).
+static int nm_font_has(int c)
+{
+    const font *f = grd_curcanv->cv_font;
+    if (!f)
+        return 0;
+    const uint8_t *g = gr_font_glyph(f, c);
+    if (!g)
+        return 0;
+    int w = (f->ft_flags & FT_PROPORTIONAL) ? f->ft_widths[c - f->ft_minchar] : f->ft_w;
+    int n = f->ft_h * gr_font_row_bytes(f, w);
+    for (int i = 0; i < n; i++)
+        if ((f->ft_flags & FT_COLOR) ? g[i] != 255 : g[i] != 0)
+            return 1;
+    return 0;
+}
+
+static int nm_is_mark(int c)
+{
+    return c >= 0x7F && c <= 0x86;
+}
+
+// Size of the drawn stand-in of a check box or radio mark in the current font.
+static int nm_mark_size(void)
+{
+    const font *f = grd_curcanv->cv_font;
+    int s = f ? f->ft_h - 3 : 5;
+    return s < 3 ? 3 : s > 9 ? 9 : s;
+}
+
+static int nm_mark_w(int c)
+{
+    int s = nm_mark_size();
+    switch (c) {
+    case 0x83:
+    case 0x84: return 2;
+    case 0x85:
+    case 0x86: return 3;
+    default: return s + 1;
+    }
+}
+
+// The stand-in of mark c at x, y in the font colour: a square box (filled
+// inside when on), a diamond (filled when on), the slider's ends, track
+// and knob.
+static void nm_mark_draw(int c, int x, int y)
+{
+    const font *f = grd_curcanv->cv_font;
+    int s = nm_mark_size(), h = f ? f->ft_h : s + 3;
+    int y0 = y + (h - s) / 2, mid = y0 + s / 2;
+    gr_setcolor(grd_curcanv->cv_font_fg_color);
+    switch (c) {
+    case 0x81:
+    case 0x82:
+        gr_rect(x, y0, x + s - 1, y0);
+        gr_rect(x, y0 + s - 1, x + s - 1, y0 + s - 1);
+        gr_rect(x, y0, x, y0 + s - 1);
+        gr_rect(x + s - 1, y0, x + s - 1, y0 + s - 1);
+        if (c == 0x82)
+            gr_rect(x + 2, y0 + 2, x + s - 3 > x + 2 ? x + s - 3 : x + 2, y0 + s - 3 > y0 + 2 ? y0 + s - 3 : y0 + 2);
+        break;
+    case 0x7F:
+    case 0x80:
+        for (int r = 0; r < s; r++) {
+            int d = r < s / 2 ? s / 2 - r : r - s / 2;
+            int l = x + d, rr = x + s - 1 - d;
+            if (c == 0x80) {
+                gr_rect(l, y0 + r, rr, y0 + r);
+            } else {
+                gr_rect(l, y0 + r, l, y0 + r);
+                gr_rect(rr, y0 + r, rr, y0 + r);
+            }
+        }
+        break;
+    case 0x83: gr_rect(x, y0, x, y0 + s - 1); break;
+    case 0x84: gr_rect(x + 1, y0, x + 1, y0 + s - 1); break;
+    case 0x85: gr_rect(x, mid, x + 2, mid); break;
+    default: gr_rect(x, y0, x + 2, y0 + s - 1); break;
+    }
+}
+
+// 1 when every mark of s is in the current font.
+static int nm_marks_in_font(const char *s)
+{
+    for (const unsigned char *p = (const unsigned char *)s; *p; p++)
+        if (nm_is_mark(*p) && !nm_font_has(*p))
+            return 0;
+    return 1;
+}
+
+// Width of a text of marks: the font's, with the stand-ins of the marks it lacks.
+static int nm_marks_w(const char *s)
+{
+    if (nm_marks_in_font(s))
+        return nm_text_w(s);
+    int w = 0;
+    for (const unsigned char *p = (const unsigned char *)s; *p; p++) {
+        char one[2] = {(char)*p, 0};
+        w += nm_is_mark(*p) && !nm_font_has(*p) ? nm_mark_w(*p) : nm_text_w(one);
+    }
+    return w;
+}
+
+// Draws a text of marks at x, y: through the font when it has them all,
+// else character by character with the stand-ins.
+static void nm_marks_draw(int x, int y, const char *s)
+{
+    if (nm_marks_in_font(s)) {
+        gr_string(x, y, s);
+        return;
+    }
+    for (const unsigned char *p = (const unsigned char *)s; *p; p++) {
+        char one[2] = {(char)*p, 0};
+        if (nm_is_mark(*p) && !nm_font_has(*p)) {
+            nm_mark_draw(*p, x, y);
+            x += nm_mark_w(*p);
+        } else {
+            gr_string(x, y, one);
+            x += nm_text_w(one);
+        }
+    }
+}
+
 // The text at x, y, or the parts around a tab: the second right-aligned to
 // end at x + w.
 static void nm_string(const nm_item *it, const char *s)
@@ -387,10 +518,10 @@ static void nm_string(const nm_item *it, const char *s)
 // The glyph or number left of the text, over a cleared column.
 static void nm_left_column(const nm_menu &m, const nm_item *it, const char *s)
 {
-    int w = nm_text_w(s);
+    int w = nm_marks_w(s);
     int col = it->right_offset ? it->right_offset : w;
     nm_clear(m, it->x - 3 - col, it->y, col, it->h);
-    gr_string(it->x - 3 - w, it->y, s);
+    nm_marks_draw(it->x - 3 - w, it->y, s);
 }
 
 // The glyph string of a slider: left end, the track with the knob, right
@@ -475,7 +606,7 @@ static void draw_item(nm_menu &m, nm_item *it, int highlighted)
         std::memcpy(it->saved_text, it->text, label);
         it->saved_text[label] = '\t';
         std::memcpy(it->saved_text + label + 1, glyphs, (size_t)g + 1);
-        int gw = nm_text_w(glyphs);
+        int gw = nm_marks_w(glyphs);
         int gx = it->x + it->w - gw;
         bitmap *cv = &grd_curcanv->cv_bitmap;
         for (int x = gx; x < gx + gw; x++) {
@@ -491,7 +622,7 @@ static void draw_item(nm_menu &m, nm_item *it, int highlighted)
         std::memcpy(shown, it->saved_text, label);
         shown[label] = 0;
         gr_string(it->x, it->y, shown);
-        gr_string(gx, it->y, glyphs);
+        nm_marks_draw(gx, it->y, glyphs);
         break;
     }
     case NM_TYPE_INPUT:
@@ -844,7 +975,7 @@ static void nm_slider_follow(nm_item *it, int mx)
 {
     gr_set_curfont(Gamefonts[2]);
     const char *tab = std::strchr(it->saved_text, '\t');
-    int s = nm_text_w(tab ? tab + 1 : it->saved_text);
+    int s = nm_marks_w(tab ? tab + 1 : it->saved_text);
     int range = it->max_value - it->min_value;
     if (range < 0 || s <= 0)
         return;
@@ -977,16 +1108,16 @@ static void nm_layout(nm_menu &m, const char *title, const char *subtitle, int w
         switch (it->type) {
         case NM_TYPE_SLIDER: {
             nm_slider_glyphs(it->saved_text, NM_MAX_TEXT_LEN, it->max_value - it->min_value, -1);
-            W += nm_text_w(it->saved_text) + ave_max;
+            W += nm_marks_w(it->saved_text) + ave_max;
             break;
         }
         case NM_TYPE_CHECK: {
-            int a = nm_text_w("\x81"), b = nm_text_w("\x82");
+            int a = nm_marks_w("\x81"), b = nm_marks_w("\x82");
             it->right_offset = (int16_t)(a > b ? a : b);
             break;
         }
         case NM_TYPE_RADIO: {
-            int a = nm_text_w("\x7f"), b = nm_text_w("\x80");
+            int a = nm_marks_w("\x7f"), b = nm_marks_w("\x80");
             it->right_offset = (int16_t)(a > b ? a : b);
             break;
         }

@@ -149,6 +149,10 @@ TEST(Canvas, CurrentColourCopiesOnlyPaletteIndices)
 TEST(Canvas, SubCanvasCopiesTheParentsState)
 {
     canvas *cv = gr_create_canvas(10, 10);
+    for (int i = 0; i < 100; i++)
+        EXPECT_EQ(cv->cv_bitmap.bm_data[i], 0) << "a new canvas is cleared";
+    gr_set_current_canvas(cv);
+    gr_clear_canvas(1); // the pixels counted below are this test's own
     cv->cv_color = 5;
     cv->cv_font_fg_color = 6;
     cv->cv_font_bg_color = -1;

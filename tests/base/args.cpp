@@ -79,3 +79,42 @@ TEST(Args, AtMost100AreStored)
     EXPECT_EQ(Args[2], nullptr);
     EXPECT_EQ(Args[99], nullptr);
 }
+
+// Argument lines: a path value that begins with '/' stays a path (also a
+// single word that names nothing), a number option's value must be a
+// whole number, and a number option at the end has none.
+TEST(Args, PathValuesStayPathsAndNumberOptionsNeedNumbers)
+{
+    struct Line {
+        std::vector<std::string> words;
+        int stored_at; // an argument to check, 0 none
+        const char *stored;
+        int bad, bad_value; // zol_arg_bad_number's answer
+    } lines[] = {
+        {{"-datadir", "/nonexistent"}, 2, "/nonexistent", 0, 0},
+        {{"/DataDir", "/NoSuchData", "-frames", "5"}, 2, "/NoSuchData", 0, 0},
+        {{"-screenshot", "/Shot", "/Level", "A1"}, 3, "-level", 0, 0},
+        {{"-musicwav", "/Track", "/Out", "3"}, 3, "/Out", 0, 0},
+        {{"-level", "/NoSound"}, 2, "-nosound", 0, 0},
+        {{"-frames", "abc"}, 0, nullptr, 1, 2},
+        {{"-frames", ""}, 0, nullptr, 1, 2},
+        {{"-datadir", "d", "-fixedfps", "30x"}, 0, nullptr, 3, 4},
+        {{"-soak", "-7", "-frames", "+10", "-uimode", "3"}, 0, nullptr, 0, 0},
+        {{"-frames"}, 0, nullptr, 1, 0},
+        {{"-musicwav", "3", "out.wav", "twice"}, 0, nullptr, 1, 4},
+        {{"-musicwav", "3", "out.wav"}, 0, nullptr, 0, 0},
+        {{"-nosuchoption", "abc"}, 0, nullptr, 0, 0},
+    };
+    for (const Line &l : lines) {
+        std::vector<std::string> words = {"tarven"};
+        words.insert(words.end(), l.words.begin(), l.words.end());
+        init_args(words);
+        std::string line = testing::PrintToString(l.words);
+        if (l.stored_at) {
+            EXPECT_STREQ(Args[l.stored_at], l.stored) << line;
+        }
+        int value = -1;
+        EXPECT_EQ(zol_arg_bad_number(&value), l.bad) << line;
+        EXPECT_EQ(value, l.bad_value) << line;
+    }
+}

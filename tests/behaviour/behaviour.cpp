@@ -284,7 +284,17 @@ TEST_F(Behaviour, ConsistencyReportNamesTheFirstProblem)
         {[](object *x) { Ail[x - Objects].target = 700; }, "obj %d Kobold: target 700"},
         {[](object *x) { Ail[x - Objects].path_count = 33; }, "obj %d Kobold: path index 0 of 33"},
         {[](object *x) { Ail[x - Objects].mode = 7; }, "obj %d Kobold: mode 7"},
-        {[](object *x) { Ail[x - Objects].path_count = 2; Ail[x - Objects].path[1] = 5; },
+        {[](object *x) {
+             Ail[x - Objects].path_count = 2;
+             Ail[x - Objects].path[1] = 5;
+         },
+         "obj %d Kobold: path point 1 is segment 5"},
+        // The path points come before the mode.
+        {[](object *x) {
+             Ail[x - Objects].path_count = 2;
+             Ail[x - Objects].path[1] = 5;
+             Ail[x - Objects].mode = 7;
+         },
          "obj %d Kobold: path point 1 is segment 5"},
     };
     for (auto &c : cases) {

@@ -14,6 +14,7 @@
 #include "engine/creatures/ailrec.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/endseq.h"
+#include "engine/creatures/inventory.h"
 #include "engine/creatures/objcollide.h"
 #include "engine/creatures/objinit.h"
 #include "engine/creatures/objrec.h"
@@ -344,9 +345,16 @@ TEST_F(Scenery, PlayerContacts)
     EXPECT_EQ(zol_collide_two_objects(ConsoleObject, rat), 1);
     EXPECT_EQ(Ail[r].awareness, 3);
     EXPECT_EQ(objlog_count("rat: "), 0);
-    // With them: moved to another segment, or removed after 100 tries.
+    // A worn slot 9 whose index lies past the inventory holds nothing: no squash.
     Zol_char.valid = 1;
     Zol_char.worn[9].index = 4;
+    Zol_n_inventory = 4;
+    Ail[r].awareness = 0;
+    EXPECT_EQ(zol_collide_two_objects(ConsoleObject, rat), 1);
+    EXPECT_EQ(Ail[r].awareness, 3);
+    EXPECT_EQ(objlog_count("rat: "), 0);
+    // With them: moved to another segment, or removed after 100 tries.
+    Zol_n_inventory = 5;
     zol_srand(1);
     zol_collide_two_objects(rat, ConsoleObject);
     EXPECT_EQ(objlog_count("rat: obj " + std::to_string(r) + " is squashed and goes to segment "), 1);
@@ -363,6 +371,7 @@ TEST_F(Scenery, PlayerContacts)
     EXPECT_EQ(Dressing_fall[num(b)], 0);
     ConsoleObject->mtype.phys_info.velocity = objlayer_v(0, 0, 1);
     Zol_char.valid = 0;
+    Zol_n_inventory = 0;
     zol_collide_two_objects(ConsoleObject, b);
     EXPECT_EQ(Dressing_fall[num(b)], 1) << "pushed with the strength 18 > 1";
     Zol_objects_enabled = 0;

@@ -5,6 +5,7 @@
 // and menu, and the -frames limit counting front-end frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,8 @@ TEST(FrontEndRun, TheFixtureScriptShowsTitleMainMenuHallOfFameAndQuits)
     EXPECT_NE(f.log.find("Menu: \"Leave the game?\": box "), std::string::npos) << f.log;
     EXPECT_NE(f.log.find("Front end: main menu picture scroll2.pcx (FEBGND 17, 360 x 440)"), std::string::npos);
     EXPECT_NE(f.log.find("Session end: normal exit"), std::string::npos);
+    EXPECT_EQ(f.log.find("the typed cheats are off"), std::string::npos)
+        << "cheatkeys.txt beside the program is read from another working folder: " << f.log;
     for (const char *shot : {"fe-title.ppm", "fe-mainmenu.ppm", "fe-halloffame.ppm", "fe-quit.ppm"}) {
         SCOPED_TRACE(shot);
         EXPECT_NE(f.r.out.find(std::string("Wrote ") + shot + " (front end frame "), std::string::npos) << f.r.out;
@@ -231,3 +234,55 @@ TEST(FrontEndRun, AFrameLimitEndsTheFrontEndWithStatusZero)
 }
 
 } // namespace
+
+// A PPM of the w x h rectangle at x, y of a binary PPM of 640 x 480.
+static std::vector<uint8_t> ppm_crop(const std::vector<uint8_t> &ppm, int x, int y, int w, int h)
+{
+    const std::string head = "P6\n640 480\n255\n";
+    std::string out_head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    std::vector<uint8_t> out(out_head.begin(), out_head.end());
+    if (ppm.size() != head.size() + 640u * 480u * 3u)
+        return out;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w * 3; i++)
+            out.push_back(ppm[head.size() + ((size_t)(y + j) * 640 + x) * 3 + i]);
+    return out;
+}
+
+// The option menus on the software path, each with a row on and a row
+// off: the main menu's Options (reverse stereo switched on), its
+// Improvements (the first row switched off), Language (the current one
+// marked) and Controls (the mouse chosen), and in a level the ESC menu's
+// Improvements (its first row off), compared there inside its box only
+// (the 3D view behind it is the renderer's picture tests' subject).
+TEST(FrontEndRun, OptionMenusShowTheStateOfEveryRow)
+{
+    GameDir t("tarven-fe-marks");
+    std::ofstream(t.dir / "cwd" / "m.txt")
+        << "wait 70\nmove 630 470\nkey down\nkey down\nkey enter\nwait 10\nkey down\nkey down\nkey enter\nwait 3\n"
+           "shot fe-options.ppm\nkey down\nkey down\nkey enter\nwait 10\nkey space\nwait 3\nshot fe-improvements.ppm\n"
+           "key esc\nwait 10\nkey down\nkey down\nkey enter\nwait 10\nshot fe-language.ppm\nkey esc\nwait 10\n"
+           "key up\nkey up\nkey up\nkey enter\nwait 10\nshot fe-controls.ppm\nquit\n";
+    FrontRun f = run_front(t, "m.txt");
+    ASSERT_EQ(f.r.status, 0) << f.r.out << f.r.err;
+    EXPECT_NE(f.log.find("Menu: \"Controls\""), std::string::npos) << f.log;
+    for (const char *shot : {"fe-options.ppm", "fe-improvements.ppm", "fe-language.ppm", "fe-controls.ppm"}) {
+        SCOPED_TRACE(shot);
+        picture_check(read_file((t.dir / "cwd" / shot).string()), shot, "frontend");
+    }
+
+    GameDir g("tarven-esc-marks");
+    std::ofstream(g.dir / "cwd" / "e.txt") << "wait 30\nmove 630 470\nkey esc\nwait 5\nkey down\nkey down\nkey down\n"
+                                              "key enter\nwait 5\nkey space\nwait 3\nshot esc.ppm\nquit\n";
+    FrontRun e = run_front(g, "e.txt", {"-level", "GSINN", "-fixedfps", "30", "-nohdui"});
+    ASSERT_EQ(e.r.status, 0) << e.r.out << e.r.err;
+    const std::string box = "Menu: \"Improvements\": box ";
+    size_t at = e.log.find(box);
+    ASSERT_NE(at, std::string::npos) << e.log;
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(e.log.c_str() + at + box.size(), "%d x %d, fits", &w, &h), 2);
+    EXPECT_NE(e.log.find("fits, ", at), std::string::npos);
+    EXPECT_GT(h, 200) << "taller than the menu picture, which it repeats";
+    picture_check(ppm_crop(read_file((g.dir / "cwd" / "esc.ppm").string()), (640 - w) / 2, (480 - h) / 2, w, h),
+                  "esc-improvements.ppm", "frontend");
+}

@@ -22,6 +22,7 @@
 #include "engine/frontend/slots.h"
 #include "engine/mem/mem.h"
 #include "engine/saves/levelstore.h"
+#include "engine/ui/msgwin.h"
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 #include "engine/world/plotflags.h"
@@ -213,9 +214,18 @@ TEST_F(SaveRecord, AGlobalFlagAndTheLevelTablesSurviveASaveAndALoad)
     EXPECT_FALSE(Zol_level_has_state[2]);
 
     snprintf(Zol_char.name, sizeof Zol_char.name, "%s", "Other");
+    // The game before the load leaves its messages (the dead game's last one).
+    snprintf(Msg_text[0], sizeof Msg_text[0], "%s", "You took 1000 damage.");
+    snprintf(Msg_last, sizeof Msg_last, "%s", "You took 1000 damage.");
+    Msg_count = 1;
+    Msg_first = 0;
+    Desc_msg_on = 1;
     Fe_test_slot = 3;
     Fe_test_load = 1;
     EXPECT_EQ(fe_load_game(1), 2);
+    EXPECT_EQ(Msg_count, 0) << "the loaded game starts with an empty message window";
+    EXPECT_STREQ(Msg_last, "");
+    EXPECT_EQ(Desc_msg_on, 0);
     EXPECT_EQ(zol_script_gflag(240), 1);
     EXPECT_EQ(zol_mission_flag(5), 1);
     EXPECT_TRUE(Zol_level_has_state[2]);

@@ -50,6 +50,28 @@ TEST(GameStart, AbsoluteDataPathAndUpperCaseOptionWork)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
+// Argument lines the game refuses or reads right: a data folder written
+// as an absolute path is named as given; a number option given a word,
+// an empty value or nothing ends the run with status 1 before it starts.
+TEST(GameStart, ArgumentLinesAreCheckedBeforeTheRunStarts)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *err;
+    } lines[] = {
+        {{"-datadir", "/nonexistent", "-frames", "1"}, "The data folder /nonexistent does not exist."},
+        {{"-datadir", Fixture_data, "-frames", "abc"}, "The option -frames needs a number, not \"abc\".\n"},
+        {{"-datadir", Fixture_data, "-fixedfps", "", "-frames", "1"},
+         "The option -fixedfps needs a number, not \"\".\n"},
+        {{"-datadir", Fixture_data, "-Frames"}, "The option -frames needs a number.\n"},
+    };
+    for (const auto &l : lines) {
+        RunResult r = run_game(l.args);
+        EXPECT_EQ(r.status, 1) << l.err;
+        EXPECT_NE(r.err.find(l.err), std::string::npos) << r.err;
+    }
+}
+
 TEST(GameStart, TextOptionNamesTheEngineTextFile)
 {
     RunResult r = run_game({"-datadir", Fixture_data, "-text", "missing.tex"});
@@ -93,7 +115,8 @@ TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
     std::string msg = "The game data is not in " + install + "/data.\n\nRun tarven-import again (tarven-import --source " +
                       "<disc folder or image> --dest " + install + "/data), or start the game with -datadir.\n";
     for (const char *opt : {"-hidden", "-frames", "-fescript", "-playmovie"}) {
-        RunResult r = run_game({opt});
+        RunResult r = run_game(std::string(opt) == "-frames" ? std::vector<std::string>{opt, "1"}
+                                                             : std::vector<std::string>{opt});
         EXPECT_EQ(r.status, 1) << opt;
         EXPECT_EQ(r.err, msg) << opt;
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -429,4 +430,40 @@ TEST(SoakGame, TheSameSeedGivesTheSameLog)
     std::string log_a = read_text((dir / "a.txt").string()), log_b = read_text((dir / "b.txt").string());
     EXPECT_NE(log_a.find(" move, "), std::string::npos) << log_a;
     EXPECT_EQ(log_a, log_b);
+}
+
+// The soak's end as a caller sees it: without -soakdeath the player of the
+// innkeepers' level (several hits in a frame) is kept alive to the frame
+// limit; with -soakdeath the death ends the run after its "SOAK exit"
+// line; a run that ends before its limit otherwise exits with status 1.
+TEST(SoakGame, AnEndBeforeTheFrameLimitIsNoPass)
+{
+    GameDir scratch("tarven-soak-end");
+    const fs::path &dir = scratch.dir;
+    std::ofstream(dir / "cwd" / "q.txt") << "wait 50\nquit\n";
+    const struct {
+        std::vector<std::string> extra;
+        int status;
+        const char *line;
+    } runs[] = {
+        {{}, 0, "SOAK end: 900 frames, 900 checks, 0 problems\n"},
+        {{"-soakdeath"}, 0, "SOAK exit at frame 284: player dead 1"},
+        {{"-fescript", "q.txt"}, 1, "SOAK exit at frame "},
+    };
+    for (const auto &run : runs) {
+        std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                         "-userdir",  (dir / "user").string(),
+                                         "-level",    "FIXINN",
+                                         "-soak",     "7",
+                                         "-frames",   "900",
+                                         "-fixedfps", "60",
+                                         "-soaklog",  (dir / "s.txt").string()};
+        args.insert(args.end(), run.extra.begin(), run.extra.end());
+        GameResult r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
+        EXPECT_EQ(r.status, run.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(run.line), std::string::npos) << r.out;
+        if (run.extra.empty()) {
+            EXPECT_NE(read_text((dir / "s.txt").string()).find(" kept alive: healed to "), std::string::npos);
+        }
+    }
 }

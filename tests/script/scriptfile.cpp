@@ -146,6 +146,7 @@ TEST_F(ScriptFileTest, MissingFilesGiveNoScriptsAndOneLogLine)
     for (const std::string &l : Test_log)
         lines += l == "Scripts: RIZU.QMV or RIZU.DAT not found";
     EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(test_logged("* QMV: Script 1 not in table2 *")) << "a script asked for is named without its files";
 
     // An index of 7 bytes counts as missing too.
     zol_script_files_close();

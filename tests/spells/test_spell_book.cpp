@@ -328,6 +328,7 @@ TEST_F(SpellBook, CastChecks)
         int spell, slots, armor, armor_list, state;
         int ok;
         const char *text;
+        int past = 0; // the body slot's index lies past the inventory (a stale Plate there)
     } rows[] = {
         {"no character", 0, 1, 9, -1, 0, 0, 1, -1, 0, 0, 0, "You are not a spell caster."},
         {"a fighter", 1, 2, 9, -1, 0, 0, 1, -1, 0, 0, 0, "You are not a spell caster."},
@@ -348,6 +349,7 @@ TEST_F(SpellBook, CastChecks)
         {"fighter / mage, cleric spell", 1, 2, 5, 1, 4, 1, 1, -1, 0, 0, 0, "You are not a Cleric."},
         {"a mage with a spell list's entry in the body slot", 1, 1, 3, -1, 0, 0, 1, 0, 1, 0, 1, ""},
         {"a climbing mage", 1, 1, 3, -1, 0, 0, 1, -1, 0, 0x80, 0, "You cannot cast a spell while climbing."},
+        {"a mage whose body slot points past the inventory", 1, 1, 3, -1, 0, 0, 1, 1, 0, 0, 1, "", 1},
     };
     objlayer_mine(1);
     for (const r &x : rows) {
@@ -367,6 +369,12 @@ TEST_F(SpellBook, CastChecks)
             std::snprintf(Zol_inventory[0].name, sizeof Zol_inventory[0].name, "%s", x.armor ? "Robe" : "Plate");
             Zol_char.worn[3].list = (uint8_t)x.armor_list;
             Zol_char.worn[3].index = 0;
+            if (x.past) {
+                Zol_inventory[1] = Zol_inventory[0];
+                Zol_inventory[1].id = 0;
+                std::snprintf(Zol_inventory[1].name, sizeof Zol_inventory[1].name, "Plate");
+                Zol_char.worn[3].index = 1;
+            }
         }
         Zol_player_state = (uint8_t)x.state;
         char text[CAST_TEXT_SIZE] = "junk";

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/font.h"
 #include "engine/base/args.h"
 #include "engine/base/timer.h"
 #include "engine/base/datafiles.h"
 #include "engine/game/player.h"
+#include "engine/ui/gamefont.h"
 #include "engine/ui/kconfig.h"
 #include "engine/ui/msgbox.h"
 #include "engine/ui/newmenu.h"
@@ -24,6 +26,7 @@
 #include "tests/support/setups/menu_script.h"
 #include "tests/support/setups/run_log.h"
 #include "tests/support/setups/virtual_joy.h"
+#include "tests/support/writers/gr_writers.h"
 #include "tests/support/writers/picture.h"
 
 namespace fs = std::filesystem;
@@ -427,6 +430,44 @@ TEST_F(Menus, MessageBoxComposesItsTranslatedTextAndMatchesItsPicture)
     begin();
     tap(2, K_ENTER);
     EXPECT_EQ(nm_messagebox(nullptr, 1, "Ok", "%s", huge.c_str()), 0);
+}
+
+// Fonts without the mark characters (they stop at 127, as many do): the
+// menu draws its own marks, so that each row shows its state; the same
+// menu with the fixture's fonts, which carry the marks, draws theirs.
+TEST_F(Menus, CheckBoxesRadioRowsAndSlidersShowTheirStateWithAndWithoutTheFontsMarks)
+{
+    mouse_set_pos(0, 0);
+    std::string dir = TARVEN_BIN_DIR "/tmp_menus";
+    fs::create_directories(dir);
+    write_file(dir + "/nomarks.fnt", gr_font_file(gr_font_make(GR_FONT_PROP)));
+    font *plain = gr_init_font((dir + "/nomarks.fnt").c_str());
+    ASSERT_NE(plain, nullptr);
+    for (const char *name : {"menu_marks_drawn.ppm", "menu_marks_font.ppm"}) {
+        SCOPED_TRACE(name);
+        font *kept[3] = {Gamefonts[1], Gamefonts[2], Gamefonts[3]};
+        if (name[11] == 'd')
+            Gamefonts[1] = Gamefonts[2] = Gamefonts[3] = plain;
+        std::vector<nm_item> m(6);
+        nm_item_set(&m[0], NM_TYPE_CHECK, "Checked", 1);
+        nm_item_set(&m[1], NM_TYPE_CHECK, "Unchecked", 0);
+        nm_item_set(&m[2], NM_TYPE_RADIO, "Chosen", 1);
+        nm_item_set(&m[3], NM_TYPE_RADIO, "Not chosen", 0);
+        nm_item_set(&m[4], NM_TYPE_SLIDER, "Slider", 3, 0, 8);
+        nm_item_set(&m[5], NM_TYPE_MENU, "Done");
+        std::vector<uint8_t> shot;
+        begin();
+        keep(3, &shot);
+        tap(4, K_ESC);
+        EXPECT_EQ(run(m, 5), -1);
+        Gamefonts[1] = kept[0];
+        Gamefonts[2] = kept[1];
+        Gamefonts[3] = kept[2];
+        picture_check(shot, name, "tmp_menus");
+        EXPECT_GT(m[0].right_offset, 0) << "a column for the marks";
+        EXPECT_GT(m[2].right_offset, 0) << "a column for the marks";
+    }
+    gr_close_font(plain);
 }
 
 TEST(MessageBoxLines, ALongSentenceIsBrokenAtSpacesIntoLinesThatFit)

@@ -23,6 +23,7 @@ int Gui = 0, Ui_lang = 0;
 
 static const char Usage[] =
     "Usage: tarven-content [--root DIR] [--url URL] [--releases URL] [--pre]\n"
+    "       [--lang en|es]\n"
     "       [list | download PACK FILE | install PACK... | remove PACK... | verify PACK... |\n"
     "       repair PACK... | update-check | update-program [--version V] [--no-launcher] |\n"
     "       update-all [--no-launcher]]\n"

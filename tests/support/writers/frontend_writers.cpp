@@ -424,8 +424,10 @@ canvas8 backdrop(int n)
         }
         text_box(109, 414, 529, 461);
         break;
-    default: // the other screens and the menus' backdrops: a centre panel
-        bevel(c, 40, 50, 560, 400, fe_grey(6), fe_grey(14), fe_grey(0));
+    default: // the other screens and the menus' boxes: a centre panel whose
+             // edges lie outside a box's title and rows (a box is cut from
+             // the top left of its picture; its rows begin 30 pixels in)
+        bevel(c, 12, 28, 616, 440, fe_grey(6), fe_grey(14), fe_grey(0));
         break;
     }
     return c;
@@ -592,7 +594,7 @@ static std::vector<uint8_t> fe_fixture_palette(void)
         {40, 40, 40}, // 251
         {63, 32, 0},  // 252: the pointer's inside
         {50, 50, 50}, // 253
-        {12, 8, 4},   // 254: shadows and other items
+        {46, 40, 30}, // 254: the other items (light on the menu boxes' grey) and the titles' shadow
         {63, 63, 63}, // 255
     };
     for (int i = 0; i < 9; i++)

@@ -61,6 +61,15 @@ static const glyph_src Glyphs[] = {
     {'/', {"....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#...."}},
     {'&', {".##..", "#..#.", ".##..", ".#...", "#.#.#", "#..#.", ".##.#"}},
     {'+', {".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."}},
+    // The menus' marks.
+    {(char)0x7F, {"..#..", ".#.#.", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {(char)0x80, {"..#..", ".###.", "#####", "#####", "#####", ".###.", "..#.."}},
+    {(char)0x81, {"#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#####"}},
+    {(char)0x82, {"#####", "#...#", "#.#.#", "#.#.#", "#.#.#", "#...#", "#####"}},
+    {(char)0x83, {"#....", "#....", "#....", "#####", "#....", "#....", "#...."}},
+    {(char)0x84, {"....#", "....#", "....#", "#####", "....#", "....#", "....#"}},
+    {(char)0x85, {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
+    {(char)0x86, {".###.", ".###.", ".###.", ".###.", ".###.", ".###.", ".###."}},
 };
 
 static const glyph_src *find_glyph(char c)
@@ -111,14 +120,14 @@ static int ink_width(const std::vector<uint8_t> &cell)
     return w ? w + 1 : 3;
 }
 
-gr_test_font gr_font_make(gr_font_kind kind)
+gr_test_font gr_font_make(gr_font_kind kind, bool marks)
 {
     gr_test_font f;
     f.w = CELL_W;
     f.h = CELL_H;
     f.baseline = BASELINE;
     f.minchar = 32;
-    f.maxchar = 127;
+    f.maxchar = marks ? 0x86 : 127;
     bool color = kind == GR_FONT_COLOR || kind == GR_FONT_COLOR_PROP;
     bool prop = kind == GR_FONT_PROP || kind == GR_FONT_KERNED || kind == GR_FONT_COLOR_PROP;
     f.flags = (color ? 1 : 0) | (prop ? 2 : 0) | (kind == GR_FONT_KERNED ? 4 : 0);
@@ -126,6 +135,8 @@ gr_test_font gr_font_make(gr_font_kind kind)
     for (int c = f.minchar; c <= f.maxchar; c++) {
         std::vector<uint8_t> cell = cell_of(c);
         int w = prop ? ink_width(cell) : CELL_W;
+        if (c <= 127)
+            total += w;
         std::vector<uint8_t> g((size_t)(w * CELL_H));
         for (int y = 0; y < CELL_H; y++)
             for (int x = 0; x < w; x++) {
@@ -135,10 +146,9 @@ gr_test_font gr_font_make(gr_font_kind kind)
             }
         f.glyphs.push_back(g);
         f.widths.push_back(w);
-        total += w;
     }
     if (prop)
-        f.w = (int)(total / (f.maxchar - f.minchar + 1));
+        f.w = (int)(total / (127 - f.minchar + 1));
     if (kind == GR_FONT_KERNED) {
         f.kern.push_back({(uint8_t)('A' - f.minchar), (uint8_t)('V' - f.minchar), 4});
         f.kern.push_back({(uint8_t)('T' - f.minchar), (uint8_t)('o' - f.minchar), 3});
@@ -338,8 +348,11 @@ void gr_write_fixture(const std::string &data_dir)
         {"FNTEMFS_.FNT", GR_FONT_MONO},   {"font1-1.fnt", GR_FONT_COLOR},       {"font2-2.fnt", GR_FONT_PROP},
         {"font2-3.fnt", GR_FONT_COLOR_PROP},
     };
+    // The menus' fonts carry their marks; the small fixed-width ones (game
+    // font 4 of the HUD and the high scores, where 132 is a digit one, and
+    // the front end's small font) draw no menu and stop at 127.
     for (const named_font &f : fonts)
-        write_file(data_dir + "/" + f.name, gr_font_file(gr_font_make(f.kind)));
+        write_file(data_dir + "/" + f.name, gr_font_file(gr_font_make(f.kind, f.kind != GR_FONT_MONO)));
 
     // The tile around a reduced game window: a 64 x 64 checker.
     const int tile = 64;

@@ -20,8 +20,11 @@ struct gr_test_font {
 enum gr_font_kind { GR_FONT_MONO, GR_FONT_COLOR, GR_FONT_PROP, GR_FONT_KERNED, GR_FONT_COLOR_PROP };
 
 // The 5x7 test glyphs in a cell of 6 x 10 (one row above capitals, three
-// above small letters): codes 32..127, ink 1.
-gr_test_font gr_font_make(gr_font_kind kind);
+// above small letters): codes 32..127, ink 1. With marks (the fixture's
+// fonts) also the menus' marks up to 0x86: radio off and on (0x7F, 0x80),
+// check box off and on (0x81, 0x82), the slider's ends, track and knob
+// (0x83..0x86); a proportional font's average width stays that of 32..127.
+gr_test_font gr_font_make(gr_font_kind kind, bool marks = false);
 // The bytes of a "QFNT" file.
 std::vector<uint8_t> gr_font_file(const gr_test_font &f);
 

@@ -116,7 +116,7 @@ static const struct {
     {820, "Infravision on"}, {821, "Infravision off"}, {917, "half-elf"}, {949, "The door is locked"},
     // The market's messages and the quantity window's formats.
     {700, "You have no room for more of these."}, {701, "%d {item}"}, {702, "You cannot afford any of these."},
-    {703, "You are using {item} now."}, {704, "%s for sale at %d gold each; you can buy %d."},
+    {703, "You are using this item now."}, {704, "%s for sale at %d gold each; you can buy %d."},
     {705, "You have %d to sell at %d gold each."},
     // The creation screens: hot-spot help, hints, refusals and labels.
     {583, "Leave character creation"}, {584, "The book of the races: read about the race shown"},
