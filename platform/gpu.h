@@ -1,6 +1,6 @@
+#pragma once
 // Entry points of the OpenGL 3.3 renderer that the platform's window and
 // presentation call (platform/ only; the engine's calls are plat_gpu.h).
-#pragma once
 
 #include "platform/plat_gpu.h"
 

@@ -1,6 +1,6 @@
+#pragma once
 // The renderer's OpenGL 3.3 core entry points, fetched by name through SDL's
 // procedure lookup; every module of the renderer calls OpenGL through them.
-#pragma once
 
 #include <GL/glcorearb.h>
 

@@ -1,7 +1,7 @@
+#pragma once
 // The palette lookups of the RGB view: the view palette, the fade table, the
 // nearest palette colour of every RGB colour, the brightness weight of each
 // fade row, and the transfer curve from the view palette to the screen's.
-#pragma once
 
 #include <GL/glcorearb.h>
 

@@ -1,10 +1,10 @@
+#pragma once
 // Diagnostic times of the GPU path's passes on the CPU: with
 // TARVEN_GPU_PASS_TIMES=1 every pass is closed with glFinish and the wall
 // time and the process's CPU time (the driver's threads with it) from the
 // previous finish are added to it, so that a software driver, whose timer
 // queries tell nothing, shows where its frame goes. The averages per
 // present are printed when the renderer shuts down.
-#pragma once
 
 enum gpu_pass {
     GPU_PASS_OTHER, // the engine's own work between passes (the walk, the frame)

@@ -1,8 +1,8 @@
+#pragma once
 // Frame composition and presentation on the GPU path: the 8-bit frame with
 // its palette, the 3D view where the frame holds the key colour 255, and the
 // interface pictures, composed in one pass scaled into the window, with the
 // output shader and its bloom; the GPU screenshot.
-#pragma once
 
 #include <GL/glcorearb.h>
 

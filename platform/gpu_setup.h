@@ -1,8 +1,8 @@
+#pragma once
 // The renderer's life cycle and the state that lives as long as it: the
 // programs with their uniform locations, the vertex arrays, the samplers,
 // the lookup textures, the statistics, the bound settings, and the texture
 // and target routines every part of the renderer shares. Main thread only.
-#pragma once
 
 #include "platform/gpu_shaders.h"
 

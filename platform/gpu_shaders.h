@@ -1,7 +1,7 @@
+#pragma once
 // The renderer's ten GLSL 3.30 core programs: their sources, their uniform
 // names (the interface between the programs and the code that drives them)
 // and the routines that compile and link them.
-#pragma once
 
 #include <GL/glcorearb.h>
 

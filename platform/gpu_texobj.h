@@ -1,9 +1,9 @@
+#pragma once
 // The renderer's texture objects of the 3D view: a table indexed by the GL
 // name that says, for each texture, whether it is an RGBA texture, how it is
 // filtered, its generation (raised by every deletion and high-detail request,
 // so that late high-detail results are recognised as stale) and the memory
 // it holds; the pool of names the RGBA textures take.
-#pragma once
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
+#pragma once
 // The interface picture layer: high-detail versions of the interface
 // pictures that the display layer draws into the 8-bit frame, rendered at the
 // output resolution and shown wherever the frame still shows exactly what a
 // picture drew.
-#pragma once
 
 #include <GL/glcorearb.h>
 

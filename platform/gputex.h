@@ -1,8 +1,8 @@
+#pragma once
 // Texture loading for the renderer: the PNG loader (declared with the
 // engine's calls in plat_gpu.h), the two texture workers that decode and
 // prepare high-detail textures off the main thread, and the colour bleeds
 // and the mask upscale that every RGBA texture and effect map uses.
-#pragma once
 
 #include "platform/plat_gpu.h"
 

@@ -1,9 +1,9 @@
+#pragma once
 // The 3D view drawn on the GPU: its targets, its size and mode, the batch of
 // polygons waiting to be drawn, the ambient-occlusion passes, the frame
 // rectangle that shows it, its darkened rectangles and its desaturation.
 // The engine's calls are in plat_gpu.h; this is what the rest of the
 // renderer reads.
-#pragma once
 
 #include "platform/plat_gpu.h"
 

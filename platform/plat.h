@@ -1,7 +1,7 @@
+#pragma once
 // The platform layer: directories, message boxes, the run log, the crash
 // report, the window, the event pump, time and frame presentation.
 // Everything above platform/ calls these; no SDL type appears here.
-#pragma once
 
 #include <cstddef>
 #include <cstdint>

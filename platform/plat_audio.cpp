@@ -75,6 +75,8 @@ struct mixer_guard {
     mixer_guard &operator=(const mixer_guard &) = delete;
 };
 
+// ---- Gains and voices ----
+
 int clampi(int v, int lo, int hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
@@ -160,6 +162,8 @@ int start_voice(const uint8_t *data8, const int16_t *data16, int samples, int ra
     voice_targets(v);
     return slot | (v->generation << 8);
 }
+
+// ---- Mixing a voice ----
 
 // Frames of a playing voice that need no check: each interpolates inside
 // the data and lies before the fade of a one-shot's end. Ramp: the gains
@@ -275,6 +279,8 @@ void mix_voice(audio_voice *v, float *acc, int frames)
     }
 }
 
+// ---- Pull streams ----
+
 void refill(audio_stream *s)
 {
     int got = s->pull ? s->pull(s->user, s->buffer, PLAT_AUDIO_PULL_FRAMES) : -1;
@@ -316,6 +322,8 @@ void mix_stream(audio_stream *s, float *acc, int frames)
         acc[2 * n + 1] += s->gain * s->out.right;
     }
 }
+
+// ---- Pieces and the device's feed ----
 
 void mix_piece(int16_t *out, int frames)
 {
@@ -368,6 +376,8 @@ void mixer_teardown(void)
 }
 
 } // namespace
+
+// ---- Start, mixing and shutdown ----
 
 void plat_audio_mixer_init(int rate)
 {
@@ -458,6 +468,8 @@ void plat_audio_close(void)
     mixer_teardown();
 }
 
+// ---- Playing voices ----
+
 int plat_audio_play(const uint8_t *data8, int samples, int rate, int volume, int pan, int loop)
 {
     return start_voice(data8, nullptr, samples, rate, volume, pan, loop);
@@ -535,6 +547,8 @@ void plat_audio_set_muted(int on)
 {
     Muted.store(on != 0);
 }
+
+// ---- Streams and music ----
 
 void plat_audio_stream_stop(int index)
 {

@@ -1,3 +1,4 @@
+#pragma once
 // What the engine calls of the OpenGL renderer: its settings, the palette
 // lookups of the 3D view, the 3D views and their polygons, the texture
 // objects with their high-detail requests, the effect texels, the interface
@@ -5,7 +6,6 @@
 // appears here. Every call but the two bindings, the effect-texel helpers and
 // the PNG loader does nothing (or gives 0 or null) while the renderer is not
 // ready.
-#pragma once
 
 #include <cstdint>
 

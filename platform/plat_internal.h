@@ -1,6 +1,6 @@
+#pragma once
 // State shared by the platform's own modules (window, presentation, log,
 // crash report). Not for code outside platform/.
-#pragma once
 
 #include <SDL3/SDL.h>
 

@@ -15,6 +15,8 @@
 
 static const char *const FONT_SRC = "engine/2d/font.cpp";
 
+// ---- Glyphs and font files ----
+
 int gr_font_row_bytes(const font *ft, int w)
 {
     return (ft->ft_flags & FT_COLOR) ? w : (w + 7) / 8;
@@ -161,6 +163,8 @@ void gr_close_font(font *f)
     mem_free(f);
 }
 
+// ---- Current font and text size ----
+
 void gr_set_curfont(font *f)
 {
     grd_curcanv->cv_font = f;
@@ -238,6 +242,8 @@ void gr_get_string_size(const char *s, int *string_width, int *string_height, in
     *string_width = longest;
     *string_height = ft->ft_h * lines;
 }
+
+// ---- Drawing text ----
 
 // Monochrome text into the canvas pixels, each pixel kept inside the canvas.
 // Returns the last font colour used, also by pixels off the canvas (-1 none).

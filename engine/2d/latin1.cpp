@@ -9,6 +9,8 @@
 
 static const char *const LATIN1_SRC = "engine/2d/latin1.cpp";
 
+// ---- The letter table ----
+
 enum accent_kind { ACUTE = 1, GRAVE = 2, CIRCUMFLEX = 3, DIAERESIS = 4, TILDE = 5, CEDILLA = 6, TURNED = 7 };
 
 struct latin1_row {
@@ -35,6 +37,8 @@ struct latin1_slot {
 };
 
 static latin1_slot Latin1_registry[LATIN1_REGISTRY_SIZE];
+
+// ---- The scratch glyph ----
 
 constexpr int GLYPH_MAX = 64;
 constexpr uint8_t EMPTY = 255;
@@ -109,6 +113,8 @@ static bool rows_equal(int a, int b, const uint8_t *rows)
 {
     return std::memcmp(rows + a * Sw, rows + b * Sw, (size_t)Sw) == 0;
 }
+
+// ---- Composing accents ----
 
 // Squashes rows top..bottom by a rows; the restricted form only drops
 // repeated neighbouring rows and fails when that is not enough.
@@ -391,6 +397,8 @@ static void compose(int kind)
         break;
     }
 }
+
+// ---- Extending the fonts ----
 
 // Composes row's letter from its base glyph into out (same size as the base).
 static void compose_into(const font *ft, const latin1_row &row, uint8_t *out)

@@ -32,6 +32,8 @@ static int Hd_dir_known;
 
 void (*Zol_log_sink)(const char *line) = zollog_message;
 
+// ---- Data, install and user directories ----
+
 // Removes trailing '/' and '\', keeping the first character.
 static void zol_strip_separators(char *s)
 {
@@ -191,6 +193,8 @@ char *zol_game_file_path(char *out, size_t size, const char *name)
     return n >= 0 && (size_t)n < size ? out : nullptr;
 }
 
+// ---- Finding and reading files ----
+
 const char *zol_data_path(const char *name, char *path, size_t path_size)
 {
     return zol_find_file(name, path, path_size) ? path : name;
@@ -248,6 +252,8 @@ uint8_t *zol_read_whole_file(const char *path, int32_t *length)
         *length = (int32_t)size;
     return buf;
 }
+
+// ---- Packed files and loading ----
 
 // Unpacks from `in` into `out` (capacity `cap`, one more byte allocated for
 // the terminator). Returns the produced length, or -1 when the image is
@@ -421,6 +427,8 @@ uint8_t *zol_load_file(const char *name, int32_t *length)
     return nullptr;
 }
 
+// ---- The HD directory ----
+
 static int zol_try_hd(const char *dir)
 {
     if (!findfile_is_dir(dir))
@@ -476,6 +484,8 @@ void zol_hd_dir_reset(void)
     Hd_dir_known = 0;
     Hd_dir[0] = 0;
 }
+
+// ---- The loaders' message line ----
 
 void zol_log(const char *fmt, ...)
 {

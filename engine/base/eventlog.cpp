@@ -44,6 +44,8 @@ constexpr int LINE_MAX_UTF8 = 2045;  // output limit of the Latin-1 conversion
 constexpr int CMDLINE_SIZE = 2048;
 constexpr int BOX_LINE_MAX = 1097;
 
+// ---- Lines and their encoding ----
+
 int zollog_is_open(void)
 {
     return Log_open;
@@ -109,6 +111,8 @@ void zollog_write_line(const char *text)
     plat_log("%s", out);
 }
 
+// ---- Warnings and the end of the log ----
+
 static void zollog_error_hook(const char *kind, const char *text)
 {
     if (!kind)
@@ -152,6 +156,8 @@ void zollog_at_exit(void)
 {
     zollog_end(plat_log_close);
 }
+
+// ---- Start-up summary ----
 
 static void zollog_command_line(void)
 {
@@ -253,6 +259,8 @@ void zollog_start(void)
     zollog_directories();
 }
 
+// ---- Event, loader and box lines ----
+
 int zollog_event(const char *format, ...)
 {
     if (!Log_open || !format)
@@ -307,6 +315,8 @@ void zollog_video(void)
     plat_log_video();
     plat_crash_install(Quiet);
 }
+
+// ---- The test crash ----
 
 static volatile int Overflow_sink;
 

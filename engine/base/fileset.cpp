@@ -15,6 +15,8 @@ static const char Record_head_v1[] = "TARVEN-ZOL file set 1";
 
 static int Steps, Stop_after = -2;
 
+// ---- Building a set ----
+
 void fileset_step(const char *what)
 {
     if (Stop_after == -2) {
@@ -117,6 +119,8 @@ static void fileset_abandon(file_set &s)
     s.sums.clear();
     s.drop.clear();
 }
+
+// ---- Applying and committing ----
 
 // A name of a record: relative and inside the base, without control
 // characters.
@@ -236,6 +240,8 @@ int fileset_commit(file_set &s)
     s.finished = apply(s.base.c_str(), s.put, s.drop, s.record, true, &s.failed);
     return 0;
 }
+
+// ---- Finishing an interrupted set ----
 
 // One new file of a record: its name, and its size and digest (none in a
 // record of the first version).

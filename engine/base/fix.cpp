@@ -1,3 +1,5 @@
+// The sine, arc and square-root tables, and the fixed-point trigonometry
+// and square roots read from them.
 #include "engine/base/fix.h"
 
 // Sine in 256 steps a turn (16384 is 1.0), one and a quarter turns so that
@@ -85,6 +87,8 @@ const int16_t asin_table[258] = {
 };
 
 // First guesses of the square roots: the root of a byte, never 0.
+// Sixteen entries a row: row and column are the byte's two hex digits.
+// clang-format off
 const uint8_t guess_table[256] = {
     1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3,
     4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5,
@@ -103,6 +107,7 @@ const uint8_t guess_table[256] = {
     14, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
     15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
 };
+// clang-format on
 
 static fix sin_lookup(unsigned i, unsigned f)
 {

@@ -27,6 +27,8 @@ static int Installed;
 static int Text_mode;
 
 // US layout characters of the main keys, 255 = none.
+// Sixteen entries a row: row and column are the scan code's two hex digits.
+// clang-format off
 static const uint8_t ascii_table[128] = {
     255, 255, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 255, 255,
     'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 255, 255, 'a', 's',
@@ -47,6 +49,7 @@ static const uint8_t shifted_ascii_table[128] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
 };
+// clang-format on
 
 static int next_index(int i)
 {

@@ -67,6 +67,8 @@ uint8_t Config_channels_reversed;
 int Max_debris_objects = 15;
 int Max_objects_onscreen_detailed = 15;
 
+// ---- The settings table ----
+
 static opts_control_lines Opts_controls;
 
 void zol_opts_set_control_lines(const opts_control_lines *lines)
@@ -110,6 +112,8 @@ const opt_entry Opts[OPTS_COUNT] = {
     {"ImprovedInfravision", &Zol_improved_infravision, 1, 0, 1},
     {"KillXpMessage", &Zol_kill_xp_message, 1, 0, 1},
 };
+
+// ---- Overrides of one run ----
 
 static int File_gpu_renderer = -1, Arg_gpu_renderer = -1;
 static int File_render_scale = -1, Arg_render_scale = -1;
@@ -218,6 +222,8 @@ static int opts_saved_value(int *setting)
     return *setting;
 }
 
+// ---- Command-line options ----
+
 static int opts_has_value(int a)
 {
     return a && a + 1 < Num_args && Args[a + 1];
@@ -315,6 +321,8 @@ static void opts_apply_args(void)
             opts_override(o.setting, 0);
 }
 
+// ---- Reading the files ----
+
 void zol_setting_refused(const char *file, const char *key, const char *value, const char *why)
 {
     // The value as the file has it, cut short and without its line end.
@@ -397,6 +405,8 @@ void zol_opts_read_file(const char *path)
     }
     std::fclose(f);
 }
+
+// ---- Loading, logging and saving ----
 
 // The player was told this run that the file cannot be written (a run
 // loads the settings once).

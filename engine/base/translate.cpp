@@ -27,6 +27,8 @@ constexpr int TR_KEY_TEXT_MAX = 1022;
 constexpr int TR_KEY_NAME_MAX = 254;
 constexpr int TR_TOKEN_TEXT_MAX = 1023;
 
+// ---- Catalog lookups ----
+
 int zol_lang_female(void)
 {
     if (Zol_lang_sex_ptr)
@@ -54,6 +56,8 @@ static const char *tr_pick(const catalog_entry *e, int female)
 {
     return female && e->tr_female ? e->tr_female : e->tr;
 }
+
+// ---- The engine texts ----
 
 // The usable "tex.%d" entry of engine text n: its English text, when it has
 // one, is the loaded English text.
@@ -166,6 +170,8 @@ void zol_lang_sync(void)
         zol_lang_build_texts();
 }
 
+// ---- Program strings ----
+
 const char *zol_tr(const char *text)
 {
     if (!text)
@@ -197,6 +203,8 @@ const char *zol_tr_fmt(const char *format)
     zol_log("LANG: the translation of \"%.200s\" has other printf conversions: English used\n", format);
     return format;
 }
+
+// ---- Names and dialogue ids ----
 
 static const catalog_entry *tr_name_entry(const char *name)
 {
@@ -240,6 +248,8 @@ const char *zol_tr_id(const char *id, const char *english)
     return t;
 }
 
+// ---- Engine texts by number ----
+
 int zol_text_gender(int number)
 {
     if (number < 0 || number >= N_TEXT_STRINGS || !tr_active())
@@ -264,6 +274,8 @@ const char *zol_lang_text_sex(int number, int female)
     const char *t = tr_text_translation(number, female);
     return t ? t : tr_text_english(number);
 }
+
+// ---- Female forms and item tokens ----
 
 void zol_lang_sex_text(char *text)
 {

@@ -1,3 +1,5 @@
+// Vector and matrix operations: sums, scaling, lengths, normals, dot and
+// cross products, rotation, and angles to and from matrices.
 #include "engine/base/vecmat.h"
 
 // 32-bit wrapping arithmetic on coordinates.
@@ -8,6 +10,8 @@ static inline fix wabs(fix a) { return a < 0 ? (fix)(0u - (uint32_t)a) : a; }
 // Low 32 bits of a 64-bit sum shifted right by 16.
 static inline fix shift64(uint64_t s) { return (fix)((int64_t)s >> 16); }
 static inline uint64_t prod(fix a, fix b) { return (uint64_t)((int64_t)a * b); }
+
+// ---- Sums and scaling ----
 
 fix_vector *vm_vec_add(fix_vector *dest, const fix_vector *a, const fix_vector *b)
 {
@@ -78,6 +82,8 @@ fix_vector *vm_vec_scale2(fix_vector *v, fix n, fix d)
     v->z = fix_mul_div(v->z, n, d);
     return v;
 }
+
+// ---- Lengths and normalising ----
 
 // Exact length of (x, y, z): 0 when the sum of squares reaches the sign bit,
 // the largest fix when the length is beyond it (far corners of a mine).
@@ -156,6 +162,8 @@ fix vm_vec_normalized_dir_quick(fix_vector *dest, const fix_vector *end, const f
     return vm_vec_normalize_quick(dest);
 }
 
+// ---- Products, normals and planes ----
+
 fix vm_vec_dot(const fix_vector *a, const fix_vector *b)
 {
     int64_t s = (int64_t)(prod(a->x, b->x) + prod(a->y, b->y) + prod(a->z, b->z));
@@ -223,6 +231,8 @@ fix vm_dist_to_plane(const fix_vector *point, const fix_vector *normal, const fi
     return vm_vec_dot(&t, normal);
 }
 
+// ---- Angles between vectors ----
+
 fixang vm_vec_delta_ang_norm(const fix_vector *a, const fix_vector *b, const fix_vector *fvec)
 {
     fixang r = fix_acos(vm_vec_dot(a, b));
@@ -241,6 +251,8 @@ fixang vm_vec_delta_ang(fix_vector *a, fix_vector *b, const fix_vector *fvec)
     vm_vec_normalize(b);
     return vm_vec_delta_ang_norm(a, b, fvec);
 }
+
+// ---- Matrices ----
 
 fix_matrix *vm_angles_2_matrix(fix_matrix *m, const fix_angles *a)
 {
@@ -360,6 +372,8 @@ fix_matrix *vm_matrix_x_matrix(fix_matrix *dest, const fix_matrix *s0, const fix
     *dest = t;
     return dest;
 }
+
+// ---- Angles of matrices and vectors ----
 
 fix_angles *vm_extract_angles_matrix(fix_angles *a, const fix_matrix *m)
 {

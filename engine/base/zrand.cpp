@@ -1,3 +1,4 @@
+// The random-number sequence and the dice thrown with it.
 #include "engine/base/zrand.h"
 
 static uint32_t Rand_state = 1;

@@ -15,6 +15,8 @@
 #include "engine/texmap/ntmap.h"
 #include "engine/texmap/tmapfx.h"
 
+// ---- Drawing settings and the tint ----
+
 fix Polyobj_scale = 0x10000;
 int Polyobj_scale_model = -1;
 int Polyobj_hidden_tint;
@@ -41,6 +43,8 @@ static fix_angles lerp_angles[MAX_SUBMODELS];
 static int32_t Sorted_depth[MAX_SUBMODELS];
 static uint8_t Sorted_visited[MAX_SUBMODELS];
 static g3_instance_context Sorted_saved[MAX_SUBMODELS];
+
+// ---- Textures of a model ----
 
 static void build_texture_list(int model_num, const polymodel *pm, const uint16_t *alt_textures)
 {
@@ -87,6 +91,8 @@ bitmap **polyobj_texture_list(int model_num)
     return texture_list;
 }
 
+// ---- Whole models and sub-models ----
+
 void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles,
                         int model_num, int flags, fix light, const fix *glow_values,
                         const uint16_t *alt_textures)
@@ -130,6 +136,8 @@ void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const f
     }
     g3_done_instance();
 }
+
+// ---- Posed and interpolated frames ----
 
 static int16_t ang_diff(int a, int b)
 {
@@ -279,6 +287,8 @@ void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, i
     draw_polygon_model_frame_lerp(pos, orient, model_num, frame, -1, 0, draw_hidden, light, glow_values,
                                   alt_textures);
 }
+
+// ---- The picture of a model ----
 
 void draw_model_picture(int mn, const fix_angles *angles)
 {

@@ -19,6 +19,8 @@ polymodel Polygon_models[MAX_POLYGON_MODELS];
 int N_polygon_models;
 char Pof_names[MAX_POLYGON_MODELS][13];
 
+// ---- The table and its release ----
+
 void init_polygon_models(void)
 {
     N_polygon_models = 0;
@@ -54,6 +56,8 @@ void polyobj_free_all_models(void)
     std::memset(Pof_names, 0, sizeof Pof_names);
     N_polygon_models = 0;
 }
+
+// ---- Arrays and frame tables ----
 
 // Sizes of the 19 arrays of a model (64-bit, so that no count wraps).
 static void array_sizes(int32_t code, int n, int64_t f, uint8_t flags, int64_t s[POLYOBJ_ARRAYS])
@@ -176,6 +180,8 @@ static bool build_frame_block(polymodel *pm)
     std::memcpy(pm->sm_flags, arr(pm, 18), (size_t)n);
     return true;
 }
+
+// ---- Loading a model ----
 
 static int load_model(const uint8_t *record, const uint8_t *data, int data_len, bool try_improved)
 {
@@ -328,6 +334,8 @@ int polyobj_load_zol_model(const uint8_t *record, const uint8_t *data, int data_
         return -1;
     return load_model(record, data, data_len, true);
 }
+
+// ---- Lookup and texture registration ----
 
 int polyobj_find_model(const char *name)
 {

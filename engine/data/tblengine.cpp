@@ -30,6 +30,8 @@ int N_ObjBitmaps, N_ObjBitmapPtrs;
 int Dead_modelnums[256], Dying_modelnums[256];
 uint8_t bm_flag = 255;
 
+// ---- File and texture names ----
+
 // A file name cut after its last '/', ':' or '\\' and before its last '.',
 // at most max characters.
 static void cut_name(const char *name, char *out, int max)
@@ -50,6 +52,8 @@ static void texture_name(char out[13], const char *word)
     if (dot)
         *dot = 0;
 }
+
+// ---- Bitmaps and textures ----
 
 static int16_t clip_num, clip_count, frames;
 static float clip_time;
@@ -147,6 +151,8 @@ static void bm_define_texture(void)
     }
     new_texture(bm_load_sub(arg), arg);
 }
+
+// ---- Animation clips ----
 
 // Play and frame time of a clip from `time` and its frame count.
 static void clip_play_time(vclip *vc)
@@ -361,6 +367,8 @@ static void bm_read_wclip(void)
     clip_count++;
 }
 
+// ---- Sounds, words and sections ----
+
 static void bm_read_sound(void)
 {
     char *w_num = bm_next_word(" \t");
@@ -460,6 +468,8 @@ int bm_engine_section(const char *word)
     }
     return 0;
 }
+
+// ---- Keywords and the reset ----
 
 static int get_int(void)
 {

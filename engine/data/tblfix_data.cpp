@@ -2,6 +2,8 @@
 // list of writes and the cast times of spells 0 to 55.
 #include "engine/data/tblfix_data.h"
 
+// ---- The guard of expected names ----
+
 const tblfix_guard Guard[TBLFIX_N_GUARD] = {
     {'M', 0, "Lantern"},
     {'M', 2, "Gem of Curing"},
@@ -121,6 +123,8 @@ const tblfix_guard Guard[TBLFIX_N_GUARD] = {
     {'A', 50, "Gloves of Dexterity"},
     {'A', 52, "Gauntlets of Ogre Power"},
 };
+
+// ---- The writes ----
 
 const tblfix_write Fixups[TBLFIX_N_WRITES] = {
     {TBLFIX_SET, 'M', 2, -1, "uses", "-1"},
@@ -502,6 +506,8 @@ const tblfix_write Fixups[TBLFIX_N_WRITES] = {
     {TBLFIX_SET, 'A', 44, -1, "value", "4500"},
     {TBLFIX_SET, 'A', 46, -1, "value", "6000"},
 };
+
+// ---- The cast times ----
 
 const int16_t Cast_times[TBLFIX_N_CAST_TIMES] = {
     7, 5, 60, 60, 1, 1, 1, 4, 6, 2, 5, 7, 1, 3,

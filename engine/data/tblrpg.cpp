@@ -49,6 +49,8 @@ static const char *const Monster_other_words[5] = {
     "jumping_jack", "patient", "impatient", "pain_flee", "prison_boy",
 };
 
+// ---- The models of a line ----
+
 struct line_model {
     char name[64];
     int first; // N_ObjBitmapPtrs when the model word was read
@@ -99,6 +101,8 @@ static void bm_fix_model_slots(const int *results)
             Bm_archive->model_set_textures(m, n, own_count);
     }
 }
+
+// ---- Number lists, bare words and names ----
 
 // The words of a number list for the key at word: its own value when not
 // empty, then the bare numbers that follow; at most n.
@@ -162,6 +166,8 @@ static void copy_name(char *dst, const char *value)
     }
     dst[n] = 0;
 }
+
+// ---- Rows and their common keys ----
 
 // Stores the line of a section's next row (the row number is *count) and
 // counts the row; -1 past the limit, with its warning ("too many %s lines",
@@ -258,6 +264,8 @@ static void first_picture(item_row *it)
         }
     it->picture = -1;
 }
+
+// ---- Weapons ----
 
 // A $WEAPON line being read.
 struct weapon_line {
@@ -402,6 +410,8 @@ static void bm_read_weapon(void)
     add_object_kind(8, w);
 }
 
+// ---- Items and player bodies ----
+
 static void bm_read_item(uint8_t kind, const char *keyword)
 {
     item_row *table;
@@ -502,6 +512,8 @@ static void bm_read_player(void)
     if (r == 0 && n > 0)
         Player_ship.model = results[0];
 }
+
+// ---- Creatures and scenery ----
 
 static void bm_read_monster(void)
 {
@@ -700,6 +712,8 @@ static void bm_read_dressing(void)
     add_object_kind(12, d);
 }
 
+// ---- The sections and the casters' model ----
+
 int bm_rpg_section(const char *word)
 {
     static const struct {
@@ -772,6 +786,8 @@ void bm_caster_models(void)
         Robot_info[t].model_num = results[0];
     }
 }
+
+// ---- Reset and lookups ----
 
 void bm_rpg_reset(void)
 {
