@@ -16,6 +16,8 @@
 
 static int objnum_of(const object *obj) { return (int)(obj - Objects); }
 
+// ---- Turning ----
+
 void ai_turn_towards_vector(fix_vector *goal_vector, object *obj, fix rate)
 {
     if (obj->type == OBJ_ROBOT && obj->id == 14) {
@@ -61,6 +63,8 @@ void set_rotvel_and_saturate(fix *dest, fix delta)
     else
         *dest = delta;
 }
+
+// ---- Moves and evasion ----
 
 // The speed limit of the moves: components by 3/4 while above the maximum.
 static void limit_speed(object *obj, int allow_double)
@@ -222,6 +226,8 @@ fix make_random_vector(fix_vector *vec)
     return vm_vec_normalize_quick(vec);
 }
 
+// ---- The legal-spot rescue ----
+
 // A side the robot may fly through: a neighbour and no wall, or a wall
 // that lets it pass.
 static int fly_through(int segnum, int side)
@@ -272,6 +278,8 @@ void move_object_to_legal_spot(object *obj)
     }
     apply_damage_to_robot(obj, obj->shields * 2, objnum_of(obj));
 }
+
+// ---- Segment queries ----
 
 int ai_door_is_openable(object *obj, int segnum, int sidenum)
 {

@@ -29,6 +29,8 @@ static int Path_overflowed;
 static int objnum_of(const object *obj) { return (int)(obj - Objects); }
 static int free_index(void) { return (int)(Point_segs_free_ptr - Point_segs); }
 
+// ---- The search and its side points ----
+
 static void create_random_xlate(uint8_t *xt)
 {
     for (int i = 0; i < MAX_SIDES_PER_SEGMENT; i++)
@@ -199,6 +201,8 @@ int create_path_points(object *objp, int start_seg, int end_seg, point_seg *pseg
     return 0;
 }
 
+// ---- Path makers ----
+
 // The end of every path maker: the pool reset when nearly full, then the
 // usual compaction.
 static void after_new_path(void)
@@ -302,6 +306,8 @@ static void create_path(object *objp)
     }
     after_new_path();
 }
+
+// ---- Following a path ----
 
 static void ai_path_set_orient_and_vel(object *objp, fix_vector *goal_point)
 {
@@ -521,6 +527,8 @@ void attempt_to_resume_path(object *objp)
     ailp->mode = AIM_FOLLOW_PATH;
     ailp->player_awareness_type = 0;
 }
+
+// ---- The pool's compaction ----
 
 namespace {
 struct obj_path {

@@ -51,6 +51,8 @@ constexpr fix MATCEN_EFFECT_SIZE = 10 * F1_0;
 constexpr int ROBOT_MAKER_USES = 3;
 constexpr uint8_t MATCEN_CREATOR_BIT = 0x80;
 
+// ---- Robot makers ----
+
 void init_all_matcens(void)
 {
     for (int i = 0; i < Num_fuelcenters; i++) {
@@ -118,6 +120,8 @@ void trigger_matcen(int segnum)
     Objects[objnum].ctype.light_intensity = 8 * F1_0;
 }
 
+// ---- Fuel and rest stations ----
+
 fix fuelcen_give_fuel(segment *segp, fix MaxAmountCanTake)
 {
     ASSERT(segp != nullptr, "segp != NULL", FUELCEN_SRC);
@@ -141,6 +145,8 @@ int fuelcen_rest_fire(int segnum)
     }
     return -1;
 }
+
+// ---- Making a robot ----
 
 static object *create_morph_robot(segment *segp, fix_vector *object_pos, int object_id)
 {
@@ -278,6 +284,8 @@ static void robotmaker_proc(station *robotcen)
     }
 }
 
+// ---- The countdown ----
+
 // The real time a step stands for: the fixed step's own length, or the
 // measured time of the picture when each picture runs one step.
 static fix countdown_step_time(void)
@@ -341,6 +349,8 @@ static void controlcen_proc(station *s)
     if (Fuelcen_control_center_destroyed)
         fuelcen_countdown_frame(s);
 }
+
+// ---- Markers and the step of the stations ----
 
 // 1 when the segment is among the segments of the last view.
 static int segment_in_view(int segnum)

@@ -42,6 +42,8 @@ constexpr fix REARM_TIME = F1_0;
 // Vulcan rounds in the display's scale: rounds x 0xCC180 >> 16.
 constexpr int32_t VULCAN_AMMO_SCALE = 0xCC180;
 
+// ---- Weapon slots ----
+
 static player *plr(void)
 {
     return &Players[Player_num];
@@ -186,6 +188,8 @@ void auto_select_weapon(int secondary)
 
 void show_weapon_status(void) {}
 
+// ---- Pick-ups ----
+
 void powerup_basic(int red, int green, int blue, int score, const char *format, ...)
 {
     palette_flash_add(red, green, blue);
@@ -294,6 +298,8 @@ static int pick_up_vulcan_ammo(void)
 {
     return vulcan_rounds(98);
 }
+
+// ---- Powerups ----
 
 // A powerup the player has no use for gives energy, except in multiplayer.
 static int surplus(void)
@@ -457,6 +463,8 @@ void do_megawow_powerup(int count)
     p->laser_grade = MAX_LASER_LEVEL;
     Gauge_hooks.laser_weapon_changed();
 }
+
+// ---- The powerup's clip and drawing ----
 
 void do_powerup_frame(object *obj)
 {

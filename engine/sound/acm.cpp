@@ -59,6 +59,8 @@ struct acm_stream {
 
 namespace {
 
+// ---- The header and the bit reader ----
+
 int32_t block_values(const acm_info &info)
 {
     return info.rows << info.levels;
@@ -122,6 +124,8 @@ inline uint32_t get_bits(acm_stream *s, int n)
     s->bit_count -= n;
     return v;
 }
+
+// ---- Reading a block ----
 
 // The amplitude of code k (see acm_stream).
 int32_t amplitude(const acm_stream *s, int32_t k)
@@ -302,6 +306,8 @@ bool read_block(acm_stream *s)
     return true;
 }
 
+// ---- The inverse transform ----
+
 // One lifting pass over count sub-rows of width w (pairs of sub-rows), with
 // two kept values a column in wrap (w first values, then w second ones).
 // Wide passes go row by row, so that the columns run side by side; narrow
@@ -370,6 +376,8 @@ int16_t to_sample(int32_t v, int levels)
     v >>= levels;
     return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
+
+// ---- Decoder state ----
 
 void clear_state(acm_stream *s)
 {
@@ -446,6 +454,8 @@ bool next_block(acm_stream *s)
 
 } // namespace
 
+// ---- Whole-buffer decoding ----
+
 int acm_get_info(const uint8_t *data, int32_t length, acm_info *info)
 {
     if (!data || length < ACM_HEADER || read_u32le(data) != ACM_SIGNATURE)
@@ -511,6 +521,8 @@ int16_t *acm_decode(const uint8_t *data, int32_t length, acm_info *info)
     out[head.samples] = 0;
     return out;
 }
+
+// ---- The stream ----
 
 acm_stream *acm_stream_open(acm_read_fn read, void *user, acm_info *info)
 {

@@ -78,6 +78,8 @@ int digi_midi_song_started;
 int Objects_set_up;
 int Close_registered;
 
+// ---- Channels and file locks ----
+
 bool ready(void)
 {
     return Digi_initialized == 1 && digi_driver_board > 0;
@@ -150,6 +152,8 @@ void clear_sound_objects(bool stop)
         o.handle = -1;
     }
 }
+
+// ---- Starting voices ----
 
 // Starts a voice for the sample: the 16-bit data of a mono file when there
 // are any, else the 8-bit data. The handle or -1.
@@ -225,6 +229,8 @@ int start_sound(const digi_sample *s)
     next_handle = next_handle + 1 >= digi_max_channels ? 0 : next_handle + 1;
     return handle;
 }
+
+// ---- Sound objects ----
 
 // Volume and pan of a sound at a point of a segment as the viewer hears it.
 void get_sound_loc(const fix_vector *pos, int segnum, fix max_volume, fix max_distance, int *volume, int *pan)
@@ -371,6 +377,8 @@ void stop_music(void)
 
 } // namespace
 
+// ---- Start-up, reset and close ----
+
 int digi_xlat_sound(int sound)
 {
     if (sound < 0 || sound >= MAX_SOUNDS)
@@ -445,6 +453,8 @@ void digi_init_sounds(void)
     reset_sounds_in_channels();
     clear_sound_objects(true);
 }
+
+// ---- One-shot sounds ----
 
 int digi_play_sample(int sound, fix max_volume)
 {
@@ -538,6 +548,8 @@ void digi_stop_handle(int handle)
     if (digi_handle_playing(handle))
         plat_audio_stop(handle);
 }
+
+// ---- Linked sounds ----
 
 // A sound at a place played once, at the volume and pan heard there.
 static void play_once_at(int sound, const fix_vector *pos, int segnum, fix max_volume, fix max_distance)
@@ -668,6 +680,8 @@ void digi_sync_sounds(void)
     update_sound_objects();
 }
 
+// ---- Pause, resume and stop ----
+
 void digi_pause_all(void)
 {
     call_trace("digi_pause_all");
@@ -716,6 +730,8 @@ void digi_set_max_channels(int n)
     if (ready())
         reset_sounds_in_channels();
 }
+
+// ---- Volumes and the MIDI song ----
 
 static void set_effects_volume(int v)
 {

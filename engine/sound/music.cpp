@@ -58,6 +58,8 @@ char Whammo_dat[700];
 uint32_t Total_frames;
 int Total_repeats, Total_underruns;
 
+// ---- Helpers, fades and the ambient queue ----
+
 double secs(fix t)
 {
     return t / 65536.0;
@@ -146,6 +148,8 @@ bool queued(const int *queue, int count, int value)
     return false;
 }
 
+// ---- Segment commands ----
+
 void music_command(int code, int value, int segnum)
 {
     int f = code - 100;
@@ -225,6 +229,8 @@ void level_start_search(int s)
         Fade_time = timer_get_fixed_seconds();
     }
 }
+
+// ---- The streams each frame ----
 
 void start_ambient_entry(void)
 {
@@ -314,6 +320,8 @@ void music_frame(void)
     }
 }
 
+// ---- WHAMMO.JRG and the music script ----
+
 void load_whammo(void)
 {
     int32_t len = 0;
@@ -360,6 +368,8 @@ void read_script(const char *list)
 }
 
 } // namespace
+
+// ---- Tracks and their queue ----
 
 void zolmusic_command(int code, int value, int segnum)
 {
@@ -488,6 +498,8 @@ int zolmusic_current(void)
 {
     return Music_ready && track_live() ? Cur_index : -1;
 }
+
+// ---- Start-up, levels and the frame ----
 
 void zolmusic_init(void)
 {

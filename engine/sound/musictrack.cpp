@@ -30,6 +30,8 @@ constexpr int DISCO_SIZE = 4 + DISCO_TRACKS * 20;
 
 music_player Wav_player;
 
+// ---- Player helpers ----
+
 int load_int(const int32_t *v)
 {
     return __atomic_load_n(v, __ATOMIC_ACQUIRE);
@@ -85,6 +87,8 @@ void music_player_set_stop(music_player *p, int stop)
 {
     __atomic_store_n(&p->stop_request, stop, __ATOMIC_RELEASE);
 }
+
+// ---- DISCO.JRG and the replacement files ----
 
 int zolmusic_load_disco(void)
 {
@@ -151,6 +155,8 @@ uint8_t *zolmusic_find_ogg(const char *track, int32_t *size, char *path, int pat
     }
     return nullptr;
 }
+
+// ---- Opening and closing a track ----
 
 static int zolmusic_open_ogg(music_player *p, const char *track)
 {
@@ -233,6 +239,8 @@ void zolmusic_close_player(music_player *p)
     p->size = 0;
 }
 
+// ---- The audio thread's ring ----
+
 // Audio thread: decodes until the ring is full or the source ended.
 static int zolmusic_fill(music_player *p)
 {
@@ -301,6 +309,8 @@ int zolmusic_pull(void *user, int16_t *out, int frames)
     p->frames_played += (uint32_t)copied;
     return copied;
 }
+
+// ---- The -musicwav writer ----
 
 namespace {
 

@@ -60,6 +60,8 @@ static constexpr dpcm_table Dpcm_table;
 const int16_t *const Dpcm_delta = Dpcm_table.v;
 static_assert(Dpcm_table.v[129] == 1 && Dpcm_table.v[130] == 5481 && Dpcm_table.v[255] == -1);
 
+// ---- Opening and closing ----
+
 // Ends the movie with "<text> (file offset <n>)"; -1.
 static int mve_fail(mve_decoder *d, const char *text, uint64_t offset)
 {
@@ -98,6 +100,8 @@ void mve_close(mve_decoder *d)
     d->sound = nullptr;
     d->sound_cap = 0;
 }
+
+// ---- Sound decoding ----
 
 // The sound buffer holds at least `frames` frames: 1, or 0 (old buffer kept).
 static int sound_grow(mve_decoder *d, int32_t frames)
@@ -184,6 +188,8 @@ static void op_silence(mve_decoder *d, const uint8_t *p, uint32_t len)
     std::memset(d->sound, 0, (size_t)frames * 4);
     sound_deliver(d, frames);
 }
+
+// ---- Opcodes and chunks ----
 
 static int op_video_setup(mve_decoder *d, const uint8_t *p, uint32_t len, int version, uint64_t end)
 {

@@ -10,6 +10,8 @@
 
 namespace {
 
+// ---- The block data ----
+
 // The block data: every read takes a whole group or, past the end, a group
 // of zeros (and every later group is zeros too).
 struct pic_cursor {
@@ -34,6 +36,8 @@ inline const uint8_t *take(pic_cursor *c, size_t n)
 }
 
 inline uint64_t read_u64le(const uint8_t *p) { return (uint64_t)read_u32le(p) | ((uint64_t)read_u32le(p + 4) << 32); }
+
+// ---- Block copies and patterns ----
 
 inline void store_block(uint8_t *dst, int pitch, const uint8_t *blk)
 {
@@ -114,6 +118,8 @@ inline void square(uint8_t *blk, int k, uint8_t v)
     int c = 2 * (k % 4), r = 2 * (k / 4);
     blk[r * 8 + c] = blk[r * 8 + c + 1] = blk[(r + 1) * 8 + c] = blk[(r + 1) * 8 + c + 1] = v;
 }
+
+// ---- The colour encodings 7 to 10 ----
 
 void draw_7(pic_cursor *cur, uint8_t *blk)
 {
@@ -209,6 +215,8 @@ void draw_10(pic_cursor *cur, uint8_t *blk)
 }
 
 } // namespace
+
+// ---- The picture ----
 
 int mve_decode_picture(mve_decoder *d, const uint8_t *data, size_t len)
 {

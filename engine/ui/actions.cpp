@@ -30,6 +30,8 @@ int Zol_fix_mouse_float = 1;
 
 static int Zol_kc_ready;
 
+// ---- The action table ----
+
 const int16_t Zol_act_text[ZOL_LABELLED_ACTIONS] = {
     378, 561, 380, 381, 382, 383, 384, 385, 386, 390, 562, 393, 394, 395, 556,
     557, 558, 559, 374, 555, 560, 563, 564, 565, 776, 777, 778, 779, 780, 961,
@@ -48,6 +50,8 @@ const int8_t Zol_act_items[ZOL_NUM_ACTIONS][2] = {
     {56, 57}, {58, 59}, {60, 61}, {64, 65}, {66, 67}, {68, 69}, {70, 71}, {72, 73}, {74, 75},
     {76, 77}, {78, 79}, {80, 81}, {82, 83}, {-1, -1}, {-1, -1}, {20, 21}, {62, 63},
 };
+
+// ---- The defaults ----
 
 // Key codes of the defaults.
 enum : uint8_t {
@@ -185,6 +189,8 @@ void zol_kconfig_init(void)
     zol_kconfig_build_pages();
 }
 
+// ---- Bound keys ----
+
 static inline void kc_ready(void)
 {
     if (!Zol_kc_ready)
@@ -210,6 +216,8 @@ int zol_action_has_key(int action, int key)
     }
     return 0;
 }
+
+// ---- The gamepad's axes ----
 
 // The actions whose stick drive comes from zol_pad_amount only.
 static inline int pad_analogue(int action)
@@ -243,6 +251,8 @@ static inline int pad_axis_value(int b, int swap)
     int positive = (b & 1) != swap;
     return positive ? v : -v;
 }
+
+// ---- The per-step queries ----
 
 static inline int action_keys_down(int action)
 {
@@ -346,6 +356,8 @@ fix zol_pad_amount(int action)
         best = best * Zol_pad_speed / 8;
     return best;
 }
+
+// ---- Names and labels ----
 
 char *zol_action_key_names(int action, char *buf, int size, const char *separator)
 {

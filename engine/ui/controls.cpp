@@ -42,6 +42,8 @@ struct ctl_inputs {
 static uint32_t Read_count;
 static uint32_t Key_read_at[256];
 
+// ---- Item readings ----
+
 // Under a fixed frame rate a key down at any time of a frame counts as down
 // for the whole frame, so that what it moves follows the frames, not the
 // wall clock; as with real times, only its first reading in a frame gets it.
@@ -130,6 +132,8 @@ static fix cyber_time(const ctl_inputs &in, int button)
     return in.cyberman ? mouse_button_down_time(button) : 0;
 }
 
+// ---- The joystick ----
+
 // The hat of control type 3 as four virtual buttons.
 static void kc_read_fcs_hat(int raw)
 {
@@ -165,6 +169,8 @@ static void read_joystick(void)
         kc_read_fcs_hat(raw[3]);
 }
 
+// ---- Ramps and limits ----
+
 // The pitch and heading ramp: a step against the old direction restarts.
 static void ramp(fix *value, fix v)
 {
@@ -198,6 +204,8 @@ static fix saturate_add(fix a, fix b)
     int64_t s = (int64_t)a + b;
     return s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : (fix)s;
 }
+
+// ---- The control record ----
 
 void controls_read_all(void)
 {
@@ -361,6 +369,8 @@ void controls_read_all(void)
     if (keyd_pressed[KEY_DELETE])
         std::memset(&Controls, 0, sizeof Controls);
 }
+
+// ---- The axes of the game's pages ----
 
 int zol_control_axes(fix *look, fix *turn, fix *slide, fix *up)
 {

@@ -1,3 +1,4 @@
+// The five game fonts, of the low or the high resolution, and the game palette.
 #include "engine/ui/gamefont.h"
 
 #include <cstdlib>

@@ -64,6 +64,8 @@ struct probe {
     int n_segs = 0;
 };
 
+// ---- The triangles of the solid sides ----
+
 int side_is_solid(int segnum, int side)
 {
     return !(WALL_IS_DOORWAY(&Segments[segnum], side) & WID_FLY_FLAG);
@@ -148,6 +150,8 @@ template <class F> void solid_triangles(int segnum, F f)
     }
 }
 
+// ---- The face pass ----
+
 void face_pass(probe &p, int segnum)
 {
     const segment *sp = &Segments[segnum];
@@ -201,6 +205,8 @@ void face_pass(probe &p, int segnum)
             p.segs[p.n_segs++] = child;
     }
 }
+
+// ---- The edge pass ----
 
 // The rest height of the rounded bottom on a point of height y at the
 // horizontal distance d from the axis.
@@ -296,6 +302,8 @@ void edge_pass(probe &p, int segnum)
 }
 
 } // namespace
+
+// ---- The probe and the floor distance ----
 
 int zol_floor_probe(fix x, fix z, int seg, fix r, fix stand, fix cap, fix feet, fix hi_edge, zol_cap_support *out)
 {

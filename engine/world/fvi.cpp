@@ -45,6 +45,8 @@ constexpr int SIDE_FLOOR = 3;
 constexpr uint32_t CEILING_FACE_BITS = 3u << (2 * SIDE_CEILING);
 constexpr uint32_t FLOOR_FACE_BITS = 3u << (2 * SIDE_FLOOR);
 
+// ---- The body modes ----
+
 fvi_zol_scope::fvi_zol_scope(const fvi_zol_mode &m)
 {
     Fvi_zol_body = m.body;
@@ -75,6 +77,8 @@ int find_vector_intersection_mode(const fvi_query *fq, fvi_info *hit_data, const
     fvi_zol_scope scope(mode);
     return find_vector_intersection(fq, hit_data);
 }
+
+// ---- Faces ----
 
 static fix comp(const fix_vector &v, int k)
 {
@@ -296,6 +300,8 @@ static int special_check_line_to_face(fix_vector *newp, const fix_vector *p0, co
     return 0;
 }
 
+// ---- Lines and spheres ----
+
 static fix calc_det_value(const fix_matrix *det)
 {
     fix_vector c;
@@ -363,6 +369,8 @@ fix check_vector_to_sphere_1(fix_vector *intp, const fix_vector *p0, const fix_v
     return (fix)int_dist;
 }
 
+// ---- Objects ----
+
 static int robot_melee(int id)
 {
     return id >= 0 && id < MAX_ROBOT_TYPES && Robot_info[id].attack_type != 0;
@@ -400,6 +408,8 @@ static int obj_in_list(int objnum, const int *obj_list)
             return 1;
     return 0;
 }
+
+// ---- The search through the segments ----
 
 // The face radii of the floor, the ceiling and the walls in the body mode.
 static void body_face_radii(fix rad, fix *floor_r, fix *ceil_r, fix *wall_r)
@@ -742,6 +752,8 @@ int find_vector_intersection(const fvi_query *fq, fvi_info *hit_data)
     return fvi_cast(fq, hit_data, 1);
 }
 
+// ---- Spheres in walls ----
+
 int sphere_intersects_wall(const fix_vector *pnt, int segnum, fix rad)
 {
     if (n_segs_visited >= MAX_FVI_SEGS)
@@ -778,6 +790,8 @@ int object_intersects_wall(object *objp)
     n_segs_visited = 0;
     return sphere_intersects_wall(&objp->pos, objp->segnum, objp->size);
 }
+
+// ---- The hit point's texture ----
 
 void find_hitpoint_uv(fix *u, fix *v, const fix_vector *pnt, int segnum, int sidenum, int facenum)
 {

@@ -27,6 +27,8 @@ int Level_validate_normal_changes;
 int Level_file_size;
 int Level_mine_version, Level_game_version;
 
+// ---- Damage reports ----
+
 void level_check_table(const char *table, int32_t offset, int32_t count, int32_t recsize, int32_t size)
 {
     int64_t end = (int64_t)offset + (int64_t)count * (int64_t)recsize;
@@ -44,6 +46,8 @@ void level_damaged(const char *fmt, ...)
     va_end(ap);
     Error(zol_tr_fmt("The level file is damaged: %s"), msg);
 }
+
+// ---- Records of the mine block ----
 
 static void read_mine_fileinfo(const uint8_t *p, mine_fileinfo_t *fi)
 {
@@ -139,6 +143,8 @@ static void read_segment(const uint8_t *p, int i, int num_vertices, int num_segm
     fuelcen_activate(seg, special);
 }
 
+// ---- Checks of the segments ----
+
 // The corners of a side, as a sorted set.
 static void side_corners(const segment *seg, int side, int16_t out[4])
 {
@@ -209,6 +215,8 @@ static void validate_level_segments(void)
         }
     }
 }
+
+// ---- Loading the mine block ----
 
 int Mine_generation;
 
@@ -283,6 +291,8 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     validate_level_segments();
     return 0;
 }
+
+// ---- The texture translation ----
 
 // Level and game texture names agree without regard to case, a '.' ending
 // a name like its NUL.
@@ -414,6 +424,8 @@ int level_translate_textures(int verbose)
     }
     return missing;
 }
+
+// ---- The segment count of a level file ----
 
 int level_segment_count(const char *name)
 {

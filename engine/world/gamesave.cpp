@@ -37,6 +37,8 @@ constexpr int TRIGGER_RECORD_SIZE = 54;
 constexpr int CONTROL_RECORD_SIZE = 42;
 constexpr int MATCEN_RECORD_SIZE = 16;
 
+// ---- The file-info record and the objects ----
+
 // The 119-byte file-info record, field by field in file order (the caller
 // has checked that the record lies inside the file).
 static void read_game_fileinfo(const uint8_t *p, game_fileinfo_t *fi)
@@ -238,6 +240,8 @@ static int read_object(const uint8_t *b, int version, int i)
     obj->record_length = (int32_t)(p - b);
     return obj->record_length;
 }
+
+// ---- The game block ----
 
 // A table with a count but no offset: the records would stay those of the
 // last level.
@@ -557,6 +561,8 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     return 0;
 }
 
+// ---- Loading a level ----
+
 // A block whose file-info record lies inside the file must begin with its
 // signature (a record outside the file is the block reader's refusal).
 __attribute__((format(printf, 1, 0)))
@@ -611,6 +617,8 @@ int load_level(const char *filename_passed)
     Level_game_version = game_fileinfo.fileinfo_version;
     return 0;
 }
+
+// ---- Models and the checks for play ----
 
 int level_resolve_models(int verbose)
 {
@@ -702,6 +710,8 @@ int level_player_starts(void)
     return n;
 }
 
+// ---- Preparing the objects ----
+
 // The object flags that only the running game sets.
 constexpr uint8_t RUNNING_FLAGS = OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED | OF_ATTACHED;
 
@@ -765,6 +775,8 @@ void level_fit_submodel_flags(void)
             pi->hidden_submodels &= (int32_t)((1u << (n > 0 ? n : 0)) - 1);
     }
 }
+
+// ---- The level report ----
 
 // The level report.
 

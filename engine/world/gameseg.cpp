@@ -16,6 +16,8 @@ static int Trace_depth;
 static int Trace_abort;
 int Connected_segment_distance;
 
+// ---- Centres, sides and vertex lists ----
+
 void compute_segment_center(fix_vector *vp, const segment *sp)
 {
     fix_vector sum{0, 0, 0};
@@ -102,6 +104,8 @@ void create_abs_vertex_lists(int *num_faces, int *vertices, int segnum, int side
         vertices[i] = sp->vertex_nums[Side_to_verts[sidenum][corners[i]]];
     *num_faces = faces;
 }
+
+// ---- The masks of a point ----
 
 static int lowest_of_four(const int *vl)
 {
@@ -270,6 +274,8 @@ void get_seg_masks_radii(const fix_vector *checkp, int segnum, int n, const fix 
     else
         seg_masks(checkp, segnum, 3, rad, masks);
 }
+
+// ---- The segment of a point ----
 
 // The corner pairs the sides share, as the lowest corners are found below:
 // side 0 is 7 6 2 3, 1 is 0 4 7 3, 2 is 0 1 5 4, 3 is 2 6 5 1, 4 is 4 5 6 7
@@ -491,6 +497,8 @@ int find_point_seg(const fix_vector *p, int segnum)
     return -1;
 }
 
+// ---- The connected distance ----
+
 static void check_segnum(int segnum)
 {
     ASSERT(segnum <= Highest_segment_index && segnum >= 0,
@@ -596,6 +604,8 @@ fail:
     return -1;
 }
 
+// ---- Orientation and short positions ----
+
 // Sum of a side's four corners.
 static void side_corner_sum(fix_vector *sum, const segment *sp, int side)
 {
@@ -688,6 +698,8 @@ void extract_shortpos(object *objp, const shortpos *spp)
     obj_relink((int)(objp - Objects), segnum);
 }
 
+// ---- Random points and depths ----
+
 void pick_random_point_in_seg(fix_vector *new_pos, int segnum)
 {
     check_segnum(segnum);
@@ -724,6 +736,8 @@ int set_segment_depths(int start_seg, uint8_t *segbuf)
     }
     return parent_depth + 1;
 }
+
+// ---- Side types and normals ----
 
 // Side types and normals.
 
@@ -867,6 +881,8 @@ void validate_segment_all(void)
     if (check_segment_connections())
         _Int3(SEG_SRC, __LINE__);
 }
+
+// ---- Checks of the connections ----
 
 int check_norms(int segnum, int sidenum, int facenum, int csegnum, int csidenum, int cfacenum)
 {

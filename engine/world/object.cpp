@@ -51,6 +51,8 @@ static void check_objnum(int objnum)
     ASSERT(objnum >= 0 && objnum < MAX_OBJECTS, "(objnum >= 0) && (objnum < MAX_OBJECTS)", OBJ_SRC);
 }
 
+// ---- The player's object and the array's set-up ----
+
 // The radius of the player ship's model, 0 when it is not loaded.
 static fix player_ship_radius(void)
 {
@@ -121,6 +123,8 @@ void init_objects(void)
     Highest_object_index = 0;
     Debris_object_count = 0;
 }
+
+// ---- Slots, creation and deletion ----
 
 int obj_allocate(void)
 {
@@ -242,6 +246,8 @@ void obj_delete(int objnum)
     obj_free(objnum);
 }
 
+// ---- Level clean-ups ----
+
 void reset_objects(int n)
 {
     ASSERT(n > 0, "num_objects>0", OBJ_SRC);
@@ -358,6 +364,8 @@ void clear_transient_objects(int clear_all)
     }
 }
 
+// ---- Segment lists and relinking ----
+
 void obj_link(int objnum, int segnum)
 {
     ASSERT(objnum != -1, "objnum != -1", OBJ_SRC);
@@ -440,6 +448,8 @@ void check_and_fix_matrix(fix_matrix *m)
     *m = t;
 }
 
+// ---- Attached explosions ----
+
 // Attached explosions.
 
 void obj_attach(object *parent, object *sub)
@@ -506,6 +516,8 @@ static void obj_detach_all(object *parent)
         obj_detach_one(sub);
     }
 }
+
+// ---- Consistency checks ----
 
 // Consistency checks.
 
@@ -608,6 +620,8 @@ void list_seg_objects(int segnum)
 {
     walk_seg_list(segnum, [](int) { return true; });
 }
+
+// ---- Models and gun points ----
 
 const polymodel *obj_model(const object *obj)
 {

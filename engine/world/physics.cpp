@@ -31,6 +31,8 @@ constexpr int MAX_PHYS_PASSES_OBJECT = 3;
 constexpr int MAX_PHYS_PASSES_PLAYER = 8;
 constexpr int MAX_IGNORE_OBJS = MAX_PHYS_PASSES_PLAYER + 1;
 
+// ---- Helpers and drag ----
+
 static int vec_is_zero(const fix_vector &v)
 {
     return v.x == 0 && v.y == 0 && v.z == 0;
@@ -69,6 +71,8 @@ static void apply_drag(fix_vector *v, const fix_vector *thrust, fix mass, fix dr
         vm_vec_scale(v, fix_mul(total, k));
     }
 }
+
+// ---- Rotation and levelling ----
 
 // orientation = orientation x the matrix of the angles.
 static void turn_by(object *obj, const fix_angles &a)
@@ -155,6 +159,8 @@ static void do_physics_align_object(object *obj)
     turn_by(obj, fix_angles{0, (fixang)roll, 0});
 }
 
+// ---- Forces and turns ----
+
 void phys_apply_force(object *obj, const fix_vector *force_vec)
 {
     if (obj->movement_type != MT_PHYSICS)
@@ -228,6 +234,8 @@ void set_thrust_from_velocity(object *obj)
     vm_vec_copy_scale(&pi->thrust, &pi->velocity, k);
 }
 
+// ---- Segments and rescues of the move ----
+
 static const char *type_name(const object *obj)
 {
     return obj->type < N_OBJECT_TYPES ? Object_type_names[obj->type] : "";
@@ -280,6 +288,8 @@ static void rescue_outside(object *obj)
     if (obj->type == OBJ_WEAPON)
         obj->flags |= OF_SHOULD_BE_DEAD;
 }
+
+// ---- The physics step ----
 
 void do_physics_sim(object *obj)
 {
@@ -478,6 +488,8 @@ void do_physics_sim(object *obj)
 
     rescue_outside(obj);
 }
+
+// ---- The saved physics record ----
 
 void physics_record_write(uint8_t out[PHYSICS_RECORD_SIZE], const physics_info &p)
 {

@@ -24,6 +24,8 @@ double units(fix v) { return v / 65536.0; }
 
 fix to_fix(double v) { return fix_from_units(v); }
 
+// ---- Box axes and the footprint ----
+
 // A point of the footprint's plane in the box's axes.
 struct local {
     double u, v;
@@ -73,6 +75,8 @@ void normal_to_world(const solid_body &b, local n, double *x, double *z)
     *z = n.u * b.uz + n.v * b.vz;
 }
 
+// ---- Building bodies ----
+
 int is_solid_object(const object *obj)
 {
     return obj->type == OBJ_DRESSING && obj->render_type == RT_POLYOBJ &&
@@ -119,6 +123,8 @@ int near_object(const object *obj, double x, double z, double reach)
     double r = 2 * units(obj->size) + reach;
     return dx * dx + dz * dz < r * r;
 }
+
+// ---- Contacts of a moving disc ----
 
 // The entry of a moving point into a rectangle: time and normal (box
 // axes); 0 when it does not enter within the move.
@@ -194,6 +200,8 @@ int footprint_contact(const solid_body &b, local s, local m, double R, double *t
 }
 
 } // namespace
+
+// ---- The searches ----
 
 int zol_solid_on(void)
 {
