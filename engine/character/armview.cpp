@@ -74,6 +74,8 @@ fix lerp_ramp(fix k) { return fix_mul(fix_mul(k, k), 3 * F1_0 - 2 * k); }
 
 } // namespace
 
+// ---- The eye and the arm model ----
+
 fix zol_combat_eye_height(void)
 {
     fix e = N_player_types > 0 ? Player_type_info[0].eye_offset : 0;
@@ -128,6 +130,8 @@ void zol_combat_arm_model(int letter)
                     letter, zol_units(Cmb.swing_time));
     logged_model = model, logged_letter = letter;
 }
+
+// ---- The weapon sub-model ----
 
 // The sub-model's origin in model space at a frame.
 static void zol_combat_submodel_origin(int model, int frame, int submodel, fix_vector *out)
@@ -206,6 +210,8 @@ static int zol_combat_weapon_extent(int model, int mode, fix reference, fix *out
         *out = best;
     return any;
 }
+
+// ---- Drawing the view ----
 
 void zol_combat_pitched_orient(fix_matrix *out)
 {

@@ -50,6 +50,8 @@ static object *player_object(void)
     return ConsoleObject && ConsoleObject->type == OBJ_PLAYER ? ConsoleObject : nullptr;
 }
 
+// ---- The level start ----
+
 // Spells of the lists the character's classes may not keep become scrolls;
 // scrolls the lists take go to them.
 static void repair_spells(void)
@@ -121,6 +123,8 @@ void zol_char_level_start(void)
     zol_gear_level_start();
     zol_char_log("level start: '%s', %d of %d hit points", c.name, c.hp, c.max_hp);
 }
+
+// ---- The test script and the autofight ----
 
 // 1 when the character knows the spell and has a slot left at its level.
 static int zol_char_can_cast(int spell)
@@ -288,6 +292,8 @@ static void autofight(void)
         zol_char_log("autofight: distance %.1f, wanted %.1f, hit points %d, obj %d has %d", dist / 65536.0,
                      wanted / 65536.0, zol_char_hit_points(), Auto_obj, o->shields >> 16);
 }
+
+// ---- The upkeep of each step ----
 
 void zol_char_frame(void)
 {

@@ -29,6 +29,8 @@ static_assert(CS_PORTRAIT + 4 <= CHAR_SAVE_BLOCK_SIZE, "the block holds the port
 
 constexpr int ENTRY_SIZE = 16;
 
+// ---- Packing the block ----
+
 static bool second_list_item(const inventory_entry &e)
 {
     return e.kind == ITEM_MISC && e.id >= 107 && e.id <= 124;
@@ -165,6 +167,8 @@ void zol_char_pack(uint8_t *block)
         std::memcpy(block + CS_MODEL, model, std::strlen(model));
     }
 }
+
+// ---- Loading the block ----
 
 void zol_char_save_record_reset(void)
 {

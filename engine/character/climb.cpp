@@ -117,6 +117,8 @@ void keep_off(object *p, const fix_vector &normal, fix d)
 
 } // namespace
 
+// ---- Ladders and climbable sides ----
+
 void zol_thief_bind_world(void)
 {
     Walk_climb = walk_climb_hooks{zol_thief_ladder_side, zol_thief_climb_frame};
@@ -151,6 +153,8 @@ static int zol_thief_climbable(int segnum, int sidenum)
     int w = s.sides[sidenum].wall_num;
     return w >= 0 && w < Num_walls && w < MAX_WALLS && Walls[w].type == WALL_CLOSED;
 }
+
+// ---- The start of a climb ----
 
 void zol_thief_climb_key(object *player)
 {
@@ -227,6 +231,8 @@ void zol_thief_climb_start(object *player, int segnum, int sidenum, int by_key)
     if (armed)
         zol_char_log("climb: a weapon in the hand");
 }
+
+// ---- The climb of each frame ----
 
 void zol_thief_climb_frame(object *player, fix_vector *climb)
 {

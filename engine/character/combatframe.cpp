@@ -82,6 +82,8 @@ fix weapon_fire_wait(int weapon) { return weapon >= 0 && weapon < N_weapon_types
 int first_of(int state) { return state >= 0 && state < N_ANIM_STATES_ALL ? Zol_anim_first[state] : 0; }
 int next_of(int state) { return state >= 0 && state < N_ANIM_STATES_ALL ? Zol_anim_first[state + 1] : 0; }
 
+// ---- Attack rates ----
+
 // The speed item of the attack, the haste rule and the rate flags.
 int speed_item(int weapon)
 {
@@ -113,6 +115,8 @@ uint32_t rate_flags(int weapon)
         fx |= ATK_SLOW;
     return zol_atk_rate_effects(fx, speed_item(weapon));
 }
+
+// ---- The arms' animation ----
 
 fix model_state_time(int state)
 {
@@ -232,6 +236,8 @@ void arm_model_step(void)
         zol_obj_log("combat: the arms ask for state %d", rest);
     }
 }
+
+// ---- Attack requests ----
 
 void melee_request(int weapon)
 {
@@ -353,6 +359,8 @@ void handle_request(int weapon)
 
 } // namespace
 
+// ---- The weapon in the hand ----
+
 int zol_combat_weapon(void)
 {
     if (zol_spell_hammer_held())
@@ -402,6 +410,8 @@ fix zol_combat_swing_time(void)
     int melee = Zol_spell_current < 0 && zol_combat_weapon_melee(weapon);
     return zol_atk_state_time(melee, melee ? weapon_fire_wait(weapon) : 0, model_time, flags, ha);
 }
+
+// ---- The attack key and the combat frame ----
 
 void zol_combat_attack_key(int down)
 {
@@ -468,6 +478,8 @@ void zol_combat_frame(void)
         zol_obj_log("combat: target hint %d", Cmb.target_hint);
     Cmb.target_hint_last = Cmb.target_hint;
 }
+
+// ---- The view state and its resets ----
 
 void zol_combat_ignore_held_attack(void) { Cmb.key_last = 1; }
 void zol_combat_reset_view(void) { Cmb.reset_pending = 1; }

@@ -29,6 +29,8 @@
 uint32_t Worn_bits;
 int Wizardry_count;
 
+// ---- The ability tables ----
+
 const int8_t Worn_fx[16] = {3, 10, -1, 7, 11, 12, 15, 19, 6, 13, 25, 21, 16, 17, 23, 24};
 
 const int8_t Dex_ac_table[20] = {5, 5, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1, -2, -3, -4, -4};
@@ -81,6 +83,8 @@ int char_con_bonus(int con, int cls)
         con = 19;
     return Con_bonus[cls == 2][con];
 }
+
+// ---- Worn items ----
 
 // The kind and id of what a worn slot (or the hand, 12) holds; 0 none.
 static int slot_item(int slot, int *kind, int *id)
@@ -176,6 +180,8 @@ int zol_char_item_fast(int kind, int id)
     return wear == SLOT_BOW && tbl_int(line, "pc_spell1", -1) == 21;
 }
 
+// ---- Armour class, THAC0 and hit points ----
+
 static int zol_char_ac_cap(int a, int against_missiles)
 {
     int s = zol_spell_shield_ac(against_missiles);
@@ -252,6 +258,8 @@ int zol_char_level_hit_points(int cls, int from, int to)
     }
     return sum;
 }
+
+// ---- Launchers and the attack ----
 
 int zol_char_gloves_bonus(int weapon, int thrown, int damage)
 {
@@ -336,6 +344,8 @@ int zol_char_attack_setup(int weapon, char_attack *a)
     }
     return a->damage;
 }
+
+// ---- The rebuild in its fixed order ----
 
 static int8_t lower(int8_t a, int b) { return (int8_t)(b < a ? b : a); }
 
@@ -611,6 +621,8 @@ void zol_char_update(void)
     if (Zol_char.valid)
         zol_char_recompute();
 }
+
+// ---- Strength lost and gained ----
 
 void zol_char_chill_strength(const char *name)
 {

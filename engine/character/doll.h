@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
 // The paper doll (wear, bind to a hot key or use an entry dropped on it)
 // and dropping an inventory entry into the level in front of the player.
+#include <cstdint>
 
 // 0 when the weapon or spell is already on a hot key, else 1.
 int zol_char_put_on_doll(int entry);

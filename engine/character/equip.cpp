@@ -24,6 +24,8 @@ static int Book_removed_list;
 
 static int entry_ok(int entry) { return entry >= 0 && entry < Zol_n_inventory; }
 
+// ---- The slots of an item ----
+
 uint32_t zol_char_wear_mask(int entry)
 {
     item_facts f;
@@ -102,6 +104,8 @@ int zol_char_slot_of(int entry)
             return s;
     return -1;
 }
+
+// ---- Wearing and holding ----
 
 // 1 when the class-use bits allow one of the character's classes.
 static int zol_char_class_may_use(uint32_t use_classes)
@@ -208,6 +212,8 @@ int zol_char_item_usable(int entry)
     item_facts f;
     return zol_item_get(e.kind, e.id, &f) && zol_char_class_may_use(f.use_classes);
 }
+
+// ---- Items taken and the references kept valid ----
 
 int zol_char_has(int kind, int id)
 {

@@ -119,6 +119,8 @@ int hidden_arg(void)
 
 int first_class_fighter(void) { return Zol_char.class1 == 2 || Zol_char.class2 == 2; }
 
+// ---- The Cursed Scroll ----
+
 // The Cursed Scroll: spells, map, abilities, hit points.
 void cursed_scroll(const misc_use &r)
 {
@@ -182,6 +184,8 @@ void cursed_scroll(const misc_use &r)
     zol_char_log("use: Cursed Scroll: %d of %d hit points lost", lost, H);
     zol_msg("You no longer think that reading the scroll was such a good idea...");
 }
+
+// ---- The misc-use switch ----
 
 int charged(int id) { return id == 18 || id == 19 || id == 20 || id == 22 || id == 23 || id == 24 || id == 25 || id == 26; }
 
@@ -392,6 +396,8 @@ int apply(inventory_entry *e, const misc_use &r)
 
 } // namespace
 
+// ---- Using an entry ----
+
 // -1 no use for the id, 1 to be used up, 0 not (charges handled inside).
 static int zol_char_use_item(inventory_entry *e)
 {
@@ -479,6 +485,8 @@ int zol_char_use_current(void)
     return use_entry(h.index, 1);
 }
 
+// ---- The potions' end ----
+
 void zol_char_potions_end(int force)
 {
     int ended = 0;
@@ -524,6 +532,8 @@ void zol_char_potions_end(int force)
     }
 }
 
+// ---- The fumble's drop and used-up entries ----
+
 void zol_char_drop_weapon(void)
 {
     const zol_item_ref h = Zol_char.hand;
@@ -560,6 +570,8 @@ void zol_char_use_up(int entry)
 
 int zol_char_dragon_minutes(void) { return Zol_char.level1 + 1; }
 int zol_char_spider_turn_level(void) { return Zol_char.level1 * 2 + 2; }
+
+// ---- The hidden curse ----
 
 static int zol_char_hidden_curses_on(void) { return hidden_arg() && Zol_hidden_curses; }
 

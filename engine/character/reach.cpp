@@ -120,6 +120,8 @@ int dead_flags(const object *o) { return o->flags & (OF_EXPLODING | OF_SHOULD_BE
 
 void end_state_now(void) { Cmb.view_anim_start -= 64 * F1_0; }
 
+// ---- Misses, hits and their log line ----
+
 void miss_effects(object *c, int weapon, const fix_vector &pt)
 {
     fix size = weapon >= 0 && weapon < N_weapon_types ? Weapon_info[weapon].impact_size : 0;
@@ -157,6 +159,8 @@ void result_line(const char *verb, object *c, int result, int ac, int damage, in
     zol_obj_log("combat: player %s obj %d %s: result %d against AC %d, damage %d, hp %d -> %d%s", verb,
                 zol_objnum(c), zol_object_name(c), result, ac, damage, before, after, dead ? ", dead" : "");
 }
+
+// ---- The cheap test and the kept bodies ----
 
 // A cheap test before the body test: the body's cylinder, grown by the
 // sphere, could touch the sweep at all. The sweep's box, grown the same
@@ -287,6 +291,8 @@ int hint_near(const hint_body &h, const sweep_near &s)
 }
 
 } // namespace
+
+// ---- The sphere scan ----
 
 // The scan from p0, whose segment (looked up from the self's) is seg0.
 static int sphere_object_from(object *self, fix_vector p0, int seg0, fix_vector p1, fix radius, fix_vector *point,
@@ -451,6 +457,8 @@ static int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
     return 1;
 }
 
+// ---- The hit on a creature ----
+
 void zol_combat_swing_air(void)
 {
     if (Cmb.swing_touch || Cmb.swing_air)
@@ -567,6 +575,8 @@ void zol_combat_hit_creature(object *c, int weapon, fix_vector point)
     zol_xp_roll_say(p, c);
 }
 
+// ---- The contact of a swing ----
+
 void zol_combat_swing_contact(void)
 {
     int weapon = zol_combat_weapon();
@@ -653,6 +663,8 @@ void zol_combat_swing_contact(void)
         end_state_now();
 }
 
+// ---- The target hint ----
+
 static int zol_combat_target_ok(int objnum, int weapon)
 {
     if (objnum < 0 || objnum > Highest_object_index)
@@ -713,6 +725,8 @@ int zol_combat_target_test(void)
     int t = zol_missile_path_target(&start, seg, &m.fvec, weapon, -1, zol_objnum(p), zol_missile_weapon_range(weapon));
     return zol_combat_target_ok(t, weapon);
 }
+
+// ---- The swing and reach tests ----
 
 void zol_combat_test_swing(int objnum)
 {

@@ -90,6 +90,8 @@ int watches(const object *c, const object *player)
 
 } // namespace
 
+// ---- The skills and their roll ----
+
 int zol_thief_skill(int roll)
 {
     if (roll < 0 || roll >= THIEF_ROLLS)
@@ -125,6 +127,8 @@ int zol_thief_serial(void)
     int level = Zol_char.class2 == THIEF_CLASS ? Zol_char.level2 : Zol_char.level1;
     return (level + 2) & 0xFF;
 }
+
+// ---- The thief, the armour and the hand ----
 
 int zol_thief_is_thief(void)
 {
@@ -179,6 +183,8 @@ int zol_thief_refusal_ready(void)
     Refusal_time = now;
     return 1;
 }
+
+// ---- Move Silently, Hide In Shadows and the frame ----
 
 void zol_thief_move_silently(void)
 {
@@ -257,6 +263,8 @@ void zol_thief_attack(void)
         zol_char_log("thief: the attack ends hiding and searching");
     }
 }
+
+// ---- What the creatures ask ----
 
 // 1 when a creature in the fight notices the player now.
 static int zol_thief_watched(void)

@@ -128,6 +128,8 @@ int side_has(int cls, const side &s)
 
 } // namespace
 
+// ---- The texture names and the wall marks ----
+
 const char *const *const Level_texture_names[TEX_CLASSES] = {Water_names, Lava_names, Wood_names, Door_names};
 const int Level_texture_counts[TEX_CLASSES] = {N_WATER, N_LAVA, N_WOOD, N_DOOR};
 
@@ -150,6 +152,8 @@ static int zol_thief_texture_is(int cls, int texture)
             return 1;
     return 0;
 }
+
+// ---- Open Locks ----
 
 void zol_thief_open_locks(void)
 {
@@ -200,6 +204,8 @@ void zol_thief_open_locks(void)
     wall_open_door(&Segments[seg], hit.hit_sidenum);
     zol_thief_message(935, "You have successfully picked this lock!");
 }
+
+// ---- The racial search for secret doors ----
 
 // A secret door found on a side (and the neighbour's matching side).
 static void zol_thief_secret_found(int segnum, int sidenum)
@@ -268,6 +274,8 @@ void zol_thief_racial_search(int segnum, int sidenum)
             zol_thief_secret_found(segnum, sidenum);
     }
 }
+
+// ---- The level's texture classes ----
 
 void zol_thief_level_loaded(void)
 {
@@ -348,6 +356,8 @@ void zol_thief_side_flags_fix(void)
                 "not drawn are not lava\n",
                 to_water, not_lava);
 }
+
+// ---- Going to a secret door ----
 
 // 1 when the side holds a secret door (a door wall flagged secret, or a
 // closed wall whose side carries a trap that is on).

@@ -33,6 +33,8 @@ constexpr int ROLL_FIND_TRAPS = 3;
 constexpr uint32_t FX_FIND_TRAPS = 1u << 20;
 constexpr fix SEARCH_REACH = 40 * F1_0;
 
+// ---- Messages and the harmful traps ----
+
 void zol_thief_message(int n, const char *fallback)
 {
     const char *t = engine_text_or(n, zol_tr(fallback));
@@ -104,6 +106,8 @@ void zol_thief_level_check(void)
     }
 }
 
+// ---- The search key ----
+
 void zol_thief_search_toggle(void)
 {
     call_trace("zol_thief_search_toggle");
@@ -130,6 +134,8 @@ void zol_thief_search_toggle(void)
     else
         zol_thief_message(938, "No longer searching.");
 }
+
+// ---- Triggers and traps found and disabled ----
 
 // The Find/Remove Traps roll; 100 under the spell.
 static int roll_find(int spell, int *d100)
@@ -298,6 +304,8 @@ static int search_traps(int segnum, int side, int spell, int stone_only, int ser
     }
     return 0;
 }
+
+// ---- One pass of the search ----
 
 static void report(int spell)
 {

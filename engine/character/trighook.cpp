@@ -39,6 +39,8 @@
 
 static int zol_use_object(object *player);
 
+// ---- The player's items, masks and scripts ----
+
 int zol_hook_player_has_item(int player, int kind, int id)
 {
     if (!Zol_objects_enabled)
@@ -111,6 +113,8 @@ void zol_hook_trigger_object(int objnum, int mode)
     zol_trig_log("trigger: script %d of obj %d %s (mode %d)", script_of(o), objnum, zol_object_name(o), mode);
     zol_ask_script_run(o, mode ? 3 : 0);
 }
+
+// ---- Traps ----
 
 // The segment that holds the point, else half a unit further along dir,
 // else the given one.
@@ -189,6 +193,8 @@ void zol_hook_drop_objects(int segnum)
         zol_drop_objects_in_segment(segnum);
 }
 
+// ---- Warps ----
+
 void zol_hook_warp_displace(object *arriving, int segnum, const fix_vector *point)
 {
     if (!Zol_objects_enabled || !arriving || segnum < 0 || segnum > Highest_segment_index)
@@ -219,6 +225,8 @@ void zol_hook_warp_displace(object *arriving, int segnum, const fix_vector *poin
         k = next;
     }
 }
+
+// ---- The use key ----
 
 // Closes an open door ahead, at most two segments deep.
 static void close_door_ahead(object *player)

@@ -31,6 +31,8 @@ int Zol_fix_npc_list = 1, Zol_fix_turn_undead = 1;
 static const char *const Turn_names[TURN_KINDS] = {"ske_", "zombie", "ghoul", "vorngard", "ghast",
                                             "mummy", "gskel", "lich", "sfiend"};
 
+// The turning table as a grid: a row per undead kind of Turn_names, a column per turning level 1..14.
+// clang-format off
 const int8_t Turn_table[TURN_KINDS][TURN_LEVELS] = {
     {10, 7, 4, -1, -1, -2, -2, -3, -3, -3, -3, -3, -3, -3},
     {13, 10, 7, 4, -1, -1, -2, -2, -3, -3, -3, -3, -3, -3},
@@ -42,6 +44,7 @@ const int8_t Turn_table[TURN_KINDS][TURN_LEVELS] = {
     {-4, -4, -4, -4, -4, -4, -4, 20, 19, 16, 16, 13, 13, 10},
     {-4, -4, -4, -4, -4, -4, -4, -4, 20, 19, 19, 16, 16, 13},
 };
+// clang-format on
 
 namespace {
 

@@ -41,6 +41,8 @@ static void append(char *text, size_t size, const char *fmt, ...)
     va_end(ap);
 }
 
+// ---- The roll record ----
+
 void zol_xp_roll_clear(void)
 {
     if (Keep_hit) {
@@ -142,6 +144,8 @@ void zol_xp_save_mod(int value, const char *reason)
         append(Roll.save_text, sizeof Roll.save_text, " %s", zol_tr(reason));
 }
 
+// ---- The text of a roll ----
+
 static void roll_text(char *out, size_t size)
 {
     out[0] = 0;
@@ -219,6 +223,8 @@ const char *zol_xp_ability_tag(int text_number)
     std::snprintf(tags[i], sizeof tags[i], "(%.*s)", n, t);
     return tags[i];
 }
+
+// ---- Lines in the message window ----
 
 static void name_of(const object *obj, char *out, size_t size)
 {
@@ -305,6 +311,8 @@ void zol_xp_message(const char *format, ...)
     zol_msg("%s", text);
     zol_char_log("message: %s", text);
 }
+
+// ---- The death, removal and experience lines ----
 
 // The player sees the creature: within 200 units, by a free ray or the
 // creature's sight test.
@@ -395,6 +403,8 @@ void zol_xp_log_level(int old1, int new1, int old2, int new2, int hp)
     zollog_event("Level gained: class levels %d / %d -> %d / %d, %d hit points%s", old1, old2, new1, new2, hp,
                  Zol_max_hp_level_up ? " (MaxHpOnLevelUp)" : "");
 }
+
+// ---- The experience text ----
 
 int zol_xp_next_level_text(char *buf, int size)
 {

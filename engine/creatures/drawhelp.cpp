@@ -50,6 +50,8 @@ void drawhelp_reset(void)
 static int is_creature_like(const object *obj) { return obj->type == OBJ_ROBOT || obj->type == OBJ_PLAYER; }
 static int in_die(const object *obj) { return obj->anim_state == ANIM_DIE; }
 
+// ---- Bodies on the floor ----
+
 // The frame's point box with the frame clamped to the model's frames.
 static int frame_box(object *obj, int frame, fix_vector *lo, fix_vector *hi)
 {
@@ -137,6 +139,8 @@ void log_corpse_height(object *obj, const char *reason)
                     bottom, fate);
 }
 
+// ---- Sounds, clips and splashes ----
+
 void sound_at(int sound, int seg, const fix_vector *point, fix volume)
 {
     if (sound < 0 || sound >= MAX_SOUNDS || seg < 0 || seg > Highest_segment_index)
@@ -200,6 +204,8 @@ int zol_is_water_splash(const object *obj)
             return 1;
     return 0;
 }
+
+// ---- Polygon models ----
 
 void mirror_image_pos(const object *obj, const fix_vector *at, int k, fix_vector *out)
 {
@@ -320,6 +326,8 @@ void zol_draw_polygon_object(object *obj, fix light, const fix *glow, const uint
     }
     Interpolation_method = saved_method;
 }
+
+// ---- Bitmaps and animated clips ----
 
 void zol_draw_item(object *obj)
 {

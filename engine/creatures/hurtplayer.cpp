@@ -50,6 +50,8 @@ constexpr int DEATH_MUSIC = 7;
 
 static int Death_wait_started;
 
+// ---- Hit points and levels ----
+
 fix zol_player_hit_points(void)
 {
     return Players[Player_num].shields;
@@ -94,6 +96,8 @@ int spell_hit(int spell, object *target, object *caster)
     }
     return zol_spell_hit(spell, target, caster, level);
 }
+
+// ---- Damage to the player ----
 
 static int player_untouchable(const object *player)
 {
@@ -279,6 +283,8 @@ fix zol_damage_player_direct(object *player, object *source, fix amount)
     apply(player, source, amount, -1, 0);
     return amount;
 }
+
+// ---- The player's death ----
 
 int (*Zol_player_death_guard)(void);
 

@@ -28,6 +28,8 @@ int Zol_gold;
 int Zol_inventory_left;
 uint32_t Spell_template_magic;
 
+// ---- The inventory ----
+
 void zol_inventory_clear(void)
 {
     std::memset(Zol_inventory, 0, sizeof Zol_inventory);
@@ -123,6 +125,8 @@ void zol_inventory_remove(int index, int count)
     std::memset(&Zol_inventory[Zol_n_inventory], 0, sizeof Zol_inventory[0]);
 }
 
+// ---- Item objects ----
+
 constexpr fix ITEM_SIZE = 5 << 16;
 constexpr fix SCROLL_SIZE = 3 << 16;
 constexpr fix NO_FLOOR = 0x80000;
@@ -171,6 +175,8 @@ int zol_weapon_is_item(const object *obj)
 {
     return obj->type == OBJ_WEAPON && obj->render_type == RT_ITEM && obj->lifeleft == IMMORTAL_TIME;
 }
+
+// ---- Pick-ups ----
 
 static int has_word(const item_row *row, const char *word)
 {
@@ -296,6 +302,8 @@ void pick_up_item(object *player, object *item)
     zol_obj_log("pickup: obj %d type %d id %d '%s' count %d, inventory entry %d, sound %s", n, item->type, item->id,
                 row->name, count, entry, magic ? "2216 2215" : "2215");
 }
+
+// ---- The magic look ----
 
 static int viewer_detects_magic(void)
 {

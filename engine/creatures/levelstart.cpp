@@ -50,6 +50,8 @@ int Zol_player_dead;
 // The player's swing of the frame is done (the character's combat reads it).
 static int Player_swing_done;
 
+// ---- The NPC list and the NPC table ----
+
 void zol_add_npc(object *obj)
 {
     int n = (int)(obj - Objects);
@@ -103,6 +105,8 @@ static void npc_table_stats(void)
         mi->armor_class = row.armor_class;
     }
 }
+
+// ---- Objects by their type ----
 
 static void setup_item(object *obj)
 {
@@ -179,6 +183,8 @@ static void setup_objects(void)
     }
     Level_setup_pass = 0;
 }
+
+// ---- The census in the object log ----
 
 static double u(fix v)
 {
@@ -283,6 +289,8 @@ static void census(void)
         }
     }
 }
+
+// ---- The level start ----
 
 void zol_objects_level_start(void)
 {

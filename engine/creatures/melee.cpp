@@ -37,6 +37,8 @@ constexpr fix WEAPON_RADIUS = 2048;
 constexpr int FIRST_STRIKE_FRAME = 8;
 constexpr uint32_t HELD_OR_ASLEEP = FX_HOLD | FX_SLEEP;
 
+// ---- Log throttles and attack frames ----
+
 // One log throttle: the object and the game time of the last line.
 struct log_throttle {
     int obj = -1;
@@ -74,6 +76,8 @@ static fix reach_of(const object *creature, const object *player)
     return player->size + creature->size + REACH_MARGIN;
 }
 
+// ---- The blow on the player ----
+
 void melee_hit(object *target, object *attacker)
 {
     if (target->flags & OF_EXPLODING)
@@ -109,6 +113,8 @@ void melee_hit(object *target, object *attacker)
     vclip_at(target->segnum, &target->pos, Weapon_info[w].impact_size, weapon_int(w, "monster_miss_vclip", -1));
     sound_at(weapon_int(w, "monster_miss_sound", -1), target->segnum, &target->pos, F1_0 / 4);
 }
+
+// ---- The swing and what it strikes ----
 
 static int ray_free(const fix_vector *p0, const fix_vector *p1, int seg, int self, fvi_info *hit)
 {
@@ -245,6 +251,8 @@ static void creature_swing_test(object *creature)
     }
 }
 
+// ---- The weapon test ----
+
 // The step-back test: the player is moved away from the creature.
 static void step_back(object *creature)
 {
@@ -314,6 +322,8 @@ void weapon_test(object *creature)
                     zol_object_name(creature), zol_units(d), zol_units(reach));
     }
 }
+
+// ---- Radii and the step-back test ----
 
 void zol_query_radii(const object *obj, fix *radius, fix *half_height)
 {

@@ -20,6 +20,8 @@
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 
+// ---- Creature state ----
+
 int is_hostile(const object *obj)
 {
     return (obj->zol_flags & ZF_HOSTILE) != 0;
@@ -37,6 +39,8 @@ int is_flying(const object *obj)
     return obj->type == OBJ_ROBOT && obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES &&
            (Monster_info[obj->id].flags & MONSTER_FLYING);
 }
+
+// ---- Animation and speed ----
 
 fix state_time(const polymodel *pm, int state)
 {
@@ -103,6 +107,8 @@ fix anim_speed(const object *obj, int state)
         return speed / 2;
     return speed;
 }
+
+// ---- Bodies and weapon spheres ----
 
 static int has_body(const polymodel *pm)
 {
@@ -192,6 +198,8 @@ int get_weapon_sphere(const object *obj, int index, fix_vector *centre, fix *rad
     return 1;
 }
 
+// ---- The floor under a body ----
+
 constexpr fix NO_FLOOR_DIST = 0x80000;  // 8.0
 constexpr fix FLOOR_PROBE_RADIUS = 0x2000; // 1/8
 constexpr fix FLOOR_TOUCH = 6553;       // 0.1
@@ -258,6 +266,8 @@ int floor_under_point(const object *obj, const fix_vector *point, fix *floor)
     return 0;
 }
 
+// ---- The per-model caches ----
+
 // One cached frame box per model.
 struct points_cache {
     int16_t frame;
@@ -320,6 +330,8 @@ fix model_frame_feet_lift(int render_type, int model, int frame)
     }
     return (fix)lift << 8;
 }
+
+// ---- The floor log ----
 
 static double u(fix v)
 {

@@ -46,6 +46,8 @@ int Test_pos_pending;
 constexpr fix CLOCK_WRAP = 0x0E100000;  // 3600 s
 constexpr fix CLOCK_LAST = 0x0E0FFFFF;
 
+// ---- The clock and the AI ticks ----
+
 void objects_frame_reset(void)
 {
     Zol_clock = 0;
@@ -83,6 +85,8 @@ static double u(fix v)
 {
     return v / 65536.0;
 }
+
+// ---- Fallen trolls getting up ----
 
 // Turns the object to face the point horizontally.
 static void face_point(object *obj, const fix_vector *point)
@@ -184,6 +188,8 @@ static void rising_pass(void)
     }
 }
 
+// ---- The test kill and the position log ----
+
 constexpr fix TEST_KILL_WALL_TIME = F1_0 / 2;
 constexpr fix TEST_KILL_DAMAGE = 10000 * F1_0;
 
@@ -249,6 +255,8 @@ static void position_log(void)
     }
 }
 
+// ---- The frame ----
+
 void zol_objects_frame(void)
 {
     call_trace("zol_objects_frame");
@@ -272,6 +280,8 @@ void zol_objects_frame(void)
     if (Obj_log && Obj_log_pos > 0 && FrameCount % Obj_log_pos == 0)
         position_log();
 }
+
+// ---- Test positions ----
 
 static fixang degrees(double d)
 {
@@ -346,6 +356,8 @@ void test_place_player(void)
     if (const char *values = zol_arg_value("-testpos"))
         test_player_position(values);
 }
+
+// ---- The segment tour ----
 
 // The segment tour: -1 until the option is looked up.
 static int Tour_on = -1;

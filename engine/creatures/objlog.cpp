@@ -21,6 +21,8 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
+// ---- The object log ----
+
 void zol_obj_log(const char *format, ...)
 {
     if (!Obj_log)
@@ -33,6 +35,8 @@ void zol_obj_log(const char *format, ...)
     std::fputc('\n', Obj_log);
     std::fflush(Obj_log);
 }
+
+// ---- Names of objects and items ----
 
 const char *zol_name_or(const object *obj, const char *none)
 {
@@ -79,6 +83,8 @@ const char *zol_item_shown_name(int type, int id, const char *name)
     // name keeps its translation.
     return name;
 }
+
+// ---- The shown names of creatures ----
 
 struct creature_name {
     const char *type;
@@ -324,6 +330,8 @@ int zol_object_name_gender(const object *obj)
     return c && c->text >= 0 ? zol_text_gender(c->text) : 0;
 }
 
+// ---- The creature state line ----
+
 void log_creature_state(const object *obj, const char *reason)
 {
     int n = (int)(obj - Objects);
@@ -344,6 +352,8 @@ void log_creature_state(const object *obj, const char *reason)
                 Ai_state_names[cur & 7], Ai_state_names[goal & 7], Ai_mode_names[ai->mode % 7], ai->act,
                 ai->awareness, (int)ai->morale, f2i(obj->shields), reason);
 }
+
+// ---- The removal record ----
 
 static const char *Remove_cause[MAX_OBJECTS];
 static int32_t Remove_sig[MAX_OBJECTS];

@@ -44,6 +44,8 @@ slot_set Dressing_fall_set;
 slot_set Dressing_awake_set;
 slot_set Dressing_sound_set;
 
+// ---- The motion state ----
+
 void dressing_set_fall(int i)
 {
     Dressing_fall[i] = 1;
@@ -74,6 +76,8 @@ void dressing_lists_sync(void)
             slotset_add(&Dressing_sound_set, i);
     }
 }
+
+// ---- Placing and the rules of a piece ----
 
 static constexpr int END_SEQUENCE_LEVEL = 33;
 static constexpr int SWORD_OBJECT = 3;
@@ -140,6 +144,8 @@ void dressing_level_reset(void)
     slotset_clear(&Dressing_sound_set);
     dressing_settle_forget();
 }
+
+// ---- The floor under a piece ----
 
 // Upright: the up vector's y above 0.9.
 static int dressing_upright(const object *obj) { return obj->orientation.uvec.y > UPRIGHT_Y; }
@@ -232,6 +238,8 @@ void dressing_floor_log(object *obj, const char *reason)
     if (Obj_log && obj->type == OBJ_DRESSING && obj->render_type == RT_POLYOBJ)
         dressing_floor_line(obj, reason);
 }
+
+// ---- Boxes, walls and sweeps ----
 
 // The eight probe points of the box in model coordinates (corners, then
 // edge middles), at the box's middle height.
@@ -443,6 +451,8 @@ int dressing_sweep(object *mover, const fix_vector *from, const fix_vector *to, 
     return best;
 }
 
+// ---- Pushes ----
+
 // Scenery carried on top of the piece: up to 8, in object order.
 static int find_riders(object *piece, int riders[8])
 {
@@ -549,6 +559,8 @@ void push_dressing(object *pusher, object *piece, int strength)
                 zol_object_name(pusher), strength, i, zol_object_name(piece), dressing_pushable(piece),
                 units(pi.velocity.x), units(pi.velocity.z));
 }
+
+// ---- Breaks ----
 
 static void break_log(const object *breaker, object *piece, const char *tag)
 {

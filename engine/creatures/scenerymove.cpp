@@ -27,6 +27,8 @@ static constexpr fix SCRAPE_HOLD = 0x2000;
 
 static double units(fix f) { return f / 65536.0; }
 
+// ---- The push pass ----
+
 static void stop_piece(int i, bool solid)
 {
     object *obj = &Objects[i];
@@ -191,6 +193,8 @@ void dressing_push_pass(void)
     }
 }
 
+// ---- The solid bodies and their grid ----
+
 static void rest(int i)
 {
     Dressing_awake[i] = 0;
@@ -293,6 +297,8 @@ static void settle_body_update(int k)
     }
 }
 
+// ---- The floor casts and their memo ----
+
 // The down casts of the pieces, kept while the piece, its segment and the
 // walls stay as they were: the same cast from the same point through the
 // same walls meets the same floor.
@@ -354,6 +360,8 @@ static int settle_floor(int i, fix *floor)
     *floor = m.floor;
     return m.found;
 }
+
+// ---- Settling ----
 
 // Moves a settling piece vertically and builds its body again.
 static int settle_lift(int i, fix dy)
@@ -465,6 +473,8 @@ void dressing_settle_pass(void)
         settle_one(i);
 }
 
+// ---- The sound pass ----
+
 void dressing_sound_pass(void)
 {
     // Only a slot that moved or still holds its scrape does anything here.
@@ -498,6 +508,8 @@ void dressing_sound_pass(void)
         Dressing_move_time[i] = 0;
     }
 }
+
+// ---- The frame ----
 
 #ifndef NDEBUG
 // Every slot whose state is set must be in its list; a slot missing means
