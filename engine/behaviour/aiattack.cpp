@@ -51,6 +51,8 @@ enum {
 
 static constexpr fix SHORTEST = F1_0 / 256;
 
+// ---- Going into the attack ----
+
 static int difficulty(void)
 {
     return Difficulty_level < 0 ? 0 : Difficulty_level > 4 ? 4 : Difficulty_level;
@@ -123,6 +125,8 @@ void zol_ai_fire(object *o, fix dist)
     zol_ai_ranged_attack(o, dist);
     zol_creature_alert(o, 1);
 }
+
+// ---- Shots, spell weapons and touches ----
 
 static fix clamp_fix(int64_t v) { return v > 0x7fffffff ? 0x7fffffff : v < -0x7fffffff ? -0x7fffffff : (fix)v; }
 
@@ -235,6 +239,8 @@ void zol_ai_ranged_attack(object *o, fix dist)
     }
     shoot(o, weapon, &fire, &dir);
 }
+
+// ---- The caster's movement in a fight ----
 
 // The vector made horizontal (unless the creature flies) and normalised;
 // 0 when it is too short to give a direction.

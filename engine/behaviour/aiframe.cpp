@@ -44,6 +44,8 @@ static int hostile(const object *o) { return (o->zol_flags & ZF_HOSTILE) != 0; }
 static int blind(const object *o) { return (o->effects & FX_BLINDNESS) != 0; }
 static int player_dead(void) { return Player_is_dead || Zol_player_dead; }
 
+// ---- Fights, sight and noticing ----
+
 int zol_creature_in_fight(const object *o)
 {
     if (!o || o->type != OBJ_ROBOT || o->control_type != CT_AI || !zol_valid_creature(o) || !ConsoleObject)
@@ -100,6 +102,8 @@ int zol_ai_notices_player(object *o)
     }
     return improved_ai() ? creature_senses_player(o) != 0 : creature_ray_to_player(o);
 }
+
+// ---- Idling and the state animations ----
 
 static void zol_ai_idle_step(object *o, int may_fidget)
 {
@@ -162,6 +166,8 @@ static void see_sound(object *o, int full)
     if (s >= 0)
         sound_at(s, o->segnum, &o->pos, full ? F1_0 : Monster_info[o->id].str << 12);
 }
+
+// ---- Awareness, regeneration and the believed position ----
 
 // Step 4's idle floor keeping: the creature stands on its segment's floor.
 static void keep_on_floor(object *o)
@@ -324,6 +330,8 @@ static const fix_vector *believed_position(object *o)
     return &slot.pos;
 }
 
+// ---- The animation cycle, far creatures and sight ----
+
 // Step 10: the animation cycle.
 static void animate(object *o, fix dist)
 {
@@ -471,6 +479,8 @@ static void sight_upkeep(object *o, int visible, const fix_vector *believed)
     }
 }
 
+// ---- Doors and the mode's action ----
+
 // Step 16: doors.
 static void door_step(object *o, int visible)
 {
@@ -589,6 +599,8 @@ static void act_by_mode(object *o, fix dist, const fix_vector *dir, int visible,
     }
 }
 
+// ---- Turning, firing and the state machine ----
+
 // Turns toward the player at the turn rate of a difficulty.
 static void turn_at(object *o, const fix_vector *dir, int difficulty)
 {
@@ -700,6 +712,8 @@ static int state_machine(object *o, fix dist, const fix_vector *dir, int visible
     }
     return 1;
 }
+
+// ---- The AI frame ----
 
 void zol_do_ai_frame(object *o)
 {

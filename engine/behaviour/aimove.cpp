@@ -29,6 +29,8 @@
 #include "engine/world/object.h"
 #include "engine/world/walkphys.h"
 
+// ---- Turning and stepping ----
+
 fix ai_turn_time(const object *o) { return Robot_info[o->id].firing_wait[Difficulty_level]; }
 static fix ai_keep_dist(const object *o) { return Robot_info[o->id].turn_time[Difficulty_level]; }
 
@@ -110,6 +112,8 @@ static void zol_ai_step_toward(object *o, const fix_vector *dir)
     ai_flat(o, &m);
     ai_want_move(o, &m);
 }
+
+// ---- Walking to a point and keeping a distance ----
 
 static int walks_own_path(const object *o)
 {
@@ -201,6 +205,8 @@ void zol_ai_keep_distance(object *o, fix dist, const fix_vector *dir, fix near)
     ai.move_flags |= 4;
 }
 
+// ---- Fleeing ----
+
 struct flee_state {
     int32_t count;
     fix_vector pos, dir;
@@ -261,6 +267,8 @@ void zol_ai_run_from(object *o, const fix_vector *dir)
     ai_want_move(o, &m);
 }
 
+// ---- Free ways and reach ----
+
 static int sphere_free(const object *o, const fix_vector *to, fix radius)
 {
     fvi_query q{};
@@ -320,6 +328,8 @@ void zol_ai_reach_goal(object *o, fix dist)
         in = zol_ai_in_weapon_reach(o);
     goal_state(o) = in ? AIS_ATAK : AIS_LOCK;
 }
+
+// ---- The blocked step ----
 
 // Walks or sidles along a direction at once (the physics velocity too).
 static void sidestep(object *o, const fix_vector *dir, int anim)
@@ -415,6 +425,8 @@ void zol_ai_blocked_step(object *o, fix dist, const fix_vector *dir, int visible
     }
     ai.idle_b = 0;
 }
+
+// ---- The chase ----
 
 static int on_own_path(const object *o)
 {

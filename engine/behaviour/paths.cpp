@@ -23,6 +23,8 @@
 #include "engine/world/object.h"
 #include "engine/world/walls.h"
 
+// ---- Person models ----
+
 static const char *const Person_prefixes[] = {
     "hum_", "haf",    "dwf_", "drw",  "dlf_", "elf_",   "orc_",   "gob_",     "kob",  "ogr",  "ognew", "armogr", "troll",
     "armtroll", "lic_", "min_", "ban_", "ghu_", "gha_", "mum_", "gar_", "belrod", "merrow", "quelmira", "mur.", "orve"};
@@ -48,6 +50,8 @@ int zol_model_is_person(const char *name)
     }
     return 0;
 }
+
+// ---- Doors ----
 
 static int on_script_walk(const object *o) { return Ail[zol_objnum(o)].script_walk == 1; }
 
@@ -87,6 +91,8 @@ int zol_creature_door_unlocked(const object *o, int segnum, int side)
         return 1;
     return !wall_locked(w2);
 }
+
+// ---- The path search ----
 
 static uint8_t Visited[MAX_SEGMENTS];
 static uint8_t Depth[MAX_SEGMENTS];
@@ -206,6 +212,8 @@ int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int ma
     return keep;
 }
 
+// ---- Setting a path ----
+
 static void set_path(object *o, const int16_t *path, int n, int dir, int kind)
 {
     creature_ai &ai = Ail[zol_objnum(o)];
@@ -274,6 +282,8 @@ int zol_ai_path_home(object *o)
         return 0;
     return path_to_seg(o, home, 15, Ail[zol_objnum(o)].path_kind);
 }
+
+// ---- The points of a path ----
 
 // The centre of the side of segment a that leads to b, or a's centre.
 static void opening_of(int a, int b, fix_vector *out, int *side_out)
@@ -480,6 +490,8 @@ int zol_ai_path_next_point(object *o, fix_vector *out)
     return 1;
 }
 
+// ---- Chasing and following a path ----
+
 int zol_ai_chase_by_path(object *o)
 {
     int n = zol_objnum(o);
@@ -618,6 +630,8 @@ void zol_ai_follow_path(object *o, int visible, fix dist)
         zol_ai_walk_to_point(o, &p);
     }
 }
+
+// ---- The test command ----
 
 void zol_obj_test_ai_path(int objnum, int segnum)
 {

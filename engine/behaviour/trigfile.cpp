@@ -20,6 +20,8 @@ int Zol_fix_trigger_table = 1;
 
 static uint8_t Reached[ZOL_MAX_TRIGGERS];
 
+// ---- The records' layouts ----
+
 static void put16(uint8_t *p, int v) { write_u16le(p, (uint32_t)v); }
 
 // Where each field of a record stands in its bytes (the number at 0).
@@ -60,6 +62,8 @@ static constexpr tap_layout Tap_aligned = {
     .pos = 20, .dir = 32, .object = 44, .hit_points = 46, .gate = 48, .gate_arg = 50, .tex_off = 52,
     .tex_on = 54, .light = 56, .delay_reload = 58, .segnum = 60, .side = 62, .repeat = 64, .delay = 66,
     .last_run = 68};
+
+// ---- Records to and from bytes ----
 
 static void tig_read(tig_record *t, const uint8_t *b, const tig_layout &l)
 {
@@ -195,6 +199,8 @@ static void zol_tap_to_bytes(const tap_record *t, uint8_t *b)
     write_i32le(b + l.last_run, t->last_run);
 }
 
+// ---- Reading the images ----
+
 int zol_trig_parse_tig(const uint8_t *image, int size, int restore)
 {
     if (!image || size < TIG_HEADER_SIZE)
@@ -277,6 +283,8 @@ int zol_trig_read_tap(const uint8_t *image, int size, int restore)
     return size < 6 ? 0 : zol_trig_parse_tap(image, size, restore);
 }
 
+// ---- The older form ----
+
 constexpr int OLD_TIG_RECORD = 88, OLD_TAP_RECORD = 72;
 
 void zol_trig_read_old_tig(const uint8_t *bytes, int length)
@@ -322,6 +330,8 @@ void zol_trig_read_old_tap(const uint8_t *bytes, int length)
     }
     Zol_num_traps = count;
 }
+
+// ---- Writing the images ----
 
 uint8_t *zol_trig_write_tig(int *size_out)
 {
@@ -376,6 +386,8 @@ uint8_t *zol_trig_trap_raw(int index)
 {
     return index >= 0 && index < Zol_num_traps ? Trap_raw[index] : nullptr;
 }
+
+// ---- The chain check ----
 
 int zol_trig_chain_check(int rebuild)
 {

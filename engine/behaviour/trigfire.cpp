@@ -31,6 +31,8 @@ static tig_record Thief2_t46;
 // Level 7's trigger 46 as loaded, and the texture of its side.
 static int Thief2_t46_tex = -1;
 
+// ---- Sides, textures and sounds ----
+
 static int valid_side(int segnum, int side)
 {
     return segnum >= 0 && segnum <= Highest_segment_index && segnum < MAX_SEGMENTS && side >= 0 && side < 6;
@@ -68,6 +70,8 @@ void zol_trig_switch_sound(int segnum, int side, const fix_vector *pos)
     int sound = (Segments[segnum].sides[side].surface_kind & SIDE_MATERIAL) == 2 ? 3108 : 2001;
     digi_link_sound_to_pos(sound, (int16_t)segnum, (int16_t)side, pos, 0, (fix)(r % 32769) + 0x8000);
 }
+
+// ---- Firing a trigger ----
 
 // The presence bits of a trap chain when the last player left.
 static void presence_left(tig_record *t)
@@ -276,6 +280,8 @@ void zol_trig_fire(int trigger, int type, object *obj)
         zol_trig_fire_now(trigger, type, obj);
 }
 
+// ---- The triggers of a side ----
+
 void zol_trig_check(int segnum, int side, int type, object *obj)
 {
     if (segnum < 0 || segnum > Highest_segment_index) {
@@ -325,6 +331,8 @@ void zol_trig_object_hit_wall(object *obj, int segnum, int side)
     }
     zol_trig_touch(segnum, side, type, obj);
 }
+
+// ---- The level rules ----
 
 // The stage of level 32's object 36 (bits 24-27 of its flags), -1 when it
 // is not there.
@@ -513,6 +521,8 @@ void zol_trig_state_rules(int level, int restore)
     if (logged)
         zol_trig_log("level rule of the %s (0x5A855), level %d", restore ? "restore" : "load", level);
 }
+
+// ---- Queries of the triggers and traps ----
 
 int zol_trig_texture_target(int n, int16_t *tex1, int16_t *tex2, int *segnum, int *sidenum)
 {

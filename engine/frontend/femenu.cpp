@@ -53,6 +53,8 @@ struct menu_run {
     bool reached_last;
 };
 
+// ---- Items and layout ----
+
 bool selectable(const fe_menu_item &it)
 {
     return it.type != FE_MI_LINE;
@@ -192,6 +194,8 @@ bool visible(const menu_run &m, const fe_menu_item &it)
     return !m.scrolls || (it.y >= m.band_top && it.y + it.height <= m.limit);
 }
 
+// ---- The cursor, fields and choices ----
+
 void changed(fe_menu_item &it)
 {
     if (it.changed)
@@ -254,6 +258,8 @@ void step_choice(fe_menu_item &it, int dir, bool wrap)
         changed(it);
     }
 }
+
+// ---- Drawing ----
 
 // The dim slot: of slots 1..6 the darkest whose brightness is above 60.
 int dim_slot(void)
@@ -373,6 +379,8 @@ void draw(menu_run &m)
             draw_arrow(cx, m.limit - 1, -1, fe_hue(7));
     }
 }
+
+// ---- Keys and the mouse ----
 
 // Left and Right on the cursor item.
 void arrows(menu_run &m)
@@ -554,6 +562,8 @@ int last_selectable(const menu_run &m)
 
 } // namespace
 
+// ---- Running a menu ----
+
 int Fe_menu_answers[FE_MENU_ANSWERS];
 int Fe_menu_answer_count, Fe_menu_answer_pos;
 
@@ -650,6 +660,8 @@ int fe_menu(const char *title, const char *subtitle, fe_menu_item *items, int co
     fe_input_clear();
     return result;
 }
+
+// ---- The message box and the input box ----
 
 int fe_message_box(const char *title, const char *text, int n, const char *choice1, const char *choice2)
 {

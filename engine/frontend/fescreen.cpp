@@ -18,6 +18,8 @@ static constexpr fix REPEAT_NEXT = 8192;    // 0.125 s
 static constexpr fix ANIM_FRAME = 6553;     // 0.1 s
 static constexpr fix HELP_TIME = 0x30000;   // 3 s
 
+// ---- Help, hits and the box text ----
+
 void fe_help_message(const char *text)
 {
     Help_message = text;
@@ -68,6 +70,8 @@ const char *fe_screen_box_text(const fe_screen *s, int f, int *slot)
     }
     return engine_text_or_empty(s->default_text);
 }
+
+// ---- Clicks and the two mouse styles ----
 
 namespace {
 
@@ -201,6 +205,8 @@ static void mouse_animated(screen_run &r, fix now)
     }
 }
 
+// ---- Keys ----
+
 // Activates the first hot spot with key k; 1 when one took it.
 static int take_key(screen_run &r, int k, fix now)
 {
@@ -221,6 +227,8 @@ static int take_key(screen_run &r, int k, fix now)
     }
     return 0;
 }
+
+// ---- Drawing and the cursor ----
 
 static void draw_control(const fe_screen *s, int f, int lit)
 {
@@ -258,6 +266,8 @@ static void set_cursor(const screen_run &r)
     else
         fe_set_cursor(normal, 0);
 }
+
+// ---- Running a screen ----
 
 void fe_run_screen(fe_screen *s)
 {

@@ -31,6 +31,8 @@ int Fe_market_charisma;
 int Zol_fix_market_buy_stock = 1, Zol_fix_market_charges = 1, Zol_fix_market_sell_count = 1,
     Zol_fix_market_spell_line = 1;
 
+// ---- Kinds, lines and prices ----
+
 int fe_market_list_of(int kind)
 {
     switch (kind) {
@@ -121,6 +123,8 @@ int fe_market_price(int kind, int id, int count, int sale)
     }
     return p > INT_MAX ? INT_MAX : (int)p;
 }
+
+// ---- The lists ----
 
 // -1, 0, 1 as row a sorts before, equal to or after the keys.
 static int row_cmp(const market_row &a, int kind, int id, int count, int in_use)
@@ -242,6 +246,8 @@ void fe_market_sell_lists(void)
         add_to(1, e.kind, e.id, count, stock, fe_market_in_use(e.kind, e.id, count));
     }
 }
+
+// ---- Deals ----
 
 // Units of an item carried.
 static int units_carried(int kind, int id)

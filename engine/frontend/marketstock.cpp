@@ -49,6 +49,8 @@ const market_stock_row Mk_reward_stock[MARKET_REWARD_SETS][12] = {
 #undef RN
 const int Mk_reward_step[MARKET_REWARD_SETS] = {1, 3, 7, 10, 11, 14, 16, 20, 29};
 
+// ---- Rewards due, records and the file ----
+
 int fe_market_due_mask(int step)
 {
     int mask = 0;
@@ -121,6 +123,8 @@ static int write_file(const char *name, const std::vector<uint8_t> &bytes)
     }
     return 1;
 }
+
+// ---- The first stock and the reward sets ----
 
 static int make_first_stock(void)
 {
@@ -237,6 +241,8 @@ void fe_market_new_character(void)
     Fe_market_charisma = cha;
 }
 
+// ---- The slots' copies ----
+
 // A stock file converted to its slot-copy form or back (the same change).
 static void fe_market_store_convert(const uint8_t *data, int size, std::vector<uint8_t> &out)
 {
@@ -289,6 +295,8 @@ int fe_market_stage(file_set &set, int slot)
     fe_market_store_convert(src.data(), (int)src.size(), out);
     return fileset_write(set, name, out.data(), out.size());
 }
+
+// ---- Reading and writing the stock ----
 
 // A stock row into the buy list of its kind; a row that finds its list
 // full is kept for the write-back.

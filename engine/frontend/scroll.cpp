@@ -37,6 +37,8 @@ static fix Next_time;
 static int Time_stopped;
 static int Cleanup_registered;
 
+// ---- The box and the pictures ----
+
 void zol_scroll_box(int hires, int *picture, int *x, int *y, int *w, int *h)
 {
     if (hires) {
@@ -81,6 +83,8 @@ static void load_pictures(int r)
     for (int i = 0; i < 4; i++)
         Pictures[r][i] = zol_febgnd_load(Pic_art[r][i], nullptr);
 }
+
+// ---- The text and its marks ----
 
 // The number after a mark and one further character ("~I:3"); -1 none.
 static int mark_number(const char *word, int skip)
@@ -185,6 +189,8 @@ int zol_scroll_set_text(const char *text, font *f, int bx, int by, int w, int h,
     return y;
 }
 
+// ---- Opening a scroll ----
+
 // The FETXTE entry of a scroll number, -1 none.
 static int text_entry(int n, int hires)
 {
@@ -242,6 +248,8 @@ int zol_scroll_show(int n)
 
 int zol_scroll_is_open(void) { return Open != 0; }
 
+// ---- Time, keys and closing ----
+
 int zol_view_stop_time(void)
 {
     if ((Game_mode & 0x26) && Function_mode == FMODE_GAME)
@@ -278,6 +286,8 @@ void zol_scroll_reset(void)
     Pic = nullptr;
     zol_char_log("scroll: closed");
 }
+
+// ---- The frame and the drawing ----
 
 void zol_scroll_frame(void)
 {

@@ -44,6 +44,8 @@
 constexpr int SLOTS = 10;
 constexpr int LINE = 48;
 
+// ---- The slot lines ----
+
 // Whether slot n's record and the files it names are whole for a load: a
 // missing or short record is the record reader's to refuse. A record from
 // the user folder needs its level table; one of a data folder may come
@@ -89,6 +91,8 @@ static void slot_lines(char lines[SLOTS][LINE], int *readable, int for_load)
     if (readable)
         *readable = r;
 }
+
+// ---- Saving and the save screens ----
 
 int fe_save_slot(int n, const char *description, int in_town)
 {
@@ -170,6 +174,8 @@ void zolfe_game_save(void)
         return;
     nm_messagebox(nullptr, 1, engine_text(34), "%s", engine_text(800));
 }
+
+// ---- Loading a slot ----
 
 static void loaded_character(void)
 {
@@ -285,6 +291,8 @@ int fe_load_slot(int n, int *error)
     *error = 0;
     return result;
 }
+
+// ---- The load screen ----
 
 static int load_failed(int n, int error, int in_game)
 {

@@ -33,6 +33,8 @@ static const char *const CONFIG_FILE = "quendar.cfg";
 constexpr int CONFIG_LINE_LEN = 80; // 79 characters and the terminator
 constexpr int DIGI_DEVICE_NONE = 0xE200;
 
+// ---- The values of the keys ----
+
 // A key's number, checked against its range: out of it, the volumes take
 // the nearest bound and the other keys def (one log line either way).
 static int config_value(const char *key, const char *value, int base, int min, int max, int def, int clamp = 0)
@@ -136,6 +138,8 @@ static void config_detail(const char *value)
     SoundChannels = (uint8_t)v[6];
     set_custom_detail_vars();
 }
+
+// ---- Reading the file ----
 
 // The player was told this run that the file cannot be written (a run
 // reads the file once).
@@ -245,6 +249,8 @@ int ReadConfigFile(void)
         digi_driver_board = 0;
     return 0;
 }
+
+// ---- Writing the file ----
 
 // One "%s=" line of the file into text.
 static void config_line(std::string &text, const char *key, const char *fmt, ...) __attribute__((format(printf, 3, 4)));

@@ -48,6 +48,8 @@
 #include "engine/game/menu.h"
 #include "engine/world/fvi_body.h"
 
+// ---- The switches and their options ----
+
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
 #define CHR(sw) {#sw, &sw, 1, "-origchar", {}}
 #define CMB(sw) {#sw, &sw, 1, "-origcombat", {}}
@@ -290,6 +292,8 @@ const fix_switch Fix_switches[] = {
 #undef FE
 
 const int N_fix_switches = sizeof Fix_switches / sizeof Fix_switches[0];
+
+// ---- Applying and finding the switches ----
 
 void zol_fix_switches_apply(void)
 {

@@ -39,6 +39,8 @@ static const char SIGNATURE[4] = {'R', 'L', 'P', 'Q'};
 constexpr int OLD_GAME_SIZE = 174;
 constexpr int KCONFIG_SIZE = CONTROL_MAX_TYPES * MAX_CONTROLS;
 
+// ---- Names and the disk form of a player ----
+
 int plr_name_is_device(const char *name)
 {
     static const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
@@ -147,6 +149,8 @@ void player_from_disk(player *p, const uint8_t *in)
     p->total_hours = (int8_t)le_u8(c);
 }
 
+// ---- Parsing a player file ----
+
 static void invalid_file_box(const char *text)
 {
     nm_messagebox(engine_text(179), 1, engine_text(34), "%s", text);
@@ -253,6 +257,8 @@ int player_file_parse(const uint8_t *data, int64_t size, int *version_out)
         *version_out = img.version;
     return 0;
 }
+
+// ---- Converting the old saved games ----
 
 static void write_failed_box(int err)
 {
@@ -393,6 +399,8 @@ static void convert_old_games(const char *name)
     nm_messagebox(nullptr, 1, engine_text(34), "%s", text);
 }
 
+// ---- Reading and writing the player file ----
+
 int read_player_file(void)
 {
     ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS",
@@ -479,6 +487,8 @@ int update_player_file(void)
     return write_player_file();
 }
 
+// ---- Highest levels and a new player ----
+
 static int find_hli_entry(void)
 {
     const char *mission = Current_mission_filename ? Current_mission_filename : "";
@@ -547,6 +557,8 @@ int new_player_config(void)
     Config_joystick_sensitivity = 8;
     return 1;
 }
+
+// ---- The classic saved games ----
 
 void init_game_list(void)
 {

@@ -43,6 +43,8 @@ static const uint8_t Pulse_levels[64] = {1,  1,  1,  2,  2,  3,  4,  4,  5,  6, 
                                          31, 31, 31, 30, 30, 29, 28, 28, 27, 26, 24, 23, 22, 20, 19, 17,
                                          16, 15, 13, 12, 10, 9,  8,  6,  5,  4,  4,  3,  2,  2,  1,  1};
 
+// ---- The high-score file ----
+
 char *scores_path(char *out, size_t size)
 {
     const char *korvo = std::getenv("KORVO");
@@ -142,6 +144,8 @@ int scores_write(void)
     return 0;
 }
 
+// ---- Entering a result ----
+
 static void scores_fill_struct(stats_info *stats)
 {
     player *p = &Players[Player_num];
@@ -193,6 +197,8 @@ void scores_maybe_add_player(int abort_flag)
     scores_write();
     scores_view(place);
 }
+
+// ---- Texts and drawing ----
 
 void int_to_string(int number, char *dest, size_t size)
 {
@@ -288,6 +294,8 @@ static void scores_draw_table(int highlight)
         scores_draw_item(10, &Last_game);
     }
 }
+
+// ---- The high-score screen ----
 
 // 1 when a joystick or mouse button was pressed.
 static int scores_button_pressed(void)

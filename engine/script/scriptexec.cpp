@@ -62,6 +62,8 @@ enum {
 int Wait_timer;
 int Wait_until;
 
+// ---- The log, the body and labels ----
+
 void zol_script_logf(const char *fmt, ...)
 {
     if (!Zol_script_log)
@@ -125,6 +127,8 @@ static int zol_script_goto(script_run *r, uint32_t label)
     return 1;
 }
 
+// ---- Flags, label texts and anger ----
+
 static void set_flag(object *o, int flag, int on)
 {
     if (!o)
@@ -183,6 +187,8 @@ static void zol_script_set_anger_level(object *o, int v)
     if (o && o->type == OBJ_ROBOT)
         Ail[o - Objects].awareness = (uint8_t)(v < 0 ? 0 : v > 5 ? 5 : v);
 }
+
+// ---- Starting a run ----
 
 // Hold Person keeps the speaker from talking; 1 when it talks.
 static int held_speaker_talks(object *obj, int script)
@@ -381,6 +387,8 @@ int zol_script_start(object *obj, int script, uint32_t mode, int transient)
     return 1;
 }
 
+// ---- Skipping, items and objects ----
+
 // Skips from a false IF to the ELSE or END of the depth (byte by byte:
 // operands and texts are not skipped).
 static void skip_false(script_run *r)
@@ -524,6 +532,8 @@ static fix sound_volume(int v)
         v = 10;
     return 65536 / (11 - v);
 }
+
+// ---- Statements ----
 
 // Anger statements: 194 of the speaker, 195 of the kind around it.
 static void set_anger(object *o, int op, uint16_t v, int capped)
@@ -941,6 +951,8 @@ static void quorim_repair(const script_run *r, object *sp)
         zol_script_make_hostile(sp);
 }
 
+// ---- Abilities, experience and the anger around ----
+
 // The constitution's hit point adjustment (values clamped to 1..19).
 static int con_adjust(int con, int fighter)
 {
@@ -1037,6 +1049,8 @@ static void stmt_anger_around(script_run *r, object *sp)
         set_anger(o, op, v, 1);
     }
 }
+
+// ---- Executing a run ----
 
 // Statements one call may execute: a script that jumps in a circle
 // without waiting ends instead of hanging the game.
@@ -1182,6 +1196,8 @@ static int zol_script_exec(script_run *r)
     }
     return 0;
 }
+
+// ---- Ending, continuing and replies ----
 
 static void end_run(void)
 {

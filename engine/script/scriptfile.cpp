@@ -30,6 +30,8 @@ int Zol_fix_script_merrow = 1;
 int Zol_fix_script_empty_say = 1;
 int Script_runs_active;
 
+// ---- The files and the key ----
+
 static uint8_t *Gab_qmv;
 static int32_t Gab_qmv_size;
 static uint8_t *Gab_dat;
@@ -186,6 +188,8 @@ static void zol_script_key_detect(const uint8_t *qmv, int32_t qmv_size, const ui
     *out = k;
 }
 
+// ---- The index and the loading ----
+
 // The first usable index entry of the script: 1 with its offset and length.
 static int zol_script_find_entry(const uint8_t *qmv, int32_t qmv_size, int32_t dat_size, int script, uint32_t *offset,
                                  uint32_t *length)
@@ -279,6 +283,8 @@ bool zol_script_gab_files(const uint8_t **qmv, int32_t *qmv_size, const uint8_t 
         *dat_size = Gab_dat_size;
     return Gab_qmv_size > 0 && Gab_dat_size > 0;
 }
+
+// ---- Repairs of the traders' and Korvan's bodies ----
 
 // The settings key of the traders' copies (caster AI | class gear key x 2).
 static uint32_t zol_script_settings_key(void)
@@ -418,6 +424,8 @@ static void repair_caster(uint8_t **body, int32_t *size)
     *size = n;
     zol_log("Scripts: script 4 repaired: Mirror Image and Minor Globe of Invulnerability for sale\n");
 }
+
+// ---- The decoded cache ----
 
 // Decodes the body of an entry into length + extra bytes (zeros after it).
 static uint8_t *decode_entry(int script, int32_t extra, int32_t *length)

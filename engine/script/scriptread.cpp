@@ -31,6 +31,8 @@ script_run Run[SCRIPT_MAX_RUNS];
 int N_run;
 uint32_t Cur_mode;
 
+// ---- The speaker, numbers and operands ----
+
 object *zol_script_speaker(const script_run *r)
 {
     if (!r || r->obj < 0 || r->obj > Highest_object_index || r->obj >= MAX_OBJECTS)
@@ -117,6 +119,8 @@ object *zol_script_object_operand(script_run *r)
     return zol_script_speaker_or_player(r);
 }
 
+// ---- Arithmetic and comparisons ----
+
 uint16_t zol_script_apply(int op, uint16_t old, uint16_t value)
 {
     switch (op) {
@@ -167,6 +171,8 @@ static bool zol_script_compare(script_run *r, uint16_t left)
     }
     return zol_script_compare_values(op, left, right);
 }
+
+// ---- Kinds, conditions and IF lists ----
 
 static const char *Script_kind_names[SCRIPT_KINDS];
 
@@ -374,6 +380,8 @@ bool zol_script_if(script_run *r)
         }
     }
 }
+
+// ---- Texts in the player's language ----
 
 static const char Guard_key_text[] =
     "He's in his bath chamber, just beyond that door. Use the key I gave you";

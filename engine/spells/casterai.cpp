@@ -35,6 +35,8 @@ namespace {
 enum { FLAME_STRIKE = 59 };
 constexpr fix FIGHT_PAUSE = 120 * F1_0;
 
+// ---- Times, names and costs ----
+
 // A time has passed: with the wrap repair by the signed difference.
 int passed(fix t)
 {
@@ -89,6 +91,8 @@ int cast_seconds(int spell)
         t = zol_spell_key(spell, ZOL_SKEY_CAST_TIME, 0);
     return t > 6 ? 6 : t;
 }
+
+// ---- Fight start and choice rounds ----
 
 void fight_start(object *c, caster_ai *ai, int row, int level)
 {
@@ -208,6 +212,8 @@ void choice_round(object *c, caster_ai *ai, int row, int level, fix distance, in
                   zol_spell_name(chosen->spell), chosen->spell, distance / 65536.0, ai->cast_at / 65536.0);
 }
 
+// ---- The AI frame and its questions ----
+
 // The hammer may fly: the tests shared by the throw query and the throw.
 int may_throw(const object *c, const caster_ai **out)
 {
@@ -324,6 +330,8 @@ int zol_caster_move(const object *c)
     return ai->side_steps > 1 ? 2 : 1;
 }
 
+// ---- Contingency spells ----
+
 void zol_caster_test_contingency(int on) { Zol_caster_contingency_off = on ? nullptr : contingency_off; }
 
 void zol_caster_contingency_end(object *c)
@@ -336,6 +344,8 @@ void zol_caster_contingency_end(object *c)
         if (b != FXB_REGENERATION && (c->effects & (1u << b)))
             zol_spell_end_effect(c, b);
 }
+
+// ---- The creature spell records and the interruption ----
 
 int zol_spell_creature_caster(const object *c)
 {

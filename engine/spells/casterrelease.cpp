@@ -35,6 +35,8 @@ enum {
     S_HOLD2 = 52, S_DISPEL2 = 55, S_FLAME_STRIKE = 59, S_MIND_BLAST = 60,
 };
 
+// ---- Names, sounds, clips and aims ----
+
 const char *name_of(int spell) { return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?"; }
 int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
 int objnum(const object *o) { return (int)(o - Objects); }
@@ -112,6 +114,8 @@ void to_player(const object *c, const fix_vector &from, fix_vector *dir)
         vm_vec_normalize_quick(dir);
 }
 
+// ---- Mind Blast, Flame Strike and Haste ----
+
 void mind_blast(object *c, int level)
 {
     object *p = ConsoleObject;
@@ -180,6 +184,8 @@ void haste_counter(int level)
 }
 
 } // namespace
+
+// ---- The cast of a creature's spell ----
 
 static void zol_spell_creature_cast(object *c, int spell, int level)
 {
@@ -264,6 +270,8 @@ int zol_spell_creature_self(object *c, int spell, int level)
     return r;
 }
 
+// ---- The event-driven creature's cast ----
+
 void zol_spell_cspell_cast(object *c)
 {
     const int n = zol_spell_creature_record(c);
@@ -297,6 +305,8 @@ void zol_spell_cspell_cast(object *c)
                       r->new_points_at / 65536.0);
     }
 }
+
+// ---- The caster AI's release ----
 
 void zol_caster_release(object *c, fix distance, int sees)
 {

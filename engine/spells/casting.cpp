@@ -53,6 +53,8 @@ constexpr int SOURCE_MEMORY = 0, SOURCE_SCROLL = 1, SOURCE_WAND = 2;
 constexpr int SAMPLE_REFUSED = 3000;
 constexpr int FXB_INVISIBILITY = 17;
 
+// ---- The player's casting ----
+
 void zol_spell_casting_reset(void)
 {
     Cast_spell = -1;
@@ -224,6 +226,8 @@ int zol_spell_fire(void)
     return 0;
 }
 
+// ---- One spell on one object ----
+
 static int spell_ok(int spell, object *target)
 {
     return spell >= 0 && spell < N_spell_types && zol_spell_has_line(spell) && target;
@@ -305,6 +309,8 @@ int zol_spell_apply_noted(int spell, object *target, object *caster, int level)
     return r;
 }
 
+// ---- The interruption of casts ----
+
 int zol_spell_interrupt(object *obj, int hit)
 {
     call_tracef("zol_spell_interrupt", "%d", hit);
@@ -328,6 +334,8 @@ int zol_spell_interrupt(object *obj, int hit)
     // The creature casters keep their own casts.
     return zol_creature_cast_interrupt(obj, hit);
 }
+
+// ---- The running cast of the saves ----
 
 fix zol_spell_cast_timer(void) { return Cast_timer; }
 

@@ -30,6 +30,8 @@ namespace {
 enum { FB_BLESS = 1, FB_BLIND = 2, FB_DEAF = 4, FB_FREE_ACTION = 12, FB_HOLD = 14, FB_FIND_TRAPS = 20, FB_PFE = 23 };
 constexpr uint32_t MF_UNDEAD = 0x1, MF_HUMANOID = 0x2, MF_LIGHT_SENSITIVE = 0x400;
 
+// ---- The state each check starts from ----
+
 // What every check starts from.
 struct priest_state {
     object player;
@@ -100,6 +102,8 @@ object *first_creature(void)
     }
     return nullptr;
 }
+
+// ---- The checks on the player ----
 
 void player_checks(object *p)
 {
@@ -206,6 +210,8 @@ void player_checks(object *p)
     }
 }
 
+// ---- The checks on a creature ----
+
 // The creature's type with the flags of a check.
 void creature_kind(object *c, uint32_t set, uint32_t clear)
 {
@@ -297,6 +303,8 @@ void creature_checks(object *p, object *c)
     zol_spell_priest_line("hold_person_cast", in_range, "20 casts set the counter to 1 to 4: %d", in_range);
 }
 
+// ---- Turn classes ----
+
 // A turn class is a kind of 0 to 8, or 15 for a creature that cannot be
 // turned, with no bit but the may-be-tried bit beside it.
 void turn_classes(void)
@@ -318,6 +326,8 @@ void turn_classes(void)
 }
 
 } // namespace
+
+// ---- The command ----
 
 int zol_spell_priest_check(void)
 {

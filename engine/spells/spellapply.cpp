@@ -58,6 +58,8 @@ enum {
 };
 constexpr fix MINUTE = 60 * F1_0;
 
+// ---- Target levels, durations and the rule ----
+
 static int is_player(const object *o) { return o && o->type == OBJ_PLAYER; }
 static uint32_t bit(int b) { return 1u << b; }
 static int minutes(fix d) { return (int)(d / MINUTE); }
@@ -99,6 +101,8 @@ static int rule_ok(const spell_rule *rule, int spell, object *target, object *ca
         traits |= 2;
     return zol_spell_row_allows(rule, spell, target, caster == target, tlevel, level, (int)traits);
 }
+
+// ---- Effect starts and Pesk's Acid Arrows ----
 
 // Starts the spell's effect bit: 1 when it started.
 static int start(object *target, int b, fix duration)
@@ -152,6 +156,8 @@ static fix acid_arrow(int spell, object *target, object *caster, int level)
     return done;
 }
 
+// ---- The timed effects ----
+
 // The timed effects that only start, with their two message forms.
 struct timed_row {
     int16_t spell, bit, form; // form 1 "are", 2 "have", 0 the target's name
@@ -186,6 +192,8 @@ static const timed_row *timed_row_of(int spell)
             return &r;
     return nullptr;
 }
+
+// ---- Color Spray, holds, Sleep and Dispel Magic ----
 
 static void color_spray(int spell, object *target, object *caster, int level, int tlevel)
 {
@@ -349,6 +357,8 @@ static int dispel(int spell, object *target)
     (void)spell;
     return 0;
 }
+
+// ---- Light, Fear, Mind Blast, Abjure, the hammer and Ulno's ----
 
 // The light spells on a target: blindness, and damage to light-sensitive
 // creatures.
@@ -516,6 +526,8 @@ static void ulno(object *target, int self)
                   Zol_spell_slots_max[0][1], Zol_spell_slots_max[0][2], Zol_spell_slots_left[0][0],
                   Zol_spell_slots_left[0][1], Zol_spell_slots_left[0][2]);
 }
+
+// ---- The effect of each spell ----
 
 // The effect of the spell id; the damage of a damage spell.
 static fix effect(int spell, object *target, object *caster, int level, int tlevel)
@@ -853,6 +865,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
     return 0;
 }
 
+// ---- The gates before the effects ----
+
 // The Protection From Evil gate: 1 when it stops the spell.
 static int prot_evil_stops(int spell, object *target, object *caster)
 {
@@ -900,6 +914,8 @@ static int spares_ally(int spell, const object *target, const object *caster)
         return 0;
     return 1;
 }
+
+// ---- Applying one spell ----
 
 int zol_spell_apply(int spell, object *target, object *caster, int level)
 {

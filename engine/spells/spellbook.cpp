@@ -51,6 +51,8 @@ const uint8_t Cleric_slots[18][7] = {
 const uint8_t Cleric_grant[32] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6,
                                   6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
 
+// ---- Spell slots ----
+
 // The stored level of the class, -1 without it.
 static int class_level(int cls)
 {
@@ -167,6 +169,8 @@ void zol_spell_ulno_end(void)
     Ulno_rest = 0;
     zol_spell_compute_slots();
 }
+
+// ---- The spell lists ----
 
 int zol_spell_list_of(int spell)
 {
@@ -293,6 +297,8 @@ int zol_spell_grant_cleric(void)
     return added;
 }
 
+// ---- References and the spell in hand ----
+
 int zol_spell_book_ref(int spell, int *list, int *position)
 {
     for (int l = 0; l < 2; l++) {
@@ -413,6 +419,8 @@ int zol_spell_hand_spell(int *source)
     }
     return -1;
 }
+
+// ---- The spell books of the character record ----
 
 static void put16(uint8_t *p, int v)
 {

@@ -48,6 +48,8 @@ static const char *const Dice_keys[4][2] = {{"damage_dice", "#damage_dice"},
                                            {"acid_damage_dice", "#acid_damage_dice"},
                                            {"elec_damage_dice", "#elec_damage_dice"}};
 
+// ---- Spell damage ----
+
 int zol_dex_missile_adjust(void)
 {
     int d = Zol_char.dex;
@@ -171,6 +173,8 @@ fix zol_spell_damage(int spell, object *target, object *caster, int level, int d
     return done;
 }
 
+// ---- Dice damage and attack rolls ----
+
 static int caster_thac0(const object *caster)
 {
     if (caster && caster->type == OBJ_PLAYER)
@@ -253,6 +257,8 @@ int zol_spell_attack_roll(int spell, object *target, object *caster, int thac0, 
     }
     return 0;
 }
+
+// ---- Saves against effects and the bolt's second pass ----
 
 int zol_spell_resisting_type(const object *creature)
 {

@@ -40,6 +40,8 @@ static int First_call = 1, Level_seen = -1000000;
 constexpr int SPELL_HAMMER = 58, SPELL_FIREBALL = 16;
 constexpr uint32_t FX_HOLD_BIT = 1u << 14, FX_REGEN_BIT = 1u << 24;
 
+// ---- The reset and the small services ----
+
 void zol_spell_frame_reset(void)
 {
     First_call = 1;
@@ -82,6 +84,8 @@ int zol_spell_lava(object *obj)
     const int damage = zol_spell_damage_roll_count(SPELL_FIREBALL, obj, 1, 1, 1);
     return zol_spell_damage(SPELL_FIREBALL, obj, obj, 1, damage, 1);
 }
+
+// ---- The level start ----
 
 static int past(fix end)
 {
@@ -137,6 +141,8 @@ static void level_start(void)
             zol_spell_log("spell: -testspell %d: the character cannot learn the spell", n);
     }
 }
+
+// ---- Acid, extra effects, the hammer, missiles and clips ----
 
 static int target_gone(const acid_burn &a)
 {
@@ -308,6 +314,8 @@ static void attached_clips(void)
             obj_relink(a.effect, seg);
     }
 }
+
+// ---- The spell frame ----
 
 void zol_spell_frame(void)
 {

@@ -48,6 +48,8 @@ constexpr fix RISE = 0x20000;
 constexpr fix DEFAULT_SPEED = 100 * 65536;
 constexpr int FXB_INVISIBILITY = 17;
 
+// ---- Sight lines, homing and the tracked list ----
+
 int zol_spell_clear_line(const fix_vector *point, int seg, const object *target)
 {
     if (!point || !target || seg < 0 || seg > Highest_segment_index)
@@ -107,6 +109,8 @@ int zol_spell_track(int missile, int spell, int level, int target)
     }
     return 0;
 }
+
+// ---- The launch ----
 
 static fix spell_speed(int spell)
 {
@@ -172,6 +176,8 @@ int zol_spell_launch(int spell, int weapon, int level, int homing)
     (void)seg;
     return 0;
 }
+
+// ---- Volleys ----
 
 // The volley spells: Burning Hands, Color Spray, Confusion, Magic Missile,
 // Magical Stone, Pesk's Minute Meteors.
@@ -294,6 +300,8 @@ void zol_spell_volley_flush(void)
                   v.target, v.hits, v.damage);
 }
 
+// ---- The spell in hand and the aim ----
+
 // The spell of an inventory entry in the hand (a scroll or a wand), -1 none.
 static int entry_spell(int hand)
 {
@@ -379,6 +387,8 @@ int zol_spell_hint_target(void)
     fix_vector hit;
     return zol_missile_hit_test(p, &end, reach, (int)(p - Objects), p->signature, -1, 0, spell, &hit);
 }
+
+// ---- Test missiles ----
 
 static void test_missile(int spell, int from, int to)
 {

@@ -1,3 +1,5 @@
+// Saving throws: the class save tables, the numbers of the player,
+// creatures and scenery, and the d20 roll with its protections.
 #include "engine/spells/spellsave.h"
 
 #include <cstdint>

@@ -25,6 +25,8 @@ int Hammer_weapon = -2;
 int Zol_fix_prayer_flags = 1, Zol_fix_chill_touch = 1, Zol_fix_damage_save = 1, Zol_fix_spell_range = 1,
     Zol_fix_burning_hands = 1, Zol_fix_pesk_acid = 1, Zol_fix_hold_undead_hd = 1, Zol_fix_haste_friends = 1;
 
+// ---- The rule table and the cast times ----
+
 #define B(n) (1u << (n))
 const spell_rule Spell_rule[ZOL_SPELLS] = {
     {9, 0, 0, 0, 0},                          // 0 Abjure
@@ -97,6 +99,8 @@ const int16_t Cast_time_13[ZOL_SPELLS] = {
     7, 5, 60, 60, 1, 1, 1, 4, 6, 2,   5, 7, 1, 3, 4, 1, 3, 7, 5, 3,   7, 3, 3, 5, 4, 60, 2, 1, 1, 2,
     1, 4, 3, 1, 4, 60, 2, 3, 6, 1,   6, 600, 60, 5, 2, 1, 1, 3, 1, 1, 600, 5, 5, 4, 60, 6,
     2, 4, 5, 8, 1, 4};
+
+// ---- The spell table's lines and keys ----
 
 const spell_rule *zol_spell_rule(int spell)
 {
@@ -182,6 +186,8 @@ int zol_spell_has_flag(int spell, const char *word)
     }
     return bm_tbl_has_flag(row, word) ? 1 : 0;
 }
+
+// ---- Looked-up words and keys, names and levels ----
 
 namespace {
 
@@ -308,6 +314,8 @@ int zol_spell_hammer_weapon(void)
     return Hammer_weapon;
 }
 
+// ---- The rule gate ----
+
 static const char *who(const object *obj)
 {
     return obj->type == OBJ_PLAYER ? "you" : zol_object_name(obj);
@@ -346,6 +354,8 @@ int zol_spell_row_allows(const spell_rule *r, int spell, object *target, int is_
         zol_msg(zol_tr_fmt("%s stops %s."), zol_tr(Fx_expired[bit]), zol_spell_name(spell));
     return 0;
 }
+
+// ---- The rule check ----
 
 static int kind_in(int kind, const int *list, int n)
 {
