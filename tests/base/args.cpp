@@ -1,3 +1,5 @@
+// The command line: options kept in lower case, FindArg, the limit of 100
+// arguments, path values and number options.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The file layer: the case-insensitive lookup on disk, hog archives and
+// their members, reads and line reads, the open mode.
 #include <gtest/gtest.h>
 
 #include <cstring>

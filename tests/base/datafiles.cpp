@@ -1,3 +1,5 @@
+// The data files: unpacking packed files, the data and user folders, finding
+// and loading files through them, the high-detail folder, the log's lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>

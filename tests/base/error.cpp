@@ -1,3 +1,5 @@
+// Error, Assert, Warning and Int3: their hooks, the exit handler and its
+// message, the lengths messages are cut to.
 #include <gtest/gtest.h>
 
 #include <csetjmp>

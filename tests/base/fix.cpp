@@ -1,3 +1,5 @@
+// Fixed-point arithmetic: the tables, products and quotients, sine and
+// cosine, the arc functions, atan2 and the square roots.
 #include <gtest/gtest.h>
 
 #include <cmath>

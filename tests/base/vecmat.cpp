@@ -1,3 +1,5 @@
+// Vectors and matrices: sums and scaling, lengths and normalizing, dot and
+// cross products, matrices from angles and vectors, and angles read back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

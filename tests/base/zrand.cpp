@@ -1,3 +1,4 @@
+// The game's random number generator: its sequence and its range.
 #include <gtest/gtest.h>
 
 #include "engine/base/zrand.h"

@@ -1,3 +1,5 @@
+// The memory tracker: guarded and counted blocks, the table's growth, bad
+// frees, the blocks of one run and the exit report.
 #include <gtest/gtest.h>
 
 #include <algorithm>

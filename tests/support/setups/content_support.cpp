@@ -1,3 +1,5 @@
+// Test helpers of the content manager: the file server, pack archives,
+// manifest lines and runs of tarven-content.
 #include "tests/support/setups/content_support.h"
 
 #include <fstream>

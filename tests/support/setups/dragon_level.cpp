@@ -1,3 +1,4 @@
+// The restored dragon's level on the object layer.
 #include "tests/support/setups/dragon_level.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Set-ups of the role-playing object layer's tests.
 #include "tests/support/setups/objlayer.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Little-endian byte writer for test data, and whole files written and read.
 #include "tests/support/writers/bytes.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Writer of small demo files for tests and fuzz seeds.
 #include "tests/support/writers/demo_writer.h"
 
 #include "tests/support/writers/bytes.h"

@@ -1,3 +1,4 @@
+// The fixture level EXITS.
 #include "tests/support/writers/exit_level.h"
 
 #include "engine/gameplay/switch.h"

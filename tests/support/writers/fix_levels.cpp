@@ -1,3 +1,4 @@
+// Small levels of the per-level repairs and the non-player-character set-up.
 #include "tests/support/writers/fix_levels.h"
 
 #include "tests/support/writers/bytes.h"

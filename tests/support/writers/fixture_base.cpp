@@ -1,3 +1,4 @@
+// The base of the shared fixture data set.
 #include "tests/support/writers/fixture_base.h"
 
 #include "tests/support/writers/bytes.h"

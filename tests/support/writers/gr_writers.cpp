@@ -1,3 +1,4 @@
+// Writers of 2D test data, and the fixture's palette and game fonts.
 #include "tests/support/writers/gr_writers.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Writer of hog archives.
 #include "tests/support/writers/hog_writer.h"
 
 #include "tests/support/writers/bytes.h"

@@ -1,3 +1,4 @@
+// Icon files (.ICO) for tests and the fixture.
 #include "tests/support/writers/ico_writer.h"
 
 #include <fstream>

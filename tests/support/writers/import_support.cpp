@@ -1,3 +1,5 @@
+// Test data of the importer: a synthetic game disc, the 1.3 patch files,
+// and the program put in place with its patch table.
 #include "tests/support/writers/import_support.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Test data of the menus and the fixture's copies of it.
 #include "tests/support/writers/menu_writers.h"
 
 #include "engine/ui/kconfig.h"

@@ -1,3 +1,4 @@
+// Mission files, and the fixture's missions and their levels.
 #include "tests/support/writers/mission_writer.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Options files for tests, and the fixture's settings files and title picture.
 #include "tests/support/writers/options_writer.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Writer of the packed file format (.DOG, .COW, .HEN).
 #include "tests/support/writers/packer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fixture's playthrough: the scripts and arguments of its two runs.
 #include "tests/support/writers/playthrough_writer.h"
 
 #include "tests/support/writers/bytes.h"

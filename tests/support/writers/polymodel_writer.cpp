@@ -1,3 +1,4 @@
+// The assembler of polygon-model byte code and the textured cube model.
 #include "tests/support/writers/polymodel_writer.h"
 
 static void vec(ByteWriter &w, const fix_vector &v)

@@ -1,3 +1,4 @@
+// Test data of the engine's screens, and the fixture's copies of it.
 #include "tests/support/writers/screen_writers.h"
 
 #include "tests/support/writers/bytes.h"

@@ -1,3 +1,5 @@
+// Writers of the engine text file and its scrambled form, and the fixture's
+// engine texts.
 #include "tests/support/writers/text_writer.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The level of the thief's walls and its texture table.
 #include "tests/support/writers/thief_level.h"
 
 #include "engine/base/strutil.h"

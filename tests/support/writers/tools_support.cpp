@@ -1,3 +1,5 @@
+// Test helpers of the tools: temporary folders, outside programs, ZIP
+// archives, raw CD sectors and ISO images.
 #include "tests/support/writers/tools_support.h"
 
 #include <cstdio>

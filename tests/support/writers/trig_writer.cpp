@@ -1,3 +1,4 @@
+// Trigger, trap, level message and warp files for tests, and the fixture's.
 #include "tests/support/writers/trig_writer.h"
 
 #include "tests/support/writers/bytes.h"
