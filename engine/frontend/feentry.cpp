@@ -39,7 +39,7 @@
 #include "engine/saves/levelstore.h"
 #include "engine/saves/missions.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/movie.h"
+#include "engine/movie/movie.h"
 #include "engine/sound/music.h"
 #include "engine/spells/spellbook.h"
 #include "engine/ui/febgnd.h"

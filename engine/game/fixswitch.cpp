@@ -31,7 +31,7 @@
 #include "engine/sound/digi.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/playerhold.h"
-#include "engine/sound/movie.h"
+#include "engine/movie/movie.h"
 #include "engine/sound/footsteps.h"
 #include "engine/sound/music.h"
 #include "engine/spells/spellamount.h"

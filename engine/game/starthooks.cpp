@@ -49,7 +49,7 @@
 #include "engine/render/render.h"
 #include "engine/sound/acm.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/movie.h"
+#include "engine/movie/movie.h"
 #include "engine/sound/footsteps.h"
 #include "engine/creatures/drawhelp.h"
 #include "engine/creatures/objlog.h"

@@ -35,7 +35,7 @@
 #include "engine/script/scriptread.h"
 #include "engine/script/scripttrig.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/movie.h"
+#include "engine/movie/movie.h"
 #include "engine/spells/casting.h"
 #include "engine/spells/spellarea.h"
 #include "engine/spells/spellfix.h"

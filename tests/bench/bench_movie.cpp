@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/2d/font.h"
-#include "engine/sound/moviesub.h"
-#include "engine/sound/mve.h"
+#include "engine/movie/moviesub.h"
+#include "engine/movie/mve.h"
 #include "tests/support/guards/bench_dir.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/gr_writers.h"

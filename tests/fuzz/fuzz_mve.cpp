@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/sound/mve.h"
+#include "engine/movie/mve.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

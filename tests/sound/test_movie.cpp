@@ -14,7 +14,7 @@
 #include "engine/base/key.h"
 #include "engine/base/datafiles.h"
 #include "engine/base/findfile.h"
-#include "engine/sound/movie.h"
+#include "engine/movie/movie.h"
 #include "platform/plat.h"
 #include "tests/support/guards/call_record.h"
 #include "tests/support/guards/file_limit.h"

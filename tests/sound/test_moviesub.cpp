@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/2d/font.h"
-#include "engine/sound/moviesub.h"
+#include "engine/movie/moviesub.h"
 #include "tests/support/guards/scratch.h"
 #include "tests/support/writers/bytes.h"
 #include "tests/support/writers/gr_writers.h"

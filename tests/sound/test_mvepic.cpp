@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/mve.h"
+#include "engine/movie/mve.h"
 #include "tests/support/writers/mve_writer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The MVE container: chunks, opcodes, timer, sound and picture set-up,
 // sound decoding and the palette. The block decoder of the picture opcode
 // is in mvepic.cpp.
-#include "engine/sound/mve.h"
+#include "engine/movie/mve.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/base/lebytes.h"
-#include "engine/sound/mve.h"
+#include "engine/movie/mve.h"
 
 namespace {
 

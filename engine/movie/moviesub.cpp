@@ -1,6 +1,6 @@
 // Movie subtitles: the cue choice, the outline mask from the font's
 // glyphs and the two overlays.
-#include "engine/sound/moviesub.h"
+#include "engine/movie/moviesub.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The movie player: the clock-driven frame loop, the sound ring, the skip
 // test, the upscaled pictures, the movie shot and the three sequences.
-#include "engine/sound/movie.h"
+#include "engine/movie/movie.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,14 +17,13 @@
 #include "engine/base/mouse.h"
 #include "engine/base/settings.h"
 #include "engine/base/shutdown.h"
-#include "engine/frontend/feentry.h"
-#include "engine/frontend/femenu.h"
-#include "engine/game/game.h"
 #include "engine/mem/mem.h"
 #include "engine/sound/digi.h"
-#include "engine/sound/moviesub.h"
-#include "engine/sound/mve.h"
+#include "engine/movie/moviesub.h"
+#include "engine/movie/mve.h"
 #include "engine/sound/music.h"
+#include "engine/ui/uihooks.h"
+#include "engine/world/gamehooks.h"
 #include "platform/plat.h"
 #include "platform/plat_mpeg.h"
 
@@ -522,11 +521,13 @@ int zolmovie_title(void)
 // skip guard.
 static int play_guarded(const char *name)
 {
-    stop_time();
+    if (Ui_game.stop_time)
+        Ui_game.stop_time();
     if (Zol_fix_movie_skip && !FindArg("-origmovieskip"))
         Skip_guard_us = MOVIE_SKIP_GUARD_US;
     int r = zolmovie_play(name);
-    start_time();
+    if (Ui_game.start_time)
+        Ui_game.start_time();
     return r;
 }
 
@@ -538,5 +539,5 @@ int zolmovie_end_credits(void)
     zollog_event("End of the game: the credits movie CREDITV1.MVE (0xA6A2F)");
     std::printf("end of the game: CREDITV1.MVE\n");
     play_guarded("CREDITV1.MVE");
-    return zol_hook_player_death_screen();
+    return Game_flow.death_screen ? Game_flow.death_screen() : 0;
 }
