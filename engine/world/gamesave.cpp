@@ -778,8 +778,6 @@ void level_fit_submodel_flags(void)
 
 // ---- The level report ----
 
-// The level report.
-
 namespace {
 struct fnv {
     uint32_t h = 0x811C9DC5u;

@@ -739,8 +739,6 @@ int set_segment_depths(int start_seg, uint8_t *segbuf)
 
 // ---- Side types and normals ----
 
-// Side types and normals.
-
 static int sign(fix d)
 {
     if (d > PLANE_DIST_TOLERANCE)

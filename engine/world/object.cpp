@@ -450,8 +450,6 @@ void check_and_fix_matrix(fix_matrix *m)
 
 // ---- Attached explosions ----
 
-// Attached explosions.
-
 void obj_attach(object *parent, object *sub)
 {
     ASSERT(sub->type == OBJ_FIREBALL, "sub->type == OBJ_FIREBALL", OBJ_SRC);
@@ -518,8 +516,6 @@ static void obj_detach_all(object *parent)
 }
 
 // ---- Consistency checks ----
-
-// Consistency checks.
 
 // Calls f for each object number of the segment's list, at most 800 steps.
 template <typename F> static void walk_seg_list(int segnum, F f)
