@@ -400,10 +400,17 @@ namespace {
 // (adjacent literals joined, the usual escapes resolved).
 void wrapped_literals(const std::string &src, const std::string &file, std::vector<std::string> *out)
 {
-    for (const char *call : {"zol_tr(\"", "zol_tr_fmt(\""}) {
+    for (const char *call : {"zol_tr(", "zol_tr_fmt("}) {
         size_t at = 0;
         while ((at = src.find(call, at)) != std::string::npos) {
-            size_t p = at + std::strlen(call) - 1;
+            // The literal may start on the next line.
+            size_t p = at + std::strlen(call);
+            while (p < src.size() && (src[p] == ' ' || src[p] == '\n'))
+                p++;
+            if (p >= src.size() || src[p] != '"') {
+                at = p;
+                continue;
+            }
             std::string text;
             while (p < src.size() && src[p] == '"') {
                 for (p++; p < src.size() && src[p] != '"'; p++) {
