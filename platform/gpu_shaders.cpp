@@ -1152,7 +1152,10 @@ struct gpu_prog_def {
     int count;
 };
 
+// The macro of one program's row, on one line as the rows it builds.
+// clang-format off
 #define GPU_PROG_DEF(vs, fs, helpers, names) {vs, fs, helpers, names, (int)(sizeof names / sizeof names[0])}
+// clang-format on
 static const gpu_prog_def Prog_defs[GPU_PROG_COUNT] = {
     GPU_PROG_DEF(Scene_vs, Scene_fs, true, Scene_names),
     GPU_PROG_DEF(Comp_vs, Comp_fs, false, Comp_names),

@@ -68,8 +68,11 @@ static fe_screen_feature S2_features[8] = {
     {RECT(331, 37, 529, 193), -1, 1, K_C, 0, -1, cc_class_hint, nullptr, cc_class_toggle, 7, 0},
 };
 
+// The macros of the rows, one line each as the rows they build.
+// clang-format off
 #define ROW(i, y) {RECT(168, y, 263, (y) + 37), -1, 1, 0, 0, 593, nullptr, cc_ability_pick, nullptr, i, 0}
 #define SLOT(i, y, help) {RECT(304, y, 567, (y) + 30), -1, 1, 0, 0, help, nullptr, cc_ability_pick, nullptr, i, 0}
+// clang-format on
 static fe_screen_feature S3_features[19] = {
     ROW(0, 72),
     ROW(1, 111),
@@ -94,7 +97,10 @@ static fe_screen_feature S3_features[19] = {
 #undef ROW
 #undef SLOT
 
+// The macro of a row, on one line as the rows it builds.
+// clang-format off
 #define ALIGN(i, y1, y2) {RECT(428, y1, 569, y2), -1, 1, K_1 + (i) - 8, 0, 601 + (i) - 8, nullptr, cc_alignment, nullptr, i, 0}
+// clang-format on
 static fe_screen_feature S4_features[14] = {
     {CIRCLE(603, 32, 38), 0, 1, K_ESC, 0, 583, nullptr, nullptr, cc_abandon, 0, 0},
     {CIRCLE(37, 448, 38), 1, 1, K_PGDN, 0, 595, nullptr, nullptr, cc_previous_screen, 1, 0},

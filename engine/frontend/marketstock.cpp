@@ -30,8 +30,11 @@ const market_stock_row Mk_first_stock[MARKET_FIRST_STOCK] = {
     {-1, 5, 31, 1},  {-1, 5, 11, 1},  {-1, 5, 21, 1},  {-1, 5, 22, 1},  {-1, 5, 18, 1},  {9, 5, 30, 1},
     {6, 5, 19, 1},   {3, 5, 28, 1},   {3, 5, 27, 1}};
 
+// The macros of the rows, one line each as the rows they build.
+// clang-format off
 #define R1(k, i) {1, k, i, -1}
 #define RN(n, k, i) {n, k, i, -1}
+// clang-format on
 const market_stock_row Mk_reward_stock[MARKET_REWARD_SETS][12] = {
     {R1(15, 39), R1(15, 4), R1(15, 14), R1(16, 82), R1(16, 85), R1(5, 55)},
     {R1(15, 12), R1(16, 72), R1(16, 78), R1(16, 88), R1(5, 43), R1(5, 55)},

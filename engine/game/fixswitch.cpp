@@ -50,11 +50,14 @@
 
 // ---- The switches and their options ----
 
+// The macros of the table's rows, one line each as the rows they build.
+// clang-format off
 #define OBJ(sw, ...) {#sw, &sw, 1, "-origobj", {__VA_ARGS__}}
 #define CHR(sw) {#sw, &sw, 1, "-origchar", {}}
 #define CMB(sw) {#sw, &sw, 1, "-origcombat", {}}
 #define FE(sw) {#sw, &sw, 1, "-origfe", {}}
 #define TRG(sw) {#sw, &sw, 1, "-origtrig", {}}
+// clang-format on
 
 const fix_switch Fix_switches[] = {
     // The role-playing object layer: "-origobj" clears them all.

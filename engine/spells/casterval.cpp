@@ -266,6 +266,8 @@ const caster_profile Caster_types[ZOL_CASTER_TYPES] = {
     {"flayer", 7, 8, 6},
 };
 
+// One caster's list a line, its end marker last.
+// clang-format off
 #define CE_END {255, 0, 0, 0}
 const caster_entry Caster_lists[ZOL_CASTER_LISTS][ZOL_CASTER_LIST_LEN] = {
     {{45, 0, 0, 1}, {56, 0, 0, 1}, {57, 9, 0, 1}, {33, 0, 40, 0}, {4, 0, 90, 2}, {36, 0, 30, 0}, {22, 0, 25, 0},
@@ -287,6 +289,7 @@ const caster_entry Caster_lists[ZOL_CASTER_LISTS][ZOL_CASTER_LIST_LEN] = {
      CE_END},
 };
 #undef CE_END
+// clang-format on
 
 int16_t Caster_row_of[ZOL_CASTER_CACHE];
 creature_spell Cspell[ZOL_CSPELL_RECORDS];

@@ -31,6 +31,9 @@
 static void zol_pad_menu(void);
 
 // A keyboard item: the action and slot it binds, then its place.
+// One menu item a line (a key's two slots side by side) in the menu's order, and the one-line
+// macros that build them.
+// clang-format off
 #define K(a, x, y, w1, u, d, l, r) {0, x, y, w1, 26, u, d, l, r, -((a) + 1), BT_KEY, 255}
 
 const kc_entry Zol_kc_keys[ZOL_KC_KEY_ITEMS] = {
@@ -133,6 +136,7 @@ const kc_entry Zol_kc_mouse[ZOL_KC_MOUSE_ITEMS] = {
     E(BT_MOUSE_BUTTON, 56, 25, 102, 85, 26, 27, 13, 27, 13),
 };
 #undef E
+// clang-format on
 
 static kc_entry Zol_kc_hot[ZOL_KC_HOT_PAGE_ITEMS];
 static kc_entry Zol_kc_pad[ZOL_KC_PAD_ITEMS];

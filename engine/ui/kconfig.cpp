@@ -30,6 +30,9 @@ int kc_use_external_control;
 int kc_enable_external_control;
 const char *kc_external_name = "";
 
+// One menu item a line (a key's two slots side by side) in the menu's order, and the one-line
+// macros that build them.
+// clang-format off
 #define K(label, x, y, w1, u, d, l, r) {0, x, y, w1, 26, u, d, l, r, label, BT_KEY, 255}
 
 kc_entry kc_keyboard[NUM_KEY_CONTROLS] = {
@@ -121,6 +124,7 @@ kc_entry kc_mouse[NUM_OTHER_CONTROLS] = {
     E(BT_MOUSE_BUTTON, 395, 25, 70, 85, 26, 4, 2, 7, 8),
 };
 #undef E
+// clang-format on
 
 // The default codes: the listed items of each row, every other 255.
 struct kc_default {
@@ -128,7 +132,10 @@ struct kc_default {
     uint8_t code;
 };
 
+// The macro of a row's eight axis codes, on one line as the codes it builds.
+// clang-format off
 #define AXES(r) {r, 13, 1}, {r, 14, 0}, {r, 15, 0}, {r, 16, 0}, {r, 18, 0}, {r, 20, 0}, {r, 22, 0}, {r, 24, 0}
+// clang-format on
 static constexpr kc_default Kc_default_codes[] = {
     {0, 0, 0xC8}, {0, 1, 0x48}, {0, 2, 0xD0}, {0, 3, 0x50}, {0, 4, 0xCB}, {0, 5, 0x4B},
     {0, 6, 0xCD}, {0, 7, 0x4D}, {0, 8, 0x38}, {0, 11, 0x4F}, {0, 13, 0x51}, {0, 15, 0x4A},

@@ -115,7 +115,10 @@ static std::string fixture_clan3_tables(void)
     return t;
 }
 
+// The macro of one small level's row, on one line as the rows it builds.
+// clang-format off
 #define SMALL(n) {"L" #n ".LVL", fixture_small_level, nullptr}
+// clang-format on
 const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
     {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
     {"CELLAR.LVL", nullptr, nullptr},
