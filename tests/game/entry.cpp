@@ -349,6 +349,8 @@ TEST(Entry, EngineHelpBeforeAnyWindow)
 {
     EntryDir scratch("help");
     const fs::path &dir = scratch.dir;
+    // The help screen one printed line a source line.
+    // clang-format off
     std::string expected = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\nEngine text 153\n"
                            "  -SimulEyes     Enables StereoGraphics SimulEyes VR stereo display\n"
                            "  -Iglasses      " + T(574) + "\n"
@@ -367,6 +369,7 @@ TEST(Entry, EngineHelpBeforeAnyWindow)
                 "  -NoDoubleBuffer Use only one page of video memory\n"
                 "  -LCDBios        Enables LCDBIOS for using LCD shutter glasses\n"
                 "  -JoyNice        Joystick poller allows interrupts to occur\n";
+    // clang-format on
     for (const char *help : {"-help", "-?", "?", "/HELP"}) {
         GameLaunch g;
         g.cwd = (dir / "cwd").string();
