@@ -59,6 +59,8 @@ enum { SH_NONE, SH_SHORT, SH_WHOLE };
 // The range of literal shares (in 1/32768) decoded by inf_mixed_body.
 enum { MIXED_LO = 14746, MIXED_HI = 27853 };
 
+// ---- The deflate tables and the state ----
+
 static const uint16_t inf_len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 static const uint8_t inf_len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -103,6 +105,8 @@ struct inflate_state {
     uint32_t dist_dyn[DIST_CAP];
     uint8_t *out;  // OUT_SIZE + OUT_SLACK bytes (streaming only)
 };
+
+// ---- Table entries and building the codes ----
 
 static inline uint32_t ent_base(int bits, int len, uint32_t base)
 {
@@ -405,6 +409,8 @@ static void inf_fixed_build()
     Fixed_ready = 1;
 }
 
+// ---- Input and bits ----
+
 static inline __attribute__((always_inline)) uint64_t load64le(const uint8_t *p)
 {
     uint64_t v;
@@ -482,6 +488,8 @@ static inline uint32_t lookup(const uint32_t *t, int root, uint64_t bits)
         e = ent_lit((int)((e >> 12) & 15), (e >> 16) & 0xFF);
     return e;
 }
+
+// ---- The dynamic block's codes ----
 
 static int inf_dynamic(inflate_state *s)
 {
@@ -565,6 +573,8 @@ static int inf_dynamic(inflate_state *s)
     s->dist = s->dist_dyn;
     return 1;
 }
+
+// ---- The fast loops ----
 
 // Copies a match in 16-byte words from a distance of 16, else in eight-byte
 // ones; writes up to 32 bytes from its start or 15 past its end. A distance
@@ -1014,6 +1024,8 @@ static int inf_fast(inflate_state *s)
     return INF_CALL(inf_few, s);
 }
 
+// ---- The checked path and the blocks ----
+
 // Decodes one symbol with full checks of the input.
 static void inf_slow_symbol(inflate_state *s)
 {
@@ -1181,6 +1193,8 @@ static void inf_run(inflate_state *s)
         }
     }
 }
+
+// ---- Streams in memory and in files ----
 
 static void inf_reset(inflate_state *s, int fd, int64_t pos, uint64_t comp)
 {

@@ -13,6 +13,8 @@
 
 enum { TAR_BLOCK = 512, PAX_MAX = 64 * 1024 };
 
+// ---- The gzip stream ----
+
 struct gz_stream {
     int fd;
     inflate_state *inf;
@@ -134,6 +136,8 @@ static int gz_finish(gz_stream *g)
     return g->crc == g->want_crc && (uint32_t)g->total == g->want_size;
 }
 
+// ---- Tar headers ----
+
 static int64_t octal(const uint8_t *f, size_t n, int *ok)
 {
     if (f[0] & 0x80) {  // base-256
@@ -204,6 +208,8 @@ static int pax_path(const char *text, size_t len, char *out, size_t size)
     }
     return 1;
 }
+
+// ---- Walking the members ----
 
 struct tar_walk {
     gz_stream gz;

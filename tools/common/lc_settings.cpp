@@ -10,6 +10,8 @@
 
 #include "tools/common/inst_files.h"
 
+// ---- The settings table and its labels ----
+
 // Keys, defaults and ranges as the game's options table has them; the kinds
 // and labels say where the launcher shows them.
 const lc_option Lc_opts[] = {
@@ -108,6 +110,8 @@ const char *lc_label(int choice_row, int index)
         return "";
     return Label_lists[choice_row - 1].texts[index];
 }
+
+// ---- Whole files and their lines ----
 
 char *lc_read_file(const char *path, size_t *size, int *missing)
 {
@@ -279,6 +283,8 @@ static int clamp_opt(const char *path, const kv &k, int row)
     return out;
 }
 
+// ---- Reading the settings and the language ----
+
 // Reads one settings file over s; a missing or unreadable file is skipped.
 static void read_settings(lc_settings *s, const char *path)
 {
@@ -361,6 +367,8 @@ int lc_settings_load(lc_settings *s, const char *install_cfg, const char *user_c
     s->lang = lc_ui_lang(install_cfg, user_cfg);
     return s->lang;
 }
+
+// ---- Rewriting tarven.cfg ----
 
 // A growing output text.
 struct out_text {
