@@ -817,7 +817,7 @@ std::map<std::string, std::vector<uint8_t>> folder_files(const std::string &dir)
 
 // The move into place is one step: with a rename failing at each of its
 // calls in turn, the destination holds the older import whole (or nothing,
-// where the import made it), and once the failing call lies past the move
+// where the import makes it), and once the failing call lies past the move
 // the newer import whole; no staging folder is left.
 TEST(Import, AMoveWhoseRenameFailsAtAnyCallLeavesOneImportWhole)
 {
@@ -832,6 +832,7 @@ TEST(Import, AMoveWhoseRenameFailsAtAnyCallLeavesOneImportWhole)
     for (bool older : {true, false}) {
         SCOPED_TRACE(older ? "over an older import" : "into a new folder");
         std::string dest = t.at(older ? "old" : "new/data");
+        std::string stage = older ? dest + "/.tarven-import" : t.at("new/.data.tarven-import");
         std::map<std::string, std::vector<uint8_t>> before, after = newer;
         if (older) {
             for (const auto &f : newer)
@@ -848,24 +849,25 @@ TEST(Import, AMoveWhoseRenameFailsAtAnyCallLeavesOneImportWhole)
                 break;
             EXPECT_EQ(r.code, 6) << r.out;
             EXPECT_EQ(r.count("ERROR"), 1);
-            EXPECT_EQ(r.lines.back().rfind("ERROR: Cannot write " + dest + "/", 0), 0u) << r.out;
+            EXPECT_EQ(r.lines.back().rfind("ERROR: Cannot write " + dest + (older ? "/" : "."), 0), 0u) << r.out;
             if (older)
                 EXPECT_EQ(folder_files(dest), before);
             else
                 EXPECT_FALSE(inst_is_dir(t.at("new").c_str()));
-            EXPECT_FALSE(inst_is_dir((dest + "/.tarven-import").c_str()));
+            EXPECT_FALSE(inst_exists(stage.c_str()));
             ASSERT_LT(n, 3 * (int)newer.size());
         }
-        // Each file's rename, and over an older import the rename aside of its older file too.
-        EXPECT_EQ(n, (older ? 2 : 1) * (int)newer.size() + 1);
+        // Over an older import each file's rename and that of its older file
+        // aside; a new folder is the staging folder renamed.
+        EXPECT_EQ(n, older ? 2 * (int)newer.size() + 1 : 2);
         EXPECT_EQ(folder_files(dest), after);
-        EXPECT_FALSE(inst_is_dir((dest + "/.tarven-import").c_str()));
+        EXPECT_FALSE(inst_exists(stage.c_str()));
     }
 }
 
 // SIGINT or SIGTERM during the copies stops the import: the staging folder
 // is removed, the destination is as it was, and the exit status is 128 and
-// the signal's number.
+// the signal's number. What a SIGKILL leaves the next run removes.
 TEST(Import, AStopBySignalRemovesTheStagingFolder)
 {
     ImportSetup s;
@@ -878,10 +880,13 @@ TEST(Import, AStopBySignalRemovesTheStagingFolder)
     struct {
         int sig;
         bool older;
-    } cases[] = {{SIGINT, false}, {SIGTERM, true}};
+    } cases[] = {{SIGINT, false}, {SIGTERM, true}, {SIGKILL, false}, {SIGKILL, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.sig);
+        SCOPED_TRACE(std::to_string(c.sig) + (c.older ? " over an older import" : " into a new folder"));
         std::string dest = t.at(c.older ? "old" : "new/data"), out = t.at("out.txt");
+        std::string stage = c.older ? dest + "/.tarven-import" : t.at("new/.data.tarven-import");
+        tools_remove(t.at("old"));
+        tools_remove(t.at("new"));
         if (c.older)
             write_file(dest + "/NOTES.TXT", std::string("mine"));
         std::vector<std::string> args = {s.prog, "--source", t.at("disc"), "--patch", t.at("patch"), "--dest", dest};
@@ -898,7 +903,7 @@ TEST(Import, AStopBySignalRemovesTheStagingFolder)
         // Stopped as soon as it writes into its staging folder.
         int status = 0;
         bool ended = false;
-        for (int i = 0; i < 300000 && !inst_is_dir((dest + "/.tarven-import").c_str()); i++) {
+        for (int i = 0; i < 300000 && !inst_is_dir(stage.c_str()); i++) {
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 ended = true;
                 break;
@@ -909,6 +914,15 @@ TEST(Import, AStopBySignalRemovesTheStagingFolder)
         ASSERT_FALSE(ended) << text_of(read_file(out));
         kill(pid, c.sig);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (c.sig == SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_TRUE(inst_is_dir(stage.c_str()));
+            ImportRun r = run(s.prog, "--source " + t.at("disc") + " --patch " + t.at("patch") + " --dest " + dest);
+            EXPECT_EQ(r.code, 0) << r.out;
+            EXPECT_FALSE(inst_exists(stage.c_str()));
+            EXPECT_EQ(folder_files(dest).size(), 12 + 56 + 9 + 1 + 1 + (c.older ? 1u : 0u));
+            continue;
+        }
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
         std::string text = text_of(read_file(out));
@@ -916,7 +930,7 @@ TEST(Import, AStopBySignalRemovesTheStagingFolder)
                             "); the destination is as it was.\n"),
                   std::string::npos)
             << text;
-        EXPECT_FALSE(inst_is_dir((dest + "/.tarven-import").c_str()));
+        EXPECT_FALSE(inst_exists(stage.c_str()));
         if (c.older)
             EXPECT_EQ(folder_files(dest).size(), 1u);
         else

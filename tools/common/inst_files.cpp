@@ -203,7 +203,9 @@ int inst_link_or_copy(const char *existing, const char *newpath)
     return inst_copy_file(existing, newpath);
 }
 
-int inst_list_dir(const char *folder, file_list *out)
+// The regular files of a folder; with sizes each is stat'ed, else only an
+// entry whose kind the listing does not tell.
+static int list_files(const char *folder, file_list *out, int sizes)
 {
     memset(out, 0, sizeof *out);
     DIR *d = opendir(folder);
@@ -214,31 +216,46 @@ int inst_list_dir(const char *folder, file_list *out)
     while ((de = readdir(d)) != nullptr) {
         if (strcmp(de->d_name, ".") == 0 || strcmp(de->d_name, "..") == 0)
             continue;
-        inst_join(path, sizeof path, folder, de->d_name);
         struct stat st;
-        if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        st.st_size = 0;
+        if (sizes || de->d_type == DT_UNKNOWN || de->d_type == DT_LNK) {
+            inst_join(path, sizeof path, folder, de->d_name);
+            if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        } else if (de->d_type != DT_REG) {
             continue;
+        }
         if (out->count == out->capacity) {
             int32_t cap = out->capacity ? out->capacity * 2 : 256;
             char **names = (char **)realloc(out->names, sizeof(char *) * (size_t)cap);
             if (!names)
                 break;
             out->names = names;
-            uint64_t *sizes = (uint64_t *)realloc(out->sizes, sizeof(uint64_t) * (size_t)cap);
-            if (!sizes)
+            uint64_t *sz = (uint64_t *)realloc(out->sizes, sizeof(uint64_t) * (size_t)cap);
+            if (!sz)
                 break;
-            out->sizes = sizes;
+            out->sizes = sz;
             out->capacity = cap;
         }
         char *name = strdup(de->d_name);
         if (!name)
             continue;
         out->names[out->count] = name;
-        out->sizes[out->count] = (uint64_t)st.st_size;
+        out->sizes[out->count] = sizes ? (uint64_t)st.st_size : 0;
         out->count++;
     }
     closedir(d);
     return 1;
+}
+
+int inst_list_dir(const char *folder, file_list *out)
+{
+    return list_files(folder, out, 1);
+}
+
+int inst_list_names(const char *folder, file_list *out)
+{
+    return list_files(folder, out, 0);
 }
 
 void inst_list_free(file_list *list)

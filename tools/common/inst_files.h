@@ -31,6 +31,9 @@ int inst_mkdirs(const char *path);
 int inst_copy_file(const char *src, const char *dst);
 int inst_link_or_copy(const char *existing, const char *newpath);
 int inst_list_dir(const char *folder, file_list *out);
+// As inst_list_dir without the sizes (0), and without a stat of each file
+// where the listing tells its kind: for a folder the tool wrote itself.
+int inst_list_names(const char *folder, file_list *out);
 void inst_list_free(file_list *list);
 int inst_find_name(const char *folder, const char *name, char *out, size_t size);
 // As inst_find_name for a subfolder.

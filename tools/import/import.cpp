@@ -664,11 +664,14 @@ static int source_is_patched()
 
 // ---- the copies ----
 
-// Every file is written into a folder of its own inside the destination and
-// moved into place once the whole import is good, so that an import that
-// fails leaves the destination as it was.
+// Every file is written into a staging folder and moved into place once the
+// whole import is good, so that an import that fails leaves the destination
+// as it was. A destination that does not exist yet is the staging folder
+// beside it, renamed at the end; into one that exists the files are moved
+// from the staging folder inside it.
 static const char *Dest;
 static char Stage[2048];
+static int Stage_beside;
 // The topmost folder of the destination that this run made ("" none).
 static char Made_top[2048];
 
@@ -721,7 +724,7 @@ static void import_undo()
     char buf[2048];
     inst_strlcpy(buf, Dest, sizeof buf);
     strip_separators(buf);
-    while (inst_rmdir(buf) && strcmp(buf, Made_top) != 0 && cut_last(buf)) {
+    while ((inst_rmdir(buf) || !inst_exists(buf)) && strcmp(buf, Made_top) != 0 && cut_last(buf)) {
     }
 }
 
@@ -910,18 +913,26 @@ static int check_result()
     return 0;
 }
 
-// Moves the staged files into the destination as one step: an older file of
-// a name is first moved aside (into the staging folder's folder "old"), and
-// when a rename fails or a stop is asked for, every name moved is put back.
-// The destination then holds the older import whole or the newer one.
+// Moves the staged files into the destination as one step: the staging
+// folder beside it becomes it, or from the one inside it each file takes
+// its name, an older file of that name first moved aside (into the staging
+// folder's folder "old"); when a rename fails or a stop is asked for, every
+// name moved is put back. The destination then holds the older import whole
+// or the newer one.
 static int move_into_place()
 {
+    if (inst_stop_signal())
+        return import_stopped();
+    if (Stage_beside) {
+        if (!inst_rename(Stage, Dest))
+            return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
+        Stage[0] = 0;
+        return 0;
+    }
     file_list list;
     char old[2048];
     inst_join(old, sizeof old, Stage, "old");
-    // A destination this run made holds nothing to keep.
-    int fresh = Made_top[0] != 0;
-    if (!inst_list_dir(Stage, &list) || (!fresh && !inst_mkdirs(old)))
+    if (!inst_list_names(Stage, &list) || !inst_mkdirs(old))
         return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
     uint8_t *moved = (uint8_t *)calloc((size_t)list.count + 1, 1); // 1: the older file aside, 2: the new one in
     int code = moved ? 0 : import_error(EXIT_WRITE, "Cannot write %s.", Dest);
@@ -935,7 +946,7 @@ static int move_into_place()
             code = import_stopped();
             break;
         }
-        int had = fresh ? -1 : inst_rename_if_there(to, aside);
+        int had = inst_rename_if_there(to, aside);
         if (had > 0)
             moved[i] |= 1;
         if (had == 0 || !inst_rename(from, to)) {
@@ -969,6 +980,8 @@ static int move_into_place()
 static int names_in_the_way(int patched)
 {
     char path[2048];
+    if (!inst_exists(Dest))
+        return 0;
     for (int32_t i = 0; i < N_plan; i++) {
         dest_path(path, sizeof path, Plan[i].name);
         if (inst_is_dir_here(path))
@@ -986,10 +999,29 @@ static int names_in_the_way(int patched)
 // failure (printed), after which the caller undoes what was written.
 static int import_run(const char *patch, int patched)
 {
-    if (!inst_mkdirs(Dest))
+    char parent[2048], name[2100], beside[4200];
+    if (strlen(Dest) + 32 >= sizeof Stage)
         return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
-    inst_join(Stage, sizeof Stage, Dest, ".tarven-import");
-    inst_remove_tree(Stage);  // left by a run that was stopped
+    inst_strlcpy(parent, Dest, sizeof parent);
+    strip_separators(parent);
+    const char *last = parent;
+    for (const char *c = parent; *c; c++)
+        if (*c == '/' || *c == '\\')
+            last = c + 1;
+    snprintf(name, sizeof name, ".%s.tarven-import", last);
+    if (!cut_last(parent))
+        inst_strlcpy(parent, ".", sizeof parent);
+    inst_join(beside, sizeof beside, parent, name);
+    // Staging folders left by a run that was stopped go first.
+    inst_remove_tree(beside);
+    Stage_beside = !inst_exists(Dest);
+    if (!inst_mkdirs(Stage_beside ? parent : Dest))
+        return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
+    if (Stage_beside)
+        inst_strlcpy(Stage, beside, sizeof Stage);
+    else
+        inst_join(Stage, sizeof Stage, Dest, ".tarven-import");
+    inst_remove_tree(Stage);
     if (!inst_mkdirs(Stage)) {
         Stage[0] = 0;
         return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
