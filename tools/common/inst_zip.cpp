@@ -269,7 +269,7 @@ int inst_zip_reader_finish(zip_reader *r)
     if (!r)
         return 0;
     while (r->delivered < r->entry->size)
-        if (!reader_next(r, INST_IO_BLOCK, nullptr, nullptr))
+        if (inst_stop_signal() || !reader_next(r, INST_IO_BLOCK, nullptr, nullptr))
             return 0;
     return r->crc == r->entry->crc32;
 }
