@@ -426,7 +426,7 @@ static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
         uint64_t w;
         std::memcpy(&w, &obj->type, sizeof w);
         counted += (uint8_t)w < OBJ_NONE;
-        if (i + 6 <= high_obj) {
+        if (i + 6 <= high_obj && Objects[i + 6].type == OBJ_ROBOT) {
             // The AI records a creature's check reads, asked for ahead.
             __builtin_prefetch(&Ail[i + 6]);
             __builtin_prefetch(&Ail[i + 6].path_count);
