@@ -6,6 +6,7 @@
 
 #include "engine/base/fix.h"
 #include "engine/base/vecmat.h"
+#include "engine/behaviour/aicheck.h"
 #include "engine/behaviour/aiscript.h"
 #include "engine/behaviour/invis.h"
 #include "engine/behaviour/morale.h"
@@ -343,6 +344,8 @@ int zol_object_check(int i, char *text, int size)
 {
     const object *o = &Objects[i];
     text[0] = 0;
+    if (zol_object_fine(i, Highest_object_index, Highest_segment_index))
+        return 0;
     if (o->id >= N_robot_types) {
         std::snprintf(text, (size_t)size, "obj %d: robot id %d of %d types", i, o->id, N_robot_types);
         return 1;

@@ -12,6 +12,7 @@
 #include "engine/base/key.h"
 #include "engine/base/strutil.h"
 #include "engine/base/zrand.h"
+#include "engine/behaviour/aicheck.h"
 #include "engine/behaviour/alert.h"
 #include "engine/character/character.h"
 #include "engine/character/charstats.h"
@@ -434,7 +435,8 @@ static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
             return 0;
     }
     const uint64_t creature_under_ai = OBJ_ROBOT | (uint64_t)CT_AI << 48;
-    int counted = 0;
+    int counted = 0, first_bad = -1;
+    const int high_index = Highest_object_index, high_segment = Highest_segment_index;
     // A few instructions a slot: unrolled, the loop's own count weighs less.
 #pragma GCC unroll 8
     for (int i = 0; i <= high_obj; i++) {
@@ -442,9 +444,18 @@ static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
         uint64_t w;
         std::memcpy(&w, &obj->type, sizeof w);
         counted += (uint8_t)w < OBJ_NONE;
-        if (__builtin_expect((w & TYPE_AND_CONTROL) == creature_under_ai, 0) && !report[0])
-            zol_object_check(i, report, report_size);
+        if (i + 6 <= high_obj && Objects[i + 6].type == OBJ_ROBOT) {
+            // The AI records a creature's check reads, asked for ahead.
+            __builtin_prefetch(&Ail[i + 6]);
+            __builtin_prefetch(&Ail[i + 6].path_count);
+        }
+        if ((w & TYPE_AND_CONTROL) == creature_under_ai && first_bad < 0 &&
+            !zol_object_fine(i, high_index, high_segment))
+            first_bad = i;
     }
+    // The first creature under AI control with a finding tells it.
+    if (first_bad >= 0)
+        zol_object_check(first_bad, report, report_size);
     if (counted != met || bad < 0) {
         report[0] = 0;
         return 0;

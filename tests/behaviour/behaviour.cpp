@@ -281,6 +281,14 @@ TEST_F(Behaviour, ConsistencyReportNamesTheFirstProblem)
         std::string text;
     } cases[] = {
         {[](object *x) { x->anim_state = 19; }, "obj %d Kobold: animation state 19"},
+        {[](object *x) { x->anim_state = -1; }, "obj %d Kobold: animation state -1"},
+        {[](object *x) {
+             x->rtype.pobj_info.model_num = 0;
+             x->anim_frame = 192;
+         },
+         "obj %d Kobold: frame 192 in state %d"},
+        {[](object *x) { Ail[x - Objects].target = -2; }, "obj %d Kobold: target -2"},
+        {[](object *x) { Ail[x - Objects].path_index = -2; }, "obj %d Kobold: path index -2 of 0"},
         {[](object *x) { Ail[x - Objects].target = 700; }, "obj %d Kobold: target 700"},
         {[](object *x) { Ail[x - Objects].path_count = 33; }, "obj %d Kobold: path index 0 of 33"},
         {[](object *x) { Ail[x - Objects].mode = 7; }, "obj %d Kobold: mode 7"},
@@ -299,14 +307,14 @@ TEST_F(Behaviour, ConsistencyReportNamesTheFirstProblem)
     };
     for (auto &c : cases) {
         creature_ai keep = Ail[n];
-        int16_t state = o->anim_state;
+        object kept = *o;
         c.spoil(o);
         char want[100];
-        std::snprintf(want, sizeof want, c.text.c_str(), n);
+        std::snprintf(want, sizeof want, c.text.c_str(), n, o->anim_state);
         EXPECT_EQ(zol_objects_check(text, sizeof text), 1) << want;
         EXPECT_STREQ(text, want);
         Ail[n] = keep;
-        o->anim_state = state;
+        *o = kept;
     }
 }
 

@@ -3,13 +3,16 @@
 // from it, with the working files of its three levels written since, saved
 // again into its slot: every file written and synced, the commit record,
 // the renames, the older files removed. Against it, in the same iteration,
-// one plain write of as many bytes into one file (no sync); the counter
-// "ratio" is the save's time over the plain write's, "ms" the save's time.
+// the same files with the same bytes replaced plainly in a folder of their
+// own, written, synced and renamed as the save does it, without its commit
+// record and its own work; the counter "ratio" is the median of the save's
+// time over the plain writes', "ms" the save's median time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,8 +21,10 @@
 #include <vector>
 
 #include "engine/base/datafiles.h"
+#include "engine/base/safewrite.h"
 #include "engine/frontend/slots.h"
 #include "engine/saves/levelstore.h"
+#include "platform/plat.h"
 #include "tests/bench/bench_time.h"
 #include "tests/support/guards/bench_dir.h"
 #include "tests/support/setups/slot_files.h"
@@ -74,12 +79,35 @@ void running_game(const Playthrough &p)
     zolstate_write_table("CSUF.LS", t);
 }
 
-void plain_write(const std::string &path, const std::vector<uint8_t> &bytes)
+double median(std::vector<double> v)
 {
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The slot's files below dir replaced plainly, written and synced as the
+// save writes and syncs its own: each new file under a temporary name and
+// synced, the folders synced, each renamed over the old file, the folders
+// synced again (the save adds its commit record and its own work).
+int plain_writes(const fs::path &dir, const folder_bytes &files)
+{
+    int failed = 0;
+    for (const auto &[name, bytes] : files) {
+        std::string tmp = (dir / name).string() + ".tmp";
+        failed += write_synced_file(tmp.c_str(), bytes.data(), bytes.size()) != 0;
     }
+    const fs::path folders[2] = {dir / "SAVE", dir};
+    for (const fs::path &f : folders)
+        failed += plat_sync_dir(f.c_str()) != 0;
+    for (const auto &f : files) {
+        std::string path = (dir / f.first).string();
+        failed += safe_rename_file((path + ".tmp").c_str(), path.c_str()) != 0;
+    }
+    for (const fs::path &f : folders)
+        failed += plat_sync_dir(f.c_str()) != 0;
+    return failed;
 }
 
 void BM_SlotSaveOfThePlaythroughsGame(benchmark::State &state)
@@ -94,12 +122,13 @@ void BM_SlotSaveOfThePlaythroughsGame(benchmark::State &state)
     std::fflush(stdout);
     int out = dup(1), null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
+    folder_bytes slot = slot_files_of(p.files, 3);
     size_t bytes = 0;
-    for (const auto &f : slot_files_of(p.files, 3))
+    for (const auto &f : slot)
         bytes += f.second.size();
-    std::vector<uint8_t> same(bytes, 0x5a);
-    std::string plain = (p.user / "PLAIN.BIN").string();
-    double ours = 0, ref = 0;
+    fs::path plain = p.dir.path / "plain";
+    put_folder_files(plain, slot);
+    std::vector<double> saves, ratios;
     int failed = 0;
     for (auto _ : state) {
         running_game(p);
@@ -107,9 +136,10 @@ void BM_SlotSaveOfThePlaythroughsGame(benchmark::State &state)
         failed += !fe_save_slot(3, "Bench", 1);
         double s = bench::seconds_since(t0);
         auto t1 = bench::Clock::now();
-        plain_write(plain, same);
-        ref += bench::seconds_since(t1);
-        ours += s;
+        failed += plain_writes(plain, slot);
+        double r = bench::seconds_since(t1);
+        saves.push_back(s);
+        ratios.push_back(r > 0 ? s / r : 0);
         state.SetIterationTime(s);
     }
     std::fflush(stdout);
@@ -117,12 +147,12 @@ void BM_SlotSaveOfThePlaythroughsGame(benchmark::State &state)
     close(out);
     close(null);
     if (failed)
-        state.SkipWithError("a save failed");
-    double n = (double)state.iterations();
+        state.SkipWithError("a save or a plain write failed");
+    // Medians: a sync that waits for another program's writes is no figure of the save's.
     state.counters["bytes"] = (double)bytes;
-    state.counters["ms"] = n > 0 ? 1000 * ours / n : 0;
-    state.counters["ratio"] = ref > 0 ? ours / ref : 0;
+    state.counters["ms"] = 1000 * median(saves);
+    state.counters["ratio"] = median(ratios);
 }
-BENCHMARK(BM_SlotSaveOfThePlaythroughsGame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlotSaveOfThePlaythroughsGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
 } // namespace

@@ -1,10 +1,10 @@
 // The settle pass of the scenery after a break has woken all 800 slots,
-// with 60 pieces standing on the floor of a row of cubes, against 60
-// footprint scans (each piece's search for its support done the plain way:
-// every slot's solid body built and tested against the piece's footprint)
-// and against one scan; the pass with every down cast made again (the
-// walls changed before each pass) against the 60 down casts alone. Each
-// figure is a ratio of times taken by turns in the same run.
+// with 60 pieces standing on the floor of a row of cubes, against one
+// footprint scan (one piece's search for its support done the plain way:
+// every slot's solid body built and tested against the piece's footprint;
+// the mean of the 60 pieces' scans); the pass with every down cast made
+// again (the walls changed before each pass) against the 60 down casts
+// alone. Each figure is a ratio of times taken by turns in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,12 +73,12 @@ int footprint_scan(int n)
     return over;
 }
 
-void BM_SettlePassVsFootprintScans(benchmark::State &state)
+void BM_SettlePassVsOneFootprintScan(benchmark::State &state)
 {
     fill_row();
     wake_all();
     dressing_settle_pass(); // the pieces' first casts
-    double t_pass = 0, t_scans = 0, t_one = 0;
+    double t_pass = 0, t_scans = 0;
     int awake = 0;
     for (auto _ : state) {
         wake_all();
@@ -93,22 +93,17 @@ void BM_SettlePassVsFootprintScans(benchmark::State &state)
         benchmark::DoNotOptimize(over);
         double b = seconds_since(t0);
         t_scans += b;
-        t0 = Clock::now();
-        benchmark::DoNotOptimize(footprint_scan(1));
-        double c = seconds_since(t0);
-        t_one += c;
         t_pass += a;
         // The whole turn, so that the run's length is that of the turns.
-        state.SetIterationTime(a + b + c);
+        state.SetIterationTime(a + b);
     }
     if (awake)
         state.SkipWithError("a piece stayed awake");
-    state.counters["ratio"] = t_pass / t_scans;
-    state.counters["ratio_one_scan"] = t_pass / t_one;
+    state.counters["ratio"] = t_pass / (t_scans / PIECES);
     state.counters["us_per_pass"] = t_pass / (double)state.iterations() * 1e6;
     objlayer_end();
 }
-BENCHMARK(BM_SettlePassVsFootprintScans)->UseManualTime();
+BENCHMARK(BM_SettlePassVsOneFootprintScan)->UseManualTime();
 
 // The pass when no kept cast holds (a new mine count before each pass)
 // against the pieces' 60 down casts alone.

@@ -3,7 +3,9 @@
 // against `curl -o`; verifying 2,000 files of which half are hard links
 // against `sha256sum` of the distinct ones; installing a pack from the
 // loopback server against `curl -o` then `unzip -o` (extraction only, no
-// check). The counter "speed" is the peer's time / ours (1.0: as fast).
+// check). Each benchmark has a server and a folder of its own, so that it
+// measures the same whatever ran before it. The counter "speed" is the
+// peer's time / ours (1.0: as fast).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -53,11 +55,13 @@ double run_program(const std::vector<std::string> &args, int *status = nullptr)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// A loopback server on a folder of one benchmark, with its own manifest.
 struct Served {
-    BenchDir dir{"content"};
+    BenchDir dir;
     ContentServer server;
     std::string srv, root;
-    Served()
+    bool up = false;
+    explicit Served(const std::string &tag) : dir("content-" + tag)
     {
         unsetenv("http_proxy");
         unsetenv("https_proxy");
@@ -68,24 +72,21 @@ struct Served {
         srv = (dir.path / "srv").string();
         root = (dir.path / "root").string();
         tools_run("mkdir -p " + srv + " " + root);
-        server.start(srv, dir.path.string());
+        up = server.start(srv, dir.path.string());
     }
 };
 
-Served &served()
-{
-    static Served s;
-    return s;
-}
-
 void BM_download_200MB(benchmark::State &st)
 {
-    Served &s = served();
+    static Served s("download");
     static bool made = false;
+    if (!s.up) {
+        st.SkipWithError("the test server did not start");
+        return;
+    }
     if (!made) {
         std::vector<uint8_t> big = tools_text_bytes(200u << 20, 11);
         write_file(s.srv + "/big.zip", big);
-        write_file(s.srv + "/manifest.txt", std::vector<uint8_t>());
         std::string line = manifest_line("big", "1", "hd", "big.zip", big);
         write_file(s.srv + "/manifest.txt", std::vector<uint8_t>(line.begin(), line.end()));
         made = true;
@@ -111,8 +112,8 @@ BENCHMARK(BM_download_200MB)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 void BM_verify_2000_linked(benchmark::State &st)
 {
-    Served &s = served();
-    std::string root = (s.dir.path / "vroot").string();
+    static BenchDir dir("content-verify");
+    std::string root = (dir.path / "vroot").string();
     std::string hd = root + "/hd/v";
     tools_run("mkdir -p " + hd + " " + root + "/content/installed");
     std::string record = "version=1\ntarget=hd\ntitle=\n";
@@ -148,22 +149,30 @@ BENCHMARK(BM_verify_2000_linked)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_install_pack(benchmark::State &st)
 {
-    Served &s = served();
-    // 2,000 files of 32 KiB of text, deflated by zip.
-    std::string src = (s.dir.path / "packsrc").string();
-    tools_run("mkdir -p " + src + "/t");
-    std::vector<PackFile> files;
-    for (int i = 0; i < 2000; i++) {
-        PackFile f{"t/f" + std::to_string(i) + ".txt", tools_text_bytes(32 * 1024, (uint32_t)i + 5)};
-        write_file(src + "/" + f.path, f.data);
-        files.push_back(f);
+    static Served s("install");
+    if (!s.up) {
+        st.SkipWithError("the test server did not start");
+        return;
     }
-    std::string list = pack_file_list(files);
-    write_file(src + "/_files.txt", std::vector<uint8_t>(list.begin(), list.end()));
-    tools_run("cd " + src + " && zip -q -r -6 " + s.srv + "/pack.zip _files.txt t");
-    std::vector<uint8_t> zip = read_file(s.srv + "/pack.zip");
-    std::string line = manifest_line("pack", "1", "hd", "pack.zip", zip);
-    write_file(s.srv + "/manifest.txt", std::vector<uint8_t>(line.begin(), line.end()));
+    // 2,000 files of 32 KiB of text, deflated by zip.
+    static bool made = false;
+    if (!made) {
+        std::string src = (s.dir.path / "packsrc").string();
+        tools_run("mkdir -p " + src + "/t");
+        std::vector<PackFile> files;
+        for (int i = 0; i < 2000; i++) {
+            PackFile f{"t/f" + std::to_string(i) + ".txt", tools_text_bytes(32 * 1024, (uint32_t)i + 5)};
+            write_file(src + "/" + f.path, f.data);
+            files.push_back(f);
+        }
+        std::string list = pack_file_list(files);
+        write_file(src + "/_files.txt", std::vector<uint8_t>(list.begin(), list.end()));
+        tools_run("cd " + src + " && zip -q -r -6 " + s.srv + "/pack.zip _files.txt t");
+        std::vector<uint8_t> zip = read_file(s.srv + "/pack.zip");
+        std::string line = manifest_line("pack", "1", "hd", "pack.zip", zip);
+        write_file(s.srv + "/manifest.txt", std::vector<uint8_t>(line.begin(), line.end()));
+        made = true;
+    }
     std::string root = (s.dir.path / "iroot").string(), peer = (s.dir.path / "peer").string();
     double t_ours = 0, t_peer = 0;
     for (auto _ : st) {

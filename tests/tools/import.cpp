@@ -2,9 +2,15 @@
 // lines it prints and its exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <map>
 #include <memory>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "tests/support/guards/file_limit.h"
@@ -12,6 +18,8 @@
 #include "tests/support/writers/import_support.h"
 #include "tests/support/writers/tools_support.h"
 #include "tools/common/inst_files.h"
+
+extern char **environ;
 
 namespace {
 
@@ -43,11 +51,11 @@ struct ImportRun {
     }
 };
 
-ImportRun run(const std::string &program, const std::string &args)
+ImportRun run(const std::string &program, const std::string &args, const std::string &env = "")
 {
     ImportRun r;
     // The file size signal at its default, as from a user's shell.
-    r.code = tools_run("env --default-signal=XFSZ " + program + " " + args + " 2>/dev/null", &r.out);
+    r.code = tools_run("env --default-signal=XFSZ " + env + " " + program + " " + args + " 2>/dev/null", &r.out);
     size_t at = 0, nl;
     while ((nl = r.out.find('\n', at)) != std::string::npos) {
         r.lines.push_back(r.out.substr(at, nl - at));
@@ -782,5 +790,150 @@ TEST(Import, ThousandsOfSmallFilesArriveByteForByteFromEveryImageForm)
             if (read_file(dest + "/" + e.first) != e.second && ++wrong <= 5)
                 ADD_FAILURE() << source << ": " << e.first << " differs";
         EXPECT_EQ(wrong, 0) << source;
+    }
+}
+
+namespace {
+
+std::string text_of(const std::vector<uint8_t> &b)
+{
+    return std::string(b.begin(), b.end());
+}
+
+// The files directly in a folder with their bytes.
+std::map<std::string, std::vector<uint8_t>> folder_files(const std::string &dir)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    file_list list;
+    if (inst_list_dir(dir.c_str(), &list)) {
+        for (int i = 0; i < list.count; i++)
+            files[list.names[i]] = read_file(dir + "/" + list.names[i]);
+        inst_list_free(&list);
+    }
+    return files;
+}
+
+} // namespace
+
+// The move into place is one step: with a rename failing at each of its
+// calls in turn, the destination holds the older import whole (or nothing,
+// where the import makes it), and once the failing call lies past the move
+// the newer import whole; no staging folder is left.
+TEST(Import, AMoveWhoseRenameFailsAtAnyCallLeavesOneImportWhole)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    import_disc_options small;
+    small.n_cow = 3;
+    import_write_disc(t.at("small/ZOL"), small);
+    std::string args = "--source " + t.at("small") + " --patch " + t.at("patch") + " --dest ";
+    ASSERT_EQ(run(s.prog, args + t.at("ref")).code, 0);
+    std::map<std::string, std::vector<uint8_t>> newer = folder_files(t.at("ref"));
+    for (bool older : {true, false}) {
+        SCOPED_TRACE(older ? "over an older import" : "into a new folder");
+        std::string dest = t.at(older ? "old" : "new/data");
+        std::string stage = older ? dest + "/.tarven-import" : t.at("new/.data.tarven-import");
+        std::map<std::string, std::vector<uint8_t>> before, after = newer;
+        if (older) {
+            for (const auto &f : newer)
+                write_file(dest + "/" + f.first, "older " + f.first);
+            write_file(dest + "/NOTES.TXT", std::string("mine"));
+            before = folder_files(dest);
+            after["NOTES.TXT"] = before["NOTES.TXT"];
+        }
+        int n = 1;
+        for (;; n++) {
+            SCOPED_TRACE("rename " + std::to_string(n));
+            ImportRun r = run(s.prog, args + dest, "TARVEN_FAIL_RENAME=" + std::to_string(n));
+            if (r.code == 0)
+                break;
+            EXPECT_EQ(r.code, 6) << r.out;
+            EXPECT_EQ(r.count("ERROR"), 1);
+            EXPECT_EQ(r.lines.back().rfind("ERROR: Cannot write " + dest + (older ? "/" : "."), 0), 0u) << r.out;
+            if (older)
+                EXPECT_EQ(folder_files(dest), before);
+            else
+                EXPECT_FALSE(inst_is_dir(t.at("new").c_str()));
+            EXPECT_FALSE(inst_exists(stage.c_str()));
+            ASSERT_LT(n, 3 * (int)newer.size());
+        }
+        // Over an older import each file's rename and that of its older file
+        // aside; a new folder is the staging folder renamed.
+        EXPECT_EQ(n, older ? 2 * (int)newer.size() + 1 : 2);
+        EXPECT_EQ(folder_files(dest), after);
+        EXPECT_FALSE(inst_exists(stage.c_str()));
+    }
+}
+
+// SIGINT or SIGTERM during the copies stops the import: the staging folder
+// is removed, the destination is as it was, and the exit status is 128 and
+// the signal's number. What a SIGKILL leaves the next run removes.
+TEST(Import, AStopBySignalRemovesTheStagingFolder)
+{
+    ImportSetup s;
+    TempDir &t = s.t;
+    // A large sparse file, so that the copies last until the signal comes.
+    int fd = open(t.at("disc/ZOL/HUGE.COW").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t)256 << 20), 0);
+    close(fd);
+    struct {
+        int sig;
+        bool older;
+    } cases[] = {{SIGINT, false}, {SIGTERM, true}, {SIGKILL, false}, {SIGKILL, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.sig) + (c.older ? " over an older import" : " into a new folder"));
+        std::string dest = t.at(c.older ? "old" : "new/data"), out = t.at("out.txt");
+        std::string stage = c.older ? dest + "/.tarven-import" : t.at("new/.data.tarven-import");
+        tools_remove(t.at("old"));
+        tools_remove(t.at("new"));
+        if (c.older)
+            write_file(dest + "/NOTES.TXT", std::string("mine"));
+        std::vector<std::string> args = {s.prog, "--source", t.at("disc"), "--patch", t.at("patch"), "--dest", dest};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        // Stopped as soon as it writes into its staging folder.
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 300000 && !inst_is_dir(stage.c_str()); i++) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            struct timespec ts = {0, 200 * 1000};
+            nanosleep(&ts, nullptr);
+        }
+        ASSERT_FALSE(ended) << text_of(read_file(out));
+        kill(pid, c.sig);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (c.sig == SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_TRUE(inst_is_dir(stage.c_str()));
+            ImportRun r = run(s.prog, "--source " + t.at("disc") + " --patch " + t.at("patch") + " --dest " + dest);
+            EXPECT_EQ(r.code, 0) << r.out;
+            EXPECT_FALSE(inst_exists(stage.c_str()));
+            EXPECT_EQ(folder_files(dest).size(), 12 + 56 + 9 + 1 + 1 + (c.older ? 1u : 0u));
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
+        std::string text = text_of(read_file(out));
+        EXPECT_NE(text.find("ERROR: The import was stopped (signal " + std::to_string(c.sig) +
+                            "); the destination is as it was.\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_FALSE(inst_exists(stage.c_str()));
+        if (c.older)
+            EXPECT_EQ(folder_files(dest).size(), 1u);
+        else
+            EXPECT_FALSE(inst_is_dir(t.at("new").c_str()));
     }
 }

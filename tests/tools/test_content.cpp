@@ -2,7 +2,9 @@
 // against a file server on 127.0.0.1, packs built by the tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -346,6 +348,145 @@ TEST(ContentPacks, DamagedDownloads)
     }
 }
 
+// Every file below a folder by its path relative to it: its text, or for a
+// longer one its size and digest.
+std::map<std::string, std::string> tree(const std::string &dir)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory())
+            continue;
+        std::vector<uint8_t> b = read_file(it->path().string());
+        files[it->path().lexically_relative(dir).string()] = b.size() <= 64 ? std::string(b.begin(), b.end())
+                                                                            : std::to_string(b.size()) +
+                                                                                  " bytes, SHA-256 " + tools_sha256(b);
+    }
+    return files;
+}
+
+// A pack that contradicts its own list is refused whole: nothing of it stays
+// (no file, no record, no download) and an older version stays as it was.
+TEST(ContentPacks, ARefusedPackLeavesNothingAndKeepsTheOlderVersion)
+{
+    ContentSetup s;
+    std::vector<PackFile> v1 = {{"tex/a.png", text_bytes("old a")}, {"old.png", text_bytes("old only")}};
+    std::vector<PackFile> v2 = {
+        {"tex/a.png", text_bytes("new a")}, {"tex/b.png", text_bytes("new b")}, {"more/c.png", text_bytes("new c")}};
+    std::vector<uint8_t> v1_zip = pack_build(v1);
+    write_file(s.srv + "/v1.zip", v1_zip);
+    std::vector<PackFile> changed = v2;
+    changed[1].data = text_bytes("NEW B");
+    std::vector<PackFile> listed_big = v2, big = v2;
+    listed_big.push_back({"tex/big.bin", std::vector<uint8_t>(10, 'x')});
+    big.push_back({"tex/big.bin", std::vector<uint8_t>(3 << 20, 'x')});
+    std::vector<PackFile> twice = v2;
+    twice.push_back(v2[0]);
+    auto with_list = [](const std::vector<PackFile> &list, const std::vector<PackFile> &members) {
+        PackOptions o;
+        o.no_list = true;
+        o.extra = {{"_files.txt", text_bytes(pack_file_list(list))}};
+        return pack_build(members, o);
+    };
+    const std::string mismatch = "ERROR: The files of textures do not match the file list of the pack.";
+    std::vector<uint8_t> whole = pack_build(v2);
+    std::vector<uint8_t> cut(whole.begin(), whole.end() - 100);
+    struct {
+        const char *what;
+        std::vector<uint8_t> served, announced; // the pack file, and the bytes the manifest gives
+        int code;
+        std::string last;
+    } cases[] = {
+        {"a member contradicts its line", with_list(v2, changed), {}, 4, mismatch},
+        {"a member is longer than its line", with_list(listed_big, big), {}, 4, mismatch},
+        {"a name twice", with_list(v2, twice), {}, 4, "ERROR: The pack textures is refused: it names tex/a.png twice."},
+        {"a member the list does not name", with_list(v2, listed_big), {}, 4, mismatch},
+        {"a cut download", cut, whole, 4,
+         "ERROR: The download of textures is damaged: SHA-256 " + tools_sha256(cut) + ", size " +
+             std::to_string(cut.size()) + "; expected " + tools_sha256(whole) + ", size " +
+             std::to_string(whole.size()) + "."},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(s.srv + "/textures.zip", c.served);
+        std::string bad = manifest_line("textures", "2", "hd", "textures.zip",
+                                        c.announced.empty() ? c.served : c.announced);
+        for (bool older : {false, true}) {
+            std::map<std::string, std::string> before;
+            std::string record;
+            if (older) {
+                s.manifest = manifest_line("textures", "1", "hd", "v1.zip", v1_zip);
+                s.write_manifest();
+                ASSERT_EQ(s.run("install textures").code, 0);
+                before = tree(s.root + "/hd");
+                record = file_text(s.root + "/content/installed/textures.txt");
+            }
+            s.manifest = bad;
+            s.write_manifest();
+            ContentRun r = s.run("install textures");
+            EXPECT_EQ(r.code, c.code) << r.text();
+            ASSERT_FALSE(r.lines.empty());
+            EXPECT_EQ(r.lines.back(), c.last);
+            EXPECT_EQ(r.count("ERROR: "), 1);
+            EXPECT_FALSE(path_exists(s.root + "/content/download"));
+            if (!older) {
+                EXPECT_FALSE(path_exists(s.root + "/hd")) << r.text();
+                EXPECT_FALSE(path_exists(s.root + "/content/installed/textures.txt"));
+                continue;
+            }
+            EXPECT_EQ(tree(s.root + "/hd"), before) << r.text();
+            EXPECT_EQ(file_text(s.root + "/content/installed/textures.txt"), record);
+            r = s.run("verify textures");
+            EXPECT_EQ(r.code, 0) << r.text();
+            ASSERT_EQ(s.run("remove textures").code, 0);
+        }
+    }
+    // The sound version after all that installs as it should.
+    s.manifest = manifest_line("textures", "2", "hd", "textures.zip", whole);
+    write_file(s.srv + "/textures.zip", whole);
+    s.write_manifest();
+    ContentRun r = s.run("install textures");
+    EXPECT_EQ(r.code, 0) << r.text();
+    EXPECT_TRUE(r.has("INFO textures: 3 files are good"));
+    std::map<std::string, std::string> want = {{"tex/a.png", "new a"}, {"tex/b.png", "new b"}, {"more/c.png", "new c"}};
+    EXPECT_EQ(tree(s.root + "/hd"), want);
+}
+
+// A rename that fails at any step of putting the files in place or of
+// writing the record leaves the older version as it was.
+TEST(ContentPacks, AnInstallWhoseRenameFailsAtAnyCallKeepsTheOlderVersion)
+{
+    ContentSetup s;
+    std::vector<uint8_t> v1 = s.add_pack("textures", "1", "hd",
+                                         {{"tex/a.png", text_bytes("old a")}, {"old.png", text_bytes("old")}});
+    write_file(s.srv + "/v1.zip", v1);
+    std::vector<uint8_t> v2 = pack_build({{"tex/a.png", text_bytes("new a")}, {"tex/b.png", text_bytes("new b")}},
+                                         {{{"tex/link.png", "tex/b.png"}}, {}, false});
+    write_file(s.srv + "/v2.zip", v2);
+    ASSERT_EQ(s.run("install textures").code, 0);
+    std::map<std::string, std::string> older = tree(s.root + "/hd");
+    std::string record = file_text(s.root + "/content/installed/textures.txt");
+    s.manifest = manifest_line("textures", "2", "hd", "v2.zip", v2);
+    s.write_manifest();
+    int n = 1;
+    for (;; n++) {
+        SCOPED_TRACE("rename " + std::to_string(n));
+        ContentRun r = s.run("install textures", "TARVEN_FAIL_RENAME=" + std::to_string(n));
+        if (r.code == 0)
+            break;
+        EXPECT_EQ(r.code, 5) << r.text();
+        EXPECT_EQ(r.lines.back().rfind("ERROR: Cannot write ", 0), 0u) << r.text();
+        EXPECT_EQ(tree(s.root + "/hd"), older);
+        EXPECT_EQ(file_text(s.root + "/content/installed/textures.txt"), record);
+        ASSERT_LT(n, 20);
+    }
+    EXPECT_GT(n, 7); // past the download's, the three files' (aside and in) and the record's renames
+    std::map<std::string, std::string> newer = {
+        {"tex/a.png", "new a"}, {"tex/b.png", "new b"}, {"tex/link.png", "new b"}};
+    EXPECT_EQ(tree(s.root + "/hd"), newer);
+}
+
 TEST(ContentPacks, DiskFullDuringTheDownload)
 {
     ContentSetup s;
@@ -358,7 +499,7 @@ TEST(ContentPacks, DiskFullDuringTheDownload)
         FileSizeLimit limit(64 * 1024);
         r = s.run("download textures " + dl);
     }
-    EXPECT_EQ(r.code, 2) << r.text();
+    EXPECT_EQ(r.code, 5) << r.text();
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot write the download of " + s.server.url("textures.zip") + " (disk full?).");
     EXPECT_FALSE(path_exists(dl + ".part"));
     EXPECT_EQ(file_text(dl), "the old download");  // only its own .part is removed
@@ -383,7 +524,7 @@ std::vector<uint8_t> py_pack(const std::string &work, const std::vector<PackFile
     return read_file(zip);
 }
 
-TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldFileOnFailure)
+TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldVersionOnFailure)
 {
     ContentSetup s;
     s.add_pack("textures", "1", "hd", {{"big.bin", text_bytes("old big")}, {"small.txt", text_bytes("old small")}});
@@ -404,10 +545,12 @@ TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldFileOnFailure)
     }
     EXPECT_EQ(r.code, 5) << r.text();
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot extract big.bin of the pack textures (disk full?).");
-    EXPECT_EQ(file_text(s.hd("big.bin")), "old big");  // the old file stays whole
+    EXPECT_EQ(file_text(s.hd("big.bin")), "old big"); // the old version stays whole
     EXPECT_FALSE(path_exists(s.hd("big.bin.tarven-new")));
+    EXPECT_FALSE(path_exists(s.hd("small.txt.tarven-new")));
     EXPECT_EQ(file_text(s.work + "/outside"), "outside\n");
-    EXPECT_EQ(file_text(s.hd("small.txt")), "new small");
+    EXPECT_EQ(file_text(s.hd("small.txt")), "outside\n");
+    EXPECT_EQ(file_text(s.root + "/content/installed/textures.txt").rfind("version=1\n", 0), 0u);
 
     r = s.run("install textures");
     EXPECT_EQ(r.code, 0) << r.text();

@@ -15,6 +15,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "tools/common/inst_proc.h"
+
 static uint8_t Copy_buf[INST_IO_BLOCK];
 
 int inst_strlcpy(char *out, const char *src, size_t size)
@@ -147,9 +149,31 @@ int inst_unlink(const char *path)
     return lstat(path, &st) != 0;
 }
 
+// The Nth call fails when TARVEN_FAIL_RENAME is N (one thread renames at a time).
+static int rename_fails_now(void)
+{
+    static long fail_at = -2, calls = 0;
+    if (fail_at == -2) {
+        const char *v = getenv("TARVEN_FAIL_RENAME");
+        fail_at = v ? strtol(v, nullptr, 10) : -1;
+    }
+    return ++calls == fail_at;
+}
+
+int inst_rename_if_there(const char *from, const char *to)
+{
+    if (rename_fails_now()) {
+        errno = EIO;
+        return 0;
+    }
+    if (rename(from, to) == 0)
+        return 1;
+    return errno == ENOENT && !inst_exists(from) ? -1 : 0;
+}
+
 int inst_rename(const char *from, const char *to)
 {
-    return rename(from, to) == 0;
+    return inst_rename_if_there(from, to) == 1;
 }
 
 int inst_file_id(const char *path, uint64_t *dev, uint64_t *ino, uint64_t *stamp)
@@ -179,7 +203,9 @@ int inst_link_or_copy(const char *existing, const char *newpath)
     return inst_copy_file(existing, newpath);
 }
 
-int inst_list_dir(const char *folder, file_list *out)
+// The regular files of a folder; with sizes each is stat'ed, else only an
+// entry whose kind the listing does not tell.
+static int list_files(const char *folder, file_list *out, int sizes)
 {
     memset(out, 0, sizeof *out);
     DIR *d = opendir(folder);
@@ -190,31 +216,46 @@ int inst_list_dir(const char *folder, file_list *out)
     while ((de = readdir(d)) != nullptr) {
         if (strcmp(de->d_name, ".") == 0 || strcmp(de->d_name, "..") == 0)
             continue;
-        inst_join(path, sizeof path, folder, de->d_name);
         struct stat st;
-        if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        st.st_size = 0;
+        if (sizes || de->d_type == DT_UNKNOWN || de->d_type == DT_LNK) {
+            inst_join(path, sizeof path, folder, de->d_name);
+            if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        } else if (de->d_type != DT_REG) {
             continue;
+        }
         if (out->count == out->capacity) {
             int32_t cap = out->capacity ? out->capacity * 2 : 256;
             char **names = (char **)realloc(out->names, sizeof(char *) * (size_t)cap);
             if (!names)
                 break;
             out->names = names;
-            uint64_t *sizes = (uint64_t *)realloc(out->sizes, sizeof(uint64_t) * (size_t)cap);
-            if (!sizes)
+            uint64_t *sz = (uint64_t *)realloc(out->sizes, sizeof(uint64_t) * (size_t)cap);
+            if (!sz)
                 break;
-            out->sizes = sizes;
+            out->sizes = sz;
             out->capacity = cap;
         }
         char *name = strdup(de->d_name);
         if (!name)
             continue;
         out->names[out->count] = name;
-        out->sizes[out->count] = (uint64_t)st.st_size;
+        out->sizes[out->count] = sizes ? (uint64_t)st.st_size : 0;
         out->count++;
     }
     closedir(d);
     return 1;
+}
+
+int inst_list_dir(const char *folder, file_list *out)
+{
+    return list_files(folder, out, 1);
+}
+
+int inst_list_names(const char *folder, file_list *out)
+{
+    return list_files(folder, out, 0);
 }
 
 void inst_list_free(file_list *list)
@@ -414,13 +455,18 @@ int inst_write_all(int fd, const void *buf, size_t n)
     return 1;
 }
 
+// Files from this size on gain from having their blocks taken at once and
+// their source read ahead; for smaller ones the extra calls cost more than
+// they save.
+enum { BIG_COPY = 4 << 20 };
+
 // Large positioned reads into one buffer and writes in small pieces: faster
 // here than copy_file_range, whose page-by-page splice costs more than the
-// copy it saves. The destination's blocks are taken at once (its size grows
-// only as it is written) and the source is read ahead.
+// copy it saves. A big file's blocks are taken at once (its size grows only
+// as it is written) and its source is read ahead.
 int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn progress, void *user)
 {
-    if (n > 0) {
+    if (n >= BIG_COPY) {
         off_t at = lseek(out, 0, SEEK_CUR);
         if (at >= 0)
             fallocate(out, FALLOC_FL_KEEP_SIZE, at, (off_t)n);  // only a hint: a write that fails tells
@@ -428,6 +474,8 @@ int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn p
     }
     int64_t done = 0;
     while (n < 0 || done < n) {
+        if (inst_stop_signal())
+            return -1;
         size_t want = INST_IO_BLOCK;
         if (n >= 0 && (uint64_t)(n - done) < want)
             want = (size_t)(n - done);

@@ -31,6 +31,9 @@ int inst_mkdirs(const char *path);
 int inst_copy_file(const char *src, const char *dst);
 int inst_link_or_copy(const char *existing, const char *newpath);
 int inst_list_dir(const char *folder, file_list *out);
+// As inst_list_dir without the sizes (0), and without a stat of each file
+// where the listing tells its kind: for a folder the tool wrote itself.
+int inst_list_names(const char *folder, file_list *out);
 void inst_list_free(file_list *list);
 int inst_find_name(const char *folder, const char *name, char *out, size_t size);
 // As inst_find_name for a subfolder.
@@ -40,6 +43,10 @@ int inst_remove_tree(const char *path);
 int inst_unlink(const char *path);
 // Renames from over to (a file already at to is replaced in one step).
 int inst_rename(const char *from, const char *to);
+// As inst_rename: 1 done, -1 nothing at from, 0 failed. With the variable
+// TARVEN_FAIL_RENAME=N the Nth rename of the process fails as a disk error
+// would (the tests of moves that fail at every step).
+int inst_rename_if_there(const char *from, const char *to);
 // The identity of a file (device and inode), the same for every hard-linked
 // name of it, and a stamp of its state (size and change times) that differs
 // once it is written or replaced by a new file under a reused inode; 0 when
@@ -82,6 +89,6 @@ int inst_write_all(int fd, const void *buf, size_t n);
 // Closes a descriptor (none too); 0 when the close reported an error.
 int inst_close(int fd);
 // Copies n bytes at pos of in (all to its end when n < 0) to out at its
-// position, a block at a time with progress after each; the kernel copies
-// where it can. The bytes copied, -1 on a read or write failure.
+// position, a block at a time with progress after each. The bytes copied, -1
+// on a read or write failure or once a stop was asked for (inst_proc.h).
 int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn progress, void *user);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tools/common/inst_files.h"
+#include "tools/common/inst_proc.h"
 
 static const int32_t Formats[3][2] = {{2048, 0}, {2352, 16}, {2352, 24}};
 
@@ -342,7 +343,7 @@ int inst_iso_extract(iso_image *img, const iso_file *f, const char *dst, inst_pr
         size_t n = sizeof Iso_buf;
         if (n > f->size - done)
             n = (size_t)(f->size - done);
-        if (!inst_iso_read(img, f, done, Iso_buf, n) || !inst_write_all(out, Iso_buf, n)) {
+        if (inst_stop_signal() || !inst_iso_read(img, f, done, Iso_buf, n) || !inst_write_all(out, Iso_buf, n)) {
             ok = 0;
             break;
         }

@@ -21,6 +21,28 @@ void inst_file_size_errors(void)
     signal(SIGXFSZ, SIG_IGN);
 }
 
+static volatile sig_atomic_t Stop_signal = 0;
+
+static void on_stop_signal(int sig)
+{
+    Stop_signal = sig;
+}
+
+void inst_stop_on_signals(void)
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int inst_stop_signal(void)
+{
+    return (int)Stop_signal;
+}
+
 int inst_temp_dir(char *out, size_t size)
 {
     const char *t = getenv("TMPDIR");

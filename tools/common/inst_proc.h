@@ -6,6 +6,11 @@
 // Writes past the process's file size limit fail with an error (the write
 // error of the file) instead of ending the process: each tool's first step.
 void inst_file_size_errors(void);
+// SIGINT and SIGTERM then only set a flag, which the copy loops look at
+// (a copy fails once it is set), so that the tool stops its work in order.
+void inst_stop_on_signals(void);
+// The signal that asked for a stop, 0 while none did.
+int inst_stop_signal(void);
 // The folder for temporary files: TMPDIR, else the system's; 0 when none.
 int inst_temp_dir(char *out, size_t size);
 // Starts a program with its arguments (argv[0] first, a null at the end) in

@@ -8,6 +8,7 @@
 #include "tools/common/inst_crc32.h"
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_inflate.h"
+#include "tools/common/inst_proc.h"
 #include "tools/common/inst_sha256.h"
 
 static uint16_t rd16(const uint8_t *p)
@@ -268,7 +269,7 @@ int inst_zip_reader_finish(zip_reader *r)
     if (!r)
         return 0;
     while (r->delivered < r->entry->size)
-        if (!reader_next(r, INST_IO_BLOCK, nullptr, nullptr))
+        if (inst_stop_signal() || !reader_next(r, INST_IO_BLOCK, nullptr, nullptr))
             return 0;
     return r->crc == r->entry->crc32;
 }
@@ -283,7 +284,7 @@ static int zip_stream(zip_reader *r, int fd, char sha_out[65], inst_progress_fn 
     int ok = 1;
     while (r->delivered < r->entry->size) {
         const uint8_t *p;
-        size_t n = reader_next(r, INST_IO_BLOCK, nullptr, &p);
+        size_t n = inst_stop_signal() ? 0 : reader_next(r, INST_IO_BLOCK, nullptr, &p);
         if (!n || (fd >= 0 && !inst_write_all(fd, p, n))) {
             ok = 0;
             break;

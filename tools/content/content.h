@@ -61,6 +61,7 @@ struct download_stream {
     const char *label;      // none: no progress
     int32_t last_percent;
     int64_t last_mb;
+    int32_t code; // the exit code of a reported failure
 };
 enum { CONTENT_MEM_MAX = 16 << 20 };
 void content_stream_init(download_stream *s, int fd, int64_t expected, const char *label);

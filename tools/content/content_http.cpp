@@ -205,7 +205,7 @@ static int token_host(const char *url)
 int content_http_get(const char *url, download_stream *s)
 {
     if (!upd_url_ok(url)) {
-        content_error(CODE_NETWORK, "The address %s is refused: only https, or http of this computer.", url);
+        s->code = content_error(CODE_NETWORK, "The address %s is refused: only https, or http of this computer.", url);
         return 0;
     }
     char token[400];
@@ -235,33 +235,33 @@ int content_http_get(const char *url, download_stream *s)
                 break;
         }
         return 1;
-    case NET_BAD_URL:
-        content_error(CODE_NETWORK, "The address %s is not valid.", url);
-        return 0;
+    case NET_BAD_URL: s->code = content_error(CODE_NETWORK, "The address %s is not valid.", url); return 0;
     case NET_STATUS:
-        content_error(CODE_NETWORK, "The server answered %lu for %s.", (unsigned long)res.status, url);
+        s->code = content_error(CODE_NETWORK, "The server answered %lu for %s.", (unsigned long)res.status, url);
         return 0;
     case NET_REDIRECT:
-        content_error(CODE_NETWORK, "The server sent %s on to %s, which is not https: the download was refused.", url,
-                      res.where);
+        s->code = content_error(
+            CODE_NETWORK, "The server sent %s on to %s, which is not https: the download was refused.", url, res.where);
         return 0;
     case NET_STOPPED:
         if (job.stop == STOP_WRITE)
-            content_error(CODE_WRITE, "Cannot write the download of %s (disk full?).", url);
+            s->code = content_error(CODE_WRITE, "Cannot write the download of %s (disk full?).", url);
         else if (job.stop == STOP_TOO_LONG)
-            content_error(CODE_NETWORK, "The server sent more than the %lld bytes of %s: the download was stopped.",
-                          (long long)s->expected, url);
+            s->code = content_error(CODE_NETWORK,
+                                    "The server sent more than the %lld bytes of %s: the download was stopped.",
+                                    (long long)s->expected, url);
         else if (job.stop == STOP_TOO_BIG)
-            content_error(CODE_NETWORK, "The answer of %s is larger than %d MiB.", url, CONTENT_MEM_MAX >> 20);
+            s->code = content_error(CODE_NETWORK, "The answer of %s is larger than %d MiB.", url,
+                                    CONTENT_MEM_MAX >> 20);
         else
             break;
         return 0;
     default:
-        content_error(CODE_NETWORK, "Cannot download %s (error %lu). Check the Internet connection.", url,
-                      (unsigned long)res.error);
+        s->code = content_error(CODE_NETWORK, "Cannot download %s (error %lu). Check the Internet connection.", url,
+                                (unsigned long)res.error);
         return 0;
     }
-    content_error(CODE_NETWORK, "Cannot download %s (error %lu). Check the Internet connection.", url, 0ul);
+    s->code = content_error(CODE_NETWORK, "Cannot download %s (error %lu). Check the Internet connection.", url, 0ul);
     return 0;
 }
 

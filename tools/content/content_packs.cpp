@@ -268,8 +268,8 @@ int content_download_pack(int pack, const char *path)
     if (!ok || !closed) {
         inst_unlink(part);
         if (!ok)
-            return CODE_NETWORK;
-        return content_error(CODE_NETWORK, "Cannot download %s.", url);
+            return s.code; // reported: a full disk is 5, the rest 2
+        return content_error(CODE_WRITE, "Cannot write the download of %s (disk full?).", url);
     }
     char sha[65];
     inst_sha256_hex(&s.sha, sha);
@@ -427,14 +427,9 @@ int content_verify(int pack, int quiet)
 
 // ---- remove ----
 
-// Removes the file at rel below target and the folders above it that are
-// left empty, up to the target folder.
-static void remove_file(const char *target, const char *rel)
+// Removes the folders above a path that are left empty, up to the target folder.
+static void remove_empty_parents(const char *target, char *path)
 {
-    char path[4096];
-    if (!inst_pack_path_ok(rel) || !join_below(path, sizeof path, target, rel))
-        return;
-    inst_unlink(path);
     size_t base = strlen(target);
     for (;;) {
         char *slash = strrchr(path, '/');
@@ -446,22 +441,19 @@ static void remove_file(const char *target, const char *rel)
     }
 }
 
-static int in_list(const char *body, size_t len, const char *rel)
+// Removes the file at rel below target and the folders above it that are
+// left empty, up to the target folder.
+static void remove_file(const char *target, const char *rel)
 {
-    text_lines t;
-    inst_lines_init(&t, body, len);
-    const char *line;
-    size_t n;
-    char digest[65], other[2048];
-    int64_t size;
-    while (inst_lines_next(&t, &line, &n))
-        if (inst_pack_file_line(line, n, digest, &size, other, sizeof other) && strcmp(other, rel) == 0)
-            return 1;
-    return 0;
+    char path[4096];
+    if (!inst_pack_path_ok(rel) || !join_below(path, sizeof path, target, rel))
+        return;
+    inst_unlink(path);
+    remove_empty_parents(target, path);
 }
 
-// Removes the files of a record's body that the keep list (none: nothing) does not name.
-static void remove_files(const char *target, const char *body, size_t len, const char *keep, size_t keep_len)
+// Removes the files of a record's body.
+static void remove_files(const char *target, const char *body, size_t len)
 {
     text_lines t;
     inst_lines_init(&t, body, len);
@@ -471,8 +463,6 @@ static void remove_files(const char *target, const char *body, size_t len, const
     int64_t size;
     while (inst_lines_next(&t, &line, &n)) {
         if (!inst_pack_file_line(line, n, digest, &size, rel, sizeof rel) || n - 65 >= sizeof rel)
-            continue;
-        if (keep && in_list(keep, keep_len, rel))
             continue;
         remove_file(target, rel);
     }
@@ -490,7 +480,7 @@ int content_remove(int pack)
     target_dir(e, target, sizeof target);
     size_t body_len;
     const char *body = record_body(text, len, &body_len);
-    remove_files(target, body, body_len, nullptr, 0);
+    remove_files(target, body, body_len);
     free(text);
     record_path(e, rec, sizeof rec);
     inst_unlink(rec);
@@ -562,6 +552,423 @@ static int write_record(const manifest_entry *e, const char *files, size_t files
     return 0;
 }
 
+// An install is all or nothing: every name it writes is written under a
+// temporary name and checked first; then any older file at each final name
+// is moved aside and the new one renamed into place; the record comes last.
+// A refusal at any step puts every older file back and removes the new ones.
+
+// One line of the pack's file list.
+struct list_line {
+    char *rel;
+    int64_t size;
+    char digest[65];
+    int32_t used; // an item of the install has this path
+};
+
+enum { ITEM_NONE, ITEM_NEW, ITEM_PLACED };
+
+// A name the install writes: a member of the pack or an extra name of _links.txt.
+struct install_item {
+    char *rel;
+    char *from;     // a link's file (below the target folder); none for a member
+    int32_t member; // the member's archive index, -1 for a link
+    int32_t line;   // its file-list line, -1 none
+    uint8_t state;  // ITEM_NONE, ITEM_NEW (its temporary file exists), ITEM_PLACED
+    uint8_t aside;  // the older file of its name is kept aside
+};
+
+struct install_job {
+    manifest_entry *e;
+    char target[4096];
+    list_line *lines;
+    int32_t n_lines;
+    install_item *items;
+    int32_t n_items;
+    int32_t *by_name; // item indices in the order of their paths
+};
+
+static void job_free(install_job *j)
+{
+    for (int32_t i = 0; i < j->n_lines; i++)
+        free(j->lines[i].rel);
+    for (int32_t i = 0; i < j->n_items; i++) {
+        free(j->items[i].rel);
+        free(j->items[i].from);
+    }
+    free(j->lines);
+    free(j->items);
+    free(j->by_name);
+}
+
+static int out_of_memory(void)
+{
+    return content_error(CODE_WRITE, "Out of memory.");
+}
+
+static int line_order(const void *a, const void *b)
+{
+    return strcmp(((const list_line *)a)->rel, ((const list_line *)b)->rel);
+}
+
+static const install_job *Sorting;
+
+static int item_order(const void *a, const void *b)
+{
+    return strcmp(Sorting->items[*(const int32_t *)a].rel, Sorting->items[*(const int32_t *)b].rel);
+}
+
+static int32_t find_line(const install_job *j, const char *rel)
+{
+    int32_t lo = 0, hi = j->n_lines;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        int c = strcmp(j->lines[mid].rel, rel);
+        if (c == 0)
+            return mid;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+static int32_t find_item(const install_job *j, const char *rel)
+{
+    int32_t lo = 0, hi = j->n_items;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        int c = strcmp(j->items[j->by_name[mid]].rel, rel);
+        if (c == 0)
+            return j->by_name[mid];
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+static int refused_twice(const install_job *j, const char *rel)
+{
+    return content_error(CODE_DAMAGED, "The pack %s is refused: it names %s twice.", j->e->name, rel);
+}
+
+// A file of the pack that its list does not give: a member the list does
+// not name or whose size or bytes differ, a line no member or link makes.
+static int list_mismatch(const install_job *j, const char *rel)
+{
+    content_line("INFO damaged or missing: %s", rel);
+    return content_error(CODE_DAMAGED, "The files of %s do not match the file list of the pack.", j->e->name);
+}
+
+static int add_item(install_job *j, int32_t cap, const char *rel, const char *from, int32_t member)
+{
+    if (j->n_items == cap)
+        return 0;
+    install_item *it = &j->items[j->n_items];
+    memset(it, 0, sizeof *it);
+    it->rel = strdup(rel);
+    it->from = from ? strdup(from) : nullptr;
+    it->member = member;
+    it->line = -1;
+    if (!it->rel || (from && !it->from)) {
+        free(it->rel);
+        free(it->from);
+        return 0;
+    }
+    j->n_items++;
+    return 1;
+}
+
+// What the install writes, checked against the file list before anything is
+// written; 0 or the code of the refusal (reported).
+static int job_plan(install_job *j, const zip_archive *zip, const char *files, size_t files_len, const char *links,
+                    size_t links_len)
+{
+    text_lines t;
+    const char *line;
+    size_t n;
+    char digest[65], rel[2048], from[2048];
+    int64_t size;
+    int32_t cap = 0;
+    inst_lines_init(&t, files, files_len);
+    while (inst_lines_next(&t, &line, &n))
+        cap += inst_pack_file_line(line, n, digest, &size, rel, sizeof rel);
+    j->lines = (list_line *)calloc((size_t)cap + 1, sizeof *j->lines);
+    if (!j->lines)
+        return out_of_memory();
+    inst_lines_init(&t, files, files_len);
+    while (inst_lines_next(&t, &line, &n) && j->n_lines < cap) {
+        if (!inst_pack_file_line(line, n, digest, &size, rel, sizeof rel))
+            continue;
+        list_line *l = &j->lines[j->n_lines];
+        if (!(l->rel = strdup(rel)))
+            return out_of_memory();
+        l->size = size;
+        memcpy(l->digest, digest, sizeof l->digest);
+        j->n_lines++;
+    }
+    qsort(j->lines, (size_t)j->n_lines, sizeof *j->lines, line_order);
+    for (int32_t i = 1; i < j->n_lines; i++)
+        if (strcmp(j->lines[i - 1].rel, j->lines[i].rel) == 0)
+            return refused_twice(j, j->lines[i].rel);
+
+    cap = zip->count;
+    if (links) {
+        inst_lines_init(&t, links, links_len);
+        while (inst_lines_next(&t, &line, &n))
+            cap += memchr(line, '\t', n) != nullptr;
+    }
+    j->items = (install_item *)calloc((size_t)cap + 1, sizeof *j->items);
+    j->by_name = (int32_t *)calloc((size_t)cap + 1, sizeof *j->by_name);
+    if (!j->items || !j->by_name)
+        return out_of_memory();
+    for (int32_t i = 0; i < zip->count; i++)
+        if (member_installed(&zip->entries[i]) && !add_item(j, cap, zip->entries[i].name, nullptr, i))
+            return out_of_memory();
+    if (links) {
+        inst_lines_init(&t, links, links_len);
+        while (inst_lines_next(&t, &line, &n))
+            if (inst_pack_link_line(line, n, rel, sizeof rel, from, sizeof from) && !add_item(j, cap, rel, from, -1))
+                return out_of_memory();
+    }
+    for (int32_t i = 0; i < j->n_items; i++)
+        j->by_name[i] = i;
+    Sorting = j;
+    qsort(j->by_name, (size_t)j->n_items, sizeof *j->by_name, item_order);
+    for (int32_t i = 1; i < j->n_items; i++)
+        if (strcmp(j->items[j->by_name[i - 1]].rel, j->items[j->by_name[i]].rel) == 0)
+            return refused_twice(j, j->items[j->by_name[i]].rel);
+
+    for (int32_t i = 0; i < j->n_items; i++) {
+        install_item *it = &j->items[i];
+        it->line = find_line(j, it->rel);
+        if (it->line >= 0)
+            j->lines[it->line].used = 1;
+        if (it->member < 0)
+            continue;
+        if (it->line < 0 || (int64_t)zip->entries[it->member].size != j->lines[it->line].size)
+            return list_mismatch(j, it->rel);
+    }
+    for (int32_t i = 0; i < j->n_lines; i++)
+        if (!j->lines[i].used)
+            return list_mismatch(j, j->lines[i].rel);
+    return 0;
+}
+
+// The path of an item below the target folder with a suffix; 0 when it does not fit.
+static int item_path(const install_job *j, const char *rel, const char *suffix, char *out, size_t size)
+{
+    char path[4096];
+    if (!join_below(path, sizeof path, j->target, rel))
+        return 0;
+    return snprintf(out, size, "%s%s", path, suffix) < (int)size;
+}
+
+// Makes the folders above a path below the target folder.
+static int make_parents(const char *path)
+{
+    char dir[4200];
+    inst_strlcpy(dir, path, sizeof dir);
+    char *slash = strrchr(dir, '/');
+    if (!slash)
+        return 1;
+    *slash = 0;
+    return inst_mkdirs(dir);
+}
+
+// Every member to its temporary name, bounded by and checked against its
+// line of the list.
+static int job_unpack(install_job *j, zip_archive *zip, install_progress *prog)
+{
+    int32_t next = 0;
+    for (int32_t i = 0; i < zip->count; i++) {
+        if (next >= j->n_items || j->items[next].member != i) {
+            on_extract((int64_t)zip->entries[i].size, prog);
+            continue;
+        }
+        install_item *it = &j->items[next++];
+        char tmp[4200], sha[65];
+        if (!item_path(j, it->rel, ".tarven-new", tmp, sizeof tmp))
+            return refused_name(j->e, it->rel);
+        it->state = ITEM_NEW;
+        if (!make_parents(tmp) || !inst_zip_extract(zip, i, tmp, sha, on_extract, prog))
+            return content_error(CODE_WRITE, "Cannot extract %s of the pack %s (disk full?).", it->rel, j->e->name);
+        if (strcmp(sha, j->lines[it->line].digest) != 0)
+            return list_mismatch(j, it->rel);
+    }
+    return 0;
+}
+
+// The extra names of _links.txt, each at its temporary name: a link to (or a
+// copy of) the new file of that path, else the file already there.
+static int job_links(install_job *j)
+{
+    int made = 0;
+    for (int32_t i = 0; i < j->n_items; i++) {
+        install_item *it = &j->items[i];
+        if (it->member >= 0)
+            continue;
+        char tmp[4200], src[4200];
+        int32_t k = find_item(j, it->from);
+        int have = item_path(j, it->rel, ".tarven-new", tmp, sizeof tmp);
+        if (k >= 0 && j->items[k].state == ITEM_NEW)
+            have = have && item_path(j, it->from, ".tarven-new", src, sizeof src);
+        else
+            have = have && item_path(j, it->from, "", src, sizeof src);
+        if (!have)
+            return refused_name(j->e, it->rel);
+        it->state = ITEM_NEW;
+        if (!make_parents(tmp) || !inst_link_or_copy(src, tmp))
+            return content_error(CODE_WRITE, "Cannot make %s (disk full?).", it->rel);
+        if (it->line >= 0) {
+            // A name of the list made by a link has the bytes its line gives.
+            const list_line *want = &j->lines[it->line];
+            char sha[65];
+            int same = k >= 0 && j->items[k].line >= 0 && j->items[k].member >= 0
+                           ? j->lines[j->items[k].line].size == want->size &&
+                                 strcmp(j->lines[j->items[k].line].digest, want->digest) == 0
+                           : inst_file_size(tmp) == want->size && inst_sha256_file(tmp, sha) &&
+                                 strcmp(sha, want->digest) == 0;
+            if (!same)
+                return list_mismatch(j, it->rel);
+        }
+        if (++made % 500 == 0)
+            content_progress(100, "Installing %s: %d links", content_title(j->e), made);
+    }
+    return 0;
+}
+
+// Every new file to its final name, the older file of that name moved aside.
+static int job_place(install_job *j)
+{
+    for (int32_t i = 0; i < j->n_items; i++) {
+        install_item *it = &j->items[i];
+        char path[4200], tmp[4200], aside[4200];
+        item_path(j, it->rel, "", path, sizeof path);
+        item_path(j, it->rel, ".tarven-new", tmp, sizeof tmp);
+        if (!item_path(j, it->rel, ".tarven-old", aside, sizeof aside))
+            return refused_name(j->e, it->rel);
+        int moved = inst_rename_if_there(path, aside);
+        if (moved > 0 && inst_is_dir_here(aside)) {
+            inst_rename(aside, path); // a folder in the way stays where it is
+            moved = 0;
+        }
+        if (moved == 0)
+            return content_error(CODE_WRITE, "Cannot write %s.", path);
+        it->aside = moved > 0;
+        if (!inst_rename(tmp, path))
+            return content_error(CODE_WRITE, "Cannot write %s.", path);
+        it->state = ITEM_PLACED;
+    }
+    return 0;
+}
+
+// Undoes a refused install: the new files go, the older ones come back.
+static void job_undo(install_job *j)
+{
+    for (int32_t i = j->n_items - 1; i >= 0; i--) {
+        install_item *it = &j->items[i];
+        char path[4200], tmp[4200], aside[4200];
+        if (!item_path(j, it->rel, "", path, sizeof path) || !item_path(j, it->rel, ".tarven-new", tmp, sizeof tmp) ||
+            !item_path(j, it->rel, ".tarven-old", aside, sizeof aside))
+            continue;
+        if (it->state == ITEM_PLACED && !it->aside)
+            inst_unlink(path);
+        if (it->state == ITEM_NEW)
+            inst_unlink(tmp);
+        if (it->aside)
+            inst_rename(aside, path);
+        remove_empty_parents(j->target, tmp);
+    }
+    inst_rmdir(j->target);
+}
+
+// The files of the older list that this install did not write again.
+static void remove_dropped(const install_job *j, const char *body, size_t len)
+{
+    text_lines t;
+    inst_lines_init(&t, body, len);
+    const char *line;
+    size_t n;
+    char digest[65], rel[2048];
+    int64_t size;
+    while (inst_lines_next(&t, &line, &n)) {
+        if (!inst_pack_file_line(line, n, digest, &size, rel, sizeof rel) || n - 65 >= sizeof rel)
+            continue;
+        if (find_item(j, rel) < 0)
+            remove_file(j->target, rel);
+    }
+}
+
+// Checks a pack's names, then installs it; 0 or the code of the refusal
+// (reported), after which nothing of the install is left.
+static int install_files(install_job *j, zip_archive *zip, const char *files, int32_t files_len, const char *links,
+                         int32_t links_len)
+{
+    manifest_entry *e = j->e;
+    // Every name the pack gives is checked before anything is written.
+    int64_t total = 0;
+    for (int i = 0; i < zip->count; i++) {
+        const zip_entry *z = &zip->entries[i];
+        total += (int64_t)z->size;
+        if (member_installed(z) && (z->bad_name || !inst_pack_path_ok(z->name)))
+            return refused_name(e, z->name);
+    }
+    text_lines t;
+    const char *line;
+    size_t n;
+    char newrel[2048], oldrel[2048];
+    char digest[65];
+    int64_t size;
+    inst_lines_init(&t, files, (size_t)files_len);
+    while (inst_lines_next(&t, &line, &n))
+        if (inst_pack_file_line(line, n, digest, &size, newrel, sizeof newrel) &&
+            (n - 65 >= sizeof newrel || !inst_pack_path_ok(newrel)))
+            return refused_name(e, newrel);
+    if (links) {
+        inst_lines_init(&t, links, (size_t)links_len);
+        while (inst_lines_next(&t, &line, &n))
+            if (inst_pack_link_line(line, n, newrel, sizeof newrel, oldrel, sizeof oldrel) &&
+                (!inst_pack_path_ok(newrel) || !inst_pack_path_ok(oldrel)))
+                return content_error(CODE_WRITE,
+                                     "The pack %s is refused: the link %s to %s is not a path inside its folder.",
+                                     e->name, newrel, oldrel);
+    }
+    int rc = job_plan(j, zip, files, (size_t)files_len, links, links ? (size_t)links_len : 0);
+    if (rc)
+        return rc;
+
+    size_t old_len = 0;
+    char *old = read_record(e, &old_len);
+    install_progress prog = {e, 0, total, -1};
+    rc = job_unpack(j, zip, &prog);
+    if (!rc)
+        rc = job_links(j);
+    if (!rc)
+        rc = job_place(j);
+    if (!rc)
+        rc = write_record(e, files, (size_t)files_len);
+    if (rc) {
+        job_undo(j);
+        free(old);
+        return rc;
+    }
+    for (int32_t i = 0; i < j->n_items; i++) {
+        char aside[4200];
+        if (j->items[i].aside && item_path(j, j->items[i].rel, ".tarven-old", aside, sizeof aside))
+            inst_unlink(aside);
+    }
+    if (old) {
+        size_t body_len;
+        const char *body = record_body(old, old_len, &body_len);
+        remove_dropped(j, body, body_len);
+        free(old);
+    }
+    return 0;
+}
+
 int content_install(int pack)
 {
     manifest_entry *e = &Packs[pack];
@@ -602,103 +1009,22 @@ int content_install(int pack)
     int32_t links_len = 0;
     char *links = li >= 0 ? (char *)inst_zip_read(&zip, li, &links_len) : nullptr;
 
-    char target[4096];
-    target_dir(e, target, sizeof target);
-    int result = 0;
-    // Every name the pack gives is checked before anything is written: a
-    // refused pack leaves nothing behind.
-    int64_t total = 0;
-    for (int i = 0; i < zip.count && !result; i++) {
-        const zip_entry *z = &zip.entries[i];
-        total += (int64_t)z->size;
-        if (member_installed(z) && (z->bad_name || !inst_pack_path_ok(z->name)))
-            result = refused_name(e, z->name);
-    }
-    text_lines t;
-    const char *line;
-    size_t n;
-    char newrel[2048], oldrel[2048];
-    if (!result) {
-        char digest[65];
-        int64_t size;
-        inst_lines_init(&t, files, (size_t)files_len);
-        while (!result && inst_lines_next(&t, &line, &n))
-            if (inst_pack_file_line(line, n, digest, &size, newrel, sizeof newrel) &&
-                (n - 65 >= sizeof newrel || !inst_pack_path_ok(newrel)))
-                result = refused_name(e, newrel);
-    }
-    if (links && !result) {
-        inst_lines_init(&t, links, (size_t)links_len);
-        while (!result && inst_lines_next(&t, &line, &n))
-            if (inst_pack_link_line(line, n, newrel, sizeof newrel, oldrel, sizeof oldrel) &&
-                (!inst_pack_path_ok(newrel) || !inst_pack_path_ok(oldrel)))
-                result = content_error(CODE_WRITE,
-                                       "The pack %s is refused: the link %s to %s is not a path inside its folder.",
-                                       e->name, newrel, oldrel);
-    }
-
-    size_t old_len = 0;
-    char *old = result ? nullptr : read_record(e, &old_len);
-    install_progress prog = {e, 0, total, -1};
-    for (int i = 0; i < zip.count && !result; i++) {
-        const zip_entry *z = &zip.entries[i];
-        if (!member_installed(z)) {
-            on_extract((int64_t)z->size, &prog);
-            continue;
-        }
-        char dst[4096], tmp[4200];
-        inst_join(dst, sizeof dst, target, z->name);
-        snprintf(tmp, sizeof tmp, "%s.tarven-new", dst);
-        char *slash = strrchr(dst, '/');
-        *slash = 0;
-        int ok = inst_mkdirs(dst);
-        *slash = '/';
-        // Written under a temporary name and renamed over the old file, which
-        // stays whole when the extraction fails.
-        ok = ok && inst_zip_extract(&zip, i, tmp, nullptr, on_extract, &prog) && inst_rename(tmp, dst);
-        if (!ok) {
-            inst_unlink(tmp);
-            result = content_error(CODE_WRITE, "Cannot extract %s of the pack %s (disk full?).", z->name, e->name);
-        }
-    }
+    install_job job;
+    memset(&job, 0, sizeof job);
+    job.e = e;
+    target_dir(e, job.target, sizeof job.target);
+    rc = install_files(&job, &zip, files, files_len, links, links_len);
+    int n_files = job.n_lines;
+    job_free(&job);
     inst_zip_close(&zip);
-    if (links && !result) {
-        int made = 0;
-        inst_lines_init(&t, links, (size_t)links_len);
-        while (!result && inst_lines_next(&t, &line, &n)) {
-            if (!inst_pack_link_line(line, n, newrel, sizeof newrel, oldrel, sizeof oldrel))
-                continue;
-            char np[4096], op[4096];
-            inst_join(np, sizeof np, target, newrel);
-            inst_join(op, sizeof op, target, oldrel);
-            char *slash = strrchr(np, '/');
-            *slash = 0;
-            int ok = inst_mkdirs(np);
-            *slash = '/';
-            if (!ok || !inst_link_or_copy(op, np)) {
-                result = content_error(CODE_WRITE, "Cannot make %s (disk full?).", newrel);
-                break;
-            }
-            if (++made % 500 == 0)
-                content_progress(100, "Installing %s: %d links", content_title(e), made);
-        }
-    }
-    if (!result && old) {
-        // Files of the old list that the new one no longer names.
-        size_t body_len;
-        const char *body = record_body(old, old_len, &body_len);
-        remove_files(target, body, body_len, files, (size_t)files_len);
-    }
-    free(old);
     free(links);
-    drop_download(dl, dldir);
-    if (!result)
-        result = write_record(e, files, (size_t)files_len);
     free(files);
-    if (result)
-        return result;
-    if (content_verify(pack, 1) != 0)
-        return content_error(CODE_DAMAGED, "The files of %s do not match the file list of the pack.", e->name);
+    drop_download(dl, dldir);
+    if (rc)
+        return rc;
+    // Every file was checked against the list before it took its name.
+    e->check = PACK_GOOD;
+    content_line("INFO %s: %d files are good", e->name, n_files);
     inst_strlcpy(e->installed, e->version, sizeof e->installed);
     content_line("INFO installed %s version %s", e->name, e->version);
     content_progress(100, "Installed %s", content_title(e));

@@ -14,8 +14,17 @@
 #include "tools/common/inst_sha256.h"
 #include "tools/common/inst_zip.h"
 
-enum { EXIT_DONE = 0, EXIT_USAGE = 1, EXIT_SOURCE = 2, EXIT_NOPATCH = 3, EXIT_PATCH = 4, EXIT_INCOMPLETE = 5,
-       EXIT_WRITE = 6 };
+// A stop by a signal ends with 128 and the signal's number, as a shell tells it.
+enum {
+    EXIT_DONE = 0,
+    EXIT_USAGE = 1,
+    EXIT_SOURCE = 2,
+    EXIT_NOPATCH = 3,
+    EXIT_PATCH = 4,
+    EXIT_INCOMPLETE = 5,
+    EXIT_WRITE = 6,
+    EXIT_STOPPED = 128
+};
 
 enum { KIND_FOLDER, KIND_IMAGE, KIND_ZIP_IMAGE, KIND_ZIP_FOLDER };
 
@@ -81,8 +90,19 @@ static const char Usage[] =
     "  --dest    the data folder to make\n"
     "  --check   only examine the sources";
 
+// A stop asked for by SIGINT or SIGTERM; the caller undoes what was written.
+static int import_stopped()
+{
+    int sig = inst_stop_signal();
+    inst_line("ERROR: The import was stopped (signal %d); the destination is as it was.", sig);
+    return EXIT_STOPPED + sig;
+}
+
 __attribute__((format(printf, 2, 3))) static int import_error(int code, const char *fmt, ...)
 {
+    // Copies fail once a stop was asked for: such a failure is the stop.
+    if (inst_stop_signal())
+        return import_stopped();
     char msg[2048];
     va_list ap;
     va_start(ap, fmt);
@@ -644,11 +664,14 @@ static int source_is_patched()
 
 // ---- the copies ----
 
-// Every file is written into a folder of its own inside the destination and
-// moved into place once the whole import is good, so that an import that
-// fails leaves the destination as it was.
+// Every file is written into a staging folder and moved into place once the
+// whole import is good, so that an import that fails leaves the destination
+// as it was. A destination that does not exist yet is the staging folder
+// beside it, renamed at the end; into one that exists the files are moved
+// from the staging folder inside it.
 static const char *Dest;
 static char Stage[2048];
+static int Stage_beside;
 // The topmost folder of the destination that this run made ("" none).
 static char Made_top[2048];
 
@@ -701,7 +724,7 @@ static void import_undo()
     char buf[2048];
     inst_strlcpy(buf, Dest, sizeof buf);
     strip_separators(buf);
-    while (inst_rmdir(buf) && strcmp(buf, Made_top) != 0 && cut_last(buf)) {
+    while ((inst_rmdir(buf) || !inst_exists(buf)) && strcmp(buf, Made_top) != 0 && cut_last(buf)) {
     }
 }
 
@@ -762,6 +785,8 @@ static int copy_entry(const plan_entry *p)
     }
     if (!ok) {
         inst_unlink(dst);
+        if (inst_stop_signal())
+            return import_stopped();
         // A file that cannot be read whole is the source's fault, not the destination's.
         char digest[65];
         return plan_sha256(p, digest) ? copy_failed(p) : source_damaged(p);
@@ -888,24 +913,65 @@ static int check_result()
     return 0;
 }
 
-// Moves every file of the staging folder into the destination; a file there
-// of that name (or a link) is replaced, never written through.
+// Moves the staged files into the destination as one step: the staging
+// folder beside it becomes it, or from the one inside it each file takes
+// its name, an older file of that name first moved aside (into the staging
+// folder's folder "old"); when a rename fails or a stop is asked for, every
+// name moved is put back. The destination then holds the older import whole
+// or the newer one.
 static int move_into_place()
 {
+    if (inst_stop_signal())
+        return import_stopped();
+    if (Stage_beside) {
+        if (!inst_rename(Stage, Dest))
+            return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
+        Stage[0] = 0;
+        return 0;
+    }
     file_list list;
-    if (!inst_list_dir(Stage, &list))
+    char old[2048];
+    inst_join(old, sizeof old, Stage, "old");
+    if (!inst_list_names(Stage, &list) || !inst_mkdirs(old))
         return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
-    int code = 0;
-    for (int32_t i = 0; i < list.count && !code; i++) {
-        char from[2048], to[2048];
+    uint8_t *moved = (uint8_t *)calloc((size_t)list.count + 1, 1); // 1: the older file aside, 2: the new one in
+    int code = moved ? 0 : import_error(EXIT_WRITE, "Cannot write %s.", Dest);
+    int32_t i = 0;
+    for (; i < list.count && !code; i++) {
+        char from[2048], to[2048], aside[2048];
         stage_path(from, sizeof from, list.names[i]);
         dest_path(to, sizeof to, list.names[i]);
-        if (!inst_rename(from, to))
+        inst_safe_join(aside, sizeof aside, old, list.names[i]);
+        if (inst_stop_signal()) {
+            code = import_stopped();
+            break;
+        }
+        int had = inst_rename_if_there(to, aside);
+        if (had > 0)
+            moved[i] |= 1;
+        if (had == 0 || !inst_rename(from, to)) {
             code = import_error(EXIT_WRITE, "Cannot write %s.", to);
+            break;
+        }
+        moved[i] |= 2;
     }
+    // Put back what was moved, the last first.
+    int kept = 1;
+    for (int32_t k = code && moved ? i : -1; k >= 0; k--) {
+        char to[2048], aside[2048];
+        dest_path(to, sizeof to, list.names[k]);
+        inst_safe_join(aside, sizeof aside, old, list.names[k]);
+        if (moved[k] & 1)
+            kept &= inst_rename(aside, to); // over the new one
+        else if (moved[k] & 2)
+            inst_unlink(to);
+    }
+    free(moved);
     inst_list_free(&list);
+    if (!kept)
+        Stage[0] = 0; // older files that could not be put back stay in it
     if (!code)
-        inst_rmdir(Stage);
+        inst_remove_tree(Stage);
     return code;
 }
 
@@ -914,6 +980,8 @@ static int move_into_place()
 static int names_in_the_way(int patched)
 {
     char path[2048];
+    if (!inst_exists(Dest))
+        return 0;
     for (int32_t i = 0; i < N_plan; i++) {
         dest_path(path, sizeof path, Plan[i].name);
         if (inst_is_dir_here(path))
@@ -931,10 +999,29 @@ static int names_in_the_way(int patched)
 // failure (printed), after which the caller undoes what was written.
 static int import_run(const char *patch, int patched)
 {
-    if (!inst_mkdirs(Dest))
+    char parent[2048], name[2100], beside[4200];
+    if (strlen(Dest) + 32 >= sizeof Stage)
         return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
-    inst_join(Stage, sizeof Stage, Dest, ".tarven-import");
-    inst_remove_tree(Stage);  // left by a run that was stopped
+    inst_strlcpy(parent, Dest, sizeof parent);
+    strip_separators(parent);
+    const char *last = parent;
+    for (const char *c = parent; *c; c++)
+        if (*c == '/' || *c == '\\')
+            last = c + 1;
+    snprintf(name, sizeof name, ".%s.tarven-import", last);
+    if (!cut_last(parent))
+        inst_strlcpy(parent, ".", sizeof parent);
+    inst_join(beside, sizeof beside, parent, name);
+    // Staging folders left by a run that was stopped go first.
+    inst_remove_tree(beside);
+    Stage_beside = !inst_exists(Dest);
+    if (!inst_mkdirs(Stage_beside ? parent : Dest))
+        return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
+    if (Stage_beside)
+        inst_strlcpy(Stage, beside, sizeof Stage);
+    else
+        inst_join(Stage, sizeof Stage, Dest, ".tarven-import");
+    inst_remove_tree(Stage);
     if (!inst_mkdirs(Stage)) {
         Stage[0] = 0;
         return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
@@ -947,6 +1034,8 @@ static int import_run(const char *patch, int patched)
     for (int32_t i = 0; i < N_plan; i++)
         if ((code = copy_entry(&Plan[i])) != 0)
             return code;
+    if (inst_stop_signal())
+        return import_stopped();
     if (Src.kind == KIND_ZIP_IMAGE) {
         import_progress("Checking the disc image in the ZIP archive");
         if (!inst_zip_reader_finish(Src.iso.zr))
@@ -958,6 +1047,8 @@ static int import_run(const char *patch, int patched)
         return code;
     if ((code = check_result()) != 0)
         return code;
+    if (inst_stop_signal())
+        return import_stopped();
     return move_into_place();
 }
 
@@ -1075,6 +1166,7 @@ static int run(int argc, char **argv)
 int main(int argc, char **argv)
 {
     inst_file_size_errors();
+    inst_stop_on_signals();
     int code = run(argc, argv);
     source_release();
     free(Plan);
