@@ -28,6 +28,8 @@
 #include "engine/world/gamestate.h"
 #include "engine/world/object.h"
 
+// ---- Fight time and facing ----
+
 int live_ai_creature(const object *o)
 {
     return o && o->type == OBJ_ROBOT && o->control_type == CT_AI && o->id < N_robot_types &&
@@ -54,6 +56,8 @@ void zol_face_point_flat(object *o, const fix_vector *point, fix min_dist)
     vm_vec_normalize(&d);
     vm_vector_2_matrix(&o->orientation, &d, nullptr, nullptr);
 }
+
+// ---- Waking and alerts ----
 
 static void see_sound(object *o)
 {
@@ -152,6 +156,8 @@ void zol_creature_alert(object *obj, int level)
                     caller, woken, no_path);
 }
 
+// ---- Turning and the end of confusion ----
+
 void zol_creature_turn(object *o, int flee)
 {
     if (!live_ai_creature(o))
@@ -179,6 +185,8 @@ void zol_creature_confusion_end(object *o)
     Ail[zol_objnum(o)].target = 0;
     morale_check(o);
 }
+
+// ---- Joining a fight ----
 
 static int other_scripted_of_type(const object *o)
 {
@@ -238,6 +246,8 @@ void creature_join_fight(object *o)
         return;
     }
 }
+
+// ---- Dropping and the gate-in ----
 
 void zol_drop_objects_in_segment(int seg)
 {
@@ -339,6 +349,8 @@ int zol_gate_in_creature(int type, int seg)
                 o->pos.x / 65536.0, o->pos.y / 65536.0, o->pos.z / 65536.0, f2i(o->shields));
     return n;
 }
+
+// ---- The consistency report ----
 
 int zol_object_check(int i, char *text, int size)
 {

@@ -19,6 +19,8 @@
 
 static uint8_t Copy_buf[INST_IO_BLOCK];
 
+// ---- Names and paths ----
+
 int inst_strlcpy(char *out, const char *src, size_t size)
 {
     if (size == 0)
@@ -58,6 +60,8 @@ const char *inst_ext(const char *path)
     }
     return dot ? dot + 1 : path + strlen(path);
 }
+
+// ---- What is there ----
 
 int inst_is_dir(const char *path)
 {
@@ -101,6 +105,8 @@ void inst_join(char *out, size_t size, const char *folder, const char *name)
     else
         snprintf(out, size, "%s/%s", folder, name);
 }
+
+// ---- Folders, copies, links and renames ----
 
 int inst_mkdirs(const char *path)
 {
@@ -202,6 +208,8 @@ int inst_link_or_copy(const char *existing, const char *newpath)
         return 1;
     return inst_copy_file(existing, newpath);
 }
+
+// ---- Listings and names found ignoring case ----
 
 // The regular files of a folder; with sizes each is stat'ed, else only an
 // entry whose kind the listing does not tell.
@@ -305,6 +313,8 @@ int inst_find_dir(const char *folder, const char *name, char *out, size_t size)
     return find_entry(folder, name, out, size, 1);
 }
 
+// ---- Trees, space and safe paths ----
+
 int inst_remove_tree(const char *path)
 {
     struct stat st;
@@ -379,6 +389,8 @@ int inst_safe_join(char *out, size_t size, const char *folder, const char *rel)
     inst_join(out, size, folder, rel);
     return 1;
 }
+
+// ---- Descriptors: reads, writes and copies ----
 
 int inst_open_read(const char *path)
 {

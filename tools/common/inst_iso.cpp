@@ -11,6 +11,8 @@
 
 static const int32_t Formats[3][2] = {{2048, 0}, {2352, 16}, {2352, 24}};
 
+// ---- Cue sheets ----
+
 int inst_cue_parse(const char *text, char *name, size_t name_size, int32_t *sector_size, int32_t *data_offset)
 {
     int have_file = 0;
@@ -62,6 +64,8 @@ int inst_cue_parse(const char *text, char *name, size_t name_size, int32_t *sect
     }
     return 0;
 }
+
+// ---- Sectors and user data ----
 
 static int raw_read(iso_image *img, int64_t pos, void *buf, size_t len)
 {
@@ -123,6 +127,8 @@ static int iso_bytes(iso_image *img, uint64_t b, void *buf, size_t len)
     }
     return 1;
 }
+
+// ---- The directory tree ----
 
 static uint32_t rd32(const uint8_t *p)
 {
@@ -215,6 +221,8 @@ static int walk(iso_image *img, uint32_t sector, uint32_t size, const char *pref
     return 1;
 }
 
+// ---- Opening an image ----
+
 static int iso_fail(iso_image *img, char *msg, size_t msg_size, const char *fmt, const char *arg)
 {
     snprintf(msg, msg_size, fmt, arg);
@@ -305,6 +313,8 @@ int inst_iso_open_zip(iso_image *img, zip_archive *zip, int index, int32_t secto
     img->image_size = (int64_t)zip->entries[index].size;
     return iso_probe_and_walk(img, sector_size, data_offset, name, msg, msg_size);
 }
+
+// ---- Reading and extracting files ----
 
 int inst_iso_read(iso_image *img, const iso_file *f, uint64_t offset, void *buf, size_t len)
 {

@@ -11,6 +11,8 @@
 #include "tools/common/inst_proc.h"
 #include "tools/common/inst_sha256.h"
 
+// ---- The central directory ----
+
 static uint16_t rd16(const uint8_t *p)
 {
     return (uint16_t)(p[0] | p[1] << 8);
@@ -152,6 +154,8 @@ int inst_zip_find(const zip_archive *zip, const char *name)
     return -1;
 }
 
+// ---- Reading a member ----
+
 zip_reader *inst_zip_reader_open(zip_archive *zip, int index)
 {
     if (zip->fd < 0 || index < 0 || index >= zip->count)
@@ -273,6 +277,8 @@ int inst_zip_reader_finish(zip_reader *r)
             return 0;
     return r->crc == r->entry->crc32;
 }
+
+// ---- Extracting, hashing and testing members ----
 
 // Streams the whole member into its SHA-256 (with sha_out) and into the file
 // fd (when not -1); 1 when every piece was read (and written) and the CRC-32

@@ -15,6 +15,8 @@ static int Http_github = 0;  // 0 content server, 1 release list, 2 setup progra
 
 enum { STOP_NONE, STOP_WRITE, STOP_TOO_LONG, STOP_TOO_BIG, STOP_MEMORY };
 
+// ---- Hashing on a thread of its own ----
+
 // A download into a file is hashed on a thread of its own while the next
 // bytes arrive: the received bytes are copied into a few blocks that the
 // hasher takes in order.
@@ -103,6 +105,8 @@ static void hash_finish(hash_pipe *h)
         free(h->slot[i]);
 }
 
+// ---- Streams into a file ----
+
 struct http_job {
     download_stream *s;
     int stop;
@@ -184,6 +188,8 @@ static int on_body(void *user, const uint8_t *data, size_t n)
     report(s);
     return 1;
 }
+
+// ---- Transfers ----
 
 // The length of an address's scheme and authority ("https://host:port").
 static size_t origin_len(const char *url)

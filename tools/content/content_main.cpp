@@ -21,6 +21,8 @@ static char Release_page[512];
 int Pre_arg = 0, No_launcher = 0, Lang_arg = -1;
 int Gui = 0, Ui_lang = 0;
 
+// ---- Usage and settings ----
+
 static const char Usage[] =
     "Usage: tarven-content [--root DIR] [--url URL] [--releases URL] [--pre]\n"
     "       [--lang en|es]\n"
@@ -64,6 +66,8 @@ static void base_url_slash(void)
         Base_url[n + 1] = 0;
     }
 }
+
+// ---- The pack verbs ----
 
 // A pack of the table by name; error 3 when there is none.
 static int pack_arg(const char *name, int *out)
@@ -135,6 +139,8 @@ static int each_pack(int argc, char **argv, pack_fn fn)
     return 0;
 }
 
+// ---- The update verbs ----
+
 // The options of the update verbs; 0 on a usage error.
 static int update_options(int argc, char **argv, int allow_version, const char **version)
 {
@@ -196,6 +202,8 @@ static int verb_update(const char *verb, int argc, char **argv)
         return 0;
     return content_update_program();
 }
+
+// ---- Verbs and the entry ----
 
 static int run_verb(const char *verb, int argc, char **argv)
 {
