@@ -61,22 +61,23 @@ TEST(RunGameScript, BuildsWithTheCoresOrTheParallelLevelGiven)
     cores.erase(cores.find_last_not_of('\n') + 1);
     const struct {
         const char *script;
-        const char *level; // CMAKE_BUILD_PARALLEL_LEVEL, null for none
+        const char *level; // CMAKE_BUILD_PARALLEL_LEVEL, empty for none
         std::string jobs;
     } cases[] = {
-        {"run-game", nullptr, cores},
+        {"run-game", "", cores},
         {"run-game", "3", "3"},
-        {"playthrough", nullptr, cores},
+        {"playthrough", "", cores},
         {"playthrough", "2", "2"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.script) + " " + (c.level ? c.level : "-"));
+        SCOPED_TRACE(std::string(c.script) + " " + c.level);
         fs::remove(t.path("calls"));
         GameLaunch g;
         g.cwd = (t.dir / "cwd").string();
-        g.env = {{"TARVEN_BUILD_DIR", build.string()}, {"PATH", bin.string() + ":" + std::getenv("PATH")}};
-        if (c.level)
-            g.env.push_back({"CMAKE_BUILD_PARALLEL_LEVEL", c.level});
+        // Set empty, a level the caller's environment holds is not seen.
+        g.env = {{"TARVEN_BUILD_DIR", build.string()},
+                 {"PATH", bin.string() + ":" + std::getenv("PATH")},
+                 {"CMAKE_BUILD_PARALLEL_LEVEL", c.level}};
         g.out_path = t.path("out");
         g.err_path = t.path("err");
         int st = wait_program(start_program(std::string(TARVEN_SOURCE_DIR) + "/scripts/" + c.script, g));
