@@ -20,6 +20,8 @@ enum gpu_prog_id {
     GPU_PROG_COUNT
 };
 
+// The formatter does not settle on these macro lists (each run wraps them anew).
+// clang-format off
 #define GPU_SCENE_UNIFORMS(X)                                                                                      \
     X(SCENE_U_CANVAS, "u_canvas") X(SCENE_U_ZNEAR, "u_znear") X(SCENE_U_MODE, "u_mode") X(SCENE_U_LIT, "u_lit")     \
     X(SCENE_U_TRANSPARENT, "u_transparent") X(SCENE_U_COLOR, "u_color") X(SCENE_U_RGB, "u_rgb")                     \
@@ -65,6 +67,8 @@ enum gpu_prog_id {
     X(SSAO_APPLY_U_STEP, "u_step") X(SSAO_APPLY_U_ZNEAR, "u_znear") X(SSAO_APPLY_U_ROWS, "u_rows")                  \
     X(SSAO_APPLY_U_FADE, "u_fade") X(SSAO_APPLY_U_VPAL, "u_vpal") X(SSAO_APPLY_U_NEAR, "u_near")                    \
     X(SSAO_APPLY_U_LEVELS, "u_levels") X(SSAO_APPLY_U_ROWK, "u_rowk")
+
+// clang-format on
 
 #define GPU_UNIFORM_ENUM(id, name) id,
 enum { GPU_SCENE_UNIFORMS(GPU_UNIFORM_ENUM) SCENE_U_COUNT };
