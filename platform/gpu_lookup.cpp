@@ -203,8 +203,7 @@ void gpu_palette_curve(const uint8_t *src, const uint8_t *dst, float *rgba)
         rgba[k * 4 + 3] = 1.0f;
 }
 
-int gpu_sync_curve(GLuint tex, uint8_t *kept_src, uint8_t *kept_dst, int *valid, const uint8_t *src,
-                   const uint8_t *dst)
+int gpu_sync_curve(GLuint tex, uint8_t *kept_src, uint8_t *kept_dst, int *valid, const uint8_t *src, const uint8_t *dst)
 {
     if (*valid && memcmp(kept_src, src, 768) == 0 && memcmp(kept_dst, dst, 768) == 0)
         return 0;

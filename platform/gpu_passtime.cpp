@@ -25,7 +25,7 @@ static uint64_t cpu_ns(void)
 }
 static int64_t Presents;
 
-static const char *const Pass_names[GPU_PASS_COUNT] = {"other", "view",  "ssao", "upload", "ui",
+static const char *const Pass_names[GPU_PASS_COUNT] = {"other",   "view", "ssao", "upload", "ui",
                                                        "compose", "down", "blur", "final",  "swap"};
 
 void gpu_pass_times_start(void)

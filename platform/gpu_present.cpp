@@ -83,7 +83,7 @@ static uint16_t Key_count[KEY_TILES_MAX];
 static uint8_t Key_class[KEY_TILES_MAX];
 static uint8_t Key_any[KEY_TILES_MAX], Key_full[KEY_TILES_MAX], Key_spread[KEY_TILES_MAX];
 static int Key_tw, Key_th, Key_fw, Key_fh; // Key_tw 0: the frame has no tiles
-static int Key_counted;                     // the counts hold the shown view's keyed texels
+static int Key_counted;                    // the counts hold the shown view's keyed texels
 enum { PART_FRAME, PART_VIEW, PART_BOTH, PART_KEPT };
 
 // What the composer left in the post target, so that a part that shows no
@@ -212,8 +212,8 @@ static void update_taps(int fw, int fh, int w, int h, float sigma, float vsx, fl
         return;
     }
     float vw = View_w > 0 ? (float)View_w : 1.0f, vh = View_h > 0 ? (float)View_h : 1.0f;
-    const float key[14] = {(float)fw,     (float)fh,     (float)w,      (float)h,     sigma, vsx, vsy, (float)rad,
-                           (float)Dest_x, (float)Dest_y, (float)Dest_w, (float)Dest_h, vw,    vh};
+    const float key[14] = {(float)fw,  (float)fh,     (float)w,      (float)h,      sigma,         vsx, vsy,
+                           (float)rad, (float)Dest_x, (float)Dest_y, (float)Dest_w, (float)Dest_h, vw,  vh};
     if (Wtab_tex && Wtab_w == width && memcmp(key, Wtab_for, sizeof key) == 0)
         return;
     if (!Wtab_tex || Wtab_w != width) {
@@ -580,8 +580,8 @@ static int merge_stacked(int n)
 // not. Their count, 0 when the frame has no tiles or the parts do not fit.
 static int compose_parts(int view, int keep, int view_same, int taps, int fw, int fh, int w, int h)
 {
-    if (Key_tw <= 0 || (view && !Key_counted) || fw != Key_fw || fh != Key_fh || w <= 0 || h <= 0 ||
-        w > SHOT_MAX || h > SHOT_MAX)
+    if (Key_tw <= 0 || (view && !Key_counted) || fw != Key_fw || fh != Key_fh || w <= 0 || h <= 0 || w > SHOT_MAX ||
+        h > SHOT_MAX)
         return 0;
     const size_t ntiles = (size_t)Key_tw * Key_th;
     const int reach = taps ? 1 : 2;
@@ -697,8 +697,8 @@ static int compose_parts(int view, int keep, int view_same, int taps, int fw, in
 static void set_comp_uniforms(const GLint *L, int view_shown, int ui, int filter, int fw, int fh, int x, int y, int w,
                               int h, int rad)
 {
-    static const int units[][2] = {{COMP_U_FRAME, 0}, {COMP_U_PAL, 1},  {COMP_U_VIEW, 2},  {COMP_U_FADE, 3},
-                                   {COMP_U_PLUT, 4},  {COMP_U_NEAR, 5}, {COMP_U_VPAL, 6},  {COMP_U_REF, 7},
+    static const int units[][2] = {{COMP_U_FRAME, 0}, {COMP_U_PAL, 1},   {COMP_U_VIEW, 2},  {COMP_U_FADE, 3},
+                                   {COMP_U_PLUT, 4},  {COMP_U_NEAR, 5},  {COMP_U_VPAL, 6},  {COMP_U_REF, 7},
                                    {COMP_U_HD, 8},    {COMP_U_UPLUT, 9}, {COMP_U_UPAL, 10}, {COMP_U_WTAB, 11}};
     for (const auto &u : units)
         qglUniform1i(L[u[0]], u[1]);
@@ -813,8 +813,8 @@ static void add_rect(int x, int y, int w, int h, int vw, int vh, int i)
 
 // Composes the frame into the bound target; 1 when it drew a pixel (with
 // post, a composition that keeps every part leaves the target as it was).
-static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft,
-                            int post, int view_same)
+static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, int y, int w, int h, int soft, int post,
+                            int view_same)
 {
     float m = soft ? 0.35f : 0.15f;
     float sx = fw >= 1 ? (float)w / (float)fw : (float)w;
@@ -858,7 +858,7 @@ static int gpu_compose_pass(int view_shown, int ui_on, int fw, int fh, int x, in
     // Into the post target, the parts that show no view are left as they
     // are while nothing they read changed (the interface layer is drawn
     // anew each time).
-    const float choices[11] = {(float)x, (float)y, (float)w,      (float)h,      (float)fw,  (float)fh,
+    const float choices[11] = {(float)x, (float)y,      (float)w,      (float)h,      (float)fw,  (float)fh,
                                sigma,    (float)filter, (float)Post_w, (float)Post_h, (float)soft};
     int keep = post && !ui && Post_kept_valid && memcmp(choices, Post_choices, sizeof choices) == 0;
     int taps = filter == GPU_FILTER_GAUSSIAN && Wtab_w >= w && Wtab_w >= h;
@@ -1088,7 +1088,6 @@ static void gpu_output_pass(GLuint target, int view_shown, int fw, int fh, int x
     Bloom_kept = 1;
     if (!bloom_kept)
         make_bloom(thresh, knee, blur_sigma);
-
 
     // An output drawn again from the same post target and bloom is the one
     // kept, copied: drawn into the kept target the first time.

@@ -65,10 +65,11 @@ struct gpu_prog_slot {
     GLint *locs;
 };
 static const gpu_prog_slot Prog_slots[GPU_PROG_COUNT] = {
-    {&Scene_prog, Scene_loc},   {&Comp_prog, Comp_loc},         {&Down_prog, Down_loc},
-    {&Blur_prog, Blur_loc},     {&Final_prog, Final_loc},       {&Ui_prog, Ui_loc},
-    {&Ssao_z_prog, Ssao_z_loc}, {&Ssao_prog, Ssao_loc},         {&Ssao_blur_prog, Ssao_blur_loc},
-    {&Ssao_apply_prog, Ssao_apply_loc},
+    {&Scene_prog, Scene_loc},         {&Comp_prog, Comp_loc},
+    {&Down_prog, Down_loc},           {&Blur_prog, Blur_loc},
+    {&Final_prog, Final_loc},         {&Ui_prog, Ui_loc},
+    {&Ssao_z_prog, Ssao_z_loc},       {&Ssao_prog, Ssao_loc},
+    {&Ssao_blur_prog, Ssao_blur_loc}, {&Ssao_apply_prog, Ssao_apply_loc},
 };
 
 int plat_gpu_draws_on_cpu(void)
@@ -245,8 +246,8 @@ static void stats_print(void)
     if (Stats_out_gpu_samples > 0)
         printf("GPU stats: output GPU time avg %.3f ms (the scale to the window of %dx%d and the shader)\n",
                (double)Stats_out_gpu_ns / (double)Stats_out_gpu_samples / 1e6, Stats_out_w, Stats_out_h);
-    printf("GPU stats: RGBA textures %.1f MB, %d upscaled uploads (%.1f ms in all)\n",
-           (double)Tex_bytes / 1048576.0, (int)Stats_hd_uploads, (double)Stats_hd_us / 1000.0);
+    printf("GPU stats: RGBA textures %.1f MB, %d upscaled uploads (%.1f ms in all)\n", (double)Tex_bytes / 1048576.0,
+           (int)Stats_hd_uploads, (double)Stats_hd_us / 1000.0);
     fflush(stdout);
 }
 

@@ -503,8 +503,8 @@ int gpu_ui_render_layer(int w, int h, int frame_w, int frame_h)
         const gpu_ui_pic &p = Ui_pic[op.pic];
         qglUniform4f(Ui_loc[UI_U_RECT], 2.0f * op.dx / fw - 1.0f, 1.0f - 2.0f * op.dy / fh,
                      2.0f * (op.dx + op.dw) / fw - 1.0f, 1.0f - 2.0f * (op.dy + op.dh) / fh);
-        qglUniform4f(Ui_loc[UI_U_UV], (float)op.sx / p.width, (float)op.sy / p.height,
-                     (float)(op.sx + op.sw) / p.width, (float)(op.sy + op.sh) / p.height);
+        qglUniform4f(Ui_loc[UI_U_UV], (float)op.sx / p.width, (float)op.sy / p.height, (float)(op.sx + op.sw) / p.width,
+                     (float)(op.sy + op.sh) / p.height);
         qglBindTexture(GL_TEXTURE_2D, p.texture);
         qglDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }

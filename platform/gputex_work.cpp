@@ -228,8 +228,7 @@ gputex_result *gputex_work(int name, int generation, const gputex_request *r)
 {
     if (!r || !r->base.rgba || r->base.w <= 0 || r->base.h <= 0)
         return nullptr;
-    bool overlay = r->overlay.rgba && r->overlay.w == r->base.w && r->overlay.h == r->base.h &&
-                   r->base.w == r->base.h;
+    bool overlay = r->overlay.rgba && r->overlay.w == r->base.w && r->overlay.h == r->base.h && r->base.w == r->base.h;
     // The factor the files declare wins over the requested one, so that a
     // set enlarged by any whole factor is taken.
     int f = declared_factor(r->base.path, r->base.w, r->base.h);

@@ -465,9 +465,7 @@ void plat_gpu_draw(const plat_gpu_vertex *v, int count, const plat_gpu_poly *pol
     int dim = poly->dim > 15 ? 15 : (poly->dim > 0 ? poly->dim : 0);
     int box[4];
     switch (mode) {
-    case GPU_MODE_FLAT:
-        s[ST_COLOUR] = poly->colour & 255;
-        break;
+    case GPU_MODE_FLAT: s[ST_COLOUR] = poly->colour & 255; break;
     case GPU_MODE_TEXTURED: {
         gpu_tex_info *e = poly->texture >= 1 ? gpu_tex_info_at(poly->texture) : nullptr;
         if (!e || e->rgba != View_rgb)
@@ -517,8 +515,7 @@ void plat_gpu_draw(const plat_gpu_vertex *v, int count, const plat_gpu_poly *pol
         copy_to_dest(box);
         break;
     }
-    default:
-        return;
+    default: return;
     }
     if (Stats_on) {
         Stats_polys++;
@@ -555,9 +552,9 @@ static void send_state(const int32_t *s)
     auto changed = [&](int w) { return all || s[w] != c[w]; };
     static const struct {
         int word, uniform;
-    } ints[] = {{ST_MODE, SCENE_U_MODE},   {ST_LIT, SCENE_U_LIT},       {ST_TRANSPARENT, SCENE_U_TRANSPARENT},
-                {ST_COLOUR, SCENE_U_COLOR}, {ST_HEAT, SCENE_U_HEAT},     {ST_FX, SCENE_U_FX},
-                {ST_FX_ROW, SCENE_U_FXROW}, {ST_DIM, SCENE_U_DIM},       {ST_DIM_FX, SCENE_U_DIMFX},
+    } ints[] = {{ST_MODE, SCENE_U_MODE},    {ST_LIT, SCENE_U_LIT},           {ST_TRANSPARENT, SCENE_U_TRANSPARENT},
+                {ST_COLOUR, SCENE_U_COLOR}, {ST_HEAT, SCENE_U_HEAT},         {ST_FX, SCENE_U_FX},
+                {ST_FX_ROW, SCENE_U_FXROW}, {ST_DIM, SCENE_U_DIM},           {ST_DIM_FX, SCENE_U_DIMFX},
                 {ST_TINT, SCENE_U_TINT},    {ST_NO_OCCLUSION, SCENE_U_NOAO}, {ST_BLEND, SCENE_U_BLEND}};
     for (const auto &u : ints)
         if (changed(u.word))
@@ -624,8 +621,7 @@ static void read_ssao_tune(void)
     Ssao_rows = 16.0f;
     const char *s = getenv("TARVEN_SSAO_TUNE");
     float r, p, rows;
-    if (s && sscanf(s, "%f,%f,%f", &r, &p, &rows) == 3 && r > 0 && p >= 0 && rows >= 0 &&
-        (rows <= 31 || rows == 99)) {
+    if (s && sscanf(s, "%f,%f,%f", &r, &p, &rows) == 3 && r > 0 && p >= 0 && rows >= 0 && (rows <= 31 || rows == 99)) {
         Ssao_radius = r;
         Ssao_power = p;
         Ssao_rows = rows;

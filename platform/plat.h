@@ -257,14 +257,14 @@ int plat_present_count(void);
 // Shows a 32-bit movie frame (blue in the lowest byte).
 void plat_present_xrgb(const void *pixels, int w, int h, int pitch);
 // The frame rectangle in window units, the frame size and the window size.
-void plat_get_present_rect(float *x, float *y, float *rw, float *rh, int *frame_w, int *frame_h,
-                           int *win_w, int *win_h);
+void plat_get_present_rect(float *x, float *y, float *rw, float *rh, int *frame_w, int *frame_h, int *win_w,
+                           int *win_h);
 
 // The 256-entry XRGB table of a 6-bit palette (alpha byte 255).
 void plat_palette_to_xrgb(const uint8_t *palette, uint32_t *table);
 // Converts w x h palette indices into XRGB pixels through the table.
-void plat_frame_to_xrgb(const uint8_t *frame, int w, int h, int pitch, const uint32_t *table,
-                        uint32_t *dst, int dst_pitch_bytes);
+void plat_frame_to_xrgb(const uint8_t *frame, int w, int h, int pitch, const uint32_t *table, uint32_t *dst,
+                        int dst_pitch_bytes);
 // A 6-bit colour component as 8 bits.
 static inline uint8_t plat_expand6(uint8_t v)
 {

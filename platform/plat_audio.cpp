@@ -168,8 +168,7 @@ int start_voice(const uint8_t *data8, const int16_t *data16, int samples, int ra
 // Frames of a playing voice that need no check: each interpolates inside
 // the data and lies before the fade of a one-shot's end. Ramp: the gains
 // glide toward their targets frame by frame.
-template <bool Ramp, typename Sample>
-void mix_run(audio_voice *v, const Sample *data, float *acc, int frames)
+template <bool Ramp, typename Sample> void mix_run(audio_voice *v, const Sample *data, float *acc, int frames)
 {
     float gl = v->gain_left, gr = v->gain_right;
     const float tl = v->target_left, tr = v->target_right;

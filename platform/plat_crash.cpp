@@ -56,8 +56,8 @@ static void crash_log_address(const char *label, uintptr_t addr)
             name = slash[1] ? slash + 1 : name;
         unsigned long long offset = (unsigned long long)(addr - (uintptr_t)info.dli_fbase);
         if ((uintptr_t)info.dli_fbase == Exe_module && Exe_file_base_known)
-            crash_log_line("%s 0x%016llX  %s+0x%llX  (addr2line 0x%llX)", label, (unsigned long long)addr, name,
-                           offset, offset + (unsigned long long)Exe_file_base);
+            crash_log_line("%s 0x%016llX  %s+0x%llX  (addr2line 0x%llX)", label, (unsigned long long)addr, name, offset,
+                           offset + (unsigned long long)Exe_file_base);
         else
             crash_log_line("%s 0x%016llX  %s+0x%llX", label, (unsigned long long)addr, name, offset);
     } else {
@@ -141,10 +141,8 @@ static uint32_t crash_signal_code(int sig, const siginfo_t *info)
             return 0xC00000FDu;
         return 0xC0000005u;
     }
-    case SIGBUS:
-        return code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
-    case SIGILL:
-        return (code == ILL_PRVOPC || code == ILL_PRVREG) ? 0xC0000096u : 0xC000001Du;
+    case SIGBUS: return code == BUS_ADRALN ? 0x80000002u : 0xC0000006u;
+    case SIGILL: return (code == ILL_PRVOPC || code == ILL_PRVREG) ? 0xC0000096u : 0xC000001Du;
     case SIGFPE:
         switch (code) {
         case FPE_INTDIV: return 0xC0000094u;
@@ -157,10 +155,8 @@ static uint32_t crash_signal_code(int sig, const siginfo_t *info)
         case FPE_FLTSUB: return 0xC000008Cu;
         default: return 0xC0000094u;
         }
-    case SIGTRAP:
-        return 0x80000003u;
-    default:
-        return 0xE0000001u;
+    case SIGTRAP: return 0x80000003u;
+    default: return 0xE0000001u;
     }
 }
 
@@ -412,9 +408,13 @@ int plat_crash_kind_from_name(const char *name)
         const char *name;
         int kind;
     } kinds[] = {
-        {"null", PLAT_CRASH_NULL_WRITE}, {"read", PLAT_CRASH_NULL_READ}, {"abort", PLAT_CRASH_ABORT},
-        {"divide", PLAT_CRASH_DIVIDE_BY_ZERO}, {"ill", PLAT_CRASH_ILLEGAL_INSTRUCTION},
-        {"int3", PLAT_CRASH_BREAKPOINT}, {"overflow", PLAT_CRASH_STACK_OVERFLOW},
+        {"null", PLAT_CRASH_NULL_WRITE},
+        {"read", PLAT_CRASH_NULL_READ},
+        {"abort", PLAT_CRASH_ABORT},
+        {"divide", PLAT_CRASH_DIVIDE_BY_ZERO},
+        {"ill", PLAT_CRASH_ILLEGAL_INSTRUCTION},
+        {"int3", PLAT_CRASH_BREAKPOINT},
+        {"overflow", PLAT_CRASH_STACK_OVERFLOW},
     };
     if (!name)
         return 0;
@@ -449,8 +449,7 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void plat_crash_t
         Crash_sink = *p;
         break;
     }
-    case PLAT_CRASH_ABORT:
-        abort();
+    case PLAT_CRASH_ABORT: abort();
     case PLAT_CRASH_DIVIDE_BY_ZERO: {
 #if defined(__x86_64__)
         int a = 1, b = Crash_sink, q;
@@ -462,8 +461,7 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void plat_crash_t
 #endif
         break;
     }
-    case PLAT_CRASH_ILLEGAL_INSTRUCTION:
-        __builtin_trap();
+    case PLAT_CRASH_ILLEGAL_INSTRUCTION: __builtin_trap();
     case PLAT_CRASH_BREAKPOINT:
 #if defined(__x86_64__) || defined(__i386__)
         asm volatile("int3");
@@ -471,10 +469,7 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void plat_crash_t
         raise(SIGTRAP);
 #endif
         break;
-    case PLAT_CRASH_STACK_OVERFLOW:
-        Crash_sink = crash_recurse(0);
-        break;
-    default:
-        break;
+    case PLAT_CRASH_STACK_OVERFLOW: Crash_sink = crash_recurse(0); break;
+    default: break;
     }
 }

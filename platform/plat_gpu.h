@@ -166,8 +166,7 @@ uint8_t *plat_gpu_screenshot(const uint8_t *frame, int w, int h, int pitch, cons
 
 // Registers or updates a picture: its 8-bit pixels (copied), the path of its
 // high-detail PNG and of an optional overlay PNG.
-void plat_gpu_ui_picture(int id, int width, int height, const uint8_t *pixels, const char *path,
-                         const char *overlay);
+void plat_gpu_ui_picture(int id, int width, int height, const uint8_t *pixels, const char *path, const char *overlay);
 // Records a draw of the picture's source rectangle scaled into the frame's
 // destination rectangle; texels of index key are not drawn (-1: all drawn).
 void plat_gpu_ui_draw_key(int id, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, int key);

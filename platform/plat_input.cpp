@@ -55,45 +55,107 @@ struct key_map_row {
 // SDL scancode -> PC set-1 make code (E0 keys as 0x80 | code).
 static constexpr key_map_row Key_map[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
-    {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
-    {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08}, {SDL_SCANCODE_8, 0x09},
-    {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B},
-    {SDL_SCANCODE_MINUS, 0x0C}, {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
     {SDL_SCANCODE_TAB, 0x0F},
-    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
-    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
-    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19},
-    {SDL_SCANCODE_LEFTBRACKET, 0x1A}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
     {SDL_SCANCODE_LCTRL, 0x1D},
-    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
-    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
     {SDL_SCANCODE_L, 0x26},
-    {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
     {SDL_SCANCODE_LSHIFT, 0x2A},
-    {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_NONUSHASH, 0x2B},
-    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
-    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32},
-    {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
     {SDL_SCANCODE_RSHIFT, 0x36},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39},
     {SDL_SCANCODE_CAPSLOCK, 0x3A},
-    {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C}, {SDL_SCANCODE_F3, 0x3D}, {SDL_SCANCODE_F4, 0x3E},
-    {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40}, {SDL_SCANCODE_F7, 0x41}, {SDL_SCANCODE_F8, 0x42},
-    {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46},
-    {SDL_SCANCODE_KP_7, 0x47}, {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
     {SDL_SCANCODE_KP_MINUS, 0x4A},
-    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
     {SDL_SCANCODE_KP_PLUS, 0x4E},
-    {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_KP_3, 0x51},
-    {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+    {SDL_SCANCODE_F11, 0x57},
+    {SDL_SCANCODE_F12, 0x58},
     {SDL_SCANCODE_PAUSE, 0x61},
-    {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_KP_DIVIDE, 0xB5},
-    {SDL_SCANCODE_PRINTSCREEN, 0xB7}, {SDL_SCANCODE_RALT, 0xB8},
-    {SDL_SCANCODE_HOME, 0xC7}, {SDL_SCANCODE_UP, 0xC8}, {SDL_SCANCODE_PAGEUP, 0xC9},
-    {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_END, 0xCF},
-    {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_PAGEDOWN, 0xD1}, {SDL_SCANCODE_INSERT, 0xD2},
+    {SDL_SCANCODE_KP_ENTER, 0x9C},
+    {SDL_SCANCODE_RCTRL, 0x9D},
+    {SDL_SCANCODE_KP_DIVIDE, 0xB5},
+    {SDL_SCANCODE_PRINTSCREEN, 0xB7},
+    {SDL_SCANCODE_RALT, 0xB8},
+    {SDL_SCANCODE_HOME, 0xC7},
+    {SDL_SCANCODE_UP, 0xC8},
+    {SDL_SCANCODE_PAGEUP, 0xC9},
+    {SDL_SCANCODE_LEFT, 0xCB},
+    {SDL_SCANCODE_RIGHT, 0xCD},
+    {SDL_SCANCODE_END, 0xCF},
+    {SDL_SCANCODE_DOWN, 0xD0},
+    {SDL_SCANCODE_PAGEDOWN, 0xD1},
+    {SDL_SCANCODE_INSERT, 0xD2},
     {SDL_SCANCODE_DELETE, 0xD3},
 };
 static_assert(sizeof(Key_map) / sizeof(Key_map[0]) == 103, "the key table has 103 rows");
@@ -344,9 +406,8 @@ static void plat_input_second(void)
     plat_log("Input second: keys %d down (%d repeats) %d up (keyboard %u), mouse %d motions (%d with no "
              "relative motion) sum xrel %.1f yrel %.1f (mouse %u), %d buttons, %d wheel, %d warps, "
              "relative %d, grab %d, focus %d",
-             Sec.key_downs, Sec.key_repeats, Sec.key_ups, Sec.keyboard, Sec.motions, Sec.still_motions,
-             Sec.sum_xrel, Sec.sum_yrel, Sec.mouse, Sec.buttons, Sec.wheels, Sec.warps, Relative_applied,
-             Grab_applied, has_focus());
+             Sec.key_downs, Sec.key_repeats, Sec.key_ups, Sec.keyboard, Sec.motions, Sec.still_motions, Sec.sum_xrel,
+             Sec.sum_yrel, Sec.mouse, Sec.buttons, Sec.wheels, Sec.warps, Relative_applied, Grab_applied, has_focus());
     uint64_t keep = Sec.last_ms;
     unsigned kb = Sec.keyboard, mouse = Sec.mouse;
     memset(&Sec, 0, sizeof Sec);
@@ -388,8 +449,8 @@ static void trace_event(const SDL_Event *ev)
             Trace_keys++;
             int sc = (int)k.scancode;
             plat_log("Input key %s: scancode %d (%s), key 0x%x, mod 0x%x, repeat %d, keyboard %u, game code 0x%02x",
-                     k.down ? "down" : "up", sc, SDL_GetScancodeName(k.scancode), (unsigned)k.key,
-                     (unsigned)k.mod, k.repeat ? 1 : 0, (unsigned)k.which, plat_scancode_to_key(sc));
+                     k.down ? "down" : "up", sc, SDL_GetScancodeName(k.scancode), (unsigned)k.key, (unsigned)k.mod,
+                     k.repeat ? 1 : 0, (unsigned)k.which, plat_scancode_to_key(sc));
         }
         break;
     }
@@ -426,8 +487,8 @@ static void trace_event(const SDL_Event *ev)
         Sec.mouse = b.which;
         if (Trace_buttons < 200) {
             Trace_buttons++;
-            plat_log("Input button %s: mouse %u, button %d, x %.1f y %.1f", b.down ? "down" : "up",
-                     (unsigned)b.which, b.button, b.x, b.y);
+            plat_log("Input button %s: mouse %u, button %d, x %.1f y %.1f", b.down ? "down" : "up", (unsigned)b.which,
+                     b.button, b.x, b.y);
         }
         break;
     }
@@ -462,12 +523,11 @@ static void log_device_event(const SDL_Event *ev)
     case SDL_EVENT_MOUSE_REMOVED: {
         SDL_MouseID id = ev->mdevice.which;
         const char *name = SDL_GetMouseNameForID(id);
-        plat_log("Input: mouse %u %s ('%s')", (unsigned)id,
-                 ev->type == SDL_EVENT_MOUSE_ADDED ? "added" : "removed", name && *name ? name : "?");
+        plat_log("Input: mouse %u %s ('%s')", (unsigned)id, ev->type == SDL_EVENT_MOUSE_ADDED ? "added" : "removed",
+                 name && *name ? name : "?");
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -544,9 +604,7 @@ void plat_input_sdl_event(const SDL_Event *ev)
         Wheel_frac = v - (float)steps;
         break;
     }
-    default:
-        plat_joy_sdl_event(ev);
-        break;
+    default: plat_joy_sdl_event(ev); break;
     }
 }
 
@@ -605,8 +663,9 @@ void plat_input_log_start(void)
              SDL_GetRevision());
 
     static const char *const env_names[] = {
-        "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "DISPLAY",
-        "WAYLAND_DISPLAY", "SDL_VIDEO_DRIVER", "LANG", "XMODIFIERS", "GTK_IM_MODULE",
+        "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+        "DISPLAY",          "WAYLAND_DISPLAY",     "SDL_VIDEO_DRIVER",    "LANG",
+        "XMODIFIERS",       "GTK_IM_MODULE",
     };
     for (const char *name : env_names) {
         const char *val = getenv(name);
@@ -614,12 +673,20 @@ void plat_input_log_start(void)
     }
 
     static const char *const hint_names[] = {
-        SDL_HINT_MOUSE_RELATIVE_MODE_CENTER, SDL_HINT_MOUSE_RELATIVE_WARP_MOTION,
-        SDL_HINT_MOUSE_EMULATE_WARP_WITH_RELATIVE, SDL_HINT_MOUSE_RELATIVE_SYSTEM_SCALE,
-        SDL_HINT_MOUSE_RELATIVE_SPEED_SCALE, SDL_HINT_MOUSE_NORMAL_SPEED_SCALE,
-        SDL_HINT_MOUSE_RELATIVE_CURSOR_VISIBLE, SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_HINT_MOUSE_AUTO_CAPTURE,
-        SDL_HINT_VIDEO_X11_XRANDR, SDL_HINT_VIDEO_DRIVER, SDL_HINT_KEYCODE_OPTIONS,
-        SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, SDL_HINT_VIDEO_FORCE_EGL,
+        SDL_HINT_MOUSE_RELATIVE_MODE_CENTER,
+        SDL_HINT_MOUSE_RELATIVE_WARP_MOTION,
+        SDL_HINT_MOUSE_EMULATE_WARP_WITH_RELATIVE,
+        SDL_HINT_MOUSE_RELATIVE_SYSTEM_SCALE,
+        SDL_HINT_MOUSE_RELATIVE_SPEED_SCALE,
+        SDL_HINT_MOUSE_NORMAL_SPEED_SCALE,
+        SDL_HINT_MOUSE_RELATIVE_CURSOR_VISIBLE,
+        SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH,
+        SDL_HINT_MOUSE_AUTO_CAPTURE,
+        SDL_HINT_VIDEO_X11_XRANDR,
+        SDL_HINT_VIDEO_DRIVER,
+        SDL_HINT_KEYCODE_OPTIONS,
+        SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT,
+        SDL_HINT_VIDEO_FORCE_EGL,
     };
     for (const char *name : hint_names) {
         const char *val = SDL_GetHint(name);
@@ -634,9 +701,8 @@ void plat_input_log_start(void)
         SDL_Rect b = {0, 0, 0, 0}, u = {0, 0, 0, 0};
         SDL_GetDisplayBounds(displays[i], &b);
         SDL_GetDisplayUsableBounds(displays[i], &u);
-        plat_log("Input: display %u bounds %d,%d %dx%d, usable %d,%d %dx%d, content scale %.2f",
-                 (unsigned)displays[i], b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h,
-                 (double)SDL_GetDisplayContentScale(displays[i]));
+        plat_log("Input: display %u bounds %d,%d %dx%d, usable %d,%d %dx%d, content scale %.2f", (unsigned)displays[i],
+                 b.x, b.y, b.w, b.h, u.x, u.y, u.w, u.h, (double)SDL_GetDisplayContentScale(displays[i]));
     }
     SDL_free(displays);
 

@@ -150,8 +150,8 @@ static void plat_open_gamepad(void)
         }
         const char *name = SDL_GetGamepadName(g);
         plat_log("Input: gamepad '%s' (vendor %04x product %04x), axes %d %d %d %d %d %d", name ? name : "?",
-                 SDL_GetGamepadVendor(g), SDL_GetGamepadProduct(g), Pad_axes[0], Pad_axes[1], Pad_axes[2],
-                 Pad_axes[3], Pad_axes[4], Pad_axes[5]);
+                 SDL_GetGamepadVendor(g), SDL_GetGamepadProduct(g), Pad_axes[0], Pad_axes[1], Pad_axes[2], Pad_axes[3],
+                 Pad_axes[4], Pad_axes[5]);
         break;
     }
     SDL_free(ids);
@@ -327,9 +327,7 @@ int plat_joy_sdl_event(const SDL_Event *ev)
         if (Joy && ev->jbutton.which == Joy_id && ev->jbutton.button < 32 && Joy_button_handler)
             Joy_button_handler(ev->jbutton.button, ev->jbutton.down ? 1 : 0);
         return 1;
-    case SDL_EVENT_JOYSTICK_ADDED:
-        plat_open_joystick();
-        return 1;
+    case SDL_EVENT_JOYSTICK_ADDED: plat_open_joystick(); return 1;
     case SDL_EVENT_JOYSTICK_REMOVED:
         if (Joy && ev->jdevice.which == Joy_id) {
             drop_joystick();
@@ -339,8 +337,7 @@ int plat_joy_sdl_event(const SDL_Event *ev)
     case SDL_EVENT_JOYSTICK_AXIS_MOTION:
     case SDL_EVENT_JOYSTICK_BALL_MOTION:
     case SDL_EVENT_JOYSTICK_BATTERY_UPDATED:
-    case SDL_EVENT_JOYSTICK_UPDATE_COMPLETE:
-        return 1;
+    case SDL_EVENT_JOYSTICK_UPDATE_COMPLETE: return 1;
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
         if (Pad && ev->gaxis.which == Pad_id)
             plat_input_pad_axis(ev->gaxis.axis, ev->gaxis.value);
@@ -350,9 +347,7 @@ int plat_joy_sdl_event(const SDL_Event *ev)
         if (Pad && ev->gbutton.which == Pad_id)
             pad_button(ev->gbutton.button, ev->gbutton.down ? 1 : 0, 1);
         return 1;
-    case SDL_EVENT_GAMEPAD_ADDED:
-        plat_open_gamepad();
-        return 1;
+    case SDL_EVENT_GAMEPAD_ADDED: plat_open_gamepad(); return 1;
     case SDL_EVENT_GAMEPAD_REMOVED:
         if (Pad && ev->gdevice.which == Pad_id) {
             drop_gamepad();

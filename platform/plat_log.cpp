@@ -272,7 +272,6 @@ static void SDLCALL log_sdl_output(void *, int category, SDL_LogPriority priorit
 
 // ---- OpenGL error check ----
 
-
 static void log_gl_check(const char *place)
 {
     if (!Log_file || !SDL_GL_GetCurrentContext())
@@ -556,8 +555,8 @@ void plat_log_video(void)
     for (int i = 0; displays && i < ndisp; i++) {
         const char *name = SDL_GetDisplayName(displays[i]);
         const SDL_DisplayMode *mode = SDL_GetDesktopDisplayMode(displays[i]);
-        plat_log("Display %d: %s, %dx%d at %.0f Hz, content scale %.2f%s", i + 1, name ? name : "?",
-                 mode ? mode->w : 0, mode ? mode->h : 0, mode ? (double)mode->refresh_rate : 0.0,
+        plat_log("Display %d: %s, %dx%d at %.0f Hz, content scale %.2f%s", i + 1, name ? name : "?", mode ? mode->w : 0,
+                 mode ? mode->h : 0, mode ? (double)mode->refresh_rate : 0.0,
                  (double)SDL_GetDisplayContentScale(displays[i]), displays[i] == primary ? " (primary)" : "");
     }
     SDL_free(displays);

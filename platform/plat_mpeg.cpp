@@ -16,8 +16,8 @@ constexpr int MPEG_MAX_SIZE = 4096; // widest and highest picture taken
 struct plat_mpeg_buffer {
     FILE *file;
     uint8_t piece[MPEG_PIECE];
-    int ended;      // the file gave its last byte
-    int end_fed;    // the closing sequence-end code went in
+    int ended;   // the file gave its last byte
+    int end_fed; // the closing sequence-end code went in
 };
 
 struct plat_mpeg_frame {
@@ -146,8 +146,14 @@ int plat_mpeg_video_has_header(plat_mpeg_video *v)
     return 0;
 }
 
-int plat_mpeg_video_width(const plat_mpeg_video *v) { return v && v->has_header ? v->w : 0; }
-int plat_mpeg_video_height(const plat_mpeg_video *v) { return v && v->has_header ? v->h : 0; }
+int plat_mpeg_video_width(const plat_mpeg_video *v)
+{
+    return v && v->has_header ? v->w : 0;
+}
+int plat_mpeg_video_height(const plat_mpeg_video *v)
+{
+    return v && v->has_header ? v->h : 0;
+}
 
 const plat_mpeg_frame *plat_mpeg_video_decode(plat_mpeg_video *v)
 {
@@ -199,7 +205,10 @@ const plat_mpeg_frame *plat_mpeg_video_decode(plat_mpeg_video *v)
     }
 }
 
-static inline uint8_t clamp255(int v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v); }
+static inline uint8_t clamp255(int v)
+{
+    return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 void plat_mpeg_frame_to_bgra(const plat_mpeg_frame *f, uint8_t *out, int row_bytes)
 {

@@ -49,7 +49,8 @@ int plat_set_frame_size(int w, int h)
             SDL_DestroyTexture(Plat_win.frame_texture);
         Plat_win.frame_texture = nullptr;
         Plat_win.frame_tex_w = Plat_win.frame_tex_h = 0;
-        SDL_Texture *t = SDL_CreateTexture(Plat_win.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_Texture *t = SDL_CreateTexture(Plat_win.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w,
+                                           h);
         if (!t)
             return -1;
         SDL_SetTextureScaleMode(t, SDL_SCALEMODE_NEAREST);
@@ -217,8 +218,7 @@ void plat_present(const uint8_t *frame, int w, int h, int pitch, const uint8_t *
     SDL_RenderPresent(r);
 }
 
-void plat_get_present_rect(float *x, float *y, float *rw, float *rh, int *frame_w, int *frame_h, int *win_w,
-                           int *win_h)
+void plat_get_present_rect(float *x, float *y, float *rw, float *rh, int *frame_w, int *frame_h, int *win_w, int *win_h)
 {
     if (Plat_win.use_gl) {
         gpu_frame_rect(x, y, rw, rh, frame_w, frame_h);
@@ -268,10 +268,8 @@ static struct {
     void (*GenTextures)(GLsizei_t, GLuint_t *);
     void (*DeleteTextures)(GLsizei_t, const GLuint_t *);
     void (*BindTexture)(GLenum_t, GLuint_t);
-    void (*TexImage2D)(GLenum_t, GLint_t, GLint_t, GLsizei_t, GLsizei_t, GLint_t, GLenum_t, GLenum_t,
-                               const void *);
-    void (*TexSubImage2D)(GLenum_t, GLint_t, GLint_t, GLint_t, GLsizei_t, GLsizei_t, GLenum_t, GLenum_t,
-                                  const void *);
+    void (*TexImage2D)(GLenum_t, GLint_t, GLint_t, GLsizei_t, GLsizei_t, GLint_t, GLenum_t, GLenum_t, const void *);
+    void (*TexSubImage2D)(GLenum_t, GLint_t, GLint_t, GLint_t, GLsizei_t, GLsizei_t, GLenum_t, GLenum_t, const void *);
     void (*TexParameteri)(GLenum_t, GLenum_t, GLint_t);
     void (*PixelStorei)(GLenum_t, GLint_t);
     void (*GetIntegerv)(GLenum_t, GLint_t *);
@@ -282,7 +280,7 @@ static struct {
     void (*FramebufferTexture2D)(GLenum_t, GLenum_t, GLenum_t, GLuint_t, GLint_t);
     GLenum_t (*CheckFramebufferStatus)(GLenum_t);
     void (*BlitFramebuffer)(GLint_t, GLint_t, GLint_t, GLint_t, GLint_t, GLint_t, GLint_t, GLint_t, unsigned int,
-                                    GLenum_t);
+                            GLenum_t);
     void (*Viewport)(GLint_t, GLint_t, GLsizei_t, GLsizei_t);
     void (*ClearColor)(GLfloat_t, GLfloat_t, GLfloat_t, GLfloat_t);
     void (*Clear)(unsigned int);

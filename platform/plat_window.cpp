@@ -28,7 +28,7 @@ static std::vector<uint8_t> Icon_bytes;
 static int Quit_requested;
 static int Enter_swallow;
 static int Sdl_signal_handlers; // 1 while SDL may turn SIGTERM and SIGINT into quit events
-static char Init_error[256];     // SDL's reason of the last failed plat_init
+static char Init_error[256];    // SDL's reason of the last failed plat_init
 
 void plat_set_start_windowed(int flag)
 {
@@ -192,7 +192,8 @@ static void plat_leave_borderless(void)
     SDL_SetWindowBordered(win, true);
     SDL_SetWindowResizable(win, true);
     SDL_SetWindowSize(win, Plat_win.win_w, Plat_win.win_h);
-    SDL_SetWindowPosition(win, (int)SDL_WINDOWPOS_CENTERED_DISPLAY(display), (int)SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_SetWindowPosition(win, (int)SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          (int)SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     Plat_win.borderless = 0;
 }
 
@@ -285,8 +286,8 @@ static int Wayland_skipped;
 static int plat_init_failed(void)
 {
     if (Wayland_skipped)
-        std::snprintf(Init_error, sizeof Init_error, "%s; no Wayland display: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set",
-                      SDL_GetError());
+        std::snprintf(Init_error, sizeof Init_error,
+                      "%s; no Wayland display: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set", SDL_GetError());
     else
         std::snprintf(Init_error, sizeof Init_error, "%s", SDL_GetError());
     return -1;
@@ -477,9 +478,7 @@ int plat_pump(void)
             plat_window_to_frame(&ev.button.x, &ev.button.y);
             plat_input_sdl_event(&ev);
             break;
-        default:
-            plat_input_sdl_event(&ev);
-            break;
+        default: plat_input_sdl_event(&ev); break;
         }
     }
     plat_input_hold_pointer();

@@ -84,8 +84,7 @@ static inline void masked_row(const uint8_t *src, uint8_t *dst, int n, int dest_
 }
 
 // Hands rows sy .. sy + h - 1 of a compressed bitmap to f(j, row, len).
-template <typename F>
-static inline void rle_rows(const bitmap *bm, int sy, int h, F f)
+template <typename F> static inline void rle_rows(const bitmap *bm, int sy, int h, F f)
 {
     int len;
     const uint8_t *row = gr_rle_row(bm, sy, &len);

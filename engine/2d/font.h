@@ -17,21 +17,21 @@ constexpr uint32_t FONT_MAX_BLOCK = 16777216;
 constexpr int GR_STRING_CENTER = 0x8000; // x that centres each line
 
 struct font {
-    int16_t ft_w;        // glyph width; proportional fonts: the average
+    int16_t ft_w; // glyph width; proportional fonts: the average
     int16_t ft_h;
     int16_t ft_flags;
     int16_t ft_baseline;
     uint8_t ft_minchar;
     uint8_t ft_maxchar;
     int16_t ft_bytewidth;
-    uint8_t *ft_data;    // first glyph
-    uint8_t **ft_chars;  // per character its glyph; NULL for a plain fixed-width font
-    int16_t *ft_widths;  // per character its width; NULL likewise
+    uint8_t *ft_data;   // first glyph
+    uint8_t **ft_chars; // per character its glyph; NULL for a plain fixed-width font
+    int16_t *ft_widths; // per character its width; NULL likewise
     uint8_t *ft_kerndata;
     uint8_t *ft_kernend; // first byte after the block, the end of any kerning search
     int16_t ft_width_table[256];
     uint32_t ft_block_size;
-    uint8_t *ft_block;   // the font block as read (after this record)
+    uint8_t *ft_block; // the font block as read (after this record)
 };
 
 font *gr_init_font(const char *fontfile);

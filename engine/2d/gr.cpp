@@ -35,10 +35,12 @@ static const mode_size modex_sizes[13] = {
 int gr_vesa_checkmode(int mode)
 {
     switch (mode) {
-    case 256: case 257: case 258: case 259: case 261:
-        return 0;
-    default:
-        return 4;
+    case 256:
+    case 257:
+    case 258:
+    case 259:
+    case 261: return 0;
+    default: return 4;
     }
 }
 
@@ -90,14 +92,46 @@ int gr_set_mode(int mode)
     }
     int w, h, rowsize, hz;
     switch (mode) {
-    case 13: w = 640; h = 400; hz = 70; break;
-    case 14: w = 640; h = 480; hz = 60; break;
-    case 15: w = 800; h = 600; hz = 60; break;
-    case 16: w = 1024; h = 768; hz = 60; break;
-    case 19: w = 320; h = 100; hz = 70; break;
-    case 20: w = 400; h = 600; hz = 60; break;
-    case 21: w = 160; h = 100; hz = 70; break;
-    case 22: w = 320; h = 400; hz = 70; break;
+    case 13:
+        w = 640;
+        h = 400;
+        hz = 70;
+        break;
+    case 14:
+        w = 640;
+        h = 480;
+        hz = 60;
+        break;
+    case 15:
+        w = 800;
+        h = 600;
+        hz = 60;
+        break;
+    case 16:
+        w = 1024;
+        h = 768;
+        hz = 60;
+        break;
+    case 19:
+        w = 320;
+        h = 100;
+        hz = 70;
+        break;
+    case 20:
+        w = 400;
+        h = 600;
+        hz = 60;
+        break;
+    case 21:
+        w = 160;
+        h = 100;
+        hz = 70;
+        break;
+    case 22:
+        w = 320;
+        h = 400;
+        hz = 70;
+        break;
     default: {
         const mode_size &m = (mode >= 0 && mode <= 12) ? modex_sizes[mode] : modex_sizes[0];
         w = m.w;

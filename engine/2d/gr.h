@@ -24,10 +24,10 @@ struct font;
 struct bitmap {
     int16_t bm_x, bm_y; // place within the parent of a sub-bitmap
     int16_t bm_w, bm_h;
-    uint8_t bm_type;    // 0 = linear 8-bit
+    uint8_t bm_type; // 0 = linear 8-bit
     uint8_t bm_flags;
     int16_t bm_rowsize;
-    uint8_t *bm_data;   // RLE bitmaps: the compressed block
+    uint8_t *bm_data; // RLE bitmaps: the compressed block
     uint16_t bm_selector;
     uint8_t avg_color;
 };

@@ -41,8 +41,7 @@ void gr_ibitblt_find_hole_size(bitmap *mask_bmp, int *minx, int *miny, int *maxx
 }
 
 // Calls f(y, x, length) for every run of 255 in the window, row by row.
-template <typename F>
-static void for_each_run(const bitmap *m, int sx, int sy, int sw, int sh, F f)
+template <typename F> static void for_each_run(const bitmap *m, int sx, int sy, int sw, int sh, F f)
 {
     for (int y = sy; y < sy + sh; y++) {
         const uint8_t *row = m->bm_data + (ptrdiff_t)y * m->bm_rowsize;
@@ -126,8 +125,7 @@ void gr_ibitblt(bitmap *source_bmp, bitmap *dest_bmp, const ibitblt_run *list)
     }
 }
 
-template <typename P>
-static inline void merge(const uint8_t *lower, const uint8_t *upper, uint8_t *dest, P pick)
+template <typename P> static inline void merge(const uint8_t *lower, const uint8_t *upper, uint8_t *dest, P pick)
 {
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {

@@ -12,7 +12,7 @@ struct ibitblt_run {
     int32_t length;    // 0 ends the list
 };
 
-extern int Code_counter;            // bytes of the list being built
+extern int Code_counter; // bytes of the list being built
 
 void gr_ibitblt_find_hole_size(bitmap *mask_bmp, int *minx, int *miny, int *maxx, int *maxy);
 // The list's block belongs to the caller (mem_free).

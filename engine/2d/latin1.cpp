@@ -18,17 +18,17 @@ struct latin1_row {
 };
 
 static const latin1_row Latin1_table[LATIN1_COUNT] = {
-    {0xE1, 'a', ACUTE, 160},     {0xE9, 'e', ACUTE, 130},     {0xED, 'i', ACUTE, 161},
-    {0xF3, 'o', ACUTE, 162},     {0xFA, 'u', ACUTE, 163},     {0xFC, 'u', DIAERESIS, 129},
-    {0xF1, 'n', TILDE, 164},     {0xC1, 'A', ACUTE, 0},       {0xC9, 'E', ACUTE, 144},
-    {0xCD, 'I', ACUTE, 0},       {0xD3, 'O', ACUTE, 0},       {0xDA, 'U', ACUTE, 0},
-    {0xDC, 'U', DIAERESIS, 154}, {0xD1, 'N', TILDE, 165},     {0xBF, '?', TURNED, 168},
-    {0xA1, '!', TURNED, 173},    {0xE0, 'a', GRAVE, 133},     {0xE8, 'e', GRAVE, 138},
-    {0xEC, 'i', GRAVE, 141},     {0xF2, 'o', GRAVE, 149},     {0xF9, 'u', GRAVE, 151},
+    {0xE1, 'a', ACUTE, 160},      {0xE9, 'e', ACUTE, 130},      {0xED, 'i', ACUTE, 161},
+    {0xF3, 'o', ACUTE, 162},      {0xFA, 'u', ACUTE, 163},      {0xFC, 'u', DIAERESIS, 129},
+    {0xF1, 'n', TILDE, 164},      {0xC1, 'A', ACUTE, 0},        {0xC9, 'E', ACUTE, 144},
+    {0xCD, 'I', ACUTE, 0},        {0xD3, 'O', ACUTE, 0},        {0xDA, 'U', ACUTE, 0},
+    {0xDC, 'U', DIAERESIS, 154},  {0xD1, 'N', TILDE, 165},      {0xBF, '?', TURNED, 168},
+    {0xA1, '!', TURNED, 173},     {0xE0, 'a', GRAVE, 133},      {0xE8, 'e', GRAVE, 138},
+    {0xEC, 'i', GRAVE, 141},      {0xF2, 'o', GRAVE, 149},      {0xF9, 'u', GRAVE, 151},
     {0xE2, 'a', CIRCUMFLEX, 131}, {0xEA, 'e', CIRCUMFLEX, 136}, {0xEE, 'i', CIRCUMFLEX, 140},
     {0xF4, 'o', CIRCUMFLEX, 147}, {0xFB, 'u', CIRCUMFLEX, 150}, {0xE4, 'a', DIAERESIS, 132},
-    {0xEB, 'e', DIAERESIS, 137}, {0xEF, 'i', DIAERESIS, 139}, {0xF6, 'o', DIAERESIS, 148},
-    {0xE7, 'c', CEDILLA, 135},   {0xC7, 'C', CEDILLA, 128},
+    {0xEB, 'e', DIAERESIS, 137},  {0xEF, 'i', DIAERESIS, 139},  {0xF6, 'o', DIAERESIS, 148},
+    {0xE7, 'c', CEDILLA, 135},    {0xC7, 'C', CEDILLA, 128},
 };
 
 struct latin1_slot {
@@ -393,8 +393,7 @@ static void compose(int kind)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -430,7 +429,8 @@ static void extend_to_256(font *ft)
 {
     const int minc = ft->ft_minchar, oldmax = ft->ft_maxchar;
     const int newcount = 256 - minc;
-    uint8_t **chars = (uint8_t **)mem_malloc((uint32_t)(newcount * sizeof(uint8_t *)), "Unknown", LATIN1_SRC, __LINE__, 0);
+    uint8_t **chars = (uint8_t **)mem_malloc((uint32_t)(newcount * sizeof(uint8_t *)), "Unknown", LATIN1_SRC, __LINE__,
+                                             0);
     if (!chars)
         return;
     const int oldcount = oldmax - minc + 1;

@@ -45,8 +45,7 @@ void gr_use_palette_table(const char *filename)
         for (const char *c = filename; *c; c++)
             if (*c == '/' || *c == '\\')
                 name = c + 1;
-        Error(zol_tr_fmt("The palette file %s is damaged: it has %d bytes, not %d"), name, fsize,
-              GR_PALETTE_FILE_SIZE);
+        Error(zol_tr_fmt("The palette file %s is damaged: it has %d bytes, not %d"), name, fsize, GR_PALETTE_FILE_SIZE);
     }
     cfread(gr_palette, 1, sizeof gr_palette, fp);
     cfread(gr_fade_table, 1, sizeof gr_fade_table, fp);

@@ -14,10 +14,10 @@ struct color_record {
     uint8_t r, g, b, color_num; // r = 255: empty
 };
 
-extern palette gr_palette;       // the table palette from the palette file
+extern palette gr_palette;                          // the table palette from the palette file
 extern uint8_t gr_fade_table[GR_FADE_LEVELS * 256]; // row n: index at light row n
-extern palette gr_current_pal;   // last palette shown, without gamma
-extern palette gr_dac_palette;   // what is displayed (gamma, flashes, fades)
+extern palette gr_current_pal;                      // last palette shown, without gamma
+extern palette gr_dac_palette;                      // what is displayed (gamma, flashes, fades)
 extern palette gr_pal_default;
 extern int gr_palette_gamma_param;
 extern uint8_t gr_palette_gamma;

@@ -29,8 +29,7 @@ const uint8_t *gr_rle_row(const bitmap *bm, int y, int *len)
 
 // Walks the codes of a row of len bytes and hands every run that falls in
 // columns x1..x2, cut to them, to put(offset from x1, pixels, value).
-template <typename Put>
-static inline void rle_walk_window(const uint8_t *src, int len, int x1, int x2, Put put)
+template <typename Put> static inline void rle_walk_window(const uint8_t *src, int len, int x1, int x2, Put put)
 {
     if (x2 < x1)
         return;

@@ -47,8 +47,7 @@ static const uint8_t *source_row(const bitmap *bp, int r, int *last_row)
     return scale_rle_data;
 }
 
-static void scale_stepped(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1,
-                          fix v1)
+static void scale_stepped(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1, fix v1)
 {
     fix du = (u1 - u0) / (dx1 - dx0);
     fix dv = (v1 - v0) / (dy1 - dy0);
@@ -67,8 +66,8 @@ static void scale_stepped(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, in
 }
 
 // The path for RLE sources that are stepped.
-static void scale_bitmap_asm_rle(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0,
-                                 fix u1, fix v1)
+static void scale_bitmap_asm_rle(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1,
+                                 fix v1)
 {
     scale_stepped(bp, dbp, dx0, dy0, dx1, dy1, u0, v0, u1, v1);
 }
@@ -120,8 +119,7 @@ static void scale_do_cc_scanline(void)
     put_run(d, *s, scale_final_pixel_count);
 }
 
-static void scale_enlarged(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1,
-                           fix v1)
+static void scale_enlarged(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1, fix v1)
 {
     int span = f2i(u1) - f2i(u0);
     if (span < 2)
@@ -137,14 +135,14 @@ static void scale_enlarged(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, i
     }
 }
 
-static void scale_bitmap_cc_asm(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0,
-                                fix u1, fix v1)
+static void scale_bitmap_cc_asm(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1,
+                                fix v1)
 {
     scale_enlarged(bp, dbp, dx0, dy0, dx1, dy1, u0, v0, u1, v1);
 }
 
-static void scale_bitmap_cc_asm_rle(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0,
-                                    fix u1, fix v1)
+static void scale_bitmap_cc_asm_rle(bitmap *bp, bitmap *dbp, int dx0, int dy0, int dx1, int dy1, fix u0, fix v0, fix u1,
+                                    fix v1)
 {
     scale_enlarged(bp, dbp, dx0, dy0, dx1, dy1, u0, v0, u1, v1);
 }

@@ -44,11 +44,26 @@ static void warn_printf(const char *line)
     printf("%s\n", line);
 }
 
-void set_log_func(error_log_func f) { log_func = f; }
-void set_warn_func(error_warn_func f) { warn_func = f; }
-void set_error_func(error_error_func f) { error_func = f; }
-void clear_warn_func(error_warn_func) { warn_func = warn_printf; }
-void error_reset(void) { in_error = 0; }
+void set_log_func(error_log_func f)
+{
+    log_func = f;
+}
+void set_warn_func(error_warn_func f)
+{
+    warn_func = f;
+}
+void set_error_func(error_error_func f)
+{
+    error_func = f;
+}
+void clear_warn_func(error_warn_func)
+{
+    warn_func = warn_printf;
+}
+void error_reset(void)
+{
+    in_error = 0;
+}
 
 void Error(const char *fmt, ...)
 {

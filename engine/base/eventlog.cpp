@@ -40,7 +40,7 @@ static int Exit_registered;
 static int Crash_frame = -1;
 static char Crash_kind[32] = "null";
 
-constexpr int LINE_MAX_UTF8 = 2045;  // output limit of the Latin-1 conversion
+constexpr int LINE_MAX_UTF8 = 2045; // output limit of the Latin-1 conversion
 constexpr int CMDLINE_SIZE = 2048;
 constexpr int BOX_LINE_MAX = 1097;
 
@@ -137,8 +137,8 @@ static void zollog_end(void (*close)(const char *reason))
     if (!Log_open)
         return;
     if (N_messages > ZOLLOG_MAX_MESSAGES || N_warnings > ZOLLOG_MAX_WARNINGS)
-        plat_log("Messages: %d of the data loaders, %d warnings (the log has the first %d and %d)",
-                 N_messages, N_warnings, ZOLLOG_MAX_MESSAGES, ZOLLOG_MAX_WARNINGS);
+        plat_log("Messages: %d of the data loaders, %d warnings (the log has the first %d and %d)", N_messages,
+                 N_warnings, ZOLLOG_MAX_MESSAGES, ZOLLOG_MAX_WARNINGS);
     if (N_box > ZOLLOG_MAX_BOX)
         plat_log("Message box: %d lines (the log has the first %d)", N_box, ZOLLOG_MAX_BOX);
     close(Error_seen ? "exit after an error" : "normal exit");
@@ -243,7 +243,7 @@ void zollog_start(void)
     shutdown_register(zollog_at_exit);
     set_log_func(zollog_error_hook);
 
-    static const char *const quiet_options[] = {"-hidden", "-frames", "-fescript", "-playmovie",
+    static const char *const quiet_options[] = {"-hidden",     "-frames",   "-fescript", "-playmovie",
                                                 "-checklevel", "-musicwav", "-soak"};
     Quiet = 0;
     for (const char *opt : quiet_options)
@@ -251,9 +251,8 @@ void zollog_start(void)
             Quiet = 1;
     plat_crash_install(Quiet);
 
-    plat_log("TARVEN-ZOL %s, %s build%s, compiler %s, built %s",
-             TARVEN_VERSION " (" TARVEN_REVISION ")", "Release", " (release)", ZOLLOG_COMPILER,
-             __DATE__);
+    plat_log("TARVEN-ZOL %s, %s build%s, compiler %s, built %s", TARVEN_VERSION " (" TARVEN_REVISION ")", "Release",
+             " (release)", ZOLLOG_COMPILER, __DATE__);
     zollog_command_line();
     plat_log_system();
     zollog_directories();

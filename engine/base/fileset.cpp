@@ -38,7 +38,10 @@ static std::string fileset_path(const char *base, const char *name)
     return std::string(base) + "/" + name;
 }
 
-static std::string temp_of(const std::string &path) { return path + ".tmp"; }
+static std::string temp_of(const std::string &path)
+{
+    return path + ".tmp";
+}
 
 void fileset_begin(file_set &s, const char *base, const char *record)
 {
@@ -103,7 +106,10 @@ int fileset_copy(file_set &s, const char *name, const char *from)
     return fileset_write(s, name, data.data(), data.size());
 }
 
-void fileset_drop(file_set &s, const char *name) { s.drop.push_back(name); }
+void fileset_drop(file_set &s, const char *name)
+{
+    s.drop.push_back(name);
+}
 
 // Removes the new files of a set that is not committed.
 static void fileset_abandon(file_set &s)

@@ -30,12 +30,12 @@ struct file_set {
     std::string base;   // the folder the names are relative to ("" the working folder)
     std::string record; // the commit record's name
     std::vector<std::string> put, drop;
-    std::vector<char> made;         // per new file: its ".tmp" file was made
-    std::vector<size_t> sizes;      // per new file: its size
-    std::vector<std::string> sums;  // per new file: its SHA-256
-    int err;                // the first failure's error number, 0 none
-    int finished;           // committed and every file in place
-    std::string failed;     // what failed, for the log ("cannot write SG3.SG: ...")
+    std::vector<char> made;        // per new file: its ".tmp" file was made
+    std::vector<size_t> sizes;     // per new file: its size
+    std::vector<std::string> sums; // per new file: its SHA-256
+    int err;                       // the first failure's error number, 0 none
+    int finished;                  // committed and every file in place
+    std::string failed;            // what failed, for the log ("cannot write SG3.SG: ...")
 };
 
 // Starts an empty set (the step count of fileset_step too).

@@ -4,8 +4,8 @@
 // clip, facing and collision decisions depend on them.
 #include <cstdint>
 
-typedef int32_t fix;     // 16.16; 1.0 is 0x10000
-typedef int16_t fixang;  // 0x10000 is a full turn; only the low 16 bits count
+typedef int32_t fix;    // 16.16; 1.0 is 0x10000
+typedef int16_t fixang; // 0x10000 is a full turn; only the low 16 bits count
 
 constexpr fix F1_0 = 0x10000;
 constexpr fix F0_5 = 0x8000;
@@ -13,8 +13,14 @@ constexpr fix F0_5 = 0x8000;
 constexpr fix FIX_MAX = 0x7FFFFFFF;
 constexpr fix FIX_MIN = -0x7FFFFFFF - 1;
 
-inline constexpr fix i2f(int32_t i) { return (fix)((uint32_t)i << 16); }
-inline constexpr int32_t f2i(fix f) { return f >> 16; }
+inline constexpr fix i2f(int32_t i)
+{
+    return (fix)((uint32_t)i << 16);
+}
+inline constexpr int32_t f2i(fix f)
+{
+    return f >> 16;
+}
 
 // Product: 64-bit product shifted right by 16, low 32 bits kept (wraps).
 inline constexpr fix fix_mul(fix a, fix b)
@@ -72,7 +78,7 @@ void fix_fastsincos(int32_t a, fix *sin, fix *cos);
 
 fixang fix_acos(fix v);
 fixang fix_asin(fix v);
-fixang fix_atan2(fix cos, fix sin);  // cosine first
+fixang fix_atan2(fix cos, fix sin); // cosine first
 
 uint16_t long_sqrt(int32_t a);
 uint32_t quad_sqrt(uint32_t low, int32_t high);

@@ -7,12 +7,12 @@
 constexpr int HASHTABLE_MAX_SIZE = 32768;
 
 struct hashtable {
-    int32_t bits;        // log2 of size
-    int32_t mask;        // size - 1
-    int32_t size;        // slots, a power of two from 2 to 32768
-    int32_t count;       // keys stored
-    const char **keys;   // stored key texts; null = free slot
-    int32_t *values;     // the value of each slot
+    int32_t bits;      // log2 of size
+    int32_t mask;      // size - 1
+    int32_t size;      // slots, a power of two from 2 to 32768
+    int32_t count;     // keys stored
+    const char **keys; // stored key texts; null = free slot
+    int32_t *values;   // the value of each slot
 };
 
 // Sizes the table for n keys (at least 2 slots); n above 32768 is fatal.

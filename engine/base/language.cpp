@@ -123,20 +123,16 @@ static unsigned char lang_byte_of(int32_t cp)
     switch (cp) {
     case 0x2013:
     case 0x2014:
-    case 0x2212:
-        return '-';
+    case 0x2212: return '-';
     case 0x2018:
     case 0x2019:
     case 0x201A:
-    case 0x2032:
-        return '\'';
+    case 0x2032: return '\'';
     case 0x201C:
     case 0x201D:
     case 0x201E:
-    case 0x2033:
-        return '"';
-    default:
-        return '?';
+    case 0x2033: return '"';
+    default: return '?';
     }
 }
 
@@ -212,8 +208,8 @@ int zol_lang_convert(char *out, size_t size, const char *in, int dialogue)
 
 // ---- Sex forms ----
 
-int zol_lang_alternatives(const char *s, size_t prefix, const char **a, size_t *alen, const char **b,
-                          size_t *blen, const char **end)
+int zol_lang_alternatives(const char *s, size_t prefix, const char **a, size_t *alen, const char **b, size_t *blen,
+                          const char **end)
 {
     const char *p = s + prefix;
     const char *q = p;
@@ -407,8 +403,8 @@ static int lang_reserve(void)
 }
 
 // Stores own copies of the texts under the key; 1 when stored.
-static int zol_lang_store(const char *key, const char *en, const char *tr, const char *tr_female,
-                      const char *plural, int gender)
+static int zol_lang_store(const char *key, const char *en, const char *tr, const char *tr_female, const char *plural,
+                          int gender)
 {
     if (!lang_reserve())
         return 0;
@@ -484,10 +480,8 @@ static int zol_lang_add_entry(const char *id, const char *en, const char *tr, co
     zol_lang_convert(Conv_en, sizeof Conv_en, en, dialogue);
     // A translation that the program may use as a format must take the
     // arguments its English text takes (none when the English takes none).
-    if (!zol_lang_same_conversions(Conv_en, Conv_tr) ||
-        (female && !zol_lang_same_conversions(Conv_en, female))) {
-        zol_log("LANG: %s: the translation has other printf conversions than \"%.200s\": not used\n",
-                id, Conv_en);
+    if (!zol_lang_same_conversions(Conv_en, Conv_tr) || (female && !zol_lang_same_conversions(Conv_en, female))) {
+        zol_log("LANG: %s: the translation has other printf conversions than \"%.200s\": not used\n", id, Conv_en);
         return 0;
     }
     if (port || tbl) {

@@ -76,8 +76,8 @@ void zol_lang_sex_resolve(char *text, int female);
 // The alternatives of a form "<prefix>A|B}" at s (the prefix `prefix`
 // bytes long): 1 with their places and the end of the form, 0 when it is
 // malformed. A and B hold no '|', '{' or '}'.
-int zol_lang_alternatives(const char *s, size_t prefix, const char **a, size_t *alen, const char **b,
-                          size_t *blen, const char **end);
+int zol_lang_alternatives(const char *s, size_t prefix, const char **a, size_t *alen, const char **b, size_t *blen,
+                          const char **end);
 
 // The first existing file of that name in the language folders: "-langdir",
 // the user folder's "lang", the HD folder's "lang", each data folder's

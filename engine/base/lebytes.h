@@ -14,17 +14,32 @@
 
 #include "engine/base/vecmat.h"
 
-inline uint16_t read_u16le(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-inline int16_t read_i16le(const uint8_t *p) { return (int16_t)read_u16le(p); }
+inline uint16_t read_u16le(const uint8_t *p)
+{
+    return (uint16_t)(p[0] | (p[1] << 8));
+}
+inline int16_t read_i16le(const uint8_t *p)
+{
+    return (int16_t)read_u16le(p);
+}
 inline uint32_t read_u32le(const uint8_t *p)
 {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
-inline int32_t read_i32le(const uint8_t *p) { return (int32_t)read_u32le(p); }
+inline int32_t read_i32le(const uint8_t *p)
+{
+    return (int32_t)read_u32le(p);
+}
 // Three 16.16 numbers x, y, z (12 bytes).
-inline fix_vector read_vecle(const uint8_t *p) { return fix_vector{read_i32le(p), read_i32le(p + 4), read_i32le(p + 8)}; }
+inline fix_vector read_vecle(const uint8_t *p)
+{
+    return fix_vector{read_i32le(p), read_i32le(p + 4), read_i32le(p + 8)};
+}
 // Three vectors rvec, uvec, fvec (36 bytes).
-inline fix_matrix read_matle(const uint8_t *p) { return fix_matrix{read_vecle(p), read_vecle(p + 12), read_vecle(p + 24)}; }
+inline fix_matrix read_matle(const uint8_t *p)
+{
+    return fix_matrix{read_vecle(p), read_vecle(p + 12), read_vecle(p + 24)};
+}
 
 inline void write_u16le(uint8_t *p, uint32_t v)
 {
@@ -36,7 +51,10 @@ inline void write_u32le(uint8_t *p, uint32_t v)
     for (int i = 0; i < 4; i++)
         p[i] = (uint8_t)(v >> (8 * i));
 }
-inline void write_i32le(uint8_t *p, int32_t v) { write_u32le(p, (uint32_t)v); }
+inline void write_i32le(uint8_t *p, int32_t v)
+{
+    write_u32le(p, (uint32_t)v);
+}
 inline void write_vecle(uint8_t *p, const fix_vector &v)
 {
     write_i32le(p, v.x);
@@ -112,13 +130,19 @@ inline uint16_t le_u16(le_cursor &c)
     const uint8_t *p = le_take(c, 2);
     return p ? read_u16le(p) : 0;
 }
-inline int16_t le_i16(le_cursor &c) { return (int16_t)le_u16(c); }
+inline int16_t le_i16(le_cursor &c)
+{
+    return (int16_t)le_u16(c);
+}
 inline uint32_t le_u32(le_cursor &c)
 {
     const uint8_t *p = le_take(c, 4);
     return p ? read_u32le(p) : 0;
 }
-inline int32_t le_i32(le_cursor &c) { return (int32_t)le_u32(c); }
+inline int32_t le_i32(le_cursor &c)
+{
+    return (int32_t)le_u32(c);
+}
 inline fix_vector le_vec(le_cursor &c)
 {
     const uint8_t *p = le_take(c, 12);

@@ -18,9 +18,7 @@ int minit(void)
     return Mono_to_stderr;
 }
 
-void mopen(int, int, int, int, int, const char *)
-{
-}
+void mopen(int, int, int, int, int, const char *) {}
 
 void _mprintf(int, const char *fmt, ...)
 {

@@ -104,7 +104,10 @@ static int write_replacing(const char *path, const uint8_t *data, size_t size, i
     return synced ? sync_parent_dir(path) : 0;
 }
 
-int safe_write_file(const char *path, const uint8_t *data, size_t size) { return write_replacing(path, data, size, 0); }
+int safe_write_file(const char *path, const uint8_t *data, size_t size)
+{
+    return write_replacing(path, data, size, 0);
+}
 
 int safe_write_file_synced(const char *path, const uint8_t *data, size_t size)
 {
@@ -138,5 +141,11 @@ template <class Bytes> static int read_all(const char *path, Bytes &out)
     return got < 0 ? EIO : 0;
 }
 
-int read_whole_file(const char *path, std::vector<uint8_t> &out) { return read_all(path, out); }
-int read_whole_file(const char *path, file_bytes &out) { return read_all(path, out); }
+int read_whole_file(const char *path, std::vector<uint8_t> &out)
+{
+    return read_all(path, out);
+}
+int read_whole_file(const char *path, file_bytes &out)
+{
+    return read_all(path, out);
+}

@@ -252,11 +252,12 @@ static int zol_opts_render_scale_arg(const char *value)
 
 // Settings that -noimprovements turns off.
 static int *const Improvements[] = {
-    &Zol_improved_physics, &Zol_improved_jump,   &Zol_crouch,          &Zol_improved_ai,
-    &Zol_caster_ai,        &Zol_improved_body,   &Zol_target_hint,     &Zol_miss_sound,
-    &Zol_rulebook_items,   &Zol_restored_dragon, &Zol_new_gear,        &Zol_lich_phylactery,
-    &Zol_edrick_body,      &Zol_scenery_traps,   &Zol_improved_occlusion, &Zol_improved_infravision,
-    &Zol_kill_xp_message,
+    &Zol_improved_physics,     &Zol_improved_jump,   &Zol_crouch,
+    &Zol_improved_ai,          &Zol_caster_ai,       &Zol_improved_body,
+    &Zol_target_hint,          &Zol_miss_sound,      &Zol_rulebook_items,
+    &Zol_restored_dragon,      &Zol_new_gear,        &Zol_lich_phylactery,
+    &Zol_edrick_body,          &Zol_scenery_traps,   &Zol_improved_occlusion,
+    &Zol_improved_infravision, &Zol_kill_xp_message,
 };
 
 // A setting with an on and an off option (and a second off option): on

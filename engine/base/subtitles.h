@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 constexpr int ZOL_MAX_CUES = 200;
 constexpr int ZOL_CUE_TEXT = 160;
 

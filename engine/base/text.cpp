@@ -15,7 +15,7 @@
 const char *Text_string[N_TEXT_STRINGS];
 text_scramble Text_scramble_key;
 
-static char *text;           // the text block, lines cut in place
+static char *text; // the text block, lines cut in place
 
 void free_text(void)
 {
@@ -115,7 +115,7 @@ void load_text(void)
         filename = Args[arg + 1];
 
     free_text();
-    size_t len = 0;   // bytes of the block before its terminator
+    size_t len = 0; // bytes of the block before its terminator
     int scrambled = 0;
     int32_t flen = 0;
     uint8_t *data = (uint8_t *)zol_load_file(filename, &flen);
@@ -146,8 +146,8 @@ void load_text(void)
         scrambled = 1;
         filename = "quendar.txb";
         Text_scramble_key = text_detect_scramble((const uint8_t *)text, (int32_t)len);
-        zol_log("Texts: quendar.txb unscrambled with rotation %d and key 0x%02X",
-                Text_scramble_key.rot, Text_scramble_key.xor_key);
+        zol_log("Texts: quendar.txb unscrambled with rotation %d and key 0x%02X", Text_scramble_key.rot,
+                Text_scramble_key.xor_key);
     } else {
         Error(zol_tr_fmt("Cannot open file ZOLE.TEX"));
     }

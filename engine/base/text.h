@@ -22,7 +22,7 @@ uint8_t encode_rotate_left(uint8_t *c);
 // byte rotated left by `rot` bits, then exclusive-or'ed with `xor_key`.
 // Every mix of rotations and one exclusive-or has this form.
 struct text_scramble {
-    int rot;         // 0..7
+    int rot; // 0..7
     uint8_t xor_key;
 };
 

@@ -290,8 +290,7 @@ static unsigned char tr_small(unsigned char c)
     return c;
 }
 
-void zol_lang_item_tokens(char *text, size_t size, const char *name, const char *plural, int gender,
-                          int quantity)
+void zol_lang_item_tokens(char *text, size_t size, const char *name, const char *plural, int gender, int quantity)
 {
     if (!text || size == 0 || (!std::strstr(text, "{item") && !std::strstr(text, "{qty:")))
         return;
@@ -315,15 +314,13 @@ void zol_lang_item_tokens(char *text, size_t size, const char *name, const char 
         if (std::strncmp(r, "{item}", 6) == 0) {
             put(word, std::strlen(word), 1);
             r += 6;
-        } else if (std::strncmp(r, "{item:", 6) == 0 &&
-                   zol_lang_alternatives(r, 6, &a, &alen, &b, &blen, &end)) {
+        } else if (std::strncmp(r, "{item:", 6) == 0 && zol_lang_alternatives(r, 6, &a, &alen, &b, &blen, &end)) {
             if (gender == ZOL_GENDER_FEM)
                 put(b, blen, 0);
             else
                 put(a, alen, 0);
             r = end;
-        } else if (std::strncmp(r, "{qty:", 5) == 0 &&
-                   zol_lang_alternatives(r, 5, &a, &alen, &b, &blen, &end)) {
+        } else if (std::strncmp(r, "{qty:", 5) == 0 && zol_lang_alternatives(r, 5, &a, &alen, &b, &blen, &end)) {
             if (quantity == 1)
                 put(a, alen, 0);
             else

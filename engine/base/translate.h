@@ -44,8 +44,7 @@ const char *zol_tr_fmt(const char *format) __attribute__((format_arg(1)));
 // while a language is active.
 void zol_lang_sex_text(char *text);
 // Fills "{item}", "{item:A|B}" and "{qty:A|B}" in place.
-void zol_lang_item_tokens(char *text, size_t size, const char *name, const char *plural, int gender,
-                          int quantity);
+void zol_lang_item_tokens(char *text, size_t size, const char *name, const char *plural, int gender, int quantity);
 // The same with the translated name, its plural and gender (only while a
 // language is active).
 void zol_lang_item_text(char *text, size_t size, const char *name, int quantity);

@@ -3,13 +3,28 @@
 #include "engine/base/vecmat.h"
 
 // 32-bit wrapping arithmetic on coordinates.
-static inline fix wadd(fix a, fix b) { return (fix)((uint32_t)a + (uint32_t)b); }
-static inline fix wsub(fix a, fix b) { return (fix)((uint32_t)a - (uint32_t)b); }
-static inline fix wabs(fix a) { return a < 0 ? (fix)(0u - (uint32_t)a) : a; }
+static inline fix wadd(fix a, fix b)
+{
+    return (fix)((uint32_t)a + (uint32_t)b);
+}
+static inline fix wsub(fix a, fix b)
+{
+    return (fix)((uint32_t)a - (uint32_t)b);
+}
+static inline fix wabs(fix a)
+{
+    return a < 0 ? (fix)(0u - (uint32_t)a) : a;
+}
 
 // Low 32 bits of a 64-bit sum shifted right by 16.
-static inline fix shift64(uint64_t s) { return (fix)((int64_t)s >> 16); }
-static inline uint64_t prod(fix a, fix b) { return (uint64_t)((int64_t)a * b); }
+static inline fix shift64(uint64_t s)
+{
+    return (fix)((int64_t)s >> 16);
+}
+static inline uint64_t prod(fix a, fix b)
+{
+    return (uint64_t)((int64_t)a * b);
+}
 
 // ---- Sums and scaling ----
 
@@ -97,9 +112,21 @@ static fix mag3(fix x, fix y, fix z)
 static fix mag3_quick(fix x, fix y, fix z)
 {
     fix a = wabs(x), b = wabs(y), c = wabs(z), t;
-    if (a < b) { t = a; a = b; b = t; }
-    if (b < c) { t = b; b = c; c = t; }
-    if (a < b) { t = a; a = b; b = t; }
+    if (a < b) {
+        t = a;
+        a = b;
+        b = t;
+    }
+    if (b < c) {
+        t = b;
+        b = c;
+        c = t;
+    }
+    if (a < b) {
+        t = a;
+        a = b;
+        b = t;
+    }
     fix h = (b >> 2) + (c >> 3);
     return wadd(wadd(a, h), h >> 1);
 }
@@ -280,8 +307,7 @@ fix_matrix *vm_angles_2_matrix(fix_matrix *m, const fix_angles *a)
     return m;
 }
 
-fix_matrix *vm_vector_2_matrix(fix_matrix *m, const fix_vector *fvec, const fix_vector *uvec,
-                               const fix_vector *rvec)
+fix_matrix *vm_vector_2_matrix(fix_matrix *m, const fix_vector *fvec, const fix_vector *uvec, const fix_vector *rvec)
 {
     fix_vector x, y, z = *fvec;
     if (vm_vec_normalize(&z) == 0)
@@ -340,9 +366,15 @@ fix_vector *vm_vec_rotate(fix_vector *dest, const fix_vector *src, const fix_mat
 fix_matrix *vm_transpose_matrix(fix_matrix *m)
 {
     fix t;
-    t = m->rvec.y; m->rvec.y = m->uvec.x; m->uvec.x = t;
-    t = m->rvec.z; m->rvec.z = m->fvec.x; m->fvec.x = t;
-    t = m->uvec.z; m->uvec.z = m->fvec.y; m->fvec.y = t;
+    t = m->rvec.y;
+    m->rvec.y = m->uvec.x;
+    m->uvec.x = t;
+    t = m->rvec.z;
+    m->rvec.z = m->fvec.x;
+    m->fvec.x = t;
+    t = m->uvec.z;
+    m->uvec.z = m->fvec.y;
+    m->fvec.y = t;
     return m;
 }
 

@@ -38,16 +38,7 @@ static const char *const Caster_move_text[9] = {
     "cannot keep its distance, steps in to touch the player",
 };
 
-enum {
-    CM_BACK = 1,
-    CM_WALK,
-    CM_HOLD,
-    CM_HOLD_NO_WAY,
-    CM_SIDE,
-    CM_HOLD_TOUCH,
-    CM_HOLD_NO_GAIN,
-    CM_STEP_IN
-};
+enum { CM_BACK = 1, CM_WALK, CM_HOLD, CM_HOLD_NO_WAY, CM_SIDE, CM_HOLD_TOUCH, CM_HOLD_NO_GAIN, CM_STEP_IN };
 
 static constexpr fix SHORTEST = F1_0 / 256;
 
@@ -58,9 +49,15 @@ static int difficulty(void)
     return Difficulty_level < 0 ? 0 : Difficulty_level > 4 ? 4 : Difficulty_level;
 }
 
-static int is_melee_type(const object *o) { return Robot_info[o->id].attack_type == 1; }
+static int is_melee_type(const object *o)
+{
+    return Robot_info[o->id].attack_type == 1;
+}
 
-static int player_lives(void) { return ConsoleObject && !Zol_player_dead && !Player_is_dead; }
+static int player_lives(void)
+{
+    return ConsoleObject && !Zol_player_dead && !Player_is_dead;
+}
 
 static fix body_radius(const object *o)
 {
@@ -70,9 +67,15 @@ static fix body_radius(const object *o)
 }
 
 // Both bodies' radii.
-static fix bodies(const object *o) { return body_radius(o) + (ConsoleObject ? body_radius(ConsoleObject) : 0); }
+static fix bodies(const object *o)
+{
+    return body_radius(o) + (ConsoleObject ? body_radius(ConsoleObject) : 0);
+}
 
-static void set_goal(object *o, int state) { o->ctype.ai_info.flags[AI_GOAL_STATE] = (uint8_t)state; }
+static void set_goal(object *o, int state)
+{
+    o->ctype.ai_info.flags[AI_GOAL_STATE] = (uint8_t)state;
+}
 
 static void melee_distance_rule(object *o, fix dist)
 {
@@ -128,7 +131,10 @@ void zol_ai_fire(object *o, fix dist)
 
 // ---- Shots, spell weapons and touches ----
 
-static fix clamp_fix(int64_t v) { return v > 0x7fffffff ? 0x7fffffff : v < -0x7fffffff ? -0x7fffffff : (fix)v; }
+static fix clamp_fix(int64_t v)
+{
+    return v > 0x7fffffff ? 0x7fffffff : v < -0x7fffffff ? -0x7fffffff : (fix)v;
+}
 
 // The point a shot aims at: the believed position, or the player led by
 // half the missile's flight time while he moves sideways.
@@ -258,7 +264,10 @@ static int way_free(const object *o, const fix_vector *unit)
     return ray_is_free(&o->pos, o->segnum, &probe, o);
 }
 
-static fix_vector neg(const fix_vector *v) { return fix_vector{-v->x, -v->y, -v->z}; }
+static fix_vector neg(const fix_vector *v)
+{
+    return fix_vector{-v->x, -v->y, -v->z};
+}
 
 // Rule 1 (and unknown rules): back away while the way behind is free and
 // the retreat gains ground. The move index; *move is the direction.
@@ -277,8 +286,8 @@ static int retreat(object *o, creature_ai &ai, const fix_vector *dir, fix dist, 
     } else if (GameTime - ai.caster_time >= 2 * F1_0) {
         fix gain = dist - ai.caster_far;
         if (gain < 4 * F1_0) {
-            zol_obj_log("caster: obj %d %s: its retreat gains %.1f in %.1f seconds, it holds its place",
-                        zol_objnum(o), zol_object_name(o), gain / 65536.0, (GameTime - ai.caster_time) / 65536.0);
+            zol_obj_log("caster: obj %d %s: its retreat gains %.1f in %.1f seconds, it holds its place", zol_objnum(o),
+                        zol_object_name(o), gain / 65536.0, (GameTime - ai.caster_time) / 65536.0);
             fix wait = GameTime + 6 * F1_0;
             ai.retreat_wait = wait ? wait : 1;
             return CM_HOLD_NO_GAIN;
@@ -365,8 +374,11 @@ void zol_ai_caster_move(object *o, const fix_vector *dir, fix dist)
         ai.move_flags |= 0x10;
     if (idx != ai.caster_move) {
         ai.caster_move = (uint8_t)idx;
-        zol_obj_log("caster: obj %d %s %s, distance %.1f%s", n, zol_object_name(o), Caster_move_text[idx], dist / 65536.0,
-                    rule == 2 ? " (it closes in)" : rule == 4 ? " (its cast runs)" : "");
+        zol_obj_log("caster: obj %d %s %s, distance %.1f%s", n, zol_object_name(o), Caster_move_text[idx],
+                    dist / 65536.0,
+                    rule == 2   ? " (it closes in)"
+                    : rule == 4 ? " (its cast runs)"
+                                : "");
     }
     if (o->ctype.ai_info.flags[AI_CUR_STATE] == AIS_ATAK)
         return;

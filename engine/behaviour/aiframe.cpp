@@ -37,12 +37,30 @@
 
 const fix_vector *Ai_believed;
 
-static uint8_t &cur_of(object *o) { return o->ctype.ai_info.flags[AI_CUR_STATE]; }
-static uint8_t &goal_of(object *o) { return o->ctype.ai_info.flags[AI_GOAL_STATE]; }
-static int is_melee(const object *o) { return Robot_info[o->id].attack_type == 1; }
-static int hostile(const object *o) { return (o->zol_flags & ZF_HOSTILE) != 0; }
-static int blind(const object *o) { return (o->effects & FX_BLINDNESS) != 0; }
-static int player_dead(void) { return Player_is_dead || Zol_player_dead; }
+static uint8_t &cur_of(object *o)
+{
+    return o->ctype.ai_info.flags[AI_CUR_STATE];
+}
+static uint8_t &goal_of(object *o)
+{
+    return o->ctype.ai_info.flags[AI_GOAL_STATE];
+}
+static int is_melee(const object *o)
+{
+    return Robot_info[o->id].attack_type == 1;
+}
+static int hostile(const object *o)
+{
+    return (o->zol_flags & ZF_HOSTILE) != 0;
+}
+static int blind(const object *o)
+{
+    return (o->effects & FX_BLINDNESS) != 0;
+}
+static int player_dead(void)
+{
+    return Player_is_dead || Zol_player_dead;
+}
 
 // ---- Fights, sight and noticing ----
 
@@ -135,10 +153,14 @@ static void zol_ai_idle_step(object *o, int may_fidget)
     }
 }
 
-static int seen_within(const creature_ai &ai, fix span) { return zol_time_within(ai.contact_time, span); }
+static int seen_within(const creature_ai &ai, fix span)
+{
+    return zol_time_within(ai.contact_time, span);
+}
 static int chase_run(const creature_ai &ai)
 {
-    return seen_within(ai, F1_0 / 2) || (Zol_fix_chase_run && ai.path_made_time && zol_time_within(ai.path_made_time, F1_0 / 2));
+    return seen_within(ai, F1_0 / 2) ||
+           (Zol_fix_chase_run && ai.path_made_time && zol_time_within(ai.path_made_time, F1_0 / 2));
 }
 
 int zol_ai_state_anim(const object *o, int state, fix dist)
@@ -473,7 +495,8 @@ static void sight_upkeep(object *o, int visible, const fix_vector *believed)
         return;
     if (hostile(o))
         creature_combat_mark(o);
-    if (ai.awareness == 0 && ai.morale >= morale_attack_of(o->id) && (zol_ai_melee_chaser(o) || zol_caster_profile(o))) {
+    if (ai.awareness == 0 && ai.morale >= morale_attack_of(o->id) &&
+        (zol_ai_melee_chaser(o) || zol_caster_profile(o))) {
         ai.awareness = 1;
         ai.alert_time = 3 * F1_0;
     }
@@ -509,7 +532,10 @@ static void door_step(object *o, int visible)
     zol_ai_path_random(o, Difficulty_level + 8, -1);
 }
 
-static int brave_of(const object *o) { return Ail[zol_objnum(o)].morale >= morale_attack_of(o->id); }
+static int brave_of(const object *o)
+{
+    return Ail[zol_objnum(o)].morale >= morale_attack_of(o->id);
+}
 
 // Step 17: the blocked step or the mode's action.
 static void act_by_mode(object *o, fix dist, const fix_vector *dir, int visible, const fix_vector *believed)
@@ -550,7 +576,8 @@ static void act_by_mode(object *o, fix dist, const fix_vector *dir, int visible,
             if (ai.player_visible && is_brave)
                 zol_ai_turn_toward(dir, o, tt);
             uint8_t b = o->ctype.ai_info.behavior;
-            if (o->segnum != o->ctype.ai_info.shelter_segment && dist > 80 * F1_0 && (b == AIB_HIDE || b == AIB_RUN_FROM))
+            if (o->segnum != o->ctype.ai_info.shelter_segment && dist > 80 * F1_0 &&
+                (b == AIB_HIDE || b == AIB_RUN_FROM))
                 zol_ai_path_home(o);
         }
         break;

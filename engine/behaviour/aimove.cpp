@@ -31,8 +31,14 @@
 
 // ---- Turning and stepping ----
 
-fix ai_turn_time(const object *o) { return Robot_info[o->id].firing_wait[Difficulty_level]; }
-static fix ai_keep_dist(const object *o) { return Robot_info[o->id].turn_time[Difficulty_level]; }
+fix ai_turn_time(const object *o)
+{
+    return Robot_info[o->id].firing_wait[Difficulty_level];
+}
+static fix ai_keep_dist(const object *o)
+{
+    return Robot_info[o->id].turn_time[Difficulty_level];
+}
 
 void ai_flat(const object *o, fix_vector *v)
 {
@@ -56,11 +62,26 @@ void ai_set_anim(object *o, int state)
     Ail[zol_objnum(o)].next_time = GameTime;
 }
 
-static int is_melee(const object *o) { return Robot_info[o->id].attack_type == 1; }
-static int held(const object *o) { return (o->effects & (FX_HOLD | FX_SLEEP)) != 0; }
-static int cur_state(const object *o) { return o->ctype.ai_info.flags[AI_CUR_STATE]; }
-static uint8_t &goal_state(object *o) { return o->ctype.ai_info.flags[AI_GOAL_STATE]; }
-static int brave(const object *o) { return Ail[zol_objnum(o)].morale >= morale_attack_of(o->id); }
+static int is_melee(const object *o)
+{
+    return Robot_info[o->id].attack_type == 1;
+}
+static int held(const object *o)
+{
+    return (o->effects & (FX_HOLD | FX_SLEEP)) != 0;
+}
+static int cur_state(const object *o)
+{
+    return o->ctype.ai_info.flags[AI_CUR_STATE];
+}
+static uint8_t &goal_state(object *o)
+{
+    return o->ctype.ai_info.flags[AI_GOAL_STATE];
+}
+static int brave(const object *o)
+{
+    return Ail[zol_objnum(o)].morale >= morale_attack_of(o->id);
+}
 
 // Faces a direction at once, keeping the forward vector's pitch.
 static void face(object *o, const fix_vector *dir)
@@ -213,7 +234,10 @@ struct flee_state {
 };
 static flee_state Shared_flee;
 
-void zol_ai_flee_reset(void) { Shared_flee = flee_state{}; }
+void zol_ai_flee_reset(void)
+{
+    Shared_flee = flee_state{};
+}
 
 static void flee_advance(object *o, flee_state &f, const fix_vector *dir)
 {
@@ -381,7 +405,8 @@ void zol_ai_blocked_step(object *o, fix dist, const fix_vector *dir, int visible
         zol_obj_log("obj %d %s: blocked, looks for the player, path of %d segments", n, zol_object_name(o), len);
         return;
     }
-    unsigned r = Zol_fix_ai_ticks ? (unsigned)(zol_rand() % 100) : ((unsigned)GameTime + (unsigned)Zol_clock + (unsigned)n) % 100;
+    unsigned r = Zol_fix_ai_ticks ? (unsigned)(zol_rand() % 100)
+                                  : ((unsigned)GameTime + (unsigned)Zol_clock + (unsigned)n) % 100;
     fix s = vm_vec_dot(dir, &o->orientation.rvec);
     fix_vector side = o->orientation.rvec;
     if (s < 0)
@@ -400,9 +425,7 @@ void zol_ai_blocked_step(object *o, fix dist, const fix_vector *dir, int visible
         zol_ai_turn_toward(&rnd, o, ai_turn_time(o));
         sidestep(o, &rnd, ANIM_WALK);
         break;
-    case 2:
-        zol_ai_keep_distance(o, dist, dir, 2 * ai_keep_dist(o));
-        break;
+    case 2: zol_ai_keep_distance(o, dist, dir, 2 * ai_keep_dist(o)); break;
     case 3:
         if (is_flying(o))
             random_dir(o, &side);
@@ -507,7 +530,8 @@ static int close_combat(object *o, fix dist, const fix_vector *dir)
         } else {
             zol_ai_turn_toward(dir, o, ai_turn_time(o));
             int a = o->anim_state;
-            if (cur_state(o) != AIS_ATAK && (a == ANIM_WALK || a == ANIM_SIDLE_L || a == ANIM_SIDLE_R || a == ANIM_RUN)) {
+            if (cur_state(o) != AIS_ATAK &&
+                (a == ANIM_WALK || a == ANIM_SIDLE_L || a == ANIM_SIDLE_R || a == ANIM_RUN)) {
                 set_anim(o, ANIM_STAND);
                 ai.next_time = GameTime;
             }
@@ -557,7 +581,8 @@ void zol_ai_chase(object *o, fix dist, const fix_vector *dir, int visible, const
             return;
     }
     if (step <= 4 && !believed) {
-        int seen = Zol_fix_time_wrap ? zol_time_within(ai.contact_time, 8 * F1_0) : GameTime - ai.contact_time <= 8 * F1_0;
+        int seen = Zol_fix_time_wrap ? zol_time_within(ai.contact_time, 8 * F1_0)
+                                     : GameTime - ai.contact_time <= 8 * F1_0;
         if (!seen) {
             if (is_brave)
                 zol_ai_path_to_player(o);
@@ -573,8 +598,8 @@ void zol_ai_chase(object *o, fix dist, const fix_vector *dir, int visible, const
         ai.path_check = (uint8_t)zol_ai_body_way_free(o, believed);
         keep = 1;
     } else {
-        ai.path_check =
-            (uint8_t)(o->segnum == ConsoleObject->segnum ? 1 : zol_ai_body_way_free(o, &ConsoleObject->pos));
+        ai.path_check = (uint8_t)(o->segnum == ConsoleObject->segnum ? 1
+                                                                     : zol_ai_body_way_free(o, &ConsoleObject->pos));
     }
     if (!keep) {
         int close = visible;

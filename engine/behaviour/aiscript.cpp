@@ -20,12 +20,27 @@
 
 int Script_walk_doors;
 
-static int is_creature(const object *o) { return o && o->type == OBJ_ROBOT && zol_objnum(o) >= 0 && zol_objnum(o) < MAX_OBJECTS; }
-static int valid_type(const object *o) { return is_creature(o) && o->id < N_robot_types; }
-static int dying(const object *o) { return o->anim_state == ANIM_DIE; }
-static int valid_segment(int s) { return s >= 0 && s <= Highest_segment_index; }
+static int is_creature(const object *o)
+{
+    return o && o->type == OBJ_ROBOT && zol_objnum(o) >= 0 && zol_objnum(o) < MAX_OBJECTS;
+}
+static int valid_type(const object *o)
+{
+    return is_creature(o) && o->id < N_robot_types;
+}
+static int dying(const object *o)
+{
+    return o->anim_state == ANIM_DIE;
+}
+static int valid_segment(int s)
+{
+    return s >= 0 && s <= Highest_segment_index;
+}
 
-creature_ai *zol_script_anger(object *o) { return is_creature(o) ? &Ail[zol_objnum(o)] : nullptr; }
+creature_ai *zol_script_anger(object *o)
+{
+    return is_creature(o) ? &Ail[zol_objnum(o)] : nullptr;
+}
 
 void zol_script_prison_guard(object *o, int with_target)
 {
@@ -79,7 +94,10 @@ void zol_script_walk_segment(object *o, int segment)
     plan_with_doors(o, improved_ai() && o->id < N_robot_types && Monster_ext[o->id].door_opening);
 }
 
-static int type_opens_doors(const object *o) { return o->id < N_robot_types && Monster_ext[o->id].door_opening; }
+static int type_opens_doors(const object *o)
+{
+    return o->id < N_robot_types && Monster_ext[o->id].door_opening;
+}
 
 void zol_script_walk_start(object *o, int walk_rule)
 {

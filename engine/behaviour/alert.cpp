@@ -32,11 +32,13 @@
 
 int live_ai_creature(const object *o)
 {
-    return o && o->type == OBJ_ROBOT && o->control_type == CT_AI && o->id < N_robot_types &&
-           o->anim_state != ANIM_DIE;
+    return o && o->type == OBJ_ROBOT && o->control_type == CT_AI && o->id < N_robot_types && o->anim_state != ANIM_DIE;
 }
 
-void creature_combat_mark(object *o) { Ail[zol_objnum(o)].fight_time = GameTime ? GameTime : 1; }
+void creature_combat_mark(object *o)
+{
+    Ail[zol_objnum(o)].fight_time = GameTime ? GameTime : 1;
+}
 
 int creature_in_combat(const object *o)
 {

@@ -35,7 +35,7 @@
 #include "engine/world/segment.h"
 #include "engine/world/walls.h"
 
-const char *const Dr_mode_names[8] = {"rest",   "idle",   "claws",     "bite",
+const char *const Dr_mode_names[8] = {"rest",           "idle",   "claws",      "bite",
                                       "breath wind-up", "breath", "breath end", "recover"};
 
 dragon_state Dr;
@@ -58,17 +58,23 @@ struct treasure_row {
 };
 static treasure_row Dr_treasure[14];
 static const treasure_row Dr_treasure_start[14] = {
-    {-1, 0, 0, -134, -126}, {15, 11, 1, -146, -126}, {15, 38, 1, -166, -126}, {15, 17, 1, -174, -108},
-    {16, 76, 2, -174, -96}, {16, 3, 4, -166, -79},   {16, 3, 3, -146, -79},   {16, 1, 4000, -134, -79},
-    {16, 1, 3000, -154, -108}, {-1, 0, 0, -154, -96}, {-1, 0, 0, -140, -96}, {-1, 0, 0, -140, -108},
-    {-1, 0, 0, -126, -108}, {-1, 0, 0, -126, -96}};
+    {-1, 0, 0, -134, -126},    {15, 11, 1, -146, -126}, {15, 38, 1, -166, -126}, {15, 17, 1, -174, -108},
+    {16, 76, 2, -174, -96},    {16, 3, 4, -166, -79},   {16, 3, 3, -146, -79},   {16, 1, 4000, -134, -79},
+    {16, 1, 3000, -154, -108}, {-1, 0, 0, -154, -96},   {-1, 0, 0, -140, -96},   {-1, 0, 0, -140, -108},
+    {-1, 0, 0, -126, -108},    {-1, 0, 0, -126, -96}};
 static int Dr_gear_place;
 
 static constexpr fix U = F1_0;
 
-int zol_dragon_on(void) { return Zol_restored_dragon && Zol_fix_ilvenastrix; }
+int zol_dragon_on(void)
+{
+    return Zol_restored_dragon && Zol_fix_ilvenastrix;
+}
 
-static int script_of(const object *o) { return (int)(o->zol_flags & ZF_SCRIPT); }
+static int script_of(const object *o)
+{
+    return (int)(o->zol_flags & ZF_SCRIPT);
+}
 
 int zol_dragon_is(const object *obj)
 {
@@ -174,7 +180,7 @@ void zol_dragon_open_hatchery(void)
 {
     for (int i = 0; i < 2; i++)
         if (wall *w = door_wall(Hatchery[i])) {
-            w->flags &= (uint8_t)~(WALL_DOOR_LOCKED | WALL_DOOR_AUTO);
+            w->flags &= (uint8_t) ~(WALL_DOOR_LOCKED | WALL_DOOR_AUTO);
             w->keys = KEY_NONE;
         }
     wall *w = door_wall(Hatchery[0]);
@@ -297,9 +303,10 @@ static void set_type_values(int t)
     robot_info &r = Robot_info[t];
     int fire = (m.flags & MONSTER_FIRE_IMMUNE) != 0;
     if (m.max_hit_points != 90 || m.armor_class != -5 || m.thac0 != 7 || r.score_value != 15000 || !fire)
-        zol_obj_log("dragon: type %d %s: hit points %d -> %d, armor class %d -> %d, THAC0 %d -> %d, experience %d -> %d, "
-                    "fire immune %d",
-                    t, m.name, m.max_hit_points, 90, m.armor_class, -5, m.thac0, 7, r.score_value, 15000, 1);
+        zol_obj_log(
+            "dragon: type %d %s: hit points %d -> %d, armor class %d -> %d, THAC0 %d -> %d, experience %d -> %d, "
+            "fire immune %d",
+            t, m.name, m.max_hit_points, 90, m.armor_class, -5, m.thac0, 7, r.score_value, 15000, 1);
     m.max_hit_points = 90;
     m.armor_class = -5;
     m.thac0 = 7;
@@ -400,8 +407,8 @@ void zol_dragon_level_setup(int)
     d->shields = 90 * U;
     d->zol_flags = 722;
     d->ctype.ai_info.shelter_segment = (int16_t)seg;
-    zol_obj_log("dragon: obj %d %s (type %d) script %d in segment %d at %.2f %.2f %.2f, hp %d", n, zol_object_name(d), t,
-                DRAGON_SCRIPT, seg, zol_units(p.x), zol_units(p.y), zol_units(p.z), d->shields / U);
+    zol_obj_log("dragon: obj %d %s (type %d) script %d in segment %d at %.2f %.2f %.2f, hp %d", n, zol_object_name(d),
+                t, DRAGON_SCRIPT, seg, zol_units(p.x), zol_units(p.y), zol_units(p.z), d->shields / U);
     hatchlings_home();
 }
 
@@ -485,9 +492,10 @@ void zol_dragon_level_rules(int from_state)
         lock_door(Alcove);
         if (!zol_script_gflag(DRAGON_FLAG_HATCHERY))
             lock_door(Hatchery);
-        zol_obj_log("dragon: the doors of the alcove of the lever (seg %d side %d) and of the hatchery (seg %d side %d) "
-                    "are locked",
-                    Alcove[0].seg, Alcove[0].side, Hatchery[0].seg, Hatchery[0].side);
+        zol_obj_log(
+            "dragon: the doors of the alcove of the lever (seg %d side %d) and of the hatchery (seg %d side %d) "
+            "are locked",
+            Alcove[0].seg, Alcove[0].side, Hatchery[0].seg, Hatchery[0].side);
         zol_dragon_place_item(OBJ_MISC, 43, 1, 26 * U + U / 2, -244 * U);
     }
     place_treasure();
@@ -560,9 +568,10 @@ void zol_dragon_frame(void)
         zol_dragon_open_hatchery();
         Dr.last_reopen = GameTime;
         int n = living_hatchlings();
-        zol_obj_log("dragon: the lever (trigger %d, fired %d): the hatchery (seg %d side %d) is open, %d hatchlings, the "
-                    "dragon %s",
-                    DRAGON_LEVER, fired, Hatchery[0].seg, Hatchery[0].side, n, alive ? "attacks" : "is dead");
+        zol_obj_log(
+            "dragon: the lever (trigger %d, fired %d): the hatchery (seg %d side %d) is open, %d hatchlings, the "
+            "dragon %s",
+            DRAGON_LEVER, fired, Hatchery[0].seg, Hatchery[0].side, n, alive ? "attacks" : "is dead");
         if (alive) {
             zol_dragon_message("Ilvenastrix laughs: \"Fool! That hatchery was never a cage. You have opened it for me: "
                                "the hoard stays mine, and my children's dinner has let itself in.\"");
@@ -573,8 +582,7 @@ void zol_dragon_frame(void)
             zol_dragon_message("A heavy door grinds open far down the hall.");
         }
     }
-    if (zol_script_gflag(DRAGON_FLAG_HATCHERY) &&
-        (GameTime - Dr.last_reopen > F1_0 || GameTime < Dr.last_reopen)) {
+    if (zol_script_gflag(DRAGON_FLAG_HATCHERY) && (GameTime - Dr.last_reopen > F1_0 || GameTime < Dr.last_reopen)) {
         Dr.last_reopen = GameTime;
         zol_dragon_open_hatchery();
     }
@@ -633,8 +641,7 @@ const char *zol_dragon_script_text(int script, int text)
     case 627:
         return zol_tr("The lever has not yet been thrown. Its door is locked, and the key lies in the cells behind "
                       "me. Go!");
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -644,7 +651,10 @@ int zol_dragon_no_physics(object *obj)
            zol_dragon_alive(obj);
 }
 
-int zol_dragon_draw_frame(const object *, int frame) { return frame; }
+int zol_dragon_draw_frame(const object *, int frame)
+{
+    return frame;
+}
 
 int zol_dragon_drop_place(const object *creature, fix_vector *point, int *seg)
 {

@@ -14,10 +14,9 @@ struct object;
 constexpr int DRAGON_LEVEL = 21;   // the script level (level number 22)
 constexpr int DRAGON_SCRIPT = 210; // her script number
 constexpr int DRAGON_N_HATCH = 4;
-constexpr int DRAGON_LEVER = 20;   // the lever's trigger
+constexpr int DRAGON_LEVER = 20; // the lever's trigger
 // Global script flags of the dragon level.
-constexpr int DRAGON_FLAG_LEVER = 107, DRAGON_FLAG_PLACED = 241, DRAGON_FLAG_HATCHERY = 242,
-              DRAGON_FLAG_ROW0 = 243;
+constexpr int DRAGON_FLAG_LEVER = 107, DRAGON_FLAG_PLACED = 241, DRAGON_FLAG_HATCHERY = 242, DRAGON_FLAG_ROW0 = 243;
 
 // Her modes (names in Dr_mode_names).
 enum { DRM_REST, DRM_IDLE, DRM_CLAWS, DRM_BITE, DRM_WINDUP, DRM_BREATH, DRM_BREATH_END, DRM_RECOVER };

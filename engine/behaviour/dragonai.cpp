@@ -240,7 +240,10 @@ static int zol_dragon_flame(object *d, const fix_vector *point, int seg, const f
 
 // ---- Hatchlings ----
 
-static int hurt(const object *o) { return o->shields < (fix)Monster_info[o->id].max_hit_points * U; }
+static int hurt(const object *o)
+{
+    return o->shields < (fix)Monster_info[o->id].max_hit_points * U;
+}
 
 static int hatchery_locked(void)
 {
@@ -283,8 +286,8 @@ static int hatchling_frame(object *h, int row)
         if (r != row && zol_dragon_hatchling(r) && zol_script_gflag(DRAGON_FLAG_ROW0 + r))
             out++;
     object *p = ConsoleObject;
-    int near = p && p->type == OBJ_PLAYER && !Player_is_dead && p->shields > 0 && vm_vec_dist(&h->pos, &p->pos) <= 70 * U &&
-               ray_is_free(&h->pos, h->segnum, &p->pos, h);
+    int near = p && p->type == OBJ_PLAYER && !Player_is_dead && p->shields > 0 &&
+               vm_vec_dist(&h->pos, &p->pos) <= 70 * U && ray_is_free(&h->pos, h->segnum, &p->pos, h);
     int is_hurt = hurt(h);
     if (alive && out >= 2 && !is_hurt && !near) {
         Ail[zol_objnum(h)].act = 0;
@@ -334,7 +337,10 @@ static void anim_run(object *d, int state, int first, int last_plus, fix period)
     d->anim_frame = f < first ? first : f;
 }
 
-static int in_reach_band(const object *p) { return p->pos.y > FLOOR_LOW && p->pos.y < LEDGE; }
+static int in_reach_band(const object *p)
+{
+    return p->pos.y > FLOOR_LOW && p->pos.y < LEDGE;
+}
 
 static void start_attack(object *d, int mode)
 {
@@ -476,8 +482,9 @@ static void breath_hit(object *d, object *p, fix along)
     int made = zol_spell_save_from(p, 3, d);
     int after = made ? roll / 2 : roll;
     int final_dmg = zol_fire_part(p, after);
-    zol_obj_log("dragon: breath on the player: %dd%d+%d = %d, save against breath %s: %d, after the fire protections: %d",
-                12, 10, 6, roll, made ? "made" : "failed", after, final_dmg);
+    zol_obj_log(
+        "dragon: breath on the player: %dd%d+%d = %d, save against breath %s: %d, after the fire protections: %d", 12,
+        10, 6, roll, made ? "made" : "failed", after, final_dmg);
     (void)along;
     zol_dragon_message(made ? "You throw yourself aside from the worst of the dragon's fire."
                             : "The dragon's fire engulfs you.");
@@ -640,9 +647,7 @@ static int dragon_frame(object *d)
         if (e >= U)
             set_mode(d, DRM_IDLE);
         break;
-    case DRM_IDLE:
-        idle_mode(d, p, sees);
-        break;
+    case DRM_IDLE: idle_mode(d, p, sees); break;
     case DRM_CLAWS:
     case DRM_BITE: {
         int claws = Dr.mode == DRM_CLAWS;
@@ -654,20 +659,14 @@ static int dragon_frame(object *d)
             set_mode(d, DRM_RECOVER);
         break;
     }
-    case DRM_WINDUP:
-        windup_mode(d, p, sees, clip);
-        break;
-    case DRM_BREATH:
-        breath_mode(d, p, clip);
-        break;
+    case DRM_WINDUP: windup_mode(d, p, sees, clip); break;
+    case DRM_BREATH: breath_mode(d, p, clip); break;
     case DRM_BREATH_END:
         anim_run(d, ANIM_ATTACK2, 66, Zol_anim_first[ANIM_FLINCH], 39321);
         if (e >= 39321)
             set_mode(d, DRM_RECOVER);
         break;
-    default:
-        set_mode(d, DRM_RECOVER);
-        break;
+    default: set_mode(d, DRM_RECOVER); break;
     }
     return 1;
 }

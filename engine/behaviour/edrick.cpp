@@ -40,7 +40,10 @@ static const int N_textures = (int)(sizeof Textures / sizeof Textures[0]);
 
 static const fix_vector Body_pos = {-340 * F1_0, 5 * F1_0, 239 * F1_0};
 
-static double units(fix v) { return v / 65536.0; }
+static double units(fix v)
+{
+    return v / 65536.0;
+}
 
 static int table_named(const char *table, const char *name)
 {
@@ -48,9 +51,15 @@ static int table_named(const char *table, const char *name)
     return table && str_ncasecmp(table, name, n) == 0 && (table[n] == '\0' || table[n] == '.');
 }
 
-static int rule_on(void) { return !(FindArg("-origobj") || FindArg("-noedrick") || FindArg("-noimprovements")); }
+static int rule_on(void)
+{
+    return !(FindArg("-origobj") || FindArg("-noedrick") || FindArg("-noimprovements"));
+}
 
-int zol_edrick_on(void) { return rule_on() && Zol_edrick_body; }
+int zol_edrick_on(void)
+{
+    return rule_on() && Zol_edrick_body;
+}
 
 // The table parser works on the line in place.
 static void parse_copy(void (*parse)(char *line), const char *text)
@@ -67,8 +76,8 @@ void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *
         return;
     int before = N_robot_types;
     if (before < 1 || before > MAX_ROBOT_TYPES - 1 || before > 39 || n_monster_ai != before) {
-        zol_log("Body of Edrick: the table of %s has %d $MONSTER and %d $MONSTER_AI lines: no body\n", level,
-                before, n_monster_ai);
+        zol_log("Body of Edrick: the table of %s has %d $MONSTER and %d $MONSTER_AI lines: no body\n", level, before,
+                n_monster_ai);
         return;
     }
     int model = Bm_archive->find_model(Model);
@@ -78,9 +87,9 @@ void zol_edrick_tables(const char *level, int n_monster_ai, void (*parse)(char *
         zol_log("Body of Edrick: the model %s of %s is not there: no body\n", Model, Archive);
         return;
     }
-    int textures = Bm_archive->load_egg_bitmaps ? Bm_archive->load_egg_bitmaps(Archive, (const char **)Textures,
-                                                                               N_textures)
-                                                : -1;
+    int textures = Bm_archive->load_egg_bitmaps
+                       ? Bm_archive->load_egg_bitmaps(Archive, (const char **)Textures, N_textures)
+                       : -1;
     if (textures < 0)
         textures = 0;
     parse_copy(parse, Monster_line);

@@ -35,7 +35,10 @@ int zol_invis_rules(void)
     return Rules_arg == 1 && Zol_invis_rules != 0;
 }
 
-void zol_invis_rules_reset(void) { Rules_arg = -1; }
+void zol_invis_rules_reset(void)
+{
+    Rules_arg = -1;
+}
 
 static uint32_t player_invis_bits(void)
 {
@@ -44,8 +47,14 @@ static uint32_t player_invis_bits(void)
     return ConsoleObject->effects & (FX_IMPROVED_INVIS | FX_INVIS);
 }
 
-int zol_invis_exposed(void) { return Exposed; }
-fix zol_invis_exposed_until(void) { return Exposed_until; }
+int zol_invis_exposed(void)
+{
+    return Exposed;
+}
+fix zol_invis_exposed_until(void)
+{
+    return Exposed_until;
+}
 
 int zol_invis_player_hidden(void)
 {

@@ -41,7 +41,8 @@ static const int Dispel_magic = 55;
 
 static const char Wards_fail[] =
     "The altar of Kordaminth cracks apart. With a howl of rage the wards of Brask Ashwender fail!";
-static const char Thin_scream[] = "The altar of Kordaminth cracks apart. A thin scream rises from the crypts far below.";
+static const char Thin_scream[] =
+    "The altar of Kordaminth cracks apart. A thin scream rises from the crypts far below.";
 static const char Crypt_air[] =
     "The air here is stale and musty. Dust lies thick on the floor, marked by the tracks of many creatures. "
     "One set of tracks, the prints of bare bones, leads again and again to the crypts in the east.";
@@ -56,7 +57,10 @@ static const char Lich_taunt[] =
     "So you found my altar and broke it. You have less brains than I have flesh if you think that is the end of "
     "me. I shall raise another to Kordaminth from your bones!";
 
-static double units(fix v) { return v / 65536.0; }
+static double units(fix v)
+{
+    return v / 65536.0;
+}
 
 // "clan3", "CLAN3.BIN": the name, then its end or a dot.
 static int table_named(const char *table, const char *name)
@@ -65,11 +69,20 @@ static int table_named(const char *table, const char *name)
     return table && str_ncasecmp(table, name, n) == 0 && (table[n] == '\0' || table[n] == '.');
 }
 
-static int rule_on(void) { return !(FindArg("-origobj") || FindArg("-nophylactery")); }
+static int rule_on(void)
+{
+    return !(FindArg("-origobj") || FindArg("-nophylactery"));
+}
 
-int zol_lich_on(void) { return rule_on() && Zol_lich_phylactery; }
+int zol_lich_on(void)
+{
+    return rule_on() && Zol_lich_phylactery;
+}
 
-int zol_lich_phylactery_destroyed(void) { return zol_lich_on() && zol_script_gflag(LICH_FLAG_BROKEN); }
+int zol_lich_phylactery_destroyed(void)
+{
+    return zol_lich_on() && zol_script_gflag(LICH_FLAG_BROKEN);
+}
 
 void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line))
 {
@@ -77,8 +90,8 @@ void zol_lich_tables(const char *level, int n_dressing, void (*parse)(char *line
     if (!parse || !table_named(level, "clan3"))
         return;
     if (n_dressing != Altar_row) {
-        zol_log("Lich phylactery: the table of %s has %d $DRESSING lines, not %d: no phylactery\n", level,
-                n_dressing, Altar_row);
+        zol_log("Lich phylactery: the table of %s has %d $DRESSING lines, not %d: no phylactery\n", level, n_dressing,
+                Altar_row);
         return;
     }
     char line[400];
@@ -131,8 +144,8 @@ void zol_lich_level_setup(int visited, int restore)
         return;
     }
     fix_matrix m = heading(0x4000);
-    int n = obj_create(OBJ_DRESSING, (uint8_t)Lich_dressing, seg, &at, &m, Polygon_models[model].rad, CT_NONE,
-                       MT_NONE, RT_POLYOBJ);
+    int n = obj_create(OBJ_DRESSING, (uint8_t)Lich_dressing, seg, &at, &m, Polygon_models[model].rad, CT_NONE, MT_NONE,
+                       RT_POLYOBJ);
     if (n < 0) {
         zol_obj_log("lich: no segment at the place of the phylactery");
         return;
@@ -170,8 +183,8 @@ void zol_lich_dressing_broken(object *piece, object *breaker)
     zol_script_set_gflag(LICH_FLAG_BROKEN, 1);
     object *lich = zol_lich_find();
     int by = breaker ? zol_objnum(breaker) : -1;
-    int warded = lich && (zol_spell_images(lich) > 0 || zol_spell_globe(lich) ||
-                          (lich->effects & ((1u << 25) | FX_STONESKIN)));
+    int warded = lich &&
+                 (zol_spell_images(lich) > 0 || zol_spell_globe(lich) || (lich->effects & ((1u << 25) | FX_STONESKIN)));
     if (warded) {
         zol_obj_log("lich: obj %d breaks the phylactery obj %d; the lich %s", by, zol_objnum(piece),
                     "loses his protections");
@@ -186,30 +199,28 @@ void zol_lich_dressing_broken(object *piece, object *breaker)
 
 int zol_lich_no_contingency(const object *o)
 {
-    return o && o->type == OBJ_ROBOT && Zol_script_level == LICH_LEVEL &&
-           (o->zol_flags & ZF_SCRIPT) == LICH_SCRIPT && zol_lich_phylactery_destroyed();
+    return o && o->type == OBJ_ROBOT && Zol_script_level == LICH_LEVEL && (o->zol_flags & ZF_SCRIPT) == LICH_SCRIPT &&
+           zol_lich_phylactery_destroyed();
 }
 
 const char *zol_lich_script_text(int script, int text, const char *text_of_script)
 {
     if (!text_of_script || !zol_lich_on())
         return nullptr;
-    if (script == 170 && text == 3845 &&
-        !std::strncmp(text_of_script, Ritual_start, sizeof Ritual_start - 1)) {
+    if (script == 170 && text == 3845 && !std::strncmp(text_of_script, Ritual_start, sizeof Ritual_start - 1)) {
         static char joined[1200];
         std::snprintf(joined, sizeof joined, "%s %s", Ritual_intro, text_of_script);
         return joined;
     }
-    if (script == LICH_SCRIPT && text == 1513 && Zol_script_level == LICH_LEVEL &&
-        zol_script_gflag(LICH_FLAG_BROKEN) && !std::strncmp(text_of_script, Lich_taunt_start, sizeof Lich_taunt_start - 1))
+    if (script == LICH_SCRIPT && text == 1513 && Zol_script_level == LICH_LEVEL && zol_script_gflag(LICH_FLAG_BROKEN) &&
+        !std::strncmp(text_of_script, Lich_taunt_start, sizeof Lich_taunt_start - 1))
         return Lich_taunt;
     return nullptr;
 }
 
 const char *zol_lich_say_text(const char *table, int message)
 {
-    if (!table || !str_caseeq(table, "CLAN3") || message != 1 || !zol_lich_on() ||
-        zol_script_gflag(LICH_FLAG_BROKEN))
+    if (!table || !str_caseeq(table, "CLAN3") || message != 1 || !zol_lich_on() || zol_script_gflag(LICH_FLAG_BROKEN))
         return nullptr;
     zol_obj_log("lich: the text of the port for message 1 of CLAN3");
     return zol_tr(Crypt_air);

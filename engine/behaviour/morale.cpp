@@ -16,8 +16,14 @@ static int difficulty(void)
     return Difficulty_level < 0 ? 0 : Difficulty_level > 4 ? 4 : Difficulty_level;
 }
 
-int morale_flee_of(int id) { return Monster_info[id].morale_lo[difficulty()]; }
-int morale_attack_of(int id) { return Monster_info[id].morale_hi[difficulty()]; }
+int morale_flee_of(int id)
+{
+    return Monster_info[id].morale_lo[difficulty()];
+}
+int morale_attack_of(int id)
+{
+    return Monster_info[id].morale_hi[difficulty()];
+}
 
 int morale_number(const object *o)
 {
@@ -97,4 +103,7 @@ void morale_check(object *o)
     zol_obj_log("morale: obj %d %s: number %d roll %d, %s", n_obj, name, n, roll, "passed");
 }
 
-void zol_creature_morale(object *o) { morale_check(o); }
+void zol_creature_morale(object *o)
+{
+    morale_check(o);
+}

@@ -25,9 +25,10 @@
 
 // ---- Person models ----
 
-static const char *const Person_prefixes[] = {
-    "hum_", "haf",    "dwf_", "drw",  "dlf_", "elf_",   "orc_",   "gob_",     "kob",  "ogr",  "ognew", "armogr", "troll",
-    "armtroll", "lic_", "min_", "ban_", "ghu_", "gha_", "mum_", "gar_", "belrod", "merrow", "quelmira", "mur.", "orve"};
+static const char *const Person_prefixes[] = {"hum_",   "haf",    "dwf_",     "drw",   "dlf_",   "elf_",  "orc_",
+                                              "gob_",   "kob",    "ogr",      "ognew", "armogr", "troll", "armtroll",
+                                              "lic_",   "min_",   "ban_",     "ghu_",  "gha_",   "mum_",  "gar_",
+                                              "belrod", "merrow", "quelmira", "mur.",  "orve"};
 
 int zol_model_is_person(const char *name)
 {
@@ -53,7 +54,10 @@ int zol_model_is_person(const char *name)
 
 // ---- Doors ----
 
-static int on_script_walk(const object *o) { return Ail[zol_objnum(o)].script_walk == 1; }
+static int on_script_walk(const object *o)
+{
+    return Ail[zol_objnum(o)].script_walk == 1;
+}
 
 int opens_doors(const object *o)
 {
@@ -69,7 +73,10 @@ int opens_doors(const object *o)
     return (e.door_opening || e.person) && (o->zol_flags & (ZF_HOSTILE | ZF_FLEEING)) && creature_in_combat(o);
 }
 
-static int wall_locked(int w) { return Walls[w].keys != KEY_NONE || (Walls[w].flags & WALL_DOOR_LOCKED); }
+static int wall_locked(int w)
+{
+    return Walls[w].keys != KEY_NONE || (Walls[w].flags & WALL_DOOR_LOCKED);
+}
 
 int zol_creature_door_unlocked(const object *o, int segnum, int side)
 {
@@ -253,10 +260,19 @@ int zol_ai_path_to_goal(object *o)
     return n;
 }
 
-int zol_ai_path_random(object *o, int n, int avoid) { return random_search(o, n, avoid); }
+int zol_ai_path_random(object *o, int n, int avoid)
+{
+    return random_search(o, n, avoid);
+}
 
-int zol_ai_path_flee(object *o, int avoid) { return random_search(o, 7, avoid); }
-int zol_ai_path_away(object *o) { return random_search(o, 5, -1); }
+int zol_ai_path_flee(object *o, int avoid)
+{
+    return random_search(o, 7, avoid);
+}
+int zol_ai_path_away(object *o)
+{
+    return random_search(o, 5, -1);
+}
 
 // A path to a segment from the creature's (random sides); mode FOL_PATH,
 // alert level 0.
@@ -273,7 +289,10 @@ static int path_to_seg(object *o, int seg, int depth, int kind)
     return n;
 }
 
-int zol_ai_path_to_player(object *o) { return path_to_seg(o, ConsoleObject->segnum, 10, 0); }
+int zol_ai_path_to_player(object *o)
+{
+    return path_to_seg(o, ConsoleObject->segnum, 10, 0);
+}
 
 int zol_ai_path_home(object *o)
 {

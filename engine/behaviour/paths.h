@@ -18,8 +18,7 @@ int opens_doors(const object *creature);
 int zol_creature_door_unlocked(const object *creature, int segnum, int side);
 // The search: the number of segments written to out (at most 32), 0 when
 // none. end -2 is no goal, max_depth -1 is 30, avoid -1 none.
-int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int max_depth, int random_sides,
-                     int avoid);
+int zol_ai_find_path(const object *obj, int start, int end, int16_t *out, int max_depth, int random_sides, int avoid);
 // The path to walk_goal (depth 30, fixed side order), or without a goal a
 // short random one (mode FOL_PATH); the path's length.
 int zol_ai_path_to_goal(object *creature);

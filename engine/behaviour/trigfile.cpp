@@ -22,46 +22,133 @@ static uint8_t Reached[ZOL_MAX_TRIGGERS];
 
 // ---- The records' layouts ----
 
-static void put16(uint8_t *p, int v) { write_u16le(p, (uint32_t)v); }
+static void put16(uint8_t *p, int v)
+{
+    write_u16le(p, (uint32_t)v);
+}
 
 // Where each field of a record stands in its bytes (the number at 0).
 struct tig_layout {
-    uint8_t pos, on, thief, flags, type_mask, kept23, need_class, need_id, kept29, lack_class, lack_id,
-        take_item, class_mask, race_mask, sound, tex_on, tex_off, counter, field30, delay_count, player_only,
-        trap, triggers_on, trap_on, triggers_off, trap_off, object, segnum, side, next, message;
+    uint8_t pos, on, thief, flags, type_mask, kept23, need_class, need_id, kept29, lack_class, lack_id, take_item,
+        class_mask, race_mask, sound, tex_on, tex_off, counter, field30, delay_count, player_only, trap, triggers_on,
+        trap_on, triggers_off, trap_off, object, segnum, side, next, message;
 };
 struct tap_layout {
-    uint8_t on, initial_charges, charges, sound, next, flags, weapon, pos, dir, object, hit_points, gate,
-        gate_arg, tex_off, tex_on, light, delay_reload, segnum, side, repeat, delay, last_run;
+    uint8_t on, initial_charges, charges, sound, next, flags, weapon, pos, dir, object, hit_points, gate, gate_arg,
+        tex_off, tex_on, light, delay_reload, segnum, side, repeat, delay, last_run;
 };
 
 // The files' form: packed.
-static constexpr tig_layout Tig_packed = {
-    .pos = 2, .on = 14, .thief = 15, .flags = 19, .type_mask = 21, .kept23 = 23, .need_class = 25,
-    .need_id = 27, .kept29 = 29, .lack_class = 31, .lack_id = 33, .take_item = 35, .class_mask = 36,
-    .race_mask = 38, .sound = 40, .tex_on = 42, .tex_off = 44, .counter = 46, .field30 = 48,
-    .delay_count = 52, .player_only = 53, .trap = 59, .triggers_on = 61, .trap_on = 63, .triggers_off = 65,
-    .trap_off = 67, .object = 69, .segnum = 70, .side = 72, .next = 73, .message = 75};
-static constexpr tap_layout Tap_packed = {
-    .on = 2, .initial_charges = 5, .charges = 7, .sound = 11, .next = 13, .flags = 15, .weapon = 19,
-    .pos = 21, .dir = 33, .object = 45, .hit_points = 49, .gate = 51, .gate_arg = 53, .tex_off = 55,
-    .tex_on = 57, .light = 63, .delay_reload = 65, .segnum = 67, .side = 69, .repeat = 71, .delay = 73,
-    .last_run = 75};
+static constexpr tig_layout Tig_packed = {.pos = 2,
+                                          .on = 14,
+                                          .thief = 15,
+                                          .flags = 19,
+                                          .type_mask = 21,
+                                          .kept23 = 23,
+                                          .need_class = 25,
+                                          .need_id = 27,
+                                          .kept29 = 29,
+                                          .lack_class = 31,
+                                          .lack_id = 33,
+                                          .take_item = 35,
+                                          .class_mask = 36,
+                                          .race_mask = 38,
+                                          .sound = 40,
+                                          .tex_on = 42,
+                                          .tex_off = 44,
+                                          .counter = 46,
+                                          .field30 = 48,
+                                          .delay_count = 52,
+                                          .player_only = 53,
+                                          .trap = 59,
+                                          .triggers_on = 61,
+                                          .trap_on = 63,
+                                          .triggers_off = 65,
+                                          .trap_off = 67,
+                                          .object = 69,
+                                          .segnum = 70,
+                                          .side = 72,
+                                          .next = 73,
+                                          .message = 75};
+static constexpr tap_layout Tap_packed = {.on = 2,
+                                          .initial_charges = 5,
+                                          .charges = 7,
+                                          .sound = 11,
+                                          .next = 13,
+                                          .flags = 15,
+                                          .weapon = 19,
+                                          .pos = 21,
+                                          .dir = 33,
+                                          .object = 45,
+                                          .hit_points = 49,
+                                          .gate = 51,
+                                          .gate_arg = 53,
+                                          .tex_off = 55,
+                                          .tex_on = 57,
+                                          .light = 63,
+                                          .delay_reload = 65,
+                                          .segnum = 67,
+                                          .side = 69,
+                                          .repeat = 71,
+                                          .delay = 73,
+                                          .last_run = 75};
 
 // The older form keeps the records as the release held them in memory:
 // every field on its natural alignment (88 and 72 bytes), without the
 // bytes the memory records do not keep.
-static constexpr tig_layout Tig_aligned = {
-    .pos = 4, .on = 16, .thief = 20, .flags = 24, .type_mask = 26, .kept23 = 28, .need_class = 30,
-    .need_id = 32, .kept29 = 34, .lack_class = 36, .lack_id = 38, .take_item = 40, .class_mask = 42,
-    .race_mask = 44, .sound = 46, .tex_on = 48, .tex_off = 50, .counter = 52, .field30 = 56,
-    .delay_count = 60, .player_only = 62, .trap = 68, .triggers_on = 70, .trap_on = 72, .triggers_off = 74,
-    .trap_off = 76, .object = 78, .segnum = 80, .side = 82, .next = 84, .message = 86};
-static constexpr tap_layout Tap_aligned = {
-    .on = 2, .initial_charges = 4, .charges = 6, .sound = 8, .next = 10, .flags = 12, .weapon = 16,
-    .pos = 20, .dir = 32, .object = 44, .hit_points = 46, .gate = 48, .gate_arg = 50, .tex_off = 52,
-    .tex_on = 54, .light = 56, .delay_reload = 58, .segnum = 60, .side = 62, .repeat = 64, .delay = 66,
-    .last_run = 68};
+static constexpr tig_layout Tig_aligned = {.pos = 4,
+                                           .on = 16,
+                                           .thief = 20,
+                                           .flags = 24,
+                                           .type_mask = 26,
+                                           .kept23 = 28,
+                                           .need_class = 30,
+                                           .need_id = 32,
+                                           .kept29 = 34,
+                                           .lack_class = 36,
+                                           .lack_id = 38,
+                                           .take_item = 40,
+                                           .class_mask = 42,
+                                           .race_mask = 44,
+                                           .sound = 46,
+                                           .tex_on = 48,
+                                           .tex_off = 50,
+                                           .counter = 52,
+                                           .field30 = 56,
+                                           .delay_count = 60,
+                                           .player_only = 62,
+                                           .trap = 68,
+                                           .triggers_on = 70,
+                                           .trap_on = 72,
+                                           .triggers_off = 74,
+                                           .trap_off = 76,
+                                           .object = 78,
+                                           .segnum = 80,
+                                           .side = 82,
+                                           .next = 84,
+                                           .message = 86};
+static constexpr tap_layout Tap_aligned = {.on = 2,
+                                           .initial_charges = 4,
+                                           .charges = 6,
+                                           .sound = 8,
+                                           .next = 10,
+                                           .flags = 12,
+                                           .weapon = 16,
+                                           .pos = 20,
+                                           .dir = 32,
+                                           .object = 44,
+                                           .hit_points = 46,
+                                           .gate = 48,
+                                           .gate_arg = 50,
+                                           .tex_off = 52,
+                                           .tex_on = 54,
+                                           .light = 56,
+                                           .delay_reload = 58,
+                                           .segnum = 60,
+                                           .side = 62,
+                                           .repeat = 64,
+                                           .delay = 66,
+                                           .last_run = 68};
 
 // ---- Records to and from bytes ----
 
@@ -129,9 +216,15 @@ static void tap_read(tap_record *t, const uint8_t *b, const tap_layout &l)
     t->last_run = read_i32le(b + l.last_run);
 }
 
-static void zol_tig_from_bytes(tig_record *t, const uint8_t *b) { tig_read(t, b, Tig_packed); }
+static void zol_tig_from_bytes(tig_record *t, const uint8_t *b)
+{
+    tig_read(t, b, Tig_packed);
+}
 
-static void zol_tap_from_bytes(tap_record *t, const uint8_t *b) { tap_read(t, b, Tap_packed); }
+static void zol_tap_from_bytes(tap_record *t, const uint8_t *b)
+{
+    tap_read(t, b, Tap_packed);
+}
 
 static void zol_tig_to_bytes(const tig_record *t, uint8_t *b)
 {

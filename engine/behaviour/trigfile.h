@@ -31,14 +31,14 @@ constexpr uint32_t TAP_OPEN_DOOR = 0x1, TAP_CLOSE_DOOR = 0x2, TAP_LOCK = 0x8, TA
                    TAP_PHASE = 0x200, TAP_LIGHT_DONE = 0x400, TAP_PRESENCE0 = 0x800, TAP_RELOAD = 0x8000,
                    TAP_DELAY_RUNNING = 0x10000;
 // The side flag byte (side.surface_kind): material class, the thief's finds.
-constexpr uint8_t SIDE_MATERIAL = 0x03, SIDE_TRIGGER_FOUND = 0x04, SIDE_TRAP_FOUND = 0x08,
-                  SIDE_SECRET_FOUND = 0x10, SIDE_TRAP_FLAG = 0x20;
+constexpr uint8_t SIDE_MATERIAL = 0x03, SIDE_TRIGGER_FOUND = 0x04, SIDE_TRAP_FOUND = 0x08, SIDE_SECRET_FOUND = 0x10,
+                  SIDE_TRAP_FLAG = 0x20;
 
 struct tig_record {
     int16_t number;
     fix_vector pos;
     uint8_t on;
-    int32_t thief;   // low byte search state, second byte disable state
+    int32_t thief; // low byte search state, second byte disable state
     uint16_t flags;
     uint16_t type_mask;
     int16_t kept23;

@@ -38,8 +38,14 @@ static int valid_side(int segnum, int side)
     return segnum >= 0 && segnum <= Highest_segment_index && segnum < MAX_SEGMENTS && side >= 0 && side < 6;
 }
 
-static int valid_trap(int t) { return t >= 0 && t < Zol_num_traps; }
-static int valid_trigger(int t) { return t >= 0 && t < Zol_num_triggers; }
+static int valid_trap(int t)
+{
+    return t >= 0 && t < Zol_num_traps;
+}
+static int valid_trigger(int t)
+{
+    return t >= 0 && t < Zol_num_triggers;
+}
 
 void zol_trig_set_side_texture(int segnum, int side, int texture)
 {
@@ -48,7 +54,7 @@ void zol_trig_set_side_texture(int segnum, int side, int texture)
     segment *seg = &Segments[segnum];
     seg->file_tmap_num2[side] = (uint16_t)texture;
     seg->sides[side].tmap_num2 = 0;
-    seg->no_overlay_sides &= (uint8_t)~(1 << side);
+    seg->no_overlay_sides &= (uint8_t) ~(1 << side);
     int n = texture & 0x3FFF;
     const char *name = "none";
     if (n != 0) {
@@ -150,8 +156,7 @@ void zol_trig_fire_now(int i, int type, object *obj)
     tig_record *t = &Zol_triggers[i];
     if (Zol_fix_touch_use && type == TRIG_PLAYER && t->side != 3 && (t->type_mask & TRIG_USE))
         return;
-    zol_trig_log("trigger %d (on=%d type=%d mask=%d) seg %d side %d", i, t->on, type, t->type_mask, t->segnum,
-                 t->side);
+    zol_trig_log("trigger %d (on=%d type=%d mask=%d) seg %d side %d", i, t->on, type, t->type_mask, t->segnum, t->side);
     if (!t->on || !(t->type_mask & type))
         return;
     int player_like = obj->type == OBJ_PLAYER || obj->type == OBJ_COOP;
@@ -260,8 +265,8 @@ void zol_trig_fire_now(int i, int type, object *obj)
         p->on = 0;
         const tap_record *cleared = Zol_fix_disable_trap ? p : valid_trap(i) ? &Zol_traps[i] : nullptr;
         if (cleared && valid_side(cleared->segnum, cleared->side))
-            Segments[cleared->segnum].sides[cleared->side].surface_kind &=
-                (uint8_t)~(SIDE_TRAP_FOUND | SIDE_TRAP_FLAG);
+            Segments[cleared->segnum].sides[cleared->side].surface_kind &= (uint8_t) ~(SIDE_TRAP_FOUND |
+                                                                                       SIDE_TRAP_FLAG);
         if (p->tex_off != -1)
             zol_trig_set_side_texture(p->segnum, p->side, p->tex_off);
         zol_trap_deactivate(t->trap_off);
@@ -309,8 +314,7 @@ void zol_trig_check(int segnum, int side, int type, object *obj)
 
 void zol_trig_touch(int segnum, int side, int type, object *obj)
 {
-    if (!obj || segnum < 0 || segnum >= ZOL_TRIG_SEGS || Zol_num_triggers <= 0 ||
-        Zol_trigger_seg_table[segnum] < 0)
+    if (!obj || segnum < 0 || segnum >= ZOL_TRIG_SEGS || Zol_num_triggers <= 0 || Zol_trigger_seg_table[segnum] < 0)
         return;
     if (side == 3 && obj->segnum != segnum)
         return;
@@ -490,8 +494,7 @@ void zol_trig_state_rules(int level, int restore)
     case 22: {
         if (!Zol_fix_cell_doors)
             return;
-        static const int cells[8][2] = {{408, 5}, {401, 2}, {399, 5}, {394, 5},
-                                        {490, 5}, {492, 5}, {493, 5}, {495, 5}};
+        static const int cells[8][2] = {{408, 5}, {401, 2}, {399, 5}, {394, 5}, {490, 5}, {492, 5}, {493, 5}, {495, 5}};
         int changed = 0;
         for (const auto &c : cells) {
             if (c[0] > Highest_segment_index)

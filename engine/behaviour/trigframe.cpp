@@ -60,7 +60,10 @@ static int talk_time_reached(void)
     return Flame_talk_time >= 0 && GameTime >= Flame_talk_time;
 }
 
-static int has_chain(int seg) { return seg >= 0 && seg < ZOL_TRIG_SEGS && Zol_trigger_seg_table[seg] >= 0; }
+static int has_chain(int seg)
+{
+    return seg >= 0 && seg < ZOL_TRIG_SEGS && Zol_trigger_seg_table[seg] >= 0;
+}
 
 void zol_trig_frame(void)
 {

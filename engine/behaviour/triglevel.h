@@ -22,9 +22,9 @@ extern warp_entry Warps[900];
 extern int Warps_enabled;
 
 extern int Zol_trig_log;
-extern int Zol_fix_disable_trap, Zol_fix_trigger_repeat, Zol_fix_trap_close_door, Zol_fix_key_lock,
-    Zol_fix_say_text, Zol_fix_vorn_ombar, Zol_fix_trigger_side, Zol_fix_say_repeat, Zol_fix_touch_use,
-    Zol_fix_keep_triggers, Zol_fix_thief2_cache, Zol_fix_trap_pause, Zol_fix_warp_overlap, Zol_fix_cell_doors;
+extern int Zol_fix_disable_trap, Zol_fix_trigger_repeat, Zol_fix_trap_close_door, Zol_fix_key_lock, Zol_fix_say_text,
+    Zol_fix_vorn_ombar, Zol_fix_trigger_side, Zol_fix_say_repeat, Zol_fix_touch_use, Zol_fix_keep_triggers,
+    Zol_fix_thief2_cache, Zol_fix_trap_pause, Zol_fix_warp_overlap, Zol_fix_cell_doors;
 
 // The level of the loaded triggers (from 0) and its base name (upper case,
 // 8 characters at most).

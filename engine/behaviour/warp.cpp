@@ -30,7 +30,10 @@ trig_up_hooks Trig_up;
 
 static const char *const Facing_names[4] = {"EAST", "WEST", "NORTH", "SOUTH"};
 
-static int level_count(void) { return Trig_up.level_count ? Trig_up.level_count() : 0; }
+static int level_count(void)
+{
+    return Trig_up.level_count ? Trig_up.level_count() : 0;
+}
 static const char *level_name(int n)
 {
     const char *s = Trig_up.level_name && n >= 0 && n < level_count() ? Trig_up.level_name(n) : nullptr;
@@ -173,8 +176,7 @@ int zol_trig_warp(int from_seg, object *obj, int level, int segnum, int facing, 
     std::printf("Warping to %s, Segment %d.\n", target, segnum);
     std::fflush(stdout);
     if (from_seg < 0)
-        zollog_event("Level change: script command teleport PC (DB) of %s to %s segment %d", cur_name, target,
-                     segnum);
+        zollog_event("Level change: script command teleport PC (DB) of %s to %s segment %d", cur_name, target, segnum);
     else
         zollog_event("Level change: ZOL.WRP line %d,%d %d,%d %d (%s segment %d to %s segment %d)", current, from_seg,
                      level, segnum, facing, cur_name, from_seg, target, segnum);

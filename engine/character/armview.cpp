@@ -29,12 +29,12 @@ int Zol_fix_sword_view = 1;
 
 namespace {
 
-constexpr fix DEFAULT_EYE = 0x30000;      // 3.0
-constexpr fix PITCH_RAISE = 80000;        // 1.22
-constexpr fix MAX_LIFT = 0x40000;         // 4.0
-constexpr fix MAX_SHIFT = 0x20000;        // 2.0
-constexpr fix IN_VIEW_Z = 0x8000;         // 0.5
-constexpr fix LIFT_SHARE = 0x9999;        // 0.6
+constexpr fix DEFAULT_EYE = 0x30000; // 3.0
+constexpr fix PITCH_RAISE = 80000;   // 1.22
+constexpr fix MAX_LIFT = 0x40000;    // 4.0
+constexpr fix MAX_SHIFT = 0x20000;   // 2.0
+constexpr fix IN_VIEW_Z = 0x8000;    // 0.5
+constexpr fix LIFT_SHARE = 0x9999;   // 0.6
 constexpr uint8_t SUBMODEL_WEAPON = 4;
 
 struct view_draw {
@@ -70,7 +70,10 @@ int weapon_submodel(const polymodel *pm)
     return -1;
 }
 
-fix lerp_ramp(fix k) { return fix_mul(fix_mul(k, k), 3 * F1_0 - 2 * k); }
+fix lerp_ramp(fix k)
+{
+    return fix_mul(fix_mul(k, k), 3 * F1_0 - 2 * k);
+}
 
 } // namespace
 
@@ -141,7 +144,7 @@ static void zol_combat_submodel_origin(int model, int frame, int submodel, fix_v
     if (!pm || frame < 0 || frame >= pm->n_frames || submodel < 0 || submodel >= pm->n_models)
         return;
     int chain[64], n = 0;
-    for (int s = submodel; n < 64; ) {
+    for (int s = submodel; n < 64;) {
         chain[n++] = s;
         int p = pm->sm_parent[s];
         if (p == s || p == 0xFF || p >= pm->n_models)
@@ -334,7 +337,8 @@ void zol_combat_draw_view(fix light, fix zoom)
     static const int8_t Strike_of[19] = {-1, -1, -1, -1, -1, -1, 0, 1, -1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1};
     int line = weapon_line(weapon);
     int shown = 1;
-    if (line >= 0 && tbl_int(line, "thrown", 0) != 0 && attack && Cmb.view_frame >= pm->strike_frames[Strike_of[Cmb.view_state]])
+    if (line >= 0 && tbl_int(line, "thrown", 0) != 0 && attack &&
+        Cmb.view_frame >= pm->strike_frames[Strike_of[Cmb.view_state]])
         shown = 0;
     if (zol_spell_hammer_held())
         Polyobj_hidden_tint = 64;
@@ -348,8 +352,8 @@ void zol_combat_draw_view(fix light, fix zoom)
         int first = Zol_anim_first[state], next = Zol_anim_first[state + 1];
         fix per = st >= F1_0 && next > first ? st / (next - first) : 0;
         int next_frame = frame;
-        fix k = polyobj_anim_track_update(&Vd.track, Cmb.view_model + 1, state, frame, first, next, per, 1,
-                                          GameTime, &next_frame);
+        fix k = polyobj_anim_track_update(&Vd.track, Cmb.view_model + 1, state, frame, first, next, per, 1, GameTime,
+                                          &next_frame);
         draw_polygon_model_frame_lerp(&pos, &orient, Cmb.view_model, frame, next_frame, k, shown, light, nullptr,
                                       nullptr);
     }

@@ -48,9 +48,15 @@ int zol_atk_state_animates(fix state_time, int attack_state, int haste_applies)
     return state_time != 0 && attack_state && haste_applies;
 }
 
-int zol_atk_item_fast(int spell_power, int speed_switch) { return spell_power == 21 && speed_switch; }
+int zol_atk_item_fast(int spell_power, int speed_switch)
+{
+    return spell_power == 21 && speed_switch;
+}
 
-uint32_t zol_atk_rate_effects(uint32_t flags, int fast) { return fast ? flags | ATK_HASTE : flags; }
+uint32_t zol_atk_rate_effects(uint32_t flags, int fast)
+{
+    return fast ? flags | ATK_HASTE : flags;
+}
 
 int zol_atk_rate_fix_haste(uint32_t flags, int fast, int forced)
 {

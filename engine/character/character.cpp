@@ -35,9 +35,9 @@ const char *Char_script;
 char_ui_hooks Char_ui;
 
 int Zol_fix_secret_door_names = 1, Zol_fix_new_thac0 = 1, Zol_fix_thac0_row = 1, Zol_fix_level_hit_points = 1,
-    Zol_fix_spell_save_repair = 1, Zol_fix_multiclass_thac0 = 1, Zol_fix_search_report = 1,
-    Zol_fix_hot_key_refresh = 1, Zol_fix_level_thief = 1, Zol_fix_learn_class = 1, Zol_fix_endless_stack = 1,
-    Zol_fix_save_seconds = 1, Zol_fix_find_traps_skill = 1;
+    Zol_fix_spell_save_repair = 1, Zol_fix_multiclass_thac0 = 1, Zol_fix_search_report = 1, Zol_fix_hot_key_refresh = 1,
+    Zol_fix_level_thief = 1, Zol_fix_learn_class = 1, Zol_fix_endless_stack = 1, Zol_fix_save_seconds = 1,
+    Zol_fix_find_traps_skill = 1;
 int Zol_fix_ability_saves = 1, Zol_fix_prot_saves = 1, Zol_fix_shield_ac = 1, Zol_fix_ring_magic_armor = 1,
     Zol_fix_armoring_cap = 1, Zol_fix_bracers_ac = 1, Zol_fix_backstab = 1, Zol_fix_potion_class = 1,
     Zol_fix_cursed_scroll = 1, Zol_fix_speed_items = 1, Zol_fix_luck_coin = 1, Zol_fix_potion_frame = 1,
@@ -75,9 +75,15 @@ int zol_char_log_open(const char *path)
     return Char_log != nullptr;
 }
 
-int zol_char_log_is_open(void) { return Char_log != nullptr; }
+int zol_char_log_is_open(void)
+{
+    return Char_log != nullptr;
+}
 
-static void char_log_close(void) { zol_char_log_open(nullptr); }
+static void char_log_close(void)
+{
+    zol_char_log_open(nullptr);
+}
 
 void zol_char_options_read(void)
 {
@@ -185,8 +191,8 @@ void zol_char_create_default(void)
     if (Char_ui.inventory_reset)
         Char_ui.inventory_reset();
     zol_char_recompute();
-    zol_char_log("new character '%s': fighter, %d hit points, armor class %d, THAC0 %d, %d items", c.name, c.hp,
-                 c.ac, c.thac0, Zol_n_inventory);
+    zol_char_log("new character '%s': fighter, %d hit points, armor class %d, THAC0 %d, %d items", c.name, c.hp, c.ac,
+                 c.thac0, Zol_n_inventory);
 }
 
 void zol_char_dump(void)
@@ -214,8 +220,8 @@ void zol_char_dump(void)
                  a.damage, a.wait / 65536.0);
     uint32_t fx = ConsoleObject ? ConsoleObject->effects : 0;
     zol_char_log("  effects 0x%08x, worn 0x%04x, skills %d %d %d %d %d, potions %d %d %d %d %d, flag 77 %d", fx,
-                 Worn_bits, c.skill[0], c.skill[1], c.skill[4], c.skill[2], c.skill[3], Potion[0] != 0,
-                 Potion[1] != 0, Potion[2] != 0, Potion[3] != 0, Potion[4] != 0, zol_script_gflag(77));
+                 Worn_bits, c.skill[0], c.skill[1], c.skill[4], c.skill[2], c.skill[3], Potion[0] != 0, Potion[1] != 0,
+                 Potion[2] != 0, Potion[3] != 0, Potion[4] != 0, zol_script_gflag(77));
     zol_char_log("  dungeon level %d, difficulty %d, segment %d", Current_level_num, Difficulty_level,
                  ConsoleObject ? ConsoleObject->segnum : -1);
     for (int i = 0; i < Zol_n_inventory; i++) {

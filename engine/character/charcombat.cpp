@@ -81,13 +81,19 @@ int luck_comes(void)
     return 1;
 }
 
-int str_hit(void) { return Zol_char.valid ? zol_char_str_hit_bonus(Zol_char.str, Zol_char.exceptional) : 0; }
+int str_hit(void)
+{
+    return Zol_char.valid ? zol_char_str_hit_bonus(Zol_char.str, Zol_char.exceptional) : 0;
+}
 int str_damage(void)
 {
     return Zol_char.valid ? char_str_damage(Zol_char.str, Zol_char.exceptional, zol_char_has_class(2)) : 0;
 }
 
-int is_creature(const object *o) { return o && o->type == OBJ_ROBOT; }
+int is_creature(const object *o)
+{
+    return o && o->type == OBJ_ROBOT;
+}
 
 } // namespace
 

@@ -43,7 +43,10 @@ int Auto_obj = -1, Auto_sig, Auto_mode, Auto_weapon_id = -1, Auto_weapon = -1, A
 fix Auto_pick_up, Auto_potion_next, Auto_start;
 int Zol_combat_test_key;
 
-static fix &shields(void) { return Players[Player_num].shields; }
+static fix &shields(void)
+{
+    return Players[Player_num].shields;
+}
 
 static object *player_object(void)
 {

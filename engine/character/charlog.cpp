@@ -50,8 +50,7 @@ void zollog_character(const char *label)
     char name[sizeof c.name + 1];
     std::memcpy(name, c.name, sizeof c.name);
     name[sizeof c.name] = 0;
-    std::snprintf(line, sizeof line,
-                  "Character (%s): '%s', %s %s, %s, hit points %d of %d, experience %d/%d, gold %d", label,
-                  name, c.sex ? "female" : "male", race, cls, c.hp, c.max_hp, c.xp1, c.xp2, Zol_gold);
+    std::snprintf(line, sizeof line, "Character (%s): '%s', %s %s, %s, hit points %d of %d, experience %d/%d, gold %d",
+                  label, name, c.sex ? "female" : "male", race, cls, c.hp, c.max_hp, c.xp1, c.xp2, Zol_gold);
     zollog_write_line(line);
 }

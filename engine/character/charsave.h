@@ -12,20 +12,38 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int CHAR_SAVE_BLOCK_AT = 141;      // file offset of the block
+constexpr int CHAR_SAVE_BLOCK_AT = 141; // file offset of the block
 constexpr int CHAR_SAVE_BLOCK_SIZE = 6967;
-constexpr int CHAR_SAVE_BASE_AT = 7108;      // file offset of the base block
-constexpr int CHAR_SAVE_MIN_SIZE = 7188;     // a slot file ends after it at the earliest
+constexpr int CHAR_SAVE_BASE_AT = 7108;  // file offset of the base block
+constexpr int CHAR_SAVE_MIN_SIZE = 7188; // a slot file ends after it at the earliest
 constexpr int CHAR_SAVE_READ_MAX = 8192;
-constexpr int CHAR_SAVE_MAIN_MAX = 127;      // the main item list
-constexpr int CHAR_SAVE_SECOND_MAX = 22;     // misc items 107..124
+constexpr int CHAR_SAVE_MAIN_MAX = 127;  // the main item list
+constexpr int CHAR_SAVE_SECOND_MAX = 22; // misc items 107..124
 
 // Offsets inside the block.
 enum : int {
-    CS_NAME = 0, CS_INVIS = 71, CS_HP = 83, CS_XP1 = 119, CS_XP2 = 123, CS_CURRENT = 151, CS_MAIN_N = 243,
-    CS_SECOND_N = 255, CS_MAIN = 259, CS_SECOND = 6355, CS_THIEF_PAID = 6739, CS_GEM_USES = 6743,
-    CS_THAC0 = 6748, CS_POTIONS = 6803, CS_NAME2 = 6819, CS_THIEF_POINTS = 6835, CS_WORN_BOWS = 6841,
-    CS_HOT_KEYS = 6849, CS_HAND = 6871, CS_WORN = 6873, CS_MODEL = 6893, CS_PORTRAIT = 6915
+    CS_NAME = 0,
+    CS_INVIS = 71,
+    CS_HP = 83,
+    CS_XP1 = 119,
+    CS_XP2 = 123,
+    CS_CURRENT = 151,
+    CS_MAIN_N = 243,
+    CS_SECOND_N = 255,
+    CS_MAIN = 259,
+    CS_SECOND = 6355,
+    CS_THIEF_PAID = 6739,
+    CS_GEM_USES = 6743,
+    CS_THAC0 = 6748,
+    CS_POTIONS = 6803,
+    CS_NAME2 = 6819,
+    CS_THIEF_POINTS = 6835,
+    CS_WORN_BOWS = 6841,
+    CS_HOT_KEYS = 6849,
+    CS_HAND = 6871,
+    CS_WORN = 6873,
+    CS_MODEL = 6893,
+    CS_PORTRAIT = 6915
 };
 
 // The block of the last load (valid while Have_loaded_record is 1).

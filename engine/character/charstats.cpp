@@ -30,7 +30,10 @@ static int Save_spell = -1;
 static char Save_what[80];
 static char Save_who[48];
 
-static fix &shields(void) { return Players[Player_num].shields; }
+static fix &shields(void)
+{
+    return Players[Player_num].shields;
+}
 
 int zol_char_hit_points(void)
 {
@@ -39,8 +42,14 @@ int zol_char_hit_points(void)
     return shields() > 0 ? shields() >> 16 : 0;
 }
 
-int zol_char_max_hit_points(void) { return Zol_char.valid ? Zol_char.max_hp : 100; }
-int zol_char_armor_class(void) { return Zol_char.valid ? Zol_char.ac : 10; }
+int zol_char_max_hit_points(void)
+{
+    return Zol_char.valid ? Zol_char.max_hp : 100;
+}
+int zol_char_armor_class(void)
+{
+    return Zol_char.valid ? Zol_char.ac : 10;
+}
 
 int zol_char_armor_class_vs(int against_missiles)
 {
@@ -51,7 +60,10 @@ int zol_char_armor_class_vs(int against_missiles)
     return Zol_char.ac;
 }
 
-int zol_char_thac0(void) { return Zol_char.valid ? Zol_char.thac0 : 20; }
+int zol_char_thac0(void)
+{
+    return Zol_char.valid ? Zol_char.thac0 : 20;
+}
 
 // A drop time of 0 is no drop: a level start clears it.
 int zol_char_pickup_allowed(void)
@@ -94,7 +106,10 @@ const char *zol_char_save_name(int category, int short_form)
     return zol_tr(short_form ? Save_short[category] : Save_name[category]);
 }
 
-static int is_protection_item(int id) { return id == 0 || id == 14 || id == 15 || (id >= 28 && id <= 32) || (id >= 47 && id <= 49); }
+static int is_protection_item(int id)
+{
+    return id == 0 || id == 14 || id == 15 || (id >= 28 && id <= 32) || (id >= 47 && id <= 49);
+}
 
 int zol_char_protection_bonus(void)
 {
@@ -113,7 +128,10 @@ int zol_char_protection_bonus(void)
     return best;
 }
 
-static int zol_char_save_bonus(void) { return Zol_fix_prot_saves && Zol_char.valid ? zol_char_protection_bonus() : 0; }
+static int zol_char_save_bonus(void)
+{
+    return Zol_fix_prot_saves && Zol_char.valid ? zol_char_protection_bonus() : 0;
+}
 
 static int con_bonus_value(int con)
 {
@@ -130,7 +148,10 @@ static int zol_char_con_save_bonus(int category)
     return con_bonus_value(Zol_char.con);
 }
 
-static int wis_spell(int spell) { return spell == 7 || spell == 14 || spell == 22 || spell == 44 || spell == 52; }
+static int wis_spell(int spell)
+{
+    return spell == 7 || spell == 14 || spell == 22 || spell == 44 || spell == 52;
+}
 
 static int wis_adj(void)
 {

@@ -93,11 +93,15 @@ struct test_command {
     test_fn fn;
 };
 
-object *player(void) { return ConsoleObject; }
+object *player(void)
+{
+    return ConsoleObject;
+}
 
 object *obj_arg(int n)
 {
-    return n >= 0 && n <= Highest_object_index && n < MAX_OBJECTS && Objects[n].type != OBJ_NONE ? &Objects[n] : nullptr;
+    return n >= 0 && n <= Highest_object_index && n < MAX_OBJECTS && Objects[n].type != OBJ_NONE ? &Objects[n]
+                                                                                                 : nullptr;
 }
 
 object *creature_arg(int n)
@@ -106,7 +110,10 @@ object *creature_arg(int n)
     return o && o->type == OBJ_ROBOT ? o : nullptr;
 }
 
-int seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
+int seg_ok(int s)
+{
+    return s >= 0 && s <= Highest_segment_index;
+}
 
 void set_pos(object *o, const fix_vector &at, int seg)
 {
@@ -128,15 +135,27 @@ void face(object *o, const fix_vector &at, int level)
 }
 
 // ---- Character setup ----
-void c_race(const test_args &a) { Zol_char.race = (int8_t)a.A(); }
+void c_race(const test_args &a)
+{
+    Zol_char.race = (int8_t)a.A();
+}
 void c_align(const test_args &a)
 {
     if (a.A() < 6)
         Zol_char.alignment = (int16_t)a.A();
 }
-void c_class(const test_args &a) { Zol_char.class1 = (int8_t)a.A(); }
-void c_class2(const test_args &a) { Zol_char.class2 = (int8_t)a.A(); }
-void c_female(const test_args &a) { Zol_char.sex = a.A() != 0; }
+void c_class(const test_args &a)
+{
+    Zol_char.class1 = (int8_t)a.A();
+}
+void c_class2(const test_args &a)
+{
+    Zol_char.class2 = (int8_t)a.A();
+}
+void c_female(const test_args &a)
+{
+    Zol_char.sex = a.A() != 0;
+}
 void c_portrait(const test_args &a)
 {
     if (a.A() < 32) {
@@ -149,7 +168,10 @@ void c_charname(const test_args &a)
     std::snprintf(Zol_char.name, sizeof Zol_char.name, "%.*s", CHAR_NAME_MAX, a.text ? a.text : "");
     Zol_char.valid = 1;
 }
-void c_gold(const test_args &a) { Zol_gold = Zol_char.gold = a.A(); }
+void c_gold(const test_args &a)
+{
+    Zol_gold = Zol_char.gold = a.A();
+}
 void c_str(const test_args &a)
 {
     char_base()->str = (int16_t)a.A();
@@ -162,8 +184,14 @@ void c_con(const test_args &a)
     char_base()->con = (int16_t)a.A();
     zol_char_recompute();
 }
-void c_wis(const test_args &a) { char_base()->wis = Zol_char.wis = (int16_t)a.A(); }
-void c_cha(const test_args &a) { char_base()->cha = Zol_char.cha = (int16_t)a.A(); }
+void c_wis(const test_args &a)
+{
+    char_base()->wis = Zol_char.wis = (int16_t)a.A();
+}
+void c_cha(const test_args &a)
+{
+    char_base()->cha = Zol_char.cha = (int16_t)a.A();
+}
 void c_dex(const test_args &a)
 {
     char_base()->dex = (int16_t)a.A();
@@ -184,25 +212,58 @@ void c_xp(const test_args &a)
     if (a.A() != 0 && Zol_char.valid)
         zol_char_level_up(a.A());
 }
-void c_setlevel(const test_args &a) { zol_char_set_level(a.A()); }
-void c_seed(const test_args &a) { zol_srand((uint32_t)a.A()); }
-void c_gametime(const test_args &a) { GameTime = (fix)((uint32_t)a.A() << 16); }
+void c_setlevel(const test_args &a)
+{
+    zol_char_set_level(a.A());
+}
+void c_seed(const test_args &a)
+{
+    zol_srand((uint32_t)a.A());
+}
+void c_gametime(const test_args &a)
+{
+    GameTime = (fix)((uint32_t)a.A() << 16);
+}
 
 // ---- Items and the hand ----
-void c_give(const test_args &a) { zol_inventory_add(a.A(), a.B(), a.count > 2 ? a.n[2] : 1); }
-void c_use(const test_args &a) { zol_char_use(a.entry); }
+void c_give(const test_args &a)
+{
+    zol_inventory_add(a.A(), a.B(), a.count > 2 ? a.n[2] : 1);
+}
+void c_use(const test_args &a)
+{
+    zol_char_use(a.entry);
+}
 void c_usecur(const test_args &)
 {
     const zol_item_ref &h = Zol_char.hand;
     if (h.list == 0 && h.index >= 0 && h.index < Zol_n_inventory && Zol_inventory[h.index].kind == ITEM_MISC)
         zol_char_use_current();
 }
-void c_equip(const test_args &a) { zol_char_equip_auto(a.entry); }
-void c_unequip(const test_args &a) { zol_char_unequip(a.A()); }
-void c_drop(const test_args &a) { zol_char_drop(a.entry); }
-void c_current(const test_args &a) { zol_char_set_current(a.entry); }
-void c_hotkey(const test_args &a) { zol_char_select_hot_key(a.A()); }
-void c_presshot(const test_args &a) { zol_char_press_hot_key(a.A()); }
+void c_equip(const test_args &a)
+{
+    zol_char_equip_auto(a.entry);
+}
+void c_unequip(const test_args &a)
+{
+    zol_char_unequip(a.A());
+}
+void c_drop(const test_args &a)
+{
+    zol_char_drop(a.entry);
+}
+void c_current(const test_args &a)
+{
+    zol_char_set_current(a.entry);
+}
+void c_hotkey(const test_args &a)
+{
+    zol_char_select_hot_key(a.A());
+}
+void c_presshot(const test_args &a)
+{
+    zol_char_press_hot_key(a.A());
+}
 void c_sethot(const test_args &a)
 {
     int k = a.A();
@@ -214,12 +275,24 @@ void c_sethot(const test_args &a)
             e = i;
     Zol_char.hot_key[k] = zol_item_ref{0, (int8_t)e};
 }
-void c_sethotspell(const test_args &a) { zol_char_set_hot_key_spell(a.A(), a.B()); }
-void c_armspell(const test_args &a) { zol_char_arm_spell(a.A()); }
-void c_rod(const test_args &a) { zol_gear_rod_test(a.A()); }
+void c_sethotspell(const test_args &a)
+{
+    zol_char_set_hot_key_spell(a.A(), a.B());
+}
+void c_armspell(const test_args &a)
+{
+    zol_char_arm_spell(a.A());
+}
+void c_rod(const test_args &a)
+{
+    zol_gear_rod_test(a.A());
+}
 // The Spider Piece's power over several steps: 20 (0x14) the sweep, 23
 // (0x17) the tour of the creatures' eyes.
-void c_spider(const test_args &a) { zol_spider_tour_start(a.A()); }
+void c_spider(const test_args &a)
+{
+    zol_spider_tour_start(a.A());
+}
 
 // ---- Health and rest ----
 void c_damage(const test_args &a)
@@ -233,9 +306,18 @@ void c_attackedby(const test_args &a)
         if (player())
             zol_damage_player(player(), c, 0);
 }
-void c_heal(const test_args &a) { zol_char_heal(a.A()); }
-void c_rest(const test_args &) { zol_char_rest(); }
-void c_restreset(const test_args &) { std::memset(Rest_time, 0, sizeof Rest_time); }
+void c_heal(const test_args &a)
+{
+    zol_char_heal(a.A());
+}
+void c_rest(const test_args &)
+{
+    zol_char_rest();
+}
+void c_restreset(const test_args &)
+{
+    std::memset(Rest_time, 0, sizeof Rest_time);
+}
 void c_fillslots(const test_args &)
 {
     zol_spell_compute_slots();
@@ -385,10 +467,11 @@ void c_autofight(const test_args &a)
     Auto_obj = a.A(), Auto_sig = c->signature, Auto_mode = a.B();
     const zol_item_ref &h = Zol_char.hand;
     Auto_weapon = h.list == 0 && h.index >= 0 && h.index < Zol_n_inventory ? h.index : -1;
-    Auto_weapon_id = Auto_weapon >= 0 && Zol_inventory[Auto_weapon].kind == ITEM_WEAPON ? Zol_inventory[Auto_weapon].id : -1;
+    Auto_weapon_id = Auto_weapon >= 0 && Zol_inventory[Auto_weapon].kind == ITEM_WEAPON ? Zol_inventory[Auto_weapon].id
+                                                                                        : -1;
     Auto_pick_up = 0, Auto_potion_next = 0, Auto_potions = 0, Auto_start = GameTime;
-    zol_char_log("autofight: starts against obj %d, mode %d, hit points %d of %d", a.A(), a.B(),
-                 zol_char_hit_points(), zol_char_max_hit_points());
+    zol_char_log("autofight: starts against obj %d, mode %d, hit points %d of %d", a.A(), a.B(), zol_char_hit_points(),
+                 zol_char_max_hit_points());
 }
 
 // ---- Placing the player ----
@@ -410,7 +493,10 @@ void c_goside(const test_args &a)
     set_pos(player(), c, a.A());
     face(player(), s, 0);
 }
-void c_gosecret(const test_args &a) { zol_thief_goto_secret(a.A()); }
+void c_gosecret(const test_args &a)
+{
+    zol_thief_goto_secret(a.A());
+}
 void c_move(const test_args &a)
 {
     object *p = player();
@@ -443,8 +529,14 @@ void go_obj(const test_args &a, int level)
     set_pos(p, at, seg);
     face(p, o->pos, level);
 }
-void c_goobj(const test_args &a) { go_obj(a, 0); }
-void c_goobjh(const test_args &a) { go_obj(a, 1); }
+void c_goobj(const test_args &a)
+{
+    go_obj(a, 0);
+}
+void c_goobjh(const test_args &a)
+{
+    go_obj(a, 1);
+}
 void c_goobjsee(const test_args &a)
 {
     object *o = obj_arg(a.A()), *p = player();
@@ -513,15 +605,36 @@ void c_aim(const test_args &a)
     if (o && player())
         face(player(), o->pos, 0);
 }
-void c_warp(const test_args &a) { zol_ask_script_test_warp(a.A(), a.B()); }
+void c_warp(const test_args &a)
+{
+    zol_ask_script_test_warp(a.A(), a.B());
+}
 
 // ---- Combat ----
-void c_attack(const test_args &) { zol_combat_player_attack(); }
-void c_swingat(const test_args &a) { zol_combat_test_swing(a.A()); }
-void c_reach(const test_args &a) { zol_combat_reach_test(a.A(), a.B()); }
-void c_pitch(const test_args &a) { zol_combat_set_pitch(a.A()); }
-void c_stepback(const test_args &a) { zol_obj_test_stepback(a.A(), a.B()); }
-void c_aipath(const test_args &a) { zol_obj_test_ai_path(a.A(), a.B()); }
+void c_attack(const test_args &)
+{
+    zol_combat_player_attack();
+}
+void c_swingat(const test_args &a)
+{
+    zol_combat_test_swing(a.A());
+}
+void c_reach(const test_args &a)
+{
+    zol_combat_reach_test(a.A(), a.B());
+}
+void c_pitch(const test_args &a)
+{
+    zol_combat_set_pitch(a.A());
+}
+void c_stepback(const test_args &a)
+{
+    zol_obj_test_stepback(a.A(), a.B());
+}
+void c_aipath(const test_args &a)
+{
+    zol_obj_test_ai_path(a.A(), a.B());
+}
 void c_hittest(const test_args &a)
 {
     object *o = obj_arg(a.A());
@@ -531,7 +644,10 @@ void c_hittest(const test_args &a)
     zol_hit_test_vs(o, player(), 0, 20, &ac, a.B());
     zol_char_log("hittest: obj %d, %s: armor class %d", a.A(), a.B() ? "missile" : "melee", ac);
 }
-void c_backstabroll(const test_args &a) { zol_char_backstab_roll(a.A()); }
+void c_backstabroll(const test_args &a)
+{
+    zol_char_backstab_roll(a.A());
+}
 void c_weaponby(const test_args &a)
 {
     object *from = obj_arg(a.B()), *p = player();
@@ -567,7 +683,10 @@ void c_near(const test_args &a)
 }
 
 // ---- Spells and effects ----
-void c_cast(const test_args &a) { zol_spell_cast_on(a.A(), player(), player()); }
+void c_cast(const test_args &a)
+{
+    zol_spell_cast_on(a.A(), player(), player());
+}
 void c_castby(const test_args &a)
 {
     if (object *o = obj_arg(a.B()))
@@ -578,7 +697,10 @@ void c_area(const test_args &a)
     if (object *o = obj_arg(a.B()))
         zol_spell_area(a.A(), &o->pos, o->segnum, player(), zol_player_level());
 }
-void c_fire(const test_args &) { zol_spell_fire(); }
+void c_fire(const test_args &)
+{
+    zol_spell_fire();
+}
 void c_fx(const test_args &a)
 {
     if (player() && a.A() >= 0 && a.A() < 32)
@@ -620,12 +742,30 @@ void c_spelltest(const test_args &a)
 {
     zol_spell_test(a.A(), a.B(), a.count > 2 ? a.n[2] : -1, a.count > 3 ? a.n[3] : 1);
 }
-void c_spellat(const test_args &a) { zol_spell_test_missile_at(a.A(), a.B()); }
-void c_spellby(const test_args &a) { zol_spell_test_missile_from(a.A(), a.B()); }
-void c_priestcheck(const test_args &) { zol_spell_priest_check(); }
-void c_holdrules(const test_args &a) { zol_caster_test_hold_rules(a.A()); }
-void c_savefail(const test_args &a) { zol_spell_test_save_fail(a.A()); }
-void c_contingency(const test_args &a) { zol_caster_test_contingency(a.A()); }
+void c_spellat(const test_args &a)
+{
+    zol_spell_test_missile_at(a.A(), a.B());
+}
+void c_spellby(const test_args &a)
+{
+    zol_spell_test_missile_from(a.A(), a.B());
+}
+void c_priestcheck(const test_args &)
+{
+    zol_spell_priest_check();
+}
+void c_holdrules(const test_args &a)
+{
+    zol_caster_test_hold_rules(a.A());
+}
+void c_savefail(const test_args &a)
+{
+    zol_spell_test_save_fail(a.A());
+}
+void c_contingency(const test_args &a)
+{
+    zol_caster_test_contingency(a.A());
+}
 void c_contingencyend(const test_args &a)
 {
     if (object *o = obj_arg(a.A()))
@@ -642,14 +782,32 @@ void c_books(const test_args &)
         zol_char_log("books: %s list: %s", names[b], list);
     }
 }
-void c_invis(const test_args &) { zol_invis_log_state(); }
+void c_invis(const test_args &)
+{
+    zol_invis_log_state();
+}
 
 // ---- Thief skills and the world ----
-void c_search(const test_args &) { zol_thief_search_toggle(); }
-void c_picklock(const test_args &) { zol_thief_open_locks(); }
-void c_climb(const test_args &) { zol_thief_climb_key(player()); }
-void c_scenerytrap(const test_args &a) { zol_scenery_trap_test(a.A()); }
-void c_activate(const test_args &) { zol_player_use(); }
+void c_search(const test_args &)
+{
+    zol_thief_search_toggle();
+}
+void c_picklock(const test_args &)
+{
+    zol_thief_open_locks();
+}
+void c_climb(const test_args &)
+{
+    zol_thief_climb_key(player());
+}
+void c_scenerytrap(const test_args &a)
+{
+    zol_scenery_trap_test(a.A());
+}
+void c_activate(const test_args &)
+{
+    zol_player_use();
+}
 void c_trigger(const test_args &a)
 {
     if (seg_ok(a.A()) && a.B() >= 0 && a.B() < 6)
@@ -678,9 +836,18 @@ void c_items(const test_args &a)
             len += (size_t)std::snprintf(list + len, sizeof list - len, "%d.%d ", Objects[i].type, Objects[i].id);
     zol_char_log("items in seg %d: %s", a.A(), list);
 }
-void c_dragon(const test_args &a) { zol_dragon_test(a.A()); }
-void c_phylactery(const test_args &a) { zol_lich_test(a.A()); }
-void c_prison(const test_args &) { zol_ask_script_test_prison(); }
+void c_dragon(const test_args &a)
+{
+    zol_dragon_test(a.A());
+}
+void c_phylactery(const test_args &a)
+{
+    zol_lich_test(a.A());
+}
+void c_prison(const test_args &)
+{
+    zol_ask_script_test_prison();
+}
 void c_improved(const test_args &a)
 {
     Zol_improved_physics = a.A() / 10 != 0;
@@ -703,9 +870,18 @@ void c_load(const test_args &a)
 }
 
 // ---- Scripts and quests ----
-void c_gflag(const test_args &a) { zol_script_set_gflag(a.A(), a.count > 1 ? a.B() : 1); }
-void c_mflag(const test_args &a) { zol_mission_set_flag(a.A(), a.count > 1 ? a.B() : 1); }
-void c_mission(const test_args &a) { Fe_olbrisk_mission = a.A(); }
+void c_gflag(const test_args &a)
+{
+    zol_script_set_gflag(a.A(), a.count > 1 ? a.B() : 1);
+}
+void c_mflag(const test_args &a)
+{
+    zol_mission_set_flag(a.A(), a.count > 1 ? a.B() : 1);
+}
+void c_mission(const test_args &a)
+{
+    Fe_olbrisk_mission = a.A();
+}
 void c_olbrisk(const test_args &)
 {
     if (Char_ui.mission_advance)
@@ -734,7 +910,10 @@ void c_quest(const test_args &)
 }
 
 // ---- Inspection ----
-void c_dump(const test_args &) { zol_char_dump(); }
+void c_dump(const test_args &)
+{
+    zol_char_dump();
+}
 void c_hotkeys(const test_args &)
 {
     const zol_char &c = Zol_char;
@@ -761,9 +940,9 @@ void c_obj(const test_args &a)
     zol_char_log("obj %d: type %d id %d seg %d hp %d flags 0x%x script %d resume %d sflags 0x%x var %d talks %d "
                  "contains %d.%d x%d pos %.1f,%.1f,%.1f anim %d",
                  a.A(), o->type, o->id, o->segnum, o->shields >> 16, o->flags, (int)(o->zol_flags & 0x1ff),
-                 zol_ask_script_resume_of(o), zol_ask_script_flags_of(o), zol_ask_script_var_of(o), zol_ask_script_talks_of(o),
-                 o->drop_type, o->drop_id, o->drop_count, o->pos.x / 65536.0, o->pos.y / 65536.0, o->pos.z / 65536.0,
-                 o->anim_state);
+                 zol_ask_script_resume_of(o), zol_ask_script_flags_of(o), zol_ask_script_var_of(o),
+                 zol_ask_script_talks_of(o), o->drop_type, o->drop_id, o->drop_count, o->pos.x / 65536.0,
+                 o->pos.y / 65536.0, o->pos.z / 65536.0, o->anim_state);
 }
 void c_desc(const test_args &a)
 {
@@ -800,48 +979,132 @@ void c_descxp(const test_args &)
 void c_rules(const test_args &);
 
 const test_command Commands[] = {
-    {"race", c_race},           {"align", c_align},         {"class", c_class},
-    {"class2", c_class2},       {"female", c_female},       {"portrait", c_portrait},
-    {"charname", c_charname},   {"gold", c_gold},           {"str", c_str},
-    {"con", c_con},             {"wis", c_wis},             {"cha", c_cha},
-    {"dex", c_dex},             {"skill", c_skill},         {"xp", c_xp},
-    {"setlevel", c_setlevel},   {"seed", c_seed},           {"gametime", c_gametime},
-    {"give", c_give},           {"use", c_use},             {"usecur", c_usecur},
-    {"equip", c_equip},         {"unequip", c_unequip},     {"drop", c_drop},
-    {"current", c_current},     {"hotkey", c_hotkey},       {"presshot", c_presshot},
-    {"sethot", c_sethot},       {"sethotspell", c_sethotspell}, {"armspell", c_armspell},
-    {"rod", c_rod},             {"damage", c_damage},       {"attackedby", c_attackedby},
-    {"heal", c_heal},           {"rest", c_rest},           {"restreset", c_restreset},
-    {"fillslots", c_fillslots}, {"slots", c_slots},         {"kill", c_kill},
-    {"killby", c_killby},       {"killscript", c_killscript}, {"alone", c_alone},
-    {"dropcontents", c_dropcontents}, {"break", c_break},   {"hitbody", c_hitbody},
-    {"noise", c_noise},         {"talk", c_talk},           {"talkscript", c_talkscript},
-    {"objflag", c_objflag},     {"resume", c_resume},       {"objseg", c_objseg},
-    {"objfront", c_objfront},   {"cpoints", c_cpoints},     {"autofight", c_autofight},
-    {"goseg", c_goseg},         {"goside", c_goside},       {"gosecret", c_gosecret},
-    {"move", c_move},           {"goobj", c_goobj},         {"goobjh", c_goobjh},
-    {"goobjsee", c_goobjsee},   {"onobj", c_onobj},         {"gorest", c_gorest},
-    {"face", c_face},           {"aim", c_aim},             {"warp", c_warp},
-    {"attack", c_attack},       {"swingat", c_swingat},     {"reach", c_reach},
-    {"pitch", c_pitch},         {"stepback", c_stepback},   {"aipath", c_aipath},
-    {"hittest", c_hittest},     {"backstabroll", c_backstabroll}, {"weaponby", c_weaponby},
-    {"near", c_near},           {"cast", c_cast},           {"castby", c_castby},
-    {"area", c_area},           {"fire", c_fire},           {"fx", c_fx},
-    {"fxset", c_fxset},         {"fxclear", c_fxclear},     {"fxstate", c_fxstate},
-    {"fxobj", c_fxobj},         {"fxall", c_fxall},         {"spelltest", c_spelltest},
-    {"spellat", c_spellat},     {"spellby", c_spellby},     {"priestcheck", c_priestcheck},
-    {"holdrules", c_holdrules}, {"savefail", c_savefail},   {"contingency", c_contingency},
-    {"contingencyend", c_contingencyend}, {"books", c_books}, {"invis", c_invis},
-    {"search", c_search},       {"picklock", c_picklock},   {"climb", c_climb},
-    {"scenerytrap", c_scenerytrap}, {"activate", c_activate}, {"trigger", c_trigger},
-    {"wall", c_wall},           {"items", c_items},         {"dragon", c_dragon},
-    {"phylactery", c_phylactery}, {"prison", c_prison},     {"improved", c_improved},
-    {"mode", c_mode},           {"save", c_save},           {"load", c_load},
-    {"gflag", c_gflag},         {"mflag", c_mflag},         {"mission", c_mission},
-    {"olbrisk", c_olbrisk},     {"quest", c_quest},         {"dump", c_dump},
-    {"hotkeys", c_hotkeys},     {"obj", c_obj},             {"desc", c_desc},
-    {"descitem", c_descitem},   {"descspell", c_descspell}, {"desctext", c_desctext},
-    {"descxp", c_descxp},       {"rules", c_rules},         {"spider", c_spider},
+    {"race", c_race},
+    {"align", c_align},
+    {"class", c_class},
+    {"class2", c_class2},
+    {"female", c_female},
+    {"portrait", c_portrait},
+    {"charname", c_charname},
+    {"gold", c_gold},
+    {"str", c_str},
+    {"con", c_con},
+    {"wis", c_wis},
+    {"cha", c_cha},
+    {"dex", c_dex},
+    {"skill", c_skill},
+    {"xp", c_xp},
+    {"setlevel", c_setlevel},
+    {"seed", c_seed},
+    {"gametime", c_gametime},
+    {"give", c_give},
+    {"use", c_use},
+    {"usecur", c_usecur},
+    {"equip", c_equip},
+    {"unequip", c_unequip},
+    {"drop", c_drop},
+    {"current", c_current},
+    {"hotkey", c_hotkey},
+    {"presshot", c_presshot},
+    {"sethot", c_sethot},
+    {"sethotspell", c_sethotspell},
+    {"armspell", c_armspell},
+    {"rod", c_rod},
+    {"damage", c_damage},
+    {"attackedby", c_attackedby},
+    {"heal", c_heal},
+    {"rest", c_rest},
+    {"restreset", c_restreset},
+    {"fillslots", c_fillslots},
+    {"slots", c_slots},
+    {"kill", c_kill},
+    {"killby", c_killby},
+    {"killscript", c_killscript},
+    {"alone", c_alone},
+    {"dropcontents", c_dropcontents},
+    {"break", c_break},
+    {"hitbody", c_hitbody},
+    {"noise", c_noise},
+    {"talk", c_talk},
+    {"talkscript", c_talkscript},
+    {"objflag", c_objflag},
+    {"resume", c_resume},
+    {"objseg", c_objseg},
+    {"objfront", c_objfront},
+    {"cpoints", c_cpoints},
+    {"autofight", c_autofight},
+    {"goseg", c_goseg},
+    {"goside", c_goside},
+    {"gosecret", c_gosecret},
+    {"move", c_move},
+    {"goobj", c_goobj},
+    {"goobjh", c_goobjh},
+    {"goobjsee", c_goobjsee},
+    {"onobj", c_onobj},
+    {"gorest", c_gorest},
+    {"face", c_face},
+    {"aim", c_aim},
+    {"warp", c_warp},
+    {"attack", c_attack},
+    {"swingat", c_swingat},
+    {"reach", c_reach},
+    {"pitch", c_pitch},
+    {"stepback", c_stepback},
+    {"aipath", c_aipath},
+    {"hittest", c_hittest},
+    {"backstabroll", c_backstabroll},
+    {"weaponby", c_weaponby},
+    {"near", c_near},
+    {"cast", c_cast},
+    {"castby", c_castby},
+    {"area", c_area},
+    {"fire", c_fire},
+    {"fx", c_fx},
+    {"fxset", c_fxset},
+    {"fxclear", c_fxclear},
+    {"fxstate", c_fxstate},
+    {"fxobj", c_fxobj},
+    {"fxall", c_fxall},
+    {"spelltest", c_spelltest},
+    {"spellat", c_spellat},
+    {"spellby", c_spellby},
+    {"priestcheck", c_priestcheck},
+    {"holdrules", c_holdrules},
+    {"savefail", c_savefail},
+    {"contingency", c_contingency},
+    {"contingencyend", c_contingencyend},
+    {"books", c_books},
+    {"invis", c_invis},
+    {"search", c_search},
+    {"picklock", c_picklock},
+    {"climb", c_climb},
+    {"scenerytrap", c_scenerytrap},
+    {"activate", c_activate},
+    {"trigger", c_trigger},
+    {"wall", c_wall},
+    {"items", c_items},
+    {"dragon", c_dragon},
+    {"phylactery", c_phylactery},
+    {"prison", c_prison},
+    {"improved", c_improved},
+    {"mode", c_mode},
+    {"save", c_save},
+    {"load", c_load},
+    {"gflag", c_gflag},
+    {"mflag", c_mflag},
+    {"mission", c_mission},
+    {"olbrisk", c_olbrisk},
+    {"quest", c_quest},
+    {"dump", c_dump},
+    {"hotkeys", c_hotkeys},
+    {"obj", c_obj},
+    {"desc", c_desc},
+    {"descitem", c_descitem},
+    {"descspell", c_descspell},
+    {"desctext", c_desctext},
+    {"descxp", c_descxp},
+    {"rules", c_rules},
+    {"spider", c_spider},
 };
 
 // ---- The rules test ----
@@ -849,7 +1112,8 @@ const char *const Race_names[6] = {"human", "half-elf", "elf", "drow", "dwarf", 
 const uint32_t Race_masks[6] = {139, 2495, 191, 191, 391, 135};
 const int Rules_levels[3] = {1, 5, 10};
 const int Rules_abilities[6] = {15, 17, 16, 15, 15, 12};
-const int8_t Save_rows_cleric[4][5] = {{10, 14, 13, 16, 15}, {9, 13, 12, 15, 14}, {7, 11, 10, 13, 12}, {6, 10, 9, 12, 11}};
+const int8_t Save_rows_cleric[4][5] = {
+    {10, 14, 13, 16, 15}, {9, 13, 12, 15, 14}, {7, 11, 10, 13, 12}, {6, 10, 9, 12, 11}};
 const int8_t Save_rows_mage[3][5] = {{14, 11, 13, 15, 12}, {13, 9, 11, 13, 10}, {11, 7, 9, 11, 8}};
 const int8_t Save_rows_fighter[6][5] = {{14, 16, 15, 17, 17}, {13, 15, 14, 16, 16}, {11, 13, 12, 13, 14},
                                         {10, 12, 11, 12, 13}, {8, 10, 9, 9, 11},    {7, 9, 8, 8, 10}};
@@ -857,8 +1121,8 @@ const int8_t Save_rows_thief[3][5] = {{13, 14, 12, 16, 15}, {12, 12, 11, 15, 13}
 // Race rows of the thief skills (races 0..5 use rows 0, 5, 2, 3, 1, 4).
 const int8_t Skill_row[6] = {0, 5, 2, 3, 1, 4};
 const int8_t Skill_base[5] = {10, 15, 20, 5, 60}; // hide, silent, locks, traps, climb
-const int8_t Skill_race[5][6] = {{0, 0, 10, 10, 15, 5}, {0, 0, 5, 5, 10, 0}, {0, 10, -5, -5, 5, 0},
-                                 {0, 15, 0, 0, 5, 0},   {0, -10, 0, 0, -15, 0}};
+const int8_t Skill_race[5][6] = {
+    {0, 0, 10, 10, 15, 5}, {0, 0, 5, 5, 10, 0}, {0, 10, -5, -5, 5, 0}, {0, 15, 0, 0, 5, 0}, {0, -10, 0, 0, -15, 0}};
 
 int save_expected(int cls, int level, int cat)
 {
@@ -898,8 +1162,7 @@ void c_rules(const test_args &)
             if (!(Race_masks[race] & (1u << (mask - 1))))
                 continue;
             combinations++;
-            int made = Char_ui.make_test_character &&
-                       Char_ui.make_test_character(race, mask, Rules_abilities, 50);
+            int made = Char_ui.make_test_character && Char_ui.make_test_character(race, mask, Rules_abilities, 50);
             if (!made) {
                 check(Race_names[race], "made", 0, 1, 1);
                 continue;
@@ -925,9 +1188,11 @@ void c_rules(const test_args &)
                     zol_char_level_up(need * nc);
                 int c1 = ch.class1, c2 = ch.class2;
                 if (c1 >= 0 && c1 <= 3)
-                    check(label, "class 1 level value", ch.level1 + 1, level_of_xp(c1, ch.xp1), level_of_xp(c1, ch.xp1));
+                    check(label, "class 1 level value", ch.level1 + 1, level_of_xp(c1, ch.xp1),
+                          level_of_xp(c1, ch.xp1));
                 if (c2 >= 0 && c2 <= 3)
-                    check(label, "class 2 level value", ch.level2 + 1, level_of_xp(c2, ch.xp2), level_of_xp(c2, ch.xp2));
+                    check(label, "class 2 level value", ch.level2 + 1, level_of_xp(c2, ch.xp2),
+                          level_of_xp(c2, ch.xp2));
                 // Hit points: each level gained between half the die + 2 and
                 // the die + 2, the fixed value + 2 above the dice levels.
                 int lo = 0, hi = 0;
@@ -975,9 +1240,10 @@ void c_rules(const test_args &)
                 }
                 if (li == 0)
                     check(label, "thief points", ch.thief_points, thief ? 60 : 0, thief ? 60 : 0);
-                zol_char_log("rules: %s: levels %d/%d, hit points %d, THAC0 %d, saves %d %d %d %d %d, thief %d %d %d %d %d",
-                             label, ch.level1 + 1, ch.level2 + 1, ch.max_hp, ch.thac0, saves[0], saves[1], saves[2],
-                             saves[3], saves[4], ch.skill[0], ch.skill[1], ch.skill[4], ch.skill[2], ch.skill[3]);
+                zol_char_log(
+                    "rules: %s: levels %d/%d, hit points %d, THAC0 %d, saves %d %d %d %d %d, thief %d %d %d %d %d",
+                    label, ch.level1 + 1, ch.level2 + 1, ch.max_hp, ch.thac0, saves[0], saves[1], saves[2], saves[3],
+                    saves[4], ch.skill[0], ch.skill[1], ch.skill[4], ch.skill[2], ch.skill[3]);
             }
         }
     }

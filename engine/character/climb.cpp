@@ -36,13 +36,13 @@ static int Ladder_first_texture = -2;
 namespace {
 
 constexpr int Upright_sides[4] = {0, 2, 4, 5};
-constexpr fix FACING = 0x4000;         // forward dotted with the side's normal at most 0.25
-constexpr fix NEAR_PLANE = 0xA0000;    // 10.0
-constexpr fix CLING = 4 * F1_0;        // the climber is kept this far off the wall
-constexpr fix ABOVE_FLOOR = 3 * F1_0;  // below this nobody falls or rolls
-constexpr fix TEST_EVERY = 20 * F1_0;  // a roll every 20 units climbed
+constexpr fix FACING = 0x4000;        // forward dotted with the side's normal at most 0.25
+constexpr fix NEAR_PLANE = 0xA0000;   // 10.0
+constexpr fix CLING = 4 * F1_0;       // the climber is kept this far off the wall
+constexpr fix ABOVE_FLOOR = 3 * F1_0; // below this nobody falls or rolls
+constexpr fix TEST_EVERY = 20 * F1_0; // a roll every 20 units climbed
 constexpr fix KEY_WAIT = 0x7FFF;
-constexpr fix HORIZONTAL_DRAG = 26214; // 0.4
+constexpr fix HORIZONTAL_DRAG = 26214;        // 0.4
 constexpr int VIEW_SWING = 6, VIEW_DRAW = 11; // arm view states in which the weapon stays
 
 void find_ladder(void)
@@ -124,7 +124,10 @@ void zol_thief_bind_world(void)
     Walk_climb = walk_climb_hooks{zol_thief_ladder_side, zol_thief_climb_frame};
 }
 
-void zol_thief_ladder_reset(void) { Ladder_first_texture = -2; }
+void zol_thief_ladder_reset(void)
+{
+    Ladder_first_texture = -2;
+}
 
 // 1 when the side's textures are ladder textures.
 static int zol_thief_is_ladder(int segnum, int sidenum)

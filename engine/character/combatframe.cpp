@@ -63,7 +63,10 @@ int player_ok(void)
     return Zol_objects_enabled && ConsoleObject && ConsoleObject->type == OBJ_PLAYER;
 }
 
-int player_dead(void) { return Player_is_dead || Zol_player_dead; }
+int player_dead(void)
+{
+    return Player_is_dead || Zol_player_dead;
+}
 
 int hand_entry(void)
 {
@@ -77,10 +80,19 @@ int weapon_line(int weapon)
     return row ? row->text_row : -1;
 }
 
-fix weapon_fire_wait(int weapon) { return weapon >= 0 && weapon < N_weapon_types ? Weapon_info[weapon].fire_wait : 0; }
+fix weapon_fire_wait(int weapon)
+{
+    return weapon >= 0 && weapon < N_weapon_types ? Weapon_info[weapon].fire_wait : 0;
+}
 
-int first_of(int state) { return state >= 0 && state < N_ANIM_STATES_ALL ? Zol_anim_first[state] : 0; }
-int next_of(int state) { return state >= 0 && state < N_ANIM_STATES_ALL ? Zol_anim_first[state + 1] : 0; }
+int first_of(int state)
+{
+    return state >= 0 && state < N_ANIM_STATES_ALL ? Zol_anim_first[state] : 0;
+}
+int next_of(int state)
+{
+    return state >= 0 && state < N_ANIM_STATES_ALL ? Zol_anim_first[state + 1] : 0;
+}
 
 // ---- Attack rates ----
 
@@ -246,7 +258,8 @@ void melee_request(int weapon)
         Cmb.request = 0;
         return;
     }
-    Cmb.melee_last = GameTime - Cmb.swing_time + zol_atk_melee_wait(Cmb.swing_time, rate_flags(weapon), haste_applies(weapon));
+    Cmb.melee_last = GameTime - Cmb.swing_time +
+                     zol_atk_melee_wait(Cmb.swing_time, rate_flags(weapon), haste_applies(weapon));
     if (!combat_attack_state(Cmb.view_state)) {
         Cmb.smack = 0;
         Cmb.view_goal = 6;
@@ -326,8 +339,7 @@ void missile_request(int weapon)
         made = zol_create_missile(&m.fvec, &start, seg, zol_objnum(p), weapon, -1, 1);
         if (made >= 0) {
             const item_row *row = item_table_entry(ITEM_WEAPON, weapon);
-            zol_obj_log("combat: the player fires weapon %d '%s', missile obj %d", weapon, row ? row->name : "",
-                        made);
+            zol_obj_log("combat: the player fires weapon %d '%s', missile obj %d", weapon, row ? row->name : "", made);
             break;
         }
     }
@@ -396,7 +408,8 @@ const char *zol_combat_launcher_missing(int weapon)
 
 const polymodel *zol_combat_arm(void)
 {
-    const polymodel *pm = Cmb.view_model >= 0 && Cmb.view_model < N_polygon_models ? model_loaded(Cmb.view_model) : nullptr;
+    const polymodel *pm = Cmb.view_model >= 0 && Cmb.view_model < N_polygon_models ? model_loaded(Cmb.view_model)
+                                                                                   : nullptr;
     return pm && pm->n_frames > 0 && pm->frame_angles ? pm : nullptr;
 }
 
@@ -481,8 +494,14 @@ void zol_combat_frame(void)
 
 // ---- The view state and its resets ----
 
-void zol_combat_ignore_held_attack(void) { Cmb.key_last = 1; }
-void zol_combat_reset_view(void) { Cmb.reset_pending = 1; }
+void zol_combat_ignore_held_attack(void)
+{
+    Cmb.key_last = 1;
+}
+void zol_combat_reset_view(void)
+{
+    Cmb.reset_pending = 1;
+}
 
 void zol_combat_cast_stopped(void)
 {
@@ -505,10 +524,22 @@ void zol_combat_set_pitch(int pitch)
     Zol_look_pitch = (fixang)(pitch < -0x3000 ? -0x3000 : pitch > 0x2FA0 ? 0x2FA0 : pitch);
 }
 
-int zol_combat_view_state(void) { return Cmb.view_state; }
-int zol_combat_attack_pending(void) { return Cmb.request; }
-int zol_combat_view_frame(void) { return Cmb.view_frame; }
-int zol_combat_view_model(void) { return Cmb.view_model; }
+int zol_combat_view_state(void)
+{
+    return Cmb.view_state;
+}
+int zol_combat_attack_pending(void)
+{
+    return Cmb.request;
+}
+int zol_combat_view_frame(void)
+{
+    return Cmb.view_frame;
+}
+int zol_combat_view_model(void)
+{
+    return Cmb.view_model;
+}
 
 int zol_combat_target_hint(void)
 {

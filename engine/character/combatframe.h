@@ -36,7 +36,10 @@ struct combat_state {
 extern combat_state Cmb;
 
 // Arm states of the attacks.
-inline int combat_attack_state(int s) { return s == 6 || s == 7 || s == 11 || s == 12; }
+inline int combat_attack_state(int s)
+{
+    return s == 6 || s == 7 || s == 11 || s == 12;
+}
 
 void zol_combat_attack_key(int down);
 int zol_combat_player_attack(void);

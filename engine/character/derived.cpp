@@ -103,7 +103,10 @@ static int holds_armor(int slot, int id)
     return slot_item(slot, &k, &i) && k == ITEM_ARMOR && i == id;
 }
 
-static int fighter(void) { return zol_char_has_class(2); }
+static int fighter(void)
+{
+    return zol_char_has_class(2);
+}
 
 uint32_t zol_char_worn_bits(int kind, int id, int slot, int all)
 {
@@ -121,12 +124,9 @@ uint32_t zol_char_worn_bits(int kind, int id, int slot, int all)
     if (kind != ITEM_ARMOR)
         return 0;
     switch (slot) {
-    case WORN_CLOAK:
-        return id == 44 ? bit(12) : id == 46 ? bit(13) : id == 56 ? bit(1) : 0;
-    case WORN_ARMOR:
-        return id == 59 ? bit(1) : 0;
-    case WORN_GAUNTLETS:
-        return id == 51 ? bit(8) : 0;
+    case WORN_CLOAK: return id == 44 ? bit(12) : id == 46 ? bit(13) : id == 56 ? bit(1) : 0;
+    case WORN_ARMOR: return id == 59 ? bit(1) : 0;
+    case WORN_GAUNTLETS: return id == 51 ? bit(8) : 0;
     case WORN_RING1:
     case WORN_RING2:
         switch (id) {
@@ -141,8 +141,7 @@ uint32_t zol_char_worn_bits(int kind, int id, int slot, int all)
         case 58: return bit(15);
         }
         return 0;
-    case WORN_BELT:
-        return id == 57 && human ? bit(6) : 0;
+    case WORN_BELT: return id == 57 && human ? bit(6) : 0;
     case WORN_BOOTS:
         return id == 34 ? bit(4) : id == 35 ? bit(3) : id == 36 ? bit(11) : id == 37 ? bit(9) : id == 54 ? bit(5) : 0;
     }
@@ -347,7 +346,10 @@ int zol_char_attack_setup(int weapon, char_attack *a)
 
 // ---- The rebuild in its fixed order ----
 
-static int8_t lower(int8_t a, int b) { return (int8_t)(b < a ? b : a); }
+static int8_t lower(int8_t a, int b)
+{
+    return (int8_t)(b < a ? b : a);
+}
 
 // A skill moved by d, held within its 32 bits: a damaged character block
 // may give any base value.
@@ -630,8 +632,7 @@ void zol_char_chill_strength(const char *name)
         return;
     if (Potion[15]++ == 0)
         Potion[16] = 3600 * F1_0;
-    zol_char_log("Chill Touch of %s: strength %d less 1, %d points lost", name ? name : "?", Zol_char.str,
-                 Potion[15]);
+    zol_char_log("Chill Touch of %s: strength %d less 1, %d points lost", name ? name : "?", Zol_char.str, Potion[15]);
     zol_msg("The chill drains your strength.");
     zol_char_recompute();
 }

@@ -27,11 +27,11 @@ extern int Wizardry_count;
 extern const int8_t Worn_fx[16];
 
 // Tables of the abilities and classes.
-extern const int8_t Dex_ac_table[20];    // dexterity 0..19
+extern const int8_t Dex_ac_table[20]; // dexterity 0..19
 extern const int8_t Thac0_table[4][18];
 extern const int8_t Hit_die[4], Hit_dice_levels[4], Hit_fixed[4];
-extern const int8_t Con_bonus[2][20];    // row 1 fighters
-int char_dex_glove(int dex);             // 0 at 20 and above
+extern const int8_t Con_bonus[2][20]; // row 1 fighters
+int char_dex_glove(int dex);          // 0 at 20 and above
 int char_str_hit(int str, int exceptional, int fighter);
 int char_str_damage(int str, int exceptional, int fighter);
 int char_con_bonus(int con, int cls);

@@ -35,12 +35,18 @@ struct doll_bit {
     uint32_t bit;
     int slot;
 };
-const doll_bit Doll_order[11] = {{0x2, 1},  {0x4, 2},   {0x8, 3},   {0x10, 4},  {0x20, 5},  {0x40, 6},
+const doll_bit Doll_order[11] = {{0x2, 1},  {0x4, 2},   {0x8, 3},    {0x10, 4},   {0x20, 5}, {0x40, 6},
                                  {0x80, 8}, {0x100, 9}, {0x200, 10}, {0x400, 11}, {0x800, 0}};
 
-int inventory_ref(const zol_item_ref &r) { return r.list == 0 && r.index >= 0 && r.index < Zol_n_inventory; }
+int inventory_ref(const zol_item_ref &r)
+{
+    return r.list == 0 && r.index >= 0 && r.index < Zol_n_inventory;
+}
 
-void cant_drop(void) { zol_msg("%s", engine_text_or(784, zol_tr("You can't drop that."))); }
+void cant_drop(void)
+{
+    zol_msg("%s", engine_text_or(784, zol_tr("You can't drop that.")));
+}
 
 int row_exists(int kind, int id)
 {

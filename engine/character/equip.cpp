@@ -17,12 +17,16 @@
 #include "engine/spells/playerhold.h"
 #include "engine/spells/spellbook.h"
 
-const uint32_t Worn_slot_mask[12] = {SLOT_LOCKPICK, SLOT_CLOAK, SLOT_NECKLACE, SLOT_ARMOR, SLOT_GAUNTLET, SLOT_SHIELD,
-                                     SLOT_RING,     SLOT_RING,  SLOT_BELT,     SLOT_BOOT,  SLOT_BOW,      SLOT_CROSSBOW};
+const uint32_t Worn_slot_mask[12] = {SLOT_LOCKPICK, SLOT_CLOAK,  SLOT_NECKLACE, SLOT_ARMOR,
+                                     SLOT_GAUNTLET, SLOT_SHIELD, SLOT_RING,     SLOT_RING,
+                                     SLOT_BELT,     SLOT_BOOT,   SLOT_BOW,      SLOT_CROSSBOW};
 // The spell list of the last removal from the spell book.
 static int Book_removed_list;
 
-static int entry_ok(int entry) { return entry >= 0 && entry < Zol_n_inventory; }
+static int entry_ok(int entry)
+{
+    return entry >= 0 && entry < Zol_n_inventory;
+}
 
 // ---- The slots of an item ----
 
@@ -39,10 +43,12 @@ static int slot_of_word(uint32_t slots)
     static const struct {
         uint32_t bit;
         int slot;
-    } order[] = {{SLOT_LOCKPICK, WORN_LOCKPICKS}, {SLOT_CLOAK, WORN_CLOAK},   {SLOT_NECKLACE, WORN_NECKLACE},
-                 {SLOT_ARMOR, WORN_ARMOR},        {SLOT_GAUNTLET, WORN_GAUNTLETS}, {SLOT_SHIELD, WORN_SHIELD},
-                 {SLOT_RING, WORN_RING1},         {SLOT_BELT, WORN_BELT},     {SLOT_BOOT, WORN_BOOTS},
-                 {SLOT_BOW, WORN_BOW},            {SLOT_CROSSBOW, WORN_CROSSBOW}};
+    } order[] = {{SLOT_LOCKPICK, WORN_LOCKPICKS}, {SLOT_CLOAK, WORN_CLOAK},
+                 {SLOT_NECKLACE, WORN_NECKLACE},  {SLOT_ARMOR, WORN_ARMOR},
+                 {SLOT_GAUNTLET, WORN_GAUNTLETS}, {SLOT_SHIELD, WORN_SHIELD},
+                 {SLOT_RING, WORN_RING1},         {SLOT_BELT, WORN_BELT},
+                 {SLOT_BOOT, WORN_BOOTS},         {SLOT_BOW, WORN_BOW},
+                 {SLOT_CROSSBOW, WORN_CROSSBOW}};
     for (const auto &o : order)
         if (slots & o.bit)
             return o.slot;
@@ -71,15 +77,11 @@ int zol_char_item_ac(int kind, int id)
     case WORN_GAUNTLETS:
     case WORN_SHIELD:
     case WORN_RING1:
-    case WORN_BELT:
-        return f.ac;
-    case WORN_NECKLACE:
-        return kind == ITEM_ARMOR && id == 33 ? 0 : f.ac;
+    case WORN_BELT: return f.ac;
+    case WORN_NECKLACE: return kind == ITEM_ARMOR && id == 33 ? 0 : f.ac;
     case WORN_ARMOR:
-    case WORN_BOOTS:
-        return kind == ITEM_ARMOR ? f.ac : 0;
-    default:
-        return 0;
+    case WORN_BOOTS: return kind == ITEM_ARMOR ? f.ac : 0;
+    default: return 0;
     }
 }
 

@@ -6,8 +6,19 @@
 
 // Worn slots.
 enum {
-    WORN_LOCKPICKS, WORN_CLOAK, WORN_NECKLACE, WORN_ARMOR, WORN_GAUNTLETS, WORN_SHIELD, WORN_RING1, WORN_RING2,
-    WORN_BELT, WORN_BOOTS, WORN_BOW, WORN_CROSSBOW, WORN_HAND // the hand counts as slot 12 for worn effects
+    WORN_LOCKPICKS,
+    WORN_CLOAK,
+    WORN_NECKLACE,
+    WORN_ARMOR,
+    WORN_GAUNTLETS,
+    WORN_SHIELD,
+    WORN_RING1,
+    WORN_RING2,
+    WORN_BELT,
+    WORN_BOOTS,
+    WORN_BOW,
+    WORN_CROSSBOW,
+    WORN_HAND // the hand counts as slot 12 for worn effects
 };
 // The slot mask each worn slot takes.
 extern const uint32_t Worn_slot_mask[12];

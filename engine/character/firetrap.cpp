@@ -36,11 +36,20 @@ object *tour_player(void)
     return p && p->type == OBJ_PLAYER ? p : nullptr;
 }
 
-int clamp_flash(int v) { return v < -30 ? -30 : v > 30 ? 30 : v; }
+int clamp_flash(int v)
+{
+    return v < -30 ? -30 : v > 30 ? 30 : v;
+}
 
-int known_creature(const object *o) { return o->type == OBJ_ROBOT && !(o->flags & 2) && o->id < N_robot_types; }
+int known_creature(const object *o)
+{
+    return o->type == OBJ_ROBOT && !(o->flags & 2) && o->id < N_robot_types;
+}
 
-int type_hp(const object *o) { return (int)Monster_info[o->id].max_hit_points; }
+int type_hp(const object *o)
+{
+    return (int)Monster_info[o->id].max_hit_points;
+}
 
 int swept_kind(const object *o)
 {

@@ -21,7 +21,10 @@ namespace {
 
 constexpr int SOUND_REFUSE = 3000;
 
-int key_ok(int k) { return k >= 0 && k < CHAR_HOT_KEYS; }
+int key_ok(int k)
+{
+    return k >= 0 && k < CHAR_HOT_KEYS;
+}
 
 void refuse(int k, const char *reason)
 {
@@ -141,7 +144,8 @@ void zol_char_press_hot_key(int k)
         if ((arrow && Zol_char.worn[WORN_BOW].index < 0) || (bolt && Zol_char.worn[WORN_CROSSBOW].index < 0)) {
             if (Char_ui.next_message_color)
                 Char_ui.next_message_color(1);
-            zol_xp_message("You need a %s to fire %ss", zol_tr(arrow ? "bow" : "crossbow"), zol_tr(arrow ? "arrow" : "bolt"));
+            zol_xp_message("You need a %s to fire %ss", zol_tr(arrow ? "bow" : "crossbow"),
+                           zol_tr(arrow ? "arrow" : "bolt"));
             if (Char_ui.next_message_color)
                 Char_ui.next_message_color(-1);
             digi_play_sample(SOUND_REFUSE, F1_0);
@@ -159,8 +163,14 @@ void zol_char_press_hot_key(int k)
         refuse(k, "the box that was chosen last");
 }
 
-int zol_char_last_hot_key(void) { return Last_hot_key; }
-void zol_char_forget_hot_key(void) { Last_hot_key = -1; }
+int zol_char_last_hot_key(void)
+{
+    return Last_hot_key;
+}
+void zol_char_forget_hot_key(void)
+{
+    Last_hot_key = -1;
+}
 
 int zol_char_arm_spell(int spell)
 {

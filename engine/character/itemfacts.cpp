@@ -12,14 +12,17 @@
 #include "engine/data/tblrpg.h"
 #include "engine/data/tblstore.h"
 
-const int8_t Armor_ac[53] = {-2, -2, -1, -5, -7, -3, -4, -6, -7, -8, -9, -10, -2, -3, -1, -3, 0,  0,
-                             0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  -1, -2, -3, -4, -5, -1, 0,  0,
-                             0,  0,  0,  -2, -4, -6, -8, 0,  0,  0,  -1, -1, -2, -3, -1, -1, -1};
+const int8_t Armor_ac[53] = {-2, -2, -1, -5, -7, -3, -4, -6, -7, -8, -9, -10, -2, -3, -1, -3, 0, 0,
+                             0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  -1, -2,  -3, -4, -5, -1, 0, 0,
+                             0,  0,  0,  -2, -4, -6, -8, 0,  0,  0,  -1, -1,  -2, -3, -1, -1, -1};
 
 // The name of a weapon whose row name is empty (one buffer for every call).
 static char Weapon_name[40];
 
-static int has(int line, const char *word) { return bm_tbl_has_flag(line, word); }
+static int has(int line, const char *word)
+{
+    return bm_tbl_has_flag(line, word);
+}
 
 static int key_int(int line, const char *key, int def)
 {
@@ -47,7 +50,10 @@ static const item_row *facts_row(int kind, int id)
     return row && row->text_row >= 0 ? row : nullptr;
 }
 
-int zol_item_ac(int kind, int id) { return facts_row(kind, id) ? facts_ac(kind, id) : 0; }
+int zol_item_ac(int kind, int id)
+{
+    return facts_row(kind, id) ? facts_ac(kind, id) : 0;
+}
 
 int zol_item_get(int kind, int id, item_facts *out)
 {
@@ -78,9 +84,9 @@ int zol_item_get(int kind, int id, item_facts *out)
         static const struct {
             const char *word;
             uint32_t bit;
-        } words[] = {{"helmet", SLOT_HELMET},     {"cloak", SLOT_CLOAK}, {"necklace", SLOT_NECKLACE},
-                     {"armor", SLOT_ARMOR},       {"gauntlet", SLOT_GAUNTLET}, {"shield", SLOT_SHIELD},
-                     {"ring", SLOT_RING},         {"belt", SLOT_BELT},   {"boot", SLOT_BOOT}};
+        } words[] = {{"helmet", SLOT_HELMET}, {"cloak", SLOT_CLOAK},       {"necklace", SLOT_NECKLACE},
+                     {"armor", SLOT_ARMOR},   {"gauntlet", SLOT_GAUNTLET}, {"shield", SLOT_SHIELD},
+                     {"ring", SLOT_RING},     {"belt", SLOT_BELT},         {"boot", SLOT_BOOT}};
         for (const auto &w : words)
             if (has(line, w.word))
                 f.slots |= w.bit;

@@ -9,26 +9,35 @@ struct item_row;
 
 // Slot words of armour and misc items.
 enum : uint32_t {
-    SLOT_HELMET = 0x1, SLOT_CLOAK = 0x2, SLOT_NECKLACE = 0x4, SLOT_ARMOR = 0x8, SLOT_GAUNTLET = 0x10,
-    SLOT_SHIELD = 0x20, SLOT_RING = 0x40, SLOT_BELT = 0x80, SLOT_BOOT = 0x100, SLOT_BOW = 0x200,
-    SLOT_CROSSBOW = 0x400, SLOT_LOCKPICK = 0x800
+    SLOT_HELMET = 0x1,
+    SLOT_CLOAK = 0x2,
+    SLOT_NECKLACE = 0x4,
+    SLOT_ARMOR = 0x8,
+    SLOT_GAUNTLET = 0x10,
+    SLOT_SHIELD = 0x20,
+    SLOT_RING = 0x40,
+    SLOT_BELT = 0x80,
+    SLOT_BOOT = 0x100,
+    SLOT_BOW = 0x200,
+    SLOT_CROSSBOW = 0x400,
+    SLOT_LOCKPICK = 0x800
 };
 
 struct item_facts {
-    const item_row *row;   // its name leads; a nameless weapon's points at its "weapon_name"
-    int32_t icon;          // 0 when negative
-    uint32_t use_classes;  // 1 cleric, 2 mage, 4 fighter, 0x20 thief; 0xFFFF all
-    uint32_t slots;        // armour and misc: SLOT_ bits
+    const item_row *row;  // its name leads; a nameless weapon's points at its "weapon_name"
+    int32_t icon;         // 0 when negative
+    uint32_t use_classes; // 1 cleric, 2 mage, 4 fighter, 0x20 thief; 0xFFFF all
+    uint32_t slots;       // armour and misc: SLOT_ bits
     int32_t stackable;
-    int32_t stack_limit;   // 10 when below 1
-    int32_t hand_ok;       // may be held and bound to a hot key
-    int32_t uses;          // 1 without the key
+    int32_t stack_limit; // 10 when below 1
+    int32_t hand_ok;     // may be held and bound to a hot key
+    int32_t uses;        // 1 without the key
     int32_t price;
     int32_t ac;
     int32_t melee, thrown; // weapons
     int32_t dice_sides, dice_count;
     int32_t damage_bonus, to_hit;
-    fix fire_wait;         // 0.25 s by default
+    fix fire_wait; // 0.25 s by default
 };
 
 // Armour class of armour ids 0..52.

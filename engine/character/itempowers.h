@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct item_power {
-    int32_t kind;   // 1 sets strength .. 28 sets Move Silently
+    int32_t kind; // 1 sets strength .. 28 sets Move Silently
     int32_t value;
     int32_t value2;
 };

@@ -83,7 +83,10 @@ fix duration(const misc_use &r)
     return (fix)((uint32_t)secs << 16);
 }
 
-void start_slot(int slot, fix d) { Potion[slot] = (int32_t)((uint32_t)GameTime + (uint32_t)d); }
+void start_slot(int slot, fix d)
+{
+    Potion[slot] = (int32_t)((uint32_t)GameTime + (uint32_t)d);
+}
 
 void cast_vclip(int spell)
 {
@@ -112,12 +115,14 @@ void forget_map(void)
 int hidden_arg(void)
 {
     if (Hidden_curses_arg < 0)
-        Hidden_curses_arg =
-            (FindArg("-nohiddencurses") || FindArg("-noimprovements") || FindArg("-origitems")) ? 0 : 1;
+        Hidden_curses_arg = (FindArg("-nohiddencurses") || FindArg("-noimprovements") || FindArg("-origitems")) ? 0 : 1;
     return Hidden_curses_arg;
 }
 
-int first_class_fighter(void) { return Zol_char.class1 == 2 || Zol_char.class2 == 2; }
+int first_class_fighter(void)
+{
+    return Zol_char.class1 == 2 || Zol_char.class2 == 2;
+}
 
 // ---- The Cursed Scroll ----
 
@@ -187,7 +192,10 @@ void cursed_scroll(const misc_use &r)
 
 // ---- The misc-use switch ----
 
-int charged(int id) { return id == 18 || id == 19 || id == 20 || id == 22 || id == 23 || id == 24 || id == 25 || id == 26; }
+int charged(int id)
+{
+    return id == 18 || id == 19 || id == 20 || id == 22 || id == 23 || id == 24 || id == 25 || id == 26;
+}
 
 // The effect of a misc id; 1 to use the item up.
 int apply(inventory_entry *e, const misc_use &r)
@@ -226,17 +234,13 @@ int apply(inventory_entry *e, const misc_use &r)
         zol_char_log("use: Spider Piece 0x13, the map is known, %d charges", e->count - 1);
         return 0;
     case 20:
-    case 23:
-        zol_spider_tour_start(id);
-        return 0;
+    case 23: zol_spider_tour_start(id); return 0;
     case 22:
         area_self(r.low);
         for (int i = 0; i < r.spell_count && i < 9; i++)
             cast_self(r.spell_ids[i]);
         return 0;
-    case 24:
-        zol_ask_script_run_id(508);
-        return 0;
+    case 24: zol_ask_script_run_id(508); return 0;
     case 25: {
         static const int Bits[4] = {28, 12, 13, 15};
         for (int i = 0; i < r.spell_count && i < 4; i++) {
@@ -301,9 +305,7 @@ int apply(inventory_entry *e, const misc_use &r)
         zol_msg("You have Fire Resistance for %d minutes.", r.base * r.unit / 60);
         return 1;
     case 77:
-    case 85:
-        cast_self(r.spell_ids[0]);
-        return 1;
+    case 85: cast_self(r.spell_ids[0]); return 1;
     case 78:
         if (p)
             zol_spell_set_effect(p, r.effects, duration(r), 1, 0);
@@ -386,11 +388,8 @@ int apply(inventory_entry *e, const misc_use &r)
             Char_ui.scroll_show(text);
         return 0;
     }
-    case 106:
-        cursed_scroll(r);
-        return 0;
-    default:
-        return 0;
+    case 106: cursed_scroll(r); return 0;
+    default: return 0;
     }
 }
 
@@ -475,7 +474,10 @@ static int use_entry(int entry, int in_hand)
     return 1;
 }
 
-int zol_char_use(int entry) { return use_entry(entry, 0); }
+int zol_char_use(int entry)
+{
+    return use_entry(entry, 0);
+}
 
 int zol_char_use_current(void)
 {
@@ -568,12 +570,21 @@ void zol_char_use_up(int entry)
     zol_char_take_entry(entry, 1);
 }
 
-int zol_char_dragon_minutes(void) { return Zol_char.level1 + 1; }
-int zol_char_spider_turn_level(void) { return Zol_char.level1 * 2 + 2; }
+int zol_char_dragon_minutes(void)
+{
+    return Zol_char.level1 + 1;
+}
+int zol_char_spider_turn_level(void)
+{
+    return Zol_char.level1 * 2 + 2;
+}
 
 // ---- The hidden curse ----
 
-static int zol_char_hidden_curses_on(void) { return hidden_arg() && Zol_hidden_curses; }
+static int zol_char_hidden_curses_on(void)
+{
+    return hidden_arg() && Zol_hidden_curses;
+}
 
 int zol_char_curse_hidden(int kind, int id)
 {

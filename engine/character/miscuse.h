@@ -6,7 +6,7 @@
 
 struct misc_use {
     int16_t id;
-    int16_t kind;    // 1 healing .. 22 full healing
+    int16_t kind; // 1 healing .. 22 full healing
     int16_t low, high;
     int16_t spread, base, unit; // (base + rand() % spread) x unit seconds, spread above 1
     uint32_t effects;

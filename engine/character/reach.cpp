@@ -66,7 +66,10 @@ int line_of(int weapon)
     return row ? row->text_row : -1;
 }
 
-int sound_ok(int s) { return s >= 0 && s <= 5499; }
+int sound_ok(int s)
+{
+    return s >= 0 && s <= 5499;
+}
 
 void sound_at_point(int sound, int seg, const fix_vector *pt)
 {
@@ -89,8 +92,14 @@ int big_weapon(int weapon)
     return 0;
 }
 
-fix_vector sub(const fix_vector &a, const fix_vector &b) { return fix_vector{a.x - b.x, a.y - b.y, a.z - b.z}; }
-fix_vector add(const fix_vector &a, const fix_vector &b) { return fix_vector{a.x + b.x, a.y + b.y, a.z + b.z}; }
+fix_vector sub(const fix_vector &a, const fix_vector &b)
+{
+    return fix_vector{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+fix_vector add(const fix_vector &a, const fix_vector &b)
+{
+    return fix_vector{a.x + b.x, a.y + b.y, a.z + b.z};
+}
 
 // v split along the player's axes and rebuilt along m's.
 fix_vector turned(const fix_vector &v, const fix_matrix &from, const fix_matrix &to)
@@ -116,9 +125,15 @@ int ray(const fix_vector *a, const fix_vector *b, int seg, fvi_info *hit)
     return find_vector_intersection(&q, hit);
 }
 
-int dead_flags(const object *o) { return o->flags & (OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED); }
+int dead_flags(const object *o)
+{
+    return o->flags & (OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED);
+}
 
-void end_state_now(void) { Cmb.view_anim_start -= 64 * F1_0; }
+void end_state_now(void)
+{
+    Cmb.view_anim_start -= 64 * F1_0;
+}
 
 // ---- Misses, hits and their log line ----
 
@@ -156,8 +171,8 @@ void result_line(const char *verb, object *c, int result, int ac, int damage, in
 {
     int after = c->shields >> 16;
     int dead = c->shields < F1_0 || (c->flags & (OF_SHOULD_BE_DEAD | OF_DESTROYED));
-    zol_obj_log("combat: player %s obj %d %s: result %d against AC %d, damage %d, hp %d -> %d%s", verb,
-                zol_objnum(c), zol_object_name(c), result, ac, damage, before, after, dead ? ", dead" : "");
+    zol_obj_log("combat: player %s obj %d %s: result %d against AC %d, damage %d, hp %d -> %d%s", verb, zol_objnum(c),
+                zol_object_name(c), result, ac, damage, before, after, dead ? ", dead" : "");
 }
 
 // ---- The cheap test and the kept bodies ----
@@ -429,7 +444,8 @@ static int zol_combat_weapon_sphere(int frame, int weapon, reach_result *out)
         fix od;
         int o = segP_own != -2 ? sphere_object_from(p, P, segP_own, Q, r, &out->contact, &od)
                                : zol_combat_sphere_object(p, P, Q, r, &out->contact, &od);
-        if (o >= 0 && out->wall == HIT_WALL && out->hit.hit_sidenum != 3 && vm_vec_dist_quick(&out->hit.hit_pnt, &P) < od)
+        if (o >= 0 && out->wall == HIT_WALL && out->hit.hit_sidenum != 3 &&
+            vm_vec_dist_quick(&out->hit.hit_pnt, &P) < od)
             o = -1;
         out->object = o;
     }
@@ -807,15 +823,17 @@ void zol_combat_reach_test(int objnum, int mode)
     zol_combat_pitched_orient(&m);
     fix_vector start = p->pos;
     start.y += 2 * F1_0;
-    int mt = zol_missile_path_target(&start, p->segnum, &m.fvec, weapon < 0 ? 0 : weapon, -1, zol_objnum(p), 100 * F1_0);
+    int mt = zol_missile_path_target(&start, p->segnum, &m.fvec, weapon < 0 ? 0 : weapon, -1, zol_objnum(p),
+                                     100 * F1_0);
     fix r, hh;
     zol_get_body_size(o, &r, &hh);
     fix_vector E = p->pos;
     vm_vec_scale_add2(&E, &p->orientation.uvec, eye);
-    zol_char_log("reach %d: %s id %d dist %.2f wall %d contact %d missile %d hint %d hurt %d up %.2f seg %d pitch %d mode "
-                 "%d orig %d top %.2f eyedist %.2f",
-                 objnum, zol_object_name(o), o->id, zol_units(vm_vec_dist_quick(&o->pos, &p->pos)), between, found, mt,
-                 zol_combat_melee_target(weapon), zol_combat_target_ok(objnum, weapon), zol_units(o->pos.y - p->pos.y),
-                 p->segnum, (int)Zol_look_pitch, mode, orig, zol_units(o->pos.y + hh - E.y),
-                 zol_units(vm_vec_dist_quick(&o->pos, &E)));
+    zol_char_log(
+        "reach %d: %s id %d dist %.2f wall %d contact %d missile %d hint %d hurt %d up %.2f seg %d pitch %d mode "
+        "%d orig %d top %.2f eyedist %.2f",
+        objnum, zol_object_name(o), o->id, zol_units(vm_vec_dist_quick(&o->pos, &p->pos)), between, found, mt,
+        zol_combat_melee_target(weapon), zol_combat_target_ok(objnum, weapon), zol_units(o->pos.y - p->pos.y),
+        p->segnum, (int)Zol_look_pitch, mode, orig, zol_units(o->pos.y + hh - E.y),
+        zol_units(vm_vec_dist_quick(&o->pos, &E)));
 }

@@ -15,9 +15,9 @@ struct object;
 extern int Zol_fix_one_hit, Zol_fix_swing_pitch;
 
 struct reach_result {
-    int object;          // -1 none
+    int object; // -1 none
     fix_vector contact;
-    int wall;            // hit type of the wall sweep
+    int wall; // hit type of the wall sweep
     fvi_info hit;
     fix_vector centre, far_point;
     fix radius;

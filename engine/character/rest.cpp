@@ -26,7 +26,10 @@ constexpr fix REST_WAIT = 0x12c0000; // 300 s
 constexpr int SOUND_REST = 62;
 constexpr int CHILL_SLOT = 15;
 
-int rest_place(int seg) { return Segments[seg].special == 2 || Segments[seg].special == 6; }
+int rest_place(int seg)
+{
+    return Segments[seg].special == 2 || Segments[seg].special == 6;
+}
 } // namespace
 
 int zol_char_rest_ready(int segnum)

@@ -198,8 +198,7 @@ void zol_scenery_trap_test(int kind)
     }
     int k = o ? zol_scenery_trap_side(o) : -1;
     zol_char_log("scenery trap: on %d, obj %s, found %d, disabled %d, find level %d, remove level %d, side flags 0x%x",
-                 zol_scenery_traps_on(), o ? "in the level" : "not in the level",
-                 zol_script_gflag(SCENERY_FLAG_FOUND), zol_script_gflag(SCENERY_FLAG_DISABLED),
-                 zol_scenery_level(SCENERY_FLAG_FIND_LEVEL), zol_scenery_level(SCENERY_FLAG_REMOVE_LEVEL),
-                 k >= 0 ? Segments[o->segnum].sides[k].surface_kind : 0);
+                 zol_scenery_traps_on(), o ? "in the level" : "not in the level", zol_script_gflag(SCENERY_FLAG_FOUND),
+                 zol_script_gflag(SCENERY_FLAG_DISABLED), zol_scenery_level(SCENERY_FLAG_FIND_LEVEL),
+                 zol_scenery_level(SCENERY_FLAG_REMOVE_LEVEL), k >= 0 ? Segments[o->segnum].sides[k].surface_kind : 0);
 }

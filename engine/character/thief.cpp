@@ -42,12 +42,15 @@ constexpr thief_skill_row Skill_rows[THIEF_ROLLS] = {
 };
 
 constexpr int THIEF_CLASS = 3;
-constexpr uint32_t ZF_PEACEFUL = 0x200;      // the creature's role-playing flag of a peaceful one
-constexpr uint32_t MONSTER_BLIND = 0x200;    // type flag "blind"
-constexpr fix HIDE_MOVE_SPEED = 114;         // a velocity above this is moving
-constexpr fix KEY_WAIT = 0x7FFF;             // presses closer than half a second are ignored
+constexpr uint32_t ZF_PEACEFUL = 0x200;   // the creature's role-playing flag of a peaceful one
+constexpr uint32_t MONSTER_BLIND = 0x200; // type flag "blind"
+constexpr fix HIDE_MOVE_SPEED = 114;      // a velocity above this is moving
+constexpr fix KEY_WAIT = 0x7FFF;          // presses closer than half a second are ignored
 
-int known_creature(const object *o) { return o && o->type == OBJ_ROBOT && o->id < N_robot_types; }
+int known_creature(const object *o)
+{
+    return o && o->type == OBJ_ROBOT && o->id < N_robot_types;
+}
 
 // The hand's item facts when it holds an inventory entry.
 int hand_facts(item_facts *f)
@@ -226,8 +229,7 @@ void zol_thief_move_silently(void)
         Zol_thief_bits |= THIEF_SILENT_FAILED;
     else
         Zol_thief_bits |= zol_thief_watched() ? THIEF_SILENT_FAILED : THIEF_SILENT;
-    zol_char_log("thief: move silently %s",
-                 (Zol_thief_bits & THIEF_SILENT) ? "on" : "failed (the player is not told)");
+    zol_char_log("thief: move silently %s", (Zol_thief_bits & THIEF_SILENT) ? "on" : "failed (the player is not told)");
     zol_thief_message(952, "You are moving silently.");
 }
 

@@ -41,11 +41,11 @@ const char *const Lava_names[] = {"lava02", "lava", "lavaflo", "magma"};
 const char *const Wood_names[] = {"wood1",  "wood2",  "wood3",  "wood4",  "wood5",  "wood6",  "wood7",  "wood8",
                                   "wood9",  "wood11", "wood12", "wood13", "wood14", "wood15", "wood16", "wood21",
                                   "wood22", "wood91", "wood92", "wood93", "wood94", "wood95"};
-const char *const Door_names[] = {
-    "wald1#0",    "wald2#0",    "wald3#0",    "wald4#0",    "gdown111#0", "dleft11#0",  "dleft31#0",  "dorsk11#0",
-    "down111#0",  "drght11#0",  "dup1t11#0",  "gdown11#0",  "shelfup1#0", "stadnup1#0", "stadn2p1#0", "stadn3p1#0",
-    "trapdor1#0", "up1pdor1#0", "wald1or1#0", "wald2or1#0", "wald3or1#0", "wald4or1#0", "dleft111#0", "dleft311#0",
-    "door2511#0", "dor1l511#0", "dorsk111#0", "drght111#0", "dup1t111#0"};
+const char *const Door_names[] = {"wald1#0",    "wald2#0",    "wald3#0",    "wald4#0",    "gdown111#0", "dleft11#0",
+                                  "dleft31#0",  "dorsk11#0",  "down111#0",  "drght11#0",  "dup1t11#0",  "gdown11#0",
+                                  "shelfup1#0", "stadnup1#0", "stadn2p1#0", "stadn3p1#0", "trapdor1#0", "up1pdor1#0",
+                                  "wald1or1#0", "wald2or1#0", "wald3or1#0", "wald4or1#0", "dleft111#0", "dleft311#0",
+                                  "door2511#0", "dor1l511#0", "dorsk111#0", "drght111#0", "dup1t111#0"};
 constexpr int N_WATER = (int)(sizeof Water_names / sizeof *Water_names);
 constexpr int N_LAVA = (int)(sizeof Lava_names / sizeof *Lava_names);
 constexpr int N_WOOD = (int)(sizeof Wood_names / sizeof *Wood_names);
@@ -79,7 +79,10 @@ wall *wall_of(int segnum, int sidenum)
     return w >= 0 && w < Num_walls && w < MAX_WALLS ? &Walls[w] : nullptr;
 }
 
-int is_dwarf(void) { return Zol_char.race == 1 && !(Zol_char.flags & 1); }
+int is_dwarf(void)
+{
+    return Zol_char.race == 1 && !(Zol_char.flags & 1);
+}
 
 int secret_target(void)
 {
@@ -88,9 +91,15 @@ int secret_target(void)
     return Zol_char.race >= 0 && Zol_char.race < 6 ? Secret_d6[(int)Zol_char.race] : 3;
 }
 
-int class_of(int segnum, int sidenum) { return Segments[segnum].sides[sidenum].surface_kind & SIDE_CLASS_MASK; }
+int class_of(int segnum, int sidenum)
+{
+    return Segments[segnum].sides[sidenum].surface_kind & SIDE_CLASS_MASK;
+}
 
-int within(const fix_vector &a, const fix_vector &b, fix reach) { return vm_vec_dist(&a, &b) <= reach; }
+int within(const fix_vector &a, const fix_vector &b, fix reach)
+{
+    return vm_vec_dist(&a, &b) <= reach;
+}
 
 // The textures found for each class; the missing ones logged and counted.
 int lookup_names(void)
@@ -133,9 +142,18 @@ int side_has(int cls, const side &s)
 const char *const *const Level_texture_names[TEX_CLASSES] = {Water_names, Lava_names, Wood_names, Door_names};
 const int Level_texture_counts[TEX_CLASSES] = {N_WATER, N_LAVA, N_WOOD, N_DOOR};
 
-uint8_t zol_thief_wall_searched(const wall *w) { return (uint8_t)((uint16_t)w->pad & 0xFF); }
-uint8_t zol_thief_wall_lock_serial(const wall *w) { return (uint8_t)((uint16_t)w->pad >> 8); }
-void zol_thief_set_wall_searched(wall *w, uint8_t v) { w->pad = (int16_t)(((uint16_t)w->pad & 0xFF00) | v); }
+uint8_t zol_thief_wall_searched(const wall *w)
+{
+    return (uint8_t)((uint16_t)w->pad & 0xFF);
+}
+uint8_t zol_thief_wall_lock_serial(const wall *w)
+{
+    return (uint8_t)((uint16_t)w->pad >> 8);
+}
+void zol_thief_set_wall_searched(wall *w, uint8_t v)
+{
+    w->pad = (int16_t)(((uint16_t)w->pad & 0xFF00) | v);
+}
 void zol_thief_set_wall_lock_serial(wall *w, uint8_t v)
 {
     w->pad = (int16_t)(((uint16_t)w->pad & 0x00FF) | (uint16_t)(v << 8));
@@ -300,7 +318,8 @@ void zol_thief_level_textures(void)
                 water++;
             }
             int passable = sp->children[k] >= 0 && sd.wall_num >= 0 &&
-                           (wall_is_doorway(sp, k) & (WID_FLY_FLAG | WID_RENDER_FLAG)) == (WID_FLY_FLAG | WID_RENDER_FLAG);
+                           (wall_is_doorway(sp, k) & (WID_FLY_FLAG | WID_RENDER_FLAG)) ==
+                               (WID_FLY_FLAG | WID_RENDER_FLAG);
             if (!passable && side_has(TEX_LAVA, sd)) {
                 sd.surface_kind |= SIDE_LAVA;
                 lava++;

@@ -149,7 +149,10 @@ static int roll_find(int spell, int *d100)
     return 1;
 }
 
-static fix player_dist(const fix_vector *p) { return vm_vec_dist(&ConsoleObject->pos, p); }
+static fix player_dist(const fix_vector *p)
+{
+    return vm_vec_dist(&ConsoleObject->pos, p);
+}
 
 static void disable_side_texture(int segnum, int side, int16_t tex)
 {

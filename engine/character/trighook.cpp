@@ -94,12 +94,27 @@ void zol_hook_script_event(int code)
         zol_trig_log("script event 0x%x (no script code)", (unsigned)code);
 }
 
-int zol_player_climb_skill(void) { return 0; }
-int zol_player_script_class(void) { return 0; }
-int zol_player_script_race(void) { return 0; }
-int zol_player_script_sex(void) { return 0; }
+int zol_player_climb_skill(void)
+{
+    return 0;
+}
+int zol_player_script_class(void)
+{
+    return 0;
+}
+int zol_player_script_race(void)
+{
+    return 0;
+}
+int zol_player_script_sex(void)
+{
+    return 0;
+}
 
-static int script_of(const object *o) { return (int)(o->zol_flags & 0x1FF); }
+static int script_of(const object *o)
+{
+    return (int)(o->zol_flags & 0x1FF);
+}
 
 void zol_hook_trigger_object(int objnum, int mode)
 {
@@ -135,8 +150,7 @@ static int start_segment(fix_vector *point, int segnum, const fix_vector *dir)
 
 void zol_hook_trap_weapon(int weapon, int segnum, int, const fix_vector *point, const fix_vector *dir)
 {
-    if (!Zol_objects_enabled || weapon < 0 || weapon >= N_weapon_types || segnum < 0 ||
-        segnum > Highest_segment_index)
+    if (!Zol_objects_enabled || weapon < 0 || weapon >= N_weapon_types || segnum < 0 || segnum > Highest_segment_index)
         return;
     fix_vector p = *point;
     int seg = start_segment(&p, segnum, dir);

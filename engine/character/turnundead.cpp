@@ -28,8 +28,8 @@
 
 int Zol_fix_npc_list = 1, Zol_fix_turn_undead = 1;
 
-static const char *const Turn_names[TURN_KINDS] = {"ske_", "zombie", "ghoul", "vorngard", "ghast",
-                                            "mummy", "gskel", "lich", "sfiend"};
+static const char *const Turn_names[TURN_KINDS] = {"ske_",  "zombie", "ghoul", "vorngard", "ghast",
+                                                   "mummy", "gskel",  "lich",  "sfiend"};
 
 // The turning table as a grid: a row per undead kind of Turn_names, a column per turning level 1..14.
 // clang-format off
@@ -65,7 +65,10 @@ struct turn_cache {
 turn_cache Turn_state[MAX_OBJECTS];
 int Turn_level = -1;
 
-int known_creature(const object *o) { return o && o->type == OBJ_ROBOT && o->id < N_robot_types; }
+int known_creature(const object *o)
+{
+    return o && o->type == OBJ_ROBOT && o->id < N_robot_types;
+}
 
 // The bits of the model's name: its kind with the 0x10 bit, or the
 // character's level value without it.
@@ -109,7 +112,8 @@ int turning_level(void)
     const zol_char &c = Zol_char;
     int level = c.class2 == 0 ? c.level2 + 1 : c.level1 + 1;
     const zol_item_ref &cloak = c.worn[WORN_CLOAK_SLOT];
-    if (cloak.list == 0 && cloak.index >= 0 && cloak.index < Zol_n_inventory && Zol_inventory[cloak.index].id == TURNING_CLOAK)
+    if (cloak.list == 0 && cloak.index >= 0 && cloak.index < Zol_n_inventory &&
+        Zol_inventory[cloak.index].id == TURNING_CLOAK)
         return 7;
     if (c.class1 != 0 && c.class2 != 0)
         return -1;
@@ -149,7 +153,10 @@ void zol_combat_turn_reset(void)
     Turn_level = -1;
 }
 
-void zol_combat_npc_list_clear(void) { Npc_list_count = 0; }
+void zol_combat_npc_list_clear(void)
+{
+    Npc_list_count = 0;
+}
 
 int zol_combat_npc_list_add(object *o)
 {
@@ -250,7 +257,8 @@ int zol_combat_turn_undead(int level)
         int value = Turn_table[k < 8 ? k : 8][level - 1];
         if (value == -4) {
             zol_creature_turn(o, 0);
-            zol_xp_message(engine_text_or(927, "You are currently unable to affect the %s."), zol_object_display_name(o));
+            zol_xp_message(engine_text_or(927, "You are currently unable to affect the %s."),
+                           zol_object_display_name(o));
             *bits |= TURN_MAY;
         } else if (value == -2 || value == -3) {
             char name[64];

@@ -86,7 +86,10 @@ int zol_xp_hit_natural(void)
     return Roll.natural_only;
 }
 
-void zol_xp_hit_keep(void) { Keep_hit = Roll.hit_active; }
+void zol_xp_hit_keep(void)
+{
+    Keep_hit = Roll.hit_active;
+}
 
 void zol_xp_dmg_start(int dice, int sides, int value)
 {
@@ -180,7 +183,8 @@ static void roll_text(char *out, size_t size)
                           r.save_roll, r.save_text, r.save_roll + r.save_total, r.save_target + r.save_total);
         else
             std::snprintf(part, sizeof part,
-                          r.save_made ? zol_tr_fmt("Save d20 %d vs %d: made.") : zol_tr_fmt("Save d20 %d vs %d: failed."),
+                          r.save_made ? zol_tr_fmt("Save d20 %d vs %d: made.")
+                                      : zol_tr_fmt("Save d20 %d vs %d: failed."),
                           r.save_roll, r.save_target);
         append(out, size, "%s", part);
     }
@@ -299,7 +303,10 @@ void zol_xp_roll_say_spell(const object *attacker, const object *target, const c
     Say_label = nullptr;
 }
 
-void zol_xp_cause(const char *text) { Pending_cause = text; }
+void zol_xp_cause(const char *text)
+{
+    Pending_cause = text;
+}
 
 void zol_xp_message(const char *format, ...)
 {
@@ -350,8 +357,9 @@ void zol_xp_creature_death(object *creature, object *attacker, int weapon, int x
     else
         std::snprintf(by, sizeof by, "obj %d %s", zol_objnum(attacker), zol_object_name(attacker));
     const char *roll = zol_xp_roll_text();
-    zollog_event("Creature death: obj %d %s, cause %s, attacker %s, experience %d, segment %d%s%s", zol_objnum(creature),
-                 zol_object_name(creature), cause, by, xp > 0 ? xp : 0, creature->segnum, roll[0] ? ", " : "", roll);
+    zollog_event("Creature death: obj %d %s, cause %s, attacker %s, experience %d, segment %d%s%s",
+                 zol_objnum(creature), zol_object_name(creature), cause, by, xp > 0 ? xp : 0, creature->segnum,
+                 roll[0] ? ", " : "", roll);
     Pending_cause = nullptr;
     int seen = seen_by_player(creature);
     zol_char_log("death: obj %d, attacker %s, xp %d, seen by the player %d", zol_objnum(creature), by, xp, seen);

@@ -11,7 +11,7 @@ struct xp_roll {
     int32_t hit_active;
     int32_t natural;
     int32_t total, target;
-    int32_t result;       // -2 pending, -1 fumble, 0 miss, 1 hit, 2 critical, 3 Stoneskin took it
+    int32_t result; // -2 pending, -1 fumble, 0 miss, 1 hit, 2 critical, 3 Stoneskin took it
     int32_t natural_only;
     char hit_text[96];
     int32_t damage_active, damage;

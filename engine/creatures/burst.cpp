@@ -256,8 +256,7 @@ struct range {
 
 range near_centre(const fix_vector &p0, const fix_vector &d, const fix_vector &c, double r, int ax, int ay, int az)
 {
-    const double sx = ax ? (double)p0.x - c.x : 0, sy = ay ? (double)p0.y - c.y : 0,
-                 sz = az ? (double)p0.z - c.z : 0;
+    const double sx = ax ? (double)p0.x - c.x : 0, sy = ay ? (double)p0.y - c.y : 0, sz = az ? (double)p0.z - c.z : 0;
     const double dx = ax ? d.x : 0, dy = ay ? d.y : 0, dz = az ? d.z : 0;
     const double A = dx * dx + dy * dy + dz * dz, B = 2 * (dx * sx + dy * sy + dz * sz),
                  C = sx * sx + sy * sy + sz * sz - r * r;
@@ -270,7 +269,10 @@ range near_centre(const fix_vector &p0, const fix_vector &d, const fix_vector &c
     return range{(-B - q) / (2 * A), (-B + q) / (2 * A)};
 }
 
-range meet(range a, range b) { return range{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi}; }
+range meet(range a, range b)
+{
+    return range{a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
+}
 
 range hull(range a, range b)
 {
@@ -430,8 +432,8 @@ int piece_walk(const fix_vector &unit, fix len, fix step, int parent, int psig, 
             if ((near[j].lo <= k && k <= near[j].hi) || (k == m && at_last[j]))
                 list[n++] = among[j];
         if (n) {
-            const int t =
-                zol_missile_hit_test_among(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp, list, n);
+            const int t = zol_missile_hit_test_among(&Stand_in, &to, piece, parent, psig, pass, qsig, spell, &hp, list,
+                                                     n);
             if (t >= 0)
                 return t;
         }
@@ -488,8 +490,8 @@ int zol_missile_path_target_step(const fix_vector *start, int seg, const fix_vec
     return piece_walk(unit, len, step, parent, psig, pass, qsig, spell, among, n_among < 0 ? 0 : n_among);
 }
 
-int zol_missile_path_target(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell,
-                            int parent, fix range)
+int zol_missile_path_target(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell, int parent,
+                            fix range)
 {
     return zol_missile_path_target_step(start, seg, dir, weapon, spell, parent, range, -1, 0);
 }

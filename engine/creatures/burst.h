@@ -13,8 +13,8 @@ constexpr int MAX_BURST_FRAGMENTS = 40;
 
 void zol_create_burst(int weapon, int seg, const fix_vector *pos);
 // The object a missile would hit, or -1.
-int zol_missile_path_target(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell,
-                            int parent, fix range);
+int zol_missile_path_target(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell, int parent,
+                            fix range);
 // The same with an object passed through and, for step > 0, a search in
 // pieces of step units.
 int zol_missile_path_target_step(const fix_vector *start, int seg, const fix_vector *dir, int weapon, int spell,

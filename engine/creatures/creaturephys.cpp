@@ -35,18 +35,17 @@
 #include "engine/sound/footsteps.h"
 #include "engine/world/walkphys.h"
 
-
 const int32_t Exp2_frac[16] = {65536, 62757, 60096, 57548, 55108, 52772, 50535, 48392,
                                46340, 44376, 42494, 40693, 38967, 37315, 35733, 34218};
 
-static constexpr fix SUB_STEP = 0x400;         // 1/64 s
+static constexpr fix SUB_STEP = 0x400; // 1/64 s
 static constexpr int MAX_SUB_STEPS = 32;
 static constexpr fix CLIMB_MAX = 8 * F1_0;
-static constexpr fix CLIMB_RATE = 2 * F1_0;    // per 3/64 s
+static constexpr fix CLIMB_RATE = 2 * F1_0; // per 3/64 s
 static constexpr fix ON_FLOOR = 0xFFFF;
 static constexpr fix MAX_FALL_SPEED = -350 * F1_0;
-static constexpr fix FALL_HURTS = 0x15FFFF;    // 22 units
-static constexpr fix STEP_UP = 0x57FFF;        // 5.5 units
+static constexpr fix FALL_HURTS = 0x15FFFF; // 22 units
+static constexpr fix STEP_UP = 0x57FFF;     // 5.5 units
 static constexpr fix JAM_TIME = 3 * F1_0 / 2;
 static constexpr int MAX_IGNORE = 99;
 static constexpr int MAX_CASTS = 5;
@@ -58,8 +57,14 @@ static constexpr uint8_t GONE = OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED;
 static fix Model_reach[256];
 static fix Player_burn, Last_burn;
 
-static int objn(const object *obj) { return (int)(obj - Objects); }
-static bool dying(const object *obj) { return obj->anim_state == ANIM_DIE; }
+static int objn(const object *obj)
+{
+    return (int)(obj - Objects);
+}
+static bool dying(const object *obj)
+{
+    return obj->anim_state == ANIM_DIE;
+}
 
 // Floor kind of a side: 0 plain, 1 water, 2 wood, 3 lava.
 static int side_floor_kind(int seg, int side)
@@ -113,7 +118,10 @@ void zol_fall_check(object *obj)
     ai.falling = 0;
 }
 
-static bool lava_side(int seg, int side) { return side_floor_kind(seg, side) == LAVA; }
+static bool lava_side(int seg, int side)
+{
+    return side_floor_kind(seg, side) == LAVA;
+}
 
 void zol_lava_frame(object *obj, int seg, int side, int on_floor)
 {
@@ -124,8 +132,8 @@ void zol_lava_frame(object *obj, int seg, int side, int on_floor)
         if (Zol_player_state & 0xE0 || Zol_player_dead)
             return;
     } else {
-        if (!zol_valid_creature(obj) || (Monster_info[obj->id].flags & MONSTER_FIRE_IMMUNE) ||
-            Ail[objn(obj)].falling || obj->shields < F1_0 || dying(obj))
+        if (!zol_valid_creature(obj) || (Monster_info[obj->id].flags & MONSTER_FIRE_IMMUNE) || Ail[objn(obj)].falling ||
+            obj->shields < F1_0 || dying(obj))
             return;
     }
     int s = below(obj->segnum);
@@ -217,7 +225,10 @@ void model_reach_reset(void)
         r = 0;
 }
 
-static double dunits(fix f) { return f / 65536.0; }
+static double dunits(fix f)
+{
+    return f / 65536.0;
+}
 
 fix model_weapon_reach(object *obj)
 {
@@ -363,8 +374,8 @@ static void crowding(object *obj, fix rc, const fix_vector &centre, fix hc)
             creature_ai &other = Ail[i];
             if (me < i && ai.crowd_obj == i + 1 && ai.crowd_time > JAM_TIME && other.crowd_obj == me + 1 &&
                 other.crowd_time > JAM_TIME) {
-                zol_obj_log("obj %d %s: walks through obj %d (a jam, Zol_fix_creature_crowd)", me,
-                            zol_object_name(obj), i);
+                zol_obj_log("obj %d %s: walks through obj %d (a jam, Zol_fix_creature_crowd)", me, zol_object_name(obj),
+                            i);
                 ai.crowd_pass = (int16_t)(i + 1);
                 passed = true;
                 continue;
@@ -425,7 +436,10 @@ static void ignore_add(move_state &m, int o)
     m.ignore[m.n_ignore] = -1;
 }
 
-static void back_to_start(object *obj, const move_state &m) { zol_obj_place(obj, &m.start); }
+static void back_to_start(object *obj, const move_state &m)
+{
+    zol_obj_place(obj, &m.start);
+}
 
 static void ledge_step(object *obj, fix h, int seg, int side)
 {

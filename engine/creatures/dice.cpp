@@ -86,8 +86,7 @@ static void mace_of_disruption(object *attacker, object *target, int *damage)
     *damage = f2i(target->shields);
     target->shields = 0;
     target->effects = 0;
-    zol_obj_log("attack: the Mace of Disruption destroys obj %d %s", (int)(target - Objects),
-                zol_object_name(target));
+    zol_obj_log("attack: the Mace of Disruption destroys obj %d %s", (int)(target - Objects), zol_object_name(target));
 }
 
 int zol_weapon_extra_damage(object *attacker, object *target, int weapon, int *damage)

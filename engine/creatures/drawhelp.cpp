@@ -47,8 +47,14 @@ void drawhelp_reset(void)
     Splash_next = 0;
 }
 
-static int is_creature_like(const object *obj) { return obj->type == OBJ_ROBOT || obj->type == OBJ_PLAYER; }
-static int in_die(const object *obj) { return obj->anim_state == ANIM_DIE; }
+static int is_creature_like(const object *obj)
+{
+    return obj->type == OBJ_ROBOT || obj->type == OBJ_PLAYER;
+}
+static int in_die(const object *obj)
+{
+    return obj->anim_state == ANIM_DIE;
+}
 
 // ---- Bodies on the floor ----
 
@@ -219,8 +225,7 @@ void mirror_image_pos(const object *obj, const fix_vector *at, int k, fix_vector
 static const uint16_t *frozen_textures(object *obj, uint16_t list[MAX_LISTED_TEXTURES])
 {
     const polymodel *pm = obj_model(obj);
-    if (!Zol_fix_corpse_eclip || obj->type != OBJ_ROBOT || !pm || pm->n_textures == 0 ||
-        obj_cur_state(obj) != AIS_DEAD)
+    if (!Zol_fix_corpse_eclip || obj->type != OBJ_ROBOT || !pm || pm->n_textures == 0 || obj_cur_state(obj) != AIS_DEAD)
         return nullptr;
     int n = pm->n_textures < MAX_LISTED_TEXTURES ? pm->n_textures : MAX_LISTED_TEXTURES;
     bool replaced = false;

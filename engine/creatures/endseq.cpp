@@ -22,8 +22,8 @@ int End_seq_light = -1;
 static int End_seq_light_sig;
 
 static constexpr int SWORD = 3;
-static constexpr fix TICK = 0xC00;          // 3/64 s
-static constexpr fix SPIN_LIMIT = 0x2666;   // 0.15
+static constexpr fix TICK = 0xC00;        // 3/64 s
+static constexpr fix SPIN_LIMIT = 0x2666; // 0.15
 static constexpr fix SPIN_STEP = 0x41;
 static constexpr fix PLAYER_SPEED = 9 * F1_0;
 static constexpr int EXPLOSIONS = 50;

@@ -57,10 +57,8 @@ struct gear_wand {
     int spell;
 };
 static const gear_wand Gear_wands[5] = {
-    {63, "Wand of Genericness", "Wand of Sleep", 46},
-    {64, "Wand of Genericness", "Wand of Slow", 47},
-    {65, "Wand of Genericness", "Wand of Hold Undead", 23},
-    {66, "Rod of Genericness", "Rod of Minute Meteors", 37},
+    {63, "Wand of Genericness", "Wand of Sleep", 46},       {64, "Wand of Genericness", "Wand of Slow", 47},
+    {65, "Wand of Genericness", "Wand of Hold Undead", 23}, {66, "Rod of Genericness", "Rod of Minute Meteors", 37},
     {67, "Rod of Genericness", "Rod of Dispel Magic", 13},
 };
 
@@ -70,8 +68,13 @@ struct gear_price {
     int value;
 };
 static const gear_price Gear_values[7] = {
-    {70, "Mace of Disruption", 4500}, {71, "Flame Tongue", 6000}, {74, "Arrows +1", 25}, {75, "Arrows +2", 60},
-    {31, "Bolt", 2},                  {47, "Bolt +1", 30},        {48, "Bolt +2", 75},
+    {70, "Mace of Disruption", 4500},
+    {71, "Flame Tongue", 6000},
+    {74, "Arrows +1", 25},
+    {75, "Arrows +2", 60},
+    {31, "Bolt", 2},
+    {47, "Bolt +1", 30},
+    {48, "Bolt +2", 75},
 };
 static const gear_price Gear_armor_values[8] = {
     {28, "Amulet of Protection +1", 1500},  {29, "Amulet of Protection +2", 3500},
@@ -153,9 +156,9 @@ static const gear_line Class_lines[6] = {
 
 static const int Gear_armor_ac[9] = {-2, 0, 0, 0, 0, 0, -9, 0, 0};
 
-static const char *const Gear_no_gold[13] = {"belrod",   "dolk",     "selvine", "drowfem", "flaynpc",
-                                             "fmtnpc",   "priestes", "merrow",  "quelmira", "murgonel",
-                                             "orvenek",  "solbec",   "avatar"};
+static const char *const Gear_no_gold[13] = {"belrod",  "dolk",     "selvine", "drowfem",  "flaynpc",
+                                             "fmtnpc",  "priestes", "merrow",  "quelmira", "murgonel",
+                                             "orvenek", "solbec",   "avatar"};
 
 struct gear_treasure {
     int kind, id, count;
@@ -499,10 +502,22 @@ int zol_class_gear_on(void)
 
 // ---- Queries ----
 
-int zol_gear_launcher_rule(void) { return Zol_gear_loaded; }
-int zol_gear_frost_brand(int weapon) { return Zol_gear_loaded && weapon == 68; }
-int zol_gear_assassin(int weapon) { return Zol_gear_loaded && weapon == 76; }
-int zol_gear_poison_arrow_line(void) { return Zol_class_gear_loaded ? Arrow_weapon : -1; }
+int zol_gear_launcher_rule(void)
+{
+    return Zol_gear_loaded;
+}
+int zol_gear_frost_brand(int weapon)
+{
+    return Zol_gear_loaded && weapon == 68;
+}
+int zol_gear_assassin(int weapon)
+{
+    return Zol_gear_loaded && weapon == 76;
+}
+int zol_gear_poison_arrow_line(void)
+{
+    return Zol_class_gear_loaded ? Arrow_weapon : -1;
+}
 
 int zol_gear_venom(int weapon)
 {
@@ -528,7 +543,10 @@ int zol_gear_arrow_plus(int weapon)
     return 0;
 }
 
-int zol_gear_lightning_bow(int misc) { return Zol_class_gear_loaded && misc == 134 && N_misc_types > 134; }
+int zol_gear_lightning_bow(int misc)
+{
+    return Zol_class_gear_loaded && misc == 134 && N_misc_types > 134;
+}
 
 int zol_gear_pearl_level(int misc)
 {
@@ -570,9 +588,18 @@ int zol_gear_fire_creature(int type)
 
 // ---- The Rod of Spellbreaking ----
 
-int zol_gear_rod_weapon(void) { return Rod_weapon; }
-int zol_gear_rod(int weapon) { return Rod_weapon >= 0 && weapon == Rod_weapon; }
-int zol_gear_rod_charged(void) { return Rod_weapon >= 0 && !zol_script_gflag(GEAR_FLAG_ROD_SPENT); }
+int zol_gear_rod_weapon(void)
+{
+    return Rod_weapon;
+}
+int zol_gear_rod(int weapon)
+{
+    return Rod_weapon >= 0 && weapon == Rod_weapon;
+}
+int zol_gear_rod_charged(void)
+{
+    return Rod_weapon >= 0 && !zol_script_gflag(GEAR_FLAG_ROD_SPENT);
+}
 
 static int rod_entry(void)
 {
@@ -584,7 +611,10 @@ static int rod_entry(void)
     return -1;
 }
 
-int zol_gear_rod_carried(void) { return rod_entry() >= 0; }
+int zol_gear_rod_carried(void)
+{
+    return rod_entry() >= 0;
+}
 
 int zol_gear_rod_fire(int weapon)
 {
@@ -638,8 +668,7 @@ int zol_gear_mirror(object *missile, object *target, int spell, int weapon, obje
     if (speed <= 0 || vm_vec_dot(&dir, &target->orientation.fvec) < F1_0 / 2)
         return 0;
     fix_vector to_source;
-    bool to_creature = source->type == OBJ_ROBOT &&
-                       vm_vec_normalized_dir(&to_source, &source->pos, &missile->pos) > 0;
+    bool to_creature = source->type == OBJ_ROBOT && vm_vec_normalized_dir(&to_source, &source->pos, &missile->pos) > 0;
     if (to_creature)
         dir = to_source;
     vm_vec_copy_scale(&vel, &dir, speed);
@@ -661,7 +690,7 @@ int zol_gear_displace(object *target, object *attacker)
     Displace_waiting = 1;
     Displace_ready = GameTime + i2f(30);
     zol_msg("Your Cloak of Displacement fools %s: the blow misses.",
-                     attacker ? zol_object_display_name(attacker) : zol_tr("the attack"));
+            attacker ? zol_object_display_name(attacker) : zol_tr("the attack"));
     const char *name = attacker ? zol_object_name(attacker) : "a missile";
     zol_obj_log("new gear: the Cloak of Displacement makes the attack of %s miss, ready again at %.1f", name,
                 Displace_ready / 65536.0);
@@ -682,7 +711,10 @@ void zol_gear_displace_frame(void)
 
 // ---- Poison ----
 
-static bool dying(const object *obj) { return obj->anim_state == ANIM_DIE; }
+static bool dying(const object *obj)
+{
+    return obj->anim_state == ANIM_DIE;
+}
 
 void zol_gear_poison_hit(object *target, object *attacker, int weapon)
 {
@@ -912,7 +944,10 @@ void zol_gear_pearl_recharge(const char *reason)
         zol_char_log("Pearls of Power ready again (%s), used 0x%x", reason, used);
 }
 
-void zol_gear_pearl_keep(void) { Pearl_keep = 1; }
+void zol_gear_pearl_keep(void)
+{
+    Pearl_keep = 1;
+}
 
 void zol_gear_level_start(void)
 {

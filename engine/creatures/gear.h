@@ -45,7 +45,7 @@ struct gear_poison {
 extern gear_poison Poison[800];
 
 // Global script flags of the gear.
-constexpr int GEAR_FLAG_PEARL = 224;    // + level 1..3: the pearl was used
+constexpr int GEAR_FLAG_PEARL = 224; // + level 1..3: the pearl was used
 constexpr int GEAR_FLAG_ROD_SPENT = 250;
 constexpr int GEAR_FLAG_ROD_PLACED = 249;
 

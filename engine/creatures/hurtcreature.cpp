@@ -220,8 +220,8 @@ fix damage_creature_w(object *target, object *attacker, fix amount, int weapon)
     if (falls_instead(target)) {
         if (is_player(attacker))
             zol_msg("%s falls, but it is not dead.", zol_object_display_name(target));
-        zollog_event("Creature falls: obj %d %s, attacker %s, segment %d (Zol_fix_revive)", n,
-                     zol_object_name(target), zol_name_or(attacker, "none"), target->segnum);
+        zollog_event("Creature falls: obj %d %s, attacker %s, segment %d (Zol_fix_revive)", n, zol_object_name(target),
+                     zol_name_or(attacker, "none"), target->segnum);
         zol_xp_cause(nullptr);
         creature_dies(target, attacker, weapon, 1);
         return d;
@@ -249,8 +249,7 @@ static void zol_creature_down_destroy(object *creature, object *attacker, const 
     int n = zol_objnum(creature);
     creature->effects &= ~FX_REGENERATION;
     Ail[n].regrown_hp = 0;
-    zol_obj_log("obj %d %s: the fallen body is destroyed (%s, Zol_fix_revive)", n, zol_object_name(creature),
-                reason);
+    zol_obj_log("obj %d %s: the fallen body is destroyed (%s, Zol_fix_revive)", n, zol_object_name(creature), reason);
     zol_xp_cause(reason);
     if (is_player(attacker)) {
         int x = Robot_info[creature->id].score_value;
@@ -270,8 +269,8 @@ static void regrown_loses(object *creature, object *attacker, int damage)
     creature_ai *ai = &Ail[n];
     int m = Monster_info[creature->id].max_hit_points;
     ai->regrown_hp -= i2f(damage);
-    zol_obj_log("obj %d %s: the fallen body takes %d, regrown hp %d (cut apart at %d)", n,
-                zol_object_name(creature), damage, f2i(ai->regrown_hp), -m);
+    zol_obj_log("obj %d %s: the fallen body takes %d, regrown hp %d (cut apart at %d)", n, zol_object_name(creature),
+                damage, f2i(ai->regrown_hp), -m);
     if (ai->regrown_hp <= -i2f(m))
         zol_creature_down_destroy(creature, attacker, "cut apart");
 }
@@ -400,7 +399,8 @@ static void release_drops(object *creature)
     int g = zol_rand() % (mi->moola / 4) + 1;
     int made = gold_item(creature, g);
     zol_obj_log("drop: obj %d %s leaves %d gold (obj %d) at %.2f %.2f %.2f", zol_objnum(creature),
-                zol_object_name(creature), g, made, zol_units(creature->pos.x), zol_units(creature->pos.y), zol_units(creature->pos.z));
+                zol_object_name(creature), g, made, zol_units(creature->pos.x), zol_units(creature->pos.y),
+                zol_units(creature->pos.z));
 }
 
 // A corpse sinks by the distance of its frame's feet to the floor.

@@ -101,8 +101,7 @@ int spell_hit(int spell, object *target, object *caster)
 
 static int player_untouchable(const object *player)
 {
-    return player != ConsoleObject || !player || Zol_player_dead || Player_is_dead ||
-           zol_player_hit_points() < F1_0;
+    return player != ConsoleObject || !player || Zol_player_dead || Player_is_dead || zol_player_hit_points() < F1_0;
 }
 
 static void hurt_message(const object *player, const object *attacker, fix d)

@@ -193,7 +193,7 @@ static int magic_weapon_row(int weapon)
 
 static int magic_misc_row(const item_row *row)
 {
-    static const char *const Parts[] = {"+",     "uring",  "orvan",  "rystal",    "carab", "speed",
+    static const char *const Parts[] = {"+",      "uring",  "orvan", "rystal",    "carab", "speed",
                                         "nsight", "orngem", "ursed", "lamesword", "otion"};
     if (has_word(row, "plot_item"))
         return 1;
@@ -284,7 +284,8 @@ void pick_up_item(object *player, object *item)
     }
     int entry = zol_inventory_add(item->type, item->id, count);
     if (entry < 0) {
-        if (Cannot_carry_time < 0 || GameTime < Cannot_carry_time || GameTime - Cannot_carry_time >= CANNOT_CARRY_WAIT) {
+        if (Cannot_carry_time < 0 || GameTime < Cannot_carry_time ||
+            GameTime - Cannot_carry_time >= CANNOT_CARRY_WAIT) {
             Cannot_carry_time = GameTime;
             zol_msg("You cannot carry %s.", zol_object_display_name(item));
         }
@@ -338,12 +339,9 @@ int zol_magic_look(const object *obj)
         const item_row *row = item_table_entry(OBJ_MISC, id);
         return row && magic_misc_row(row);
     }
-    case OBJ_SPELL:
-        return item_table_entry(OBJ_SPELL, id) != nullptr;
-    case OBJ_DRESSING:
-        return id < N_dressing_types && id < MAX_DRESSING_TYPES && (Dressing_info[id].flags & 1);
-    default:
-        return 0;
+    case OBJ_SPELL: return item_table_entry(OBJ_SPELL, id) != nullptr;
+    case OBJ_DRESSING: return id < N_dressing_types && id < MAX_DRESSING_TYPES && (Dressing_info[id].flags & 1);
+    default: return 0;
     }
 }
 

@@ -20,13 +20,13 @@ constexpr int SCROLL_LEARNED = 9999; // zol_inventory_add: the spell went to the
 constexpr int MAGIC_TINT = 64;
 
 struct inventory_entry {
-    uint8_t kind;    // 5 weapon, 15 armour, 16 misc, 17 spell scroll
+    uint8_t kind; // 5 weapon, 15 armour, 16 misc, 17 spell scroll
     uint8_t id;
     int16_t count;
     int16_t icon, inv_icon, picture;
-    int16_t level;   // where it was added
-    char name[40];   // the shown name when added
-    uint8_t saved;   // saved_record holds the entry's record of a saved game
+    int16_t level; // where it was added
+    char name[40]; // the shown name when added
+    uint8_t saved; // saved_record holds the entry's record of a saved game
     uint8_t saved_record[16];
     uint8_t zero;
 };

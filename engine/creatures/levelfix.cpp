@@ -187,8 +187,7 @@ void level_fixes_tables(int stored)
 struct caster_spell {
     int level, obj, old_spell, new_spell;
 };
-static const caster_spell Caster_spells[] = {
-    {11, 76, 16, 56}, {13, 69, 36, 56}, {14, 43, 16, 57}, {17, 137, 16, 57}};
+static const caster_spell Caster_spells[] = {{11, 76, 16, 56}, {13, 69, 36, 56}, {14, 43, 16, 57}, {17, 137, 16, 57}};
 
 static const int Inn_people[] = {1, 2, 16, 17, 27, 28, 30, 32};
 
@@ -252,8 +251,7 @@ static void lava_stones(void)
         if (pick < 0)
             pick = zol_rand() % 4;
         obj->rtype.pobj_info.texture_override = Lava_textures[pick];
-        zol_obj_log("level fix (0xACCDB), level 9: obj %d texture %d (lava texture %d)", n, Lava_textures[pick],
-                    pick);
+        zol_obj_log("level fix (0xACCDB), level 9: obj %d texture %d (lava texture %d)", n, Lava_textures[pick], pick);
     }
 }
 
@@ -356,9 +354,7 @@ void level_fixes_objects(int stored)
         caster_spells();
     object *obj;
     switch (Zol_script_level) {
-    case 0:
-        inn_people();
-        break;
+    case 0: inn_people(); break;
     case 2:
         if (stored)
             break;
@@ -381,9 +377,7 @@ void level_fixes_objects(int stored)
             if ((obj = fix_object(n, OBJ_ROBOT)))
                 still(obj);
         break;
-    case 5:
-        peaceful_at(48);
-        break;
+    case 5: peaceful_at(48); break;
     case 7:
         peaceful_at(93);
         if ((obj = fix_object(1, OBJ_ROBOT))) {
@@ -396,12 +390,8 @@ void level_fixes_objects(int stored)
         if ((obj = fix_object(53, OBJ_WEAPON)) && obj->id == 13)
             remove_object(obj);
         break;
-    case 11:
-        peaceful_at(1);
-        break;
-    case 12:
-        peaceful_at(74);
-        break;
+    case 11: peaceful_at(1); break;
+    case 12: peaceful_at(74); break;
     case 13:
         for (int n : {91, 73, 1, 2, 34, 60})
             if ((obj = fix_object(n, OBJ_MISC)))
@@ -426,18 +416,10 @@ void level_fixes_objects(int stored)
         if (!stored && Zol_fix_illithid_scroll)
             illithid_scroll();
         break;
-    case 25:
-        level_25();
-        break;
-    case 27:
-        level_27();
-        break;
-    case 29:
-        level_29();
-        break;
-    case 32:
-        level_32(stored);
-        break;
+    case 25: level_25(); break;
+    case 27: level_27(); break;
+    case 29: level_29(); break;
+    case 32: level_32(stored); break;
     }
 }
 

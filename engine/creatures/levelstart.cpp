@@ -56,8 +56,7 @@ void zol_add_npc(object *obj)
 {
     int n = (int)(obj - Objects);
     if (!zol_combat_npc_list_add(obj) && !Zol_fix_npc_list) {
-        zol_obj_log("add_npc (0xAC431): obj %d %s, the NPC list is full (Zol_fix_npc_list 0)", n,
-                    zol_object_name(obj));
+        zol_obj_log("add_npc (0xAC431): obj %d %s, the NPC list is full (Zol_fix_npc_list 0)", n, zol_object_name(obj));
         return;
     }
     if (!ail_keep_bits) {
@@ -99,8 +98,8 @@ static void npc_table_stats(void)
         if (row.thac0 == mi->thac0 && row.armor_class == mi->armor_class)
             continue;
         zol_obj_log("npc table: '%s' thaco %d -> %d, armor class %d -> %d, mage %d/%d, cleric %d/%d", mi->name,
-                    mi->thac0, row.thac0, mi->armor_class, row.armor_class, row.mage[0], row.mage[1],
-                    row.cleric[0], row.cleric[1]);
+                    mi->thac0, row.thac0, mi->armor_class, row.armor_class, row.mage[0], row.mage[1], row.cleric[0],
+                    row.cleric[1]);
         mi->thac0 = row.thac0;
         mi->armor_class = row.armor_class;
     }
@@ -170,15 +169,9 @@ static void setup_objects(void)
         case OBJ_WEAPON:
         case OBJ_ARMOR:
         case OBJ_MISC:
-        case OBJ_SPELL:
-            setup_item(obj);
-            break;
-        case OBJ_POWERUP:
-            obj->flags |= OF_SHOULD_BE_DEAD;
-            break;
-        case OBJ_DRESSING:
-            setup_scenery(obj);
-            break;
+        case OBJ_SPELL: setup_item(obj); break;
+        case OBJ_POWERUP: obj->flags |= OF_SHOULD_BE_DEAD; break;
+        case OBJ_DRESSING: setup_scenery(obj); break;
         }
     }
     Level_setup_pass = 0;
@@ -200,15 +193,15 @@ static void census_item(int n, const object *obj)
 {
     zol_obj_log("obj %d %s: item type %d id %d seg %d pos %.2f %.2f %.2f render %d size %.2f life %.1f count %d "
                 "flags 0x%x parent %d/%d",
-                n, zol_object_name(obj), obj->type, obj->id, obj->segnum, u(obj->pos.x), u(obj->pos.y),
-                u(obj->pos.z), obj->render_type, u(obj->size), u(obj->lifeleft), obj->item_count, obj->flags,
+                n, zol_object_name(obj), obj->type, obj->id, obj->segnum, u(obj->pos.x), u(obj->pos.y), u(obj->pos.z),
+                obj->render_type, u(obj->size), u(obj->lifeleft), obj->item_count, obj->flags,
                 obj->ctype.laser_info.parent_objnum, obj->ctype.laser_info.parent_sig);
 }
 
 static void census_scenery(int n, object *obj)
 {
     const scenery_row *row = obj->id < N_dressing_types && obj->id < MAX_DRESSING_TYPES ? &Dressing_info[obj->id]
-                                                                                         : nullptr;
+                                                                                        : nullptr;
     fix r, hh;
     zol_get_body_size(obj, &r, &hh);
     fix_vector bmin{}, bmax{};
@@ -219,10 +212,9 @@ static void census_scenery(int n, object *obj)
     zol_obj_log("obj %d %s: dressing %d shields %.1f pushable %d mass %.2f drag %.4f size %.2f seg %d pos %.2f "
                 "%.2f %.2f body flags %d r %.2f hh %.2f box %.2f %.2f %.2f to %.2f %.2f %.2f center y %.2f up %.2f",
                 n, zol_object_name(obj), obj->id, u(obj->shields), row ? row->pushable : 0,
-                u(obj->mtype.phys_info.mass), u(obj->mtype.phys_info.drag), u(obj->size), obj->segnum,
-                u(obj->pos.x), u(obj->pos.y), u(obj->pos.z), obj_model(obj) ? obj_model(obj)->flags : 0, u(r),
-                u(hh), u(bmin.x), u(bmin.y), u(bmin.z), u(bmax.x), u(bmax.y), u(bmax.z), u(centre.y),
-                u(obj->orientation.uvec.y));
+                u(obj->mtype.phys_info.mass), u(obj->mtype.phys_info.drag), u(obj->size), obj->segnum, u(obj->pos.x),
+                u(obj->pos.y), u(obj->pos.z), obj_model(obj) ? obj_model(obj)->flags : 0, u(r), u(hh), u(bmin.x),
+                u(bmin.y), u(bmin.z), u(bmax.x), u(bmax.y), u(bmax.z), u(centre.y), u(obj->orientation.uvec.y));
     dressing_floor_log(obj, "level start");
 }
 
@@ -234,10 +226,9 @@ static void census_creature(int n, object *obj)
     zol_obj_log("obj %d %s: hp %d hostile %d behavior 0x%x attack %d weapon %d spell_level %d door %d person %d "
                 "(%s) seg %d contains %d/%d/%d script %d model %d size %.2f pos %.2f %.2f %.2f",
                 n, zol_object_name(obj), f2i(obj->shields), is_hostile(obj), obj->ctype.ai_info.behavior,
-                id < MAX_ROBOT_TYPES ? Robot_info[id].attack_type : 0, e->weapon_type, e->spell_level,
-                e->door_opening, e->person, model_name(m), obj->segnum, obj->drop_type, obj->drop_id,
-                obj->drop_count, (int)(obj->zol_flags & ZF_SCRIPT), m, u(obj->size), u(obj->pos.x),
-                u(obj->pos.y), u(obj->pos.z));
+                id < MAX_ROBOT_TYPES ? Robot_info[id].attack_type : 0, e->weapon_type, e->spell_level, e->door_opening,
+                e->person, model_name(m), obj->segnum, obj->drop_type, obj->drop_id, obj->drop_count,
+                (int)(obj->zol_flags & ZF_SCRIPT), m, u(obj->size), u(obj->pos.x), u(obj->pos.y), u(obj->pos.z));
     const polymodel *pm = obj_model(obj);
     if (!pm || !(pm->flags & POF_BODY) || !pm->body_center || !pm->body_height || !pm->body_radius)
         return;
@@ -269,23 +260,17 @@ static void census(void)
     const char *brain = !brain_loaded() ? "none" : Zol_fix_brain ? "loaded, not used" : "used";
     zol_obj_log("level %s (number %d): %d creatures, %d dressing, %d misc, %d armor, %d spell, %d weapon objects, "
                 "brain %s",
-                Gamesave_current_filename, Current_level_num, count[OBJ_ROBOT], count[OBJ_DRESSING],
-                count[OBJ_MISC], count[OBJ_ARMOR], count[OBJ_SPELL], count[OBJ_WEAPON], brain);
+                Gamesave_current_filename, Current_level_num, count[OBJ_ROBOT], count[OBJ_DRESSING], count[OBJ_MISC],
+                count[OBJ_ARMOR], count[OBJ_SPELL], count[OBJ_WEAPON], brain);
     for (int i = 0; i <= Highest_object_index; i++) {
         object *obj = &Objects[i];
         switch (obj->type) {
         case OBJ_WEAPON:
         case OBJ_ARMOR:
         case OBJ_MISC:
-        case OBJ_SPELL:
-            census_item(i, obj);
-            break;
-        case OBJ_DRESSING:
-            census_scenery(i, obj);
-            break;
-        case OBJ_ROBOT:
-            census_creature(i, obj);
-            break;
+        case OBJ_SPELL: census_item(i, obj); break;
+        case OBJ_DRESSING: census_scenery(i, obj); break;
+        case OBJ_ROBOT: census_creature(i, obj); break;
         }
     }
 }
@@ -323,8 +308,7 @@ void zol_objects_level_start(void)
         Player_max_hp = hp;
     // 6. The level's number; whether it was visited before.
     Zol_script_level = Current_level_num - 1;
-    int visited = restore || (Zol_script_level >= 0 && Zol_script_level < 100 &&
-                              Zol_level_has_state[Zol_script_level]);
+    int visited = restore || (Zol_script_level >= 0 && Zol_script_level < 100 && Zol_level_has_state[Zol_script_level]);
     level_fixes_tables(visited);
     // 7. A restored level keeps the types of its fresh start.
     if (restore && Current_level_num == Setup_ext_level && N_robot_types == Setup_ext_count) {

@@ -356,9 +356,9 @@ int zol_create_missile(const fix_vector *dir, const fix_vector *pos, int seg, in
         sound_at(w->flash_sound, seg, pos, F1_0);
     zol_obj_log("missile: obj %d weapon %d '%s' spell %d from obj %d, render %d size %.2f speed %.1f life %.1f, "
                 "vclip %d light %.1f bounce %d, at %.1f %.1f %.1f",
-                n, weapon, Weapon_item_info[weapon].name, m->spell, m->parent, render, zol_units(size), zol_units(speed),
-                zol_units(Missile_life[n]), clip, zol_units(zol_missile_light(obj)), m->kind == MISSILE_BOUNCE, zol_units(pos->x),
-                zol_units(pos->y), zol_units(pos->z));
+                n, weapon, Weapon_item_info[weapon].name, m->spell, m->parent, render, zol_units(size),
+                zol_units(speed), zol_units(Missile_life[n]), clip, zol_units(zol_missile_light(obj)),
+                m->kind == MISSILE_BOUNCE, zol_units(pos->x), zol_units(pos->y), zol_units(pos->z));
     return n;
 }
 
@@ -370,18 +370,17 @@ struct hit_rules {
     object *missile;
     int parent, parent_sig, pass, pass_sig, spell;
     bolt_info *bolt;
-    int same_side;   // creatures of the shooter's side are passed (caster AI)
+    int same_side; // creatures of the shooter's side are passed (caster AI)
     int shooter_hostile;
-    int by_player;   // a player's spell may still hit a fallen body
+    int by_player; // a player's spell may still hit a fallen body
 };
 
 static hit_rules rules_of(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
                           bolt_info *bolt)
 {
     hit_rules r{missile, parent, parent_sig, pass, pass_sig, spell, bolt, 0, 0, 0};
-    object *shooter = parent >= 0 && parent < MAX_OBJECTS && Objects[parent].signature == parent_sig
-                          ? &Objects[parent]
-                          : nullptr;
+    object *shooter = parent >= 0 && parent < MAX_OBJECTS && Objects[parent].signature == parent_sig ? &Objects[parent]
+                                                                                                     : nullptr;
     if (spell >= 0 && shooter) {
         r.same_side = shooter->type == OBJ_ROBOT && zol_caster_ai();
         r.shooter_hostile = is_hostile(shooter);
@@ -530,8 +529,7 @@ void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *ou
     }
 }
 
-int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell,
-                           int16_t *out)
+int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass, int pass_sig, int spell, int16_t *out)
 {
     if (real_object(missile))
         return -1; // a flying bolt's crossings change between steps
@@ -543,9 +541,8 @@ int zol_missile_candidates(object *missile, int parent, int parent_sig, int pass
     return n;
 }
 
-int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
-                               int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,
-                               int n_list)
+int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
+                               int pass_sig, int spell, fix_vector *hit_point, const int16_t *list, int n_list)
 {
     return hit_test(missile, end, dist, parent, parent_sig, pass, pass_sig, spell, hit_point, list, n_list);
 }
@@ -667,8 +664,8 @@ static const char *death_cause(const object *shooter)
 
 // The spell of the missile on the target, or a bolt's crossing again. 0
 // when the hit ends here.
-static int apply_spell(object *missile, missile_info *m, object *target, object *shooter, int spell,
-                       bolt_info *bolt, bolt_cross *seen)
+static int apply_spell(object *missile, missile_info *m, object *target, object *shooter, int spell, bolt_info *bolt,
+                       bolt_cross *seen)
 {
     if (seen) {
         seen->leg = bolt->leg;
@@ -693,8 +690,9 @@ static int apply_spell(object *missile, missile_info *m, object *target, object 
         int full = Zol_spell_deal_full > 0 ? Zol_spell_deal_full : 0;
         int saved = Zol_spell_deal_full >= 0 && Zol_spell_deal_saved;
         bolt_cross_add(bolt, target, full, saved);
-        zol_obj_log("missile: Lightning Bolt obj %d crosses obj %d %s (leg %d): damage roll %d, %s", zol_objnum(missile),
-                    zol_objnum(target), zol_object_name(target), bolt->leg, full, saved ? "save made" : "no save made");
+        zol_obj_log("missile: Lightning Bolt obj %d crosses obj %d %s (leg %d): damage roll %d, %s",
+                    zol_objnum(missile), zol_objnum(target), zol_object_name(target), bolt->leg, full,
+                    saved ? "save made" : "no save made");
     }
     return 1;
 }

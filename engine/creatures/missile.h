@@ -27,15 +27,15 @@ struct missile_info {
     int32_t signature; // 0 free
     int32_t parent;    // -1 none
     int32_t parent_sig;
-    int16_t spell;     // -1 a plain weapon missile
+    int16_t spell; // -1 a plain weapon missile
     uint8_t kind;
     fix spin_time;
     fix trail_time;
-    int32_t pass;      // -1 none
+    int32_t pass; // -1 none
     int32_t pass_sig;
-    fix light;         // -1 the weapon's
+    fix light; // -1 the weapon's
     uint8_t hit_parent;
-    int16_t level;     // 0 the shooter's level at the hit
+    int16_t level; // 0 the shooter's level at the hit
     int32_t volley;
 };
 
@@ -102,7 +102,6 @@ struct zol_hit_reach {
 };
 void zol_missile_hit_reach(object *missile, const object *obj, zol_hit_reach *out);
 // The hit test over those candidates only.
-int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig,
-                               int pass, int pass_sig, int spell, fix_vector *hit_point, const int16_t *list,
-                               int n_list);
+int zol_missile_hit_test_among(object *missile, const fix_vector *end, fix dist, int parent, int parent_sig, int pass,
+                               int pass_sig, int spell, fix_vector *hit_point, const int16_t *list, int n_list);
 void zol_missile_hit_object(object *missile, object *target, const fix_vector *hit_point);

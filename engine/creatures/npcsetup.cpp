@@ -24,7 +24,7 @@ int16_t Level_npcs[MAX_LEVEL_NPCS];
 int N_level_npcs;
 
 static const char *const Guild_names[] = {
-    "sfmtd2", "sfmtf2", "shmfb1", "shmfb5", "shmfc3", "shmfg1", "shmfg5", "shmtd2",
+    "sfmtd2", "sfmtf2", "shmfb1", "shmfb5", "shmfc3", "shmfg1",   "shmfg5",   "shmtd2",
     "shmtd4", "shmtd6", "shmtf2", "shmtf4", "shmtf6", "shdleadf", "shdleadg",
 };
 
@@ -76,7 +76,8 @@ void zol_creature_stats_text(int t, char *buf)
     const monster_ext *e = &Monster_ext[t];
     int mage, cleric;
     zol_creature_levels(t, &mage, &cleric);
-    std::snprintf(buf, 160, "weapon %d attack %d dice %dd%d score %d hp %d touch %d regen %d str %d door %d levels %d/%d",
+    std::snprintf(buf, 160,
+                  "weapon %d attack %d dice %dd%d score %d hp %d touch %d regen %d str %d door %d levels %d/%d",
                   e->weapon_type, Robot_info[t].attack_type, e->n_damage_dice, e->damage_dice,
                   Robot_info[t].score_value, Monster_info[t].max_hit_points, e->touch_spell, e->regeneration,
                   Monster_info[t].str, e->door_opening, mage, cleric);

@@ -60,8 +60,7 @@ struct kind_speed {
     fix run, walk;
 };
 static const kind_speed Spider_speeds[] = {
-    {"gSpider", 30 << 16, 15 << 16},
-    {"sSpider", 0x258000, 0x12C000}, // 37.5, 18.75
+    {"gSpider", 30 << 16, 15 << 16}, {"sSpider", 0x258000, 0x12C000}, // 37.5, 18.75
 };
 static const kind_speed Big_speeds[] = {
     {"Ogre2", 22 << 16, 11 << 16},
@@ -200,9 +199,9 @@ int get_weapon_sphere(const object *obj, int index, fix_vector *centre, fix *rad
 
 // ---- The floor under a body ----
 
-constexpr fix NO_FLOOR_DIST = 0x80000;  // 8.0
+constexpr fix NO_FLOOR_DIST = 0x80000;     // 8.0
 constexpr fix FLOOR_PROBE_RADIUS = 0x2000; // 1/8
-constexpr fix FLOOR_TOUCH = 6553;       // 0.1
+constexpr fix FLOOR_TOUCH = 6553;          // 0.1
 
 fix creature_floor_dist(object *obj, fix height)
 {
@@ -354,7 +353,9 @@ void creature_floor_log(object *obj, const char *reason)
     fix hh = has_body(pm) ? pm->body_height[0] : obj->size;
     int frame = obj->anim_frame;
     double rest_c = has_body(pm) && pm->body_center ? u(pm->body_center[0].y) : 0.0;
-    double frame_c = has_body(pm) && pm->body_center && frame >= 0 && frame < pm->n_frames ? u(pm->body_center[frame + 1].y) : 0.0;
+    double frame_c = has_body(pm) && pm->body_center && frame >= 0 && frame < pm->n_frames
+                         ? u(pm->body_center[frame + 1].y)
+                         : 0.0;
     fix_vector bmin, bmax;
     double drawn_rest = model_points_box(obj, -1, &bmin, &bmax) ? u(obj->pos.y) + u(bmin.y) : -9999.0;
     double drawn_frame = model_points_box(obj, frame, &bmin, &bmax) ? u(obj->pos.y) + u(bmin.y) : -9999.0;

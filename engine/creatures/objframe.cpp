@@ -43,7 +43,7 @@ int Ref_ticks_now;
 int Ref_tick_count;
 int Test_pos_pending;
 
-constexpr fix CLOCK_WRAP = 0x0E100000;  // 3600 s
+constexpr fix CLOCK_WRAP = 0x0E100000; // 3600 s
 constexpr fix CLOCK_LAST = 0x0E0FFFFF;
 
 // ---- The clock and the AI ticks ----
@@ -150,8 +150,8 @@ static void regenerate(object *obj)
         ai->regrown_hp += F1_0;
         h = f2i(ai->regrown_hp);
         if (h % 10 == 0 || h >= m)
-            zol_obj_log("obj %d %s: the corpse regenerates, hp %d of %d", (int)(obj - Objects), zol_object_name(obj),
-                        h, m);
+            zol_obj_log("obj %d %s: the corpse regenerates, hp %d of %d", (int)(obj - Objects), zol_object_name(obj), h,
+                        m);
         if (h < m)
             return;
     }
@@ -229,11 +229,10 @@ static void position_line(int n, object *obj)
     zol_obj_log("pos: obj %d %s: seg %d pos %.1f %.1f %.1f dist %.1f mode %s path %d/%d player seg %d anim %s vis %d "
                 "retry %d blocked %d/%d(%s) hits %d %d %d %d last %d:%d obj %d",
                 n, zol_object_name(obj), obj->segnum, u(obj->pos.x), u(obj->pos.y), u(obj->pos.z),
-                player ? u(vm_vec_dist(&obj->pos, &player->pos)) : 0.0, Ai_mode_names[ai->mode % 7],
-                ai->path_index, ai->path_count, player ? player->segnum : -1,
-                anim_state_name(obj->anim_state, buf, sizeof buf), ai->player_visible, ai->blocked, ai->bump_count,
-                ai->bump_obj, bumped, ai->wall_hits, ai->ceiling_hits, ai->floor_hits, ai->object_hits,
-                ai->last_hit_seg, ai->last_hit_side, ai->last_hit_obj);
+                player ? u(vm_vec_dist(&obj->pos, &player->pos)) : 0.0, Ai_mode_names[ai->mode % 7], ai->path_index,
+                ai->path_count, player ? player->segnum : -1, anim_state_name(obj->anim_state, buf, sizeof buf),
+                ai->player_visible, ai->blocked, ai->bump_count, ai->bump_obj, bumped, ai->wall_hits, ai->ceiling_hits,
+                ai->floor_hits, ai->object_hits, ai->last_hit_seg, ai->last_hit_side, ai->last_hit_obj);
 }
 
 static void position_log(void)

@@ -11,11 +11,11 @@ struct object;
 
 // The layer clock: += FrameTime each frame, wrapping at 3600 s.
 extern fix Zol_clock;
-constexpr fix REF_TICK = 3072;          // 3/64 s
-constexpr int REF_TICKS_MAX = 8;        // a frame's ticks beyond 8 are dropped
-extern fix Ref_tick_acc;   // frame time not yet turned into ticks
-extern int Ref_ticks_now;  // ticks of this frame
-extern int Ref_tick_count; // ticks since the level start
+constexpr fix REF_TICK = 3072;   // 3/64 s
+constexpr int REF_TICKS_MAX = 8; // a frame's ticks beyond 8 are dropped
+extern fix Ref_tick_acc;         // frame time not yet turned into ticks
+extern int Ref_ticks_now;        // ticks of this frame
+extern int Ref_tick_count;       // ticks since the level start
 // 1 after each level start: the test placements run in the next frame.
 extern int Test_pos_pending;
 

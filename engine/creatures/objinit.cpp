@@ -55,10 +55,9 @@ void zol_objects_close_log(void)
 static void set_collision_pairs(void)
 {
     static const uint8_t pairs[][2] = {
-        {OBJ_WALL, OBJ_ROBOT},     {OBJ_WALL, OBJ_PLAYER},   {OBJ_ROBOT, OBJ_ROBOT},
-        {OBJ_ROBOT, OBJ_PLAYER},   {OBJ_ROBOT, OBJ_DRESSING}, {OBJ_PLAYER, OBJ_WEAPON},
-        {OBJ_PLAYER, OBJ_ARMOR},   {OBJ_PLAYER, OBJ_MISC},   {OBJ_PLAYER, OBJ_SPELL},
-        {OBJ_PLAYER, OBJ_DRESSING},
+        {OBJ_WALL, OBJ_ROBOT},     {OBJ_WALL, OBJ_PLAYER},     {OBJ_ROBOT, OBJ_ROBOT},  {OBJ_ROBOT, OBJ_PLAYER},
+        {OBJ_ROBOT, OBJ_DRESSING}, {OBJ_PLAYER, OBJ_WEAPON},   {OBJ_PLAYER, OBJ_ARMOR}, {OBJ_PLAYER, OBJ_MISC},
+        {OBJ_PLAYER, OBJ_SPELL},   {OBJ_PLAYER, OBJ_DRESSING},
     };
     std::memset(CollisionResult, 0, sizeof CollisionResult);
     for (const auto &p : pairs)
@@ -99,10 +98,10 @@ int zol_objects_init(void)
 
 void zol_objects_bind_world(void)
 {
-    static const rpobj_hooks hooks = {zol_get_body_size, zol_get_body_cylinder, model_points_box,
-                                      dressing_pushable, zol_player_push_strength, zol_dressing_push,
-                                      zol_lava_frame,    zol_obj_log,              zol_damage_player,
-                                      zol_xp_creature_removed, zol_combat_view_model, zol_combat_view_frame};
+    static const rpobj_hooks hooks = {
+        zol_get_body_size,        zol_get_body_cylinder,   model_points_box,      dressing_pushable,
+        zol_player_push_strength, zol_dressing_push,       zol_lava_frame,        zol_obj_log,
+        zol_damage_player,        zol_xp_creature_removed, zol_combat_view_model, zol_combat_view_frame};
     rpobj_set_hooks(&hooks);
 }
 

@@ -12,12 +12,12 @@
 // The improved creature AI and speeds are off ("-origobj", "-noimprovedai",
 // "-noimprovedpaths").
 extern int Orig_obj;
-extern int Setup_log;            // "-setuplog"
-extern int Zol_creatures_attack; // 0 with "-noattack"
-extern int Zol_idle_anim_near;   // "-idleanim"
-extern FILE *Obj_log;            // "-objlog FILE", or null
-extern int Obj_log_frames;       // "-objlogframes"
-extern int Obj_log_pos;          // "-objlogpos N": the position log every N frames
+extern int Setup_log;                 // "-setuplog"
+extern int Zol_creatures_attack;      // 0 with "-noattack"
+extern int Zol_idle_anim_near;        // "-idleanim"
+extern FILE *Obj_log;                 // "-objlog FILE", or null
+extern int Obj_log_frames;            // "-objlogframes"
+extern int Obj_log_pos;               // "-objlogpos N": the position log every N frames
 extern int Test_kill, Test_kill_wall; // "-testkill N,W"
 
 // The repair switches of the layer.

@@ -47,10 +47,8 @@ const char *zol_object_name(const object *obj)
 {
     int id = obj->id;
     switch (obj->type) {
-    case OBJ_ROBOT:
-        return id < N_robot_types && id < MAX_ROBOT_TYPES ? Monster_info[id].name : "something";
-    case OBJ_PLAYER:
-        return "player";
+    case OBJ_ROBOT: return id < N_robot_types && id < MAX_ROBOT_TYPES ? Monster_info[id].name : "something";
+    case OBJ_PLAYER: return "player";
     case OBJ_WEAPON:
     case OBJ_ARMOR:
     case OBJ_MISC:
@@ -58,12 +56,9 @@ const char *zol_object_name(const object *obj)
         const item_row *it = item_table_entry(obj->type, id);
         return it ? it->name : "something";
     }
-    case OBJ_LIGHT:
-        return "trap";
-    case OBJ_DRESSING:
-        return id < N_dressing_types && id < MAX_DRESSING_TYPES ? Dressing_info[id].name : "something";
-    default:
-        return "something";
+    case OBJ_LIGHT: return "trap";
+    case OBJ_DRESSING: return id < N_dressing_types && id < MAX_DRESSING_TYPES ? Dressing_info[id].name : "something";
+    default: return "something";
     }
 }
 
@@ -88,7 +83,7 @@ const char *zol_item_shown_name(int type, int id, const char *name)
 
 struct creature_name {
     const char *type;
-    int text;          // engine text number, -1 for the fixed name
+    int text; // engine text number, -1 for the fixed name
     const char *fixed;
 };
 
@@ -349,8 +344,8 @@ void log_creature_state(const object *obj, const char *reason)
     char buf[16];
     zol_obj_log("obj %d %s: anim %s frame %d cur %s goal %s mode %s act %d awr %d morale %d hp %d (%s)", n,
                 zol_object_name(obj), anim_state_name(obj->anim_state, buf, sizeof buf), (int)obj->anim_frame,
-                Ai_state_names[cur & 7], Ai_state_names[goal & 7], Ai_mode_names[ai->mode % 7], ai->act,
-                ai->awareness, (int)ai->morale, f2i(obj->shields), reason);
+                Ai_state_names[cur & 7], Ai_state_names[goal & 7], Ai_mode_names[ai->mode % 7], ai->act, ai->awareness,
+                (int)ai->morale, f2i(obj->shields), reason);
 }
 
 // ---- The removal record ----

@@ -17,20 +17,44 @@ monster_ext Monster_ext[MAX_ROBOT_TYPES];
 const char *const Ai_state_names[8] = {"NONE", "REST", "SRCH", "LOCK", "FLIN", "ATAK", "RECO", "DEAD"};
 const char *const Ai_mode_names[7] = {"STILL", "WANDER", "FOL_PATH", "CHASE_OB", "RUN_FROM", "HOME", "OPENDOOR"};
 static const char *const Anim_state_names[11] = {"REST",   "STAND",   "WALK",   "SIDLE_R", "SIDLE_L", "RUN",
-                                          "ATTACK", "ATTACK2", "FLINCH", "DIE",     "FIDGET"};
+                                                 "ATTACK", "ATTACK2", "FLINCH", "DIE",     "FIDGET"};
 const char *const Fx_name[32] = {
-    "Armor",        "Bless",         "Blindness",          "Chill Touch",
-    "Deafness",     "Confusion",     "Detect Magic",       "Feather Fall",
-    "Fear",         "Protection From Fire", "Resist Fire", "Flying",
-    "Free Action",  "Haste",         "Hold Person",        "Infravision",
-    "Improved Invisibility", "Invisibility", "Invulnerability", "Jump",
-    "Find Traps",   "Levitate",      "Ulno's Mnemonic Enhancer", "Protection From Evil",
-    "Regeneration", "Shield",        "Sleep",              "Slow",
-    "Spider Climb", "Stoneskin",     "Strength",           "Magical Vestment",
+    "Armor",
+    "Bless",
+    "Blindness",
+    "Chill Touch",
+    "Deafness",
+    "Confusion",
+    "Detect Magic",
+    "Feather Fall",
+    "Fear",
+    "Protection From Fire",
+    "Resist Fire",
+    "Flying",
+    "Free Action",
+    "Haste",
+    "Hold Person",
+    "Infravision",
+    "Improved Invisibility",
+    "Invisibility",
+    "Invulnerability",
+    "Jump",
+    "Find Traps",
+    "Levitate",
+    "Ulno's Mnemonic Enhancer",
+    "Protection From Evil",
+    "Regeneration",
+    "Shield",
+    "Sleep",
+    "Slow",
+    "Spider Climb",
+    "Stoneskin",
+    "Strength",
+    "Magical Vestment",
 };
 
-const int16_t Zol_anim_first[N_ANIM_STATES_ALL + 1] = {0,   0,   4,   20,  24,  28,  44,  60,  76,  84,
-                                                       96,  108, 124, 140, 152, 164, 168, 176, 180, 192};
+const int16_t Zol_anim_first[N_ANIM_STATES_ALL + 1] = {0,  0,   4,   20,  24,  28,  44,  60,  76,  84,
+                                                       96, 108, 124, 140, 152, 164, 168, 176, 180, 192};
 
 const char *anim_state_name(int state, char *buf, int size)
 {
@@ -55,8 +79,7 @@ item_row *item_table_entry(int type, int id)
 
 static const item_row *weapon_row(int weapon)
 {
-    return weapon >= 0 && weapon < N_weapon_types && weapon < MAX_WEAPON_TYPES ? &Weapon_item_info[weapon]
-                                                                               : nullptr;
+    return weapon >= 0 && weapon < N_weapon_types && weapon < MAX_WEAPON_TYPES ? &Weapon_item_info[weapon] : nullptr;
 }
 
 int weapon_int(int weapon, const char *key, int def)

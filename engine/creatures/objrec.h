@@ -13,16 +13,25 @@
 // Built from the creature types' text lines at each level start.
 extern monster_ext Monster_ext[MAX_ROBOT_TYPES];
 
-extern const char *const Ai_state_names[8];   // NONE .. DEAD
-extern const char *const Ai_mode_names[7];    // STILL .. OPENDOOR
-extern const char *const Fx_name[32];         // the effect word's bits
+extern const char *const Ai_state_names[8]; // NONE .. DEAD
+extern const char *const Ai_mode_names[7];  // STILL .. OPENDOOR
+extern const char *const Fx_name[32];       // the effect word's bits
 
 // AI states, AI modes and animation states by number.
 // (The AI states AIS_* are in engine/world/object.h.)
 enum { AIM_STILL, AIM_WANDER, AIM_FOL_PATH, AIM_CHASE_OB, AIM_RUN_FROM, AIM_HOME, AIM_OPENDOOR };
 enum {
-    ANIM_REST, ANIM_STAND, ANIM_WALK, ANIM_SIDLE_R, ANIM_SIDLE_L, ANIM_RUN, ANIM_ATTACK, ANIM_ATTACK2,
-    ANIM_FLINCH, ANIM_DIE, ANIM_FIDGET
+    ANIM_REST,
+    ANIM_STAND,
+    ANIM_WALK,
+    ANIM_SIDLE_R,
+    ANIM_SIDLE_L,
+    ANIM_RUN,
+    ANIM_ATTACK,
+    ANIM_ATTACK2,
+    ANIM_FLINCH,
+    ANIM_DIE,
+    ANIM_FIDGET
 };
 constexpr int N_ANIM_STATES_ALL = 19;
 
@@ -32,9 +41,22 @@ extern const int16_t Zol_anim_first[N_ANIM_STATES_ALL + 1];
 
 // Bits of the effect word: the bit numbers and their masks.
 enum {
-    FXB_BLESS = 1, FXB_CHILL_TOUCH = 3, FXB_DETECT_MAGIC = 6, FXB_FEATHER_FALL = 7, FXB_PROT_FIRE = 9, FXB_RESIST_FIRE = 10,
-    FXB_FLYING = 11, FXB_HASTE = 13, FXB_HOLD = 14, FXB_INVULNERABILITY = 18, FXB_LEVITATE = 21,
-    FXB_PROT_EVIL = 23, FXB_REGENERATION = 24, FXB_SLEEP = 26, FXB_SLOW = 27, FXB_STONESKIN = 29,
+    FXB_BLESS = 1,
+    FXB_CHILL_TOUCH = 3,
+    FXB_DETECT_MAGIC = 6,
+    FXB_FEATHER_FALL = 7,
+    FXB_PROT_FIRE = 9,
+    FXB_RESIST_FIRE = 10,
+    FXB_FLYING = 11,
+    FXB_HASTE = 13,
+    FXB_HOLD = 14,
+    FXB_INVULNERABILITY = 18,
+    FXB_LEVITATE = 21,
+    FXB_PROT_EVIL = 23,
+    FXB_REGENERATION = 24,
+    FXB_SLEEP = 26,
+    FXB_SLOW = 27,
+    FXB_STONESKIN = 29,
     FXB_STRENGTH = 30
 };
 constexpr uint32_t FX_BLESS = 1u << FXB_BLESS;
@@ -64,17 +86,38 @@ constexpr uint32_t MONSTER_FIRE_RESISTANT = 1u << 16;
 
 // The role-playing fields of an object under the layer's names: the attacks
 // Stoneskin still absorbs and the fire pool of Protection From Fire.
-inline int16_t &obj_stoneskin_hits(object *obj) { return obj->stoneskin_charges; }
-inline int16_t &obj_fire_absorb(object *obj) { return obj->rp_word2; }
+inline int16_t &obj_stoneskin_hits(object *obj)
+{
+    return obj->stoneskin_charges;
+}
+inline int16_t &obj_fire_absorb(object *obj)
+{
+    return obj->rp_word2;
+}
 // The AI states of the engine AI data.
-inline uint8_t &obj_cur_state(object *obj) { return obj->ctype.ai_info.flags[1]; }
-inline uint8_t &obj_goal_state(object *obj) { return obj->ctype.ai_info.flags[2]; }
-inline uint8_t obj_cur_state(const object *obj) { return obj->ctype.ai_info.flags[1]; }
+inline uint8_t &obj_cur_state(object *obj)
+{
+    return obj->ctype.ai_info.flags[1];
+}
+inline uint8_t &obj_goal_state(object *obj)
+{
+    return obj->ctype.ai_info.flags[2];
+}
+inline uint8_t obj_cur_state(const object *obj)
+{
+    return obj->ctype.ai_info.flags[1];
+}
 // A creature object whose type has a row.
 int zol_valid_creature(const object *obj);
 // The slot number of an object, and a length or time in units for the logs.
-inline int zol_objnum(const object *obj) { return (int)(obj - Objects); }
-inline double zol_units(fix v) { return v / 65536.0; }
+inline int zol_objnum(const object *obj)
+{
+    return (int)(obj - Objects);
+}
+inline double zol_units(fix v)
+{
+    return v / 65536.0;
+}
 
 // The name of an animation state: its name, or its number for states
 // above 10 (written into buf).
@@ -87,7 +130,6 @@ item_row *item_table_entry(int type, int id);
 int weapon_int(int weapon, const char *key, int def);
 // A weapon row with a line whose attack_type is not "projectile".
 int weapon_is_melee(int weapon);
-
 
 // Builds Monster_ext for every creature type from its text line.
 void monster_ext_build(void);

@@ -86,8 +86,14 @@ static constexpr int DESTROYED_VCLIP = 2;
 static constexpr fix UPRIGHT_Y = 58981;
 static constexpr fix RIDER_REACH = 0xC000; // 0.75
 
-static int objnum(const object *obj) { return (int)(obj - Objects); }
-static double units(fix f) { return f / 65536.0; }
+static int objnum(const object *obj)
+{
+    return (int)(obj - Objects);
+}
+static double units(fix f)
+{
+    return f / 65536.0;
+}
 
 static const scenery_row *row_of(const object *obj)
 {
@@ -148,7 +154,10 @@ void dressing_level_reset(void)
 // ---- The floor under a piece ----
 
 // Upright: the up vector's y above 0.9.
-static int dressing_upright(const object *obj) { return obj->orientation.uvec.y > UPRIGHT_Y; }
+static int dressing_upright(const object *obj)
+{
+    return obj->orientation.uvec.y > UPRIGHT_Y;
+}
 
 void dressing_body(const object *obj, fix *radius, fix *half_height)
 {
@@ -229,8 +238,8 @@ void dressing_floor_line(object *obj, const char *reason)
         solid = body.bottom;
     zol_obj_log("floor (%s): obj %d %s seg %d pos y %.2f floor %.2f drawn bottom %.2f (%+.2f) solid bottom %.2f "
                 "(%+.2f) up %.2f",
-                reason, objnum(obj), zol_object_name(obj), obj->segnum, units(obj->pos.y), floor, drawn,
-                drawn - floor, solid, solid - floor, units(obj->orientation.uvec.y));
+                reason, objnum(obj), zol_object_name(obj), obj->segnum, units(obj->pos.y), floor, drawn, drawn - floor,
+                solid, solid - floor, units(obj->orientation.uvec.y));
 }
 
 void dressing_floor_log(object *obj, const char *reason)
@@ -243,8 +252,7 @@ void dressing_floor_log(object *obj, const char *reason)
 
 // The eight probe points of the box in model coordinates (corners, then
 // edge middles), at the box's middle height.
-static void box_probes(object *obj, const fix_vector *lo, const fix_vector *hi, const fix_vector *at,
-                       fix_vector out[8])
+static void box_probes(object *obj, const fix_vector *lo, const fix_vector *hi, const fix_vector *at, fix_vector out[8])
 {
     fix mx = (fix)(((int64_t)lo->x + hi->x) / 2), my = (fix)(((int64_t)lo->y + hi->y) / 2),
         mz = (fix)(((int64_t)lo->z + hi->z) / 2);
@@ -271,8 +279,14 @@ static void dressing_box_points(object *obj, const fix_vector *at, fix_vector ou
 struct dvec {
     double x, y, z;
 };
-static dvec dv(const fix_vector &v) { return {units(v.x), units(v.y), units(v.z)}; }
-static double ddot(const dvec &a, const dvec &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+static dvec dv(const fix_vector &v)
+{
+    return {units(v.x), units(v.y), units(v.z)};
+}
+static double ddot(const dvec &a, const dvec &b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 void dressing_box_ray(object *box_obj, const fix_vector *box_pos, const fix_vector *point, const fix_vector *move,
                       double radius, double *t)
@@ -285,8 +299,7 @@ void dressing_box_ray(object *box_obj, const fix_vector *box_pos, const fix_vect
               units(point->z) - units(box_pos->z)};
     dvec right = dv(box_obj->orientation.rvec), fwd = dv(box_obj->orientation.fvec), m = dv(*move);
     double pos[2] = {ddot(p, right), ddot(p, fwd)}, mv[2] = {ddot(m, right), ddot(m, fwd)};
-    double lo2[2] = {units(lo.x) - radius, units(lo.z) - radius}, hi2[2] = {units(hi.x) + radius,
-                                                                             units(hi.z) + radius};
+    double lo2[2] = {units(lo.x) - radius, units(lo.z) - radius}, hi2[2] = {units(hi.x) + radius, units(hi.z) + radius};
     bool inside = true;
     for (int a = 0; a < 2; a++)
         inside = inside && pos[a] > lo2[a] && pos[a] < hi2[a];
@@ -380,8 +393,7 @@ static int sweep_body(const object *obj, fix *radius, fix *half_height)
     return 1;
 }
 
-int dressing_sweep(object *mover, const fix_vector *from, const fix_vector *to, fix radius, fix half_height,
-                   fix *frac)
+int dressing_sweep(object *mover, const fix_vector *from, const fix_vector *to, fix radius, fix half_height, fix *frac)
 {
     int best = -1;
     fix best_frac = 65537;

@@ -64,8 +64,7 @@ int dressing_floor_below(object *obj, fix *floor);
 void dressing_box_ray(object *box_obj, const fix_vector *box_pos, const fix_vector *point, const fix_vector *move,
                       double radius, double *t);
 fix dressing_wall_free(object *obj, const fix_vector *move);
-int dressing_sweep(object *mover, const fix_vector *from, const fix_vector *to, fix radius, fix half_height,
-                   fix *frac);
+int dressing_sweep(object *mover, const fix_vector *from, const fix_vector *to, fix radius, fix half_height, fix *frac);
 fix dressing_move(object *piece, const fix_vector *move, int strength, int depth);
 
 void push_dressing(object *pusher, object *piece, int strength);

@@ -18,14 +18,17 @@
 #include "engine/world/solid.h"
 
 static constexpr fix STILL = 0x70;
-static constexpr fix NEAR_FLOOR = 0x1000; // 1/16
+static constexpr fix NEAR_FLOOR = 0x1000;   // 1/16
 static constexpr fix SLIDE_TAU_FIX = 0xC00; // 0.046875 s
 static constexpr double SLIDE_TAU = 0.046875;
 static constexpr int SCRAPE_SOUND = 2706;
 static constexpr fix SCRAPE_START = 0x1998;
 static constexpr fix SCRAPE_HOLD = 0x2000;
 
-static double units(fix f) { return f / 65536.0; }
+static double units(fix f)
+{
+    return f / 65536.0;
+}
 
 // ---- The push pass ----
 
@@ -311,7 +314,7 @@ struct floor_memo {
     uint8_t valid, found;
 };
 static floor_memo Floor_memo[MAX_OBJECTS];
-static int32_t Walls_count;  // one more whenever what a cast may pass changed
+static int32_t Walls_count; // one more whenever what a cast may pass changed
 static uint8_t Walls_seen[MAX_WALLS][2];
 static int Walls_seen_mine = -1, Walls_seen_open, Walls_seen_cheat;
 

@@ -5,7 +5,10 @@
 
 script_ask Script_ask;
 
-int zol_npc_script_has_say(int script) { return Script_ask.has_say ? Script_ask.has_say(script) : -1; }
+int zol_npc_script_has_say(int script)
+{
+    return Script_ask.has_say ? Script_ask.has_say(script) : -1;
+}
 int zol_npc_script_sets_hostile(int script)
 {
     return Script_ask.sets_hostile ? Script_ask.sets_hostile(script) : -1;
@@ -51,13 +54,34 @@ void zol_ask_script_set_resume(object *obj, int value)
     if (Script_ask.set_resume)
         Script_ask.set_resume(obj, value);
 }
-int zol_ask_script_resume_of(const object *obj) { return Script_ask.resume_of ? Script_ask.resume_of(obj) : 0; }
-int zol_ask_script_flags_of(const object *obj) { return Script_ask.flags_of ? Script_ask.flags_of(obj) : 0; }
-int zol_ask_script_var_of(const object *obj) { return Script_ask.var_of ? Script_ask.var_of(obj) : 0; }
-int zol_ask_script_talks_of(const object *obj) { return Script_ask.talks_of ? Script_ask.talks_of(obj) : 0; }
-int zol_ask_dlg_is_open(void) { return Script_ask.dlg_is_open ? Script_ask.dlg_is_open() : 0; }
-int zol_ask_dlg_is_waiting(void) { return Script_ask.dlg_is_waiting ? Script_ask.dlg_is_waiting() : 0; }
-int zol_ask_dlg_view_dim(void) { return Script_ask.dlg_view_dim ? Script_ask.dlg_view_dim() : 0; }
+int zol_ask_script_resume_of(const object *obj)
+{
+    return Script_ask.resume_of ? Script_ask.resume_of(obj) : 0;
+}
+int zol_ask_script_flags_of(const object *obj)
+{
+    return Script_ask.flags_of ? Script_ask.flags_of(obj) : 0;
+}
+int zol_ask_script_var_of(const object *obj)
+{
+    return Script_ask.var_of ? Script_ask.var_of(obj) : 0;
+}
+int zol_ask_script_talks_of(const object *obj)
+{
+    return Script_ask.talks_of ? Script_ask.talks_of(obj) : 0;
+}
+int zol_ask_dlg_is_open(void)
+{
+    return Script_ask.dlg_is_open ? Script_ask.dlg_is_open() : 0;
+}
+int zol_ask_dlg_is_waiting(void)
+{
+    return Script_ask.dlg_is_waiting ? Script_ask.dlg_is_waiting() : 0;
+}
+int zol_ask_dlg_view_dim(void)
+{
+    return Script_ask.dlg_view_dim ? Script_ask.dlg_view_dim() : 0;
+}
 void zol_ask_script_test_flags(void)
 {
     if (Script_ask.test_flags)
@@ -73,7 +97,10 @@ int zol_ask_warp_allowed(int type, int level, int segnum, int value)
     call_tracef("zol_hook_warp_allowed", "%d %d %d %d", type, level, segnum, value);
     return Script_ask.warp_allowed ? Script_ask.warp_allowed(type, level, segnum, value) : 1;
 }
-int zol_ask_guard_key(void) { return Script_ask.guard_key ? Script_ask.guard_key() : -1; }
+int zol_ask_guard_key(void)
+{
+    return Script_ask.guard_key ? Script_ask.guard_key() : -1;
+}
 void zol_ask_guard_key_trigger(void)
 {
     call_trace("zol_script_guard_key_trigger");

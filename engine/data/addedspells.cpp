@@ -18,4 +18,7 @@ const char *zol_spell_port_line(int n)
     return n >= 0 && n < 6 ? Port_lines[n] : nullptr;
 }
 
-const char *zol_spell_port_weapon_line(void) { return Port_weapon_line; }
+const char *zol_spell_port_weapon_line(void)
+{
+    return Port_weapon_line;
+}

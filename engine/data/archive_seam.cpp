@@ -48,7 +48,10 @@ static int pg_last_egg_first_model(void)
     return first;
 }
 
-static int pg_num_models(void) { return N_polygon_models; }
+static int pg_num_models(void)
+{
+    return N_polygon_models;
+}
 
 static const char *pg_model_name(int m)
 {
@@ -77,10 +80,23 @@ static void pg_set_textures(int m, int first, int count)
 }
 
 const bm_archive_ops Bm_archive_eggs = {
-    pg_init, piggy_free_all, piggy_close, piggy_load_egg, piggy_load_egg_model,
-    pg_find_bitmap, piggy_find_sound, pg_bitmap_flag, pg_last_egg_first_model,
-    pg_num_models, polyobj_find_model, pg_model_name, load_polygon_model,
-    pg_registered, pg_record_textures, pg_set_textures, texmerge_mark_wall_effects,
+    pg_init,
+    piggy_free_all,
+    piggy_close,
+    piggy_load_egg,
+    piggy_load_egg_model,
+    pg_find_bitmap,
+    piggy_find_sound,
+    pg_bitmap_flag,
+    pg_last_egg_first_model,
+    pg_num_models,
+    polyobj_find_model,
+    pg_model_name,
+    load_polygon_model,
+    pg_registered,
+    pg_record_textures,
+    pg_set_textures,
+    texmerge_mark_wall_effects,
     piggy_load_egg_bitmaps,
 };
 // A constant initialiser: the default holds before any other static

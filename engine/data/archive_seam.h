@@ -9,21 +9,21 @@
 struct robot_info;
 
 struct bm_archive_ops {
-    void (*init)(void);      // once per run: archive layer and model table set up
-    void (*free_all)(void);  // every archive, bitmap, sound and model freed
-    void (*close)(void);     // exit: the archive layer closed
-    int (*load_egg)(const char *name);                         // archive index or -1
+    void (*init)(void);                                            // once per run: archive layer and model table set up
+    void (*free_all)(void);                                        // every archive, bitmap, sound and model freed
+    void (*close)(void);                                           // exit: the archive layer closed
+    int (*load_egg)(const char *name);                             // archive index or -1
     int (*load_egg_model)(const char *archive, const char *model); // model or -1
-    int (*find_bitmap)(const char *name);  // GameBitmaps index, 0 = none
-    int (*find_sound)(const char *name);   // sound index, 10000 = none
+    int (*find_bitmap)(const char *name);                          // GameBitmaps index, 0 = none
+    int (*find_sound)(const char *name);                           // sound index, 10000 = none
     void (*bitmap_flag)(int bitmap, uint8_t flag, int on);
-    int (*last_egg_first_model)(void);     // first model of the newest archive, 0 none
-    int (*num_models)(void);               // N_polygon_models
-    int (*find_model)(const char *name);   // lowest model of that name or -1
-    const char *(*model_name)(int model);  // "" outside the table
+    int (*last_egg_first_model)(void);    // first model of the newest archive, 0 none
+    int (*num_models)(void);              // N_polygon_models
+    int (*find_model)(const char *name);  // lowest model of that name or -1
+    const char *(*model_name)(int model); // "" outside the table
     // Registers a loaded model's textures (load_polygon_model); model or -1.
     int (*load_model)(const char *name, int n_textures, int first_texture, robot_info *robot);
-    int (*model_registered)(int model);    // a table line gave its texture slots
+    int (*model_registered)(int model); // a table line gave its texture slots
     // The model's own texture run from its archive record.
     void (*model_record_textures)(int model, int *first, int *count);
     // Sets first texture and count, and clears the registered flag.

@@ -59,7 +59,10 @@ fix bm_to_fix(double v)
     return (fix)v;
 }
 
-fix bm_atof_fix(const char *s) { return s ? bm_to_fix(std::atof(s)) : 0; }
+fix bm_atof_fix(const char *s)
+{
+    return s ? bm_to_fix(std::atof(s)) : 0;
+}
 
 int bm_atoi(const char *s)
 {
@@ -73,7 +76,10 @@ int bm_atoi(const char *s)
     return (int)v;
 }
 
-static inline int is_blank(int c) { return c == ' ' || c == '\t'; }
+static inline int is_blank(int c)
+{
+    return c == ' ' || c == '\t';
+}
 
 int bm_is_number(const char *s)
 {
@@ -326,8 +332,7 @@ int bm_load_level_tables(const char *level, const char *character)
 
     NumTextures = texture_count;
     if (N_robot_types != Num_robot_ais)
-        zol_log("Table: %d $MONSTER lines and %d $MONSTER_AI lines\n", N_robot_types,
-                Num_robot_ais);
+        zol_log("Table: %d $MONSTER lines and %d $MONSTER_AI lines\n", N_robot_types, Num_robot_ais);
     for (int i = 0; i < MAX_EFFECTS; i++) {
         eclip *e = &Effects[i];
         int referenced = e->changing_wall_texture != -1 ||
@@ -344,8 +349,8 @@ int bm_load_level_tables(const char *level, const char *character)
     str_copy(Bm_egg_name, sizeof Bm_egg_name, level_egg);
     zol_log("Tables of '%s': %d textures, %d vclips, %d eclips, %d wall clips, %d monsters, "
             "%d weapons, %d warnings\n",
-            level, NumTextures, Num_vclips, Num_effects, Num_wall_anims, N_robot_types,
-            N_weapon_types, Bm_tbl_warnings);
+            level, NumTextures, Num_vclips, Num_effects, Num_wall_anims, N_robot_types, N_weapon_types,
+            Bm_tbl_warnings);
     return 1;
 }
 
@@ -453,7 +458,10 @@ static void io_reread(char letter, int row)
     }
 }
 
-static void io_log(const char *msg) { zol_log("%s\n", msg); }
+static void io_log(const char *msg)
+{
+    zol_log("%s\n", msg);
+}
 
 const tblfix_io Tblfix_io = {
     io_count, io_line, io_set_line, io_row, 40, io_copy_row, io_reread, io_log,

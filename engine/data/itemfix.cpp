@@ -69,15 +69,17 @@ const char *zol_itemfix_name(int table, int row, const char *name)
     return name;
 }
 
-int zol_itemfix_n_rules(void) { return 11; }
+int zol_itemfix_n_rules(void)
+{
+    return 11;
+}
 
 const itemfix_rule *zol_itemfix_rule(int n)
 {
     return n >= 0 && n < 11 ? &Rules[n] : nullptr;
 }
 
-static const itemfix_rule *find_rule(int mode, int table, int row, const char *row_name,
-                                     const char *key)
+static const itemfix_rule *find_rule(int mode, int table, int row, const char *row_name, const char *key)
 {
     if (!Zol_rulebook_items || !key)
         return nullptr;

@@ -14,8 +14,7 @@ int Zol_fix_ogre_legs = 1;
 int Zol_fix_rat_die = 1;
 
 // Repaired sub-models and their release start offsets, in repair order.
-const int32_t Ogre_cap_subs[6][2] = {{3, 8064}, {4, 9516}, {5, 10200},
-                                     {23, 3140}, {24, 4592}, {25, 5276}};
+const int32_t Ogre_cap_subs[6][2] = {{3, 8064}, {4, 9516}, {5, 10200}, {23, 3140}, {24, 4592}, {25, 5276}};
 
 struct ogre_cap {
     uint8_t submodel, texture, n;
@@ -176,8 +175,8 @@ int polyobj_fix_ogre_legs(polymodel *pm, const char *name)
 {
     if (!is_ogre(pm, name))
         return 0;
-    uint8_t *buf = (uint8_t *)mem_malloc_size((size_t)pm->data_buffer_size + OGRE_GROWTH, "model",
-                                              __FILE__, __LINE__, 0);
+    uint8_t *buf = (uint8_t *)mem_malloc_size((size_t)pm->data_buffer_size + OGRE_GROWTH, "model", __FILE__, __LINE__,
+                                              0);
     if (!buf)
         return 0;
     std::memcpy(buf, pm->data_buffer, (size_t)pm->data_size);
@@ -196,8 +195,8 @@ int polyobj_fix_ogre_legs(polymodel *pm, const char *name)
         self.end_at = -1;
         uint8_t stage[STAGE_SIZE];
         int staged;
-        if (!collect_all(buf, len, pm, ops, &n_ops) || !collect(&self, pm->sm_data[sub], 0) ||
-            self.end_at < 0 || (staged = stage_caps(buf, pm->sm_data[sub], sub, stage)) < 0 ||
+        if (!collect_all(buf, len, pm, ops, &n_ops) || !collect(&self, pm->sm_data[sub], 0) || self.end_at < 0 ||
+            (staged = stage_caps(buf, pm->sm_data[sub], sub, stage)) < 0 ||
             len + staged > pm->data_size + OGRE_GROWTH) {
             ok = false;
             break;
@@ -238,8 +237,7 @@ int polyobj_fix_ogre_legs(polymodel *pm, const char *name)
         zol_log("Model %s: the leg fix does not fit the data\n", name);
         return 0;
     }
-    std::memcpy(buf + len, pm->data_buffer + pm->data_size,
-                (size_t)(pm->data_buffer_size - pm->data_size));
+    std::memcpy(buf + len, pm->data_buffer + pm->data_size, (size_t)(pm->data_buffer_size - pm->data_size));
     for (int a = 1; a < POLYOBJ_ARRAYS; a++)
         if (pm->array_offset[a] != -1)
             pm->array_offset[a] += OGRE_GROWTH;
@@ -268,8 +266,7 @@ static void mirror_box(fix_vector *mn, fix_vector *mx, fix cx, fix cy)
 
 int polyobj_fix_rat_die(polymodel *pm, const char *name)
 {
-    if (str_casecmp(name, "rat_l2.pof") != 0 || pm->n_models != 27 || pm->n_frames != 109 ||
-        !pm->frame_angles)
+    if (str_casecmp(name, "rat_l2.pof") != 0 || pm->n_models != 27 || pm->n_frames != 109 || !pm->frame_angles)
         return 0;
     int n = pm->n_models;
     fix_angles *a = pm->frame_angles;

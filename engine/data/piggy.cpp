@@ -220,8 +220,7 @@ struct egg_layout {
 // Head checks shared by the loaders: 0 when the counts are out of range.
 static int read_head(const uint8_t *data, int32_t len, egg_layout *l)
 {
-    uint32_t nb = (uint32_t)read_i32le(data), ns = (uint32_t)read_i32le(data + 4),
-             nm = (uint32_t)read_i32le(data + 8);
+    uint32_t nb = (uint32_t)read_i32le(data), ns = (uint32_t)read_i32le(data + 4), nm = (uint32_t)read_i32le(data + 8);
     l->nb = (int)nb;
     l->ns = (int)ns;
     l->nm = (int)nm;
@@ -234,8 +233,7 @@ static int read_head(const uint8_t *data, int32_t len, egg_layout *l)
 }
 
 // The name and checked bitmap of header i; 0 when the bitmap is not valid.
-static int read_bitmap(const uint8_t *data, int32_t len, const egg_layout *l, int i, char name[16],
-                       bitmap *bm)
+static int read_bitmap(const uint8_t *data, int32_t len, const egg_layout *l, int i, char name[16], bitmap *bm)
 {
     const uint8_t *h = data + EGG_HEAD + EGG_BITMAP_HEADER * i;
     char base[9];
@@ -284,8 +282,7 @@ static int64_t model_pos(const uint8_t *rec, const egg_layout *l, int32_t len)
     return (off < 0 || pos >= len) ? -1 : pos;
 }
 
-static void load_sound(egg_archive *e, const uint8_t *data, int32_t len, const egg_layout *l, int i,
-                       int nosound)
+static void load_sound(egg_archive *e, const uint8_t *data, int32_t len, const egg_layout *l, int i, int nosound)
 {
     const uint8_t *h = data + EGG_HEAD + (int64_t)EGG_BITMAP_HEADER * l->nb + (int64_t)l->hsize * i;
     char name[9];
@@ -371,8 +368,8 @@ int piggy_load_egg(const char *name)
         mem_free(data);
         return -1;
     }
-    if (len < l.data_start || Num_bitmap_files + l.nb > MAX_BITMAP_FILES ||
-        Num_sound_files + l.ns > MAX_SOUND_FILES || N_polygon_models + l.nm > MAX_POLYGON_MODELS) {
+    if (len < l.data_start || Num_bitmap_files + l.nb > MAX_BITMAP_FILES || Num_sound_files + l.ns > MAX_SOUND_FILES ||
+        N_polygon_models + l.nm > MAX_POLYGON_MODELS) {
         zol_log("EGG archive '%s': tables too large (%d, %d, %d)\n", name, l.nb, l.ns, l.nm);
         mem_free(data);
         return -1;
@@ -473,8 +470,7 @@ int piggy_load_egg_bitmaps(const char *archive, const char **names, int count)
     if (!data)
         return -1;
     egg_layout l;
-    if (len < EGG_HEAD || !read_head(data, len, &l) ||
-        len < EGG_HEAD + (int64_t)EGG_BITMAP_HEADER * l.nb) {
+    if (len < EGG_HEAD || !read_head(data, len, &l) || len < EGG_HEAD + (int64_t)EGG_BITMAP_HEADER * l.nb) {
         mem_free(data);
         return -1;
     }
@@ -568,8 +564,7 @@ const egg_archive *piggy_get_egg_name(int k)
     return (k < 0 || k >= Num_eggs) ? nullptr : &Eggs[k];
 }
 
-int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, int *first_sound,
-                         int *first_model)
+int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, int *first_sound, int *first_model)
 {
     if (k < 0 || k >= Num_eggs)
         return -1;
@@ -592,4 +587,3 @@ int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, in
 // ---- paging ----
 
 void piggy_bitmap_page_in(int) {}
-

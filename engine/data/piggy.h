@@ -54,8 +54,7 @@ int piggy_get_sound_rate(int n);
 const int16_t *piggy_get_sound_16(int n, int *values, int *channels);
 int piggy_get_num_eggs(void);
 const egg_archive *piggy_get_egg_name(int k);
-int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, int *first_sound,
-                         int *first_model);
+int piggy_get_egg_counts(int k, int *nb, int *ns, int *nm, int *first_bitmap, int *first_sound, int *first_model);
 
 // The sound header size (20 or 24) of an archive image of len bytes whose
 // head holds nb, ns, nm.

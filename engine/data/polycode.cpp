@@ -28,8 +28,7 @@ static bool walk(code_walk *w, int32_t off, int depth)
         return false;
     auto visit = [&](int32_t at, const uint8_t *op, int opcode, int n) {
         switch (opcode) {
-        case 1:
-            return n <= MAX_POLYGON_VECS;
+        case 1: return n <= MAX_POLYGON_VECS;
         case 2:
         case 3:
             if (!vertices_ok(op, n))
@@ -40,16 +39,11 @@ static bool walk(code_walk *w, int32_t off, int depth)
                     w->max_texture = t;
             }
             return true;
-        case 4:
-            return walk(w, at + read_u16le(op + 28), depth + 1) && walk(w, at + read_u16le(op + 30), depth + 1);
-        case 5:
-            return n < MAX_POLYOBJ_TEXTURES;
-        case 6:
-            return n < w->n_submodels && walk(w, at + read_u16le(op + 16), depth + 1);
-        case 7:
-            return read_u16le(op + 4) + n <= MAX_POLYGON_VECS;
-        default:
-            return true;
+        case 4: return walk(w, at + read_u16le(op + 28), depth + 1) && walk(w, at + read_u16le(op + 30), depth + 1);
+        case 5: return n < MAX_POLYOBJ_TEXTURES;
+        case 6: return n < w->n_submodels && walk(w, at + read_u16le(op + 16), depth + 1);
+        case 7: return read_u16le(op + 4) + n <= MAX_POLYGON_VECS;
+        default: return true;
         }
     };
     return polyobj_walk_ops(w->code, w->size, off, &w->budget, visit);
@@ -70,8 +64,7 @@ int64_t polyobj_op_size(int opcode, int n)
     }
 }
 
-int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int n_submodels,
-                           int *max_texture)
+int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int n_submodels, int *max_texture)
 {
     code_walk w{code, size, n_submodels, -1, 200000};
     int ok = walk(&w, start, 0) ? 1 : 0;
@@ -79,4 +72,3 @@ int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int
         *max_texture = w.max_texture;
     return ok;
 }
-

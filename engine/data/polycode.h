@@ -14,8 +14,7 @@ int64_t polyobj_op_size(int opcode, int n);
 // the highest texture index; fails (0) on an unknown opcode, a nesting 65
 // deep, 200000 operations, code past `size`, or a point, texture or
 // sub-model number outside its buffer (n_submodels sub-models).
-int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int n_submodels,
-                           int *max_texture);
+int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int n_submodels, int *max_texture);
 
 // Walks one list of operations from offset off to its end mark. Each
 // operation lies whole inside the size bytes of code before
@@ -23,8 +22,7 @@ int polyobj_check_bytecode(const uint8_t *code, int32_t size, int32_t start, int
 // walk (it walks nested lists itself). False when the code ends early, an
 // opcode is unknown, visit stops, or *budget (when given) runs out: every
 // operation, the end mark too, takes one from it.
-template <class Visit>
-bool polyobj_walk_ops(const uint8_t *code, int32_t size, int32_t off, int *budget, Visit &&visit)
+template <class Visit> bool polyobj_walk_ops(const uint8_t *code, int32_t size, int32_t off, int *budget, Visit &&visit)
 {
     for (;;) {
         if ((budget && --*budget < 0) || off < 0 || (int64_t)off + 2 > size)

@@ -74,8 +74,7 @@ static void build_texture_list(int model_num, const polymodel *pm, const uint16_
         for (int j = 0; j < used; j++) {
             if (texture_list_index[j] == 0) {
                 Polygon_models[model_num].placeholder_logged = 1;
-                zol_log("Render: model %d (%d textures) draws texture %d as bitmap 0 (the red X)\n",
-                        model_num, n, j);
+                zol_log("Render: model %d (%d textures) draws texture %d as bitmap 0 (the red X)\n", model_num, n, j);
                 break;
             }
         }
@@ -93,9 +92,8 @@ bitmap **polyobj_texture_list(int model_num)
 
 // ---- Whole models and sub-models ----
 
-void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles,
-                        int model_num, int flags, fix light, const fix *glow_values,
-                        const uint16_t *alt_textures)
+void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles, int model_num,
+                        int flags, fix light, const fix *glow_values, const uint16_t *alt_textures)
 {
     // A negative number is refused like one past the table.
     ASSERT(model_num >= 0 && model_num < N_polygon_models, "model_num < N_polygon_models", __FILE__);
@@ -129,8 +127,7 @@ void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const f
             vm_vec_avg(&ofs, &pm->sm_min[i], &pm->sm_max[i]);
             vm_vec_scale(&ofs, -0x10000);
             g3_start_instance_matrix(&ofs, nullptr);
-            g3_draw_polygon_model(pm->model_data + pm->sm_data[i], texture_list, anim_angles, light,
-                                  glow_values);
+            g3_draw_polygon_model(pm->model_data + pm->sm_data[i], texture_list, anim_angles, light, glow_values);
             g3_done_instance();
         }
     }
@@ -188,9 +185,9 @@ static int compare_depth(const void *a, const void *b)
     return i - j;
 }
 
-void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orient, int model_num,
-                                   int frame, int next_frame, fix fraction, int draw_hidden, fix light,
-                                   const fix *glow_values, const uint16_t *alt_textures)
+void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orient, int model_num, int frame,
+                                   int next_frame, fix fraction, int draw_hidden, fix light, const fix *glow_values,
+                                   const uint16_t *alt_textures)
 {
     if (model_num < 0 || model_num >= N_polygon_models)
         return;
@@ -269,8 +266,7 @@ void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orie
                 saved_tint = zol_get_tint();
                 zol_set_tint(Polyobj_hidden_tint);
             }
-            g3_draw_polygon_model(pm->model_data + pm->sm_data[s], texture_list, angles, light,
-                                  glow_values);
+            g3_draw_polygon_model(pm->model_data + pm->sm_data[s], texture_list, angles, light, glow_values);
             if (tinted)
                 zol_set_tint(saved_tint);
         }
@@ -281,11 +277,9 @@ void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orie
 }
 
 void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, int model_num, int frame,
-                              int draw_hidden, fix light, const fix *glow_values,
-                              const uint16_t *alt_textures)
+                              int draw_hidden, fix light, const fix *glow_values, const uint16_t *alt_textures)
 {
-    draw_polygon_model_frame_lerp(pos, orient, model_num, frame, -1, 0, draw_hidden, light, glow_values,
-                                  alt_textures);
+    draw_polygon_model_frame_lerp(pos, orient, model_num, frame, -1, 0, draw_hidden, light, glow_values, alt_textures);
 }
 
 // ---- The picture of a model ----
@@ -314,4 +308,3 @@ void draw_model_picture(int mn, const fix_angles *angles)
     gr_bitmap(0, 0, &pic->cv_bitmap);
     gr_free_canvas(pic);
 }
-

@@ -18,15 +18,13 @@ extern int Zol_fix_magic_tint;
 void zol_set_tint(int tint);
 int zol_get_tint(void);
 
-void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles,
-                        int model_num, int flags, fix light, const fix *glow_values,
-                        const uint16_t *alt_textures);
-void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orient, int model_num,
-                                   int frame, int next_frame, fix fraction, int draw_hidden, fix light,
-                                   const fix *glow_values, const uint16_t *alt_textures);
+void draw_polygon_model(const fix_vector *pos, const fix_matrix *orient, const fix_angles *anim_angles, int model_num,
+                        int flags, fix light, const fix *glow_values, const uint16_t *alt_textures);
+void draw_polygon_model_frame_lerp(const fix_vector *pos, const fix_matrix *orient, int model_num, int frame,
+                                   int next_frame, fix fraction, int draw_hidden, fix light, const fix *glow_values,
+                                   const uint16_t *alt_textures);
 void draw_polygon_model_frame(const fix_vector *pos, const fix_matrix *orient, int model_num, int frame,
-                              int draw_hidden, fix light, const fix *glow_values,
-                              const uint16_t *alt_textures);
+                              int draw_hidden, fix light, const fix *glow_values, const uint16_t *alt_textures);
 // The model's textures, paged in (the list is reused by the next drawing).
 struct bitmap;
 bitmap **polyobj_texture_list(int model_num);

@@ -7,9 +7,8 @@
 #include "engine/data/polydraw.h"
 #include "engine/data/polyobj.h"
 
-fix polyobj_anim_track_update(polyobj_anim_track *t, int key, int model, int frame, int first,
-                              int last, fix default_frame_time, int direction_hint, fix now,
-                              int *next_frame)
+fix polyobj_anim_track_update(polyobj_anim_track *t, int key, int model, int frame, int first, int last,
+                              fix default_frame_time, int direction_hint, fix now, int *next_frame)
 {
     *next_frame = -1;
     int def_dir = direction_hint < 0 ? -1 : 1;
@@ -84,10 +83,9 @@ struct box_state {
 // v·R: component j = sum over i of v_i x R[i][j].
 static fix_vector row_times(const fix_vector &v, const fix_matrix &m)
 {
-    return fix_vector{
-        (fix)(((int64_t)v.x * m.rvec.x + (int64_t)v.y * m.uvec.x + (int64_t)v.z * m.fvec.x) >> 16),
-        (fix)(((int64_t)v.x * m.rvec.y + (int64_t)v.y * m.uvec.y + (int64_t)v.z * m.fvec.y) >> 16),
-        (fix)(((int64_t)v.x * m.rvec.z + (int64_t)v.y * m.uvec.z + (int64_t)v.z * m.fvec.z) >> 16)};
+    return fix_vector{(fix)(((int64_t)v.x * m.rvec.x + (int64_t)v.y * m.uvec.x + (int64_t)v.z * m.fvec.x) >> 16),
+                      (fix)(((int64_t)v.x * m.rvec.y + (int64_t)v.y * m.uvec.y + (int64_t)v.z * m.fvec.y) >> 16),
+                      (fix)(((int64_t)v.x * m.rvec.z + (int64_t)v.y * m.uvec.z + (int64_t)v.z * m.fvec.z) >> 16)};
 }
 
 static fix_matrix mat_times(const fix_matrix &a, const fix_matrix &b)
@@ -102,12 +100,18 @@ static void add_point(box_state *st, const fix_vector &p)
         st->any = true;
         return;
     }
-    if (p.x < st->mn.x) st->mn.x = p.x;
-    if (p.y < st->mn.y) st->mn.y = p.y;
-    if (p.z < st->mn.z) st->mn.z = p.z;
-    if (p.x > st->mx.x) st->mx.x = p.x;
-    if (p.y > st->mx.y) st->mx.y = p.y;
-    if (p.z > st->mx.z) st->mx.z = p.z;
+    if (p.x < st->mn.x)
+        st->mn.x = p.x;
+    if (p.y < st->mn.y)
+        st->mn.y = p.y;
+    if (p.z < st->mn.z)
+        st->mn.z = p.z;
+    if (p.x > st->mx.x)
+        st->mx.x = p.x;
+    if (p.y > st->mx.y)
+        st->mx.y = p.y;
+    if (p.z > st->mx.z)
+        st->mx.z = p.z;
 }
 
 static bool box_code(box_state *st, int32_t off, const fix_matrix &r, const fix_vector &t, int depth)
@@ -200,4 +204,3 @@ int polyobj_frame_points_box(int model_num, int frame, fix_vector *box_min, fix_
     *box_max = st.mx;
     return 1;
 }
-

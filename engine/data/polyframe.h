@@ -18,8 +18,7 @@ struct polyobj_anim_track {
 };
 static_assert(sizeof(polyobj_anim_track) == 24, "animation track");
 
-fix polyobj_anim_track_update(polyobj_anim_track *track, int key, int model, int frame, int first,
-                              int last, fix default_frame_time, int direction_hint, fix now,
-                              int *next_frame);
+fix polyobj_anim_track_update(polyobj_anim_track *track, int key, int model, int frame, int first, int last,
+                              fix default_frame_time, int direction_hint, fix now, int *next_frame);
 int polyobj_frame_points_box(int model_num, int frame, fix_vector *box_min, fix_vector *box_max);
 void polyobj_get_body_center(int model_num, int frame, fix_vector *center);

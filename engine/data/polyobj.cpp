@@ -110,9 +110,8 @@ static bool build_frame_block(polymodel *pm)
     fix_vector *v = (fix_vector *)block;
     pm->frame_mins = v, v += f + 1;
     pm->frame_maxs = v, v += f + 1;
-    fix_vector **seven[7] = {&pm->frame_eye,       &pm->weapon_box_min,  &pm->weapon_box_max,
-                             &pm->sphere2_box_min, &pm->sphere2_box_max, &pm->torso_box_min,
-                             &pm->torso_box_max};
+    fix_vector **seven[7] = {&pm->frame_eye,       &pm->weapon_box_min, &pm->weapon_box_max, &pm->sphere2_box_min,
+                             &pm->sphere2_box_max, &pm->torso_box_min,  &pm->torso_box_max};
     for (auto p : seven)
         *p = v, v += f;
     read_vecs(pm->frame_mins, arr(pm, 9), f + 1);
@@ -201,8 +200,7 @@ static int load_model(const uint8_t *record, const uint8_t *data, int data_len, 
     pm->n_frames = read_i32le(record + 52);
     pm->flags = record[60];
     int n = pm->n_models;
-    if (n < 1 || n > MAX_SUBMODELS || pm->data_size < 2 || pm->n_frames < 0 ||
-        pm->n_frames > MAX_MODEL_FRAMES) {
+    if (n < 1 || n > MAX_SUBMODELS || pm->data_size < 2 || pm->n_frames < 0 || pm->n_frames > MAX_MODEL_FRAMES) {
         std::memset(pm, 0, sizeof *pm);
         return -1;
     }
@@ -279,8 +277,7 @@ static int load_model(const uint8_t *record, const uint8_t *data, int data_len, 
     for (int i = 0; ok && i < n; i++) {
         int t = -1;
         ok = pm->sm_data[i] >= 0 && pm->sm_data[i] < pm->data_size &&
-             polyobj_check_bytecode(pm->model_data, pm->data_size, pm->sm_data[i], n, &t) &&
-             t < MAX_POLYOBJ_TEXTURES;
+             polyobj_check_bytecode(pm->model_data, pm->data_size, pm->sm_data[i], n, &t) && t < MAX_POLYOBJ_TEXTURES;
         if (t > max_texture)
             max_texture = t;
     }
@@ -355,8 +352,8 @@ int load_polygon_model(const char *name, int n_textures, int first_texture, robo
     polymodel *pm = &Polygon_models[m];
     if (!pm->textures_registered) {
         if (n_textures != pm->record_textures || n_textures < pm->textures_used)
-            zol_log("Model <%s>: the table gives %d textures, the header has %d, the data uses %d\n",
-                    name, n_textures, pm->record_textures, pm->textures_used);
+            zol_log("Model <%s>: the table gives %d textures, the header has %d, the data uses %d\n", name, n_textures,
+                    pm->record_textures, pm->textures_used);
         pm->first_texture = (uint16_t)first_texture;
         pm->n_textures = (uint8_t)(n_textures > MAX_MODEL_TEXTURES ? MAX_MODEL_TEXTURES
                                                                    : (n_textures < 0 ? 0 : n_textures));
@@ -367,4 +364,3 @@ int load_polygon_model(const char *name, int n_textures, int first_texture, robo
         robot->n_guns = 0;
     return m;
 }
-

@@ -36,12 +36,10 @@ void pom_base_name(const char *record_name, char out[13])
     out[n] = 0;
 }
 
-uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_len, int64_t total,
-                           int32_t *new_size)
+uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_len, int64_t total, int32_t *new_size)
 {
     int32_t n = read_i32le(record), code = read_i32le(record + 4), frames = read_i32le(record + 52);
-    if (frames < 1 || data_len < total || !Zol_gpu_renderer || !Zol_improved_models ||
-        FindArg("-origmodels"))
+    if (frames < 1 || data_len < total || !Zol_gpu_renderer || !Zol_improved_models || FindArg("-origmodels"))
         return nullptr;
     const char *hd = zol_hd_dir();
     if (!hd)
@@ -127,21 +125,19 @@ static bool smooth_list(smooth_walk *w, int32_t off, int depth)
             w->points_off = off + 4;
             w->points = n;
             break;
-        case 2:
-            break;
+        case 2: break;
         case 3:
             if (n < 3 || (int64_t)off + len > w->size || (int)w->polys->size() >= MAX_SMOOTH_POLYS)
                 return false;
-            w->polys->push_back(smooth_poly{off, n, read_i32le(op + 16) / 65536.0,
-                                            read_i32le(op + 20) / 65536.0, read_i32le(op + 24) / 65536.0, 0});
+            w->polys->push_back(smooth_poly{off, n, read_i32le(op + 16) / 65536.0, read_i32le(op + 20) / 65536.0,
+                                            read_i32le(op + 24) / 65536.0, 0});
             break;
         case 4:
             if ((int64_t)off + len > w->size || !smooth_list(w, off + read_u16le(op + 28), depth + 1) ||
                 !smooth_list(w, off + read_u16le(op + 30), depth + 1))
                 return false;
             break;
-        default:
-            return false;
+        default: return false;
         }
         if ((int64_t)off + len > w->size)
             return false;
@@ -242,8 +238,7 @@ uint8_t *pom_smooth_normals(const polymodel *pm)
 {
     if (!pm->model_data || pm->data_size <= 0)
         return nullptr;
-    uint8_t *out = (uint8_t *)mem_malloc_size((size_t)pm->data_size, "smooth normals", __FILE__,
-                                              __LINE__, 1);
+    uint8_t *out = (uint8_t *)mem_malloc_size((size_t)pm->data_size, "smooth normals", __FILE__, __LINE__, 1);
     if (!out)
         return nullptr;
     for (int s = 0; s < pm->n_models; s++) {

@@ -17,8 +17,7 @@ void pom_base_name(const char *record_name, char out[13]);
 // 19 arrays of `total` bytes. Returns a merged buffer (new bytecode, new
 // sub-model offsets, the release's arrays 3 to 19; mem_malloc, the caller
 // frees it) with its bytecode size in *new_size, or null.
-uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_len, int64_t total,
-                           int32_t *new_size);
+uint8_t *pom_load_improved(const uint8_t *record, const uint8_t *data, int data_len, int64_t total, int32_t *new_size);
 // Smooth normals of a loaded model's bytecode (a buffer of data_size bytes),
 // or null when they cannot be computed.
 uint8_t *pom_smooth_normals(const polymodel *pm);

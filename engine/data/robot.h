@@ -19,7 +19,6 @@ extern int N_robot_joints;
 // The world position of gun gun_num of an object (engine/world/object.h)
 // from the parts of the object it reads: its robot type, position,
 // orientation and the animation angles of its first sub-models.
-fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type,
-                                 const fix_vector *pos, const fix_matrix *orient,
+fix_vector *calc_gun_point_parts(fix_vector *gun_point, int robot_type, const fix_vector *pos, const fix_matrix *orient,
                                  const fix_angles *anim_angles, int n_anim_angles, int gun_num);
 int robot_get_anim_state(jointpos **joint_list, int robot_type, int gun_num, int state);

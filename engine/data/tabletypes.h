@@ -31,7 +31,7 @@ constexpr uint16_t SOUND_NONE = 10000;
 
 struct tmap_info {
     char filename[13];
-    uint8_t flags;   // TMI_VOLATILE
+    uint8_t flags; // TMI_VOLATILE
     fix lighting;
     fix damage;
     int32_t eclip_num; // -1 none
@@ -43,7 +43,7 @@ struct vclip {
     fix play_time;
     int32_t num_frames; // -1 not defined
     fix frame_time;
-    int32_t flags;      // 1 drawn as a rod
+    int32_t flags; // 1 drawn as a rod
     int16_t sound_num;
     uint16_t frames[VCLIP_MAX_FRAMES];
     fix light_value;
@@ -172,22 +172,22 @@ struct monster_info {
 // What a creature type's text line gives besides its record, built for
 // every type at each level start.
 struct monster_ext {
-    int32_t damage_dice;   // sides of the damage die
+    int32_t damage_dice; // sides of the damage die
     int32_t n_damage_dice;
     int32_t to_hit_bonus;
     int32_t damage_bonus;
-    int32_t regeneration;  // seconds per regained hit point, 0 none
-    int32_t weapon_type;   // weapon row, -1 none
+    int32_t regeneration; // seconds per regained hit point, 0 none
+    int32_t weapon_type;  // weapon row, -1 none
     int32_t spell_level;
     int32_t door_opening;
-    int32_t person;        // the model is a person's
+    int32_t person; // the model is a person's
     int32_t monster_hit_vclip;
-    int32_t touch_spell;   // -1 none
+    int32_t touch_spell; // -1 none
 };
 
 struct item_row {
     char name[40];
-    int32_t picture;  // index into ObjBitmapPtrs, -1 none
+    int32_t picture; // index into ObjBitmapPtrs, -1 none
     int32_t icon, inv_icon;
     int32_t value;
     fix mass;
@@ -228,6 +228,6 @@ struct player_ship {
     int32_t next; // -1 at reset
     fix mass, drag, max_thrust, max_rotthrust;
     fix reverse_thrust, brakes, wiggle; // the start path's defaults
-    int32_t expl_vclip_num = -1; // the ship's explosion clip; no table line sets it
-    fix_vector gun_points[MAX_GUNS]; // in the ship's frame; no table line sets them
+    int32_t expl_vclip_num = -1;        // the ship's explosion clip; no table line sets it
+    fix_vector gun_points[MAX_GUNS];    // in the ship's frame; no table line sets them
 };

@@ -51,7 +51,10 @@ template <class F> static std::string rewrite_words(const char *line, F put)
     return out;
 }
 
-void zol_tblfix_free(char *text) { std::free(text); }
+void zol_tblfix_free(char *text)
+{
+    std::free(text);
+}
 
 int zol_tblfix_get(const char *line, const char *key, char *dst, int size)
 {
@@ -163,12 +166,14 @@ struct class_bit {
     int bit;
 };
 static const class_bit Class_bits[4] = {
-    {"cleric_use", 1}, {"mage_use", 2}, {"fighter_use", 4}, {"thief_use", 0x20},
+    {"cleric_use", 1},
+    {"mage_use", 2},
+    {"fighter_use", 4},
+    {"thief_use", 0x20},
 };
 
 const char *const Wear_words[12] = {
-    "helmet", "cloak", "necklace", "armor", "gauntlet", "shield",
-    "ring", "belt", "boot", "bow", "crossbow", "lockpick",
+    "helmet", "cloak", "necklace", "armor", "gauntlet", "shield", "ring", "belt", "boot", "bow", "crossbow", "lockpick",
 };
 
 int zol_tblfix_class(const char *line)
@@ -204,10 +209,9 @@ struct spell_bit {
     int bit;
 };
 static const spell_bit Spell_bits[10] = {
-    {"stackable", 0x2},   {"cast_with_wand", 0x4}, {"cast_with_scroll", 0x8},
-    {"cast_with_arrow", 0x10}, {"potion", 0x20},   {"always", 0x40},
-    {"homing", 0x80},     {"self_cast_ok", 0x100}, {"non_hotkey_item", 0x200},
-    {"hit_objects", 0x800},
+    {"stackable", 0x2},         {"cast_with_wand", 0x4}, {"cast_with_scroll", 0x8}, {"cast_with_arrow", 0x10},
+    {"potion", 0x20},           {"always", 0x40},        {"homing", 0x80},          {"self_cast_ok", 0x100},
+    {"non_hotkey_item", 0x200}, {"hit_objects", 0x800},
 };
 
 int tblfix_parse_spell_flags(const char *line)
@@ -233,8 +237,8 @@ int tblfix_parse_spell_flags(const char *line)
         else if (span_is(w, "cast_with_hands"))
             m &= ~0x1c;
         else
-            for (const char *word : {"stackable", "potion", "always", "homing",
-                                     "non_hotkey_item", "hit_objects", "self_cast_ok"})
+            for (const char *word :
+                 {"stackable", "potion", "always", "homing", "non_hotkey_item", "hit_objects", "self_cast_ok"})
                 if (span_is(w, word))
                     for (const spell_bit &b : Spell_bits)
                         if (!std::strcmp(b.word, word))

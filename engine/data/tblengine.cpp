@@ -385,8 +385,7 @@ static void bm_read_sound(void)
     if (s < 0 || s >= MAX_SOUNDS)
         s = SOUND_NONE;
     Sounds[num] = (uint16_t)s;
-    AltSounds[num] = alt == 0 ? (uint16_t)num
-                              : (alt >= 1 && alt <= MAX_SOUNDS - 1 ? (uint16_t)alt : SOUND_NONE);
+    AltSounds[num] = alt == 0 ? (uint16_t)num : (alt >= 1 && alt <= MAX_SOUNDS - 1 ? (uint16_t)alt : SOUND_NONE);
     if (s == SOUND_NONE)
         bm_report("sound '%s' is not in the EGG archive", w_file);
 }
@@ -396,28 +395,14 @@ void bm_engine_word(const char *word)
     arg = word;
     switch (bm_flag) {
     case 1:
-    case 15:
-        bm_load_sub(arg);
-        break;
-    case 2:
-        bm_define_texture();
-        break;
-    case 4:
-        bm_read_vclip();
-        break;
-    case 6:
-        bm_read_eclip();
-        break;
-    case 13:
-        bm_read_wclip();
-        break;
+    case 15: bm_load_sub(arg); break;
+    case 2: bm_define_texture(); break;
+    case 4: bm_read_vclip(); break;
+    case 6: bm_read_eclip(); break;
+    case 13: bm_read_wclip(); break;
     case 16:
-    case 17:
-        bm_report("bitmap '%s' of $GUYPICS or $GIRLYPICS is skipped", arg);
-        break;
-    default:
-        bm_report("unknown word '%s'", arg);
-        break;
+    case 17: bm_report("bitmap '%s' of $GUYPICS or $GIRLYPICS is skipped", arg); break;
+    default: bm_report("unknown word '%s'", arg); break;
     }
 }
 
@@ -499,8 +484,8 @@ int bm_engine_keyword(const char *a)
     } else if (!std::strcmp(a, "volatile")) {
         if (texture_count > 0)
             TmapInfo[texture_count - 1].flags |= 1;
-    } else if (!std::strcmp(a, "Num_effects") || !std::strcmp(a, "Num_wall_anims") ||
-               !std::strcmp(a, "hit_sound") || !std::strcmp(a, "superx")) {
+    } else if (!std::strcmp(a, "Num_effects") || !std::strcmp(a, "Num_wall_anims") || !std::strcmp(a, "hit_sound") ||
+               !std::strcmp(a, "superx")) {
         bm_next_word(" \t");
     } else if (!std::strcmp(a, "clip_num")) {
         clip_num = (int16_t)get_int();

@@ -21,8 +21,8 @@ static uint8_t bm_unscramble_byte(uint8_t c, bm_scramble key)
 
 static int byte_is_texty(uint8_t c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
-           c == '=' || c == '.' || c == '"' || c == '$' || c == ';';
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '=' || c == '.' ||
+           c == '"' || c == '$' || c == ';';
 }
 
 // Score of a transform over the byte histograms: -1 when more than one text
@@ -49,8 +49,7 @@ static int64_t scramble_score(const uint32_t *hist, const uint32_t *starts, bm_s
     return score + 8 * lines - 64 * controls;
 }
 
-static void scramble_histograms(const uint8_t *data, int32_t len, uint32_t *hist,
-                                uint32_t *starts)
+static void scramble_histograms(const uint8_t *data, int32_t len, uint32_t *hist, uint32_t *starts)
 {
     std::memset(hist, 0, 256 * sizeof(uint32_t));
     std::memset(starts, 0, 256 * sizeof(uint32_t));
@@ -96,8 +95,7 @@ static void use_scramble(bm_scramble k, const char *how)
 
 // The transform for one file: fixed by -tablekey, else found from the text.
 // Logged when it differs from the one used before.
-static int table_scramble_for(const char *file, const uint8_t *data, int32_t len,
-                              bm_scramble *key)
+static int table_scramble_for(const char *file, const uint8_t *data, int32_t len, bm_scramble *key)
 {
     int arg = FindArg("-tablekey");
     if (arg && arg + 1 < Num_args) {

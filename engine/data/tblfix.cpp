@@ -16,7 +16,10 @@ static int tblfix_value(const char *line, const char *key, char out[64])
     return zol_tblfix_get(line, key, out, 64);
 }
 
-static long num_value(const char *v) { return std::strtol(v, nullptr, 0); }
+static long num_value(const char *v)
+{
+    return std::strtol(v, nullptr, 0);
+}
 
 struct apply_state {
     const tblfix_io *io;
@@ -63,8 +66,7 @@ static void tblfix_rename(apply_state &st, char letter, int row, const char *nam
 
 static bool row_exists(const tblfix_io *io, char letter, int row)
 {
-    return row >= 0 && row < io->count(letter) && io->row(letter, row) &&
-           io->line(letter, row);
+    return row >= 0 && row < io->count(letter) && io->row(letter, row) && io->line(letter, row);
 }
 
 static void trimmed_name(const item_row *r, char *out, size_t size)
@@ -130,8 +132,8 @@ static char write_table(const tblfix_write &w)
     }
 }
 
-int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guard,
-                      const tblfix_write *writes, int n_writes)
+int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guard, const tblfix_write *writes,
+                      int n_writes)
 {
     const char letters[4] = {'M', 'A', 'W', 'S'};
     bool passed[4] = {};
@@ -223,15 +225,11 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
         std::string cur = line;
         char v[64];
         switch (w.kind) {
-        case TBLFIX_SET:
-            tblfix_edit(cur, zol_tblfix_set(line, w.key, w.value[0] ? w.value : nullptr));
-            break;
+        case TBLFIX_SET: tblfix_edit(cur, zol_tblfix_set(line, w.key, w.value[0] ? w.value : nullptr)); break;
         case TBLFIX_COPY_KEY:
             tblfix_edit(cur, zol_tblfix_set(line, w.key, tblfix_value(src_line, w.key, v) ? v : nullptr));
             break;
-        case TBLFIX_CLASS:
-            tblfix_edit(cur, zol_tblfix_set_class(line, (int)num_value(w.value)));
-            break;
+        case TBLFIX_CLASS: tblfix_edit(cur, zol_tblfix_set_class(line, (int)num_value(w.value))); break;
         case TBLFIX_ADD_CLASS:
             tblfix_edit(cur, zol_tblfix_set_class(line, zol_tblfix_class(line) | (int)num_value(w.value)));
             break;
@@ -242,23 +240,21 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
                     tblfix_edit(cur, tblfix_add_word(cur.c_str(), Wear_words[b]));
             break;
         }
-        case TBLFIX_SPELL_FLAGS:
-            tblfix_edit(cur, zol_tblfix_set_spell_flags(line, (int)num_value(w.value)));
-            break;
+        case TBLFIX_SPELL_FLAGS: tblfix_edit(cur, zol_tblfix_set_spell_flags(line, (int)num_value(w.value))); break;
         case TBLFIX_OR_FLAGS:
-            tblfix_edit(cur, zol_tblfix_set_spell_flags(line, tblfix_parse_spell_flags(line) |
-                                                                  (int)num_value(w.value)));
+            tblfix_edit(cur,
+                        zol_tblfix_set_spell_flags(line, tblfix_parse_spell_flags(line) | (int)num_value(w.value)));
             break;
         case TBLFIX_AND_FLAGS:
-            tblfix_edit(cur, zol_tblfix_set_spell_flags(line, tblfix_parse_spell_flags(line) &
-                                                                  (int)num_value(w.value)));
+            tblfix_edit(cur,
+                        zol_tblfix_set_spell_flags(line, tblfix_parse_spell_flags(line) & (int)num_value(w.value)));
             break;
         case TBLFIX_COPY_FLAGS:
             tblfix_edit(cur, zol_tblfix_set_spell_flags(line, tblfix_parse_spell_flags(src_line)));
             break;
         case TBLFIX_COPY_MODEL:
-            tblfix_edit(cur, zol_tblfix_set(cur.c_str(), "weapon_pof",
-                                            tblfix_value(src_line, "weapon_pof", v) ? v : nullptr));
+            tblfix_edit(
+                cur, zol_tblfix_set(cur.c_str(), "weapon_pof", tblfix_value(src_line, "weapon_pof", v) ? v : nullptr));
             if (w.value[0] == '1')
                 tblfix_edit(cur, zol_tblfix_set(cur.c_str(), "weapon_vclip",
                                                 tblfix_value(src_line, "weapon_vclip", v) ? v : nullptr));
@@ -270,8 +266,7 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
             tblfix_edit(cur, zol_tblfix_set(line, w.key, num));
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (cur != line)
             commit(st, L, w.row, cur);
@@ -279,9 +274,8 @@ int tblfix_apply_data(const tblfix_io *io, const tblfix_guard *guard, int n_guar
     changed += st.count > 0;
     if (io->log) {
         char msg[160];
-        std::snprintf(msg, sizeof msg,
-                      "Table fixup of 1.3 (0x1A344): %d of %d writes changed the tables%s",
-                      changed, n_writes, "");
+        std::snprintf(msg, sizeof msg, "Table fixup of 1.3 (0x1A344): %d of %d writes changed the tables%s", changed,
+                      n_writes, "");
         io->log(msg);
     }
     return changed;

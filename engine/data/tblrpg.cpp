@@ -39,9 +39,9 @@ int Num_total_object_types;
 int Zol_fix_model_slots = 1;
 
 static const char *const Monster_flag_names[17] = {
-    "undead", "humanoid", "flying", "no_scare", "no_sleep", "fire_immune",
-    "electricity_immune", "weapon_resistant", "extraplanar", "blind",
-    "light_sensitive", "dark_lover", "light_lover", "pass_thru", "noattack",
+    "undead",          "humanoid",           "flying",           "no_scare",    "no_sleep",
+    "fire_immune",     "electricity_immune", "weapon_resistant", "extraplanar", "blind",
+    "light_sensitive", "dark_lover",         "light_lover",      "pass_thru",   "noattack",
     "magic_resistant", "fire_resistant",
 };
 
@@ -77,8 +77,7 @@ static int bm_load_line_models(int *results, robot_info *robot)
         int next = i + 1 < N_line_models ? Line_models[i + 1].first : N_ObjBitmapPtrs;
         int m = Bm_archive->find_model(Line_models[i].name);
         Line_model_had_slots[i] = m >= 0 && Bm_archive->model_registered(m);
-        results[i] = Bm_archive->load_model(Line_models[i].name, next - first, first,
-                                            i == 0 ? robot : nullptr);
+        results[i] = Bm_archive->load_model(Line_models[i].name, next - first, first, i == 0 ? robot : nullptr);
         if (results[i] < 0)
             bm_report("model '%s' is not in the EGG archive", Line_models[i].name);
     }
@@ -277,9 +276,18 @@ struct weapon_line {
 
 typedef void (*weapon_setter)(weapon_line &w, const char *v);
 
-static void weapon_model(weapon_line &, const char *v) { model_word(v); }
-static void weapon_hit_vclip(weapon_line &w, const char *v) { w.wi->robot_hit_vclip = (int16_t)bm_atoi(v); }
-static void weapon_hit_sound(weapon_line &w, const char *v) { w.wi->robot_hit_sound = (int16_t)bm_atoi(v); }
+static void weapon_model(weapon_line &, const char *v)
+{
+    model_word(v);
+}
+static void weapon_hit_vclip(weapon_line &w, const char *v)
+{
+    w.wi->robot_hit_vclip = (int16_t)bm_atoi(v);
+}
+static void weapon_hit_sound(weapon_line &w, const char *v)
+{
+    w.wi->robot_hit_sound = (int16_t)bm_atoi(v);
+}
 
 static void weapon_speed(weapon_line &w, const char *)
 {
@@ -738,9 +746,8 @@ int bm_rpg_section(const char *word)
 }
 
 static const char *const Caster_bitmaps[13] = {
-    "dlf_ff01.bbm", "dlf_ff02.bbm", "dlf_ff03.bbm", "dlf_ff02.bbm", "dlf_ff03.bbm",
-    "dlf_ff04.bbm", "dlf_ff05.bbm", "dlf_ff06.bbm", "dlf_ff07.bbm", "dlf_ff08.bbm",
-    "m_a01.bbm",    "dlf_ff09.bbm", "dlf_ff10.bbm",
+    "dlf_ff01.bbm", "dlf_ff02.bbm", "dlf_ff03.bbm", "dlf_ff02.bbm", "dlf_ff03.bbm", "dlf_ff04.bbm", "dlf_ff05.bbm",
+    "dlf_ff06.bbm", "dlf_ff07.bbm", "dlf_ff08.bbm", "m_a01.bbm",    "dlf_ff09.bbm", "dlf_ff10.bbm",
 };
 
 static int caster_needs_model(int t)
@@ -761,8 +768,7 @@ void bm_caster_models(void)
         any |= caster_needs_model(t);
     if (!any)
         return;
-    if (Bm_archive->find_model("dlf_fft.pof") < 0 &&
-        Bm_archive->load_egg_model("NETHER.EGG", "dlf_fft.pof") < 0) {
+    if (Bm_archive->find_model("dlf_fft.pof") < 0 && Bm_archive->load_egg_model("NETHER.EGG", "dlf_fft.pof") < 0) {
         zol_log("The model dlf_fft.pof of NETHER.EGG is not there: the drow priestesses keep "
                 "their model (Zol_caster_ai)\n");
         return;
@@ -819,8 +825,8 @@ void bm_rpg_reset(void)
     // Rows without a line read as absent: their table line is -1.
     for (item_row *t : {Weapon_item_info, Misc_info, Armor_info, Spell_info}) {
         int n = t == Weapon_item_info ? MAX_WEAPON_TYPES
-              : t == Misc_info        ? MAX_MISC_TYPES
-              : t == Armor_info       ? MAX_ARMOR_TYPES
+                : t == Misc_info      ? MAX_MISC_TYPES
+                : t == Armor_info     ? MAX_ARMOR_TYPES
                                       : MAX_SPELL_TYPES;
         std::memset(t, 0, sizeof(item_row) * (size_t)n);
         for (int i = 0; i < n; i++)

@@ -16,7 +16,10 @@ uint32_t Tbl_generation = 1;
 tbl_token Tokens[MAX_TOKENS];
 int N_tokens;
 
-static inline int is_blank(int c) { return c == ' ' || c == '\t'; }
+static inline int is_blank(int c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // ---- words ----
 

@@ -11,11 +11,11 @@ constexpr int MAX_TOKENS = 1200;
 
 // One stored line of a role-playing section.
 struct tbl_record {
-    char word[12];  // section keyword ("$WEAPON")
-    int32_t line;   // line number in its text (1-based)
-    int32_t row;    // row it defines; for a numbered $SPELL line the spell id
-    char *text;     // rest of the line (tracked block); change it only with bm_tbl_set_text
-    void *index;    // lookup index of the text, built on first use
+    char word[12]; // section keyword ("$WEAPON")
+    int32_t line;  // line number in its text (1-based)
+    int32_t row;   // row it defines; for a numbered $SPELL line the spell id
+    char *text;    // rest of the line (tracked block); change it only with bm_tbl_set_text
+    void *index;   // lookup index of the text, built on first use
 };
 
 // A word slot of the stored line: name and value of a key=value word.

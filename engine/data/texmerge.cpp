@@ -72,8 +72,7 @@ static bitmap *texture_bitmap(int tmap)
 
 static bool is_texture_size(const bitmap *bm)
 {
-    return bm->bm_data && bm->bm_w == 64 && bm->bm_h == 64 &&
-           ((bm->bm_flags & BM_FLAG_RLE) || bm->bm_rowsize == 64);
+    return bm->bm_data && bm->bm_w == 64 && bm->bm_h == 64 && ((bm->bm_flags & BM_FLAG_RLE) || bm->bm_rowsize == 64);
 }
 
 // Overlay pixel for destination (y, x) under rotation r.

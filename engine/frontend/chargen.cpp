@@ -27,18 +27,66 @@
 // ---- Tables ----
 
 const cg_race Cg_races[CG_RACES] = {
-    {"Human", "hu", 'h', 0, {1, 2, 4, 8}, {3, 3, 3, 3, 3, 3}, {18, 18, 18, 18, 18, 18}, {0, 0, 0, 0, 0, 0},
-     {25, 13, 24, 12}, {-1, 1}},
-    {"Half Elven", "he", 'h', 0, {1, 2, 3, 4, 5, 6, 8, 9, 12}, {3, 6, 6, 4, 3, 3}, {18, 18, 18, 18, 18, 18},
-     {0, 0, 0, 0, 0, 0}, {27, 15, 26, 14}, {10, 2}},
-    {"Elven", "el", 'e', 2, {1, 2, 3, 4, 5, 6, 8}, {3, 6, 7, 8, 3, 8}, {18, 19, 18, 18, 18, 18}, {0, 1, -1, 0, 0, 0},
-     {29, 17, 28, 16}, {9, 3}},
-    {"Drow", "dr", 'k', 3, {1, 2, 3, 4, 5, 6, 8}, {3, 6, 7, 8, 3, 8}, {18, 19, 18, 18, 18, 18}, {0, 1, -1, 0, 0, 0},
-     {31, 19, 30, 18}, {8, 4}},
-    {"Dwarven", "dw", 'd', 1, {1, 2, 3, 8, 9}, {8, 3, 11, 3, 3, 3}, {18, 17, 19, 18, 18, 17}, {0, 0, 1, 0, 0, -1},
-     {33, 21, 32, 20}, {7, 5}},
-    {"Halfling", "ha", 'f', 4, {1, 2, 3, 8}, {7, 7, 10, 6, 3, 3}, {18, 19, 18, 18, 17, 18}, {-1, 1, 0, 0, 0, 0},
-     {35, 23, 34, 22}, {6, -1}},
+    {"Human",
+     "hu",
+     'h',
+     0,
+     {1, 2, 4, 8},
+     {3, 3, 3, 3, 3, 3},
+     {18, 18, 18, 18, 18, 18},
+     {0, 0, 0, 0, 0, 0},
+     {25, 13, 24, 12},
+     {-1, 1}},
+    {"Half Elven",
+     "he",
+     'h',
+     0,
+     {1, 2, 3, 4, 5, 6, 8, 9, 12},
+     {3, 6, 6, 4, 3, 3},
+     {18, 18, 18, 18, 18, 18},
+     {0, 0, 0, 0, 0, 0},
+     {27, 15, 26, 14},
+     {10, 2}},
+    {"Elven",
+     "el",
+     'e',
+     2,
+     {1, 2, 3, 4, 5, 6, 8},
+     {3, 6, 7, 8, 3, 8},
+     {18, 19, 18, 18, 18, 18},
+     {0, 1, -1, 0, 0, 0},
+     {29, 17, 28, 16},
+     {9, 3}},
+    {"Drow",
+     "dr",
+     'k',
+     3,
+     {1, 2, 3, 4, 5, 6, 8},
+     {3, 6, 7, 8, 3, 8},
+     {18, 19, 18, 18, 18, 18},
+     {0, 1, -1, 0, 0, 0},
+     {31, 19, 30, 18},
+     {8, 4}},
+    {"Dwarven",
+     "dw",
+     'd',
+     1,
+     {1, 2, 3, 8, 9},
+     {8, 3, 11, 3, 3, 3},
+     {18, 17, 19, 18, 18, 17},
+     {0, 0, 1, 0, 0, -1},
+     {33, 21, 32, 20},
+     {7, 5}},
+    {"Halfling",
+     "ha",
+     'f',
+     4,
+     {1, 2, 3, 8},
+     {7, 7, 10, 6, 3, 3},
+     {18, 19, 18, 18, 17, 18},
+     {-1, 1, 0, 0, 0, 0},
+     {35, 23, 34, 22},
+     {6, -1}},
 };
 
 static constexpr uint16_t combos_of(const uint8_t (&masks)[9])
@@ -89,10 +137,8 @@ const int8_t Thief_race[5][5] = {
 };
 #define LOW8 -50, -50, -50, -50, -50, -50, -50, -50
 const int8_t Thief_dex[5][19] = {
-    {LOW8, -10, -5, 0, 0, 0, 0, 0, 0, 5, 10, 15},
-    {LOW8, -20, -15, -10, -5, 0, 0, 0, 0, 5, 10, 15},
-    {LOW8, -10, -10, -5, 0, 0, 0, 0, 0, 0, 5, 10},
-    {0},
+    {LOW8, -10, -5, 0, 0, 0, 0, 0, 0, 5, 10, 15},  {LOW8, -20, -15, -10, -5, 0, 0, 0, 0, 5, 10, 15},
+    {LOW8, -10, -10, -5, 0, 0, 0, 0, 0, 0, 5, 10}, {0},
     {LOW8, -10, -5, 0, 0, 0, 0, 0, 5, 10, 15, 20},
 };
 #undef LOW8
@@ -112,8 +158,14 @@ const int16_t Cg_figure_s4[12][2] = {{57, 177}, {73, 178}, {57, 176}, {64, 181},
 
 fe_creation Fe_cg;
 
-static int clamp19(int v) { return v < 1 ? 0 : v > 19 ? 18 : v - 1; }
-static int min_i(int a, int b) { return a < b ? a : b; }
+static int clamp19(int v)
+{
+    return v < 1 ? 0 : v > 19 ? 18 : v - 1;
+}
+static int min_i(int a, int b)
+{
+    return a < b ? a : b;
+}
 
 // ---- State, dice, classes ----
 
@@ -191,8 +243,7 @@ void fe_cg_class_names(int mask, char *out, int size)
     out[0] = 0;
     for (int i = 0; i < n; i++) {
         size_t len = std::strlen(out);
-        std::snprintf(out + len, (size_t)size - len, "%s%s", i ? "/" : "",
-                      engine_text(Cg_classes[list[i]].name_text));
+        std::snprintf(out + len, (size_t)size - len, "%s%s", i ? "/" : "", engine_text(Cg_classes[list[i]].name_text));
     }
 }
 
@@ -644,13 +695,13 @@ void fe_cg_build(void)
     zol_spell_fill_slots();
     ch.valid = 1;
 
-    std::snprintf(Zol_player_archive, sizeof Zol_player_archive, "%c%c%c", Cg_races[c.race].archive,
-                  c.sex ? 'f' : 'm', Cg_classes[list[0]].archive);
+    std::snprintf(Zol_player_archive, sizeof Zol_player_archive, "%c%c%c", Cg_races[c.race].archive, c.sex ? 'f' : 'm',
+                  Cg_classes[list[0]].archive);
     std::snprintf(Players[Player_num].pilot_name, sizeof Players[Player_num].pilot_name, "%.8s", ch.name);
     zol_log("Front end: new character '%s': %s %s, class mask %d, STR %d/%02d DEX %d CON %d INT %d WIS %d CHA %d, "
             "%d hit points, archive %s\n",
-            ch.name, zol_tr(c.sex ? "Female" : "Male"), zol_tr_sex(Cg_races[c.race].name, c.sex), c.class_mask,
-            str, c.final_percentile, ch.dex, ch.con, ch.intel, ch.wis, ch.cha, ch.hp, Zol_player_archive);
+            ch.name, zol_tr(c.sex ? "Female" : "Male"), zol_tr_sex(Cg_races[c.race].name, c.sex), c.class_mask, str,
+            c.final_percentile, ch.dex, ch.con, ch.intel, ch.wis, ch.cha, ch.hp, Zol_player_archive);
 }
 
 int fe_make_test_character(int race, int mask, const int *abilities, int percentile)
@@ -671,4 +722,7 @@ int fe_make_test_character(int race, int mask, const int *abilities, int percent
     return 1;
 }
 
-int zol_fe_class_mask(void) { return Fe_cg.class_mask; }
+int zol_fe_class_mask(void)
+{
+    return Fe_cg.class_mask;
+}

@@ -11,14 +11,14 @@ enum { CG_STR, CG_DEX, CG_CON, CG_INT, CG_WIS, CG_CHA };
 enum { CG_FIGHTER = 1, CG_THIEF = 2, CG_MAGE = 4, CG_CLERIC = 8 };
 
 struct cg_race {
-    const char *name;      // "Human" .. "Halfling"
-    const char *picture;   // "hu" ..
-    char archive;          // the archive name's first letter
-    int8_t code;           // the character record's race code
-    uint8_t masks[9];      // allowed class masks, 0 ends
+    const char *name;    // "Human" .. "Halfling"
+    const char *picture; // "hu" ..
+    char archive;        // the archive name's first letter
+    int8_t code;         // the character record's race code
+    uint8_t masks[9];    // allowed class masks, 0 ends
     int8_t min[CG_ABILITIES], max[CG_ABILITIES], mod[CG_ABILITIES];
-    int8_t figure_seq[4];  // male select, female select, male drop, female drop
-    int8_t turn_seq[2];    // page back, page on; -1 none
+    int8_t figure_seq[4]; // male select, female select, male drop, female drop
+    int8_t turn_seq[2];   // page back, page on; -1 none
 };
 extern const cg_race Cg_races[CG_RACES];
 // Bit (mask - 1) for each allowed mask of a race.
@@ -27,12 +27,12 @@ extern const uint16_t Race_combos[CG_RACES];
 struct cg_class {
     uint8_t bit;
     char key;
-    int8_t code;     // the character record's class code
+    int8_t code; // the character record's class code
     char archive;
     int8_t hit_die;
     int8_t select_stream, drop_stream;
     int16_t desc_text, name_text;
-    int8_t prime;    // the ability whose minimum is 9
+    int8_t prime; // the ability whose minimum is 9
     int8_t profile[CG_ABILITIES];
 };
 // In the order of the class list: fighter, thief, mage, cleric.
@@ -43,8 +43,8 @@ extern const int8_t Str_hit[19], Str_damage[19], Dex_armor[19], Con_hp[2][19], I
 extern const int8_t Wis_bonus[4][19];
 // Thief skills in record order: hide, move, traps, climb, open locks.
 extern const int8_t Thief_base[5];
-extern const int8_t Thief_race[5][5];  // [skill][record race code]
-extern const int8_t Thief_dex[5][19];  // [skill][dex - 1]
+extern const int8_t Thief_race[5][5]; // [skill][record race code]
+extern const int8_t Thief_dex[5][19]; // [skill][dex - 1]
 extern const int8_t Mage_candidates[13];
 constexpr int CG_FILLER_SPELL = 46;
 extern int8_t Start_spell_list[6];

@@ -176,8 +176,14 @@ static void turn_page(int step)
     Fe_cg.race += step;
 }
 
-void cc_previous_race(fe_screen *, uint32_t) { turn_page(-1); }
-void cc_next_race(fe_screen *, uint32_t) { turn_page(1); }
+void cc_previous_race(fe_screen *, uint32_t)
+{
+    turn_page(-1);
+}
+void cc_next_race(fe_screen *, uint32_t)
+{
+    turn_page(1);
+}
 
 static void choose_figure(int sex)
 {
@@ -193,8 +199,14 @@ static void choose_figure(int sex)
     Fe_cg.chosen = 1;
 }
 
-void cc_male_figure(fe_screen *, uint32_t) { choose_figure(0); }
-void cc_female_figure(fe_screen *, uint32_t) { choose_figure(1); }
+void cc_male_figure(fe_screen *, uint32_t)
+{
+    choose_figure(0);
+}
+void cc_female_figure(fe_screen *, uint32_t)
+{
+    choose_figure(1);
+}
 
 void cc_s1_enter(fe_screen *)
 {
@@ -211,7 +223,10 @@ void cc_s1_enter(fe_screen *)
     Fe_cg.book_open = 1;
 }
 
-void cc_s1_draw(fe_screen *) { draw_s1(); }
+void cc_s1_draw(fe_screen *)
+{
+    draw_s1();
+}
 
 int cc_s1_leave(fe_screen *)
 {
@@ -231,14 +246,10 @@ const char *cc_creation_hint(uint32_t arg)
         else
             std::snprintf(Hint, sizeof Hint, "%s %s", fe_text(632), fe_text(633));
         return Hint;
-    case 2:
-        return zol_tr("Return to main menu");
-    case 3:
-        return fe_text(Fe_cg.chosen ? 611 : 612);
-    case 4:
-        return fe_text(Fe_cg.race == 0 ? 715 : 710);
-    case 6:
-        return fe_text(Fe_cg.race == 5 ? 714 : 711);
+    case 2: return zol_tr("Return to main menu");
+    case 3: return fe_text(Fe_cg.chosen ? 611 : 612);
+    case 4: return fe_text(Fe_cg.race == 0 ? 715 : 710);
+    case 6: return fe_text(Fe_cg.race == 5 ? 714 : 711);
     case 5:
     case 7: {
         int sex = arg == 7;
@@ -254,8 +265,7 @@ const char *cc_creation_hint(uint32_t arg)
         }
         return Hint;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -306,10 +316,8 @@ const char *cc_class_hint(uint32_t arg)
     case 0:
         std::snprintf(Hint, sizeof Hint, zol_tr_fmt("Quickly generate a %s %s character"), sex_race(), classes);
         return Hint;
-    case 2:
-        return zol_tr("Return to Race and Gender Screen");
-    case 3:
-        return fe_text(Fe_cg.class_mask ? 613 : 614);
+    case 2: return zol_tr("Return to Race and Gender Screen");
+    case 3: return fe_text(Fe_cg.class_mask ? 613 : 614);
     case 4:
     case 5:
     case 6:
@@ -330,8 +338,7 @@ const char *cc_class_hint(uint32_t arg)
         }
         return Hint;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -375,15 +382,11 @@ static void adjustments(int row, int v, char *out, int size)
         std::snprintf(out, (size_t)size, "%+d %s %+d %s", hit, fe_text(622), dmg, fe_text(623));
         return;
     }
-    case CG_DEX:
-        std::snprintf(out, (size_t)size, "%+d %s", Dex_armor[i], fe_text(624));
-        return;
+    case CG_DEX: std::snprintf(out, (size_t)size, "%+d %s", Dex_armor[i], fe_text(624)); return;
     case CG_CON:
         std::snprintf(out, (size_t)size, "%+d %s", Con_hp[(Fe_cg.class_mask & CG_FIGHTER) != 0][i], fe_text(625));
         return;
-    case CG_INT:
-        std::snprintf(out, (size_t)size, "%d %s", Int_spells[i], fe_text(626));
-        return;
+    case CG_INT: std::snprintf(out, (size_t)size, "%d %s", Int_spells[i], fe_text(626)); return;
     case CG_WIS: {
         char list[64] = "";
         for (int l = 0; l < 4; l++)
@@ -394,9 +397,7 @@ static void adjustments(int row, int v, char *out, int size)
         std::snprintf(out, (size_t)size, "%s %s", list[0] ? list : "0", fe_text(627));
         return;
     }
-    default:
-        std::snprintf(out, (size_t)size, "%+d %s", Cha_react[i], fe_text(628));
-        return;
+    default: std::snprintf(out, (size_t)size, "%+d %s", Cha_react[i], fe_text(628)); return;
     }
 }
 
@@ -481,7 +482,10 @@ int cc_s3_leave(fe_screen *)
     return 1;
 }
 
-const char *cc_ability_summary(uint32_t arg) { return cc_summary(arg); }
+const char *cc_ability_summary(uint32_t arg)
+{
+    return cc_summary(arg);
+}
 
 const char *cc_summary(uint32_t)
 {
@@ -499,7 +503,10 @@ static int portrait_frames(void)
     return seq && seq->count > 0 ? seq->count : 1;
 }
 
-void cc_s4_enter(fe_screen *) { fe_cg_enter_portrait(portrait_frames()); }
+void cc_s4_enter(fe_screen *)
+{
+    fe_cg_enter_portrait(portrait_frames());
+}
 
 void cc_portrait_step(fe_screen *, uint32_t arg)
 {

@@ -33,11 +33,11 @@ static desc_layout zol_desc_layout(const char *text, font *f, int x, int y, int 
 
 static char Desc_window_text[DESC_TEXT];
 
-static int Open_mode;     // 0 closed, 1 in the game, 2 on the front end
+static int Open_mode; // 0 closed, 1 in the game, 2 on the front end
 static int Time_stopped;
 static int Pressed;
 static int Prev_buttons;
-static bitmap *Box[2];    // low, high resolution
+static bitmap *Box[2]; // low, high resolution
 static int Cleanup_registered;
 // The front end's copy of the high-resolution box, remapped to Fe_copy_pal.
 static bitmap *Fe_copy;
@@ -79,7 +79,10 @@ static bitmap *box_picture(int hires)
     return Box[hires ? 1 : 0];
 }
 
-static int buttons_now(void) { return mouse_get_btns() & 3; }
+static int buttons_now(void)
+{
+    return mouse_get_btns() & 3;
+}
 
 // Opens in the game the text already in Desc_window_text.
 static int open_game(void)
@@ -198,7 +201,10 @@ void zol_desc_draw_fe(void)
         zol_desc_layout(Desc_window_text, f, cx + bx, cy + by, bw, bh, 1);
 }
 
-int zol_desc_is_open(void) { return Open_mode != 0; }
+int zol_desc_is_open(void)
+{
+    return Open_mode != 0;
+}
 
 void zol_desc_close(void)
 {
@@ -452,7 +458,8 @@ int zol_desc_log_all(int level)
             static const int counts[4][3] = {{-1, -1, 0}, {0, -1, 1}, {1, -1, 0}, {30000, 2000000000, 1}};
             for (const auto &c : counts) {
                 char small[24];
-                if (zol_desc_item_text(kind, id, c[0], c[1], c[2], Desc_window_text, DESC_TEXT) < 1 || !Desc_window_text[0])
+                if (zol_desc_item_text(kind, id, c[0], c[1], c[2], Desc_window_text, DESC_TEXT) < 1 ||
+                    !Desc_window_text[0])
                     failed++;
                 zol_desc_item_text(kind, id, c[0], c[1], c[2], small, sizeof small);
                 if (std::strlen(small) >= sizeof small)

@@ -126,8 +126,14 @@ void zol_dlg_close(void)
     clear_contents();
 }
 
-int zol_dlg_is_open(void) { return Dlg.open; }
-int zol_dlg_is_waiting(void) { return Dlg.open && Dlg.waiting; }
+int zol_dlg_is_open(void)
+{
+    return Dlg.open;
+}
+int zol_dlg_is_waiting(void)
+{
+    return Dlg.open && Dlg.waiting;
+}
 
 // ---- Texts and replies ----
 
@@ -150,7 +156,10 @@ int zol_dlg_add_text(const char *text, int narration)
     return 1;
 }
 
-int zol_dlg_has_text(void) { return Dlg.open && Dlg.text_len > 0; }
+int zol_dlg_has_text(void)
+{
+    return Dlg.open && Dlg.text_len > 0;
+}
 
 int zol_dlg_restore_text(void)
 {
@@ -291,7 +300,10 @@ int zol_dlg_wrap_reply(const char *text, int w, int *start, int *len, int max_li
     return n;
 }
 
-static int font_h(void) { return Gamefonts[4] ? Gamefonts[4]->ft_h : 8; }
+static int font_h(void)
+{
+    return Gamefonts[4] ? Gamefonts[4]->ft_h : 8;
+}
 
 static int reply_lines(int i, int w)
 {
@@ -390,13 +402,9 @@ static int key_choice(int key, int *choice)
         return 0;
     }
     switch (key) {
-    case 0x01:
-        *choice = -2;
-        return 1;
+    case 0x01: *choice = -2; return 1;
     case 0x0f:
-    case 0x39:
-        Dlg.focus_replies = !Dlg.focus_replies;
-        return 0;
+    case 0x39: Dlg.focus_replies = !Dlg.focus_replies; return 0;
     case 0x1c:
     case 0x9c:
         if (!Dlg.focus_replies)
@@ -417,11 +425,8 @@ static int key_choice(int key, int *choice)
             Dlg.scroll++;
         }
         return 0;
-    case 0x29:
-        save_screen_shot(0);
-        return 0;
-    default:
-        break;
+    case 0x29: save_screen_shot(0); return 0;
+    default: break;
     }
     for (int d = 0; d < 9; d++) {
         if (key != Pad[d])

@@ -25,9 +25,9 @@ struct dlg_window {
     char reply[DLG_MAX_REPLIES][DLG_REPLY_SIZE];
     int n_replies;
     int open, waiting;
-    int sel;           // selected reply, -1 none
-    int focus_replies; // 1: the arrows move the selection, 0: they scroll
-    int scroll;        // first text line shown
+    int sel;            // selected reply, -1 none
+    int focus_replies;  // 1: the arrows move the selection, 0: they scroll
+    int scroll;         // first text line shown
     int first, visible; // first reply shown and how many
     int wait_frames;
     // Slide/dim.

@@ -41,7 +41,7 @@ void zolfe_escape_menu(void)
         return;
     }
     static const char *const texts[6] = {"Return to dungeon", "Load Game", "Save Game",
-                                         "Improvements", "Graphics", "Abort Game"};
+                                         "Improvements",      "Graphics",  "Abort Game"};
     for (;;) {
         nm_item items[6];
         for (int k = 0; k < 6; k++)
@@ -56,23 +56,16 @@ void zolfe_escape_menu(void)
             }
             return;
         }
-        case 2:
-            zolfe_game_save();
-            return;
-        case 3:
-            zolfe_improvements_menu();
-            continue;
-        case 4:
-            zolfe_graphics_menu();
-            continue;
+        case 2: zolfe_game_save(); return;
+        case 3: zolfe_improvements_menu(); continue;
+        case 4: zolfe_graphics_menu(); continue;
         case 5:
             if (abort_confirmed()) {
                 Fe_have_character = 0;
                 Fe_leave_game = 1;
             }
             return;
-        default:
-            return;
+        default: return;
         }
     }
 }
@@ -86,8 +79,7 @@ void zolfe_death_menu(void)
             gr_palette_load(gr_palette);
             gr_clear_canvas(gr_find_closest_color(0, 0, 0));
         }
-        int choice = nm_messagebox(nullptr, 2, zol_tr("Load Game"), zol_tr("Abort Game"), "%s",
-                                   zol_tr("Death Menu\n"));
+        int choice = nm_messagebox(nullptr, 2, zol_tr("Load Game"), zol_tr("Abort Game"), "%s", zol_tr("Death Menu\n"));
         if (Fe_quit || !plat_pump())
             return;
         if (choice == 0) {

@@ -76,10 +76,10 @@ static void zolfe_read_options(void)
     if (FindArg("-feoriginput"))
         Zol_fe_original_input = 1;
     if (FindArg("-origfe")) {
-        int *const Fe_fixes[] = {&Zol_fix_save_open_text,    &Zol_fix_chargen_abort,     &Zol_fix_escape_load_harbrimor,
-                                 &Zol_fix_market_sell_count, &Zol_fix_market_charisma,   &Zol_market_freedom,
-                                 &Zol_fix_market_buy_stock,  &Zol_fix_market_charges,    &Zol_market_row,
-                                 &Zol_fix_market_spell_line, &Zol_fix_market_reward,     &Zol_fix_creation_luck,
+        int *const Fe_fixes[] = {&Zol_fix_save_open_text,     &Zol_fix_chargen_abort,   &Zol_fix_escape_load_harbrimor,
+                                 &Zol_fix_market_sell_count,  &Zol_fix_market_charisma, &Zol_market_freedom,
+                                 &Zol_fix_market_buy_stock,   &Zol_fix_market_charges,  &Zol_market_row,
+                                 &Zol_fix_market_spell_line,  &Zol_fix_market_reward,   &Zol_fix_creation_luck,
                                  &Zol_fix_chargen_percentile, &Zol_fix_start_spells};
         for (int *f : Fe_fixes)
             *f = 0;

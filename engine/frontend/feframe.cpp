@@ -106,8 +106,8 @@ int fe_frame_begin(void)
             std::memcpy(scr->bm_data, Fe_bg->bm_data, (size_t)scr->bm_w * scr->bm_h);
         else
             for (int y = 0; y < scr->bm_h; y++)
-                std::memcpy(scr->bm_data + (size_t)y * scr->bm_rowsize,
-                            Fe_bg->bm_data + (size_t)y * Fe_bg->bm_rowsize, (size_t)scr->bm_w);
+                std::memcpy(scr->bm_data + (size_t)y * scr->bm_rowsize, Fe_bg->bm_data + (size_t)y * Fe_bg->bm_rowsize,
+                            (size_t)scr->bm_w);
         zol_hdui_blit(Fe_bg, 0, 0, Fe_bg->bm_w, Fe_bg->bm_h, grd_curcanv, 0, 0, scr->bm_w, scr->bm_h);
     } else {
         gr_clear_canvas(0);

@@ -18,16 +18,16 @@ struct fe_sequence;
 // ---- Input of this frame (written by fe_frame_begin) ----
 // Fe_mx, Fe_my, Fe_key, Fe_quit and Fe_frame_count are the scripted
 // input's (engine/frontend/script.h).
-extern int Fe_down, Fe_rdown;       // left and right button held
-extern int Fe_press, Fe_release;    // left button went down / up this frame
-extern int Fe_rpress;               // right button went down this frame
-extern int Fe_wheel;                // wheel steps this frame
+extern int Fe_down, Fe_rdown;    // left and right button held
+extern int Fe_press, Fe_release; // left button went down / up this frame
+extern int Fe_rpress;            // right button went down this frame
+extern int Fe_wheel;             // wheel steps this frame
 
 // ---- Backdrop and palette ----
-extern bitmap *Fe_bg;               // the full-screen backdrop (owned here)
-extern uint8_t Fe_pal[768];         // its 6-bit palette
-extern int Fe_screen_num;           // screen picture 0..12 shown, -1 other or none
-extern int Fe_need_fade_in;         // the next fe_frame_end fades the palette in
+extern bitmap *Fe_bg;       // the full-screen backdrop (owned here)
+extern uint8_t Fe_pal[768]; // its 6-bit palette
+extern int Fe_screen_num;   // screen picture 0..12 shown, -1 other or none
+extern int Fe_need_fade_in; // the next fe_frame_end fades the palette in
 
 constexpr int FE_SCREENS = 13;
 extern const int Screen_febgnd[FE_SCREENS];

@@ -11,7 +11,6 @@
 
 #include "engine/iff/iff.h"
 
-
 // An animation sequence: frames, size, hot spot, transparent colour (-1
 // none). Owned by the sequence cache until exit.
 struct fe_sequence : iff_anim {};

@@ -39,9 +39,9 @@ struct menu_run {
     int uy[FE_MENU_MAX]; // unscrolled y of each item
     bool scrolls;
     int band_top, limit;
-    int first;          // first visible item
+    int first; // first visible item
     int cur;
-    int editing;        // the edited input field is the cursor item
+    int editing; // the edited input field is the cursor item
     char saved[80];
     bitmap *box_pic;
     int last_mx, last_my;
@@ -345,8 +345,7 @@ void draw(menu_run &m)
         case FE_MI_SLIDER:
             fe_rect(right - 96, it.y + 2, 96, fh - 4, fe_hue(0));
             if (it.maximum > it.minimum)
-                fe_rect(right - 95, it.y + 3, (it.value - it.minimum) * 94 / (it.maximum - it.minimum), fh - 6,
-                        color);
+                fe_rect(right - 95, it.y + 3, (it.value - it.minimum) * 94 / (it.maximum - it.minimum), fh - 6, color);
             break;
         case FE_MI_CHECK:
         case FE_MI_RADIO: draw_check(right, it.y, fh, color, it.value); break;
@@ -570,8 +569,7 @@ int Fe_menu_answer_count, Fe_menu_answer_pos;
 // A menu answered from the test queue: reported to the call record with
 // its title, subtitle, start, box and labels; the next answer, -1 when
 // they ran out.
-static int queued_answer(const char *title, const char *subtitle, fe_menu_item *items, int count, int start,
-                         int box)
+static int queued_answer(const char *title, const char *subtitle, fe_menu_item *items, int count, int start, int box)
 {
     char labels[400] = "";
     size_t at = 0;

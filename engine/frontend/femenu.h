@@ -20,11 +20,11 @@ enum fe_menu_type : uint32_t {
 
 struct fe_menu_item {
     uint32_t type;
-    const char *label;        // translated in place when the menu starts
+    const char *label; // translated in place when the menu starts
     int value, minimum, maximum;
-    char *text;               // edit buffer of text and input fields
-    int text_len;             // characters it takes (one byte more for the zero)
-    const char *allowed;      // nm_char_allowed's set, null the default rules
+    char *text;          // edit buffer of text and input fields
+    int text_len;        // characters it takes (one byte more for the zero)
+    const char *allowed; // nm_char_allowed's set, null the default rules
     void (*changed)(fe_menu_item *item);
     const char *const *names; // choice names (value - minimum), null "x%d"
     uint32_t fixed;           // a choice that cannot change, drawn dim

@@ -12,11 +12,11 @@ fe_screen *Cur_screen;
 const char *Help_message;
 static fix Help_until;
 
-static constexpr fix KEY_LIT = 8192;        // 0.125 s
-static constexpr fix REPEAT_FIRST = 26214;  // 0.4 s
-static constexpr fix REPEAT_NEXT = 8192;    // 0.125 s
-static constexpr fix ANIM_FRAME = 6553;     // 0.1 s
-static constexpr fix HELP_TIME = 0x30000;   // 3 s
+static constexpr fix KEY_LIT = 8192;       // 0.125 s
+static constexpr fix REPEAT_FIRST = 26214; // 0.4 s
+static constexpr fix REPEAT_NEXT = 8192;   // 0.125 s
+static constexpr fix ANIM_FRAME = 6553;    // 0.1 s
+static constexpr fix HELP_TIME = 0x30000;  // 3 s
 
 // ---- Help, hits and the box text ----
 

@@ -28,10 +28,10 @@ struct fe_screen_control {
 struct fe_screen_feature {
     int x1, y1, x2, y2;
     int cx, cy, radius;
-    int control;     // the control lit for it, -1 none; a control also clicks
-    int alternative; // 1: cursor group 1
-    int key1, key2;  // activating key codes, 0 none
-    int help;        // engine text while hovered, -1 none
+    int control;                                    // the control lit for it, -1 none; a control also clicks
+    int alternative;                                // 1: cursor group 1
+    int key1, key2;                                 // activating key codes, 0 none
+    int help;                                       // engine text while hovered, -1 none
     const char *(*text)(uint32_t arg);              // hover text instead of help
     void (*pre_action)(fe_screen *s, uint32_t arg); // at the press (a key: at once)
     void (*action)(fe_screen *s, uint32_t arg);     // at the release, while stay is 1
@@ -46,7 +46,7 @@ struct fe_screen {
     int n_controls;
     int seq[6]; // FESEQ numbers, -1 none: groups 0 and 1 of {normal, held, preload}
     fe_screen_feature *features;
-    int n_features; // a callback may replace features and count while it runs
+    int n_features;                 // a callback may replace features and count while it runs
     int box_l, box_t, box_r, box_b; // the help text box, inclusive
     int picture;                    // screen picture 0..12
     int default_text;               // engine text without a hot spot, -1 none

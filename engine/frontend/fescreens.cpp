@@ -11,10 +11,34 @@
 
 // Key codes of the tables.
 enum : int {
-    K_ESC = 0x01, K_1 = 0x02, K_2 = 0x03, K_4 = 0x05, K_W = 0x11, K_R = 0x13, K_T = 0x14, K_O = 0x18,
-    K_ENTER = 0x1c, K_A = 0x1e, K_S = 0x1f, K_F = 0x21, K_G = 0x22, K_X = 0x2d, K_C = 0x2e, K_B = 0x30,
-    K_N = 0x31, K_M = 0x32, K_SPACE = 0x39, K_F1 = 0x3b, K_UP = 0xc8, K_PGUP = 0xc9, K_LEFT = 0xcb,
-    K_RIGHT = 0xcd, K_DOWN = 0xd0, K_PGDN = 0xd1, K_ALT_F2 = 0x23c, K_ALT_F3 = 0x23d,
+    K_ESC = 0x01,
+    K_1 = 0x02,
+    K_2 = 0x03,
+    K_4 = 0x05,
+    K_W = 0x11,
+    K_R = 0x13,
+    K_T = 0x14,
+    K_O = 0x18,
+    K_ENTER = 0x1c,
+    K_A = 0x1e,
+    K_S = 0x1f,
+    K_F = 0x21,
+    K_G = 0x22,
+    K_X = 0x2d,
+    K_C = 0x2e,
+    K_B = 0x30,
+    K_N = 0x31,
+    K_M = 0x32,
+    K_SPACE = 0x39,
+    K_F1 = 0x3b,
+    K_UP = 0xc8,
+    K_PGUP = 0xc9,
+    K_LEFT = 0xcb,
+    K_RIGHT = 0xcd,
+    K_DOWN = 0xd0,
+    K_PGDN = 0xd1,
+    K_ALT_F2 = 0x23c,
+    K_ALT_F3 = 0x23d,
 };
 
 // ---- creation ----
@@ -38,10 +62,8 @@ static fe_screen_control S3_controls[4] = {
     {0, 0, nullptr, 540, 390, "btn3lrc", nullptr, nullptr},
 };
 static fe_screen_control S4_controls[5] = {
-    {0, 0, nullptr, 567, 0, "btn4urc", nullptr, nullptr},
-    {0, 0, nullptr, 0, 409, "btn4llc", nullptr, nullptr},
-    {0, 0, nullptr, 551, 413, "btn4lrc", nullptr, nullptr},
-    {0, 0, nullptr, 231, 306, "btn4lft", nullptr, nullptr},
+    {0, 0, nullptr, 567, 0, "btn4urc", nullptr, nullptr},   {0, 0, nullptr, 0, 409, "btn4llc", nullptr, nullptr},
+    {0, 0, nullptr, 551, 413, "btn4lrc", nullptr, nullptr}, {0, 0, nullptr, 231, 306, "btn4lft", nullptr, nullptr},
     {0, 0, nullptr, 314, 306, "btn4rgt", nullptr, nullptr},
 };
 
@@ -119,22 +141,63 @@ static fe_screen_feature S4_features[14] = {
 };
 #undef ALIGN
 
-fe_screen S1 = {S1_controls, COUNT(S1_controls), {1, -1, -1, 2, 3, 4}, S1_features, COUNT(S1_features),
-                117, 425, 539, 470, 6, 706, cc_s1_enter, cc_s1_draw, nullptr, cc_s1_leave, 1};
-fe_screen S2 = {S2_controls, COUNT(S2_controls), {5, -1, -1, 6, 7, 8}, S2_features, COUNT(S2_features),
-                112, 409, 516, 455, 7, 707, nullptr, cc_s2_draw, nullptr, cc_s2_leave, 1};
-fe_screen S3 = {S3_controls, COUNT(S3_controls), {9, -1, -1, 10, 11, 12}, S3_features, COUNT(S3_features),
-                105, 421, 528, 466, 8, 708, nullptr, cc_s3_draw, nullptr, cc_s3_leave, 1};
-fe_screen S4 = {S4_controls, COUNT(S4_controls), {13, -1, -1, 14, 15, 16}, S4_features, COUNT(S4_features),
-                109, 414, 529, 461, 9, 709, cc_s4_enter, cc_s4_draw, nullptr, cc_s4_leave, 1};
+fe_screen S1 = {
+    S1_controls, COUNT(S1_controls), {1, -1, -1, 2, 3, 4}, S1_features, COUNT(S1_features), 117, 425, 539, 470, 6,
+    706,         cc_s1_enter,        cc_s1_draw,           nullptr,     cc_s1_leave,        1};
+fe_screen S2 = {S2_controls,
+                COUNT(S2_controls),
+                {5, -1, -1, 6, 7, 8},
+                S2_features,
+                COUNT(S2_features),
+                112,
+                409,
+                516,
+                455,
+                7,
+                707,
+                nullptr,
+                cc_s2_draw,
+                nullptr,
+                cc_s2_leave,
+                1};
+fe_screen S3 = {S3_controls,
+                COUNT(S3_controls),
+                {9, -1, -1, 10, 11, 12},
+                S3_features,
+                COUNT(S3_features),
+                105,
+                421,
+                528,
+                466,
+                8,
+                708,
+                nullptr,
+                cc_s3_draw,
+                nullptr,
+                cc_s3_leave,
+                1};
+fe_screen S4 = {S4_controls,
+                COUNT(S4_controls),
+                {13, -1, -1, 14, 15, 16},
+                S4_features,
+                COUNT(S4_features),
+                109,
+                414,
+                529,
+                461,
+                9,
+                709,
+                cc_s4_enter,
+                cc_s4_draw,
+                nullptr,
+                cc_s4_leave,
+                1};
 
 // ---- town ----
 
 static fe_screen_control Town_controls[5] = {
-    {37, 213, "btnhbinn", 0, 0, nullptr, nullptr, nullptr},
-    {293, 127, "btnhbtwr", 0, 0, nullptr, nullptr, nullptr},
-    {218, 190, "btnhbmkt", 0, 0, nullptr, nullptr, nullptr},
-    {38, 24, "btnhbprg", 0, 0, nullptr, nullptr, nullptr},
+    {37, 213, "btnhbinn", 0, 0, nullptr, nullptr, nullptr},  {293, 127, "btnhbtwr", 0, 0, nullptr, nullptr, nullptr},
+    {218, 190, "btnhbmkt", 0, 0, nullptr, nullptr, nullptr}, {38, 24, "btnhbprg", 0, 0, nullptr, nullptr, nullptr},
     {492, 271, "btnhbcg", 0, 0, nullptr, nullptr, nullptr},
 };
 
@@ -152,8 +215,22 @@ fe_screen_feature Town_first_features[2] = {
     {RECT(492, 271, 635, 345), 4, 0, K_X, K_ESC, 569, nullptr, nullptr, town_leave, 1, 0},
 };
 
-fe_screen Town = {Town_controls, COUNT(Town_controls), {0, -1, -1, 0, -1, -1}, Town_features, 4,
-                  136, 375, 501, 400, 0, -1, nullptr, nullptr, nullptr, nullptr, 1};
+fe_screen Town = {Town_controls,
+                  COUNT(Town_controls),
+                  {0, -1, -1, 0, -1, -1},
+                  Town_features,
+                  4,
+                  136,
+                  375,
+                  501,
+                  400,
+                  0,
+                  -1,
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  1};
 
 // ---- tower ----
 
@@ -167,19 +244,29 @@ static fe_screen_feature Tower_features[3] = {
     {RECT(291, 119, 366, 258), -1, 0, 0, 0, 571, nullptr, nullptr, nullptr, 2, 0},
 };
 
-fe_screen Tower = {Tower_controls, COUNT(Tower_controls), {20, -1, -1, 44, 42, 43}, Tower_features,
-                   COUNT(Tower_features), 200, 420, 435, 475, 1, -1, tower_enter, tower_draw, tower_frame,
-                   nullptr, 1};
+fe_screen Tower = {Tower_controls,
+                   COUNT(Tower_controls),
+                   {20, -1, -1, 44, 42, 43},
+                   Tower_features,
+                   COUNT(Tower_features),
+                   200,
+                   420,
+                   435,
+                   475,
+                   1,
+                   -1,
+                   tower_enter,
+                   tower_draw,
+                   tower_frame,
+                   nullptr,
+                   1};
 
 // ---- market ----
 
 fe_screen_control Mk_controls[7] = {
-    {0, 0, nullptr, 507, 398, "btnmkxit", nullptr, nullptr},
-    {0, 0, nullptr, 366, 43, "btnmkup", nullptr, nullptr},
-    {0, 0, nullptr, 365, 96, "btnmkdwn", nullptr, nullptr},
-    {0, 0, nullptr, 0, 0, "btnpulft", nullptr, nullptr},
-    {0, 0, nullptr, 0, 0, "btnpurit", nullptr, nullptr},
-    {0, 0, nullptr, 0, 0, "lbpyesde", nullptr, nullptr},
+    {0, 0, nullptr, 507, 398, "btnmkxit", nullptr, nullptr}, {0, 0, nullptr, 366, 43, "btnmkup", nullptr, nullptr},
+    {0, 0, nullptr, 365, 96, "btnmkdwn", nullptr, nullptr},  {0, 0, nullptr, 0, 0, "btnpulft", nullptr, nullptr},
+    {0, 0, nullptr, 0, 0, "btnpurit", nullptr, nullptr},     {0, 0, nullptr, 0, 0, "lbpyesde", nullptr, nullptr},
     {0, 0, nullptr, 0, 0, "lbprejde", nullptr, nullptr},
 };
 
@@ -209,5 +296,19 @@ fe_screen_feature Mk_popup_features[5] = {
     {RECT(0, 0, 0, 0), -1, 1, K_RIGHT, K_DOWN, 582, nullptr, nullptr, mk_popup_entry, 15, 0},
 };
 
-fe_screen Mk = {Mk_controls, COUNT(Mk_controls), {17, -1, -1, 18, 40, 41}, Mk_features, COUNT(Mk_features),
-                33, 408, 442, 461, 3, -1, nullptr, mk_draw, mk_frame, nullptr, 1};
+fe_screen Mk = {Mk_controls,
+                COUNT(Mk_controls),
+                {17, -1, -1, 18, 40, 41},
+                Mk_features,
+                COUNT(Mk_features),
+                33,
+                408,
+                442,
+                461,
+                3,
+                -1,
+                nullptr,
+                mk_draw,
+                mk_frame,
+                nullptr,
+                1};

@@ -88,8 +88,8 @@ void fe_main_menu(void)
     static const struct {
         int code, text;
     } Short_list[] = {{MM_LOAD, 323}, {MM_NEW, 0}, {MM_OPTIONS, 325}, {MM_HOF, 328}, {MM_QUIT, 2}},
-      Long_list[] = {{MM_LOAD, 323}, {MM_SAVE, 436}, {MM_NEW, 0},     {MM_RETURN, 782},
-                     {MM_OPTIONS, 325}, {MM_HOF, 328}, {MM_QUIT, 2}};
+      Long_list[] = {{MM_LOAD, 323},    {MM_SAVE, 436}, {MM_NEW, 0}, {MM_RETURN, 782},
+                     {MM_OPTIONS, 325}, {MM_HOF, 328},  {MM_QUIT, 2}};
     bool full = Fe_have_character || Fe_full_list;
     int n = full ? 7 : 5;
     fe_menu_item items[7] = {};

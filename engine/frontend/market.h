@@ -9,13 +9,13 @@ enum { MARKET_WEAPONS, MARKET_ARMOUR, MARKET_MISC, MARKET_LISTS };
 
 struct market_row {
     int32_t kind, id;
-    int32_t count;   // one unit's inventory count; -1 a new item with full uses
-    int32_t stock;   // -1 unlimited
+    int32_t count; // one unit's inventory count; -1 a new item with full uses
+    int32_t stock; // -1 unlimited
     int32_t value;
     int32_t sale_price, buy_price;
     int32_t icon;
     int32_t in_use;
-    char name[40];    // translated
+    char name[40]; // translated
     char name_en[40];
 };
 
@@ -33,8 +33,7 @@ extern int Mk_charisma;
 extern int Fe_market_charisma;
 
 // Repairs (1 by default; -origfe clears them).
-extern int Zol_fix_market_buy_stock, Zol_fix_market_charges, Zol_fix_market_sell_count,
-    Zol_fix_market_spell_line;
+extern int Zol_fix_market_buy_stock, Zol_fix_market_charges, Zol_fix_market_sell_count, Zol_fix_market_spell_line;
 
 // The list of an item kind (weapon, armour, misc or spell), -1 none.
 int fe_market_list_of(int kind);

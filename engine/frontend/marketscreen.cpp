@@ -52,8 +52,11 @@ static const char *const Mk_short_names[6][2] = {
 static const struct {
     const char *name;
     int x, y;
-} Mk_radio[5] = {{"lbmwpnde", 452, 81}, {"lbmarmde", 452, 174}, {"lbmmscde", 453, 265},
-                 {"lbmbuyde", 427, 15}, {"lbmselde", 532, 15}};
+} Mk_radio[5] = {{"lbmwpnde", 452, 81},
+                 {"lbmarmde", 452, 174},
+                 {"lbmmscde", 453, 265},
+                 {"lbmbuyde", 427, 15},
+                 {"lbmselde", 532, 15}};
 
 static constexpr int ROWS_SHOWN = 9;
 static constexpr int ROW_TOP = 37, ROW_STEP = 37, ROW_H = 32;
@@ -355,8 +358,8 @@ static int open_popup(int row)
         Mk_controls[3 + i].px = px + places[i][0];
         Mk_controls[3 + i].py = py + places[i][1];
     }
-    const int rects[5][4] = {{88, 127, 154, 194}, {260, 127, 327, 197}, {54, 258, 199, 314},
-                             {217, 259, 360, 315}, {175, 144, 237, 181}};
+    const int rects[5][4] = {
+        {88, 127, 154, 194}, {260, 127, 327, 197}, {54, 258, 199, 314}, {217, 259, 360, 315}, {175, 144, 237, 181}};
     for (int i = 0; i < 5; i++) {
         fe_screen_feature &f = Mk_popup_features[i];
         f.x1 = px + rects[i][0], f.y1 = py + rects[i][1], f.x2 = px + rects[i][2], f.y2 = py + rects[i][3];

@@ -5,8 +5,8 @@
 // click; the visit around it reads and writes the stock file.
 struct font;
 
-extern int Mk_sell; // 0 buy, 1 sell
-extern int Mk_mode; // 0 weapons, 1 armour, 2 miscellaneous
+extern int Mk_sell;  // 0 buy, 1 sell
+extern int Mk_mode;  // 0 weapons, 1 armour, 2 miscellaneous
 extern int Mk_trans; // the quantity window's row, -1 closed
 
 // 1 by default; -origfe clears it (the old row layout).

@@ -25,10 +25,9 @@ static const char Stock_name[] = "PEMMIK.DAT";
 static const uint8_t Trailer_tag[4] = {'T', 'V', 'R', 'W'};
 
 const market_stock_row Mk_first_stock[MARKET_FIRST_STOCK] = {
-    {-1, 16, 79, 1}, {-1, 16, 7, 1},  {-1, 16, 8, 1},  {-1, 16, 6, 1},  {-1, 16, 91, 1}, {-1, 16, 89, 1},
-    {12, 16, 90, 1}, {1, 15, 0, 1},   {2, 15, 1, 1},   {4, 15, 2, 1},   {2, 15, 3, 1},   {-1, 5, 7, 1},
-    {-1, 5, 31, 1},  {-1, 5, 11, 1},  {-1, 5, 21, 1},  {-1, 5, 22, 1},  {-1, 5, 18, 1},  {9, 5, 30, 1},
-    {6, 5, 19, 1},   {3, 5, 28, 1},   {3, 5, 27, 1}};
+    {-1, 16, 79, 1}, {-1, 16, 7, 1}, {-1, 16, 8, 1}, {-1, 16, 6, 1}, {-1, 16, 91, 1}, {-1, 16, 89, 1}, {12, 16, 90, 1},
+    {1, 15, 0, 1},   {2, 15, 1, 1},  {4, 15, 2, 1},  {2, 15, 3, 1},  {-1, 5, 7, 1},   {-1, 5, 31, 1},  {-1, 5, 11, 1},
+    {-1, 5, 21, 1},  {-1, 5, 22, 1}, {-1, 5, 18, 1}, {9, 5, 30, 1},  {6, 5, 19, 1},   {3, 5, 28, 1},   {3, 5, 27, 1}};
 
 // The macros of the rows, one line each as the rows they build.
 // clang-format off
@@ -41,8 +40,7 @@ const market_stock_row Mk_reward_stock[MARKET_REWARD_SETS][12] = {
     {R1(16, 86), R1(16, 76), R1(16, 11), {6, 5, 47, 1}, R1(5, 34), R1(5, 40), RN(2, 5, 55), R1(5, 58)},
     {R1(15, 28), R1(15, 18), R1(15, 23), R1(5, 32), RN(4, 5, 58), R1(5, 38)},
     {R1(15, 40), R1(15, 7), R1(15, 5), R1(15, 21), R1(16, 97), R1(5, 58), RN(3, 5, 55), R1(16, 92)},
-    {R1(15, 35), R1(15, 24), R1(15, 45), R1(16, 94), R1(16, 75), RN(4, 16, 77), RN(2, 5, 58), R1(5, 59),
-     R1(5, 71)},
+    {R1(15, 35), R1(15, 24), R1(15, 45), R1(16, 94), R1(16, 75), RN(4, 16, 77), RN(2, 5, 58), R1(5, 59), R1(5, 71)},
     {R1(15, 29), R1(15, 8), R1(15, 6), R1(15, 9), R1(16, 74), R1(16, 87), RN(7, 5, 55)},
     {R1(15, 41), R1(15, 26), R1(15, 27), R1(16, 2), R1(16, 80), R1(16, 93), R1(5, 33), R1(5, 39), RN(4, 16, 75),
      RN(6, 5, 58), RN(6, 5, 59), RN(4, 16, 88)},
@@ -189,7 +187,7 @@ void fe_market_check_rewards(void)
             if (get32(old.data() + i * MARKET_RECORD + 6) == -1)
                 held = mask;
         zol_log("Market: the stock has no trailer: it holds %s (mission %d, rewards 0x%03X)\n",
-                     held ? "the rewards of the mission" : "no reward", Fe_olbrisk_mission, mask);
+                held ? "the rewards of the mission" : "no reward", Fe_olbrisk_mission, mask);
     }
     std::vector<uint8_t> add;
     for (int r = 0; r < MARKET_REWARD_SETS; r++) {
@@ -197,7 +195,7 @@ void fe_market_check_rewards(void)
             continue;
         put_set(add, r);
         zol_log("Market: stock of reward %d (mission %d) is added for mission %d (Zol_fix_market_reward)\n", r,
-                     Mk_reward_step[r], Fe_olbrisk_mission);
+                Mk_reward_step[r], Fe_olbrisk_mission);
         held |= 1 << r;
     }
     put_trailer(add, held);
@@ -233,7 +231,10 @@ int fe_market_reward(int r)
     return 1;
 }
 
-int zol_hook_market_add_stock(int r) { return fe_market_reward(r); }
+int zol_hook_market_add_stock(int r)
+{
+    return fe_market_reward(r);
+}
 
 void fe_market_new_character(void)
 {

@@ -51,7 +51,7 @@ int fe_market_stock_write(void);
 // The file's bytes as parsed: records up to the trailer position, the
 // trailer (-1 none, else its low 16 bits). Exposed for tests and fuzzing.
 struct market_stock_parse {
-    int records;   // complete records before the trailer position
-    int trailer;   // -1 none
-    int tail;      // bytes after the last whole record
+    int records; // complete records before the trailer position
+    int trailer; // -1 none
+    int tail;    // bytes after the last whole record
 };

@@ -71,7 +71,10 @@ const gfx_row Gfx_item[GFX_ROWS] = {
     {"Improved infravision", &Zol_improved_infravision, 0, 1, Off_on},
 };
 
-static int row_fixed(int row) { return row >= GFX_GPU_ONLY_FIRST && !Zol_gpu_renderer; }
+static int row_fixed(int row)
+{
+    return row >= GFX_GPU_ONLY_FIRST && !Zol_gpu_renderer;
+}
 
 const char *zolfe_graphics_note(int line)
 {
@@ -103,7 +106,10 @@ static void impr_store(void)
     zol_char_curse_names();
 }
 
-static void impr_callback(int, nm_item *, int *, int) { impr_store(); }
+static void impr_callback(int, nm_item *, int *, int)
+{
+    impr_store();
+}
 
 void zolfe_improvements_menu(void)
 {
@@ -306,7 +312,8 @@ static void fe_gfx_marks(void)
     for (int r = GFX_GPU_ONLY_FIRST; r < GFX_ROWS; r++)
         Fe_gfx[r].fixed = row_fixed(r) ? 1 : 0;
     for (int k = 0; k < 2; k++)
-        str_copy(Fe_gfx_notes[k], sizeof Fe_gfx_notes[k], Zol_gpu_renderer ? "" : (k == 0 ? "The software renderer" : "ignores these settings."));
+        str_copy(Fe_gfx_notes[k], sizeof Fe_gfx_notes[k],
+                 Zol_gpu_renderer ? "" : (k == 0 ? "The software renderer" : "ignores these settings."));
 }
 
 static void fe_gfx_changed(fe_menu_item *item)
@@ -374,7 +381,10 @@ static void fe_sound_changed(fe_menu_item *item)
     digi_play_sample(3107, 0x10000);
 }
 
-static void fe_reversed_changed(fe_menu_item *item) { Config_channels_reversed = (uint8_t)item->value; }
+static void fe_reversed_changed(fe_menu_item *item)
+{
+    Config_channels_reversed = (uint8_t)item->value;
+}
 
 // The engine's controls menu over a black screen in the game palette; the
 // front end's canvas, palette and a clean input afterwards.

@@ -60,18 +60,17 @@ struct script_name {
 };
 
 static constexpr script_name Key_names[] = {
-    {"esc", 1},    {"enter", 28}, {"space", 57}, {"pgup", 201},  {"pgdn", 209}, {"left", 203},
-    {"right", 205}, {"up", 200},  {"down", 208}, {"backsp", 14}, {"f1", 59},    {"f2", 60},
-    {"f3", 61},    {"f4", 62},    {"f5", 63},    {"f6", 64},     {"f7", 65},    {"f8", 66},
-    {"f9", 67},    {"f10", 68},   {"f11", 87},   {"f12", 88},    {"tab", 15},   {"home", 199},
-    {"end", 207},  {"ins", 210},  {"del", 211},  {"lctrl", 29},  {"lshift", 42}, {"lalt", 56},
+    {"esc", 1},     {"enter", 28}, {"space", 57}, {"pgup", 201},  {"pgdn", 209},  {"left", 203},
+    {"right", 205}, {"up", 200},   {"down", 208}, {"backsp", 14}, {"f1", 59},     {"f2", 60},
+    {"f3", 61},     {"f4", 62},    {"f5", 63},    {"f6", 64},     {"f7", 65},     {"f8", 66},
+    {"f9", 67},     {"f10", 68},   {"f11", 87},   {"f12", 88},    {"tab", 15},    {"home", 199},
+    {"end", 207},   {"ins", 210},  {"del", 211},  {"lctrl", 29},  {"lshift", 42}, {"lalt", 56},
 };
 static_assert(sizeof Key_names / sizeof Key_names[0] == 30, "30 key names");
 
 static constexpr script_name Pad_buttons[] = {
-    {"a", 0},     {"b", 1},   {"x", 2},    {"y", 3},     {"back", 4},   {"guide", 5},  {"start", 6},
-    {"ls", 7},    {"rs", 8},  {"lb", 9},   {"rb", 10},   {"dup", 11},   {"ddown", 12}, {"dleft", 13},
-    {"dright", 14},
+    {"a", 0},  {"b", 1},  {"x", 2},   {"y", 3},    {"back", 4},   {"guide", 5},  {"start", 6},   {"ls", 7},
+    {"rs", 8}, {"lb", 9}, {"rb", 10}, {"dup", 11}, {"ddown", 12}, {"dleft", 13}, {"dright", 14},
 };
 static constexpr script_name Pad_axes[] = {
     {"lx", 0}, {"ly", 1}, {"rx", 2}, {"ry", 3}, {"lt", 4}, {"rt", 5},
@@ -382,8 +381,8 @@ static void cmd_mousestate(const script_args &)
 {
     int x, y;
     mouse_get_pos(&x, &y);
-    std::printf("Mousestate relative=%d immersive=%d x=%d y=%d menu=%d\n", plat_mouse_get_relative(), Zol_immersive,
-                x, y, nm_pointer_held());
+    std::printf("Mousestate relative=%d immersive=%d x=%d y=%d menu=%d\n", plat_mouse_get_relative(), Zol_immersive, x,
+                y, nm_pointer_held());
     std::fflush(stdout);
 }
 

@@ -22,12 +22,12 @@
 
 constexpr int STEPS = 16;
 
-static const uint8_t Color_rgb[13][3] = {{0, 0, 0},   {63, 63, 63}, {63, 0, 0},  {0, 63, 0},   {0, 0, 63},
+static const uint8_t Color_rgb[13][3] = {{0, 0, 0},    {63, 63, 63}, {63, 0, 0},  {0, 63, 0},   {0, 0, 63},
                                          {32, 32, 32}, {63, 32, 0},  {63, 63, 0}, {63, 32, 16}, {63, 0, 63},
                                          {63, 50, 50}, {15, 31, 15}, {47, 0, 16}};
 static const int Pic_art[2][4] = {{133, 131, 132, 191}, {104, 89, 90, 192}};
 
-static int Open;     // 0 closed, 1 opening, 2 open
+static int Open; // 0 closed, 1 opening, 2 open
 static int Hi;
 static canvas *Pic;
 static bitmap *Clean[2], *Icons[2], *Pictures[2][4];
@@ -246,7 +246,10 @@ int zol_scroll_show(int n)
     return 0;
 }
 
-int zol_scroll_is_open(void) { return Open != 0; }
+int zol_scroll_is_open(void)
+{
+    return Open != 0;
+}
 
 // ---- Time, keys and closing ----
 

@@ -284,8 +284,8 @@ int fe_load_slot(int n, int *error)
     Fe_load_level = level < 1 ? 1 : level;
     loaded_character();
     const char *where = town ? "in Harbrimor" : "in a level";
-    zol_log("Front end: loaded %s: '%s', %s, level %d, %d items, %d bytes\n", path, Zol_char.name, where,
-            Fe_load_level, Zol_n_inventory, got);
+    zol_log("Front end: loaded %s: '%s', %s, level %d, %d items, %d bytes\n", path, Zol_char.name, where, Fe_load_level,
+            Zol_n_inventory, got);
     printf("Front end: loaded %s: '%s', %s, level %d, %d items\n", path, Zol_char.name, where, Fe_load_level,
            Zol_n_inventory);
     *error = 0;

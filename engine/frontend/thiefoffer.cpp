@@ -88,22 +88,14 @@ static int thief_panel_may_leave(const thief_panel *p)
 int thief_panel_key(thief_panel *p, int key)
 {
     switch (key) {
-    case KEY_ESC:
-        return thief_panel_may_leave(p) ? TP_LEAVE : TP_REFUSED;
+    case KEY_ESC: return thief_panel_may_leave(p) ? TP_LEAVE : TP_REFUSED;
     case KEY_MINUS:
-    case KEY_LEFT:
-        return thief_panel_take(p, p->sel) ? TP_CHANGED : TP_NONE;
+    case KEY_LEFT: return thief_panel_take(p, p->sel) ? TP_CHANGED : TP_NONE;
     case KEY_EQUAL:
-    case KEY_RIGHT:
-        return thief_panel_give(p, p->sel) ? TP_CHANGED : TP_NONE;
-    case KEY_UP:
-        p->sel = (p->sel + THIEF_SKILLS - 1) % THIEF_SKILLS;
-        return TP_CHANGED;
-    case KEY_DOWN:
-        p->sel = (p->sel + 1) % THIEF_SKILLS;
-        return TP_CHANGED;
-    default:
-        return TP_NONE;
+    case KEY_RIGHT: return thief_panel_give(p, p->sel) ? TP_CHANGED : TP_NONE;
+    case KEY_UP: p->sel = (p->sel + THIEF_SKILLS - 1) % THIEF_SKILLS; return TP_CHANGED;
+    case KEY_DOWN: p->sel = (p->sel + 1) % THIEF_SKILLS; return TP_CHANGED;
+    default: return TP_NONE;
     }
 }
 
@@ -118,8 +110,8 @@ void thief_panel_apply(const thief_panel *p)
     Zol_char.thief_points = p->points;
     zol_char_log("thief points: hide %d, move %d, open locks %d, traps %d, climb %d; %d points left", p->work[0],
                  p->work[1], p->work[2], p->work[3], p->work[4], p->points);
-    zollog_event("Thief points: spent, hide %d, move %d, open locks %d, traps %d, climb %d, %d points left",
-                 p->work[0], p->work[1], p->work[2], p->work[3], p->work[4], p->points);
+    zollog_event("Thief points: spent, hide %d, move %d, open locks %d, traps %d, climb %d, %d points left", p->work[0],
+                 p->work[1], p->work[2], p->work[3], p->work[4], p->points);
 }
 
 // ---- The panel on the screen ----
@@ -134,8 +126,10 @@ static bitmap *Buttons_bm;
 static font *Hires_font;
 static int Hires_font_tried;
 
-
-static int colour(int r, int g, int b) { return gr_find_closest_color(r, g, b); }
+static int colour(int r, int g, int b)
+{
+    return gr_find_closest_color(r, g, b);
+}
 
 static int text_width(const char *s)
 {
@@ -270,9 +264,15 @@ static void draw_button(const panel_layout &L, const thief_panel_geometry &g, in
                   &grd_curcanv->cv_bitmap);
 }
 
-static int inside(int mx, int my, int x, int y, int w, int h) { return mx >= x && my >= y && mx < x + w && my < y + h; }
+static int inside(int mx, int my, int x, int y, int w, int h)
+{
+    return mx >= x && my >= y && mx < x + w && my < y + h;
+}
 
-static int unattended(void) { return FindArg("-soak") || FindArg("-frames"); }
+static int unattended(void)
+{
+    return FindArg("-soak") || FindArg("-frames");
+}
 
 // Presents the frame with the pointer over a saved patch; 0 when the
 // window closed or the scripted input ended.

@@ -32,7 +32,7 @@ const int16_t Blurb_table[TOWER_STEPS][2] = {
 };
 
 static const tower_torch Torch_places[6] = {
-    {23, 73, 135, 0, 0}, {24, 148, 162, 0, 0}, {25, 212, 168, 0, 0},
+    {23, 73, 135, 0, 0},  {24, 148, 162, 0, 0}, {25, 212, 168, 0, 0},
     {26, 419, 174, 0, 0}, {27, 485, 165, 0, 0}, {28, 561, 128, 0, 0},
 };
 
@@ -42,7 +42,7 @@ static constexpr fix STALL = 6553;        // 0.1 s
 static constexpr fix SCROLL_STEP = 10240; // 0.15625 s
 static constexpr fix SCROLL_DELAY = 0x20000;
 static constexpr fix HOLD = 0xA0000;
-static constexpr fix TORCH_STEP = 4096;   // 1/16 s
+static constexpr fix TORCH_STEP = 4096; // 1/16 s
 static constexpr int WIN_X = 150, WIN_Y = 30;
 
 void fe_town_reset(void)

@@ -27,7 +27,7 @@ constexpr uint8_t PF_LS = 16;
 struct g3_point {
     fix_vector vec; // view space, scaled
     fix u, v, l;
-    fix sx, sy;     // screen, valid once projected
+    fix sx, sy; // screen, valid once projected
     uint8_t codes;
     uint8_t flags;
 };

@@ -93,8 +93,8 @@ int g3_gpu_begin_view(int enable, int scale, int scale2, int improved_occlusion,
 
     int flags;
     if (Opt.rgb)
-        flags = (improved_occlusion ? GPU_VIEW_DEPTH_TEST : 0) | GPU_VIEW_RGB |
-                (Opt.anisotropic ? GPU_VIEW_ANISO : 0) | (Opt.ambient_occlusion ? GPU_VIEW_AO : 0);
+        flags = (improved_occlusion ? GPU_VIEW_DEPTH_TEST : 0) | GPU_VIEW_RGB | (Opt.anisotropic ? GPU_VIEW_ANISO : 0) |
+                (Opt.ambient_occlusion ? GPU_VIEW_AO : 0);
     else
         flags = improved_occlusion ? GPU_VIEW_DEPTH_TEST : 0;
     plat_gpu_set_view_scale((float)Matrix_scale.x / 65536.0f, (float)Matrix_scale.y / 65536.0f,

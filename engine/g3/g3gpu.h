@@ -121,7 +121,7 @@ struct gpu_merge_entry {
 struct hd_index_record {
     char name[20]; // lower case, "#" as "_"
     int16_t w, h;
-    uint8_t soft;  // the set's image keeps its alpha; sprites blend with it
+    uint8_t soft; // the set's image keeps its alpha; sprites blend with it
     uint8_t spare;
 };
 static_assert(sizeof(hd_index_record) == 26, "an index record");

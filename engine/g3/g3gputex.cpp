@@ -588,8 +588,8 @@ int g3_gpu_hd_lookup(const char *set, const char *name, int w, int h, char *path
             return 0;
         hd_index_record key{};
         hd_fold(key.name, sizeof key.name, name);
-        const hd_index_record *r =
-            (const hd_index_record *)bsearch(&key, x->records, (size_t)x->count, sizeof key, record_cmp);
+        const hd_index_record *r = (const hd_index_record *)bsearch(&key, x->records, (size_t)x->count, sizeof key,
+                                                                    record_cmp);
         if (!r || r->w != w || r->h != h)
             return 0;
         *soft = r->soft;

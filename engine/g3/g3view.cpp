@@ -16,9 +16,7 @@ fix Canv_w2, Canv_h2;
 static g3_instance_context instance_stack[G3_INSTANCE_DEPTH];
 int instance_depth;
 
-static void g3_close(void)
-{
-}
+static void g3_close(void) {}
 
 int g3_init(void)
 {
@@ -48,9 +46,7 @@ void g3_start_frame(void)
     init_interface_vars_to_assembler();
 }
 
-void g3_end_frame(void)
-{
-}
+void g3_end_frame(void) {}
 
 static void scale_matrix(void)
 {

@@ -18,7 +18,7 @@ enum {
     OP_GLOW = 8,
 };
 
-constexpr int INTERP_MAX_DEPTH = 64;       // nesting of sort and sub-model opcodes
+constexpr int INTERP_MAX_DEPTH = 64;        // nesting of sort and sub-model opcodes
 constexpr int INTERP_MAX_OPCODES = 1 << 20; // per drawing: subtrees that loop back end
 static int Interp_budget;
 

@@ -73,7 +73,10 @@ int credits_next_line(const char **p, char *out)
     return 1;
 }
 
-static int row_height(const char *line) { return line[0] == '!' ? HALF_ROW_HEIGHT : ROW_HEIGHT; }
+static int row_height(const char *line)
+{
+    return line[0] == '!' ? HALF_ROW_HEIGHT : ROW_HEIGHT;
+}
 
 // Draws the ring from the slot after the newest line at offset y.
 static void draw_lines(const credits_fonts &f, int start_slot, int y)

@@ -130,8 +130,14 @@ static void nd_seek(int64_t pos)
     Nd_pos = pos;
 }
 
-static int seg_ok(int s) { return s >= 0 && s <= Highest_segment_index; }
-static int side_ok(int s) { return s >= 0 && s < MAX_SIDES_PER_SEGMENT; }
+static int seg_ok(int s)
+{
+    return s >= 0 && s <= Highest_segment_index;
+}
+static int side_ok(int s)
+{
+    return s >= 0 && s < MAX_SIDES_PER_SEGMENT;
+}
 
 // The demos a random pick passes over because they failed to play in this
 // run; the demo being played failed.
@@ -148,7 +154,8 @@ static void nd_message(std::initializer_list<int> texts)
     int n = 0;
     text[0] = 0;
     for (int t : texts)
-        n += std::snprintf(text + n, sizeof text - (size_t)n, "%s%s", n ? " " : "", Text_string[t] ? Text_string[t] : "");
+        n += std::snprintf(text + n, sizeof text - (size_t)n, "%s%s", n ? " " : "",
+                           Text_string[t] ? Text_string[t] : "");
     Nd_failing = 1;
     if (Auto_demo)
         zol_log("Demo %s: %s\n", Nd_name, text);
@@ -159,8 +166,7 @@ static void nd_message(std::initializer_list<int> texts)
 // The demo being played failed: it is left out of the random picks.
 static void nd_note_failure(const char *why)
 {
-    std::snprintf(Newdemo_failure, sizeof Newdemo_failure, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name,
-                  why);
+    std::snprintf(Newdemo_failure, sizeof Newdemo_failure, zol_tr_fmt("The demo file %s is damaged: %s"), Nd_name, why);
     zol_log("%s\n", Newdemo_failure);
     for (int i = 0; i < Nd_failed_count; i++)
         if (str_caseeq(Nd_failed[i], Nd_name))
@@ -347,8 +353,7 @@ static int nd_read_object(object *obj)
         obj->rtype.pobj_info.texture_override = nd_i32();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return !nd_bad_read;
 }
@@ -425,7 +430,10 @@ static int backward(void)
 {
     return Newdemo_vcr_state == ND_STATE_REWINDING || Newdemo_vcr_state == ND_STATE_ONEFRAMEBACKWARD;
 }
-static int paused(void) { return Newdemo_vcr_state == ND_STATE_VCR_PAUSED; }
+static int paused(void)
+{
+    return Newdemo_vcr_state == ND_STATE_VCR_PAUSED;
+}
 
 static void set_cloak(player *p, int on, int bit)
 {
@@ -436,7 +444,7 @@ static void set_cloak(player *p, int on, int bit)
     } else {
         p->flags &= ~PLAYER_FLAGS_CLOAKED;
         p->cloak_start = 0;
-        Newdemo_players_cloaked &= (uint8_t)~(1 << bit);
+        Newdemo_players_cloaked &= (uint8_t) ~(1 << bit);
     }
 }
 
@@ -546,8 +554,7 @@ static int nd_event(int code)
 {
     player *p = &Players[Player_num];
     switch (code) {
-    case ND_EVENT_START_FRAME:
-        break;
+    case ND_EVENT_START_FRAME: break;
     case ND_EVENT_VIEWER_OBJECT: {
         int keep = Viewer - Objects;
         object o;
@@ -567,8 +574,7 @@ static int nd_event(int code)
         break;
     }
     case ND_EVENT_RENDER_OBJECT:
-    case ND_EVENT_MORPH_FRAME:
-        return nd_read_render_object(code == ND_EVENT_MORPH_FRAME);
+    case ND_EVENT_MORPH_FRAME: return nd_read_render_object(code == ND_EVENT_MORPH_FRAME);
     case ND_EVENT_SOUND: {
         int sound = nd_i32();
         if (Newdemo_vcr_state == ND_STATE_PLAY && !nd_bad_read)
@@ -675,9 +681,7 @@ static int nd_event(int code)
             check_effect_blowup(&Segments[seg], side, &point);
         break;
     }
-    case ND_EVENT_HOMING_DISTANCE:
-        p->homing_distance = (fix)nd_i16() << 16;
-        break;
+    case ND_EVENT_HOMING_DISTANCE: p->homing_distance = (fix)nd_i16() << 16; break;
     case ND_EVENT_LETTERBOX:
         if (forward()) {
             saved_letter_cockpit = (uint8_t)Cockpit_mode;
@@ -721,8 +725,7 @@ static int nd_event(int code)
         }
         break;
     }
-    case ND_EVENT_NEW_LEVEL:
-        return nd_new_level();
+    case ND_EVENT_NEW_LEVEL: return nd_new_level();
     case ND_EVENT_MULTI_CLOAK:
     case ND_EVENT_MULTI_DECLOAK: {
         int n = nd_u8();
@@ -788,9 +791,7 @@ static int nd_event(int code)
         update_laser_weapon_info();
         break;
     }
-    default:
-        _mprintf(0, "Demo: unknown event %d\n", code);
-        break;
+    default: _mprintf(0, "Demo: unknown event %d\n", code); break;
     }
     return !nd_bad_read;
 }
@@ -1003,8 +1004,7 @@ void newdemo_stop_playback(void)
 {
     if (Nd_failing || nd_bad_read) {
         char why[80];
-        std::snprintf(why, sizeof why, zol_tr_fmt("it cannot be played past byte %d of %d"), (int)Nd_pos,
-                      (int)Nd_size);
+        std::snprintf(why, sizeof why, zol_tr_fmt("it cannot be played past byte %d of %d"), (int)Nd_pos, (int)Nd_size);
         nd_note_failure(why);
         Nd_failing = 0;
     }

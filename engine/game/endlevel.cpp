@@ -441,11 +441,17 @@ static void endlevel_finish(void)
     PlayerFinishedLevel(0);
 }
 
-void stop_endlevel_sequence(void) { endlevel_finish(); }
+void stop_endlevel_sequence(void)
+{
+    endlevel_finish();
+}
 
 // ---- flying ----
 
-static fix delta_ang(fixang from, fixang to) { return (fix)(int16_t)(to - from); }
+static fix delta_ang(fixang from, fixang to)
+{
+    return (fix)(int16_t)(to - from);
+}
 
 static void angvec_add2_scale(fix_angles *a, const fix_vector &rates, fix s)
 {
@@ -454,7 +460,10 @@ static void angvec_add2_scale(fix_angles *a, const fix_vector &rates, fix s)
     a->b = (fixang)(a->b + fix_mul(rates.z, s));
 }
 
-static fix clamp_rate(fix r) { return r > MAX_RATE ? MAX_RATE : r < -MAX_RATE ? -MAX_RATE : r; }
+static fix clamp_rate(fix r)
+{
+    return r > MAX_RATE ? MAX_RATE : r < -MAX_RATE ? -MAX_RATE : r;
+}
 
 static void do_endlevel_flythrough(int n)
 {
@@ -612,7 +621,8 @@ static void frame_explosions(void)
             fix_vector tpnt;
             vm_vec_scale_add(&tpnt, &plr->pos, &plr->orientation.rvec, (zol_rand() - 16383) * 100);
             vm_vec_scale_add2(&tpnt, &plr->orientation.uvec, (zol_rand() - 16383) * 100);
-            vm_vec_scale_add2(&tpnt, &plr->orientation.fvec, zol_rand() * (Endlevel_sequence == EL_FLYTHROUGH ? 200 : 60));
+            vm_vec_scale_add2(&tpnt, &plr->orientation.fvec,
+                              zol_rand() * (Endlevel_sequence == EL_FLYTHROUGH ? 200 : 60));
             fvi_query fq{};
             fvi_info hit{};
             fq.p0 = &plr->pos;
@@ -726,8 +736,7 @@ void do_endlevel_frame(void)
             endlevel_finish();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

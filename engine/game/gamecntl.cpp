@@ -66,8 +66,8 @@ constexpr fix MISSILE_GATE_AHEAD = 0x50000;
 // ---- sequences ----
 
 const int Cheat_lengths[N_CHEAT_SEQUENCES] = {13, 7, 5, 6, 5, 8, 9, 6, 6, 6, 5, 5, 6};
-static const char *const Cheat_names[CHEAT_ALL_WEAPONS] = {"enable", "weapons", "keys",    "invulnerability",
-                                                            "cloak",  "shields", "warp",    "ghost"};
+static const char *const Cheat_names[CHEAT_ALL_WEAPONS] = {"enable", "weapons", "keys", "invulnerability",
+                                                           "cloak",  "shields", "warp", "ghost"};
 constexpr int MAX_CHEAT_LENGTH = 13;
 constexpr int N_SCRAMBLED = N_CHEAT_SEQUENCES - CHEAT_ALL_WEAPONS;
 
@@ -359,41 +359,21 @@ static void debug_key(int key)
 {
     player *p = &Players[Player_num];
     switch (key & ~KEY_DEBUGGED) {
-    case KEY_1:
-        create_special_path();
-        break;
-    case KEY_0:
-        show_weapon_status();
-        break;
-    case 0x13:
-        Robot_firing_enabled = !Robot_firing_enabled;
-        break;
-    case 0x14:
-        Toggle_var = !Toggle_var;
-        break;
-    case 0x15:
-        do_controlcen_destroyed_stuff(nullptr);
-        break;
-    case 0x18:
-        toggle_outline_mode();
-        break;
-    case 0x19:
-        Game_suspended ^= SUSP_ROBOTS;
-        break;
-    case 0x1E:
-        do_megawow_powerup(200);
-        break;
-    case 0x1F:
-        digi_reset();
-        break;
+    case KEY_1: create_special_path(); break;
+    case KEY_0: show_weapon_status(); break;
+    case 0x13: Robot_firing_enabled = !Robot_firing_enabled; break;
+    case 0x14: Toggle_var = !Toggle_var; break;
+    case 0x15: do_controlcen_destroyed_stuff(nullptr); break;
+    case 0x18: toggle_outline_mode(); break;
+    case 0x19: Game_suspended ^= SUSP_ROBOTS; break;
+    case 0x1E: do_megawow_powerup(200); break;
+    case 0x1F: digi_reset(); break;
     case 0x20:
         Game_double_buffer = !Game_double_buffer;
         if (Game_double_buffer)
             init_cockpit();
         break;
-    case 0x21:
-        framerate_on = !framerate_on;
-        break;
+    case 0x21: framerate_on = !framerate_on; break;
     case 0x23:
         p->flags ^= PLAYER_FLAGS_CLOAKED;
         if (p->flags & PLAYER_FLAGS_CLOAKED) {
@@ -401,64 +381,37 @@ static void debug_key(int key)
             p->cloak_start = GameTime;
         }
         break;
-    case 0x25:
-        p->shields = 1;
-        break;
-    case 0x26:
-        Lighting_on = Lighting_on == 0 ? 1 : 0;
-        break;
+    case 0x25: p->shields = 1; break;
+    case 0x26: Lighting_on = Lighting_on == 0 ? 1 : 0; break;
     case KEY_LAPOSTRO:
         Show_view_text_timer = 0x30000;
         object_goto_next_viewer();
         break;
-    case 0x2D:
-        p->lives++;
-        break;
-    case 0x2E:
-        do_cheat_menu();
-        break;
+    case 0x2D: p->lives++; break;
+    case 0x2E: do_cheat_menu(); break;
     case 0x32:
         Debug_spew = !Debug_spew;
         HUD_k1_message("%s", Debug_spew ? zol_tr("Debug Spew: ON") : zol_tr("Debug Spew: OFF"));
         break;
-    case 0x33:
-        Render_zoom = fix_mul(Render_zoom, 0xF333);
-        break;
-    case 0x34:
-        Render_zoom = fix_mul(Render_zoom, 0x10D79);
-        break;
-    case KEY_SPACEBAR:
-        slew_toggle();
-        break;
+    case 0x33: Render_zoom = fix_mul(Render_zoom, 0xF333); break;
+    case 0x34: Render_zoom = fix_mul(Render_zoom, 0x10D79); break;
+    case KEY_SPACEBAR: slew_toggle(); break;
     case KEY_F8:
     case KEY_F9:
         speedtest_init();
         Speedtest_count = (key & ~KEY_DEBUGGED) == KEY_F8 ? 1 : 10;
         break;
-    case KEY_F11:
-        play_test_sound();
-        break;
-    case KEY_SHIFTED | 0x19:
-        Debug_pause = 1;
-        break;
-    case KEY_SHIFTED | 0x1E:
-        do_megawow_powerup(10);
-        break;
-    case KEY_SHIFTED | 0x25:
-        p->shields = -1;
-        break;
-    case KEY_SHIFTED | 0x26:
-        Beam_brightness = 0x38000 - Beam_brightness;
-        break;
-    case KEY_SHIFTED | KEY_LAPOSTRO:
-        Viewer = ConsoleObject;
-        break;
+    case KEY_F11: play_test_sound(); break;
+    case KEY_SHIFTED | 0x19: Debug_pause = 1; break;
+    case KEY_SHIFTED | 0x1E: do_megawow_powerup(10); break;
+    case KEY_SHIFTED | 0x25: p->shields = -1; break;
+    case KEY_SHIFTED | 0x26: Beam_brightness = 0x38000 - Beam_brightness; break;
+    case KEY_SHIFTED | KEY_LAPOSTRO: Viewer = ConsoleObject; break;
     case KEY_SHIFTED | KEY_F11:
         advance_sound();
         play_test_sound();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -512,9 +465,7 @@ static void play_key(int key)
         if (Zol_display_active)
             save_screen_shot(0);
         break;
-    case KEY_F1:
-        show_help();
-        break;
+    case KEY_F1: show_help(); break;
     case KEY_F4:
         palette_save();
         joydefs_calibrate();
@@ -528,15 +479,9 @@ static void play_key(int key)
                 newdemo_start_recording();
         }
         break;
-    case KEY_PAD5:
-        slew_stop();
-        break;
-    case KEY_PAUSE:
-        do_game_pause(1);
-        break;
-    case KEY_PRINT_SCREEN:
-        save_screen_shot(0);
-        break;
+    case KEY_PAD5: slew_stop(); break;
+    case KEY_PAUSE: do_game_pause(1); break;
+    case KEY_PRINT_SCREEN: save_screen_shot(0); break;
     case KEY_SHIFTED | KEY_ESC:
         Game_aborted = 1;
         Function_mode = FMODE_EXIT;
@@ -545,9 +490,7 @@ static void play_key(int key)
         if (VR_render_mode)
             VR_show_hud = !VR_show_hud;
         break;
-    case KEY_SHIFTED | 0x2C:
-        kconfig_center_headset();
-        break;
+    case KEY_SHIFTED | 0x2C: kconfig_center_headset(); break;
     case KEY_ALTED | KEY_F2:
         if (!zolfe_save_key())
             state_save_all(0);
@@ -556,8 +499,7 @@ static void play_key(int key)
         if (!zolfe_load_key())
             state_restore_all(1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -567,21 +509,11 @@ static void playback_key(int key)
     if (window_key(key))
         return;
     switch (key) {
-    case KEY_ESC:
-        Function_mode = FMODE_MENU;
-        break;
-    case KEY_PAUSE:
-        do_game_pause(0);
-        break;
-    case KEY_BACKSP:
-        _Int3(GAME_SRC, 3584);
-        break;
-    case KEY_DOWN:
-        Newdemo_vcr_state = ND_STATE_VCR_PAUSED;
-        break;
-    case KEY_UP:
-        Newdemo_vcr_state = ND_STATE_PLAYBACK;
-        break;
+    case KEY_ESC: Function_mode = FMODE_MENU; break;
+    case KEY_PAUSE: do_game_pause(0); break;
+    case KEY_BACKSP: _Int3(GAME_SRC, 3584); break;
+    case KEY_DOWN: Newdemo_vcr_state = ND_STATE_VCR_PAUSED; break;
+    case KEY_UP: Newdemo_vcr_state = ND_STATE_PLAYBACK; break;
     case KEY_PRINT_SCREEN: {
         int old = Newdemo_vcr_state;
         Newdemo_vcr_state = 8;
@@ -590,20 +522,11 @@ static void playback_key(int key)
         Newdemo_vcr_state = old;
         break;
     }
-    case KEY_CTRLED | KEY_LEFT:
-        newdemo_goto_beginning();
-        break;
-    case KEY_CTRLED | KEY_RIGHT:
-        newdemo_goto_end();
-        break;
-    case KEY_DEBUGGED | 0x17:
-        Newdemo_do_interpolate = !Newdemo_do_interpolate;
-        break;
-    case KEY_DEBUGGED | KEY_K:
-        newdemo_strip_dialog();
-        break;
-    default:
-        break;
+    case KEY_CTRLED | KEY_LEFT: newdemo_goto_beginning(); break;
+    case KEY_CTRLED | KEY_RIGHT: newdemo_goto_end(); break;
+    case KEY_DEBUGGED | 0x17: Newdemo_do_interpolate = !Newdemo_do_interpolate; break;
+    case KEY_DEBUGGED | KEY_K: newdemo_strip_dialog(); break;
+    default: break;
     }
 }
 

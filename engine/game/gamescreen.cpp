@@ -275,15 +275,9 @@ void init_cockpit(void)
         d_free(Game_cockpit_copy_code);
     switch (Cockpit_mode) {
     case CM_FULL_COCKPIT:
-    case CM_REAR_VIEW:
-        init_cockpit_picture(Cockpit_mode);
-        break;
-    case CM_STATUS_BAR:
-        place_status_bar_window();
-        break;
-    case CM_FULL_SCREEN:
-        game_init_render_sub_buffers(0, 0, VR_render_width, VR_render_height);
-        break;
+    case CM_REAR_VIEW: init_cockpit_picture(Cockpit_mode); break;
+    case CM_STATUS_BAR: place_status_bar_window(); break;
+    case CM_FULL_SCREEN: game_init_render_sub_buffers(0, 0, VR_render_width, VR_render_height); break;
     case CM_LETTERBOX:
         game_init_render_sub_buffers(0, (VR_render_height - LETTERBOX_H) / 2, VR_render_width, LETTERBOX_H);
         break;
@@ -310,9 +304,7 @@ void toggle_cockpit(void)
     if (Zol_display_active)
         return;
     switch (Cockpit_mode) {
-    case CM_FULL_COCKPIT:
-        Cockpit_mode = Game_window_h > max_window_h ? CM_FULL_SCREEN : CM_STATUS_BAR;
-        break;
+    case CM_FULL_COCKPIT: Cockpit_mode = Game_window_h > max_window_h ? CM_FULL_SCREEN : CM_STATUS_BAR; break;
     case CM_STATUS_BAR:
     case CM_FULL_SCREEN:
         if (!Rear_view)
@@ -379,8 +371,7 @@ void shrink_window(void)
         if (background_bitmap.bm_data) {
             gr_set_current_canvas(get_current_game_screen());
             const bitmap *win = &VR_render_sub_buffer[0].cv_bitmap;
-            fill_background(win->bm_x, win->bm_y, Game_window_w, Game_window_h, WINDOW_STEP_W / 2,
-                            WINDOW_STEP_H / 2);
+            fill_background(win->bm_x, win->bm_y, Game_window_w, Game_window_h, WINDOW_STEP_W / 2, WINDOW_STEP_H / 2);
         }
     }
     HUD_clear_messages();
@@ -454,9 +445,7 @@ static void update_cockpits(int force)
         copy_background_rect(x + w, y, VR_render_width - 1, y + h - 1);
         break;
     }
-    case CM_LETTERBOX:
-        gr_clear_canvas(gr_find_closest_color(0, 0, 0));
-        break;
+    case CM_LETTERBOX: gr_clear_canvas(gr_find_closest_color(0, 0, 0)); break;
     }
     gr_set_current_canvas(&VR_screen_pages[page]);
     if (Cockpit_mode == CM_FULL_COCKPIT || Cockpit_mode == CM_STATUS_BAR)
@@ -613,8 +602,8 @@ void game_render_frame_mono(void)
 
 static const char *object_type_name(int type)
 {
-    static const char *const names[] = {"Unknown", "Fireball", "Robot",  "Hostage", "Player",
-                                        "Weapon",  "Camera",   "Powerup", "Debris", "Control Center"};
+    static const char *const names[] = {"Unknown", "Fireball", "Robot",   "Hostage", "Player",
+                                        "Weapon",  "Camera",   "Powerup", "Debris",  "Control Center"};
     return type >= 0 && type < 10 ? names[type] : names[0];
 }
 

@@ -623,8 +623,8 @@ static void paging_touch_all(void)
         for (int side = 0; side < MAX_SIDES_PER_SEGMENT; side++) {
             const ::side *sd = &seg->sides[side];
             int child = seg->children[side];
-            bool drawn = child == -1 || (child != -2 && sd->wall_num != -1 &&
-                                         (wall_is_doorway(seg, side) & WID_RENDER_FLAG));
+            bool drawn = child == -1 ||
+                         (child != -2 && sd->wall_num != -1 && (wall_is_doorway(seg, side) & WID_RENDER_FLAG));
             if (drawn && sd->tmap_num2 != 0)
                 texmerge_get_cached_bitmap(sd->tmap_num, sd->tmap_num2);
         }

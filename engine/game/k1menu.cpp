@@ -182,8 +182,7 @@ static void k1_main_loop(void)
             if (Function_mode == 1)
                 songs_play_song(0, 1);
             break;
-        default:
-            Error(zol_tr_fmt("Invalid function mode %d"), Function_mode);
+        default: Error(zol_tr_fmt("Invalid function mode %d"), Function_mode);
         }
     }
 }
@@ -251,7 +250,8 @@ int k1menu_main(void)
     static const char Title_name[] = "quendar.pcx";
     uint8_t title_palette[768];
     gr_set_current_canvas(nullptr);
-    int pcx = pcx_read_bitmap(zol_data_path(Title_name, path, sizeof path), &grd_curcanv->cv_bitmap, grd_curcanv->cv_bitmap.bm_type, title_palette);
+    int pcx = pcx_read_bitmap(zol_data_path(Title_name, path, sizeof path), &grd_curcanv->cv_bitmap,
+                              grd_curcanv->cv_bitmap.bm_type, title_palette);
     if (pcx != PCX_ERROR_NONE) {
         gr_close();
         Error(zol_tr_fmt("Couldn't load pcx file '%s', PCX load error: %s\n"), Title_name, zol_tr(pcx_errormsg(pcx)));

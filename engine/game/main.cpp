@@ -43,18 +43,11 @@ static int main_run(void)
 {
     int a = 0;
     switch (zol_choose_run_mode(&a)) {
-    case ZOL_RUN_CHECKLEVEL:
-        return zol_check_level(Args[a + 1]);
-    case ZOL_RUN_MUSICWAV:
-        return zolmusic_render_wav(Args[a + 1], Args[a + 2], std::atoi(Args[a + 3]));
-    case ZOL_RUN_LEVEL:
-        game_main(Args[a + 1]);
-        return 0;
-    case ZOL_RUN_GAME:
-        game_main(nullptr);
-        return 0;
-    case ZOL_RUN_K1MENU:
-        return k1menu_main();
+    case ZOL_RUN_CHECKLEVEL: return zol_check_level(Args[a + 1]);
+    case ZOL_RUN_MUSICWAV: return zolmusic_render_wav(Args[a + 1], Args[a + 2], std::atoi(Args[a + 3]));
+    case ZOL_RUN_LEVEL: game_main(Args[a + 1]); return 0;
+    case ZOL_RUN_GAME: game_main(nullptr); return 0;
+    case ZOL_RUN_K1MENU: return k1menu_main();
     }
     return 0;
 }

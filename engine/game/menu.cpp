@@ -109,7 +109,7 @@ void do_detail_level_menu(void)
     }
 }
 
-static uint8_t *const Custom_choices[6] = {&Object_complexity, &Object_detail,  &Wall_detail,
+static uint8_t *const Custom_choices[6] = {&Object_complexity, &Object_detail, &Wall_detail,
                                            &Wall_render_depth, &Debris_amount, &SoundChannels};
 
 static void do_detail_level_menu_custom_menuset(int, nm_item *items, int *, int)
@@ -482,11 +482,11 @@ static void play_song_menu(void)
 static void do_option(int code)
 {
     switch (code) {
-    case 0:
-        do_new_game_menu();
-        break;
-    case 1: case 10: case 11: case 18:
-        break;
+    case 0: do_new_game_menu(); break;
+    case 1:
+    case 10:
+    case 11:
+    case 18: break;
     case 3:
         gr_palette_fade_out(gr_palette, 32, 0);
         scores_view(-1);
@@ -495,38 +495,23 @@ static void do_option(int code)
         gr_palette_fade_out(gr_palette, 32, 0);
         Function_mode = 0;
         break;
-    case 5:
-        state_restore_all(0);
-        break;
+    case 5: state_restore_all(0); break;
     case 8: {
         char name[13];
         if (newmenu_get_filename(text_of(330), "*.dem", name, 1))
             newdemo_start_playback(name);
         break;
     }
-    case 9:
-        load_level_menu();
-        break;
-    case 13:
-        do_options_menu();
-        break;
-    case 19:
-        do_show_help();
-        break;
-    case 20:
-        RegisterPlayer();
-        break;
-    case 21:
-        do_multi_player_menu();
-        break;
+    case 9: load_level_menu(); break;
+    case 13: do_options_menu(); break;
+    case 19: do_show_help(); break;
+    case 20: RegisterPlayer(); break;
+    case 21: do_multi_player_menu(); break;
     case 23:
         gr_palette_fade_out(gr_palette, 32, 0);
         credits_show();
         break;
-    case 25:
-        play_song_menu();
-        break;
-    default:
-        Error(zol_tr_fmt("Unknown option %d in do_option"), code);
+    case 25: play_song_menu(); break;
+    default: Error(zol_tr_fmt("Unknown option %d in do_option"), code);
     }
 }

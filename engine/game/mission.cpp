@@ -301,7 +301,7 @@ int load_mission(int n)
     Mission_error[0] = 0;
     int32_t size = 0;
     uint8_t *text = n >= 0 && n < MAX_MISSIONS && (n == 0 || Mission_list[n].file[0]) ? read_mission_file(n, &size)
-                                                                                       : nullptr;
+                                                                                      : nullptr;
     if (!text) {
         Current_mission_num = -1;
         return 0;

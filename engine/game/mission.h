@@ -26,7 +26,7 @@ struct mission_entry {
     char filename[9]; // base name of the ".MSN" file; empty for the built-in mission
     char name[MISSION_NAME_LEN + 1];
     uint8_t anarchy;
-    char file[13];    // the file's name as the scan found it on disk
+    char file[13]; // the file's name as the scan found it on disk
 };
 
 extern mission_entry Mission_list[MAX_MISSIONS];

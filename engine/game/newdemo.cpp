@@ -74,7 +74,10 @@ struct nd_put {
     uint8_t *b;
     int n;
 };
-static inline void put8(nd_put &r, int v) { r.b[r.n++] = (uint8_t)v; }
+static inline void put8(nd_put &r, int v)
+{
+    r.b[r.n++] = (uint8_t)v;
+}
 static inline void put16(nd_put &r, int v)
 {
     write_u16le(r.b + r.n, (uint32_t)v);
@@ -110,7 +113,10 @@ int8_t nd_pack_orient_element(fix e)
 }
 
 // 1 when t is one of the types (or render types) of the mask, bit t each.
-static inline int is_type(uint8_t t, uint32_t mask) { return t < 32 && ((mask >> t) & 1); }
+static inline int is_type(uint8_t t, uint32_t mask)
+{
+    return t < 32 && ((mask >> t) & 1);
+}
 static constexpr uint32_t bits(std::initializer_list<uint8_t> list)
 {
     uint32_t m = 0;
@@ -123,14 +129,10 @@ static constexpr uint32_t bits(std::initializer_list<uint8_t> list)
 static int nd_record_model(const object *obj)
 {
     switch (obj->type) {
-    case OBJ_ROBOT:
-        return obj->id < MAX_ROBOT_TYPES ? Robot_info[obj->id].model_num : -1;
-    case OBJ_PLAYER:
-        return Player_ship.model;
-    case OBJ_CLUTTER:
-        return obj->id;
-    default:
-        return obj->rtype.pobj_info.model_num;
+    case OBJ_ROBOT: return obj->id < MAX_ROBOT_TYPES ? Robot_info[obj->id].model_num : -1;
+    case OBJ_PLAYER: return Player_ship.model;
+    case OBJ_CLUTTER: return obj->id;
+    default: return obj->rtype.pobj_info.model_num;
     }
 }
 
@@ -160,7 +162,10 @@ int nd_model_submodels(int model)
 // Stores at a cursor kept in a local of the packing code: byte stores may
 // alias anything in memory, so a cursor held in memory would be read again
 // after every byte.
-[[gnu::always_inline]] static inline void st8(uint8_t *&p, int v) { *p++ = (uint8_t)v; }
+[[gnu::always_inline]] static inline void st8(uint8_t *&p, int v)
+{
+    *p++ = (uint8_t)v;
+}
 [[gnu::always_inline]] static inline void st16(uint8_t *&p, int v)
 {
     write_u16le(p, (uint32_t)v);
@@ -201,7 +206,10 @@ static_assert(sizeof(fix_angles) == 6);
 static_assert(offsetof(object, orientation) == offsetof(object, pos) + 12);
 static_assert(sizeof(object::mtype) >= 32 && sizeof(object::ctype) >= 16 && sizeof(object::rtype) >= 16);
 
-[[gnu::always_inline]] static inline void copy16(uint8_t *p, const void *src) { std::memcpy(p, src, 16); }
+[[gnu::always_inline]] static inline void copy16(uint8_t *p, const void *src)
+{
+    std::memcpy(p, src, 16);
+}
 
 #if ND_PACK_COPIES
 // Bytes of the movement, control and clip fields by kind.
@@ -217,8 +225,8 @@ static constexpr nd_len_table nd_lengths(std::initializer_list<std::pair<uint8_t
 }
 static constexpr nd_len_table Nd_movement_len = nd_lengths({{MT_PHYSICS, 24}, {MT_SPINNING, 12}});
 static constexpr nd_len_table Nd_control_len = nd_lengths({{CT_EXPLOSION, 10}, {CT_LIGHT, 4}});
-static constexpr nd_len_table Nd_clip_len =
-    nd_lengths({{RT_FIREBALL, 9}, {RT_HOSTAGE, 9}, {RT_POWERUP, 9}, {RT_WEAPON_VCLIP, 9}});
+static constexpr nd_len_table Nd_clip_len = nd_lengths(
+    {{RT_FIREBALL, 9}, {RT_HOSTAGE, 9}, {RT_POWERUP, 9}, {RT_WEAPON_VCLIP, 9}});
 typedef int32_t nd_v4si __attribute__((vector_size(16)));
 typedef uint32_t nd_v4su __attribute__((vector_size(16)));
 typedef int16_t nd_v8hi __attribute__((vector_size(16)));
@@ -283,8 +291,8 @@ typedef int16_t nd_v8hi __attribute__((vector_size(16)));
 #elif defined(__clang__)
         nd_v8hi lanes = __builtin_shufflevector((nd_v8hi)(rel >> 10), (nd_v8hi)(vel >> 12), 0, 2, 4, 6, 8, 10, 12, 14);
 #else
-        nd_v8hi lanes =
-            __builtin_shuffle((nd_v8hi)(rel >> 10), (nd_v8hi)(vel >> 12), (nd_v8hi){0, 2, 4, 6, 8, 10, 12, 14});
+        nd_v8hi lanes = __builtin_shuffle((nd_v8hi)(rel >> 10), (nd_v8hi)(vel >> 12),
+                                          (nd_v8hi){0, 2, 4, 6, 8, 10, 12, 14});
 #endif
         lanes[3] = obj->segnum;
         std::memcpy(p, &lanes, 16);
@@ -324,8 +332,8 @@ typedef int16_t nd_v8hi __attribute__((vector_size(16)));
     if (type == OBJ_ROBOT && obj->id < MAX_ROBOT_TYPES && Robot_info[obj->id].boss_flag)
         st8(p, GameTime > Boss_cloak_start_time && GameTime < Boss_cloak_end_time);
 
-    // Velocity and thrust of physics, the spin of spinning: both start the
-    // movement union.
+        // Velocity and thrust of physics, the spin of spinning: both start the
+        // movement union.
 #if ND_PACK_COPIES
     copy16(p, &obj->mtype);
     copy16(p + 16, (const uint8_t *)&obj->mtype + 16);
@@ -478,7 +486,10 @@ static void nd_put_string(nd_put &r, const char *s, int max_with_zero)
     put8(r, 0);
 }
 
-static int nd_round_units(fix v) { return (v + 0x8000) >> 16; }
+static int nd_round_units(fix v)
+{
+    return (v + 0x8000) >> 16;
+}
 
 // The player block of the header and the trailer (single player only; the
 // engine's path plays no network game).
@@ -579,8 +590,14 @@ void newdemo_record_start_frame(int frame_count, fix frame_time)
         nd_put_object(Out_buf + Out_len, code, obj);
 }
 
-void newdemo_record_viewer_object(object *obj) { nd_record_object(ND_EVENT_VIEWER_OBJECT, obj); }
-void newdemo_record_render_object(object *obj) { nd_record_object(ND_EVENT_RENDER_OBJECT, obj); }
+void newdemo_record_viewer_object(object *obj)
+{
+    nd_record_object(ND_EVENT_VIEWER_OBJECT, obj);
+}
+void newdemo_record_render_object(object *obj)
+{
+    nd_record_object(ND_EVENT_RENDER_OBJECT, obj);
+}
 void newdemo_record_morph_frame(morph_data *md)
 {
     if (md && md->obj)
@@ -611,8 +628,14 @@ static void nd_record_shorts(int code, std::initializer_list<int> values)
     nd_event(r);
 }
 
-void newdemo_record_sound(int sound) { nd_record_ints(ND_EVENT_SOUND, {sound}); }
-void newdemo_record_sound_3d(int sound, int angle, int volume) { nd_record_ints(ND_EVENT_SOUND_3D, {sound, angle, volume}); }
+void newdemo_record_sound(int sound)
+{
+    nd_record_ints(ND_EVENT_SOUND, {sound});
+}
+void newdemo_record_sound_3d(int sound, int angle, int volume)
+{
+    nd_record_ints(ND_EVENT_SOUND_3D, {sound, angle, volume});
+}
 void newdemo_record_sound_3d_once(int sound, int angle, int volume)
 {
     nd_record_ints(ND_EVENT_SOUND_3D_ONCE, {sound, angle, volume});
@@ -621,7 +644,10 @@ void newdemo_record_wall_hit_process(int segnum, int side, fix damage, int playe
 {
     nd_record_ints(ND_EVENT_WALL_HIT_PROCESS, {segnum, side, damage, playernum});
 }
-void newdemo_record_wall_toggle(int segnum, int side) { nd_record_ints(ND_EVENT_WALL_TOGGLE, {segnum, side}); }
+void newdemo_record_wall_toggle(int segnum, int side)
+{
+    nd_record_ints(ND_EVENT_WALL_TOGGLE, {segnum, side});
+}
 
 void newdemo_record_hud_message(const char *text)
 {
@@ -670,11 +696,26 @@ void newdemo_record_effect_blowup(int segnum, int side, const fix_vector *point)
     nd_event(r);
 }
 
-void newdemo_record_homing_distance(fix distance) { nd_record_shorts(ND_EVENT_HOMING_DISTANCE, {distance >> 16}); }
-void newdemo_record_letterbox(void) { nd_event(nd_rec(ND_EVENT_LETTERBOX)); }
-void newdemo_record_restore_cockpit(void) { nd_event(nd_rec(ND_EVENT_RESTORE_COCKPIT)); }
-void newdemo_record_rearview(void) { nd_event(nd_rec(ND_EVENT_REARVIEW)); }
-void newdemo_record_restore_rearview(void) { nd_event(nd_rec(ND_EVENT_RESTORE_REARVIEW)); }
+void newdemo_record_homing_distance(fix distance)
+{
+    nd_record_shorts(ND_EVENT_HOMING_DISTANCE, {distance >> 16});
+}
+void newdemo_record_letterbox(void)
+{
+    nd_event(nd_rec(ND_EVENT_LETTERBOX));
+}
+void newdemo_record_restore_cockpit(void)
+{
+    nd_event(nd_rec(ND_EVENT_RESTORE_COCKPIT));
+}
+void newdemo_record_rearview(void)
+{
+    nd_event(nd_rec(ND_EVENT_REARVIEW));
+}
+void newdemo_record_restore_rearview(void)
+{
+    nd_event(nd_rec(ND_EVENT_RESTORE_REARVIEW));
+}
 
 static void nd_record_tmap(int code, int segnum, int side, int csegnum, int cside, int tmap)
 {
@@ -697,8 +738,14 @@ void newdemo_record_wall_set_tmap_num2(int segnum, int side, int csegnum, int cs
     nd_record_tmap(ND_EVENT_WALL_SET_TMAP_NUM2, segnum, side, csegnum, cside, tmap);
 }
 
-void newdemo_set_new_level(int level) { nd_record_bytes(ND_EVENT_NEW_LEVEL, {level, Current_level_num}); }
-void newdemo_record_player_score(int points) { nd_record_ints(ND_EVENT_PLAYER_SCORE, {points}); }
+void newdemo_set_new_level(int level)
+{
+    nd_record_bytes(ND_EVENT_NEW_LEVEL, {level, Current_level_num});
+}
+void newdemo_record_player_score(int points)
+{
+    nd_record_ints(ND_EVENT_PLAYER_SCORE, {points});
+}
 
 void newdemo_record_primary_ammo(int old_ammo, int ammo)
 {
@@ -718,7 +765,10 @@ void newdemo_record_door_opening(int segnum, int side)
     nd_event(r);
 }
 
-void newdemo_record_laser_level(int old_level, int level) { nd_record_bytes(ND_EVENT_LASER_LEVEL, {old_level, level}); }
+void newdemo_record_laser_level(int old_level, int level)
+{
+    nd_record_bytes(ND_EVENT_LASER_LEVEL, {old_level, level});
+}
 
 // ---- stopping ----
 
@@ -851,4 +901,3 @@ void newdemo_stop_recording(void)
     if (std::rename(tmp_path, path) != 0)
         HUD_init_message("%s", zol_tr("Cannot rename the demo file"));
 }
-

@@ -17,7 +17,6 @@ static int count_number_of_hostages(void);
 
 static const char *const SEQ_SRC = "engine/main/gameseq";
 
-
 static player *local_player(void)
 {
     ASSERT(Player_num >= 0 && Player_num < MAX_PLAYERS, "Player_num>=0 && Player_num<MAX_PLAYERS", SEQ_SRC);
@@ -68,8 +67,7 @@ void init_player_stats_new_ship(void)
         a = 0;
     p->missile_ammo[0] = first_secondary_ammo();
     p->guns_owned = p->missiles_owned = 1;
-    p->flags &= ~(PLAYER_FLAGS_INVULNERABLE | PLAYER_FLAGS_QUAD_LASERS | PLAYER_FLAGS_CLOAKED |
-                  PLAYER_FLAGS_NEW_LIFE);
+    p->flags &= ~(PLAYER_FLAGS_INVULNERABLE | PLAYER_FLAGS_QUAD_LASERS | PLAYER_FLAGS_CLOAKED | PLAYER_FLAGS_NEW_LIFE);
     Primary_weapon = Secondary_weapon = 0;
     p->cloak_start = p->invuln_start = 0;
     Player_is_dead = 0;

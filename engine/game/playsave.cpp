@@ -66,8 +66,14 @@ void player_to_disk(const player *p, uint8_t *out)
 {
     uint8_t *q = out;
     auto u8 = [&](int v) { *q++ = (uint8_t)v; };
-    auto u16 = [&](int v) { write_u16le(q, (uint32_t)v); q += 2; };
-    auto u32 = [&](int32_t v) { write_i32le(q, v); q += 4; };
+    auto u16 = [&](int v) {
+        write_u16le(q, (uint32_t)v);
+        q += 2;
+    };
+    auto u32 = [&](int32_t v) {
+        write_i32le(q, v);
+        q += 4;
+    };
     std::memcpy(q, p->pilot_name, CALLSIGN_LEN + 1);
     q += CALLSIGN_LEN + 1;
     std::memcpy(q, p->node_address, 6);
@@ -137,8 +143,8 @@ void player_from_disk(player *p, const uint8_t *in)
     p->total_time = le_i32(c);
     p->cloak_start = le_i32(c);
     p->invuln_start = le_i32(c);
-    for (int16_t *v : {&p->net_deaths, &p->net_kills, &p->level_kills, &p->total_kills, &p->level_robots,
-                       &p->total_robots})
+    for (int16_t *v :
+         {&p->net_deaths, &p->net_kills, &p->level_kills, &p->total_kills, &p->level_robots, &p->total_robots})
         *v = le_i16(c);
     p->hostages_saved = le_u16(c);
     p->hostages_all = le_u16(c);
@@ -266,7 +272,10 @@ static void write_failed_box(int err)
 }
 
 // The commit record of a player file's conversion.
-static std::string conversion_record(const char *name) { return std::string(name) + ".set"; }
+static std::string conversion_record(const char *name)
+{
+    return std::string(name) + ".set";
+}
 
 static void remove_leftover(const std::string &temp)
 {
@@ -343,8 +352,8 @@ static void convert_old_games(const char *name)
         saved_game &g = saved_games[i];
         if (!g.name[0])
             continue;
-        if (const char *fault = state_old_game_fault(&g.plr, g.difficulty_level, g.primary_weapon,
-                                                     g.secondary_weapon, g.next_level_num)) {
+        if (const char *fault = state_old_game_fault(&g.plr, g.difficulty_level, g.primary_weapon, g.secondary_weapon,
+                                                     g.next_level_num)) {
             char sentence[STATE_ERROR_LEN];
             std::snprintf(sentence, sizeof sentence,
                           zol_tr_fmt("The player file %s is damaged: its saved game %d (%.25s) is not converted "

@@ -48,7 +48,8 @@ static int test_sound_num;
 static int Max_obj_count_tobe;
 
 constexpr const char *GAME_SRC = "engine/main/game";
-static const int Sound_nums[22] = {10, 11, 20, 21, 30, 31, 32, 33, 40, 41, 50, 51, 60, 61, 62, 70, 80, 81, 82, 83, 90, 91};
+static const int Sound_nums[22] = {10, 11, 20, 21, 30, 31, 32, 33, 40, 41, 50,
+                                   51, 60, 61, 62, 70, 80, 81, 82, 83, 90, 91};
 
 // ---- palette ----
 
@@ -369,10 +370,18 @@ void do_cheat_menu(void)
     char energy[40], shields[40];
     std::snprintf(energy, sizeof energy, "%% %s", zol_tr("Energy"));
     std::snprintf(shields, sizeof shields, "%% %s", zol_tr("Shields"));
-    const char *const labels[12] = {zol_tr("Invulnerability"), zol_tr("Immaterial"), zol_tr("All keys"),
-                                    energy,                    shields,              zol_tr("Score:"),
-                                    score_text,                zol_tr("Laser level 1"), zol_tr("Laser level 2"),
-                                    zol_tr("Laser level 3"),   zol_tr("Laser level 4"), zol_tr("Missiles")};
+    const char *const labels[12] = {zol_tr("Invulnerability"),
+                                    zol_tr("Immaterial"),
+                                    zol_tr("All keys"),
+                                    energy,
+                                    shields,
+                                    zol_tr("Score:"),
+                                    score_text,
+                                    zol_tr("Laser level 1"),
+                                    zol_tr("Laser level 2"),
+                                    zol_tr("Laser level 3"),
+                                    zol_tr("Laser level 4"),
+                                    zol_tr("Missiles")};
     char texts[12][40];
     for (int i = 0; i < 12; i++) {
         str_copy(texts[i], sizeof texts[i], labels[i]);
@@ -477,8 +486,8 @@ static int mark_player_path_to_segment(int segnum)
     }
     for (int i = 1; i < count; i++) {
         point_seg *ps = &Point_segs_free_ptr[i];
-        int objnum = obj_create(OBJ_POWERUP, POW_ENERGY, ps->segnum, &ps->point, nullptr,
-                                Powerup_info[POW_ENERGY].size, CT_POWERUP, MT_NONE, RT_POWERUP);
+        int objnum = obj_create(OBJ_POWERUP, POW_ENERGY, ps->segnum, &ps->point, nullptr, Powerup_info[POW_ENERGY].size,
+                                CT_POWERUP, MT_NONE, RT_POWERUP);
         if (objnum < 0) {
             _Int3(GAME_SRC, 4599);
             break;

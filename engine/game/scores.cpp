@@ -267,7 +267,10 @@ static void scores_draw_item(int i, const stats_info *stats)
     scores_rprintf(276, y, "%d:%02d:%02d", h, m, s);
 }
 
-static int faded(int color, int level) { return gr_fade_table[level * 256 + (color & 255)]; }
+static int faded(int color, int level)
+{
+    return gr_fade_table[level * 256 + (color & 255)];
+}
 
 static void scores_draw_table(int highlight)
 {

@@ -14,10 +14,10 @@
 
 int Zol_frames_done;
 
-static int Frame_limit = -1;  // -1 until the first call
-static int Death_frame = -1;  // -1 until first needed
-static int Frame_counter;       // game and front-end frames
-static int Game_frame_counter;  // game frames
+static int Frame_limit = -1;   // -1 until the first call
+static int Death_frame = -1;   // -1 until first needed
+static int Frame_counter;      // game and front-end frames
+static int Game_frame_counter; // game frames
 
 // The number after the option, or 0 when the option or its value is absent.
 static int frame_option(const char *option)

@@ -42,7 +42,7 @@ int Zol_soak;
 constexpr int MAX_HELD = 16;
 constexpr int ACTION_TEXT = 160;
 constexpr int FAIL_TEXT = 256;
-constexpr int FAIL_REPEATS = 3;   // identical lines printed after the first
+constexpr int FAIL_REPEATS = 3; // identical lines printed after the first
 constexpr int PICK_TRIES = 50;
 constexpr int ANIM_DYING = 9;
 constexpr int CHECK_REPORT = 200;
@@ -64,7 +64,7 @@ static int Next_action, Next_dialogue;
 // one of them is not the object's segment.
 static int Member[MAX_OBJECTS];
 constexpr int MET_ODD_SEGMENT = 0x10000;
-static char Crash_text[512];    // the crash line is built here, in the handler
+static char Crash_text[512]; // the crash line is built here, in the handler
 
 static const int Move_acts[9] = {11, 12, 2, 3, 5, 6, 20, 14, 15};
 static const int Hot_acts[4] = {28, 27, 26, 25};
@@ -85,9 +85,15 @@ uint32_t zol_soak_rng_draw(uint32_t *state)
     return *state = s;
 }
 
-static uint32_t draw(void) { return zol_soak_rng_draw(&Rng); }
+static uint32_t draw(void)
+{
+    return zol_soak_rng_draw(&Rng);
+}
 
-static double game_seconds(void) { return GameTime / 65536.0; }
+static double game_seconds(void)
+{
+    return GameTime / 65536.0;
+}
 
 static void log_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 static void log_line(const char *format, ...)
@@ -310,8 +316,7 @@ static void check_outside(int i, const object *obj)
     if (point_in_segment(&obj->pos, obj->segnum) || find_point_seg(&obj->pos, obj->segnum) != -1)
         return;
     zol_soak_fail("object %d (type %d %s) at %.2f %.2f %.2f is outside the mine (segment %d)", i, obj->type,
-                  zol_object_name(obj), obj->pos.x / 65536.0, obj->pos.y / 65536.0, obj->pos.z / 65536.0,
-                  obj->segnum);
+                  zol_object_name(obj), obj->pos.x / 65536.0, obj->pos.y / 65536.0, obj->pos.z / 65536.0, obj->segnum);
 }
 
 // The findings of a used slot (kept out of the walk).
@@ -323,8 +328,7 @@ static void __attribute__((noinline, cold)) slot_problems(int i, int high_seg)
         return;
     }
     if (!Member[i])
-        zol_soak_fail("object %d (type %d id %d) is not in the list of segment %d", i, obj->type, obj->id,
-                      obj->segnum);
+        zol_soak_fail("object %d (type %d id %d) is not in the list of segment %d", i, obj->type, obj->id, obj->segnum);
     if (obj->type == OBJ_ROBOT && obj->id >= N_robot_types)
         zol_soak_fail("object %d: robot id %d", i, obj->id);
     if (obj->type == OBJ_WEAPON && obj->id >= N_weapon_types)
@@ -415,7 +419,7 @@ static int clean_pass(int high_obj, int high_seg, char *report, int report_size)
     // first: the segment with back link -1, the head of its list.
     uint64_t first = 0xFFFF;
     for (int s = 0; s <= high_seg; s++, first += 1ull << 48) {
-        uint64_t want = first; // the segment and the back link of the next object
+        uint64_t want = first;                      // the segment and the back link of the next object
         unsigned o = (unsigned)Segments[s].objects; // -1 (none) and the other negatives as very large
         while (o < slots) {
             const object *obj = &Objects[o];
@@ -525,8 +529,14 @@ void zol_soak_hold(int action, int frames)
     keyd_pressed[key] = 1;
 }
 
-int zol_soak_held(void) { return N_held; }
-const char *zol_soak_last_action(void) { return Last_action; }
+int zol_soak_held(void)
+{
+    return N_held;
+}
+const char *zol_soak_last_action(void)
+{
+    return Last_action;
+}
 
 static void release_keys(void)
 {
@@ -560,16 +570,23 @@ static object *pick_creature(void)
     return nullptr;
 }
 
-static int objnum(const object *obj) { return (int)(obj - Objects); }
+static int objnum(const object *obj)
+{
+    return (int)(obj - Objects);
+}
 
-static int inventory_count(void) { return Zol_n_inventory < MAX_INVENTORY ? Zol_n_inventory : MAX_INVENTORY; }
+static int inventory_count(void)
+{
+    return Zol_n_inventory < MAX_INVENTORY ? Zol_n_inventory : MAX_INVENTORY;
+}
 
 static void act_take(void)
 {
     int kind = Item_kinds[draw() % 4];
-    int n = kind == OBJ_WEAPON ? N_weapon_types : kind == OBJ_ARMOR ? N_armor_types
-          : kind == OBJ_MISC   ? N_misc_types
-                               : N_spell_types;
+    int n = kind == OBJ_WEAPON  ? N_weapon_types
+            : kind == OBJ_ARMOR ? N_armor_types
+            : kind == OBJ_MISC  ? N_misc_types
+                                : N_spell_types;
     if (n <= 0)
         return;
     int id = (int)(draw() % (uint32_t)n);

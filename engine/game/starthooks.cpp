@@ -174,7 +174,10 @@ static int char_choice_box(const char *text, int n, const char *const *answers)
     }
 }
 
-static void char_set_portrait(int portrait) { Zol_player_portrait = portrait; }
+static void char_set_portrait(int portrait)
+{
+    Zol_player_portrait = portrait;
+}
 
 static void char_window_line(const char *text, int r, int g, int b)
 {
@@ -234,8 +237,14 @@ static void bind_ui_hooks(void)
 
 // The level states, the front end's warp commands and the mission's level
 // list as the triggers and warps reach them.
-static int trig_level_count(void) { return Last_level; }
-static const char *trig_level_name(int n) { return n >= 0 && n < MAX_LEVELS_PER_MISSION ? Level_names[n] : nullptr; }
+static int trig_level_count(void)
+{
+    return Last_level;
+}
+static const char *trig_level_name(int n)
+{
+    return n >= 0 && n < MAX_LEVELS_PER_MISSION ? Level_names[n] : nullptr;
+}
 
 static void bind_trig_hooks(void)
 {
@@ -252,8 +261,8 @@ static void bind_trig_hooks(void)
 
 void game_set_hooks(void)
 {
-    static const tbl_hooks tables = {zol_gear_tables, gear_skipped, zol_lich_tables, zol_caster_ai,
-                                     zol_edrick_tables, zol_spell_table_read};
+    static const tbl_hooks tables = {zol_gear_tables, gear_skipped,      zol_lich_tables,
+                                     zol_caster_ai,   zol_edrick_tables, zol_spell_table_read};
     tbl_set_hooks(&tables);
     static const egg_sound_decoder sounds = {egg_sound_info_of, egg_sound_decode, egg_sample_rate};
     piggy_set_sound_decoder(&sounds);
@@ -270,11 +279,11 @@ void game_set_hooks(void)
     bind_ui_hooks();
     bind_char_hooks();
     bind_trig_hooks();
-    Script_ask = script_ask{zol_script_has_say,      zol_script_sets_hostile,   zol_script_guard_key_setup,
-                            zol_script_talk,         zol_script_run_id,         zol_script_test_warp,
-                            zol_script_test_prison,  zol_script_set_object_flag, zol_script_set_resume,
-                            zol_script_resume_of,    zol_script_flags_of,       zol_script_var_of,
-                            zol_script_talks_of,     zol_dlg_is_open,           zol_dlg_is_waiting,
-                            zol_dlg_view_dim,        zol_script_test_flags,     zol_script_run,
-                            zol_hook_warp_allowed,   zol_script_guard_key,      zol_script_guard_key_trigger};
+    Script_ask = script_ask{
+        zol_script_has_say,          zol_script_sets_hostile, zol_script_guard_key_setup, zol_script_talk,
+        zol_script_run_id,           zol_script_test_warp,    zol_script_test_prison,     zol_script_set_object_flag,
+        zol_script_set_resume,       zol_script_resume_of,    zol_script_flags_of,        zol_script_var_of,
+        zol_script_talks_of,         zol_dlg_is_open,         zol_dlg_is_waiting,         zol_dlg_view_dim,
+        zol_script_test_flags,       zol_script_run,          zol_hook_warp_allowed,      zol_script_guard_key,
+        zol_script_guard_key_trigger};
 }

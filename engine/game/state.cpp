@@ -125,15 +125,13 @@ static void state_object_to_disk(const object *o, uint8_t *out)
         break;
     }
     case CT_POWERUP:
-    case CT_LIGHT:
-        b.i32(o->ctype.powerup_count);
-        break;
+    case CT_LIGHT: b.i32(o->ctype.powerup_count); break;
     default: {
         const ai_static &a = o->ctype.ai_info;
         b.u8(a.behavior);
         b.bytes(a.flags, 11);
-        for (int16_t w : {a.shelter_segment, a.path_first, a.path_length, a.path_cursor, a.path_start_segment,
-                          a.path_end_segment})
+        for (int16_t w :
+             {a.shelter_segment, a.path_first, a.path_length, a.path_cursor, a.path_start_segment, a.path_end_segment})
             b.u16(w);
         b.i32(a.threat_sig);
         b.u16(a.threat_objnum);
@@ -230,9 +228,7 @@ static void state_object_from_disk(object *o, const uint8_t *in, int size)
         break;
     }
     case CT_POWERUP:
-    case CT_LIGHT:
-        o->ctype.powerup_count = le_i32(k);
-        break;
+    case CT_LIGHT: o->ctype.powerup_count = le_i32(k); break;
     default: {
         ai_static &a = o->ctype.ai_info;
         a.behavior = le_u8(k);
@@ -555,7 +551,10 @@ struct level_image {
     const uint8_t *automap;
 };
 
-bool seg_ok(const level_image &L, int s) { return s >= 0 && s <= L.highest_segment; }
+bool seg_ok(const level_image &L, int s)
+{
+    return s >= 0 && s <= L.highest_segment;
+}
 bool link_ok(const level_image &L, int seg, int side)
 {
     return seg_ok(L, seg) && side >= 0 && side < MAX_SIDES_PER_SEGMENT;
@@ -760,7 +759,10 @@ int read_level(le_cursor &c, int object_size, level_image &L)
 
 // An object number of the save: -1 or a slot of the object array (what
 // it names may have gone since).
-bool objnum_ok(int n) { return n >= -1 && n < MAX_OBJECTS; }
+bool objnum_ok(int n)
+{
+    return n >= -1 && n < MAX_OBJECTS;
+}
 // A live object of the level state.
 bool live(const level_image &L, int n)
 {
@@ -906,8 +908,7 @@ const char *table_fault(const level_image &L, int i)
         int models = N_polygon_models < MAX_POLYGON_MODELS ? N_polygon_models : MAX_POLYGON_MODELS;
         const polyobj_info &p = o.rtype.pobj_info;
         if (p.model_num < 0 || p.model_num >= models)
-            return object_fault(zol_tr_fmt("object %d is drawn with the model %d (%d models)"), i, p.model_num,
-                                models);
+            return object_fault(zol_tr_fmt("object %d is drawn with the model %d (%d models)"), i, p.model_num, models);
         int textures = NumTextures < MAX_TEXTURES ? NumTextures : MAX_TEXTURES;
         if (p.texture_override >= textures)
             return object_fault(zol_tr_fmt("object %d is drawn with the texture %d (%d textures)"), i,
@@ -941,8 +942,8 @@ const char *level_state_fault(const level_image &L, int tables)
             return object_fault(zol_tr_fmt("object %d has the control type %d, which a saved game does not have"), i,
                                 o.control_type);
         if (o.movement_type != MT_NONE && o.movement_type != MT_PHYSICS && o.movement_type != MT_SPINNING)
-            return object_fault(zol_tr_fmt("object %d has the movement type %d, which a saved game does not have"),
-                                i, o.movement_type);
+            return object_fault(zol_tr_fmt("object %d has the movement type %d, which a saved game does not have"), i,
+                                o.movement_type);
         if (o.render_type > RT_ITEM)
             return object_fault(zol_tr_fmt("object %d has the drawing type %d, which a saved game does not have"), i,
                                 o.render_type);
@@ -1102,8 +1103,7 @@ const char *read_head(const uint8_t *data, int64_t size, head_image &h, le_curso
 // level of highest_segment + 1 segments, and with tables against the
 // loaded level's tables; 1 when good, the cursor then at the closing
 // values. A fault that level_state_fault names goes to *fault.
-int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_segment, int tables,
-              const char **fault)
+int read_rest(le_cursor &c, const head_image &h, level_image &L, int highest_segment, int tables, const char **fault)
 {
     L.highest_segment = highest_segment;
     *fault = nullptr;

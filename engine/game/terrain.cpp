@@ -31,8 +31,14 @@ static uint8_t yc_flags[256];
 static int org_i, org_j;
 static g3_point save_row[TERRAIN_MAX_SIDE];
 
-int terrain_height(int i, int j) { return height_array[i * grid_w + j]; }
-int terrain_light(int i, int j) { return light_array[i * grid_w + j]; }
+int terrain_height(int i, int j)
+{
+    return height_array[i * grid_w + j];
+}
+int terrain_light(int i, int j)
+{
+    return light_array[i * grid_w + j];
+}
 
 void free_height_array(void)
 {
@@ -105,8 +111,8 @@ void load_terrain(const char *name)
     bitmap bm{};
     char path[600];
     int err = iff_read_bitmap(zol_data_path(name, path, sizeof path), &bm, BM_LINEAR, nullptr);
-    if (err == IFF_NO_ERROR && (bm.bm_w > TERRAIN_MAX_SIDE || bm.bm_h > TERRAIN_MAX_SIDE || bm.bm_w < 2 ||
-                                bm.bm_h < 2)) {
+    if (err == IFF_NO_ERROR &&
+        (bm.bm_w > TERRAIN_MAX_SIDE || bm.bm_h > TERRAIN_MAX_SIDE || bm.bm_w < 2 || bm.bm_h < 2)) {
         mem_free(bm.bm_data);
         err = IFF_BAD_BM_TYPE;
     }
@@ -136,7 +142,7 @@ void load_terrain(const char *name)
 // ---- drawing ----
 
 static fix_vector Row_step, Col_step; // rotated
-static g3_point Corner;              // the rotated grid corner
+static g3_point Corner;               // the rotated grid corner
 
 static void rotated_grid_point(g3_point *out, int i, int j)
 {
@@ -159,9 +165,7 @@ static void draw_cell(int i, int j, g3_point *p0, g3_point *p1, g3_point *p2, g3
     Terrain_cells_drawn++;
     g3_point *tri[3];
     uvl uvls[3];
-    auto corner_uvl = [](int r, int c) {
-        return uvl{r * (F1_0 / 4), c * (F1_0 / 4), terrain_light(r, c) * 256};
-    };
+    auto corner_uvl = [](int r, int c) { return uvl{r * (F1_0 / 4), c * (F1_0 / 4), terrain_light(r, c) * 256}; };
     if (terrain_bm) {
         tri[0] = p0;
         tri[1] = p1;

@@ -40,28 +40,28 @@
 int Skip_briefing_screens;
 
 const briefing_screen Briefing_screens[NUM_BRIEFING_SCREENS] = {
-    {"brief01.pcx", 0, 1, 13, 140, 290, 59},     {"brief02.pcx", 0, 2, 27, 34, 257, 177},
-    {"brief03.pcx", 0, 3, 20, 22, 257, 177},     {"brief02.pcx", 0, 4, 27, 34, 257, 177},
-    {"moon01.pcx", 1, 5, 10, 10, 300, 170},      {"moon01.pcx", 2, 6, 10, 10, 300, 170},
-    {"moon01.pcx", 3, 7, 10, 10, 300, 170},      {"venus01.pcx", 4, 8, 15, 15, 300, 200},
-    {"venus01.pcx", 5, 9, 15, 15, 300, 200},     {"brief03.pcx", 6, 10, 20, 22, 257, 177},
-    {"merc01.pcx", 6, 11, 10, 15, 300, 200},     {"merc01.pcx", 7, 12, 10, 15, 300, 200},
-    {"brief03.pcx", 8, 13, 20, 22, 257, 177},    {"mars01.pcx", 8, 14, 10, 100, 300, 200},
-    {"mars01.pcx", 9, 15, 10, 100, 300, 200},    {"brief03.pcx", 10, 16, 20, 22, 257, 177},
-    {"mars01.pcx", 10, 17, 10, 100, 300, 200},   {"jup01.pcx", 11, 18, 10, 40, 300, 200},
-    {"jup01.pcx", 12, 19, 10, 40, 300, 200},     {"brief03.pcx", 13, 20, 20, 22, 257, 177},
-    {"jup01.pcx", 13, 21, 10, 40, 300, 200},     {"jup01.pcx", 14, 22, 10, 40, 300, 200},
-    {"saturn01.pcx", 15, 23, 10, 40, 300, 200},  {"brief03.pcx", 16, 24, 20, 22, 257, 177},
-    {"saturn01.pcx", 16, 25, 10, 40, 300, 200},  {"brief03.pcx", 17, 26, 20, 22, 257, 177},
-    {"saturn01.pcx", 17, 27, 10, 40, 300, 200},  {"uranus01.pcx", 18, 28, 100, 100, 300, 200},
+    {"brief01.pcx", 0, 1, 13, 140, 290, 59},      {"brief02.pcx", 0, 2, 27, 34, 257, 177},
+    {"brief03.pcx", 0, 3, 20, 22, 257, 177},      {"brief02.pcx", 0, 4, 27, 34, 257, 177},
+    {"moon01.pcx", 1, 5, 10, 10, 300, 170},       {"moon01.pcx", 2, 6, 10, 10, 300, 170},
+    {"moon01.pcx", 3, 7, 10, 10, 300, 170},       {"venus01.pcx", 4, 8, 15, 15, 300, 200},
+    {"venus01.pcx", 5, 9, 15, 15, 300, 200},      {"brief03.pcx", 6, 10, 20, 22, 257, 177},
+    {"merc01.pcx", 6, 11, 10, 15, 300, 200},      {"merc01.pcx", 7, 12, 10, 15, 300, 200},
+    {"brief03.pcx", 8, 13, 20, 22, 257, 177},     {"mars01.pcx", 8, 14, 10, 100, 300, 200},
+    {"mars01.pcx", 9, 15, 10, 100, 300, 200},     {"brief03.pcx", 10, 16, 20, 22, 257, 177},
+    {"mars01.pcx", 10, 17, 10, 100, 300, 200},    {"jup01.pcx", 11, 18, 10, 40, 300, 200},
+    {"jup01.pcx", 12, 19, 10, 40, 300, 200},      {"brief03.pcx", 13, 20, 20, 22, 257, 177},
+    {"jup01.pcx", 13, 21, 10, 40, 300, 200},      {"jup01.pcx", 14, 22, 10, 40, 300, 200},
+    {"saturn01.pcx", 15, 23, 10, 40, 300, 200},   {"brief03.pcx", 16, 24, 20, 22, 257, 177},
+    {"saturn01.pcx", 16, 25, 10, 40, 300, 200},   {"brief03.pcx", 17, 26, 20, 22, 257, 177},
+    {"saturn01.pcx", 17, 27, 10, 40, 300, 200},   {"uranus01.pcx", 18, 28, 100, 100, 300, 200},
     {"uranus01.pcx", 19, 29, 100, 100, 300, 200}, {"uranus01.pcx", 20, 30, 100, 100, 300, 200},
     {"uranus01.pcx", 21, 31, 100, 100, 300, 200}, {"neptun01.pcx", 22, 32, 10, 20, 300, 200},
-    {"neptun01.pcx", 23, 33, 10, 20, 300, 200},  {"neptun01.pcx", 24, 34, 10, 20, 300, 200},
-    {"pluto01.pcx", 25, 35, 10, 20, 300, 200},   {"pluto01.pcx", 26, 36, 10, 20, 300, 200},
-    {"pluto01.pcx", 27, 37, 10, 20, 300, 200},   {"aster01.pcx", -1, 38, 10, 90, 300, 200},
-    {"aster01.pcx", -2, 39, 10, 90, 300, 200},   {"aster01.pcx", -3, 40, 10, 90, 300, 200},
-    {"end01.pcx", 127, 1, 23, 40, 320, 200},     {"end02.pcx", 126, 1, 5, 5, 300, 200},
-    {"end01.pcx", 126, 2, 23, 40, 320, 200},     {"end03.pcx", 126, 3, 5, 5, 300, 200},
+    {"neptun01.pcx", 23, 33, 10, 20, 300, 200},   {"neptun01.pcx", 24, 34, 10, 20, 300, 200},
+    {"pluto01.pcx", 25, 35, 10, 20, 300, 200},    {"pluto01.pcx", 26, 36, 10, 20, 300, 200},
+    {"pluto01.pcx", 27, 37, 10, 20, 300, 200},    {"aster01.pcx", -1, 38, 10, 90, 300, 200},
+    {"aster01.pcx", -2, 39, 10, 90, 300, 200},    {"aster01.pcx", -3, 40, 10, 90, 300, 200},
+    {"end01.pcx", 127, 1, 23, 40, 320, 200},      {"end02.pcx", 126, 1, 5, 5, 300, 200},
+    {"end01.pcx", 126, 2, 23, 40, 320, 200},      {"end03.pcx", 126, 3, 5, 5, 300, 200},
 };
 
 constexpr fix TITLE_TIME = 3 * F1_0;
@@ -597,8 +597,7 @@ int show_briefing_message(int screen, const char *message, int (*wait)(void))
                 Bs.delay = KEY_DELAY_DEFAULT;
                 end_robot_view();
                 break;
-            default:
-                break;
+            default: break;
             }
             prev = '\n';
             continue;
@@ -679,7 +678,8 @@ static int show_briefing_screen(int index, int keys_allowed)
         Bs.have_background = 0;
         return 1;
     }
-    const char *message = briefing_find_message(Briefing_text ? Briefing_text : "", Briefing_screens[index].message_num);
+    const char *message = briefing_find_message(Briefing_text ? Briefing_text : "",
+                                                Briefing_screens[index].message_num);
     int result = show_briefing_message(index, message, nullptr);
     if (gr_palette_fade_out(New_pal, 32, keys_allowed))
         result = 1;

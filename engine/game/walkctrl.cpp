@@ -44,7 +44,6 @@
 
 static const char *const CONTROLS_SRC = "engine/main/controls";
 
-
 static test_step Test_steps[MAX_TEST_STEPS];
 static int N_test_steps;
 
@@ -103,16 +102,31 @@ enum : int32_t {
 };
 
 const test_action Test_action_names[N_TEST_ACTIONS] = {
-    {"forward", T_FORWARD},       {"back", T_BACK},       {"left", T_LEFT},         {"right", T_RIGHT},
-    {"slideleft", T_SLIDE_LEFT},  {"slideright", T_SLIDE_RIGHT}, {"run", T_RUN},   {"jump", T_JUMP},
-    {"lookup", T_LOOK_UP},        {"lookdown", T_LOOK_DOWN}, {"up", T_UP},          {"down", T_DOWN},
-    {"use", T_USE},               {"attack", T_ATTACK},   {"picklock", T_PICK_LOCK}, {"search", T_SEARCH},
-    {"sneak", T_SNEAK},           {"disarm", T_DISARM},   {"climb", T_CLIMB},       {"crouch", T_CROUCH},
+    {"forward", T_FORWARD},
+    {"back", T_BACK},
+    {"left", T_LEFT},
+    {"right", T_RIGHT},
+    {"slideleft", T_SLIDE_LEFT},
+    {"slideright", T_SLIDE_RIGHT},
+    {"run", T_RUN},
+    {"jump", T_JUMP},
+    {"lookup", T_LOOK_UP},
+    {"lookdown", T_LOOK_DOWN},
+    {"up", T_UP},
+    {"down", T_DOWN},
+    {"use", T_USE},
+    {"attack", T_ATTACK},
+    {"picklock", T_PICK_LOCK},
+    {"search", T_SEARCH},
+    {"sneak", T_SNEAK},
+    {"disarm", T_DISARM},
+    {"climb", T_CLIMB},
+    {"crouch", T_CROUCH},
     {"wait", 0},
 };
 
-constexpr fix RAMP_STEP = 3072;       // 3/64 s
-constexpr fix RAMP_FULL = 24576;      // 0.375 s
+constexpr fix RAMP_STEP = 3072;  // 3/64 s
+constexpr fix RAMP_FULL = 24576; // 0.375 s
 constexpr fix RAMP_HELD_MAX = 27647;
 constexpr fix LOOK_RETURN_RATE = 1893;
 constexpr fix LEVITATE_CANCEL_HEIGHT = 0x30000;
@@ -207,11 +221,11 @@ void zol_controls_read_options(void)
         Zol_fixed_step = 0;
     if (orig) {
         int *const repairs[] = {
-            &Zol_fix_face_edge,     &Zol_fix_body_radius,     &Zol_fix_climb_messages, &Zol_fix_climb_weapon,
-            &Zol_fix_climb_floor,   &Zol_fix_jump_spell,      &Zol_fix_feather_fall,   &Zol_fix_fall_land_player,
-            &Zol_fix_fall_sound,    &Zol_fix_wall_overlap,    &Zol_fix_wall_slide,     &Zol_fix_ladder,
-            &Zol_fix_jump_path,     &Zol_fix_jump_exit,       &Zol_fix_turn_ramp,      &Zol_fix_fly_bob,
-            &Zol_fix_look_return,   &Zol_fix_floor_push,      &Zol_fix_stop_decay,     &Zol_fix_frame_drag,
+            &Zol_fix_face_edge,     &Zol_fix_body_radius,  &Zol_fix_climb_messages, &Zol_fix_climb_weapon,
+            &Zol_fix_climb_floor,   &Zol_fix_jump_spell,   &Zol_fix_feather_fall,   &Zol_fix_fall_land_player,
+            &Zol_fix_fall_sound,    &Zol_fix_wall_overlap, &Zol_fix_wall_slide,     &Zol_fix_ladder,
+            &Zol_fix_jump_path,     &Zol_fix_jump_exit,    &Zol_fix_turn_ramp,      &Zol_fix_fly_bob,
+            &Zol_fix_look_return,   &Zol_fix_floor_push,   &Zol_fix_stop_decay,     &Zol_fix_frame_drag,
             &Zol_fix_physics_steps,
         };
         for (int *r : repairs)

@@ -54,21 +54,53 @@ const char state_text[8][5] = {"NONE", "REST", "SRCH", "LOCK", "FLIN", "FIRE", "
 
 // By awareness kind - 1, current state, goal state: the new goal state.
 const uint8_t Ai_transition_table[AIE_MAX][AIS_MAX - 1][AIS_MAX - 1] = {
-    {{7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6},
-     {7, 1, 3, 3, 3, 5, 6}, {7, 5, 5, 5, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 5}},
-    {{7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6},
-     {7, 3, 3, 3, 3, 4, 4}, {7, 1, 3, 3, 3, 5, 6}, {7, 3, 3, 3, 4, 5, 5}},
-    {{7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6}, {7, 3, 3, 3, 4, 5, 6},
-     {7, 4, 4, 4, 3, 4, 4}, {7, 1, 3, 3, 3, 5, 6}, {7, 3, 3, 3, 4, 5, 5}},
-    {{7, 4, 4, 4, 4, 4, 4}, {7, 4, 4, 4, 4, 4, 4}, {7, 4, 4, 4, 4, 4, 4}, {7, 4, 4, 4, 4, 4, 4},
-     {7, 4, 4, 4, 4, 4, 4}, {7, 4, 4, 4, 4, 4, 4}, {7, 4, 4, 4, 4, 4, 4}},
+    {{7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 1, 3, 3, 3, 5, 6},
+     {7, 5, 5, 5, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 5}},
+    {{7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 3, 4, 4},
+     {7, 1, 3, 3, 3, 5, 6},
+     {7, 3, 3, 3, 4, 5, 5}},
+    {{7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 3, 3, 3, 4, 5, 6},
+     {7, 4, 4, 4, 3, 4, 4},
+     {7, 1, 3, 3, 3, 5, 6},
+     {7, 3, 3, 3, 4, 5, 5}},
+    {{7, 4, 4, 4, 4, 4, 4},
+     {7, 4, 4, 4, 4, 4, 4},
+     {7, 4, 4, 4, 4, 4, 4},
+     {7, 4, 4, 4, 4, 4, 4},
+     {7, 4, 4, 4, 4, 4, 4},
+     {7, 4, 4, 4, 4, 4, 4},
+     {7, 4, 4, 4, 4, 4, 4}},
 };
 
-static int multi(void) { return Game_mode & GM_MULTI; }
-static int player_cloaked(void) { return (Players[Player_num].flags & PLAYER_FLAGS_CLOAKED) != 0; }
-static int objnum_of(const object *obj) { return (int)(obj - Objects); }
+static int multi(void)
+{
+    return Game_mode & GM_MULTI;
+}
+static int player_cloaked(void)
+{
+    return (Players[Player_num].flags & PLAYER_FLAGS_CLOAKED) != 0;
+}
+static int objnum_of(const object *obj)
+{
+    return (int)(obj - Objects);
+}
 
-robot_info *ai_robot_info(const object *obj) { return &Robot_info[obj->id]; }
+robot_info *ai_robot_info(const object *obj)
+{
+    return &Robot_info[obj->id];
+}
 
 int ai_behavior_to_mode(int behavior)
 {
@@ -211,7 +243,10 @@ struct frame_ctx {
     int computed;
     void vis() { compute_vis_and_vec(obj, &vis_vec_pos, ailp, &vec_to_player, &player_visibility, robptr, &computed); }
     void turn_to_player() { ai_turn_towards_vector(&vec_to_player, obj, robptr->turn_time[Difficulty_level]); }
-    void turn_randomly() { ai_turn_randomly(&vec_to_player, obj, robptr->turn_time[Difficulty_level], previous_visibility); }
+    void turn_randomly()
+    {
+        ai_turn_randomly(&vec_to_player, obj, robptr->turn_time[Difficulty_level], previous_visibility);
+    }
     void path_to_player(int length) { create_path_to_player(obj, length, 1); }
     void station_path()
     {
@@ -378,9 +413,7 @@ static int do_mode(frame_ctx &c, fix dist_to_player, int parity)
         move_towards_vector(obj, &goal_vector);
         break;
     }
-    default:
-        ailp->mode = AIM_CHASE_OBJECT;
-        break;
+    default: ailp->mode = AIM_CHASE_OBJECT; break;
     }
     return 0;
 }
@@ -404,16 +437,12 @@ static void do_retries(frame_ctx &c)
     if (ailp->retry_streak <= 3)
         return;
     switch (ailp->mode) {
-    case AIM_CHASE_OBJECT:
-        c.path_to_player(4 + Overall_agitation / 8 + Difficulty_level);
-        break;
+    case AIM_CHASE_OBJECT: c.path_to_player(4 + Overall_agitation / 8 + Difficulty_level); break;
     case AIM_STILL:
         if (aip->behavior != AIB_STILL && aip->behavior != AIB_STATION)
             attempt_to_resume_path(obj);
         break;
-    case AIM_FOLLOW_PATH:
-        attempt_to_resume_path(obj);
-        break;
+    case AIM_FOLLOW_PATH: attempt_to_resume_path(obj); break;
     case AIM_RUN_FROM_OBJECT:
         move_towards_segment_center(obj);
         obj->mtype.phys_info.velocity = fix_vector{0, 0, 0};
@@ -428,12 +457,8 @@ static void do_retries(frame_ctx &c)
         else
             create_n_segment_path(obj, 5, -1);
         break;
-    case AIM_FOLLOW_PATH_2:
-        Int3();
-        break;
-    case AIM_OPEN_DOOR:
-        create_n_segment_path_to_door(obj, 5, -1);
-        break;
+    case AIM_FOLLOW_PATH_2: Int3(); break;
+    case AIM_OPEN_DOOR: create_n_segment_path_to_door(obj, 5, -1); break;
     }
     ailp->retry_streak = 0;
 }
@@ -456,9 +481,8 @@ static void do_states(frame_ctx &c, fix dist_to_player, int parity, int object_a
     int fire_now = 0;
     int skip_to_states = 0;
     if (ailp->player_awareness_type) {
-        int new_goal = cur < AIS_ERR && goal < AIS_ERR
-                           ? Ai_transition_table[ailp->player_awareness_type - 1][cur][goal]
-                           : (int)AIS_ERR;
+        int new_goal = cur < AIS_ERR && goal < AIS_ERR ? Ai_transition_table[ailp->player_awareness_type - 1][cur][goal]
+                                                       : (int)AIS_ERR;
         if (ailp->player_awareness_type == AIE_HURT) {
             ailp->player_awareness_type = AIE_COLL;
             ailp->awareness_left = 3 * F1_0;
@@ -517,8 +541,7 @@ static void do_states(frame_ctx &c, fix dist_to_player, int parity, int object_a
             }
             c.not_visible_turn();
             break;
-        case AIS_FLIN:
-            break;
+        case AIS_FLIN: break;
         case AIS_FIRE:
             c.vis();
             if (c.player_visibility)
@@ -528,9 +551,7 @@ static void do_states(frame_ctx &c, fix dist_to_player, int parity, int object_a
             ai_do_actual_firing_stuff(obj, aip, ailp, robptr, &c.vec_to_player, dist_to_player, &c.gun_point,
                                       c.player_visibility, object_animates);
             break;
-        default:
-            cur = goal = AIS_REST;
-            break;
+        default: cur = goal = AIS_REST; break;
         }
     }
 done:
@@ -606,8 +627,7 @@ void do_ai_frame(object *obj)
 
     // 11. Agitated robots hunt the player.
     if (aip->behavior != AIB_RUN_FROM && aip->behavior != AIB_STILL && !multi() && Overall_agitation > 70 &&
-        dist_to_player < 200 * F1_0 && zol_rand() < FrameTime / 4 &&
-        zol_rand() * (Overall_agitation - 40) > 5 * F1_0) {
+        dist_to_player < 200 * F1_0 && zol_rand() < FrameTime / 4 && zol_rand() * (Overall_agitation - 40) > 5 * F1_0) {
         c.path_to_player(4 + Overall_agitation / 8 + Difficulty_level);
         return;
     }
@@ -642,8 +662,8 @@ void do_ai_frame(object *obj)
     }
 
     // 16-18.
-    if (ailp->player_awareness_type >= AIE_COLL && aip->behavior != AIB_RUN_FROM &&
-        aip->behavior != AIB_FOLLOW_PATH && aip->behavior != AIB_STILL && obj->id != ROBOT_BRAIN)
+    if (ailp->player_awareness_type >= AIE_COLL && aip->behavior != AIB_RUN_FROM && aip->behavior != AIB_FOLLOW_PATH &&
+        aip->behavior != AIB_STILL && obj->id != ROBOT_BRAIN)
         ailp->mode = AIM_CHASE_OBJECT;
     if (goal == AIS_FLIN && cur == AIS_FLIN)
         goal = AIS_LOCK;

@@ -84,7 +84,10 @@ void init_ai_objects(void)
     Gate_interval = 5 * F1_0 - Difficulty_level * F1_0 / 2;
 }
 
-void init_robots_for_level(void) { Overall_agitation = 0; }
+void init_robots_for_level(void)
+{
+    Overall_agitation = 0;
+}
 
 // ---- The saved image ----
 
@@ -97,7 +100,7 @@ static void put_ai_local(uint8_t *p, const ai_local &a)
     p[4] = a.prior_visibility;
     p[5] = a.burst_shots;
     write_u16le(p + 6, (uint16_t)a.target_segment);
-    const fix times[9] = {a.sighting_time, a.last_attack_time, a.wait_time,         a.fire_ready_at, a.awareness_left,
+    const fix times[9] = {a.sighting_time,    a.last_attack_time,  a.wait_time,     a.fire_ready_at, a.awareness_left,
                           a.player_seen_time, a.attack_sound_time, a.idle_sound_at, a.since_update};
     for (int i = 0; i < 9; i++)
         write_i32le(p + 8 + 4 * i, times[i]);
@@ -123,14 +126,16 @@ static void get_ai_local(const uint8_t *p, ai_local &a)
     a.prior_visibility = p[4];
     a.burst_shots = p[5];
     a.target_segment = read_i16le(p + 6);
-    fix *const times[9] = {&a.sighting_time,    &a.last_attack_time,  &a.wait_time,
-                           &a.fire_ready_at,    &a.awareness_left,    &a.player_seen_time,
+    fix *const times[9] = {&a.sighting_time,     &a.last_attack_time, &a.wait_time,
+                           &a.fire_ready_at,     &a.awareness_left,   &a.player_seen_time,
                            &a.attack_sound_time, &a.idle_sound_at,    &a.since_update};
     for (int i = 0; i < 9; i++)
         *times[i] = read_i32le(p + 8 + 4 * i);
     for (int i = 0; i < MAX_SUBMODELS_ANIM; i++) {
-        a.wanted_angles[i] = fix_angles{read_i16le(p + 44 + 6 * i), read_i16le(p + 46 + 6 * i), read_i16le(p + 48 + 6 * i)};
-        a.angle_rates[i] = fix_angles{read_i16le(p + 104 + 6 * i), read_i16le(p + 106 + 6 * i), read_i16le(p + 108 + 6 * i)};
+        a.wanted_angles[i] = fix_angles{read_i16le(p + 44 + 6 * i), read_i16le(p + 46 + 6 * i),
+                                        read_i16le(p + 48 + 6 * i)};
+        a.angle_rates[i] = fix_angles{read_i16le(p + 104 + 6 * i), read_i16le(p + 106 + 6 * i),
+                                      read_i16le(p + 108 + 6 * i)};
     }
     std::memcpy(a.wanted_state, p + 164, MAX_SUBMODELS_ANIM);
     std::memcpy(a.reached_state, p + 174, MAX_SUBMODELS_ANIM);
@@ -144,10 +149,9 @@ static_assert(IMG_BOSS + 13 * 4 == AI_SAVE_IMAGE_SIZE, "the saved AI image");
 
 // The boss values of the image, in their order.
 static fix *const Boss_image_values[13] = {
-    &Boss_cloak_start_time, &Boss_cloak_end_time, &Last_teleport_time,    &Boss_teleport_interval,
-    &Boss_cloak_interval,   &Boss_cloak_duration, &Last_gate_time,        &Gate_interval,
-    &Boss_dying_start_time, &Boss_dying,          &Boss_dying_sound_playing, &Boss_hit_this_frame,
-    &Boss_been_hit};
+    &Boss_cloak_start_time,    &Boss_cloak_end_time, &Last_teleport_time, &Boss_teleport_interval, &Boss_cloak_interval,
+    &Boss_cloak_duration,      &Last_gate_time,      &Gate_interval,      &Boss_dying_start_time,  &Boss_dying,
+    &Boss_dying_sound_playing, &Boss_hit_this_frame, &Boss_been_hit};
 
 void ai_save_image(uint8_t *out)
 {

@@ -14,7 +14,10 @@
 #include "engine/world/physics.h"
 #include "engine/world/segment.h"
 
-static int objnum_of(const object *obj) { return (int)(obj - Objects); }
+static int objnum_of(const object *obj)
+{
+    return (int)(obj - Objects);
+}
 
 // ---- Turning ----
 
@@ -99,7 +102,10 @@ void move_towards_vector(object *obj, fix_vector *vec_goal)
     limit_speed(obj, 1);
 }
 
-void move_towards_player(object *obj, fix_vector *vec_to_player) { move_towards_vector(obj, vec_to_player); }
+void move_towards_player(object *obj, fix_vector *vec_to_player)
+{
+    move_towards_vector(obj, vec_to_player);
+}
 
 static void move_around_player(object *obj, fix_vector *vec_to_player, int fast_flag)
 {

@@ -26,8 +26,14 @@ int Last_frame_garbage_collected;
 // Set by a search that ran out of pool and reset every path.
 static int Path_overflowed;
 
-static int objnum_of(const object *obj) { return (int)(obj - Objects); }
-static int free_index(void) { return (int)(Point_segs_free_ptr - Point_segs); }
+static int objnum_of(const object *obj)
+{
+    return (int)(obj - Objects);
+}
+static int free_index(void)
+{
+    return (int)(Point_segs_free_ptr - Point_segs);
+}
 
 // ---- The search and its side points ----
 
@@ -347,7 +353,7 @@ static void move_object_to_goal(object *objp, fix_vector *goal_point, int)
             return;
         }
         aip->path_cursor = aip->path_cursor <= 0 ? 0 : (int16_t)(aip->path_length - 1);
-        aip->flags[AI_PATH_DIR] = (uint8_t)-(int8_t)aip->flags[AI_PATH_DIR];
+        aip->flags[AI_PATH_DIR] = (uint8_t) - (int8_t)aip->flags[AI_PATH_DIR];
     }
     objp->pos = *goal_point;
     int segnum = find_object_seg(objp);
@@ -492,7 +498,7 @@ void ai_follow_path(object *objp, int player_visibility)
                 fq.flags = 0;
                 fvi_info hit{};
                 if (find_vector_intersection(&fq, &hit) == HIT_WALL)
-                    aip->flags[AI_PATH_DIR] = (uint8_t)-(int8_t)aip->flags[AI_PATH_DIR];
+                    aip->flags[AI_PATH_DIR] = (uint8_t) - (int8_t)aip->flags[AI_PATH_DIR];
                 else
                     aip->path_cursor = (int16_t)opposite;
             }
@@ -607,6 +613,9 @@ void ai_reset_all_paths(void)
     ai_path_garbage_collect();
 }
 
-int validate_path(int, point_seg *, int) { return 1; }
+int validate_path(int, point_seg *, int)
+{
+    return 1;
+}
 
 void validate_all_paths(void) {}

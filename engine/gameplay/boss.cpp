@@ -39,14 +39,17 @@ fix Boss_teleport_interval = 8 * F1_0;
 fix Last_teleport_time, Last_gate_time;
 fix Gate_interval = 6 * F1_0;
 static fix Prev_boss_shields = -F1_0;
-const int Super_boss_gate_list[MAX_GATE_INDEX] = {0, 1, 8, 9, 10, 11, 12, 15, 16, 18, 19,
-                                                  20, 22, 0, 8, 11, 19, 20, 8, 20, 8};
+const int Super_boss_gate_list[MAX_GATE_INDEX] = {0,  1,  8, 9, 10, 11, 12, 15, 16, 18, 19,
+                                                  20, 22, 0, 8, 11, 19, 20, 8,  20, 8};
 
 constexpr int SOUND_BOSS_SHARE_SEE = 183;
 constexpr int SOUND_BOSS_SHARE_DIE = 185;
 constexpr fix BOSS_CLOAK_MARGIN = 0x25555; // 7/3 s
 
-static int objnum_of(const object *obj) { return (int)(obj - Objects); }
+static int objnum_of(const object *obj)
+{
+    return (int)(obj - Objects);
+}
 
 static int boss_fits_in_seg(object *boss_objp, int segnum)
 {
@@ -266,10 +269,13 @@ void do_super_boss_stuff(object *objp, fix dist_to_player, int player_visibility
         randtype = Super_boss_gate_list[randtype];
         ASSERT(randtype < N_robot_types, "randtype < N_robot_types", AI_FILE);
         int segnum = Boss_gate_segs[(zol_rand() * Num_boss_gate_segs) >> 15];
-        ASSERT((segnum >= 0) && (segnum <= Highest_segment_index),
-               "(segnum >= 0) && (segnum <= Highest_segment_index)", AI_FILE);
+        ASSERT((segnum >= 0) && (segnum <= Highest_segment_index), "(segnum >= 0) && (segnum <= Highest_segment_index)",
+               AI_FILE);
         create_gated_robot(segnum, randtype);
     }
 }
 
-void ai_init_boss_for_ship(void) { Boss_been_hit = 0; }
+void ai_init_boss_for_ship(void)
+{
+    Boss_been_hit = 0;
+}

@@ -1,7 +1,6 @@
 // The engine's reactor.
 #include "engine/gameplay/cntrlcen.h"
 
-
 #include "engine/base/error.h"
 #include "engine/base/mono.h"
 #include "engine/base/zrand.h"
@@ -153,8 +152,7 @@ void do_controlcen_frame(object *obj)
         controlcen_watch(obj);
         return;
     }
-    if (Control_center_next_fire_time >= 0 ||
-        (Player_is_dead && Player_time_of_death + DEAD_PLAYER_WAIT < GameTime)) {
+    if (Control_center_next_fire_time >= 0 || (Player_is_dead && Player_time_of_death + DEAD_PLAYER_WAIT < GameTime)) {
         Control_center_next_fire_time -= FrameTime;
         return;
     }

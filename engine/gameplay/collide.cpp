@@ -235,17 +235,10 @@ static void apply_force_damage(object *obj, fix force, object *other)
         if (!Player_is_dead)
             apply_damage_to_player(obj, other, damage);
         break;
-    case OBJ_WEAPON:
-        break;
-    case OBJ_CNTRLCEN:
-        apply_damage_to_controlcen(obj, damage, (int16_t)objnum_of(other));
-        break;
-    case OBJ_CLUTTER:
-        apply_damage_to_clutter(obj, damage);
-        break;
-    default:
-        _Int3(COLLIDE_SRC, 584);
-        break;
+    case OBJ_WEAPON: break;
+    case OBJ_CNTRLCEN: apply_damage_to_controlcen(obj, damage, (int16_t)objnum_of(other)); break;
+    case OBJ_CLUTTER: apply_damage_to_clutter(obj, damage); break;
+    default: _Int3(COLLIDE_SRC, 584); break;
     }
 }
 
@@ -317,8 +310,7 @@ static void collide_robot_and_wall(object *robot, fix, int16_t segnum, int16_t s
     if (wn < 0 || wn >= MAX_WALLS)
         return;
     const wall *w = &Walls[wn];
-    if (w->type == WALL_DOOR && w->keys == KEY_NONE && w->state == WALL_DOOR_CLOSED &&
-        !(w->flags & WALL_DOOR_LOCKED))
+    if (w->type == WALL_DOOR && w->keys == KEY_NONE && w->state == WALL_DOOR_CLOSED && !(w->flags & WALL_DOOR_LOCKED))
         wall_open_door(seg, side);
 }
 
@@ -372,8 +364,8 @@ static void collide_weapon_and_wall(object *weapon, fix, int16_t segnum, int16_t
         digi_link_sound_to_pos(SOUND_VOLATILE_WALL_HIT, segnum, 0, point, 0, F1_0);
         fix strength = wi->strength[Difficulty_level];
         object_create_badass_explosion(weapon, segnum, point, wi->impact_size + 3 * F1_0, VCLIP_VOLATILE_WALL_HIT,
-                                       strength / 4 + 10 * F1_0, wi->damage_radius + 30 * F1_0,
-                                       strength / 2 + 5 * F1_0, weapon->ctype.laser_info.parent_objnum);
+                                       strength / 4 + 10 * F1_0, wi->damage_radius + 30 * F1_0, strength / 2 + 5 * F1_0,
+                                       weapon->ctype.laser_info.parent_objnum);
     } else {
         if (!fired_by_player(weapon) || ((sd->wall_num == -1 || wall_type == WHP_NOT_SPECIAL) && !blew_up))
             if (wi->wall_hit_sound >= 0 && !(weapon->flags & OF_SILENT))
@@ -717,7 +709,7 @@ static void collide_player_and_weapon(object *player, object *weapon, fix_vector
     bump_two_objects(player, weapon, 0);
     if (!wi->damage_radius && !(weapon->flags & OF_HARMLESS) && !Player_is_dead) {
         object *killer = li->parent_objnum >= 0 && li->parent_objnum < MAX_OBJECTS ? &Objects[li->parent_objnum]
-                                                                                 : nullptr;
+                                                                                   : nullptr;
         apply_damage_to_player(player, killer, damage);
     }
     ai_do_cloak_stuff();

@@ -21,7 +21,6 @@ struct segment;
 // Game time of the last hiss of a volatile wall.
 extern fix Last_volatile_scrape_sound_time;
 
-
 // Hands the world's physics and vector cast this layer's contacts (the
 // handlers below, the weapons stuck in walls, the relations of shots and
 // the AI's retry count).

@@ -95,8 +95,7 @@ void do_special_effects(void)
         }
         if (ec->flags & EF_CRITICAL)
             continue;
-        if (ec->crit_clip >= 0 && ec->crit_clip < MAX_EFFECTS &&
-            Fuelcen_control_center_destroyed) {
+        if (ec->crit_clip >= 0 && ec->crit_clip < MAX_EFFECTS && Fuelcen_control_center_destroyed) {
             const eclip *crit = &Effects[ec->crit_clip];
             show_frame(ec, &crit->vc, crit->frame_count);
         } else {

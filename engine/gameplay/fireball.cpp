@@ -116,8 +116,7 @@ static void blast_object(object *obj, object *source, fix damage, fix_vector *fo
             apply_damage_to_player(obj, killer, damage);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -229,8 +228,8 @@ static object *object_create_debris(object *parent, int subobj_num)
            "(parent->type == OBJ_ROBOT) || (parent->type == OBJ_PLAYER)", FIREBALL_SRC);
     ASSERT(subobj_num < 32, "subobj_num < 32", FIREBALL_SRC);
     const polymodel *pm = &Polygon_models[parent->rtype.pobj_info.model_num];
-    int objnum = obj_create(OBJ_DEBRIS, 0, parent->segnum, &parent->pos, &parent->orientation,
-                            pm->sm_rad[subobj_num], CT_DEBRIS, MT_PHYSICS, RT_POLYOBJ);
+    int objnum = obj_create(OBJ_DEBRIS, 0, parent->segnum, &parent->pos, &parent->orientation, pm->sm_rad[subobj_num],
+                            CT_DEBRIS, MT_PHYSICS, RT_POLYOBJ);
     if (objnum < 0) {
         if (Highest_object_index > MAX_OBJECTS - 2)
             _Int3(FIREBALL_SRC, 339);
@@ -444,8 +443,8 @@ static int create_powerup_eggs(object *obj)
         pi->mass = F1_0;
         pi->drag = 512;
         egg->rtype.vclip_info.clip_id = pw->clip_id;
-        egg->rtype.vclip_info.frame_left =
-            pw->clip_id >= 0 && pw->clip_id < MAX_VCLIPS ? Vclip[pw->clip_id].frame_time : 0;
+        egg->rtype.vclip_info.frame_left = pw->clip_id >= 0 && pw->clip_id < MAX_VCLIPS ? Vclip[pw->clip_id].frame_time
+                                                                                        : 0;
         egg->rtype.vclip_info.frame_index = 0;
         if (id == 1 || id == 2 || id == 10 || id == 11) {
             egg->lifeleft = (zol_rand() + 3 * F1_0) * 64;

@@ -70,8 +70,8 @@ void init_all_matcens(void)
     for (int i = 0; i < Num_robot_centers; i++) {
         int f = RobotCenters[i].fuelcen_num;
         ASSERT(f < Num_fuelcenters, "fuelcen_num < Num_fuelcenters", FUELCEN_SRC);
-        ASSERT(f >= 0 && Station[f].Type == SEGMENT_IS_ROBOTMAKER,
-               "Station[fuelcen_num].Type == SEGMENT_IS_ROBOTMAKER", FUELCEN_SRC);
+        ASSERT(f >= 0 && Station[f].Type == SEGMENT_IS_ROBOTMAKER, "Station[fuelcen_num].Type == SEGMENT_IS_ROBOTMAKER",
+               FUELCEN_SRC);
     }
 }
 

@@ -10,9 +10,9 @@ constexpr int MAX_HOSTAGES = 10;
 constexpr int HOSTAGE_MESSAGE_LEN = 30;
 
 struct hostage_data {
-    int16_t objnum;        // -1 none
-    int32_t objsig;        // -1 none
-    int16_t vclip_num;     // -1
+    int16_t objnum;    // -1 none
+    int32_t objsig;    // -1 none
+    int16_t vclip_num; // -1
     char text[HOSTAGE_MESSAGE_LEN];
 };
 

@@ -80,8 +80,8 @@ int object_to_object_visibility(object *a, object *b, int trans_mode)
 // ---- globals ----
 
 const uint8_t Primary_weapon_to_weapon_info[5] = {0, WEAPON_VULCAN, WEAPON_SPREADFIRE, WEAPON_PLASMA, WEAPON_FUSION};
-const uint8_t Secondary_weapon_to_weapon_info[5] = {WEAPON_CONCUSSION, WEAPON_HOMING, WEAPON_PROXIMITY,
-                                                    WEAPON_SMART, WEAPON_MEGA};
+const uint8_t Secondary_weapon_to_weapon_info[5] = {WEAPON_CONCUSSION, WEAPON_HOMING, WEAPON_PROXIMITY, WEAPON_SMART,
+                                                    WEAPON_MEGA};
 
 fix Next_missile_fire_time;
 fix Next_flare_fire_time;
@@ -187,17 +187,14 @@ int Laser_create_new(fix_vector *direction, fix_vector *position, int segnum, in
         radius = F1_0;
         rtype = RT_NONE;
         break;
-    case WEAPON_RENDER_LASER:
-        _Int3(LASER_SRC, 234);
-        break;
-    default:
-        Error("Invalid weapon render type in Laser_create_new\n");
+    case WEAPON_RENDER_LASER: _Int3(LASER_SRC, 234); break;
+    default: Error("Invalid weapon render type in Laser_create_new\n");
     }
     ASSERT(radius != -1, "laser_radius != -1", LASER_SRC);
     ASSERT(rtype != -1, "rtype != -1", LASER_SRC);
 
-    int objnum = obj_create(OBJ_WEAPON, (uint8_t)weapon_type, segnum, position, nullptr, radius, CT_WEAPON,
-                            MT_PHYSICS, (uint8_t)rtype);
+    int objnum = obj_create(OBJ_WEAPON, (uint8_t)weapon_type, segnum, position, nullptr, radius, CT_WEAPON, MT_PHYSICS,
+                            (uint8_t)rtype);
     if (objnum < 0) {
         _Int3(LASER_SRC, 257);
         return -1;
@@ -621,19 +618,11 @@ void Laser_render(object *obj)
 {
     const weapon_info *wi = weapon_row(obj->id);
     switch (wi->render_type) {
-    case WEAPON_RENDER_BLOB:
-        draw_object_blob(obj, wi->bitmap);
-        return;
-    case WEAPON_RENDER_POLYMODEL:
-        return;
-    case WEAPON_RENDER_LASER:
-        _Int3(LASER_SRC, 88);
-        return;
-    case WEAPON_RENDER_VCLIP:
-        _Int3(LASER_SRC, 97);
-        [[fallthrough]];
-    default:
-        Error("Invalid weapon render type in Laser_render\n");
+    case WEAPON_RENDER_BLOB: draw_object_blob(obj, wi->bitmap); return;
+    case WEAPON_RENDER_POLYMODEL: return;
+    case WEAPON_RENDER_LASER: _Int3(LASER_SRC, 88); return;
+    case WEAPON_RENDER_VCLIP: _Int3(LASER_SRC, 97); [[fallthrough]];
+    default: Error("Invalid weapon render type in Laser_render\n");
     }
 }
 

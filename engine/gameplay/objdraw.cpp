@@ -48,7 +48,7 @@ void objdraw_set_view_hooks(const objdraw_view_hooks *hooks)
 constexpr fix GLOW_AT_REST = 0x3333; // 0.2
 constexpr int TINT_MAGIC = 64;
 constexpr int MAX_OVERRIDE_TEXTURES = 10;
-constexpr int PLAIN_DRAWING = 34;    // Gr_scanline_darkening_level off
+constexpr int PLAIN_DRAWING = 34; // Gr_scanline_darkening_level off
 
 // ---- Missing bitmaps ----
 
@@ -149,8 +149,7 @@ fix polygon_object_glow(const object *obj)
 static void draw_model(object *obj, int model, fix light, const fix *glow, const uint16_t *textures)
 {
     const polyobj_info &p = obj->rtype.pobj_info;
-    draw_polygon_model(&obj->pos, &obj->orientation, p.anim_angles, model, p.hidden_submodels, light, glow,
-                       textures);
+    draw_polygon_model(&obj->pos, &obj->orientation, p.anim_angles, model, p.hidden_submodels, light, glow, textures);
 }
 
 static void draw_cloaked_object(object *obj, fix light, const fix *glow, fix cloak_start, fix cloak_end,
@@ -292,8 +291,7 @@ void render_object(object *obj)
         G3_gpu_heat = Objdraw_view.heat(obj);
 
     switch (obj->render_type) {
-    case RT_NONE:
-        break;
+    case RT_NONE: break;
     case RT_POLYOBJ:
         draw_polygon_object(obj);
         if (obj->type == OBJ_ROBOT && Render_orig_visible)
@@ -313,8 +311,7 @@ void render_object(object *obj)
             draw_weapon_vclip(obj);
         break;
     case RT_ITEM: zol_draw_item(obj); break;
-    default:
-        Error("Unknown render_type <%d>", obj->render_type);
+    default: Error("Unknown render_type <%d>", obj->render_type);
     }
     if (obj->render_type != RT_NONE && Newdemo_state == ND_STATE_RECORDING)
         Demo_rec.render_object(obj);

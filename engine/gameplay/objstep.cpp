@@ -125,22 +125,15 @@ static int object_control(object *obj)
     switch (obj->control_type) {
     case CT_NONE:
     case CT_LIGHT:
-    case CT_REMOTE:
-        return 1;
-    case CT_MORPH:
-        do_morph_frame(obj);
-        [[fallthrough]];
+    case CT_REMOTE: return 1;
+    case CT_MORPH: do_morph_frame(obj); [[fallthrough]];
     case CT_AI:
         if (Game_suspended & SUSP_ROBOTS)
             return 0;
         object_ai(obj);
         return 1;
-    case CT_EXPLOSION:
-        do_explosion_sequence(obj);
-        return 1;
-    case CT_FLYING:
-        Game_flow.flying_controls(obj);
-        return 1;
+    case CT_EXPLOSION: do_explosion_sequence(obj); return 1;
+    case CT_FLYING: Game_flow.flying_controls(obj); return 1;
     case CT_SLEW:
         if (keyd_pressed[KEY_PAD5])
             Game_flow.slew_stop();
@@ -148,21 +141,11 @@ static int object_control(object *obj)
             Game_flow.slew_reset_orient();
         Game_flow.slew_frame(0);
         return 1;
-    case CT_WEAPON:
-        Laser_do_weapon_sequence(obj);
-        return 1;
-    case CT_REPAIRCEN:
-        Int3();
-        [[fallthrough]];
-    case CT_POWERUP:
-        do_powerup_frame(obj);
-        return 1;
-    case CT_DEBRIS:
-        do_debris_frame(obj);
-        return 1;
-    case CT_CNTRLCEN:
-        do_controlcen_frame(obj);
-        return 1;
+    case CT_WEAPON: Laser_do_weapon_sequence(obj); return 1;
+    case CT_REPAIRCEN: Int3(); [[fallthrough]];
+    case CT_POWERUP: do_powerup_frame(obj); return 1;
+    case CT_DEBRIS: do_debris_frame(obj); return 1;
+    case CT_CNTRLCEN: do_controlcen_frame(obj); return 1;
     default:
         Error(zol_tr_fmt("Unknown control type %d in object %i, sig/type/id = %i/%i/%i"), obj->control_type,
               objnum_of(obj), obj->signature, obj->type, obj->id);
@@ -213,8 +196,7 @@ void object_move_one(object *obj)
 {
     int previous_segment = obj->segnum;
     obj->prev_pos = obj->pos;
-    if (obj->type == OBJ_PLAYER && obj->id == Player_num && previous_segment >= 0 &&
-        previous_segment < MAX_SEGMENTS) {
+    if (obj->type == OBJ_PLAYER && obj->id == Player_num && previous_segment >= 0 && previous_segment < MAX_SEGMENTS) {
         player *p = &Players[Player_num];
         fix fuel = fuelcen_give_fuel(&Segments[previous_segment], INITIAL_ENERGY - p->energy);
         if (fuel > 0)
@@ -229,14 +211,9 @@ void object_move_one(object *obj)
     if (obj->type == OBJ_NONE || (obj->flags & OF_SHOULD_BE_DEAD))
         return;
     switch (obj->movement_type) {
-    case MT_PHYSICS:
-        object_movement(obj);
-        break;
-    case MT_SPINNING:
-        spin_object(obj);
-        break;
-    default:
-        return;
+    case MT_PHYSICS: object_movement(obj); break;
+    case MT_SPINNING: spin_object(obj); break;
+    default: return;
     }
     if (obj->type == OBJ_PLAYER && obj->movement_type == MT_PHYSICS && obj->segnum != previous_segment)
         object_crossed_triggers(obj);
@@ -267,8 +244,7 @@ void object_move_all(void)
 // A camera object at the player; null when none can be made.
 static object *create_death_camera(object *player)
 {
-    int n = obj_create(OBJ_CAMERA, 0, player->segnum, &player->pos, &player->orientation, 0, CT_NONE, MT_NONE,
-                       RT_NONE);
+    int n = obj_create(OBJ_CAMERA, 0, player->segnum, &player->pos, &player->orientation, 0, CT_NONE, MT_NONE, RT_NONE);
     return n < 0 ? nullptr : &Objects[n];
 }
 

@@ -42,10 +42,22 @@ static void do_links(int trigger_num, link_action action)
     }
 }
 
-void do_link(int8_t trigger_num) { do_links(trigger_num, LINK_DOORS); }
-void do_matcen(int8_t trigger_num) { do_links(trigger_num, LINK_MATCEN); }
-void do_il_on(int8_t trigger_num) { do_links(trigger_num, LINK_ILLUSION_ON); }
-void do_il_off(int8_t trigger_num) { do_links(trigger_num, LINK_ILLUSION_OFF); }
+void do_link(int8_t trigger_num)
+{
+    do_links(trigger_num, LINK_DOORS);
+}
+void do_matcen(int8_t trigger_num)
+{
+    do_links(trigger_num, LINK_MATCEN);
+}
+void do_il_on(int8_t trigger_num)
+{
+    do_links(trigger_num, LINK_ILLUSION_ON);
+}
+void do_il_off(int8_t trigger_num)
+{
+    do_links(trigger_num, LINK_ILLUSION_OFF);
+}
 
 int check_trigger_sub(int trigger_num, int player_num)
 {

@@ -510,8 +510,8 @@ void add_stuck_object(object *obj, int segnum, int sidenum)
             Num_stuck_objects++;
             return;
         }
-    _mprintf(0, "Warning: Unable to add object %i which got stuck in wall %i to Stuck_objects\n",
-             (int)(obj - Objects), wallnum);
+    _mprintf(0, "Warning: Unable to add object %i which got stuck in wall %i to Stuck_objects\n", (int)(obj - Objects),
+             wallnum);
 }
 
 static void kill_stuck_objects(int wallnum)

@@ -128,7 +128,8 @@ void do_weapon_select(int slot, int secondary)
     if (slot < 0 || slot >= MAX_PRIMARY_WEAPONS)
         return;
     int has = player_has_weapon(slot, secondary);
-    int ok = secondary ? has == HAS_ALL : (has & (HAS_WEAPON_FLAG | HAS_AMMO_FLAG)) == (HAS_WEAPON_FLAG | HAS_AMMO_FLAG);
+    int ok = secondary ? has == HAS_ALL
+                       : (has & (HAS_WEAPON_FLAG | HAS_AMMO_FLAG)) == (HAS_WEAPON_FLAG | HAS_AMMO_FLAG);
     if (!ok) {
         if (secondary)
             zol_msg_engine("%s %s%s", engine_text(TXT_HAVE_NO), slot_name(slot, 1), engine_text(TXT_SX));
@@ -270,7 +271,8 @@ static int boost(fix *value, fix max, int name_text, int red, int green, int blu
     *value += 18 * F1_0 - 3 * F1_0 * Difficulty_level;
     if (*value > max)
         *value = max;
-    powerup_basic(red, green, blue, 0, "%s %s %d", engine_text(name_text), engine_text(TXT_BOOSTED_TO), (int)((*value + F0_5) >> 16));
+    powerup_basic(red, green, blue, 0, "%s %s %d", engine_text(name_text), engine_text(TXT_BOOSTED_TO),
+                  (int)((*value + F0_5) >> 16));
     return 1;
 }
 
@@ -326,12 +328,8 @@ int do_powerup(object *powerup)
         powerup_basic(15, 15, 15, 0, "%s", engine_text(TXT_EXTRA_LIFE));
         used = 1;
         break;
-    case POW_ENERGY:
-        used = pick_up_energy();
-        break;
-    case POW_SHIELD_BOOST:
-        used = boost(&p->shields, MAX_SHIELDS, TXT_SHIELD, 0, 0, 15);
-        break;
+    case POW_ENERGY: used = pick_up_energy(); break;
+    case POW_SHIELD_BOOST: used = boost(&p->shields, MAX_SHIELDS, TXT_SHIELD, 0, 0, 15); break;
     case POW_LASER:
         if (p->laser_grade >= MAX_LASER_LEVEL) {
             p->laser_grade = MAX_LASER_LEVEL;
@@ -360,12 +358,8 @@ int do_powerup(object *powerup)
                       engine_text(TXT_ACCESS_GRANTED));
         return multi_game() ? 0 : 1;
     }
-    case POW_MISSILE_1:
-        used = pick_up_secondary(CONCUSSION_INDEX, 1);
-        break;
-    case POW_MISSILE_4:
-        used = pick_up_secondary(CONCUSSION_INDEX, 4);
-        break;
+    case POW_MISSILE_1: used = pick_up_secondary(CONCUSSION_INDEX, 1); break;
+    case POW_MISSILE_4: used = pick_up_secondary(CONCUSSION_INDEX, 4); break;
     case POW_QUAD_FIRE:
         if (p->flags & PLAYER_FLAGS_QUAD_LASERS) {
             zol_msg_engine("%s %s!", engine_text(TXT_ALREADY_HAVE), engine_text(TXT_QUAD_LASERS));
@@ -393,24 +387,12 @@ int do_powerup(object *powerup)
         if (!used)
             used = surplus();
         break;
-    case POW_PROXIMITY_WEAPON:
-        used = pick_up_secondary(PROXIMITY_INDEX, 4);
-        break;
-    case POW_HOMING_AMMO_1:
-        used = pick_up_secondary(HOMING_INDEX, 1);
-        break;
-    case POW_HOMING_AMMO_4:
-        used = pick_up_secondary(HOMING_INDEX, 4);
-        break;
-    case POW_SMARTBOMB_WEAPON:
-        used = pick_up_secondary(SMART_INDEX, 1);
-        break;
-    case POW_MEGA_WEAPON:
-        used = pick_up_secondary(MEGA_INDEX, 1);
-        break;
-    case POW_VULCAN_AMMO:
-        used = pick_up_vulcan_ammo();
-        break;
+    case POW_PROXIMITY_WEAPON: used = pick_up_secondary(PROXIMITY_INDEX, 4); break;
+    case POW_HOMING_AMMO_1: used = pick_up_secondary(HOMING_INDEX, 1); break;
+    case POW_HOMING_AMMO_4: used = pick_up_secondary(HOMING_INDEX, 4); break;
+    case POW_SMARTBOMB_WEAPON: used = pick_up_secondary(SMART_INDEX, 1); break;
+    case POW_MEGA_WEAPON: used = pick_up_secondary(MEGA_INDEX, 1); break;
+    case POW_VULCAN_AMMO: used = pick_up_vulcan_ammo(); break;
     case POW_CLOAK:
         if (p->flags & PLAYER_FLAGS_CLOAKED) {
             zol_msg_engine("%s %s!", engine_text(TXT_ALREADY_ARE), engine_text(TXT_CLOAKED));
@@ -436,8 +418,7 @@ int do_powerup(object *powerup)
         do_megawow_powerup(50);
         used = 1;
         break;
-    default:
-        break;
+    default: break;
     }
     if (used && Powerup_info[id].hit_sound >= 0)
         digi_play_sample(Powerup_info[id].hit_sound, F1_0);

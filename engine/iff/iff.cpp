@@ -53,8 +53,8 @@ struct iff_picture {
     int32_t form_type;
     iff_bmheader bmh;
     uint8_t pal[768];
-    uint8_t *raw;      // pixel buffer, w x h bytes (1 when empty)
-    int32_t raw_size;  // w x h
+    uint8_t *raw;     // pixel buffer, w x h bytes (1 when empty)
+    int32_t raw_size; // w x h
 };
 
 static int64_t iff_left(const iff_cursor &c)
@@ -395,8 +395,7 @@ static int iff_parse_form(iff_cursor &c, iff_picture &pic)
     return IFF_NO_ERROR;
 }
 
-int iff_read_bitmap_from_memory(const uint8_t *data, int32_t size, bitmap *bm, int bitmap_type,
-                                palette *pal)
+int iff_read_bitmap_from_memory(const uint8_t *data, int32_t size, bitmap *bm, int bitmap_type, palette *pal)
 {
     if (!bm)
         return IFF_NO_MEM;

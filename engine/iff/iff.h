@@ -40,8 +40,7 @@ extern uint8_t iff_transparent_color;
 // mem_free. pal, when not null, gets the 768-byte palette (6-bit entries).
 int iff_read_bitmap(const char *filename, bitmap *bm, int bitmap_type, palette *pal);
 // The same from a file image in memory.
-int iff_read_bitmap_from_memory(const uint8_t *data, int32_t size, bitmap *bm, int bitmap_type,
-                                palette *pal);
+int iff_read_bitmap_from_memory(const uint8_t *data, int32_t size, bitmap *bm, int bitmap_type, palette *pal);
 // The text of a result code ("" for 12 and unknown codes).
 const char *iff_errormsg(int code);
 
@@ -56,11 +55,11 @@ constexpr int IFF_ANIM_MAX_W = 640;
 constexpr int IFF_ANIM_MAX_H = 480;
 
 struct iff_anim {
-    int count;                         // frames decoded
-    uint32_t width, height;            // of the last BMHD
-    uint32_t grab_x, grab_y;           // hot spot
-    int transparent;                   // -1 none (masking other than 2)
-    bitmap *frames[IFF_ANIM_FRAMES];   // new bitmaps (gr_free_bitmap)
+    int count;                       // frames decoded
+    uint32_t width, height;          // of the last BMHD
+    uint32_t grab_x, grab_y;         // hot spot
+    int transparent;                 // -1 none (masking other than 2)
+    bitmap *frames[IFF_ANIM_FRAMES]; // new bitmaps (gr_free_bitmap)
 };
 
 // Reads an animation from memory into anim. 1 when the data are a FORM

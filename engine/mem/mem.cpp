@@ -273,8 +273,8 @@ static void mem_display_blocks(void)
         }
     }
     if (count > 0 && !out_of_memory)
-        fprintf(stderr, "\nMEM_LEAKAGE: %d blocks (%u bytes) of memory have not been freed.\n",
-                (int)count, (unsigned)BytesMalloced);
+        fprintf(stderr, "\nMEM_LEAKAGE: %d blocks (%u bytes) of memory have not been freed.\n", (int)count,
+                (unsigned)BytesMalloced);
 
     if (show_mem_info) {
         fprintf(stderr, "\n\nMEMORY USAGE:\n");

@@ -32,7 +32,7 @@ struct mem_block {
     const char *file;
     int line;
     void *callers[MEM_MAX_CALLERS]; // 0 = none
-    uint64_t serial; // allocation order, from 1
+    uint64_t serial;                // allocation order, from 1
 };
 
 // Never returns null: failures end the program through Error.
@@ -65,4 +65,8 @@ void *mem_malloc_size(size_t size, const char *var, const char *file, int line, 
 #define d_malloc(size) mem_malloc_size((size), "Unknown", __FILE__, __LINE__, 0)
 #define d_calloc(size) mem_malloc_size((size), "Unknown", __FILE__, __LINE__, 1)
 #define d_malloc_named(size, name) mem_malloc_size((size), (name), __FILE__, __LINE__, 0)
-#define d_free(ptr) do { mem_free(ptr); (ptr) = nullptr; } while (0)
+#define d_free(ptr)                                                                                                    \
+    do {                                                                                                               \
+        mem_free(ptr);                                                                                                 \
+        (ptr) = nullptr;                                                                                               \
+    } while (0)

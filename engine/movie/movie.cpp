@@ -142,7 +142,10 @@ static int movie_skip_check(uint64_t start, int64_t guard)
 
 // ---- the movie shot ----
 
-static int put_all(FILE *f, const void *p, size_t n) { return n == 0 || std::fwrite(p, 1, n, f) == n; }
+static int put_all(FILE *f, const void *p, size_t n)
+{
+    return n == 0 || std::fwrite(p, 1, n, f) == n;
+}
 
 int movie_write_ppm(const char *path, const uint8_t *pixels8, int w, int h, const uint8_t *palette,
                     const uint32_t *pixels32)
@@ -531,7 +534,10 @@ static int play_guarded(const char *name)
     return r;
 }
 
-void zolmovie_flame(void) { play_guarded("FLAM1.MVE"); }
+void zolmovie_flame(void)
+{
+    play_guarded("FLAM1.MVE");
+}
 
 int zolmovie_end_credits(void)
 {

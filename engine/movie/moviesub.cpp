@@ -66,7 +66,10 @@ int movie_subtitle_prepare(int t_ms, int w, int h)
     return 1;
 }
 
-static int in_range(const font *ft, uint8_t ch) { return ch >= ft->ft_minchar && ch <= ft->ft_maxchar; }
+static int in_range(const font *ft, uint8_t ch)
+{
+    return ch >= ft->ft_minchar && ch <= ft->ft_maxchar;
+}
 
 static int advance(const font *ft, uint8_t ch)
 {

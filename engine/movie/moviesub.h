@@ -16,8 +16,8 @@ constexpr int SUB_MASK_H = 480;
 extern const subtitle_cue *Sub_cues;
 extern int Sub_n;
 extern uint8_t Sub_mask[SUB_MASK_W * SUB_MASK_H];
-extern int Sub_w;           // the width of the picture the mask was made for
-extern int Sub_y0, Sub_y1;  // mask rows in use
+extern int Sub_w;          // the width of the picture the mask was made for
+extern int Sub_y0, Sub_y1; // mask rows in use
 
 // The cue active at t_ms (start <= t < end, first in table order), or null.
 const subtitle_cue *movie_subtitle_cue(int t_ms);

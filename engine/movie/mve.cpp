@@ -11,7 +11,7 @@
 
 // What follows the signature: 0x1A 0x00, then 26, 0x0100 and 0x1133.
 static const uint8_t Header_tail[MVE_HEADER_SIZE - MVE_SIGNATURE_LEN] = {0x1A, 0x00, 0x1A, 0x00,
-                                                                          0x00, 0x01, 0x33, 0x11};
+                                                                         0x00, 0x01, 0x33, 0x11};
 static_assert(MVE_SIGNATURE_LEN == 18);
 
 enum mve_opcode {
@@ -33,16 +33,15 @@ enum mve_opcode {
 };
 
 static constexpr int16_t dpcm_low[128] = {
-    0,      1,      2,      3,      4,      5,      6,      7,      8,      9,      10,     11,     12,
-    13,     14,     15,     16,     17,     18,     19,     20,     21,     22,     23,     24,     25,
-    26,     27,     28,     29,     30,     31,     32,     33,     34,     35,     36,     37,     38,
-    39,     40,     41,     42,     43,     47,     51,     56,     61,     66,     72,     79,     86,
-    94,     102,    112,    122,    133,    145,    158,    173,    189,    206,    225,    245,    267,
-    292,    318,    348,    379,    414,    452,    493,    538,    587,    640,    699,    763,    832,
-    908,    991,    1081,   1180,   1288,   1405,   1534,   1673,   1826,   1993,   2175,   2373,   2590,
-    2826,   3084,   3365,   3672,   4008,   4373,   4772,   5208,   5683,   6202,   6767,   7385,   8059,
-    8794,   9597,   10472,  11428,  12471,  13609,  14851,  16206,  17685,  19298,  21060,  22981,  25078,
-    27367,  29864,  32589,  -29973, -26728, -23186, -19322, -15105, -10503, -5481,  -1};
+    0,      1,      2,      3,      4,      5,      6,     7,     8,     9,     10,    11,    12,    13,    14,
+    15,     16,     17,     18,     19,     20,     21,    22,    23,    24,    25,    26,    27,    28,    29,
+    30,     31,     32,     33,     34,     35,     36,    37,    38,    39,    40,    41,    42,    43,    47,
+    51,     56,     61,     66,     72,     79,     86,    94,    102,   112,   122,   133,   145,   158,   173,
+    189,    206,    225,    245,    267,    292,    318,   348,   379,   414,   452,   493,   538,   587,   640,
+    699,    763,    832,    908,    991,    1081,   1180,  1288,  1405,  1534,  1673,  1826,  1993,  2175,  2373,
+    2590,   2826,   3084,   3365,   3672,   4008,   4373,  4772,  5208,  5683,  6202,  6767,  7385,  8059,  8794,
+    9597,   10472,  11428,  12471,  13609,  14851,  16206, 17685, 19298, 21060, 22981, 25078, 27367, 29864, 32589,
+    -29973, -26728, -23186, -19322, -15105, -10503, -5481, -1};
 
 // Entries 128..255: 128 is 1, 256 - k is the negation of entry k.
 struct dpcm_table {
@@ -88,7 +87,10 @@ void mve_set_audio_func(mve_decoder *d, mve_audio_func f, void *user)
     d->audio_user = user;
 }
 
-const uint8_t *mve_frame(const mve_decoder *d) { return d->pic[d->cur]; }
+const uint8_t *mve_frame(const mve_decoder *d)
+{
+    return d->pic[d->cur];
+}
 
 void mve_close(mve_decoder *d)
 {
@@ -123,7 +125,10 @@ static void sound_deliver(mve_decoder *d, int32_t frames)
         d->audio(d->audio_user, d->sound, frames);
 }
 
-static int bytes_per_frame(const mve_decoder *d) { return (d->stereo ? 2 : 1) * (d->bits16 ? 2 : 1); }
+static int bytes_per_frame(const mve_decoder *d)
+{
+    return (d->stereo ? 2 : 1) * (d->bits16 ? 2 : 1);
+}
 
 static void op_sound(mve_decoder *d, const uint8_t *p, uint32_t len)
 {
@@ -230,19 +235,15 @@ static int op_video_setup(mve_decoder *d, const uint8_t *p, uint32_t len, int ve
 // One opcode of `len` data bytes at p (the opcode's header at p - 4); `end`
 // is the file offset after it. 0 on, 1 ended with the show flag decided by
 // the caller, -1 error.
-static int run_opcode(mve_decoder *d, int op, int version, const uint8_t *p, uint32_t len, uint64_t end,
-                      int *show)
+static int run_opcode(mve_decoder *d, int op, int version, const uint8_t *p, uint32_t len, uint64_t end, int *show)
 {
     switch (op) {
-    case MVE_OP_END:
-        d->done = 1;
-        return 1;
+    case MVE_OP_END: d->done = 1; return 1;
     case MVE_OP_END_CHUNK:
     case MVE_OP_VIDEO_MODE:
     case MVE_OP_UNUSED_13:
     case MVE_OP_UNUSED_15:
-    case MVE_OP_SOUND_START:
-        return 0;
+    case MVE_OP_SOUND_START: return 0;
     case MVE_OP_TIMER:
         if (len < 6)
             return mve_fail(d, "short opcode 0x02", end);
@@ -263,17 +264,10 @@ static int run_opcode(mve_decoder *d, int op, int version, const uint8_t *p, uin
             d->bits16 = 1;
         return 0;
     }
-    case MVE_OP_VIDEO_SETUP:
-        return op_video_setup(d, p, len, version, end);
-    case MVE_OP_SHOW:
-        *show = 1;
-        return 0;
-    case MVE_OP_SOUND:
-        op_sound(d, p, len);
-        return 0;
-    case MVE_OP_SILENCE:
-        op_silence(d, p, len);
-        return 0;
+    case MVE_OP_VIDEO_SETUP: return op_video_setup(d, p, len, version, end);
+    case MVE_OP_SHOW: *show = 1; return 0;
+    case MVE_OP_SOUND: op_sound(d, p, len); return 0;
+    case MVE_OP_SILENCE: op_silence(d, p, len); return 0;
     case MVE_OP_PALETTE: {
         if (len < 4)
             return 0;
@@ -302,8 +296,7 @@ static int run_opcode(mve_decoder *d, int op, int version, const uint8_t *p, uin
             return mve_fail(d, "the block data of opcode 0x11 ends too soon", end);
         return 0;
     }
-    default:
-        return mve_fail(d, "unknown opcode", end);
+    default: return mve_fail(d, "unknown opcode", end);
     }
 }
 

@@ -35,7 +35,10 @@ inline const uint8_t *take(pic_cursor *c, size_t n)
     return p;
 }
 
-inline uint64_t read_u64le(const uint8_t *p) { return (uint64_t)read_u32le(p) | ((uint64_t)read_u32le(p + 4) << 32); }
+inline uint64_t read_u64le(const uint8_t *p)
+{
+    return (uint64_t)read_u32le(p) | ((uint64_t)read_u32le(p + 4) << 32);
+}
 
 // ---- Block copies and patterns ----
 
@@ -234,12 +237,9 @@ int mve_decode_picture(mve_decoder *d, const uint8_t *data, size_t len)
             uint8_t *dst = cur + (size_t)y * w + x;
             int dx = 0, dy = 0;
             switch (enc) {
-            case 0:
-                move_block(dst, prev + (size_t)y * w + x, (size_t)w);
-                break;
+            case 0: move_block(dst, prev + (size_t)y * w + x, (size_t)w); break;
             case 1:
-            case 6:
-                break;
+            case 6: break;
             case 2:
                 near_offset(take(&c, 1)[0], &dx, &dy);
                 copy_block(dst, cur, w, h, x, y, dx, dy);
@@ -274,9 +274,7 @@ int mve_decode_picture(mve_decoder *d, const uint8_t *data, size_t len)
                 draw_10(&c, blk);
                 store_block(dst, w, blk);
                 break;
-            case 11:
-                store_block(dst, w, take(&c, 64));
-                break;
+            case 11: store_block(dst, w, take(&c, 64)); break;
             case 12: {
                 const uint8_t *s = take(&c, 16);
                 for (int k = 0; k < 16; k++)

@@ -93,14 +93,12 @@ static bool side_is_drawn(segment *seg, int side)
     int child = seg->children[side];
     if (child == SEG_NONE)
         return true;
-    return child != SEG_OUTSIDE && seg->sides[side].wall_num != -1 &&
-           (wall_is_doorway(seg, side) & WID_RENDER_FLAG);
+    return child != SEG_OUTSIDE && seg->sides[side].wall_num != -1 && (wall_is_doorway(seg, side) & WID_RENDER_FLAG);
 }
 
 void render_segment(int segnum)
 {
-    ASSERT(segnum != -1 && segnum <= Highest_segment_index, "segnum!=-1 && segnum<=Highest_segment_index",
-           RENDER_SRC);
+    ASSERT(segnum != -1 && segnum <= Highest_segment_index, "segnum!=-1 && segnum<=Highest_segment_index", RENDER_SRC);
     segment *seg = &Segments[segnum];
     if (rotate_list(8, seg->vertex_nums) & 0xff00)
         return;

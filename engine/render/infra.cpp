@@ -107,14 +107,11 @@ int zol_infra_object_heat(const object *obj)
         bool dying = obj->flags & (OF_EXPLODING | OF_SHOULD_BE_DEAD | OF_DESTROYED);
         return !undead && obj->shields > 0xffff && !dying ? 1 : 0;
     }
-    case OBJ_DEBRIS:
-        return 0;
+    case OBJ_DEBRIS: return 0;
     case OBJ_HOSTAGE:
     case OBJ_PLAYER:
-    case OBJ_COOP:
-        return 1;
-    default:
-        return zol_object_light_value(obj) > 0 ? 2 : 0;
+    case OBJ_COOP: return 1;
+    default: return zol_object_light_value(obj) > 0 ? 2 : 0;
     }
 }
 

@@ -83,8 +83,7 @@ static fix fireball_light(const object *obj)
 fix zol_object_light_value(const object *obj)
 {
     switch (obj->type) {
-    case OBJ_FIREBALL:
-        return fireball_light(obj);
+    case OBJ_FIREBALL: return fireball_light(obj);
     case OBJ_WEAPON: {
         fix a = zol_missile_light(obj);
         if (obj->id != 1)
@@ -94,16 +93,13 @@ fix zol_object_light_value(const object *obj)
         fix least = a < obj->lifeleft ? a : obj->lifeleft;
         return (fix)((uint32_t)a + 2 * ((uint32_t)flicker + (uint32_t)least));
     }
-    case OBJ_DEBRIS:
-        return 0x4000;
-    case OBJ_LIGHT:
-        return obj->ctype.light_intensity;
+    case OBJ_DEBRIS: return 0x4000;
+    case OBJ_LIGHT: return obj->ctype.light_intensity;
     case OBJ_DRESSING:
         if (obj->id < N_dressing_types && obj->id < MAX_DRESSING_TYPES)
             return Dressing_info[obj->id].lightcast;
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -482,8 +482,7 @@ void render_frame(fix eye_offset)
 
     int clear = (Clear_window == 1 && Clear_window_color != -1) ? Clear_window_color : closest_black();
     int scale2 = (Zol_display_active && Zol_hires) ? 2 : 1;
-    Render_gpu_view =
-        g3_gpu_begin_view(Zol_gpu_renderer, Zol_render_scale, scale2, Zol_improved_occlusion, clear);
+    Render_gpu_view = g3_gpu_begin_view(Zol_gpu_renderer, Zol_render_scale, scale2, Zol_improved_occlusion, clear);
 
     if (heat == 2 && !Render_gpu_view)
         zol_infra_fallback();

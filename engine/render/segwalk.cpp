@@ -517,8 +517,7 @@ static int migrate_object(const object *obj, int listnum)
             int child = own->children[sn];
             if (child < 0)
                 continue;
-            if (own->sides[sn].wall_num != -1 &&
-                !(wall_is_doorway(const_cast<segment *>(own), sn) & WID_FLY_FLAG))
+            if (own->sides[sn].wall_num != -1 && !(wall_is_doorway(const_cast<segment *>(own), sn) & WID_FLY_FLAG))
                 continue;
             for (int k = index - 1; k >= 0; k--)
                 if (Render_list[k] == child) {

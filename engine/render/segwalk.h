@@ -12,9 +12,9 @@
 #include "engine/world/object.h"
 #include "engine/world/segment.h"
 
-constexpr int RENDER_SEG_LIMIT = 500;        // list entries of the classic walk
-constexpr int OBJ_LISTS_END = 950;           // object lists of the classic walk
-constexpr int MAX_OBJ_LISTS = 1101;          // object lists of the deep walk
+constexpr int RENDER_SEG_LIMIT = 500; // list entries of the classic walk
+constexpr int OBJ_LISTS_END = 950;    // object lists of the classic walk
+constexpr int MAX_OBJ_LISTS = 1101;   // object lists of the deep walk
 constexpr int OBJS_PER_LIST = 5;
 constexpr int FIRST_CONTINUATION_LIST = 900;
 constexpr int SORT_LIST_SIZE = 50;
@@ -35,7 +35,7 @@ extern int Render_full_depth, Render_seg_limit, Obj_lists_end;
 // (engine/world/lastframe.h).
 extern int16_t Seg_depth[MAX_RENDER_SEGS];
 extern window_rect render_windows[MAX_RENDER_SEGS];
-extern int16_t render_pos[MAX_SEGMENTS];  // list index of a segment, -1 none
+extern int16_t render_pos[MAX_SEGMENTS]; // list index of a segment, -1 none
 extern uint8_t visited2[MAX_SEGMENTS];
 extern int first_terminal_seg;
 extern int Orig_list_end; // list length within the classic depth, at most 500

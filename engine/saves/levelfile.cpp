@@ -90,12 +90,27 @@ static void build_tmap_rev(void)
     }
 }
 
-static int xlate(int index) { return index >= 0 && index < Num_level_tmap_names ? Level_tmap_xlate[index] : -1; }
-static int rev(int tex) { return tex >= 0 && tex < 2500 ? Tmap_rev[tex] : -1; }
+static int xlate(int index)
+{
+    return index >= 0 && index < Num_level_tmap_names ? Level_tmap_xlate[index] : -1;
+}
+static int rev(int tex)
+{
+    return tex >= 0 && tex < 2500 ? Tmap_rev[tex] : -1;
+}
 
-static void put16(uint8_t *p, int off, int v) { write_u16le(p + off, (uint32_t)v); }
-static void put32(uint8_t *p, int off, int32_t v) { write_i32le(p + off, v); }
-static void putvec(uint8_t *p, int off, const fix_vector &v) { write_vecle(p + off, v); }
+static void put16(uint8_t *p, int off, int v)
+{
+    write_u16le(p + off, (uint32_t)v);
+}
+static void put32(uint8_t *p, int off, int32_t v)
+{
+    write_i32le(p + off, v);
+}
+static void putvec(uint8_t *p, int off, const fix_vector &v)
+{
+    write_vecle(p + off, v);
+}
 static void putmat(uint8_t *p, int off, const fix_matrix &m)
 {
     putvec(p, off, m.rvec);
@@ -103,8 +118,14 @@ static void putmat(uint8_t *p, int off, const fix_matrix &m)
     putvec(p, off + 24, m.fvec);
 }
 
-static bool is_vclip_render(int rt) { return rt == RT_FIREBALL || rt == RT_HOSTAGE || rt == RT_POWERUP || rt == RT_WEAPON_VCLIP; }
-static bool is_model_render(int rt) { return rt == RT_POLYOBJ || rt == RT_MORPH; }
+static bool is_vclip_render(int rt)
+{
+    return rt == RT_FIREBALL || rt == RT_HOSTAGE || rt == RT_POWERUP || rt == RT_WEAPON_VCLIP;
+}
+static bool is_model_render(int rt)
+{
+    return rt == RT_POLYOBJ || rt == RT_MORPH;
+}
 
 // The image of object slot i over its carried-over bytes.
 static void write_image(int i, uint8_t *img)
@@ -184,15 +205,12 @@ static void write_image(int i, uint8_t *img)
         put16(img, 322, o.ctype.laser_info.parent_objnum);
         put32(img, 324, o.ctype.laser_info.parent_sig);
         break;
-    case CT_POWERUP:
-        put32(img, 320, o.ctype.powerup_count);
-        break;
+    case CT_POWERUP: put32(img, 320, o.ctype.powerup_count); break;
     case CT_LIGHT:
         put32(img, 320, o.ctype.light_intensity);
         put16(img, 324, o.rp_word3);
         break;
-    default:
-        break;
+    default: break;
     }
     if (is_vclip_render(o.render_type)) {
         put32(img, 354, o.rtype.vclip_info.clip_id);
@@ -585,26 +603,19 @@ static void read_image(int i, const uint8_t *img, int copy_n)
     if (type == OBJ_DRESSING)
         o.movement_type = MT_NONE;
     switch (control) {
-    case CT_AI:
-        copy_run(o, offsetof(object, ctype), img, 320, 30);
-        break;
+    case CT_AI: copy_run(o, offsetof(object, ctype), img, 320, 30); break;
     case CT_EXPLOSION:
     case CT_DEBRIS:
         copy_run(o, offsetof(object, ctype), img, 320, 10);
         o.ctype.expl_info.attach_parent = o.ctype.expl_info.prev_attach = o.ctype.expl_info.next_attach = -1;
         break;
-    case CT_WEAPON:
-        copy_run(o, offsetof(object, ctype), img, 320, 8);
-        break;
-    case CT_POWERUP:
-        o.ctype.powerup_count = read_i32le(img + 320);
-        break;
+    case CT_WEAPON: copy_run(o, offsetof(object, ctype), img, 320, 8); break;
+    case CT_POWERUP: o.ctype.powerup_count = read_i32le(img + 320); break;
     case CT_LIGHT:
         o.ctype.light_intensity = read_i32le(img + 320);
         o.rp_word3 = read_i16le(img + 324);
         break;
-    default:
-        break;
+    default: break;
     }
     int32_t stored_model = 0;
     const bool model = is_model_render(render);
@@ -706,7 +717,7 @@ static void door_frame(segment &seg, int s)
     const wclip &wc = WallAnims[clip];
     if (!(wc.flags & 4)) {
         if (sd.tmap_num2 == 0) {
-            seg.no_overlay_sides &= (uint8_t)~(1 << s);
+            seg.no_overlay_sides &= (uint8_t) ~(1 << s);
             sd.tmap_num2 = (uint16_t)wc.frames[0];
         }
         return;
@@ -715,8 +726,8 @@ static void door_frame(segment &seg, int s)
     for (int f = 0; f < wc.num_frames && f < MAX_CLIP_FRAMES && !shown; f++)
         shown = sd.tmap_num == wc.frames[f];
     if (!shown) {
-        seg.flat_sides &= (uint8_t)~(1 << s);
-        seg.no_overlay_sides &= (uint8_t)~(1 << s);
+        seg.flat_sides &= (uint8_t) ~(1 << s);
+        seg.no_overlay_sides &= (uint8_t) ~(1 << s);
         sd.tmap_num = wc.frames[0];
         sd.tmap_num2 = 0;
     }
@@ -776,8 +787,10 @@ static void apply_objects(const uint8_t *images, int n, int stride, bool lists_e
         copy_n = MAX_OBJECTS;
     for (int i = 0; i < copy_n; i++) {
         const object &o = Objects[i];
-        Copy[i] = loaded_object{o.signature, o.type, o.id, o.render_type, o.segnum, o.rp_value, o.file_model_num,
-                                o.record_length, o.rtype.pobj_info.model_num, o.file_pos};
+        Copy[i] = loaded_object{o.signature,      o.type,          o.id,
+                                o.render_type,    o.segnum,        o.rp_value,
+                                o.file_model_num, o.record_length, o.rtype.pobj_info.model_num,
+                                o.file_pos};
     }
     Copy0 = Objects[0];
     for (int g = 0; g <= Highest_segment_index && g < MAX_SEGMENTS && !lists_empty; g++)
@@ -871,8 +884,14 @@ static_assert(sizeof(active_door) == 16 && offsetof(active_door, front_walls) ==
                   offsetof(active_door, back_walls) == 8 && offsetof(active_door, time) == 12,
               "an open door's record");
 
-static void read_walls(const uint8_t *p, int n) { memcpy(Walls, p, sizeof(wall) * (size_t)n); }
-static void read_doors(const uint8_t *p, int n) { memcpy(ActiveDoors, p, sizeof(active_door) * (size_t)n); }
+static void read_walls(const uint8_t *p, int n)
+{
+    memcpy(Walls, p, sizeof(wall) * (size_t)n);
+}
+static void read_doors(const uint8_t *p, int n)
+{
+    memcpy(ActiveDoors, p, sizeof(active_door) * (size_t)n);
+}
 
 // The walls, doors and sides first: the sides' pass empties the segments'
 // object lists for the objects.

@@ -34,7 +34,6 @@
 #include "engine/world/walls.h"
 #include "platform/plat.h"
 
-
 static uint8_t *Save_lists;
 static int Save_lists_size;
 static int Picture_shown;
@@ -71,7 +70,10 @@ static void save_remove(const char *file)
         std::remove(path);
 }
 
-static void temp_name(char *buf, size_t size, int n, int ext) { snprintf(buf, size, "TEMP%d.%s", n, Ext[ext]); }
+static void temp_name(char *buf, size_t size, int n, int ext)
+{
+    snprintf(buf, size, "TEMP%d.%s", n, Ext[ext]);
+}
 static void slot_name(char *buf, size_t size, int s, int n, int ext)
 {
     snprintf(buf, size, "SG%d_%d.%s", s, n, Ext[ext]);
@@ -163,7 +165,10 @@ static int write_table(const char *name, const level_table_entry *in)
     return safe_write_file(save_path(path, sizeof path, name), img, sizeof img);
 }
 
-int zolstate_write_table(const char *name, const level_table_entry *in) { return write_table(name, in) == 0; }
+int zolstate_write_table(const char *name, const level_table_entry *in)
+{
+    return write_table(name, in) == 0;
+}
 
 static void fresh_table(level_table_entry *t, int slot)
 {
@@ -648,7 +653,10 @@ void zolstate_set_save_lists(const uint8_t *bytes, int length)
     }
 }
 
-int zolstate_save_lists_size(void) { return Save_lists_size; }
+int zolstate_save_lists_size(void)
+{
+    return Save_lists_size;
+}
 
 // A count at p: 0 <= count <= max and count records of rec bytes fit.
 static int take_count(const uint8_t *d, int64_t size, int64_t &at, int max, int rec, int &count)
@@ -730,8 +738,8 @@ int zolstate_apply_save_lists(const uint8_t *d, int length)
 
 // ---- -statetest ----
 
-static int St_looked, St_on, St_door_seg = -1, St_door_side = -1, St_obj = -1, St_warp_seg = -1,
-                             St_back_seg = -1, St_damage = 1000;
+static int St_looked, St_on, St_door_seg = -1, St_door_side = -1, St_obj = -1, St_warp_seg = -1, St_back_seg = -1,
+                             St_damage = 1000;
 static int St_frame, St_level_starts, St_back_done;
 
 void zolstate_test_reset(void)
@@ -900,4 +908,7 @@ int zolstate_level_loading(const char *level_file)
     return Picture_shown;
 }
 
-int zolstate_loading_picture_shown(void) { return Picture_shown; }
+int zolstate_loading_picture_shown(void)
+{
+    return Picture_shown;
+}

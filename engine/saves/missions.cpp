@@ -70,9 +70,8 @@ static void zol_mission_give_misc(int id)
     int count = zol_item_get(ITEM_MISC, id, &f) ? f.uses : 1;
     if (count < 1)
         count = 1;
-    const char *name = id >= 0 && id < N_misc_types && id < MAX_MISC_TYPES && Misc_info[id].name[0]
-                           ? Misc_info[id].name
-                           : "?";
+    const char *name = id >= 0 && id < N_misc_types && id < MAX_MISC_TYPES && Misc_info[id].name[0] ? Misc_info[id].name
+                                                                                                    : "?";
     zol_log("Olbrisk gives MISC %d (%s)\n", id, name);
     zol_script_logf("Olbrisk gives MISC %d (%s)", id, name);
     zol_inventory_add(ITEM_MISC, id, count);
@@ -91,8 +90,14 @@ struct mission_pay {
 };
 static const mission_pay NOTHING = {0, {0, 0}, {0, 0}, 0, -1};
 
-static int M(int n) { return zol_mission_flag(n); }
-static int has(int id) { return zol_char_has(ITEM_MISC, id); }
+static int M(int n)
+{
+    return zol_mission_flag(n);
+}
+static int has(int id)
+{
+    return zol_char_has(ITEM_MISC, id);
+}
 static int all_pieces(void)
 {
     for (int id : Mission_pieces)
@@ -101,7 +106,10 @@ static int all_pieces(void)
     return 1;
 }
 
-static mission_pay gold_xp(int gold, int xp) { return mission_pay{gold, {0, 0}, {0, 0}, xp, -1}; }
+static mission_pay gold_xp(int gold, int xp)
+{
+    return mission_pay{gold, {0, 0}, {0, 0}, xp, -1};
+}
 static mission_pay give(int gold, int item, int xp, int market)
 {
     return mission_pay{gold, {0, 0}, {item, 0}, xp, market};
@@ -243,15 +251,9 @@ static int step_move(int s, mission_pay *p, int *next)
         *p = mission_pay{2000, {17, 17}, {118, 0}, 1400, -1}, *next = 25;
         return 1;
     case 25:
-    case 26:
-        *p = give(0, 119, 1400, -1), *next = 27;
-        return 1;
-    case 27:
-        *next = 28;
-        return 1;
-    case 28:
-        *p = give(2000, 120, 1600, 8), *next = 29;
-        return 1;
+    case 26: *p = give(0, 119, 1400, -1), *next = 27; return 1;
+    case 27: *next = 28; return 1;
+    case 28: *p = give(2000, 120, 1600, 8), *next = 29; return 1;
     case 29:
         if (!M(19))
             return 0;
@@ -271,8 +273,7 @@ static int step_move(int s, mission_pay *p, int *next)
             return 0;
         *next = 33;
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -309,8 +310,8 @@ int zol_mission_advance(int step, int *out)
             *out = 0;
         step = next;
         zol_log("Olbrisk: mission %d, rewards gold %d xp %d\n", step, p.gold, p.xp);
-        zol_script_logf("Olbrisk: mission %d, rewards gold %d (now %d) item %d xp %d market %d", step, p.gold,
-                        Zol_gold, p.give[0] ? p.give[0] : -1, p.xp, p.market);
+        zol_script_logf("Olbrisk: mission %d, rewards gold %d (now %d) item %d xp %d market %d", step, p.gold, Zol_gold,
+                        p.give[0] ? p.give[0] : -1, p.xp, p.market);
     }
     return step;
 }

@@ -107,7 +107,10 @@ static void g_goto(gear_script_buffer *b, unsigned label)
     gear_script_number(b, label);
 }
 
-static void g_end(gear_script_buffer *b) { gear_script_byte(b, 204); }
+static void g_end(gear_script_buffer *b)
+{
+    gear_script_byte(b, 204);
+}
 
 static void gear_script_reply(gear_script_buffer *b, unsigned label, const char *text)
 {
@@ -186,8 +189,14 @@ static void c_talks_zero(gear_script_buffer *b)
     gear_script_byte(b, 129);
     gear_script_number(b, 0);
 }
-static void g_if(gear_script_buffer *b) { gear_script_byte(b, 242); }
-static void g_and(gear_script_buffer *b) { gear_script_byte(b, 225); }
+static void g_if(gear_script_buffer *b)
+{
+    gear_script_byte(b, 242);
+}
+static void g_and(gear_script_buffer *b)
+{
+    gear_script_byte(b, 225);
+}
 
 static void gear_script_offer_flag(gear_script_buffer *b, int stage, int flag_b, int flag_c)
 {
@@ -280,7 +289,10 @@ static void say(gear_script_buffer *b, const char *text)
     gear_script_byte(b, 205);
     gear_script_text(b, text);
 }
-static void say_end(gear_script_buffer *b) { gear_script_byte(b, 206); }
+static void say_end(gear_script_buffer *b)
+{
+    gear_script_byte(b, 206);
+}
 
 // Appends the block; the body stays when the build failed.
 static void attach(gear_script_buffer *b, int script, uint8_t **body, int32_t *size, const char *what)
@@ -591,8 +603,7 @@ static void dolk(uint8_t **body, int32_t *size)
         {0x43, "Soft leather, dark and quiet. It never creaked once in twenty years. Two thousand gold.", 0x48, 0},
         {0x44, "My old lockpicks. They opened more doors than the keys of their owners. Six hundred gold.", 0x49, 0},
         {0x45, "Boots that make no sound on stone. Five thousand gold, and cheap at that.", 0x4a, 1},
-        {0x46, "Bracers that turn a blade aside when you least expect it. Seven thousand five hundred gold.", 0x4b,
-         1},
+        {0x46, "Bracers that turn a blade aside when you least expect it. Seven thousand five hundred gold.", 0x4b, 1},
         {0x47, "A short sword, light and true. It has tasted worse than kobolds. Four thousand five hundred gold.",
          0x4c, 0},
         {0x50, "A girdle that lends its wearer a giant's grip. Six thousand gold.", 0x51, 0},

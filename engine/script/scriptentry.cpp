@@ -35,7 +35,10 @@ int Warp_level = -1, Warp_seg, Warp_facing, Warp_prison, Warp_prison_now;
 int After_kind, After_obj, After_mode, After_level, After_seg, After_value, After_prison;
 uint32_t After_sig;
 
-static int objnum(const object *o) { return o ? (int)(o - Objects) : -1; }
+static int objnum(const object *o)
+{
+    return o ? (int)(o - Objects) : -1;
+}
 
 static int alive(const object *o)
 {
@@ -43,7 +46,10 @@ static int alive(const object *o)
            !(o->type == OBJ_ROBOT && o->anim_state == 7);
 }
 
-static int valid_index(int n) { return n >= 0 && n <= Highest_object_index && n < MAX_OBJECTS; }
+static int valid_index(int n)
+{
+    return n >= 0 && n <= Highest_object_index && n < MAX_OBJECTS;
+}
 
 int zol_script_run(object *obj, int mode)
 {
@@ -292,7 +298,6 @@ void zol_script_prison_guard_gate(void)
 
 // ---- Test hooks ----
 
-
 void zol_script_test_warp(int level, int segnum)
 {
     if (N_run > 0 || Warp_level >= 0)
@@ -313,7 +318,10 @@ void zol_script_test_prison(void)
     zol_script_prison(speaker);
 }
 
-int zol_script_guard_key(void) { return Zol_fix_script_guard_key ? 28 : -1; }
+int zol_script_guard_key(void)
+{
+    return Zol_fix_script_guard_key ? 28 : -1;
+}
 // Level 26's gold key: the captain's key opens Quorim's chamber, and the
 // Gold Keys of the level (and of a player locked out) become that key.
 void zol_script_guard_key_setup(int visited, int restore)
@@ -389,7 +397,19 @@ void zol_script_set_resume(object *obj, int value)
         obj->zol_flags = (obj->zol_flags & ~SW_RESUME) | (((uint32_t)value & 0x3FF) << SW_RESUME_SHIFT);
 }
 
-int zol_script_resume_of(const object *obj) { return obj ? (int)((obj->zol_flags & SW_RESUME) >> SW_RESUME_SHIFT) : 0; }
-int zol_script_flags_of(const object *obj) { return obj ? (int)((obj->zol_flags >> SW_FLAG_SHIFT) & 0xFF) : 0; }
-int zol_script_var_of(const object *obj) { return obj ? (int)((obj->zol_flags & SW_COUNTER) >> SW_COUNTER_SHIFT) : 0; }
-int zol_script_talks_of(const object *obj) { return obj ? (int)(obj->zol_flags >> SW_TALKS_SHIFT) : 0; }
+int zol_script_resume_of(const object *obj)
+{
+    return obj ? (int)((obj->zol_flags & SW_RESUME) >> SW_RESUME_SHIFT) : 0;
+}
+int zol_script_flags_of(const object *obj)
+{
+    return obj ? (int)((obj->zol_flags >> SW_FLAG_SHIFT) & 0xFF) : 0;
+}
+int zol_script_var_of(const object *obj)
+{
+    return obj ? (int)((obj->zol_flags & SW_COUNTER) >> SW_COUNTER_SHIFT) : 0;
+}
+int zol_script_talks_of(const object *obj)
+{
+    return obj ? (int)(obj->zol_flags >> SW_TALKS_SHIFT) : 0;
+}

@@ -77,10 +77,22 @@ void zol_script_logf(const char *fmt, ...)
     std::fflush(stdout);
 }
 
-static int at_end(const script_run *r) { return r->pos < 0 || r->pos >= r->size; }
-static int peek(const script_run *r) { return at_end(r) ? -1 : r->body[r->pos]; }
-static int next(script_run *r) { return at_end(r) ? -1 : r->body[r->pos++]; }
-static int objnum(const object *o) { return o ? (int)(o - Objects) : -1; }
+static int at_end(const script_run *r)
+{
+    return r->pos < 0 || r->pos >= r->size;
+}
+static int peek(const script_run *r)
+{
+    return at_end(r) ? -1 : r->body[r->pos];
+}
+static int next(script_run *r)
+{
+    return at_end(r) ? -1 : r->body[r->pos++];
+}
+static int objnum(const object *o)
+{
+    return o ? (int)(o - Objects) : -1;
+}
 
 // Present, at least 1 hit point, not dying or exploding, a creature not in
 // its dying animation.
@@ -140,7 +152,10 @@ static void set_flag(object *o, int flag, int on)
         o->zol_flags &= ~bit;
 }
 
-static int flag_of(const object *o, int flag) { return o && (o->zol_flags & (1u << (SW_FLAG_SHIFT + flag))); }
+static int flag_of(const object *o, int flag)
+{
+    return o && (o->zol_flags & (1u << (SW_FLAG_SHIFT + flag)));
+}
 
 // The text of the label shown as a HUD message; 1 when one was shown.
 static int show_label_text(script_run *r, uint32_t label, int even_chance)
@@ -236,7 +251,7 @@ static void thief_points_offer(object *obj)
             Zol_char.thief_points += (level - paid) * 30;
         zol_script_logf("thief points: level %d, paid %d, %d points (added)", level, paid, Zol_char.thief_points);
         zol_log("Thief points: Dolk, thief level %d, levels paid before %d, %d points to spend\n", level, paid,
-                     Zol_char.thief_points);
+                Zol_char.thief_points);
         if (paid < level)
             Zol_char.thief_levels_paid = level;
         zol_thief_points_offer();
@@ -247,8 +262,7 @@ static void thief_points_offer(object *obj)
         return;
     Zol_char.thief_points = points;
     zol_script_logf("thief points: level %d, paid %d, %d points", level, paid, points);
-    zol_log("Thief points: Dolk, thief level %d, levels paid before %d, %d points to spend\n", level, paid,
-                 points);
+    zol_log("Thief points: Dolk, thief level %d, levels paid before %d, %d points to spend\n", level, paid, points);
     if (zol_thief_points_offer())
         Zol_char.thief_levels_paid = level;
 }
@@ -262,8 +276,7 @@ int zol_script_start(object *obj, int script, uint32_t mode, int transient)
         zol_script_logf("* QMV: object %d is NULL or has no script *", n);
         return 0;
     }
-    if (script <= 507 && (mode == SM_TALK || mode == SM_ARRIVAL) && !transient &&
-        !alive(obj)) {
+    if (script <= 507 && (mode == SM_TALK || mode == SM_ARRIVAL) && !transient && !alive(obj)) {
         zol_script_logf("* QMV: object %d is dead *", n);
         return 0;
     }
@@ -412,9 +425,15 @@ static void skip_to_end(script_run *r)
         r->pos++;
 }
 
-static int item_kind(int class_byte) { return zol_script_item_kind(class_byte); }
+static int item_kind(int class_byte)
+{
+    return zol_script_item_kind(class_byte);
+}
 
-static int script_object_type(int kind) { return kind; }
+static int script_object_type(int kind)
+{
+    return kind;
+}
 
 // The count an item is given with: its row's uses, at least 1 (spells 1).
 static int default_count(int kind, int id)
@@ -425,7 +444,10 @@ static int default_count(int kind, int id)
     return f.uses > 1 ? f.uses : 1;
 }
 
-static int seg_ok(int seg) { return seg >= 0 && seg <= Highest_segment_index; }
+static int seg_ok(int seg)
+{
+    return seg >= 0 && seg <= Highest_segment_index;
+}
 
 // The first item object of that kind and id lying in the segment.
 static object *item_in_segment(int kind, int id, int seg)
@@ -567,7 +589,10 @@ static void give_take(script_run *r, int give)
     }
     int kind = item_kind(cls);
     zol_script_logf("%s class %d id %d %s seg %d", give ? "give" : "take", kind, id,
-                    place == SC_PLACE_SEG ? "E3" : place == SC_PLACE_ITEM ? "E4" : "", seg);
+                    place == SC_PLACE_SEG    ? "E3"
+                    : place == SC_PLACE_ITEM ? "E4"
+                                             : "",
+                    seg);
     if (kind < 0)
         return;
     if (give && Zol_fix_script_guard_key && r->script == 255 && kind == 16 && id == 27) {
@@ -585,7 +610,8 @@ static void give_take(script_run *r, int give)
         return;
     }
     object *sp = zol_script_speaker(r);
-    int carries = sp && (uint8_t)sp->drop_type == script_object_type(kind) && (uint8_t)sp->drop_id == id && sp->drop_count > 0;
+    int carries = sp && (uint8_t)sp->drop_type == script_object_type(kind) && (uint8_t)sp->drop_id == id &&
+                  sp->drop_count > 0;
     if (give) {
         if (place == SC_PLACE_ITEM) {
             if (seg == 0xFFFF) {

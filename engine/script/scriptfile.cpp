@@ -55,7 +55,10 @@ static uint32_t Rec_key[SCRIPT_COUNT];
 
 static const uint8_t Key_magic[4] = {'Z', 'S', 'K', '1'};
 
-static int mirror(int j) { return ((45 - j) % SCRIPT_KEY_LEN + SCRIPT_KEY_LEN) % SCRIPT_KEY_LEN; }
+static int mirror(int j)
+{
+    return ((45 - j) % SCRIPT_KEY_LEN + SCRIPT_KEY_LEN) % SCRIPT_KEY_LEN;
+}
 
 // The key stream laid out 64 times, for XORs of 8 bytes at a time.
 constexpr uint32_t WIDE_LEN = SCRIPT_KEY_LEN * 64;
@@ -268,7 +271,10 @@ void zol_script_load_files(void)
     find_key();
 }
 
-void zol_script_init(void) { zol_script_load_files(); }
+void zol_script_init(void)
+{
+    zol_script_load_files();
+}
 
 bool zol_script_gab_files(const uint8_t **qmv, int32_t *qmv_size, const uint8_t **dat, int32_t *dat_size)
 {
@@ -320,8 +326,8 @@ static void repair_korvan(uint8_t **body, int32_t *size)
     static const uint8_t jump[] = {199, '0', '0', '3', 'f', 'f', 0};
     std::memcpy(nb + 5232, jump, 7);
     int32_t at = 10718;
-    static const uint8_t tail[] = {203, '3', 'f', 'f', 0, 224, 21, '6', 0, '~', 'd', 0,
-                                   197, 5, 21, 'a', 0, 199, '3', '2', '0', 0, 204};
+    static const uint8_t tail[] = {203, '3', 'f', 'f', 0, 224, 21,  '6', 0,   '~', 'd', 0,
+                                   197, 5,   21,  'a', 0, 199, '3', '2', '0', 0,   204};
     static_assert(sizeof tail == 10742 - 10718 - 1, "the repair's tail");
     nb[at++] = 204;
     std::memcpy(nb + at, tail, sizeof tail);
@@ -343,7 +349,10 @@ static int caster_block(uint8_t *out, int32_t room)
     };
     auto code = [&](uint8_t c) { put(&c, 1); };
     auto str = [&](const char *s) { put(s, (int32_t)std::strlen(s) + 1); };
-    auto label = [&](const char *s) { code(203); str(s); };
+    auto label = [&](const char *s) {
+        code(203);
+        str(s);
+    };
     auto say2 = [&](const char *speech, const char *l1, const char *r1, const char *l2, const char *r2) {
         code(205);
         str(speech);

@@ -27,7 +27,10 @@
 
 static int Level_seen = -1;
 
-int zol_script_waiting(void) { return N_run > 0; }
+int zol_script_waiting(void)
+{
+    return N_run > 0;
+}
 
 static int living(const object *o)
 {

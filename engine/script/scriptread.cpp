@@ -48,9 +48,18 @@ static object *zol_script_speaker_or_player(const script_run *r)
     return o ? o : ConsoleObject;
 }
 
-static int at_end(const script_run *r) { return r->pos < 0 || r->pos >= r->size; }
-static int peek(const script_run *r) { return at_end(r) ? -1 : r->body[r->pos]; }
-static int next(script_run *r) { return at_end(r) ? -1 : r->body[r->pos++]; }
+static int at_end(const script_run *r)
+{
+    return r->pos < 0 || r->pos >= r->size;
+}
+static int peek(const script_run *r)
+{
+    return at_end(r) ? -1 : r->body[r->pos];
+}
+static int next(script_run *r)
+{
+    return at_end(r) ? -1 : r->body[r->pos++];
+}
 
 uint16_t zol_script_number(script_run *r)
 {
@@ -71,7 +80,10 @@ uint16_t zol_script_number(script_run *r)
     return (uint16_t)v;
 }
 
-static uint32_t counter_of(const object *o) { return o ? (o->zol_flags & SW_COUNTER) >> SW_COUNTER_SHIFT : 0; }
+static uint32_t counter_of(const object *o)
+{
+    return o ? (o->zol_flags & SW_COUNTER) >> SW_COUNTER_SHIFT : 0;
+}
 
 uint16_t zol_script_operand(script_run *r)
 {
@@ -124,38 +136,25 @@ object *zol_script_object_operand(script_run *r)
 uint16_t zol_script_apply(int op, uint16_t old, uint16_t value)
 {
     switch (op) {
-    case SB_ADD:
-        return (uint16_t)(old + value);
-    case SB_SUB:
-        return (uint16_t)(old - value);
-    case SB_MUL:
-        return (uint16_t)(old * value);
-    case SB_DIV:
-        return (uint16_t)(old / (value ? value : 1));
-    case SB_SET:
-        return value;
-    default:
-        return old;
+    case SB_ADD: return (uint16_t)(old + value);
+    case SB_SUB: return (uint16_t)(old - value);
+    case SB_MUL: return (uint16_t)(old * value);
+    case SB_DIV: return (uint16_t)(old / (value ? value : 1));
+    case SB_SET: return value;
+    default: return old;
     }
 }
 
 static bool zol_script_compare_values(int op, uint16_t left, uint16_t right)
 {
     switch (op) {
-    case SB_LESS:
-        return left < right;
-    case SB_LESS_EQ:
-        return left <= right;
-    case SB_EQUAL:
-        return left == right;
-    case SB_NOT_EQUAL:
-        return left != right;
-    case SB_GREATER:
-        return left > right;
-    case SB_GREATER_EQ:
-        return left >= right;
-    default:
-        return false;
+    case SB_LESS: return left < right;
+    case SB_LESS_EQ: return left <= right;
+    case SB_EQUAL: return left == right;
+    case SB_NOT_EQUAL: return left != right;
+    case SB_GREATER: return left > right;
+    case SB_GREATER_EQ: return left >= right;
+    default: return false;
     }
 }
 
@@ -190,7 +189,10 @@ int zol_script_creature_type(int kind)
     return -1;
 }
 
-static int char_race(void) { return (Zol_char.flags & 1) ? 5 : Zol_char.race; }
+static int char_race(void)
+{
+    return (Zol_char.flags & 1) ? 5 : Zol_char.race;
+}
 
 static uint32_t word_of_operand(script_run *r, int *found)
 {
@@ -202,18 +204,12 @@ static uint32_t word_of_operand(script_run *r, int *found)
 int zol_script_item_kind(int class_byte)
 {
     switch (class_byte) {
-    case 164:
-        return 5;
-    case 165:
-        return 15;
-    case 166:
-        return 16;
-    case 167:
-        return 17;
-    case 168:
-        return 0;
-    default:
-        return -1;
+    case 164: return 5;
+    case 165: return 15;
+    case 166: return 16;
+    case 167: return 17;
+    case 168: return 0;
+    default: return -1;
     }
 }
 
@@ -297,11 +293,18 @@ static bool zol_script_cond(script_run *r)
     } else if (c >= 152 && c <= 163) {
         r->pos++;
         object *sp = zol_script_speaker(r);
-        int16_t values[] = {500, Zol_char.str, Zol_char.dex, Zol_char.con, Zol_char.intel, Zol_char.wis,
-                            Zol_char.cha, (int16_t)(Zol_char.level1 + 1),
+        int16_t values[] = {500,
+                            Zol_char.str,
+                            Zol_char.dex,
+                            Zol_char.con,
+                            Zol_char.intel,
+                            Zol_char.wis,
+                            Zol_char.cha,
+                            (int16_t)(Zol_char.level1 + 1),
                             (int16_t)(ConsoleObject ? ConsoleObject->shields >> 16 : 0),
                             (int16_t)(Fe_olbrisk_mission + 1),
-                            (int16_t)(sp ? sp - Objects : 0), (int16_t)Cur_mode};
+                            (int16_t)(sp ? sp - Objects : 0),
+                            (int16_t)Cur_mode};
         v = zol_script_compare(r, (uint16_t)values[c - 152]);
     } else if (c == 231) {
         r->pos++;
@@ -383,8 +386,7 @@ bool zol_script_if(script_run *r)
 
 // ---- Texts in the player's language ----
 
-static const char Guard_key_text[] =
-    "He's in his bath chamber, just beyond that door. Use the key I gave you";
+static const char Guard_key_text[] = "He's in his bath chamber, just beyond that door. Use the key I gave you";
 static const char Guard_key_repair[] =
     "He's in his bath chamber, just beyond that door. And the key to that door stays with me.";
 
@@ -413,7 +415,10 @@ static void put_word(char *buf, int *n, const char *w, int *start, int always_ca
     *start = 0;
 }
 
-static int class_of_char(void) { return Zol_char.class1 >= 4 ? 2 : Zol_char.class1; }
+static int class_of_char(void)
+{
+    return Zol_char.class1 >= 4 ? 2 : Zol_char.class1;
+}
 
 static const char *substitution(int code)
 {
@@ -430,18 +435,15 @@ static const char *substitution(int code)
         static const int a[] = {642, 643, 644, 647}, b[] = {692, 910, 911, 912};
         return engine_text(zol_rand() % 2 ? b[cls & 3] : a[cls & 3]);
     }
-    case 11:
-        return engine_text(zol_rand() % 2 ? 913 + (cls & 3) : 906 + (cls & 3));
+    case 11: return engine_text(zol_rand() % 2 ? 913 + (cls & 3) : 906 + (cls & 3));
     case 12: {
         static const int t[] = {649, 650, 651, 957, 653, 917};
         if (race == 3 && !std::strcmp(zol_lang_text_en(957), "drow"))
             return zol_tr("drow");
         return engine_text(t[race]);
     }
-    case 13:
-        return engine_text(954 + race);
-    default:
-        return engine_text(890 + 2 * code + (Zol_char.sex ? 1 : 0));
+    case 13: return engine_text(954 + race);
+    default: return engine_text(890 + 2 * code + (Zol_char.sex ? 1 : 0));
     }
 }
 

@@ -8,7 +8,10 @@
 #include "engine/script/scriptexec.h"
 #include "engine/world/segment.h"
 
-static int valid_trigger(int t) { return t >= 0 && t < Zol_num_triggers && t < ZOL_MAX_TRIGGERS; }
+static int valid_trigger(int t)
+{
+    return t >= 0 && t < Zol_num_triggers && t < ZOL_MAX_TRIGGERS;
+}
 
 int zol_script_find_trigger(int segnum, int side)
 {
@@ -38,4 +41,7 @@ void zol_script_switch_trigger(int t, int on)
 
 // The mask block: flags, type mask, a kept word, the needed item's class
 // and id, a kept word.
-int zol_script_trigger_mask6(int t) { return valid_trigger(t) ? (uint16_t)Zol_triggers[t].kept29 : 0; }
+int zol_script_trigger_mask6(int t)
+{
+    return valid_trigger(t) ? (uint16_t)Zol_triggers[t].kept29 : 0;
+}

@@ -43,7 +43,7 @@ struct acm_stream {
     int32_t layer_span[AMP_LAYERS];
     uint32_t layer_step[AMP_LAYERS];
     int32_t near_amp[2 * NEAR + 1]; // codes -NEAR .. NEAR in the current block
-    int32_t *wrap;      // two values a column for every pass (each pass: its w first values, then its w second)
+    int32_t *wrap; // two values a column for every pass (each pass: its w first values, then its w second)
     int32_t wrap_size;
     acm_read_fn read;
     void *user;
@@ -172,7 +172,7 @@ bool fill_column(acm_stream *s, int c, int ind)
 {
     const int rows = s->rows, cols = s->cols;
     const int32_t *amp = s->near_amp + NEAR; // small codes -NEAR .. NEAR
-    int32_t *column = s->block + c;           // row r at column[r * cols]
+    int32_t *column = s->block + c;          // row r at column[r * cols]
     column_bits in(s);
     int r = 0;
     // Two zeros at once stop after the last row.
@@ -199,9 +199,7 @@ bool fill_column(acm_stream *s, int c, int ind)
         for (; r < rows; r++)
             column[r * cols] = 0;
         return true;
-    case 17:
-        zeros_or_code(Map1, 1);
-        return true;
+    case 17: zeros_or_code(Map1, 1); return true;
     case 18:
         for (; r < rows; r++)
             column[r * cols] = zero_or_code(Map1, 1);
@@ -214,9 +212,7 @@ bool fill_column(acm_stream *s, int c, int ind)
                 column[(r++) * cols] = amp[digits[k]];
         }
         return true;
-    case 20:
-        zeros_or_code(Map2n, 2);
-        return true;
+    case 20: zeros_or_code(Map2n, 2); return true;
     case 21:
         for (; r < rows; r++)
             column[r * cols] = zero_or_code(Map2n, 2);
@@ -251,9 +247,7 @@ bool fill_column(acm_stream *s, int c, int ind)
                 column[r * cols] = amp[Map2f[in.get(2)]];
         }
         return true;
-    case 26:
-        zeros_or_code(Map3, 3);
-        return true;
+    case 26: zeros_or_code(Map3, 3); return true;
     case 27:
         for (; r < rows; r++)
             column[r * cols] = zero_or_code(Map3, 3);
@@ -266,8 +260,7 @@ bool fill_column(acm_stream *s, int c, int ind)
                 column[(r++) * cols] = amp[digits[k]];
         }
         return true;
-    default:
-        break;
+    default: break;
     }
     if (ind >= 3 && ind <= 16) {
         // Mostly within the current block's span.
@@ -276,7 +269,7 @@ bool fill_column(acm_stream *s, int c, int ind)
         for (; r < rows; r++) {
             int32_t k = (int32_t)in.get(ind) - half;
             column[r * cols] = (uint32_t)(k + span) < 2u * (uint32_t)span ? (int32_t)((uint32_t)k * step)
-                                                                           : amplitude(s, k);
+                                                                          : amplitude(s, k);
         }
         return true;
     }

@@ -611,8 +611,8 @@ int digi_link_sound_to_object(int sound, int16_t objnum, int forever, fix max_vo
     return link_to_object(sound, objnum, forever, max_volume, DEFAULT_DISTANCE);
 }
 
-static int link_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix_vector *pos, int forever,
-                       fix max_volume, fix max_distance)
+static int link_to_pos(int sound, int16_t segnum, int16_t sidenum, const fix_vector *pos, int forever, fix max_volume,
+                       fix max_distance)
 {
     int idx = link_file(sound, max_volume);
     if (idx < 0 || !pos || segnum < 0 || segnum > Highest_segment_index || digi_driver_board <= 0)

@@ -23,7 +23,7 @@ foot_hooks Foot_play;
 
 namespace {
 
-constexpr fix STEP_TIME = 0xA000;     // 0.625 s
+constexpr fix STEP_TIME = 0xA000;      // 0.625 s
 constexpr fix STEP_TIME_FAST = 0x5000; // 0.3125 s in mode 2
 constexpr int SOUND_MISS = 2400;
 constexpr int SOUND_SWING = 2435, SOUND_SWING_ALT = 2436;
@@ -127,7 +127,7 @@ void zolfoot_creature(object *obj)
     fix volume = vol > 0x8000 ? 0x8000 : (fix)vol;
     digi_link_sound_to_pos2(sound, obj->segnum, 3, &obj->pos, 0, volume, 0x1000000);
     Rpobj.log("foot: obj %d %s step, sound %d, frame %d, state %d", n, Foot_play.object_name(obj), sound,
-                (int)obj->anim_frame, state);
+              (int)obj->anim_frame, state);
 }
 
 int zol_miss_sound_choice(int weapon)
@@ -156,8 +156,8 @@ int zol_miss_sound_player(const char *name, int weapon)
         digi_stop_handle(Miss_handle);
     int sound = zol_miss_sound_choice(weapon);
     Miss_handle = digi_play_sample_handle(sound, 0x8000, nullptr, 0);
-    Rpobj.log("combat: miss sound %d of the player (%s), handle %d, at %.3f", sound, name ? name : "",
-                Miss_handle, GameTime / 65536.0);
+    Rpobj.log("combat: miss sound %d of the player (%s), handle %d, at %.3f", sound, name ? name : "", Miss_handle,
+              GameTime / 65536.0);
     return Miss_handle >= 0;
 }
 
@@ -167,8 +167,8 @@ void zol_miss_sound_player_stop(const char *reason)
     if (!miss_allowed() || Miss_handle < 0 || !digi_handle_playing(Miss_handle))
         return;
     digi_stop_handle(Miss_handle);
-    Rpobj.log("combat: miss sound of the player stopped (%s), handle %d, at %.3f", reason ? reason : "",
-                Miss_handle, GameTime / 65536.0);
+    Rpobj.log("combat: miss sound of the player stopped (%s), handle %d, at %.3f", reason ? reason : "", Miss_handle,
+              GameTime / 65536.0);
     Miss_handle = -1;
 }
 
@@ -185,5 +185,5 @@ void zol_miss_sound_creature(object *obj, int weapon)
     int sound = zol_miss_sound_choice(weapon);
     Miss_handle_creature = digi_play_sample_handle(sound, 0x4000, obj, 0xC80000);
     Rpobj.log("combat: miss sound %d of creature obj %d %s, handle %d", sound, n, Foot_play.object_name(obj),
-                Miss_handle_creature);
+              Miss_handle_creature);
 }

@@ -26,8 +26,7 @@ int Queue_index[MUSIC_QUEUE], Queue_loops[MUSIC_QUEUE], Queue_volume[MUSIC_QUEUE
 int Amb_ready;
 static int Amb_playing, Amb_index = -1, Amb_volume, Amb_fade_target = -1;
 static fix Amb_fade_time;
-static int Amb_queue_index[MUSIC_QUEUE], Amb_queue_loops[MUSIC_QUEUE], Amb_queue_volume[MUSIC_QUEUE],
-    Amb_queue_count;
+static int Amb_queue_index[MUSIC_QUEUE], Amb_queue_loops[MUSIC_QUEUE], Amb_queue_volume[MUSIC_QUEUE], Amb_queue_count;
 int Volume_level = 8;
 static const int Volume_table[9] = {0, 4096, 8192, 12288, 16384, 20480, 24576, 28672, 32767};
 int16_t Wrp_code[900], Wrp_amb_code[900];
@@ -272,8 +271,7 @@ void start_ambient_entry(void)
 
 void ambient_frame(void)
 {
-    run_fade(&Amb_fade_target, &Amb_fade_time, &Amb_volume, Amb_playing != 0, apply_amb_volume,
-             zolmusic_stop_ambient);
+    run_fade(&Amb_fade_target, &Amb_fade_time, &Amb_volume, Amb_playing != 0, apply_amb_volume, zolmusic_stop_ambient);
     if (Amb_playing) {
         if (Amb_player.repeats != Amb_passes) {
             Amb_passes = Amb_player.repeats;
@@ -394,8 +392,8 @@ int zolmusic_start_track(int track, int loops, int volume)
     const char *rep = Player.vorbis ? " (replacement)" : "";
     zol_log("MUSIC: start %d '%s'%s, loops %d, volume %d\n", track, Disco[track].name, rep, loops, volume);
     if (Music_log)
-        printf("MUSIC: t %.2f start %d '%s'%s, loops %d, volume %d\n", secs(GameTime), track, Disco[track].name,
-               rep, loops, volume);
+        printf("MUSIC: t %.2f start %d '%s'%s, loops %d, volume %d\n", secs(GameTime), track, Disco[track].name, rep,
+               loops, volume);
     return 1;
 }
 

@@ -31,7 +31,10 @@ constexpr fix BLAST_REACH = 6 * F1_0;
 
 uint8_t Fear_render_type, Fear_movement_type;
 
-uint32_t bit(int b) { return 1u << b; }
+uint32_t bit(int b)
+{
+    return 1u << b;
+}
 
 void blast_sound(object *o)
 {

@@ -45,18 +45,30 @@ int passed(fix t)
     return t < GameTime;
 }
 
-fix ahead(fix t) { return (fix)((uint32_t)t - (uint32_t)GameTime); }
+fix ahead(fix t)
+{
+    return (fix)((uint32_t)t - (uint32_t)GameTime);
+}
 
-int objnum(const object *o) { return (int)(o - Objects); }
+int objnum(const object *o)
+{
+    return (int)(o - Objects);
+}
 
-const char *name_of(const object *o) { return zol_object_name(o); }
+const char *name_of(const object *o)
+{
+    return zol_object_name(o);
+}
 
 int melee_type(const object *c)
 {
     return c->id >= N_robot_types || c->id >= MAX_ROBOT_TYPES || Robot_info[c->id].attack_type == 1;
 }
 
-int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
+int level_key(int spell)
+{
+    return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1);
+}
 
 // The entry's minimum caster level: its own, else twice the spell's level
 // less one (none without a "level" key).
@@ -68,7 +80,10 @@ int min_level(const caster_entry *e)
     return k > 0 ? 2 * k - 1 : 0;
 }
 
-int cost_of(const caster_entry *e) { return (e->flags & ZOL_CE_FREE) ? 0 : level_key(e->spell); }
+int cost_of(const caster_entry *e)
+{
+    return (e->flags & ZOL_CE_FREE) ? 0 : level_key(e->spell);
+}
 
 int cleric_pool(int spell)
 {
@@ -76,7 +91,10 @@ int cleric_pool(int spell)
            (zol_spell_word(spell, ZOL_SW_CLERIC_USE) && !zol_spell_word(spell, ZOL_SW_MAGE_USE));
 }
 
-int contingency_off(const object *) { return 1; }
+int contingency_off(const object *)
+{
+    return 1;
+}
 
 // The cast time of the caster AI, capped at 6 s.
 int cast_seconds(int spell)
@@ -232,11 +250,17 @@ int may_throw(const object *c, const caster_ai **out)
     return 1;
 }
 
-int is_creature(const object *c) { return c && c >= Objects && c < Objects + MAX_OBJECTS && c->type == OBJ_ROBOT; }
+int is_creature(const object *c)
+{
+    return c && c >= Objects && c < Objects + MAX_OBJECTS && c->type == OBJ_ROBOT;
+}
 
 } // namespace
 
-int zol_caster_profile(const object *creature) { return zol_caster_profile_index(creature) >= 0; }
+int zol_caster_profile(const object *creature)
+{
+    return zol_caster_profile_index(creature) >= 0;
+}
 
 void zol_caster_frame(object *c, fix distance, int)
 {
@@ -274,7 +298,10 @@ void zol_caster_frame(object *c, fix distance, int)
         zol_caster_release(c, distance, zol_creature_sees_player(c));
 }
 
-int zol_caster_throws(const object *creature) { return may_throw(creature, nullptr); }
+int zol_caster_throws(const object *creature)
+{
+    return may_throw(creature, nullptr);
+}
 
 int zol_caster_throw(object *c, fix distance)
 {
@@ -332,7 +359,10 @@ int zol_caster_move(const object *c)
 
 // ---- Contingency spells ----
 
-void zol_caster_test_contingency(int on) { Zol_caster_contingency_off = on ? nullptr : contingency_off; }
+void zol_caster_test_contingency(int on)
+{
+    Zol_caster_contingency_off = on ? nullptr : contingency_off;
+}
 
 void zol_caster_contingency_end(object *c)
 {

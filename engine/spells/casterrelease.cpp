@@ -31,17 +31,38 @@
 namespace {
 
 enum {
-    S_BURNING_HANDS = 4, S_CHILL = 5, S_COLOR_SPRAY = 6, S_DISPEL = 13, S_HASTE = 21, S_HOLD = 22, S_PRAYER = 38,
-    S_HOLD2 = 52, S_DISPEL2 = 55, S_FLAME_STRIKE = 59, S_MIND_BLAST = 60,
+    S_BURNING_HANDS = 4,
+    S_CHILL = 5,
+    S_COLOR_SPRAY = 6,
+    S_DISPEL = 13,
+    S_HASTE = 21,
+    S_HOLD = 22,
+    S_PRAYER = 38,
+    S_HOLD2 = 52,
+    S_DISPEL2 = 55,
+    S_FLAME_STRIKE = 59,
+    S_MIND_BLAST = 60,
 };
 
 // ---- Names, sounds, clips and aims ----
 
-const char *name_of(int spell) { return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?"; }
-int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
-int objnum(const object *o) { return (int)(o - Objects); }
+const char *name_of(int spell)
+{
+    return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?";
+}
+int level_key(int spell)
+{
+    return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1);
+}
+int objnum(const object *o)
+{
+    return (int)(o - Objects);
+}
 
-int missile_weapon(void) { return N_weapon_types < 4 ? 0 : 3; }
+int missile_weapon(void)
+{
+    return N_weapon_types < 4 ? 0 : 3;
+}
 
 fix missile_speed(int spell)
 {
@@ -261,9 +282,8 @@ int zol_spell_creature_self(object *c, int spell, int level)
     if (spell == S_PRAYER)
         for (int i = 0; i <= Highest_object_index && i < MAX_OBJECTS; i++) {
             object *o = &Objects[i];
-            if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 3) ||
-                o->shields < F1_0 || vm_vec_dist(&o->pos, &c->pos) > 120 * F1_0 ||
-                !zol_spell_clear_line(&c->pos, c->segnum, o))
+            if (o == c || o->type != OBJ_ROBOT || !zol_creature_is_hostile(o) || (o->flags & 3) || o->shields < F1_0 ||
+                vm_vec_dist(&o->pos, &c->pos) > 120 * F1_0 || !zol_spell_clear_line(&c->pos, c->segnum, o))
                 continue;
             zol_spell_apply_noted(spell, o, c, level);
         }
@@ -286,8 +306,8 @@ void zol_spell_cspell_cast(object *c)
         level = Monster_info[c->id].max_hit_points / 8;
         level = level < 1 ? 1 : level > 18 ? 18 : level;
     }
-    zol_spell_log("cspell: obj %d %s casts '%s' (%d) at level %d, points %d %d", n, zol_object_name(c),
-                  name_of(spell), spell, level, r->mage_points, r->cleric_points);
+    zol_spell_log("cspell: obj %d %s casts '%s' (%d) at level %d, points %d %d", n, zol_object_name(c), name_of(spell),
+                  spell, level, r->mage_points, r->cleric_points);
     zol_spell_creature_cast(c, spell, level);
     const int cost = level_key(spell);
     if (zol_spell_word(spell, ZOL_SW_MAGE_USE))
@@ -299,8 +319,8 @@ void zol_spell_cspell_cast(object *c)
     r->choice = melee ? -2 : -1;
     if (r->mage_points < 1 && r->cleric_points < 1) {
         r->mage_points = r->cleric_points = 0;
-        r->new_points_at =
-            GameTime + 540 * F1_0 - 60 * F1_0 * (zol_creature_mage_level(c) + zol_creature_cleric_level(c));
+        r->new_points_at = GameTime + 540 * F1_0 -
+                           60 * F1_0 * (zol_creature_mage_level(c) + zol_creature_cleric_level(c));
         zol_spell_log("cspell: obj %d %s has no spell points: new points at %.1f", n, zol_object_name(c),
                       r->new_points_at / 65536.0);
     }
@@ -329,8 +349,8 @@ void zol_caster_release(object *c, fix distance, int sees)
                       name_of(spell));
         return;
     }
-    if (!(flags & (ZOL_CE_SHORT | ZOL_CE_HEALING | ZOL_CE_TOUCH)) && spell != S_FLAME_STRIKE &&
-        spell != S_MIND_BLAST && !zol_spell_self_cast(spell)) {
+    if (!(flags & (ZOL_CE_SHORT | ZOL_CE_HEALING | ZOL_CE_TOUCH)) && spell != S_FLAME_STRIKE && spell != S_MIND_BLAST &&
+        !zol_spell_self_cast(spell)) {
         int pass;
         if (!zol_caster_missile_way(c, spell, &pass)) {
             a->next_choice = GameTime + F1_0;

@@ -28,13 +28,27 @@
 namespace {
 
 enum {
-    FX_BLIND = 2, FX_CONFUSION = 5, FX_FEAR = 8, FX_PROT_FIRE = 9, FX_RESIST_FIRE = 10, FX_FLYING = 11,
-    FX_FREE_ACTION = 12, FX_HASTE = 13, FX_HOLD = 14, FX_INVULNERABLE = 18, FX_LEVITATE = 21, FX_SHIELD = 25,
-    FX_SLEEP = 26, FX_SLOW = 27,
+    FX_BLIND = 2,
+    FX_CONFUSION = 5,
+    FX_FEAR = 8,
+    FX_PROT_FIRE = 9,
+    FX_RESIST_FIRE = 10,
+    FX_FLYING = 11,
+    FX_FREE_ACTION = 12,
+    FX_HASTE = 13,
+    FX_HOLD = 14,
+    FX_INVULNERABLE = 18,
+    FX_LEVITATE = 21,
+    FX_SHIELD = 25,
+    FX_SLEEP = 26,
+    FX_SLOW = 27,
 };
 constexpr uint32_t MF_FIRE_IMMUNE = 0x20, MF_FIRE_RESISTANT = 0x10000;
 
-inline uint32_t bit(int b) { return 1u << b; }
+inline uint32_t bit(int b)
+{
+    return 1u << b;
+}
 
 // The type values of the row weights: AC 10, max 1, hd 1 for a type
 // outside the table.
@@ -142,37 +156,30 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
     const int events = n >= 0 ? Cspell[n].events : 0;
     auto line = [c](int units) { return zol_caster_line_to_player(c, units * F1_0); };
     switch (spell) {
-    case 1:
-        return 40 + zol_rand() % 41;
-    case 2:
-        return t.ac < 7 ? -1 : (t.ac - 6) * 32;
+    case 1: return 40 + zol_rand() % 41;
+    case 2: return t.ac < 7 ? -1 : (t.ac - 6) * 32;
     case 3:
-    case 38:
-        return zol_rand() % (128 - 4 * t.hd);
+    case 38: return zol_rand() % (128 - 4 * t.hd);
     case 4:
         if ((Zol_fix_creature_burning_hands && gap > 10) || !line(30))
             return -1;
         return (P & (bit(FX_PROT_FIRE) | bit(FX_RESIST_FIRE) | bit(FX_INVULNERABLE))) ? 50 : 50 + zol_rand() % 50;
-    case 5:
-        return d >= 200 ? -1 : 100 - d;
+    case 5: return d >= 200 ? -1 : 100 - d;
     case 6:
         if (!line(30))
             return -1;
         return (P & bit(FX_BLIND)) ? 25 : 25 + zol_rand() % 75;
-    case 7:
-        return (crowd(c, p) || (P & bit(FX_CONFUSION))) ? -1 : 25 + zol_rand() % 26;
+    case 7: return (crowd(c, p) || (P & bit(FX_CONFUSION))) ? -1 : 25 + zol_rand() % 26;
     case 8:
     case 9:
     case 30:
-    case 31:
-        return (P & bit(FX_BLIND)) ? -1 : 25 + zol_rand() % 51;
+    case 31: return (P & bit(FX_BLIND)) ? -1 : 25 + zol_rand() % 51;
     case 10:
     case 11:
         if (hp < t.max - (spell == 10 ? 4 : 10))
             return 100 - hp * 100 / t.max;
         return -1;
-    case 14:
-        return (P & bit(FX_FEAR)) ? -1 : 25 + zol_rand() % 26;
+    case 14: return (P & bit(FX_FEAR)) ? -1 : 25 + zol_rand() % 26;
     case 15: {
         fix_vector down = c->pos, hit;
         down.y -= 200 * F1_0;
@@ -190,8 +197,7 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
         return 25 + zol_rand() % 26;
     case 18:
     case 40:
-    case 43:
-        return (events & 0x0001) ? 20 + zol_rand() % 40 : -1;
+    case 43: return (events & 0x0001) ? 20 + zol_rand() % 40 : -1;
     case 19:
     case 29: {
         const int up = (P & (bit(FX_FLYING) | bit(FX_LEVITATE))) || p->pos.y - c->pos.y >= 20 * F1_0;
@@ -201,8 +207,7 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
             return 25 + zol_rand() % 51;
         return fleeing ? 20 + zol_rand() % 40 : 20;
     }
-    case 20:
-        return (fleeing || (E & bit(FX_SLOW)) || (events & 0x2000)) ? 50 + zol_rand() % 51 : -1;
+    case 20: return (fleeing || (E & bit(FX_SLOW)) || (events & 0x2000)) ? 50 + zol_rand() % 51 : -1;
     case 21:
         if (fleeing || (E & bit(FX_SLOW)) || (events & 0x2000))
             return (E & bit(FX_SLOW)) ? 100 : 40 + zol_rand() % 41;
@@ -226,18 +231,14 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
         vm_vec_scale_add(&to, &c->pos, &c->orientation.fvec, 160 * F1_0);
         return ray(c, to, nullptr) == HIT_WALL ? -1 : 50;
     }
-    case 33:
-        return (!line(5) || (P & bit(FX_SHIELD))) ? -1 : 50;
-    case 34:
-        return line(30) ? 50 : -1;
+    case 33: return (!line(5) || (P & bit(FX_SHIELD))) ? -1 : 50;
+    case 34: return line(30) ? 50 : -1;
     case 35: {
         const int h = 5 - (t.hd - 5) / 3;
         return h < t.ac ? (t.ac - h) * 8 : -1;
     }
-    case 36:
-        return 50;
-    case 37:
-        return line(30) ? 30 : -1;
+    case 36: return 50;
+    case 37: return line(30) ? 30 : -1;
     case 44: {
         if (P & bit(FX_FEAR))
             return -1;
@@ -252,10 +253,8 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
             b = 50;
         return b + zol_rand() % (50 - 16 * t.hd);
     }
-    case 45:
-        return t.ac < 4 ? -1 : (t.ac - 3) * 16;
-    case 46:
-        return (crowd(c, p) || (P & bit(FX_SLEEP))) ? -1 : 100 - 12 * t.hd;
+    case 45: return t.ac < 4 ? -1 : (t.ac - 3) * 16;
+    case 46: return (crowd(c, p) || (P & bit(FX_SLEEP))) ? -1 : 100 - 12 * t.hd;
     case 47:
         if (P & bit(FX_SLOW))
             return -1;
@@ -266,15 +265,12 @@ int zol_cspell_spell_weight(const object *c, int spell, fix distance)
             return caster ? 25 + zol_rand() % 25 : 25 + zol_rand() % 50;
         return caster ? 25 : 25 + zol_rand() % 25;
     }
-    case 50:
-        return d >= 4 ? d : -1;
-    default:
-        return -1;
+    case 50: return d >= 4 ? d : -1;
+    default: return -1;
     }
 }
 
 // ---- Missile ways, the throw line, the bolt's return and the entry weight ----
-
 
 int Weight_globe, Weight_way;
 
@@ -338,7 +334,10 @@ int passed_time(fix t)
     return t < GameTime;
 }
 
-int hold_rest_passed(void) { return Hold_rest_until == 0 || passed_time(Hold_rest_until); }
+int hold_rest_passed(void)
+{
+    return Hold_rest_until == 0 || passed_time(Hold_rest_until);
+}
 
 int is_damage_spell(int spell)
 {
@@ -356,7 +355,10 @@ struct player_dist {
 };
 player_dist Player_dist[MAX_OBJECTS];
 
-int same_point(const fix_vector &a, const fix_vector &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+int same_point(const fix_vector &a, const fix_vector &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 fix dist_to_player(int i, const object *o, const object *p)
 {
@@ -371,7 +373,10 @@ fix dist_to_player(int i, const object *o, const object *p)
 }
 
 // The spell's "type" key is AREA.
-int area_type(int spell) { return zol_spell_is_area(spell); }
+int area_type(int spell)
+{
+    return zol_spell_is_area(spell);
+}
 
 } // namespace
 
@@ -447,8 +452,8 @@ int zol_caster_throw_line(const object *c, fix_vector *start, fix_vector *dir, i
     const int weapon = zol_spell_hammer_weapon();
     if (weapon < 0)
         return 0;
-    const int hit =
-        zol_missile_path_target_step(start, *seg, dir, weapon, -1, (int)(c - Objects), n + p->size, -1, F1_0);
+    const int hit = zol_missile_path_target_step(start, *seg, dir, weapon, -1, (int)(c - Objects), n + p->size, -1,
+                                                 F1_0);
     return hit == (int)(p - Objects);
 }
 

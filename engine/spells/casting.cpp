@@ -47,8 +47,15 @@ fix Cast_loaded = FX_NO_END;
 int Haste_count;
 int Zol_fix_save_cast = 1;
 
-enum { SPELL_BURNING_HANDS = 4, SPELL_CHILL_TOUCH = 5, SPELL_HASTE = 21, SPELL_HOLD_UNDEAD = 23,
-       SPELL_MAGIC_MISSILE = 33, SPELL_PRAYER = 38, SPELL_SLOW = 47 };
+enum {
+    SPELL_BURNING_HANDS = 4,
+    SPELL_CHILL_TOUCH = 5,
+    SPELL_HASTE = 21,
+    SPELL_HOLD_UNDEAD = 23,
+    SPELL_MAGIC_MISSILE = 33,
+    SPELL_PRAYER = 38,
+    SPELL_SLOW = 47
+};
 constexpr int SOURCE_MEMORY = 0, SOURCE_SCROLL = 1, SOURCE_WAND = 2;
 constexpr int SAMPLE_REFUSED = 3000;
 constexpr int FXB_INVISIBILITY = 17;
@@ -64,10 +71,19 @@ void zol_spell_casting_reset(void)
     Haste_count = 0;
 }
 
-static int valid_segment(int seg) { return seg >= 0 && seg <= Highest_segment_index && seg < MAX_SEGMENTS; }
+static int valid_segment(int seg)
+{
+    return seg >= 0 && seg <= Highest_segment_index && seg < MAX_SEGMENTS;
+}
 
-static int cast_running(void) { return Cast_timer != FX_NO_END; }
-static fix cast_left(void) { return (fix)((uint32_t)Cast_timer - (uint32_t)GameTime); }
+static int cast_running(void)
+{
+    return Cast_timer != FX_NO_END;
+}
+static fix cast_left(void)
+{
+    return (fix)((uint32_t)Cast_timer - (uint32_t)GameTime);
+}
 
 // The level of a caster: a creature's or the player's caster level, else 1.
 static int caster_level_of(const object *caster, int spell)
@@ -110,7 +126,10 @@ static void zol_spell_cast_time_text(int seconds, char *out, int size)
 // The weapon type of the player's spell missile of a source.
 static int missile_weapon(int spell, int source)
 {
-    int w = source == SOURCE_WAND ? 3 : source == SOURCE_SCROLL ? 4 : zol_spell_has_flag(spell, "cast_with_arrow") ? 5 : 2;
+    int w = source == SOURCE_WAND                          ? 3
+            : source == SOURCE_SCROLL                      ? 4
+            : zol_spell_has_flag(spell, "cast_with_arrow") ? 5
+                                                           : 2;
     return N_weapon_types > w ? w : 0;
 }
 
@@ -299,9 +318,8 @@ int zol_spell_apply_noted(int spell, object *target, object *caster, int level)
 {
     const int lines = Zol_msg_count, adds = Volley_adds;
     const int r = zol_spell_apply(spell, target, caster, level);
-    if (Zol_verbose_combat && target && target->type == OBJ_PLAYER && caster != target &&
-        zol_spell_has_line(spell) && !Player_is_dead && !Zol_player_dead && lines == Zol_msg_count &&
-        adds == Volley_adds) {
+    if (Zol_verbose_combat && target && target->type == OBJ_PLAYER && caster != target && zol_spell_has_line(spell) &&
+        !Player_is_dead && !Zol_player_dead && lines == Zol_msg_count && adds == Volley_adds) {
         char text[96];
         std::snprintf(text, sizeof text, zol_tr("%s: no effect."), zol_spell_name(spell));
         zol_xp_line_say(caster, target, text);
@@ -337,7 +355,10 @@ int zol_spell_interrupt(object *obj, int hit)
 
 // ---- The running cast of the saves ----
 
-fix zol_spell_cast_timer(void) { return Cast_timer; }
+fix zol_spell_cast_timer(void)
+{
+    return Cast_timer;
+}
 
 void zol_spell_cast_saved(int end_cast)
 {

@@ -24,49 +24,98 @@ static int zol_cspell_row_weight(const object *creature, int row, fix distance);
 
 namespace {
 
-constexpr uint32_t B(int bit) { return 1u << bit; }
+constexpr uint32_t B(int bit)
+{
+    return 1u << bit;
+}
 enum {
-    X_ARMOR = 0, X_BLESS = 1, X_BLIND = 2, X_CHILL = 3, X_DEAF = 4, X_CONFUSION = 5, X_FEATHER = 7, X_FEAR = 8,
-    X_PROT_FIRE = 9, X_RESIST_FIRE = 10, X_FLYING = 11, X_FREE = 12, X_HASTE = 13, X_HOLD = 14, X_IMP_INVIS = 16,
-    X_INVIS = 17, X_LEVITATE = 21, X_SHIELD = 25, X_SLEEP = 26, X_SLOW = 27, X_STONESKIN = 29, X_STRENGTH = 30,
+    X_ARMOR = 0,
+    X_BLESS = 1,
+    X_BLIND = 2,
+    X_CHILL = 3,
+    X_DEAF = 4,
+    X_CONFUSION = 5,
+    X_FEATHER = 7,
+    X_FEAR = 8,
+    X_PROT_FIRE = 9,
+    X_RESIST_FIRE = 10,
+    X_FLYING = 11,
+    X_FREE = 12,
+    X_HASTE = 13,
+    X_HOLD = 14,
+    X_IMP_INVIS = 16,
+    X_INVIS = 17,
+    X_LEVITATE = 21,
+    X_SHIELD = 25,
+    X_SLEEP = 26,
+    X_SLOW = 27,
+    X_STONESKIN = 29,
+    X_STRENGTH = 30,
     X_VESTMENT = 31,
 };
 constexpr uint32_t INVIS = B(X_IMP_INVIS) | B(X_INVIS);
 
-
 } // namespace
 
 cspell_row Cspell_table[ZOL_CSPELL_ROWS] = {
-    {1, 0x0e00, B(X_BLESS), 0},         {2, 0x0a20, B(X_ARMOR), 0},
-    {3, 0x0b20, B(X_BLESS), 0},         {4, 0x07dc, B(X_BLIND), 0},
-    {5, 0x0798, B(X_CHILL), 0},         {6, 0x07dc, B(X_BLIND), 0},
-    {7, 0x07dc, 0, 0},                  {9, 0x07dc, 0, 0x300},
-    {8, 0x07dc, 0, 0x300},              {10, 0xd580, 0, 0},
-    {11, 0xd580, 0, 0},                 {13, 0x0120, 0, 0},
-    {55, 0x0120, 0, 0},                 {14, 0xefff, 0, 0},
-    {15, 0x1800, B(X_FEATHER), 0x020},  {16, 0x8344, B(X_BLIND), 0},
-    {17, 0x8344, B(X_BLIND), 0},        {18, 0x01c5, B(X_RESIST_FIRE), 0x018},
-    {19, 0x5a20, B(X_FLYING), 0x020},   {20, 0x6900, B(X_FREE), 0},
-    {21, 0x6900, B(X_HASTE), 0},        {22, 0xefff, 0, 0},
-    {52, 0xefff, 0, 0},                 {24, 0xca20, INVIS, 0},
-    {26, 0xca20, INVIS, 0},             {29, 0x1020, B(X_LEVITATE), 0x020},
-    {30, 0x07dc, 0, 0x300},             {31, 0x07dc, 0, 0x300},
-    {32, 0x8fff, 0, 0},                 {33, 0xafff, 0, 0},
-    {34, 0xafff, B(X_BLIND), 0},        {35, 0x0a20, B(X_VESTMENT), 0},
-    {36, 0xafff, 0, 0},                 {37, 0xafff, B(X_BLIND), 0},
-    {38, 0x0b20, B(X_BLESS), 0},        {40, 0x01c5, B(X_PROT_FIRE), 0x018},
-    {42, 0xffff, 0, 0x001},             {43, 0x01c5, B(X_RESIST_FIRE), 0x018},
-    {44, 0xefff, 0, 0},                 {45, 0x0b64, B(X_SHIELD), 0},
-    {46, 0xefff, 0, 0},                 {47, 0xefff, 0, 0},
-    {49, 0xffff, B(X_STONESKIN), 0},    {50, 0xefff, B(X_STRENGTH), 0},
+    {1, 0x0e00, B(X_BLESS), 0},
+    {2, 0x0a20, B(X_ARMOR), 0},
+    {3, 0x0b20, B(X_BLESS), 0},
+    {4, 0x07dc, B(X_BLIND), 0},
+    {5, 0x0798, B(X_CHILL), 0},
+    {6, 0x07dc, B(X_BLIND), 0},
+    {7, 0x07dc, 0, 0},
+    {9, 0x07dc, 0, 0x300},
+    {8, 0x07dc, 0, 0x300},
+    {10, 0xd580, 0, 0},
+    {11, 0xd580, 0, 0},
+    {13, 0x0120, 0, 0},
+    {55, 0x0120, 0, 0},
+    {14, 0xefff, 0, 0},
+    {15, 0x1800, B(X_FEATHER), 0x020},
+    {16, 0x8344, B(X_BLIND), 0},
+    {17, 0x8344, B(X_BLIND), 0},
+    {18, 0x01c5, B(X_RESIST_FIRE), 0x018},
+    {19, 0x5a20, B(X_FLYING), 0x020},
+    {20, 0x6900, B(X_FREE), 0},
+    {21, 0x6900, B(X_HASTE), 0},
+    {22, 0xefff, 0, 0},
+    {52, 0xefff, 0, 0},
+    {24, 0xca20, INVIS, 0},
+    {26, 0xca20, INVIS, 0},
+    {29, 0x1020, B(X_LEVITATE), 0x020},
+    {30, 0x07dc, 0, 0x300},
+    {31, 0x07dc, 0, 0x300},
+    {32, 0x8fff, 0, 0},
+    {33, 0xafff, 0, 0},
+    {34, 0xafff, B(X_BLIND), 0},
+    {35, 0x0a20, B(X_VESTMENT), 0},
+    {36, 0xafff, 0, 0},
+    {37, 0xafff, B(X_BLIND), 0},
+    {38, 0x0b20, B(X_BLESS), 0},
+    {40, 0x01c5, B(X_PROT_FIRE), 0x018},
+    {42, 0xffff, 0, 0x001},
+    {43, 0x01c5, B(X_RESIST_FIRE), 0x018},
+    {44, 0xefff, 0, 0},
+    {45, 0x0b64, B(X_SHIELD), 0},
+    {46, 0xefff, 0, 0},
+    {47, 0xefff, 0, 0},
+    {49, 0xffff, B(X_STONESKIN), 0},
+    {50, 0xefff, B(X_STRENGTH), 0},
 };
 int Cspell_next;
 
 namespace {
 
-const char *name_of(int spell) { return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?"; }
+const char *name_of(int spell)
+{
+    return zol_spell_has_line(spell) ? zol_spell_name(spell) : "?";
+}
 
-int level_key(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
+int level_key(int spell)
+{
+    return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1);
+}
 
 // The creature's level from its type's maximum hit points: / 8 within 1..18.
 int hd_level(const object *c)
@@ -202,7 +251,6 @@ int idle_recheck(object *c, creature_spell *r)
 
 } // namespace
 
-
 int zol_cspell_conditions(const object *c)
 {
     if (!c || c->id >= N_robot_types || c->id >= MAX_ROBOT_TYPES)
@@ -211,8 +259,8 @@ int zol_cspell_conditions(const object *c)
     static const struct {
         uint32_t flag;
         int bit;
-    } map[] = {{0x200, 0x001}, {0x40, 0x002}, {0x100, 0x004}, {0x20, 0x008},
-               {0x10000, 0x010}, {0x4, 0x020}, {0x2, 0x040}, {0x400, 0x100}};
+    } map[] = {{0x200, 0x001},   {0x40, 0x002}, {0x100, 0x004}, {0x20, 0x008},
+               {0x10000, 0x010}, {0x4, 0x020},  {0x2, 0x040},   {0x400, 0x100}};
     int w = 0;
     for (const auto &m : map)
         if (mi->flags & m.flag)

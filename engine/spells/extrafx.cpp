@@ -60,7 +60,10 @@ int zol_spell_globe(const object *obj)
     return x && x->globe_end != 0;
 }
 
-int zol_spell_minor_globe(const object *obj) { return zol_spell_globe(obj); }
+int zol_spell_minor_globe(const object *obj)
+{
+    return zol_spell_globe(obj);
+}
 
 int zol_spell_prot_good(const object *obj)
 {
@@ -137,7 +140,10 @@ static int clip_ok(int clip)
     return clip >= 0 && clip < 250 && clip < MAX_VCLIPS && Vclip[clip].num_frames > 0 && Vclip[clip].play_time > 0;
 }
 
-static int clamp_add(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+static int clamp_add(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 int zol_spell_mirror_takes(object *target, object *attacker)
 {
@@ -205,7 +211,10 @@ void zol_spell_extra_end(object *obj, int mask, int messages)
     }
 }
 
-void zol_spell_extra_end_all(object *obj) { zol_spell_extra_end(obj, XFX_ALL, 1); }
+void zol_spell_extra_end_all(object *obj)
+{
+    zol_spell_extra_end(obj, XFX_ALL, 1);
+}
 
 int zol_spell_globe_stops(int spell, int damage_only)
 {
@@ -218,4 +227,7 @@ int zol_spell_globe_stops(int spell, int damage_only)
     return Spell_rule[spell].kind == ZOL_SK_DAMAGE;
 }
 
-void zol_caster_test_hold_rules(int on) { Test_hold_rules = Test_limits = on; }
+void zol_caster_test_hold_rules(int on)
+{
+    Test_hold_rules = Test_limits = on;
+}

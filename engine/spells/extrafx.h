@@ -12,11 +12,11 @@ struct object;
 
 struct extra_effect {
     int32_t signature;
-    int32_t images;       // Mirror Image images left
+    int32_t images; // Mirror Image images left
     int32_t images_end;
-    int32_t globe_end;    // 0 none
-    int32_t hammer_end;   // 0 none
-    int32_t hammer_level; // the Spiritual Hammer's caster level
+    int32_t globe_end;     // 0 none
+    int32_t hammer_end;    // 0 none
+    int32_t hammer_level;  // the Spiritual Hammer's caster level
     int32_t prot_good_end; // 0 none
 };
 static_assert(sizeof(extra_effect) == 28, "seven int32");

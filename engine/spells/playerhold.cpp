@@ -38,10 +38,19 @@ int player_has(uint32_t bit)
     return p && p->type == OBJ_PLAYER && !Player_is_dead && !Zol_player_dead && (p->effects & bit);
 }
 
-int held(void) { return player_has(HOLD_BIT); }
-int asleep(void) { return player_has(SLEEP_BIT); }
+int held(void)
+{
+    return player_has(HOLD_BIT);
+}
+int asleep(void)
+{
+    return player_has(SLEEP_BIT);
+}
 
-int blocked_now(void) { return (Zol_fix_player_hold && held()) || (Zol_sleep_view && asleep()); }
+int blocked_now(void)
+{
+    return (Zol_fix_player_hold && held()) || (Zol_sleep_view && asleep());
+}
 
 // The refusal text, at most once per second of real time (a clock that
 // went back shows it at once).
@@ -75,7 +84,10 @@ fix view_target(void)
 
 } // namespace
 
-int zol_hold_fix_on(void) { return Zol_fix_player_hold; }
+int zol_hold_fix_on(void)
+{
+    return Zol_fix_player_hold;
+}
 
 fix zol_hold_player_time(void)
 {
@@ -97,7 +109,10 @@ int zol_hold_blocks_player(void)
     return 1;
 }
 
-int zol_sleep_blocks_player(void) { return Zol_sleep_view && asleep(); }
+int zol_sleep_blocks_player(void)
+{
+    return Zol_sleep_view && asleep();
+}
 
 int zol_hold_refuse(void)
 {
@@ -144,7 +159,10 @@ float zol_hold_view_amount(void)
     return View_strength / 65536.0f;
 }
 
-int zol_sleep_view_on(void) { return Zol_sleep_view && asleep() && Viewer == ConsoleObject; }
+int zol_sleep_view_on(void)
+{
+    return Zol_sleep_view && asleep() && Viewer == ConsoleObject;
+}
 
 void zol_sleep_view_draw(void)
 {

@@ -45,10 +45,16 @@ struct priest_state {
 
 priest_state S;
 
-uint32_t bit(int b) { return 1u << b; }
+uint32_t bit(int b)
+{
+    return 1u << b;
+}
 
 // Seconds from now to an end time.
-double seconds_to(int32_t end) { return zol_time_left(end) / 65536.0; }
+double seconds_to(int32_t end)
+{
+    return zol_time_left(end) / 65536.0;
+}
 
 int32_t end_of(object *o, int b)
 {
@@ -57,7 +63,10 @@ int32_t end_of(object *o, int b)
 }
 
 // The end time that a duration of s seconds from now gives.
-int32_t now_plus(int s) { return (int32_t)((uint32_t)GameTime + (uint32_t)s * 65536u); }
+int32_t now_plus(int s)
+{
+    return (int32_t)((uint32_t)GameTime + (uint32_t)s * 65536u);
+}
 
 void player_back(void)
 {
@@ -112,8 +121,10 @@ void player_checks(object *p)
     const int pool1 = obj_fire_absorb(p);
     zol_spell_apply(40, p, p, 3);
     const int pool2 = obj_fire_absorb(p);
-    zol_spell_priest_line("pff_no_stack", pool1 == 36 && pool2 == 36, "pool %d after the first cast, %d after the "
-                          "second (36, 36)", pool1, pool2);
+    zol_spell_priest_line("pff_no_stack", pool1 == 36 && pool2 == 36,
+                          "pool %d after the first cast, %d after the "
+                          "second (36, 36)",
+                          pool1, pool2);
 
     before_check();
     zol_spell_apply(3, p, p, 1);
@@ -194,7 +205,8 @@ void player_checks(object *p)
         int level, wis, slots[4];
     };
     static const slot_row rows[] = {
-        {1, 12, {1, 0, 0, 0}}, {1, 19, {4, 0, 0, 0}}, {5, 17, {5, 5, 2, 0}}, {7, 18, {5, 5, 3, 2}}, {3, 18, {4, 3, 0, 0}},
+        {1, 12, {1, 0, 0, 0}}, {1, 19, {4, 0, 0, 0}}, {5, 17, {5, 5, 2, 0}},
+        {7, 18, {5, 5, 3, 2}}, {3, 18, {4, 3, 0, 0}},
     };
     for (const slot_row &r : rows) {
         before_check();
@@ -231,8 +243,8 @@ void creature_checks(object *p, object *c)
     zol_spell_apply(31, c, p, 1);
     const double saved_damage = (hp - c->shields) / 65536.0;
     const int saved_blind = (c->effects & bit(FB_BLIND)) != 0;
-    zol_spell_priest_line("light_save", saved_damage == 0 && !saved_blind, "saved: damage %.1f, blind %d",
-                          saved_damage, saved_blind);
+    zol_spell_priest_line("light_save", saved_damage == 0 && !saved_blind, "saved: damage %.1f, blind %d", saved_damage,
+                          saved_blind);
 
     // Enough hit points that the damage cannot kill it.
     before_check();

@@ -25,7 +25,10 @@ static int die(int n, int mode)
 }
 
 // Whole seconds as 16.16, the product taken modulo 2^32.
-static fix seconds(int s) { return (fix)((uint32_t)s * 65536u); }
+static fix seconds(int s)
+{
+    return (fix)((uint32_t)s * 65536u);
+}
 
 static int Quiet;
 
@@ -34,7 +37,7 @@ static fix capped(int s)
     if (Zol_fix_spell_hours && s > SPELL_LONGEST_TIMER) {
         if (!Quiet)
             zol_spell_log("spell: %d seconds is above the longest timer: %d seconds (Zol_fix_spell_hours)", s,
-                      SPELL_LONGEST_TIMER);
+                          SPELL_LONGEST_TIMER);
         return seconds(SPELL_LONGEST_TIMER);
     }
     return seconds(s);
@@ -43,25 +46,46 @@ static fix capped(int s)
 fix zol_spell_time(int spell, int L, int mode)
 {
     switch (spell) {
-    case 1: case 18: return seconds((L + 1) * 60);
+    case 1:
+    case 18: return seconds((L + 1) * 60);
     case 3: return seconds(360);
-    case 5: case 21: case 47: case 48: return seconds(L * 60 + 180);
+    case 5:
+    case 21:
+    case 47:
+    case 48: return seconds(L * 60 + 180);
     case 6: return seconds(mode == SPELL_MAX ? 480 : 60);
     case 7: return seconds(L * 60 + 120);
-    case 8: case 9: case 26: return FX_NO_END;
-    case 12: case 22: case 39: case 52: return seconds(L * 120);
-    case 14: case 15: case 38: case 43: case 57: case 58: return seconds(L * 60);
+    case 8:
+    case 9:
+    case 26: return FX_NO_END;
+    case 12:
+    case 22:
+    case 39:
+    case 52: return seconds(L * 120);
+    case 14:
+    case 15:
+    case 38:
+    case 43:
+    case 57:
+    case 58: return seconds(L * 60);
     case 19: return seconds((L + die(6, mode)) * 600);
-    case 20: case 29: case 30: return seconds(L * 600);
-    case 23: case 44: return seconds((L + die(4, mode)) * 60);
+    case 20:
+    case 29:
+    case 30: return seconds(L * 600);
+    case 23:
+    case 44: return seconds((L + die(4, mode)) * 60);
     case 24: return seconds(L * 60 + 240);
     case 25: return capped(L * 3600 + 7200);
     case 27: return seconds((L + die(3, mode)) * 60);
     case 31: return seconds(L * 600 + 3600);
-    case 35: case 45: case 46: return seconds(L * 300);
+    case 35:
+    case 45:
+    case 46: return seconds(L * 300);
     case 50: return capped(L * 3600);
     case 51: return seconds(1800);
-    case 53: case 56: case 61: return seconds(L * 180);
+    case 53:
+    case 56:
+    case 61: return seconds(L * 180);
     case 54: return seconds(600);
     case 60: {
         int a = die(4, mode), b = die(4, mode), c = die(4, mode);
@@ -93,10 +117,12 @@ static int strength_die(void)
 int zol_spell_amount(int spell, int L, int mode)
 {
     switch (spell) {
-    case 1: case 10: return die(8, mode);
+    case 1:
+    case 10: return die(8, mode);
     case 2: return L + 8;
     case 11: return mode == SPELL_MIN ? 3 : mode == SPELL_MAX ? 17 : std::rand() % 15 + 3;
-    case 22: case 52: return die(4, mode);
+    case 22:
+    case 52: return die(4, mode);
     case 23: return L;
     case 36: return L / 3;
     case 40: return L * 12;
@@ -162,7 +188,10 @@ int zol_spell_char_level(int spell)
     return lm + 1;
 }
 
-int zol_spell_player_level(int spell) { return Zol_char.valid ? zol_spell_char_level(spell) : 1; }
+int zol_spell_player_level(int spell)
+{
+    return Zol_char.valid ? zol_spell_char_level(spell) : 1;
+}
 
 int zol_spell_object_level(const object *obj, int spell)
 {
@@ -175,4 +204,7 @@ int zol_spell_object_level(const object *obj, int spell)
     return 1;
 }
 
-int zol_spell_caster_level(const object *obj, int spell) { return zol_spell_object_level(obj, spell); }
+int zol_spell_caster_level(const object *obj, int spell)
+{
+    return zol_spell_object_level(obj, spell);
+}

@@ -52,17 +52,41 @@ int Hammer_hand, Hammer_hand_type, Hammer_hand_id;
 constexpr uint32_t MF_UNDEAD = 0x1, MF_NO_SCARE = 0x8, MF_NO_SLEEP = 0x10, MF_EXTRAPLANAR = 0x100, MF_BLIND = 0x200,
                    MF_LIGHT_SENSITIVE = 0x400;
 enum {
-    FB_ARMOR = 0, FB_BLESS = 1, FB_BLIND = 2, FB_DEAF = 4, FB_CONFUSION = 5, FB_PROT_FIRE = 9, FB_HASTE = 13,
-    FB_HOLD = 14, FB_FREE_ACTION = 12, FB_IMP_INVIS = 16, FB_INVIS = 17, FB_ULNO = 22, FB_REGEN = 24, FB_SLEEP = 26, FB_SLOW = 27,
-    FB_STONESKIN = 29, FB_STRENGTH = 30, FB_FEAR = 8
+    FB_ARMOR = 0,
+    FB_BLESS = 1,
+    FB_BLIND = 2,
+    FB_DEAF = 4,
+    FB_CONFUSION = 5,
+    FB_PROT_FIRE = 9,
+    FB_HASTE = 13,
+    FB_HOLD = 14,
+    FB_FREE_ACTION = 12,
+    FB_IMP_INVIS = 16,
+    FB_INVIS = 17,
+    FB_ULNO = 22,
+    FB_REGEN = 24,
+    FB_SLEEP = 26,
+    FB_SLOW = 27,
+    FB_STONESKIN = 29,
+    FB_STRENGTH = 30,
+    FB_FEAR = 8
 };
 constexpr fix MINUTE = 60 * F1_0;
 
 // ---- Target levels, durations and the rule ----
 
-static int is_player(const object *o) { return o && o->type == OBJ_PLAYER; }
-static uint32_t bit(int b) { return 1u << b; }
-static int minutes(fix d) { return (int)(d / MINUTE); }
+static int is_player(const object *o)
+{
+    return o && o->type == OBJ_PLAYER;
+}
+static uint32_t bit(int b)
+{
+    return 1u << b;
+}
+static int minutes(fix d)
+{
+    return (int)(d / MINUTE);
+}
 
 int zol_spell_target_level(const object *target, int spell)
 {
@@ -110,7 +134,10 @@ static int start(object *target, int b, fix duration)
     return zol_spell_start_effect(target, bit(b), duration);
 }
 
-static int sides(int n) { return zol_rand() % n + 1; }
+static int sides(int n)
+{
+    return zol_rand() % n + 1;
+}
 
 static fix acid_arrow(int spell, object *target, object *caster, int level)
 {
@@ -536,14 +563,15 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
     const int self = caster == target;
     const int player = is_player(target);
     switch (spell) {
-    case 4: case 17: case 37: case 59:
+    case 4:
+    case 17:
+    case 37:
+    case 59:
         if (!rule_ok(rule, spell, target, caster, tlevel, level))
             return 0;
         return zol_spell_dice_damage(spell, target, caster, level, -1, 0, 0);
-    case 16:
-        return zol_spell_dice_damage(spell, target, caster, level, 1, level < 10 ? level : 10, 0);
-    case 32:
-        return zol_spell_dice_damage(spell, target, caster, level, 3, level < 10 ? level : 10, 0);
+    case 16: return zol_spell_dice_damage(spell, target, caster, level, 1, level < 10 ? level : 10, 0);
+    case 32: return zol_spell_dice_damage(spell, target, caster, level, 3, level < 10 ? level : 10, 0);
     case 33:
         if (!rule_ok(rule, spell, target, caster, tlevel, level))
             return 0;
@@ -592,7 +620,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         else
             zol_spell_message("%d armor hit points cast on %s by %s.", level + 8, Msg_t, Msg_c);
         return 0;
-    case 10: case 11: {
+    case 10:
+    case 11: {
         if (!rule_ok(rule, spell, target, caster, tlevel, level) || (creature_flags(target) & MF_EXTRAPLANAR))
             return 0;
         const int amount = zol_spell_amount(spell, level, SPELL_ROLL);
@@ -614,8 +643,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             if (hp > max)
                 hp = max;
             target->shields = hp;
-            zol_spell_log("spell: '%s' heals obj %d %s by %d: %d -> %d", zol_spell_name(spell),
-                          (int)(target - Objects), zol_object_name(target), amount, before, f2i(hp));
+            zol_spell_log("spell: '%s' heals obj %d %s by %d: %d -> %d", zol_spell_name(spell), (int)(target - Objects),
+                          zol_object_name(target), amount, before, f2i(hp));
         }
         zol_spell_message(spell == 10 ? "Cure light wounds cast on %s by %s." : "Cure serious wounds cast on %s by %s.",
                           Msg_t, Msg_c);
@@ -647,7 +676,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         }
         return 0;
     }
-    case 22: case 52:
+    case 22:
+    case 52:
         if (rule_ok(rule, spell, target, caster, tlevel, level))
             hold_person(spell, target, caster, level, tlevel);
         return 0;
@@ -659,8 +689,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         if (rule_ok(rule, spell, target, caster, tlevel, level))
             sleep_spell(spell, target, caster, level, tlevel);
         return 0;
-    case 13: case 55:
-        return dispel(spell, target);
+    case 13:
+    case 55: return dispel(spell, target);
     case 42:
         if (!(target->effects & (bit(FB_BLIND) | bit(FB_DEAF))))
             return 0;
@@ -694,7 +724,9 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             zol_spell_message_form(1, "%s %s chill touch for %d minutes.", 2, "", minutes(d));
         return 0;
     }
-    case 56: case 57: case 61: {
+    case 56:
+    case 57:
+    case 61: {
         if (!self)
             return 0;
         const int x = zol_spell_extra_of(target);
@@ -722,28 +754,27 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         }
         return 0;
     }
-    case 8: case 9: case 30: case 31:
-        return light_on(rule, spell, target, caster, level, tlevel);
-    case 14: case 44:
-        fear(rule, spell, target, caster, level, tlevel);
-        return 0;
-    case 60:
-        mind_blast(rule, spell, target, caster, level, tlevel);
-        return 0;
+    case 8:
+    case 9:
+    case 30:
+    case 31: return light_on(rule, spell, target, caster, level, tlevel);
+    case 14:
+    case 44: fear(rule, spell, target, caster, level, tlevel); return 0;
+    case 60: mind_blast(rule, spell, target, caster, level, tlevel); return 0;
     case 58:
         if (self)
             hammer(spell, target, level);
         return 0;
-    case 41:
-        ulno(target, self);
-        return 0;
-    case 12: case 54: {
+    case 41: ulno(target, self); return 0;
+    case 12:
+    case 54: {
         const fix d = zol_spell_time(spell, level, SPELL_ROLL);
         if (start(target, 6, d) && player)
             zol_spell_message("%s can detect magic for %d minutes.", Msg_t, minutes(d));
         return 0;
     }
-    case 19: case 27: {
+    case 19:
+    case 27: {
         const fix d = zol_spell_time(spell, level, SPELL_ROLL);
         if (!start(target, spell == 19 ? 11 : 19, d))
             return 0;
@@ -756,9 +787,9 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
         return 0;
     }
     case 25: {
-        if ((player && Zol_char.race != 0) || (target->type == OBJ_ROBOT && zol_valid_creature(target) &&
-                                               Monster_info[target->id].text_row >= 0 &&
-                                               bm_tbl_has_flag(Monster_info[target->id].text_row, "infravision")))
+        if ((player && Zol_char.race != 0) ||
+            (target->type == OBJ_ROBOT && zol_valid_creature(target) && Monster_info[target->id].text_row >= 0 &&
+             bm_tbl_has_flag(Monster_info[target->id].text_row, "infravision")))
             return 0;
         const fix d = zol_spell_time(spell, level, SPELL_ROLL);
         if (start(target, 15, d))
@@ -804,8 +835,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
             target->effects = bit(FB_STONESKIN);
         const int attacks = level / 2 + sides(4);
         obj_stoneskin_hits(target) = (int16_t)attacks;
-        zol_spell_message_form(self, "%s %s Stone Skin for %d attacks.", 2, "Stone Skin cast on %s by %s for %d attacks.",
-                               attacks);
+        zol_spell_message_form(self, "%s %s Stone Skin for %d attacks.", 2,
+                               "Stone Skin cast on %s by %s for %d attacks.", attacks);
         return 0;
     }
     case 50: {
@@ -820,11 +851,8 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
                                    (int)(d / (3600 * F1_0)));
         return 0;
     }
-    case 28:
-        zol_spell_log("spell: Knock has no effect in the executable");
-        return 0;
-    default:
-        break;
+    case 28: zol_spell_log("spell: Knock has no effect in the executable"); return 0;
+    default: break;
     }
     const timed_row *r = timed_row_of(spell);
     if (!r)
@@ -870,8 +898,7 @@ static fix effect(int spell, object *target, object *caster, int level, int tlev
 // The Protection From Evil gate: 1 when it stops the spell.
 static int prot_evil_stops(int spell, object *target, object *caster)
 {
-    if (!Zol_fix_prot_evil || !caster || caster == target || caster->type != OBJ_ROBOT ||
-        !(target->effects & bit(23)))
+    if (!Zol_fix_prot_evil || !caster || caster == target || caster->type != OBJ_ROBOT || !(target->effects & bit(23)))
         return 0;
     if (spell != 7 && spell != 14 && spell != 22 && spell != 52 && spell != 44 && spell != 46)
         return 0;
@@ -933,12 +960,11 @@ int zol_spell_apply(int spell, object *target, object *caster, int level)
     const int tlevel = zol_spell_target_level(target, spell);
     if (spares_ally(spell, target, caster)) {
         zol_spell_log("spell: '%s' of obj %d %s does not act on its ally obj %d %s (Zol_caster_ai)",
-                      zol_spell_name(spell), (int)(caster - Objects), zol_object_name(caster),
-                      (int)(target - Objects), zol_object_name(target));
+                      zol_spell_name(spell), (int)(caster - Objects), zol_object_name(caster), (int)(target - Objects),
+                      zol_object_name(target));
         return 0;
     }
-    if (is_player(caster) && target->type == OBJ_ROBOT &&
-        !(spell == 21 && Zol_fix_haste_friends) &&
+    if (is_player(caster) && target->type == OBJ_ROBOT && !(spell == 21 && Zol_fix_haste_friends) &&
         !((spell == 13 || spell == 55) && Zol_fix_dispel_peace && !(target->zol_flags & ZF_HOSTILE))) {
         zol_creature_wake(target, 1);
         if (zol_invis_rules())

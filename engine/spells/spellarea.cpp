@@ -28,8 +28,16 @@ static int Color_cast_count;
 static color_spray_record Color_cast[800];
 static color_spray_record Color_hit[800];
 
-enum { SPELL_BURNING_HANDS = 4, SPELL_COLOR_SPRAY_ID = 6, SPELL_CONT_LIGHT_C = 8, SPELL_CONT_LIGHT_M = 9,
-       SPELL_DISPEL = 13, SPELL_LIGHT_M = 30, SPELL_LIGHT_C = 31, SPELL_DISPEL_C = 55 };
+enum {
+    SPELL_BURNING_HANDS = 4,
+    SPELL_COLOR_SPRAY_ID = 6,
+    SPELL_CONT_LIGHT_C = 8,
+    SPELL_CONT_LIGHT_M = 9,
+    SPELL_DISPEL = 13,
+    SPELL_LIGHT_M = 30,
+    SPELL_LIGHT_C = 31,
+    SPELL_DISPEL_C = 55
+};
 
 void zol_spell_color_cast(const object *caster)
 {
@@ -54,8 +62,7 @@ static void light_object(int spell, const fix_vector *point, int seg, int level)
     const fix life = cont ? IMMORTAL_TIME : zol_spell_time(spell, level, SPELL_ROLL);
     Objects[l].ctype.light_intensity = light;
     Objects[l].lifeleft = life;
-    zol_spell_log("spell: light object %d, light %.0f, life %.0f", l, light / 65536.0,
-                  cont ? -1.0 : life / 65536.0);
+    zol_spell_log("spell: light object %d, light %.0f, life %.0f", l, light / 65536.0, cont ? -1.0 : life / 65536.0);
 }
 
 // Color Spray's reach and its once-per-cast rule: 1 when the object is
@@ -74,8 +81,7 @@ static int color_skip(const object *o, const object *caster)
     if (c < 0 || c >= MAX_OBJECTS || Color_cast[c].signature != caster->signature)
         return 0;
     if (Color_hit[n].signature == o->signature && Color_hit[n].cast == Color_cast[c].cast) {
-        zol_spell_log("spell: Color Spray cast %d reached obj %d already (Zol_fix_color_spray)", Color_cast[c].cast,
-                      n);
+        zol_spell_log("spell: Color Spray cast %d reached obj %d already (Zol_fix_color_spray)", Color_cast[c].cast, n);
         return 1;
     }
     Color_hit[n] = {o->signature, Color_cast[c].cast};
@@ -128,7 +134,8 @@ int zol_spell_area(int spell, const fix_vector *point, int seg, object *caster, 
         zol_spell_apply_noted(spell, o, caster, level);
         Area_depth--;
         if (spell <= 61 && rule && (rule->flags & ZOL_SR_BLIND_POINT) &&
-            (o->type == OBJ_ROBOT || o->type == OBJ_PLAYER) && !(zol_spell_minor_globe(o) && zol_spell_globe_stops(spell, 0)))
+            (o->type == OBJ_ROBOT || o->type == OBJ_PLAYER) &&
+            !(zol_spell_minor_globe(o) && zol_spell_globe_stops(spell, 0)))
             zol_fireball_blind_deaf(o, d);
         count++;
     }

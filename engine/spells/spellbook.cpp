@@ -31,25 +31,22 @@ int Book_record_n[2];
 static int16_t Book_record_spell[2][SPELL_BOOK_MAX];
 
 const uint8_t Mage_slots[20][9] = {
-    {1, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0, 0, 0},
-    {3, 2, 0, 0, 0, 0, 0, 0, 0}, {4, 2, 1, 0, 0, 0, 0, 0, 0}, {4, 2, 2, 0, 0, 0, 0, 0, 0},
-    {4, 3, 2, 1, 0, 0, 0, 0, 0}, {4, 3, 3, 2, 0, 0, 0, 0, 0}, {4, 3, 3, 2, 1, 0, 0, 0, 0},
-    {4, 4, 3, 2, 2, 0, 0, 0, 0}, {4, 4, 4, 3, 3, 0, 0, 0, 0}, {4, 4, 4, 4, 4, 1, 0, 0, 0},
-    {5, 5, 5, 4, 4, 2, 0, 0, 0}, {5, 5, 5, 4, 4, 2, 1, 0, 0}, {5, 5, 5, 5, 5, 2, 1, 0, 0},
-    {5, 5, 5, 5, 5, 3, 2, 1, 0}, {5, 5, 5, 5, 5, 3, 3, 2, 0}, {5, 5, 5, 5, 5, 3, 3, 2, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {1, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0, 0, 0}, {3, 2, 0, 0, 0, 0, 0, 0, 0},
+    {4, 2, 1, 0, 0, 0, 0, 0, 0}, {4, 2, 2, 0, 0, 0, 0, 0, 0}, {4, 3, 2, 1, 0, 0, 0, 0, 0}, {4, 3, 3, 2, 0, 0, 0, 0, 0},
+    {4, 3, 3, 2, 1, 0, 0, 0, 0}, {4, 4, 3, 2, 2, 0, 0, 0, 0}, {4, 4, 4, 3, 3, 0, 0, 0, 0}, {4, 4, 4, 4, 4, 1, 0, 0, 0},
+    {5, 5, 5, 4, 4, 2, 0, 0, 0}, {5, 5, 5, 4, 4, 2, 1, 0, 0}, {5, 5, 5, 5, 5, 2, 1, 0, 0}, {5, 5, 5, 5, 5, 3, 2, 1, 0},
+    {5, 5, 5, 5, 5, 3, 3, 2, 0}, {5, 5, 5, 5, 5, 3, 3, 2, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 const uint8_t Cleric_slots[18][7] = {
-    {1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0}, {3, 2, 0, 0, 0, 0, 0},
-    {3, 3, 1, 0, 0, 0, 0}, {3, 3, 2, 0, 0, 0, 0}, {3, 3, 2, 1, 0, 0, 0}, {3, 3, 3, 2, 0, 0, 0},
-    {4, 4, 3, 2, 1, 0, 0}, {4, 4, 3, 3, 2, 0, 0}, {5, 4, 4, 3, 2, 1, 0}, {6, 5, 5, 3, 2, 2, 0},
-    {6, 6, 6, 4, 2, 2, 0}, {6, 6, 6, 5, 3, 2, 1}, {6, 6, 6, 6, 4, 2, 1}, {7, 7, 7, 6, 4, 3, 1},
-    {7, 7, 7, 7, 5, 3, 2}, {8, 8, 8, 8, 6, 4, 2},
+    {1, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0}, {2, 1, 0, 0, 0, 0, 0}, {3, 2, 0, 0, 0, 0, 0}, {3, 3, 1, 0, 0, 0, 0},
+    {3, 3, 2, 0, 0, 0, 0}, {3, 3, 2, 1, 0, 0, 0}, {3, 3, 3, 2, 0, 0, 0}, {4, 4, 3, 2, 1, 0, 0}, {4, 4, 3, 3, 2, 0, 0},
+    {5, 4, 4, 3, 2, 1, 0}, {6, 5, 5, 3, 2, 2, 0}, {6, 6, 6, 4, 2, 2, 0}, {6, 6, 6, 5, 3, 2, 1}, {6, 6, 6, 6, 4, 2, 1},
+    {7, 7, 7, 6, 4, 3, 1}, {7, 7, 7, 7, 5, 3, 2}, {8, 8, 8, 8, 6, 4, 2},
 };
 
-const uint8_t Cleric_grant[32] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6,
-                                  6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
+const uint8_t Cleric_grant[32] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 6,
+                                  6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
 
 // ---- Spell slots ----
 
@@ -64,7 +61,10 @@ static int class_level(int cls)
     return -1;
 }
 
-static int row_of(int stored) { return (stored + 1 > 18 ? 18 : stored + 1) - 1; }
+static int row_of(int stored)
+{
+    return (stored + 1 > 18 ? 18 : stored + 1) - 1;
+}
 
 void zol_spell_compute_slots(void)
 {
@@ -114,8 +114,14 @@ void zol_spell_fill_slots(void)
                   s[1][1], s[1][2]);
 }
 
-void zol_spell_fill_at_start(int on) { Fill_at_start = on; }
-void zol_spell_level_start(void) { Spell_level_start_request = 1; }
+void zol_spell_fill_at_start(int on)
+{
+    Fill_at_start = on;
+}
+void zol_spell_level_start(void)
+{
+    Spell_level_start_request = 1;
+}
 
 // The list of a spell by its line (cleric first), -1 neither.
 static int line_list(int spell)
@@ -254,8 +260,8 @@ int zol_spell_unfit_take(void)
                               spell, from, "now in the right list");
                 continue;
             }
-            zol_spell_log("spell: '%s' (%d) leaves the %s list (Zol_fix_learn_class): %s", zol_spell_name(spell),
-                          spell, from, "no list of the character takes it");
+            zol_spell_log("spell: '%s' (%d) leaves the %s list (Zol_fix_learn_class): %s", zol_spell_name(spell), spell,
+                          from, "no list of the character takes it");
             return spell;
         }
     }
@@ -501,8 +507,7 @@ void zol_spell_books_from_record(const uint8_t *block)
             const uint8_t *e = block + entries_at[l] + 16 * i;
             std::memcpy(Book_record[l][i], e, 16);
             Book_record_spell[l][i] = -1;
-            if (e[0] == 17 && e[1] < N_spell_types && zol_spell_has_line(e[1]) &&
-                book_find(l, e[1]) < 0) {
+            if (e[0] == 17 && e[1] < N_spell_types && zol_spell_has_line(e[1]) && book_find(l, e[1]) < 0) {
                 Zol_spell_book[l][Zol_spell_book_n[l]++] = e[1];
                 Book_record_spell[l][i] = e[1];
             }

@@ -39,14 +39,19 @@ int Zol_spell_deal_saved;
 int Zol_spell_volley;
 const int8_t Dex_missile[19] = {-6, -4, -3, -2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 3};
 
-enum { SPELL_CAUSE_WOUNDS = 0, SPELL_MINUTE_METEORS = 37, SPELL_HAMMER = 58, SPELL_COLOR_SPRAY_ID = 6,
-       SPELL_HOLD_UNDEAD = 23 };
+enum {
+    SPELL_CAUSE_WOUNDS = 0,
+    SPELL_MINUTE_METEORS = 37,
+    SPELL_HAMMER = 58,
+    SPELL_COLOR_SPRAY_ID = 6,
+    SPELL_HOLD_UNDEAD = 23
+};
 constexpr int SPELL_HURT_EVENT = 0x100;
 
 static const char *const Dice_keys[4][2] = {{"damage_dice", "#damage_dice"},
-                                           {"fire_damage_dice", "#fire_damage_dice"},
-                                           {"acid_damage_dice", "#acid_damage_dice"},
-                                           {"elec_damage_dice", "#elec_damage_dice"}};
+                                            {"fire_damage_dice", "#fire_damage_dice"},
+                                            {"acid_damage_dice", "#acid_damage_dice"},
+                                            {"elec_damage_dice", "#elec_damage_dice"}};
 
 // ---- Spell damage ----
 
@@ -57,7 +62,10 @@ int zol_dex_missile_adjust(void)
     return Dex_missile[d - 1];
 }
 
-static int seg_ok(int seg) { return seg >= 0 && seg <= Highest_segment_index && seg < MAX_SEGMENTS; }
+static int seg_ok(int seg)
+{
+    return seg >= 0 && seg <= Highest_segment_index && seg < MAX_SEGMENTS;
+}
 
 // The damage message of a hit (at most 159 characters, translated).
 static void damage_message(int spell, const object *target, const object *caster, int damage, char *msg,
@@ -68,8 +76,8 @@ static void damage_message(int spell, const object *target, const object *caster
     const char *name = zol_spell_name(spell);
     if (target->type == OBJ_ROBOT) {
         if (caster && caster->type == OBJ_PLAYER)
-            std::snprintf(msg, 160, zol_tr("You cast %s on %s for %d damage."), name,
-                          zol_object_display_name(target), damage);
+            std::snprintf(msg, 160, zol_tr("You cast %s on %s for %d damage."), name, zol_object_display_name(target),
+                          damage);
         return;
     }
     if (caster && caster != target) {
@@ -80,8 +88,8 @@ static void damage_message(int spell, const object *target, const object *caster
         } else if (caster->type == OBJ_LIGHT)
             std::snprintf(msg, 160, zol_tr("A trap hit you with %s for %d damage."), name, damage);
         else
-            std::snprintf(msg, 160, zol_tr("%s cast %s on you for %d damage."), zol_object_display_name(caster),
-                          name, damage);
+            std::snprintf(msg, 160, zol_tr("%s cast %s on you for %d damage."), zol_object_display_name(caster), name,
+                          damage);
     } else
         std::snprintf(msg, 160, zol_tr("You took %d damage."), damage);
 }
@@ -216,8 +224,7 @@ fix zol_spell_dice_damage(int spell, object *target, object *caster, int level, 
     return zol_spell_damage(spell, target, caster, level, extra + roll, save ? 1 : 0);
 }
 
-int zol_spell_attack_roll(int spell, object *target, object *caster, int thac0, int bonus, int mode,
-                          const char *suffix)
+int zol_spell_attack_roll(int spell, object *target, object *caster, int thac0, int bonus, int mode, const char *suffix)
 {
     const int d20 = zol_rand() % 20 + 1;
     zol_xp_hit_start(d20);
@@ -280,8 +287,8 @@ int zol_spell_effect_save(int spell, object *target, object *caster, int target_
     if (rule->flags & ZOL_SR_SAVE_CONDITION) {
         int may = 0;
         if (target->type == OBJ_PLAYER)
-            may = Zol_char.valid && (Zol_char.race == 2 || (Zol_char.flags & 1) || Zol_char.class1 == 0 ||
-                                     Zol_char.class2 == 0);
+            may = Zol_char.valid &&
+                  (Zol_char.race == 2 || (Zol_char.flags & 1) || Zol_char.class1 == 0 || Zol_char.class2 == 0);
         else
             may = zol_creature_cleric_level(target) > 0 || zol_spell_resisting_type(target);
         if (!may)

@@ -15,8 +15,8 @@ int Zol_fix_spell_dice = 1;
 // The last dice count given to each spell part, plus 1 (0 none).
 static int32_t Spell_dice_written[MAX_SPELL_TYPES][4];
 
-static int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key,
-                               const char *level_key, int level, int count)
+static int zol_spell_dice_part(int spell, int part, const char *sides_key, const char *count_key, const char *level_key,
+                               int level, int count)
 {
     int row = Spell_info[spell].text_row;
     int sides = tbl_int(row, sides_key, 0);

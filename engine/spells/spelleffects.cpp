@@ -89,8 +89,7 @@ void zol_spell_wake(object *obj)
         zol_char_update();
         zol_spell_log("spell: the player has armor class %d", zol_char_armor_class());
     }
-    zol_spell_log("spell: effect %s of obj %d %s ends at %.2f", "Sleep", zol_objnum(obj), who(obj),
-                  GameTime / 65536.0);
+    zol_spell_log("spell: effect %s of obj %d %s ends at %.2f", "Sleep", zol_objnum(obj), who(obj), GameTime / 65536.0);
 }
 
 void zol_spell_restore_slots(void)
@@ -182,9 +181,7 @@ static int vestment_level(void)
     if (!c.valid)
         return 1;
     const int cleric = zol_spell_has_flag(35, "cleric_use"), mage = zol_spell_has_flag(35, "mage_use");
-    auto level_of = [&](int cls) {
-        return c.class1 == cls ? c.level1 + 1 : c.class2 == cls ? c.level2 + 1 : 0;
-    };
+    auto level_of = [&](int cls) { return c.class1 == cls ? c.level1 + 1 : c.class2 == cls ? c.level2 + 1 : 0; };
     const int lc = level_of(0);
     int other = 0;
     if (c.class1 >= 0 && c.class1 != 0)
@@ -216,7 +213,10 @@ int zol_spell_fx_ac_vs(uint32_t effects, int against_missiles)
     return ac;
 }
 
-int zol_spell_fx_ac(uint32_t effects) { return zol_spell_fx_ac_vs(effects, 0); }
+int zol_spell_fx_ac(uint32_t effects)
+{
+    return zol_spell_fx_ac_vs(effects, 0);
+}
 
 int zol_spell_player_ac_vs(int ac, int mode, int against_missiles)
 {
@@ -243,7 +243,10 @@ int zol_spell_player_ac_vs(int ac, int mode, int against_missiles)
     return ac;
 }
 
-int zol_spell_player_ac(int ac, int mode) { return zol_spell_player_ac_vs(ac, mode, 0); }
+int zol_spell_player_ac(int ac, int mode)
+{
+    return zol_spell_player_ac_vs(ac, mode, 0);
+}
 
 static int creature_level(const object *c)
 {
@@ -279,7 +282,10 @@ int zol_spell_creature_ac_vs(const object *creature, int ac, int against_missile
     return ac;
 }
 
-int zol_spell_creature_ac(const object *creature, int ac) { return zol_spell_creature_ac_vs(creature, ac, 0); }
+int zol_spell_creature_ac(const object *creature, int ac)
+{
+    return zol_spell_creature_ac_vs(creature, ac, 0);
+}
 
 int zol_spell_unseen(const object *target)
 {

@@ -10,15 +10,24 @@
 #include "engine/spells/spelltime.h"
 
 const spell_range_row Spell_range[SPELL_RANGE_ROWS] = {
-    {0, 30, 0},   {6, 20, 0},   {7, 360, 0},   {8, 360, 0},  {9, 180, 0},  {13, 360, 0},
-    {16, 30, 30}, {17, 120, 0}, {22, 360, 0},  {23, 60, 0},  {28, 180, 0}, {30, 180, 0},
-    {31, 360, 0}, {32, 120, 30}, {33, 180, 30}, {34, 90, 0}, {36, 540, 0}, {37, 210, 30},
-    {44, 90, 30}, {46, 90, 0},  {47, 270, 30}, {52, 360, 0}, {55, 180, 0},
+    {0, 30, 0},   {6, 20, 0},    {7, 360, 0},  {8, 360, 0},  {9, 180, 0},   {13, 360, 0},  {16, 30, 30},  {17, 120, 0},
+    {22, 360, 0}, {23, 60, 0},   {28, 180, 0}, {30, 180, 0}, {31, 360, 0},  {32, 120, 30}, {33, 180, 30}, {34, 90, 0},
+    {36, 540, 0}, {37, 210, 30}, {44, 90, 30}, {46, 90, 0},  {47, 270, 30}, {52, 360, 0},  {55, 180, 0},
 };
 
 enum {
-    BURNING_HANDS = 4, COLOR_SPRAY = 6, CONFUSION = 7, FIREBALL = 16, HASTE = 21, HOLD_UNDEAD = 23,
-    LIGHTNING_BOLT = 32, MAGIC_MISSILE = 33, MAGICAL_STONE = 34, PESK_ACID = 36, PESK_METEORS = 37, SLOW = 47,
+    BURNING_HANDS = 4,
+    COLOR_SPRAY = 6,
+    CONFUSION = 7,
+    FIREBALL = 16,
+    HASTE = 21,
+    HOLD_UNDEAD = 23,
+    LIGHTNING_BOLT = 32,
+    MAGIC_MISSILE = 33,
+    MAGICAL_STONE = 34,
+    PESK_ACID = 36,
+    PESK_METEORS = 37,
+    SLOW = 47,
     SPIRITUAL_HAMMER = 58
 };
 
@@ -30,10 +39,16 @@ const spell_range_row *zol_spell_range_row(int spell)
     return nullptr;
 }
 
-static int imin(int a, int b) { return a < b ? a : b; }
+static int imin(int a, int b)
+{
+    return a < b ? a : b;
+}
 
 // Values of the lines and levels go through 64 bits and are held to 32.
-static int32_t clamp32(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int32_t)v; }
+static int32_t clamp32(int64_t v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int32_t)v;
+}
 
 // A real of a line as 16.16, held to the range of fix.
 static fix real_fix(double v)
@@ -86,7 +101,10 @@ void zol_spell_dice_kind(int spell, int level, int *kind, int *count, int *bonus
         *bonus_level = l;
 }
 
-static int32_t whole_seconds(fix t) { return t >= FX_NO_END ? -1 : t >> 16; }
+static int32_t whole_seconds(fix t)
+{
+    return t >= FX_NO_END ? -1 : t >> 16;
+}
 
 // The base armour class and the two classes of the armour kinds.
 static void armour_classes(uint32_t effect, int level, spell_facts *f)
@@ -108,11 +126,11 @@ static void armour_classes(uint32_t effect, int level, spell_facts *f)
 }
 
 static const char *const Dice_sides_key[SPELL_DICE_KINDS] = {"damage_dice", "fire_damage_dice", "acid_damage_dice",
-                                                               "elec_damage_dice"};
-static const char *const Dice_count_key[SPELL_DICE_KINDS] = {"#damage_dice", "#fire_damage_dice",
-                                                               "#acid_damage_dice", "#elec_damage_dice"};
-static const char *const Dice_level_key[SPELL_DICE_KINDS] = {"damage_level", "fire_damage_level",
-                                                               "acid_damage_level", "elec_damage_level"};
+                                                             "elec_damage_dice"};
+static const char *const Dice_count_key[SPELL_DICE_KINDS] = {"#damage_dice", "#fire_damage_dice", "#acid_damage_dice",
+                                                             "#elec_damage_dice"};
+static const char *const Dice_level_key[SPELL_DICE_KINDS] = {"damage_level", "fire_damage_level", "acid_damage_level",
+                                                             "elec_damage_level"};
 
 static int build(const spell_rule *table, int spell, int level, spell_facts *f, int quiet)
 {

@@ -15,16 +15,16 @@ struct spell_rule;
 enum { SPELL_DICE_PLAIN, SPELL_DICE_FIRE, SPELL_DICE_ACID, SPELL_DICE_ELEC, SPELL_DICE_KINDS };
 
 struct spell_facts {
-    int32_t list;        // 1 cleric, 0 mage, -1 neither
+    int32_t list; // 1 cleric, 0 mage, -1 neither
     int32_t level;
     int32_t caster_level;
-    int32_t cast_time;   // seconds
+    int32_t cast_time; // seconds
     int32_t self_cast;
     int32_t area;
     int32_t radius;
     int32_t range;
     int32_t missiles_min, missiles_max;
-    int32_t save;        // ZOL_SS_ class
+    int32_t save; // ZOL_SS_ class
     int32_t kind;
     int32_t effect;
     int32_t time_min, time_max; // whole seconds, -1 no end
@@ -38,8 +38,8 @@ struct spell_facts {
     int32_t blind_near, blind_time;
     int32_t reach;
     int32_t flags;
-    int32_t level_cap;   // -1 none
-    int32_t save_level;  // -1 none
+    int32_t level_cap;  // -1 none
+    int32_t save_level; // -1 none
     int32_t stopped_by;
     int32_t targets_min, targets_max;
     int32_t levels_rule;

@@ -42,8 +42,16 @@ tracked_missile Tracked[SPELL_TRACKED];
 spell_volley Volley;
 int Volley_adds;
 
-enum { SPELL_BURNING_HANDS = 4, SPELL_CHILL_TOUCH = 5, SPELL_COLOR_SPRAY_ID = 6, SPELL_CONFUSION = 7,
-       SPELL_MAGIC_MISSILE = 33, SPELL_MAGICAL_STONE = 34, SPELL_MINUTE_METEORS = 37, SPELL_PRAYER = 38 };
+enum {
+    SPELL_BURNING_HANDS = 4,
+    SPELL_CHILL_TOUCH = 5,
+    SPELL_COLOR_SPRAY_ID = 6,
+    SPELL_CONFUSION = 7,
+    SPELL_MAGIC_MISSILE = 33,
+    SPELL_MAGICAL_STONE = 34,
+    SPELL_MINUTE_METEORS = 37,
+    SPELL_PRAYER = 38
+};
 constexpr fix RISE = 0x20000;
 constexpr fix DEFAULT_SPEED = 100 * 65536;
 constexpr int FXB_INVISIBILITY = 17;
@@ -193,10 +201,12 @@ int zol_spell_volley_collects(int spell, const object *caster, const object *tar
            ((target && target == ConsoleObject) || (caster && caster == ConsoleObject));
 }
 
-static int obj_number(const object *o) { return o ? (int)(o - Objects) : -1; }
+static int obj_number(const object *o)
+{
+    return o ? (int)(o - Objects) : -1;
+}
 
-void zol_spell_volley_add(int spell, const object *caster, const object *target, int hit, int damage,
-                          const char *text)
+void zol_spell_volley_add(int spell, const object *caster, const object *target, int hit, int damage, const char *text)
 {
     const char *roll = zol_xp_roll_text();
     const int tn = obj_number(target);
@@ -283,8 +293,8 @@ void zol_spell_volley_flush(void)
     } else {
         const char *tname = target ? zol_object_display_name(target) : "";
         if (v.misses)
-            std::snprintf(summary, sizeof summary, zol_tr("You cast %s on %s: %d of %d missiles hit, %d damage."),
-                          name, tname, v.hits, total, v.damage);
+            std::snprintf(summary, sizeof summary, zol_tr("You cast %s on %s: %d of %d missiles hit, %d damage."), name,
+                          tname, v.hits, total, v.damage);
         else
             std::snprintf(summary, sizeof summary, zol_tr("You cast %s on %s: %d missiles, %d damage."), name, tname,
                           total, v.damage);
@@ -392,8 +402,8 @@ int zol_spell_hint_target(void)
 
 static void test_missile(int spell, int from, int to)
 {
-    if (!zol_spell_has_line(spell) || from < 0 || from > Highest_object_index || to < 0 ||
-        to > Highest_object_index || Objects[from].type == OBJ_NONE || Objects[to].type == OBJ_NONE) {
+    if (!zol_spell_has_line(spell) || from < 0 || from > Highest_object_index || to < 0 || to > Highest_object_index ||
+        Objects[from].type == OBJ_NONE || Objects[to].type == OBJ_NONE) {
         zol_spell_log("spell: test missile of spell %d at obj %d: no such spell or object", spell, to);
         return;
     }

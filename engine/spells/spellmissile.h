@@ -13,7 +13,7 @@ struct object;
 struct tracked_missile {
     int32_t missile, missile_sig; // signature 0: free
     int32_t spell, level;
-    int32_t target, target_sig;   // target -1 none
+    int32_t target, target_sig; // target -1 none
     fix_vector last_pos;
     int32_t last_seg;
 };
@@ -43,8 +43,7 @@ int zol_spell_launch(int spell, int weapon, int level, int homing);
 int zol_spell_track(int missile, int spell, int level, int target);
 // 1 while hits of the spell between the two go into the volley.
 int zol_spell_volley_collects(int spell, const object *caster, const object *target);
-void zol_spell_volley_add(int spell, const object *caster, const object *target, int hit, int damage,
-                          const char *text);
+void zol_spell_volley_add(int spell, const object *caster, const object *target, int hit, int damage, const char *text);
 void zol_spell_volley_flush(void);
 int zol_spell_in_hand(void);
 int zol_spell_ends_at_range(int spell);

@@ -40,7 +40,10 @@ int Priest_failures;
 constexpr int MSG_BYTES = 200;
 enum { PROT_EVIL = 53, PROT_GOOD = 61 };
 
-static int is_player(const object *obj) { return obj && obj == ConsoleObject && obj->type == OBJ_PLAYER; }
+static int is_player(const object *obj)
+{
+    return obj && obj == ConsoleObject && obj->type == OBJ_PLAYER;
+}
 
 static void name_of(char *out, const object *obj, int caster)
 {
@@ -110,7 +113,10 @@ void zol_spell_message_names(const object *target, const object *caster)
     Msg_show = decide_shown(target, caster);
 }
 
-int zol_spell_messages_shown(void) { return Msg_show; }
+int zol_spell_messages_shown(void)
+{
+    return Msg_show;
+}
 
 // The format in the language with the gender, or the English when the
 // translation takes other conversions.
@@ -169,7 +175,10 @@ static int clip_ok(int clip)
     return clip >= 0 && clip < 250 && clip < MAX_VCLIPS && Vclip[clip].num_frames > 0 && Vclip[clip].play_time > 0;
 }
 
-static int valid_segment(int seg) { return seg >= 0 && seg <= Highest_segment_index && seg < MAX_SEGMENTS; }
+static int valid_segment(int seg)
+{
+    return seg >= 0 && seg <= Highest_segment_index && seg < MAX_SEGMENTS;
+}
 
 // Enters an effect object into the first free entry.
 static void attach(const object *effect, const object *host, int mode, fix end)
@@ -260,8 +269,8 @@ void zol_spell_cast_on_top(int spell, object *obj, fix duration)
         return;
     const int endless = duration >= FX_NO_END;
     attach(e, obj, 1, endless ? FX_NO_END : (fix)((uint32_t)GameTime + (uint32_t)duration));
-    zol_spell_log("spell: vclip %d of '%s' above obj %d for %.1f seconds", clip, row_name(spell),
-                  (int)(obj - Objects), endless ? -1.0 : duration / 65536.0);
+    zol_spell_log("spell: vclip %d of '%s' above obj %d for %.1f seconds", clip, row_name(spell), (int)(obj - Objects),
+                  endless ? -1.0 : duration / 65536.0);
 }
 
 void zol_spell_at_player_line(const object *creature, int spell, int level)

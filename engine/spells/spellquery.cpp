@@ -59,7 +59,10 @@ void zol_spell_view_confusion(fix_matrix *view)
     view->fvec.z += t;
 }
 
-void zol_spell_view_confusion_reset(void) { Sway = view_sway{0, 0, 0, 1, 1}; }
+void zol_spell_view_confusion_reset(void)
+{
+    Sway = view_sway{0, 0, 0, 1, 1};
+}
 
 int zol_spell_mind(int spell)
 {

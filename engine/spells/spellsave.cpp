@@ -26,7 +26,7 @@ static const uint8_t Save_cleric[4][5] = {
     {10, 14, 13, 16, 15}, {9, 13, 12, 15, 14}, {7, 11, 10, 13, 12}, {6, 10, 9, 12, 11}};
 static const uint8_t Save_mage[3][5] = {{14, 11, 13, 15, 12}, {13, 9, 11, 13, 10}, {11, 7, 9, 11, 8}};
 static const uint8_t Save_fighter[6][5] = {{14, 16, 15, 17, 17}, {13, 15, 14, 16, 16}, {11, 13, 12, 13, 14},
-                                           {10, 12, 11, 12, 13}, {8, 10, 9, 9, 11},     {7, 9, 8, 8, 10}};
+                                           {10, 12, 11, 12, 13}, {8, 10, 9, 9, 11},    {7, 9, 8, 8, 10}};
 static const uint8_t Save_thief[3][5] = {{13, 14, 12, 16, 15}, {12, 12, 11, 15, 13}, {11, 10, 10, 14, 11}};
 
 constexpr uint32_t FX_BIT_HOLD = 1u << 14;
@@ -73,7 +73,10 @@ int zol_spell_player_save_number(int category)
     return player_table_number(clamp_category(category));
 }
 
-void zol_spell_test_save_fail(int on) { Test_save_fail = on; }
+void zol_spell_test_save_fail(int on)
+{
+    Test_save_fail = on;
+}
 
 // A creature's number; *resist gets its magic-resistance amount.
 static int creature_number(const object *obj, int category, int *resist)
@@ -85,8 +88,7 @@ static int creature_number(const object *obj, int category, int *resist)
     int L = t < 12 ? t : 12;
     int n = zol_creature_cleric_level(obj) >= 1 ? zol_spell_class_save(0, L, category)
                                                 : zol_spell_class_save(2, L, category);
-    if (obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES &&
-        (Monster_info[obj->id].flags & MONSTER_MAGIC_RESIST)) {
+    if (obj->id < N_robot_types && obj->id < MAX_ROBOT_TYPES && (Monster_info[obj->id].flags & MONSTER_MAGIC_RESIST)) {
         *resist = t / 3;
         n -= *resist;
     }
@@ -143,11 +145,10 @@ int zol_spell_save_from(object *target, int category, object *source)
 
     int prot = 0;
     int creature_target = target->type == OBJ_ROBOT;
-    if (source && source != target && Zol_fix_prot_evil && source->type == OBJ_ROBOT &&
-        (creature_target || player) && (target->effects & FX_BIT_PROT_EVIL))
+    if (source && source != target && Zol_fix_prot_evil && source->type == OBJ_ROBOT && (creature_target || player) &&
+        (target->effects & FX_BIT_PROT_EVIL))
         prot = 2;
-    if (!prot && source && source->type == OBJ_PLAYER && creature_target &&
-        zol_spell_prot_good_vs(target, source)) {
+    if (!prot && source && source->type == OBJ_PLAYER && creature_target && zol_spell_prot_good_vs(target, source)) {
         int al = Zol_char.alignment;
         if (al == 0 || al == 1 || al == 4)
             prot = 2;
@@ -173,4 +174,7 @@ int zol_spell_save_from(object *target, int category, object *source)
     return saved;
 }
 
-int zol_spell_save(object *target, int category) { return zol_spell_save_from(target, category, nullptr); }
+int zol_spell_save(object *target, int category)
+{
+    return zol_spell_save_from(target, category, nullptr);
+}

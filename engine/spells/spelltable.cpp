@@ -29,76 +29,75 @@ int Zol_fix_prayer_flags = 1, Zol_fix_chill_touch = 1, Zol_fix_damage_save = 1, 
 
 #define B(n) (1u << (n))
 const spell_rule Spell_rule[ZOL_SPELLS] = {
-    {9, 0, 0, 0, 0},                          // 0 Abjure
-    {7, 0, 0, B(1), 0},                       // 1 Aid
-    {6, 0, 0, B(0), 0},                       // 2 Armor
-    {3, 0, 0, B(1), 0},                       // 3 Bless
-    {1, 1, 0x001, 0, 0},                      // 4 Burning Hands
-    {3, 0, 0, B(3), 0},                       // 5 Chill Touch
-    {17, 2, 0x001, 0, 0},                     // 6 Color Spray
-    {4, 2, 0, B(5), 0},                       // 7 Confusion
-    {16, 2, 0x001, B(2), 0},                  // 8 Continual Light (Cleric)
-    {16, 2, 0x001, B(2), 0},                  // 9 Continual Light (Mage)
-    {2, 0, 0x004, 0, 0},                      // 10 Cure Light Wounds
-    {2, 0, 0x004, 0, 0},                      // 11 Cure Serious Wounds
-    {3, 0, 0, B(6), 0},                       // 12 Detect Magic
-    {8, 0, 0, 0, 0},                          // 13 Dispel Magic
-    {21, 2, 0x005, B(8), 0},                  // 14 Fear
-    {3, 0, 0, B(7), 0},                       // 15 Feather Fall
-    {1, 1, 0x080, 0, 0},                      // 16 Fireball
-    {1, 1, 0x001, 0, 0},                      // 17 Flaming Sphere
-    {3, 0, 0, B(10), 0},                      // 18 Flame Walk
-    {3, 0, 0, B(11), 0},                      // 19 Flying
-    {3, 0, 0, B(12), 0},                      // 20 Free Action
-    {3, 0, 0, B(13), 0},                      // 21 Haste
-    {23, 2, 0x00d, B(14), 0},                 // 22 Hold Person
-    {20, 2, 0x013, B(14), 0},                 // 23 Hold Undead
-    {3, 0, 0, B(16), 0},                      // 24 Improved Invisibility
-    {3, 0, 0, B(15), 0},                      // 25 Infravision
-    {3, 0, 0, B(17), 0},                      // 26 Invisibility
-    {3, 0, 0, B(19), 0},                      // 27 Jump
-    {11, 0, 0, 0, 0},                         // 28 Knock
-    {3, 0, 0, B(21), 0},                      // 29 Levitate
-    {16, 2, 0x001, B(2), 0},                  // 30 Light (Mage)
-    {16, 2, 0x001, B(2), 0},                  // 31 Light (Cleric)
-    {1, 1, 0, 0, 0},                          // 32 Lightning Bolt
-    {1, 0, 0x041, 0, B(25)},                  // 33 Magic Missile
-    {1, 0, 0x101, 0, 0},                      // 34 Magical Stone
-    {5, 0, 0, B(31), 0},                      // 35 Magical Vestment
-    {1, 1, 0x001, 0, 0},                      // 36 Pesk's Acid Arrows
-    {1, 0, 0x101, 0, 0},                      // 37 Pesk's Minute Meteors
-    {3, 0, 0, B(1), 0},                       // 38 Prayer
-    {3, 0, 0, B(23), 0},                      // 39 Protection From Evil
-    {13, 0, 0, B(9), 0},                      // 40 Protection From Fire
-    {10, 0, 0, B(22), 0},                     // 41 Ulno's Mnemonic Enhancer
-    {12, 0, 0, 0, 0},                         // 42 Cure Blindness or Deafness
-    {3, 0, 0, B(10), 0},                      // 43 Resist Fire
-    {4, 2, 0x035, B(8), 0},                   // 44 Scare
-    {5, 0, 0, B(25), 0},                      // 45 Shield
-    {4, 0, 0x015, B(26), 0},                  // 46 Sleep
-    {4, 2, 0x001, B(27), 0},                  // 47 Slow
-    {3, 0, 0, B(28), 0},                      // 48 Spider Climb
-    {14, 0, 0, B(29), 0},                     // 49 Stoneskin
-    {15, 0, 0, B(30), 0},                     // 50 Strength
-    {3, 0, 0, B(20), 0},                      // 51 Find Traps
-    {23, 2, 0x00d, B(14), 0},                 // 52 Hold Person
-    {3, 0, 0, B(23), 0},                      // 53 Protection From Evil
-    {3, 0, 0, B(6), 0},                       // 54 Detect Magic
-    {8, 0, 0, 0, 0},                          // 55 Dispel Magic
-    {24, 0, 0, 0, 0},                         // 56 Mirror Image
-    {25, 0, 0, 0, 0},                         // 57 Minor Globe of Invulnerability
-    {27, 0, 0, 0, 0},                         // 58 Spiritual Hammer
-    {1, 1, 0x001, 0, 0},                      // 59 Flame Strike
-    {26, 2, 0x001, B(14), 0},                 // 60 Mind Blast
-    {28, 0, 0, 0, 0},                         // 61 Protection From Good
+    {9, 0, 0, 0, 0},          // 0 Abjure
+    {7, 0, 0, B(1), 0},       // 1 Aid
+    {6, 0, 0, B(0), 0},       // 2 Armor
+    {3, 0, 0, B(1), 0},       // 3 Bless
+    {1, 1, 0x001, 0, 0},      // 4 Burning Hands
+    {3, 0, 0, B(3), 0},       // 5 Chill Touch
+    {17, 2, 0x001, 0, 0},     // 6 Color Spray
+    {4, 2, 0, B(5), 0},       // 7 Confusion
+    {16, 2, 0x001, B(2), 0},  // 8 Continual Light (Cleric)
+    {16, 2, 0x001, B(2), 0},  // 9 Continual Light (Mage)
+    {2, 0, 0x004, 0, 0},      // 10 Cure Light Wounds
+    {2, 0, 0x004, 0, 0},      // 11 Cure Serious Wounds
+    {3, 0, 0, B(6), 0},       // 12 Detect Magic
+    {8, 0, 0, 0, 0},          // 13 Dispel Magic
+    {21, 2, 0x005, B(8), 0},  // 14 Fear
+    {3, 0, 0, B(7), 0},       // 15 Feather Fall
+    {1, 1, 0x080, 0, 0},      // 16 Fireball
+    {1, 1, 0x001, 0, 0},      // 17 Flaming Sphere
+    {3, 0, 0, B(10), 0},      // 18 Flame Walk
+    {3, 0, 0, B(11), 0},      // 19 Flying
+    {3, 0, 0, B(12), 0},      // 20 Free Action
+    {3, 0, 0, B(13), 0},      // 21 Haste
+    {23, 2, 0x00d, B(14), 0}, // 22 Hold Person
+    {20, 2, 0x013, B(14), 0}, // 23 Hold Undead
+    {3, 0, 0, B(16), 0},      // 24 Improved Invisibility
+    {3, 0, 0, B(15), 0},      // 25 Infravision
+    {3, 0, 0, B(17), 0},      // 26 Invisibility
+    {3, 0, 0, B(19), 0},      // 27 Jump
+    {11, 0, 0, 0, 0},         // 28 Knock
+    {3, 0, 0, B(21), 0},      // 29 Levitate
+    {16, 2, 0x001, B(2), 0},  // 30 Light (Mage)
+    {16, 2, 0x001, B(2), 0},  // 31 Light (Cleric)
+    {1, 1, 0, 0, 0},          // 32 Lightning Bolt
+    {1, 0, 0x041, 0, B(25)},  // 33 Magic Missile
+    {1, 0, 0x101, 0, 0},      // 34 Magical Stone
+    {5, 0, 0, B(31), 0},      // 35 Magical Vestment
+    {1, 1, 0x001, 0, 0},      // 36 Pesk's Acid Arrows
+    {1, 0, 0x101, 0, 0},      // 37 Pesk's Minute Meteors
+    {3, 0, 0, B(1), 0},       // 38 Prayer
+    {3, 0, 0, B(23), 0},      // 39 Protection From Evil
+    {13, 0, 0, B(9), 0},      // 40 Protection From Fire
+    {10, 0, 0, B(22), 0},     // 41 Ulno's Mnemonic Enhancer
+    {12, 0, 0, 0, 0},         // 42 Cure Blindness or Deafness
+    {3, 0, 0, B(10), 0},      // 43 Resist Fire
+    {4, 2, 0x035, B(8), 0},   // 44 Scare
+    {5, 0, 0, B(25), 0},      // 45 Shield
+    {4, 0, 0x015, B(26), 0},  // 46 Sleep
+    {4, 2, 0x001, B(27), 0},  // 47 Slow
+    {3, 0, 0, B(28), 0},      // 48 Spider Climb
+    {14, 0, 0, B(29), 0},     // 49 Stoneskin
+    {15, 0, 0, B(30), 0},     // 50 Strength
+    {3, 0, 0, B(20), 0},      // 51 Find Traps
+    {23, 2, 0x00d, B(14), 0}, // 52 Hold Person
+    {3, 0, 0, B(23), 0},      // 53 Protection From Evil
+    {3, 0, 0, B(6), 0},       // 54 Detect Magic
+    {8, 0, 0, 0, 0},          // 55 Dispel Magic
+    {24, 0, 0, 0, 0},         // 56 Mirror Image
+    {25, 0, 0, 0, 0},         // 57 Minor Globe of Invulnerability
+    {27, 0, 0, 0, 0},         // 58 Spiritual Hammer
+    {1, 1, 0x001, 0, 0},      // 59 Flame Strike
+    {26, 2, 0x001, B(14), 0}, // 60 Mind Blast
+    {28, 0, 0, 0, 0},         // 61 Protection From Good
 };
 #undef B
 const spell_rule *Spell_rule_check_table = Spell_rule;
 
-const int16_t Cast_time_13[ZOL_SPELLS] = {
-    7, 5, 60, 60, 1, 1, 1, 4, 6, 2,   5, 7, 1, 3, 4, 1, 3, 7, 5, 3,   7, 3, 3, 5, 4, 60, 2, 1, 1, 2,
-    1, 4, 3, 1, 4, 60, 2, 3, 6, 1,   6, 600, 60, 5, 2, 1, 1, 3, 1, 1, 600, 5, 5, 4, 60, 6,
-    2, 4, 5, 8, 1, 4};
+const int16_t Cast_time_13[ZOL_SPELLS] = {7,  5, 60, 60, 1,  1, 1, 4, 6,   2, 5, 7, 1,  3, 4,  1, 3, 7, 5, 3, 7,
+                                          3,  3, 5,  4,  60, 2, 1, 1, 2,   1, 4, 3, 1,  4, 60, 2, 3, 6, 1, 6, 600,
+                                          60, 5, 2,  1,  1,  3, 1, 1, 600, 5, 5, 4, 60, 6, 2,  4, 5, 8, 1, 4};
 
 // ---- The spell table's lines and keys ----
 
@@ -114,7 +113,10 @@ int zol_spell_text_row(int spell)
     return Spell_info[spell].text_row >= 0 ? Spell_info[spell].text_row : -1;
 }
 
-int zol_spell_has_line(int spell) { return zol_spell_text_row(spell) >= 0; }
+int zol_spell_has_line(int spell)
+{
+    return zol_spell_text_row(spell) >= 0;
+}
 
 int zol_spell_key_int(int spell, const char *key, int def)
 {
@@ -165,14 +167,16 @@ double zol_spell_key_real(int spell, const char *key, double def)
     return parse_real(v);
 }
 
-int zol_spell_prayer_rule(int spell) { return spell == 38 && Prayer_written == 1 && !Zol_fix_prayer_flags; }
+int zol_spell_prayer_rule(int spell)
+{
+    return spell == 38 && Prayer_written == 1 && !Zol_fix_prayer_flags;
+}
 
 int zol_spell_has_flag(int spell, const char *word)
 {
     static const char *const on[] = {"stackable", "self_cast_ok", "cast_with_hands"};
-    static const char *const off[] = {"cast_with_wand", "cast_with_scroll", "cast_with_arrow",
-                                      "potion",         "always",           "homing",
-                                      "non_hotkey_item", "cast_in_front",   "hit_objects"};
+    static const char *const off[] = {"cast_with_wand", "cast_with_scroll", "cast_with_arrow", "potion",     "always",
+                                      "homing",         "non_hotkey_item",  "cast_in_front",   "hit_objects"};
     int row = zol_spell_text_row(spell);
     if (row < 0 || !word)
         return 0;
@@ -274,7 +278,10 @@ int zol_spell_is_area(int spell)
     return row >= 0 && memo_of(spell, row)->area;
 }
 
-const char *zol_spell_row_name(int spell) { return zol_tr_name(Spell_info[spell].name); }
+const char *zol_spell_row_name(int spell)
+{
+    return zol_tr_name(Spell_info[spell].name);
+}
 
 const char *zol_spell_name(int spell)
 {
@@ -286,7 +293,10 @@ int zol_spell_icon(int spell)
     return zol_spell_has_line(spell) && Spell_info[spell].icon > 0 ? Spell_info[spell].icon : 0;
 }
 
-int zol_spell_level(int spell) { return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1); }
+int zol_spell_level(int spell)
+{
+    return zol_spell_key(spell, ZOL_SKEY_LEVEL, 1);
+}
 
 int zol_spell_cast_time(int spell)
 {
@@ -321,8 +331,7 @@ static const char *who(const object *obj)
     return obj->type == OBJ_PLAYER ? "you" : zol_object_name(obj);
 }
 
-int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level,
-                          int traits)
+int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level, int traits)
 {
     return zol_spell_row_allows(zol_spell_rule(spell), spell, target, is_caster, target_level, caster_level, traits);
 }
@@ -364,10 +373,10 @@ static int kind_in(int kind, const int *list, int n)
             return 1;
     return 0;
 }
-#define KIND_IN(k, ...)                                                                                          \
-    ([&] {                                                                                                       \
-        static const int l_[] = {__VA_ARGS__};                                                                   \
-        return kind_in(k, l_, (int)(sizeof l_ / sizeof l_[0]));                                                  \
+#define KIND_IN(k, ...)                                                                                                \
+    ([&] {                                                                                                             \
+        static const int l_[] = {__VA_ARGS__};                                                                         \
+        return kind_in(k, l_, (int)(sizeof l_ / sizeof l_[0]));                                                        \
     }())
 
 // A damage kind with dice (count and sides) or a level bonus.
@@ -415,8 +424,9 @@ int zol_spell_rule_check(void)
             problem("\"Causes\" or \"Holds\" on a spell cast on the caster");
         if (kind == 23 && (!(flags & ZOL_SR_HUMANOID) || r.effect != (1u << 14)))
             problem("\"Holds up to N humanoids\" needs ZOL_SR_HUMANOID and Hold");
-        if (kind == 20 && ((flags & (ZOL_SR_UNDEAD_ONLY | ZOL_SR_LEVEL_CAP)) != (ZOL_SR_UNDEAD_ONLY | ZOL_SR_LEVEL_CAP) ||
-                           r.effect != (1u << 14)))
+        if (kind == 20 &&
+            ((flags & (ZOL_SR_UNDEAD_ONLY | ZOL_SR_LEVEL_CAP)) != (ZOL_SR_UNDEAD_ONLY | ZOL_SR_LEVEL_CAP) ||
+             r.effect != (1u << 14)))
             problem("\"Holds undead of level N or less\" needs ZOL_SR_UNDEAD_ONLY, ZOL_SR_LEVEL_CAP and Hold");
         if ((flags & ZOL_SR_LEVEL_CAP) && (!KIND_IN(kind, 4, 20) || amount5 <= 0))
             problem("a level limit needs a sentence that prints it and an amount");

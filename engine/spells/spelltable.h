@@ -14,11 +14,32 @@ constexpr int ZOL_SS_NONE = 0, ZOL_SS_HALF = 1, ZOL_SS_NEGATES = 2, ZOL_SS_SOME 
 
 // Rule kinds.
 enum {
-    ZOL_SK_DAMAGE = 1, ZOL_SK_HEAL, ZOL_SK_GIVES, ZOL_SK_CAUSES, ZOL_SK_AC, ZOL_SK_ARMOR, ZOL_SK_AID,
-    ZOL_SK_DISPEL, ZOL_SK_ABJURE, ZOL_SK_SLOTS, ZOL_SK_KNOCK, ZOL_SK_CURE_BLIND, ZOL_SK_FIRE_POOL,
-    ZOL_SK_STONESKIN, ZOL_SK_STRENGTH, ZOL_SK_LIGHT, ZOL_SK_COLOR_SPRAY,
-    ZOL_SK_HOLD_UNDEAD = 20, ZOL_SK_FEAR, ZOL_SK_ACID, ZOL_SK_HOLD_HUMANOIDS, ZOL_SK_MIRROR_IMAGE,
-    ZOL_SK_MINOR_GLOBE, ZOL_SK_MIND_BLAST, ZOL_SK_HAMMER, ZOL_SK_PROT_GOOD
+    ZOL_SK_DAMAGE = 1,
+    ZOL_SK_HEAL,
+    ZOL_SK_GIVES,
+    ZOL_SK_CAUSES,
+    ZOL_SK_AC,
+    ZOL_SK_ARMOR,
+    ZOL_SK_AID,
+    ZOL_SK_DISPEL,
+    ZOL_SK_ABJURE,
+    ZOL_SK_SLOTS,
+    ZOL_SK_KNOCK,
+    ZOL_SK_CURE_BLIND,
+    ZOL_SK_FIRE_POOL,
+    ZOL_SK_STONESKIN,
+    ZOL_SK_STRENGTH,
+    ZOL_SK_LIGHT,
+    ZOL_SK_COLOR_SPRAY,
+    ZOL_SK_HOLD_UNDEAD = 20,
+    ZOL_SK_FEAR,
+    ZOL_SK_ACID,
+    ZOL_SK_HOLD_HUMANOIDS,
+    ZOL_SK_MIRROR_IMAGE,
+    ZOL_SK_MINOR_GLOBE,
+    ZOL_SK_MIND_BLAST,
+    ZOL_SK_HAMMER,
+    ZOL_SK_PROT_GOOD
 };
 
 // Rule flags.
@@ -50,8 +71,8 @@ extern int Hammer_weapon;
 
 // Repair switches read by the spell rules (1; -origcombat clears them but
 // Zol_fix_chill_touch).
-extern int Zol_fix_prayer_flags, Zol_fix_chill_touch, Zol_fix_damage_save, Zol_fix_spell_range,
-    Zol_fix_burning_hands, Zol_fix_pesk_acid, Zol_fix_hold_undead_hd, Zol_fix_haste_friends;
+extern int Zol_fix_prayer_flags, Zol_fix_chill_touch, Zol_fix_damage_save, Zol_fix_spell_range, Zol_fix_burning_hands,
+    Zol_fix_pesk_acid, Zol_fix_hold_undead_hd, Zol_fix_haste_friends;
 
 // The rule row of an id, null above 61 or below 0.
 const spell_rule *zol_spell_rule(int spell);
@@ -95,8 +116,7 @@ int zol_spell_hammer_weapon(void);
 
 // 1 when the rules let the spell affect the target (traits: bit 0 undead,
 // bit 1 humanoid).
-int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level,
-                          int traits);
+int zol_spell_rule_allows(int spell, object *target, int is_caster, int target_level, int caster_level, int traits);
 // The same with the spell's rule row r already fetched (null allows).
 int zol_spell_row_allows(const spell_rule *r, int spell, object *target, int is_caster, int target_level,
                          int caster_level, int traits);

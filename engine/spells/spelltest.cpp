@@ -19,7 +19,10 @@
 
 enum { SPELL_BURNING_HANDS = 4, SPELL_HASTE = 21, SPELL_PRAYER = 38 };
 
-static int hit_points(const object *o) { return o == ConsoleObject ? zol_char_hit_points() : f2i(o->shields); }
+static int hit_points(const object *o)
+{
+    return o == ConsoleObject ? zol_char_hit_points() : f2i(o->shields);
+}
 
 static void drop_acid(const object *o)
 {
@@ -38,7 +41,8 @@ void zol_spell_test(int spell, int level, int target, int trials)
     const int arc = spell == SPELL_BURNING_HANDS && Zol_fix_burning_hands;
     object *t = p;
     if (!zol_spell_self_cast(spell) && target >= 0) {
-        if (target > Highest_object_index || (Objects[target].type != OBJ_ROBOT && Objects[target].type != OBJ_PLAYER)) {
+        if (target > Highest_object_index ||
+            (Objects[target].type != OBJ_ROBOT && Objects[target].type != OBJ_PLAYER)) {
             zol_spell_log("spelltest: obj %d is not a creature", target);
             return;
         }

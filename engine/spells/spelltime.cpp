@@ -25,21 +25,55 @@ int Zol_fix_time_wrap = 1;
 const int8_t Fx_timer[32] = {-1, 0,  1,  2,  -1, 3,  4,  5,  6,  -1, 7,  8,  9,  10, 11, 12,
                              13, 13, 14, 15, 16, 17, -1, 19, -1, 20, 21, 22, 23, -1, 24, 25};
 const char *const Fx_expired[32] = {
-    "Armor",        "Bless",          "Blinded",      "Chill Touch",      nullptr,
-    "Confusion",    "Detect Magic",   nullptr,        "Fear",             "Protection From Fire",
-    "Resist Fire",  "Flying",         "Free Action",  "Haste",            "Hold Person",
-    "Infravision",  "Invisibility",   "Invisibility", "Invulnerability",  "Jump",
-    "Find Traps",   "Levitate",       "Ulno's Mnemonic Enhancer",         "Protection From Evil",
-    nullptr,        "Shield",         "Sleep",        "Slow",             "Spider Climb",
-    "Stoneskin",    "Strength",       "Magical Vestment",
+    "Armor",
+    "Bless",
+    "Blinded",
+    "Chill Touch",
+    nullptr,
+    "Confusion",
+    "Detect Magic",
+    nullptr,
+    "Fear",
+    "Protection From Fire",
+    "Resist Fire",
+    "Flying",
+    "Free Action",
+    "Haste",
+    "Hold Person",
+    "Infravision",
+    "Invisibility",
+    "Invisibility",
+    "Invulnerability",
+    "Jump",
+    "Find Traps",
+    "Levitate",
+    "Ulno's Mnemonic Enhancer",
+    "Protection From Evil",
+    nullptr,
+    "Shield",
+    "Sleep",
+    "Slow",
+    "Spider Climb",
+    "Stoneskin",
+    "Strength",
+    "Magical Vestment",
 };
 
 // The difference a - b of two times, modulo 2^32, read as signed.
-static int32_t diff(fix a, fix b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
+static int32_t diff(fix a, fix b)
+{
+    return (int32_t)((uint32_t)a - (uint32_t)b);
+}
 
-int zol_time_past(fix t) { return Zol_fix_time_wrap ? diff(GameTime, t) > 0 : t < GameTime; }
+int zol_time_past(fix t)
+{
+    return Zol_fix_time_wrap ? diff(GameTime, t) > 0 : t < GameTime;
+}
 
-fix zol_time_left(fix t) { return diff(t, GameTime); }
+fix zol_time_left(fix t)
+{
+    return diff(t, GameTime);
+}
 
 int zol_time_cmp(fix a, fix b)
 {
@@ -78,7 +112,10 @@ int32_t *zol_spell_end_slot(object *obj, int bit)
     return &obj->rp_values[s < 20 ? s : s + 1];
 }
 
-fix &obj_armor_pool(object *obj) { return obj->rp_value; }
+fix &obj_armor_pool(object *obj)
+{
+    return obj->rp_value;
+}
 
 static const char *who(const object *obj)
 {

@@ -39,8 +39,14 @@ fix fx_u, fx_v, fx_z, fx_l, fx_du_dx, fx_dv_dx, fx_dz_dx, fx_dl_dx;
 tmap_stats Tmap_stats;
 
 // Wrapping 32-bit arithmetic on fix values.
-static inline fix wadd(fix a, fix b) { return (fix)((uint32_t)a + (uint32_t)b); }
-static inline fix wmul(fix a, int k) { return (fix)((uint32_t)a * (uint32_t)k); }
+static inline fix wadd(fix a, fix b)
+{
+    return (fix)((uint32_t)a + (uint32_t)b);
+}
+static inline fix wmul(fix a, int k)
+{
+    return (fix)((uint32_t)a * (uint32_t)k);
+}
 
 static const uint8_t *Span_fade; // lighting table of the span being drawn
 
@@ -139,8 +145,7 @@ static void scanline_per_exact(uint8_t *dest, int n, fix u, fix v, fix z, int l,
     }
 }
 
-template <bool TRANSP>
-static inline void block16_unlit(uint8_t *dest, const uint8_t *tex, uint32_t p, uint32_t d)
+template <bool TRANSP> static inline void block16_unlit(uint8_t *dest, const uint8_t *tex, uint32_t p, uint32_t d)
 {
     for (int i = 0; i < 16; i++, p += d) {
         int c = tex[packed_texel(p)];
@@ -172,8 +177,7 @@ static inline int block16_lit(uint8_t *dest, const uint8_t *tex, const uint8_t *
 
 // The 16-pixel block routines, unlit and lit: an exact prologue up to a
 // 4-byte boundary, blocks of 16 with one division each, then the tail.
-template <bool LIT>
-static void scanline_per16_t(uint8_t *dest, int n, fix u, fix v, fix z, int l, int dl)
+template <bool LIT> static void scanline_per16_t(uint8_t *dest, int n, fix u, fix v, fix z, int l, int dl)
 {
     const uint8_t *tex = pixptr;
     const uint8_t *fade = Span_fade;
@@ -347,8 +351,8 @@ void asm_tmap_scanline_per(void)
 }
 
 // The span values common to both set-ups; false when the span is empty.
-static bool span_setup(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft, fix vright,
-                       int *dx, fix *r)
+static bool span_setup(bitmap *bm, int y, fix xleft, fix xright, fix uleft, fix uright, fix vleft, fix vright, int *dx,
+                       fix *r)
 {
     fx_xleft = xleft >> 16;
     fx_xright = xright >> 16;
@@ -667,8 +671,7 @@ void draw_tmap(bitmap *bm, int nv, g3_point **points)
     ASSERT(nv <= MAX_TMAP_VERTS, "nverts <= MAX_TMAP_VERTS", NTMAP_SRC);
     if (nv < 1)
         return;
-    if (Current_seg_depth > Max_linear_depth &&
-        !(bm->bm_flags & (BM_FLAG_TRANSPARENT | BM_FLAG_SUPER_TRANSPARENT))) {
+    if (Current_seg_depth > Max_linear_depth && !(bm->bm_flags & (BM_FLAG_TRANSPARENT | BM_FLAG_SUPER_TRANSPARENT))) {
         draw_tmap_flat(bm, nv, points);
         return;
     }
@@ -729,9 +732,7 @@ void draw_tmap(bitmap *bm, int nv, g3_point **points)
         per2_flag = 0;
         ntexture_map_lighted(bm, &Tmap1);
         break;
-    default:
-        ASSERT(0, "0", NTMAP_SRC);
-        break;
+    default: ASSERT(0, "0", NTMAP_SRC); break;
     }
     Lighting_on = saved_lighting;
 }

@@ -13,7 +13,7 @@ constexpr int TMAP_MAX_ROWS = 768; // the tallest canvas of the mode table
 constexpr int TMAP_RECIP_TABLE = 320;
 
 struct g3ds_vertex {
-    fix z; // 12 x 2^32 / depth
+    fix z;    // 12 x 2^32 / depth
     fix u, v; // 16.16 texels
     fix x2d, y2d;
     fix l; // 0 .. 32.0
@@ -67,8 +67,14 @@ void asm_tmap_scanline_per(void);
 void asm_tmap_scanline_lin_lighted(void);
 
 // The vertex walk shared with the flat filler.
-inline int prevmod(int i, int nv) { return i == 0 ? nv - 1 : i - 1; }
-inline int succmod(int i, int nv) { return i == nv - 1 ? 0 : i + 1; }
+inline int prevmod(int i, int nv)
+{
+    return i == 0 ? nv - 1 : i - 1;
+}
+inline int succmod(int i, int nv)
+{
+    return i == nv - 1 ? 0 : i + 1;
+}
 void compute_y_bounds(const g3ds_tmap *t, int *vlt, int *vlb, int *vrt, int *vrb, int *bottom_y_ind);
 fix tmap_recip(int d);
 inline fix compute_dx_dy(fix end, fix start, fix recip)

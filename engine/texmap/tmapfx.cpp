@@ -29,8 +29,14 @@ int tmap_fx_effect(int t)
     return (Tmap_dim_fx_fix || Tmap_dim == 0 || Tmap_dim < (t & 15)) ? 1 : 0;
 }
 
-static inline int ramp(int r, int x) { return r | (x & 15); }
-static inline int short_ramp(int x) { return 0xC0 | ((x & 15) < 14 ? (x & 15) : 14); }
+static inline int ramp(int r, int x)
+{
+    return r | (x & 15);
+}
+static inline int short_ramp(int x)
+{
+    return 0xC0 | ((x & 15) < 14 ? (x & 15) : 14);
+}
 
 static int fx_base_color(int t, int behind, int below, int lin, int depth)
 {
@@ -142,12 +148,10 @@ void tmap_tint_polygon(int lit)
             } else {
                 Tint_fade[at] = gr_fade_table[r * 256 + (0x20 | (k & 15))];
                 Tint_lin_rest[at] = gr_fade_table[(r & 15) * 256 + k];
-                Tint_lin_first[at] =
-                    (k & 0x10) ? gr_fade_table[(r & 15) * 256 + k] : gr_fade_table[0x20 | (k & 15)];
+                Tint_lin_first[at] = (k & 0x10) ? gr_fade_table[(r & 15) * 256 + k] : gr_fade_table[0x20 | (k & 15)];
             }
         }
-        Tint_fade[r * 256 + 255] = Tint_lin_first[r * 256 + 255] = Tint_lin_rest[r * 256 + 255] =
-            base[r * 256 + 255];
+        Tint_fade[r * 256 + 255] = Tint_lin_first[r * 256 + 255] = Tint_lin_rest[r * 256 + 255] = base[r * 256 + 255];
     }
     Tint_stale = 0;
     Tint_dim = Tmap_dim;
@@ -193,7 +197,10 @@ uint32_t fnv1a(const uint8_t *p, size_t n)
     return h;
 }
 
-inline int widen(int c) { return (c << 2) | (c >> 4); }
+inline int widen(int c)
+{
+    return (c << 2) | (c >> 4);
+}
 
 // Effect pixels take the colour of their neighbourhood.
 void solid_pass(uint8_t *px, int w, int h)

@@ -39,50 +39,103 @@ const int16_t Zol_act_text[ZOL_LABELLED_ACTIONS] = {
 
 // The English labels of actions 30..43.
 static const char *const Zol_hot_names[ZOL_NUM_ACTIONS - ZOL_LABELLED_ACTIONS] = {
-    "Hot key 1", "Hot key 2", "Hot key 3", "Hot key 4",     "Hot key 5",    "Hot key 6",  "Hot key 7",
+    "Hot key 1", "Hot key 2", "Hot key 3",  "Hot key 4",     "Hot key 5",    "Hot key 6",  "Hot key 7",
     "Hot key 8", "Hot key 9", "Hot key 10", "Prev. hot key", "Next hot key", "Climb Wall", "Crouch",
 };
 
 const int8_t Zol_act_items[ZOL_NUM_ACTIONS][2] = {
-    {0, 1},   {2, 3},   {4, 5},   {6, 7},   {8, 9},   {10, 11}, {12, 13}, {14, 15}, {16, 17},
-    {18, 19}, {22, 23}, {24, 25}, {26, 27}, {28, 29}, {30, 31}, {32, 33}, {34, 35}, {36, 37},
-    {38, 49}, {39, 40}, {41, 42}, {43, 44}, {45, 46}, {47, 48}, {50, 51}, {52, 53}, {54, 55},
-    {56, 57}, {58, 59}, {60, 61}, {64, 65}, {66, 67}, {68, 69}, {70, 71}, {72, 73}, {74, 75},
-    {76, 77}, {78, 79}, {80, 81}, {82, 83}, {-1, -1}, {-1, -1}, {20, 21}, {62, 63},
+    {0, 1},   {2, 3},   {4, 5},   {6, 7},   {8, 9},   {10, 11}, {12, 13}, {14, 15}, {16, 17}, {18, 19}, {22, 23},
+    {24, 25}, {26, 27}, {28, 29}, {30, 31}, {32, 33}, {34, 35}, {36, 37}, {38, 49}, {39, 40}, {41, 42}, {43, 44},
+    {45, 46}, {47, 48}, {50, 51}, {52, 53}, {54, 55}, {56, 57}, {58, 59}, {60, 61}, {64, 65}, {66, 67}, {68, 69},
+    {70, 71}, {72, 73}, {74, 75}, {76, 77}, {78, 79}, {80, 81}, {82, 83}, {-1, -1}, {-1, -1}, {20, 21}, {62, 63},
 };
 
 // ---- The defaults ----
 
 // Key codes of the defaults.
 enum : uint8_t {
-    K_ESC = 0x01, K_Q = 0x10, K_W = 0x11, K_E = 0x12, K_R = 0x13, K_T = 0x14, K_I = 0x17,
-    K_O = 0x18, K_P = 0x19, K_LCTRL = 0x1D, K_A = 0x1E, K_S = 0x1F, K_D = 0x20, K_F = 0x21,
-    K_H = 0x23, K_LSHFT = 0x2A, K_Z = 0x2C, K_C = 0x2E, K_V = 0x2F, K_N = 0x31, K_M = 0x32,
-    K_RSHFT = 0x36, K_LALT = 0x38, K_SPC = 0x39, K_CPSLK = 0x3A, K_PAD4 = 0x4B, K_PAD6 = 0x4D,
-    K_PAD1 = 0x4F, K_PAD3 = 0x51, K_RCTRL = 0x9D, K_RALT = 0xB8, K_HOME = 0xC7, K_UP = 0xC8,
-    K_PGUP = 0xC9, K_LEFT = 0xCB, K_RIGHT = 0xCD, K_END = 0xCF, K_DOWN = 0xD0, K_PGDN = 0xD1,
-    K_INS = 0xD2, K_DEL = 0xD3, K_TAB = 0x0F, K__ = 0xFF,
+    K_ESC = 0x01,
+    K_Q = 0x10,
+    K_W = 0x11,
+    K_E = 0x12,
+    K_R = 0x13,
+    K_T = 0x14,
+    K_I = 0x17,
+    K_O = 0x18,
+    K_P = 0x19,
+    K_LCTRL = 0x1D,
+    K_A = 0x1E,
+    K_S = 0x1F,
+    K_D = 0x20,
+    K_F = 0x21,
+    K_H = 0x23,
+    K_LSHFT = 0x2A,
+    K_Z = 0x2C,
+    K_C = 0x2E,
+    K_V = 0x2F,
+    K_N = 0x31,
+    K_M = 0x32,
+    K_RSHFT = 0x36,
+    K_LALT = 0x38,
+    K_SPC = 0x39,
+    K_CPSLK = 0x3A,
+    K_PAD4 = 0x4B,
+    K_PAD6 = 0x4D,
+    K_PAD1 = 0x4F,
+    K_PAD3 = 0x51,
+    K_RCTRL = 0x9D,
+    K_RALT = 0xB8,
+    K_HOME = 0xC7,
+    K_UP = 0xC8,
+    K_PGUP = 0xC9,
+    K_LEFT = 0xCB,
+    K_RIGHT = 0xCD,
+    K_END = 0xCF,
+    K_DOWN = 0xD0,
+    K_PGDN = 0xD1,
+    K_INS = 0xD2,
+    K_DEL = 0xD3,
+    K_TAB = 0x0F,
+    K__ = 0xFF,
 };
 
 // The default keys of actions 0..29, 42 and 43 (slot 0, slot 1).
 static const uint8_t Default_keys[ZOL_NUM_ACTIONS][2] = {
-    {K_CPSLK, K__}, {K_SPC, K__},   {K_LEFT, K_PAD4}, {K_RIGHT, K_PAD6}, {K_LALT, K_RALT},
-    {K_A, K_PAD1},  {K_D, K_PAD3},  {K_INS, K__},     {K_DEL, K__},      {K_RCTRL, K__},
-    {K_V, K__},     {K_W, K_UP},    {K_S, K_DOWN},    {K_C, K__},        {K_PGUP, K__},
-    {K_PGDN, K__},  {K_HOME, K__},  {K_END, K__},     {K_TAB, K__},      {K_E, K__},
-    {K_LSHFT, K_RSHFT}, {K_I, K__}, {K_P, K__},       {K_N, K__},        {K_H, K__},
-    {K_T, K__},     {K_M, K__},     {K_F, K__},       {K_O, K__},        {K_R, K_Z},
-    {K__, K__},     {K__, K__},     {K__, K__},       {K__, K__},        {K__, K__},
-    {K__, K__},     {K__, K__},     {K__, K__},       {K__, K__},        {K__, K__},
-    {K__, K__},     {K__, K__},     {K_Q, K__},       {K_LCTRL, K__},
+    {K_CPSLK, K__}, {K_SPC, K__},   {K_LEFT, K_PAD4},   {K_RIGHT, K_PAD6}, {K_LALT, K_RALT}, {K_A, K_PAD1},
+    {K_D, K_PAD3},  {K_INS, K__},   {K_DEL, K__},       {K_RCTRL, K__},    {K_V, K__},       {K_W, K_UP},
+    {K_S, K_DOWN},  {K_C, K__},     {K_PGUP, K__},      {K_PGDN, K__},     {K_HOME, K__},    {K_END, K__},
+    {K_TAB, K__},   {K_E, K__},     {K_LSHFT, K_RSHFT}, {K_I, K__},        {K_P, K__},       {K_N, K__},
+    {K_H, K__},     {K_T, K__},     {K_M, K__},         {K_F, K__},        {K_O, K__},       {K_R, K_Z},
+    {K__, K__},     {K__, K__},     {K__, K__},         {K__, K__},        {K__, K__},       {K__, K__},
+    {K__, K__},     {K__, K__},     {K__, K__},         {K__, K__},        {K__, K__},       {K__, K__},
+    {K_Q, K__},     {K_LCTRL, K__},
 };
 
 // Gamepad codes.
 enum : uint8_t {
-    P_A = 0, P_B = 1, P_X = 2, P_Y = 3, P_BACK = 4, P_LS = 7, P_RS = 8, P_LB = 9, P_RB = 10,
-    P_DUP = 11, P_DDN = 12, P_DLT = 13, P_DRT = 14,
-    P_LXN = 64, P_LXP = 65, P_LYN = 66, P_LYP = 67, P_RXN = 68, P_RXP = 69, P_RYN = 70, P_RYP = 71,
-    P_LT = 73, P_RT = 75,
+    P_A = 0,
+    P_B = 1,
+    P_X = 2,
+    P_Y = 3,
+    P_BACK = 4,
+    P_LS = 7,
+    P_RS = 8,
+    P_LB = 9,
+    P_RB = 10,
+    P_DUP = 11,
+    P_DDN = 12,
+    P_DLT = 13,
+    P_DRT = 14,
+    P_LXN = 64,
+    P_LXP = 65,
+    P_LYN = 66,
+    P_LYP = 67,
+    P_RXN = 68,
+    P_RXP = 69,
+    P_RYN = 70,
+    P_RYP = 71,
+    P_LT = 73,
+    P_RT = 75,
 };
 
 struct pad_default {
@@ -90,11 +143,10 @@ struct pad_default {
 };
 
 static const pad_default Default_pad[] = {
-    {11, P_LYN, 255}, {12, P_LYP, 255}, {5, P_LXN, 255}, {6, P_LXP, 255}, {2, P_RXN, 255},
-    {3, P_RXP, 255},  {14, P_RYN, 255}, {15, P_RYP, 255}, {1, P_A, 255},  {9, P_X, P_RT},
-    {19, P_B, 255},   {13, P_Y, 255},   {20, P_LT, 255},  {0, P_LS, 255}, {42, P_RS, 255},
-    {18, P_BACK, 255}, {21, P_DUP, 255}, {29, P_DDN, 255}, {27, P_DLT, 255}, {22, P_DRT, 255},
-    {40, P_LB, 255},  {41, P_RB, 255},
+    {11, P_LYN, 255}, {12, P_LYP, 255}, {5, P_LXN, 255}, {6, P_LXP, 255},   {2, P_RXN, 255},  {3, P_RXP, 255},
+    {14, P_RYN, 255}, {15, P_RYP, 255}, {1, P_A, 255},   {9, P_X, P_RT},    {19, P_B, 255},   {13, P_Y, 255},
+    {20, P_LT, 255},  {0, P_LS, 255},   {42, P_RS, 255}, {18, P_BACK, 255}, {21, P_DUP, 255}, {29, P_DDN, 255},
+    {27, P_DLT, 255}, {22, P_DRT, 255}, {40, P_LB, 255}, {41, P_RB, 255},
 };
 
 struct row_default {
@@ -102,13 +154,11 @@ struct row_default {
 };
 
 static const row_default Orig_defaults[] = {
-    {1, 0, 0}, {1, 4, 1}, {1, 13, 1}, {1, 15, 0},
-    {2, 0, 5}, {2, 2, 19}, {2, 3, 11}, {2, 4, 6}, {2, 6, 7}, {2, 7, 15}, {2, 26, 12}, {2, 13, 1},
-    {2, 15, 0}, {2, 14, 0}, {2, 16, 0}, {2, 18, 0}, {2, 20, 0}, {2, 22, 0}, {2, 24, 0},
-    {3, 0, 0}, {3, 2, 19}, {3, 3, 11}, {3, 4, 3}, {3, 6, 7}, {3, 7, 15}, {3, 26, 2}, {3, 13, 1},
-    {3, 15, 0},
-    {5, 0, 0}, {5, 27, 1}, {5, 13, 1}, {5, 15, 0}, {5, 14, 0}, {5, 16, 0}, {5, 18, 0}, {5, 20, 0},
-    {5, 22, 0}, {5, 24, 0},
+    {1, 0, 0},  {1, 4, 1},  {1, 13, 1},  {1, 15, 0}, {2, 0, 5},  {2, 2, 19}, {2, 3, 11}, {2, 4, 6},
+    {2, 6, 7},  {2, 7, 15}, {2, 26, 12}, {2, 13, 1}, {2, 15, 0}, {2, 14, 0}, {2, 16, 0}, {2, 18, 0},
+    {2, 20, 0}, {2, 22, 0}, {2, 24, 0},  {3, 0, 0},  {3, 2, 19}, {3, 3, 11}, {3, 4, 3},  {3, 6, 7},
+    {3, 7, 15}, {3, 26, 2}, {3, 13, 1},  {3, 15, 0}, {5, 0, 0},  {5, 27, 1}, {5, 13, 1}, {5, 15, 0},
+    {5, 14, 0}, {5, 16, 0}, {5, 18, 0},  {5, 20, 0}, {5, 22, 0}, {5, 24, 0},
 };
 
 struct orig_table {
@@ -223,8 +273,16 @@ int zol_action_has_key(int action, int key)
 static inline int pad_analogue(int action)
 {
     switch (action) {
-    case 2: case 3: case 5: case 6: case 7: case 8: case 11: case 12: case 14: case 15:
-        return 1;
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 14:
+    case 15: return 1;
     }
     return 0;
 }
@@ -289,8 +347,7 @@ static inline int action_buttons_down(int action)
         const uint8_t *row = Zol_kc_settings[Zol_control_type];
         for (int i = 0; i < ZOL_KC_JOY_ITEMS; i++) {
             const kc_entry &e = Zol_kc_joy[i];
-            if (e.type == BT_JOY_BUTTON && e.label == label && row[i] != ZOL_KEY_NONE &&
-                joy_get_button_state(row[i]))
+            if (e.type == BT_JOY_BUTTON && e.label == label && row[i] != ZOL_KEY_NONE && joy_get_button_state(row[i]))
                 return 1;
         }
     }

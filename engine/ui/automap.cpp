@@ -38,7 +38,7 @@ static int Automap_cheat;
 fix ViewDist;
 fix_matrix ViewMatrix;
 fix_vector view_target;
-const uint8_t player_rgb[8][3] = {{15, 15, 23}, {27, 0, 0}, {0, 23, 0}, {30, 11, 31},
+const uint8_t player_rgb[8][3] = {{15, 15, 23}, {27, 0, 0},  {0, 23, 0},   {30, 11, 31},
                                   {31, 16, 0},  {24, 17, 6}, {14, 21, 12}, {29, 29, 0}};
 
 static int Edge_flicker;
@@ -63,9 +63,22 @@ void automap_set_max_edges(void)
 
 // ---- Colours, found once a build ----
 
-enum map_colour { C_GREY, C_DOOR, C_KEY, C_NOTICE, C_SPECIAL, C_REACTOR, C_MAP1, C_MAP2, C_MAP3, C_PLAYER, C_UNSEEN, N_COLOURS };
+enum map_colour {
+    C_GREY,
+    C_DOOR,
+    C_KEY,
+    C_NOTICE,
+    C_SPECIAL,
+    C_REACTOR,
+    C_MAP1,
+    C_MAP2,
+    C_MAP3,
+    C_PLAYER,
+    C_UNSEEN,
+    N_COLOURS
+};
 static const uint8_t Colour_rgb[N_COLOURS][3] = {
-    {58, 58, 58}, {20, 62, 62}, {0, 30, 30}, {62, 0, 62}, {58, 54, 26}, {62, 32, 0},
+    {58, 58, 58}, {20, 62, 62}, {0, 30, 30}, {62, 0, 62},  {58, 54, 26}, {62, 32, 0},
     {0, 0, 62},   {0, 62, 0},   {62, 0, 62}, {62, 20, 20}, {0, 0, 50},
 };
 static int Colour_index[N_COLOURS];
@@ -143,8 +156,8 @@ static void add_segment_edges(int g)
                 k2 = WALL_IS_DOORWAY(&Segments[n], e);
             }
         }
-        int colour = -1;     // -1: not drawn
-        int only_alone = 0;  // a grey side drawn only without a neighbour
+        int colour = -1;    // -1: not drawn
+        int only_alone = 0; // a grey side drawn only without a neighbour
         const wall *w = sd.wall_num >= 0 ? &Walls[sd.wall_num] : nullptr;
         auto grey = [&](int alone) {
             colour = C_GREY;
@@ -456,7 +469,7 @@ static void draw_automap(void)
         if (o->type == 3)
             draw_object_sphere(o, o->size, gr_find_closest_color(0, 62, 0));
         else if (o->type == 7 && (o->id >= 4 && o->id <= 6) && seen(o->segnum)) {
-            int c = o->id == 5 ? gr_find_closest_color(126, 10, 10)
+            int c = o->id == 5   ? gr_find_closest_color(126, 10, 10)
                     : o->id == 6 ? gr_find_closest_color(126, 126, 20)
                                  : gr_find_closest_color(10, 10, 126);
             draw_object_sphere(o, o->size * 4, c);

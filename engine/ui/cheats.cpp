@@ -119,9 +119,7 @@ static void cheat_effect(int word)
         cheat_give(OBJ_WEAPON, SWORD_OF_WIN);
         HUD_init_message("The sword of win!");
         break;
-    case BRAMWICK:
-        HUD_init_message("Ready or not, here we go!");
-        break;
+    case BRAMWICK: HUD_init_message("Ready or not, here we go!"); break;
     case FOURWASPLAIN: {
         static const int Gifts[] = {18, 19, 20, 22, 23, 24, 25, 26};
         HUD_init_message("The Lord of Hollowdarkmor awaits you in the deep.");

@@ -181,19 +181,16 @@ void zol_kconfig_build_pages(void)
 static uint8_t *zol_kconfig_item_code(int page, int item)
 {
     switch (page) {
-    case ZOL_KC_PAGE_KEYS:
-        return item >= 0 && item < ZOL_KC_KEY_ITEMS ? &Zol_kc_settings[0][item] : nullptr;
+    case ZOL_KC_PAGE_KEYS: return item >= 0 && item < ZOL_KC_KEY_ITEMS ? &Zol_kc_settings[0][item] : nullptr;
     case ZOL_KC_PAGE_JOY:
         if (Zol_control_type < 1 || Zol_control_type > 4)
             return nullptr;
         return item >= 0 && item < ZOL_KC_JOY_ITEMS ? &Zol_kc_settings[Zol_control_type][item] : nullptr;
     case ZOL_KC_PAGE_MOUSE:
         return item >= 0 && item < ZOL_KC_MOUSE_ITEMS ? &Zol_kc_settings[ZOL_KC_MOUSE_ROW][item] : nullptr;
-    case ZOL_KC_PAGE_HOT:
-        return item >= 0 && item < ZOL_KC_HOT_PAGE_ITEMS ? &Zol_kc_hot_settings[item] : nullptr;
+    case ZOL_KC_PAGE_HOT: return item >= 0 && item < ZOL_KC_HOT_PAGE_ITEMS ? &Zol_kc_hot_settings[item] : nullptr;
     case ZOL_KC_PAGE_PAD:
-        return item >= 0 && item < ZOL_KC_PAD_ITEMS ? &Zol_pad_settings[Pad_page_acts[item / 2]][item % 2]
-                                                    : nullptr;
+        return item >= 0 && item < ZOL_KC_PAD_ITEMS ? &Zol_pad_settings[Pad_page_acts[item / 2]][item % 2] : nullptr;
     }
     return nullptr;
 }
@@ -249,21 +246,16 @@ static const char *kc_code_text(uint8_t type, int v, char *buf, int size)
     if (v == 255)
         return "";
     switch (type) {
-    case BT_KEY:
-        return zol_key_name(v);
-    case BT_MOUSE_BUTTON:
-        return v < 3 ? kc_engine_text(mousebutton_text[v]) : "";
-    case BT_MOUSE_AXIS:
-        return v < 2 ? kc_engine_text(mouseaxis_text[v]) : "";
+    case BT_KEY: return zol_key_name(v);
+    case BT_MOUSE_BUTTON: return v < 3 ? kc_engine_text(mousebutton_text[v]) : "";
+    case BT_MOUSE_AXIS: return v < 2 ? kc_engine_text(mouseaxis_text[v]) : "";
     case BT_JOY_BUTTON:
         if (v < 28 && joybutton_text[v] >= 0)
             return kc_engine_text(joybutton_text[v]);
         std::snprintf(buf, (size_t)size, "BTN%d", v);
         return buf;
-    case BT_JOY_AXIS:
-        return v < 4 ? kc_engine_text(joyaxis_text[v]) : "";
-    case BT_INVERT:
-        return v < 2 ? kc_engine_text(invert_text[v]) : "";
+    case BT_JOY_AXIS: return v < 4 ? kc_engine_text(joyaxis_text[v]) : "";
+    case BT_INVERT: return v < 2 ? kc_engine_text(invert_text[v]) : "";
     case BT_PAD:
         if (v < 15)
             return Pad_button_names[v];
@@ -613,9 +605,7 @@ static void kc_reset_page(void)
         zol_kconfig_default_hot();
         kc_clear_codes(Zol_kc_settings[0], ZOL_KC_ROW_ITEMS, Zol_kc_hot_settings, ZOL_KC_HOT_ITEMS);
         break;
-    case ZOL_KC_PAGE_PAD:
-        zol_kconfig_default_pad();
-        break;
+    case ZOL_KC_PAGE_PAD: zol_kconfig_default_pad(); break;
     }
 }
 
@@ -634,11 +624,27 @@ void zol_kconfig(int page, const char *title)
 {
     zol_kconfig_init();
     switch (page) {
-    case ZOL_KC_PAGE_KEYS: Kc_items = Zol_kc_keys; Kc_nitems = ZOL_KC_KEY_ITEMS; break;
-    case ZOL_KC_PAGE_JOY: Kc_items = Zol_kc_joy; Kc_nitems = ZOL_KC_JOY_ITEMS; break;
-    case ZOL_KC_PAGE_MOUSE: Kc_items = Zol_kc_mouse; Kc_nitems = ZOL_KC_MOUSE_ITEMS; break;
-    case ZOL_KC_PAGE_PAD: Kc_items = Zol_kc_pad; Kc_nitems = ZOL_KC_PAD_ITEMS; break;
-    default: page = ZOL_KC_PAGE_HOT; Kc_items = Zol_kc_hot; Kc_nitems = ZOL_KC_HOT_PAGE_ITEMS; break;
+    case ZOL_KC_PAGE_KEYS:
+        Kc_items = Zol_kc_keys;
+        Kc_nitems = ZOL_KC_KEY_ITEMS;
+        break;
+    case ZOL_KC_PAGE_JOY:
+        Kc_items = Zol_kc_joy;
+        Kc_nitems = ZOL_KC_JOY_ITEMS;
+        break;
+    case ZOL_KC_PAGE_MOUSE:
+        Kc_items = Zol_kc_mouse;
+        Kc_nitems = ZOL_KC_MOUSE_ITEMS;
+        break;
+    case ZOL_KC_PAGE_PAD:
+        Kc_items = Zol_kc_pad;
+        Kc_nitems = ZOL_KC_PAD_ITEMS;
+        break;
+    default:
+        page = ZOL_KC_PAGE_HOT;
+        Kc_items = Zol_kc_hot;
+        Kc_nitems = ZOL_KC_HOT_PAGE_ITEMS;
+        break;
     }
     Kc_page = page;
     if (page == ZOL_KC_PAGE_JOY && (Zol_control_type < 1 || Zol_control_type > 4))
@@ -677,13 +683,16 @@ void zol_kconfig(int page, const char *title)
             break;
         int next = current;
         switch (k) {
-        case KEY_UP: case 0x48: next = Kc_items[current].u; break;
-        case KEY_DOWN: case 0x50: next = Kc_items[current].d; break;
-        case KEY_LEFT: case 0x4B: next = Kc_items[current].l; break;
-        case KEY_RIGHT: case 0x4D: next = Kc_items[current].r; break;
-        case KEY_ENTER: case 0x9C:
-            kc_enter(current);
-            break;
+        case KEY_UP:
+        case 0x48: next = Kc_items[current].u; break;
+        case KEY_DOWN:
+        case 0x50: next = Kc_items[current].d; break;
+        case KEY_LEFT:
+        case 0x4B: next = Kc_items[current].l; break;
+        case KEY_RIGHT:
+        case 0x4D: next = Kc_items[current].r; break;
+        case KEY_ENTER:
+        case 0x9C: kc_enter(current); break;
         case KEY_CTRLED | 0x13:
             kc_reset_page();
             zol_kconfig_draw_screen(title);
@@ -694,9 +703,7 @@ void zol_kconfig(int page, const char *title)
                 *p = 255;
             zol_kconfig_draw_item(&Kc_items[current], 1);
             break;
-        case 0xB7:
-            Ui_game.screenshot(0);
-            break;
+        case 0xB7: Ui_game.screenshot(0); break;
         }
         if (next != current && next >= 0 && next < Kc_nitems) {
             zol_kconfig_draw_item(&Kc_items[current], 0);
@@ -760,18 +767,12 @@ void zol_kconfig_menu(void)
             else
                 zol_kconfig(ZOL_KC_PAGE_JOY, kc_engine_text(142 + Zol_control_type));
             break;
-        case 7:
-            zol_kconfig(ZOL_KC_PAGE_KEYS, kc_engine_text(152));
-            break;
-        case 8:
-            zol_kconfig(ZOL_KC_PAGE_HOT, zol_tr("Hot Keys"));
-            break;
-        case 9:
-            zol_pad_menu();
-            break;
+        case 7: zol_kconfig(ZOL_KC_PAGE_KEYS, kc_engine_text(152)); break;
+        case 8: zol_kconfig(ZOL_KC_PAGE_HOT, zol_tr("Hot Keys")); break;
+        case 9: zol_pad_menu(); break;
         case 10:
-            if (nm_messagebox(nullptr, 2, kc_engine_text(32), kc_engine_text(33),
-                              "Reset all keys\nto the defaults?") == 0)
+            if (nm_messagebox(nullptr, 2, kc_engine_text(32), kc_engine_text(33), "Reset all keys\nto the defaults?") ==
+                0)
                 zol_kconfig_defaults();
             break;
         }

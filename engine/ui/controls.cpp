@@ -28,10 +28,10 @@ constexpr uint8_t NONE = 255;
 
 // The inputs of one call.
 struct ctl_inputs {
-    int h;           // 2 in turbo mode: key times count double
-    int use_joy;     // the joystick is consulted
-    int use_mouse;   // control types 5 and 6
-    int cyberman;    // control type 6
+    int h;         // 2 in turbo mode: key times count double
+    int use_joy;   // the joystick is consulted
+    int use_mouse; // control types 5 and 6
+    int cyberman;  // control type 6
     int sens;
     int mouse_axis[2];
     int mouse_buttons;

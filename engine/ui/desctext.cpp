@@ -171,7 +171,10 @@ static char *spell_list(char *buf, int size, const int16_t *ids, int n)
     return buf;
 }
 
-static const char *spell_name(int spell) { return zol_tr_name(zol_spell_name(spell)); }
+static const char *spell_name(int spell)
+{
+    return zol_tr_name(zol_spell_name(spell));
+}
 
 static int bits(uint32_t w)
 {
@@ -394,8 +397,10 @@ static void powers(desc_out *d, int kind, int id)
             break;
         case 25: L(d, "%d more to hit and damage against fire creatures.", a); break;
         case 26:
-            L(d, "A hit poisons the creature unless it saves against poison: 1 hit point each second for %d "
-                 "seconds.", a);
+            L(d,
+              "A hit poisons the creature unless it saves against poison: 1 hit point each second for %d "
+              "seconds.",
+              a);
             L(d, "Undead and extraplanar creatures are immune. A new hit starts the time again.");
             break;
         case 27: L(d, "A backstab with it multiplies the damage by %d more.", a); break;
@@ -506,7 +511,7 @@ static void weapon_body(desc_out *d, int id, int count, const item_facts &f, int
         L(d, "A backstab with a roll of 19 or 20 does more damage.");
 }
 
-static const char *const Slot_names[13] = {"Lockpicks", "Cloak",       "Neck",        "Body",  "Hands",
+static const char *const Slot_names[13] = {"Lockpicks",  "Cloak",       "Neck",        "Body",  "Hands",
                                            "Shield arm", "Ring finger", "Ring finger", "Waist", "Feet",
                                            "Bow",        "Crossbow",    "Hand"};
 
@@ -756,8 +761,10 @@ static void damage_lines(desc_out *d, int id, const spell_facts &s)
         desc_distance(a, sizeof a, s.blind_near);
         desc_duration(b, sizeof b, s.blind_time, s.blind_time);
         if (Zol_fix_fireball_blind)
-            L(d, "Blinds each creature within %s of the point that fails a save for up to %s, and deafens it unless "
-                 "it saves.", a, b);
+            L(d,
+              "Blinds each creature within %s of the point that fails a save for up to %s, and deafens it unless "
+              "it saves.",
+              a, b);
         else
             L(d, "Blinds each creature within %s of the point for up to %s, and deafens it unless it saves.", a, b);
     }
@@ -913,7 +920,8 @@ int zol_desc_spell_text(int id, int level, char *out, int size)
             std::snprintf(a, sizeof a, zol_tr_fmt("%s where it lands"), b);
         L(&d, "Area: %s", a);
     } else if (s.bounces)
-        L(&d, "Area: %s", Zol_fix_bolt_pass ? zol_tr("Each creature on its line") : zol_tr("The first creature it hits"));
+        L(&d, "Area: %s",
+          Zol_fix_bolt_pass ? zol_tr("Each creature on its line") : zol_tr("The first creature it hits"));
     else if (s.self_cast)
         L(&d, "Area: %s", zol_tr("Only you"));
     else
@@ -932,9 +940,9 @@ int zol_desc_spell_text(int id, int level, char *out, int size)
     else if (s.kind == ZOL_SK_SLOTS)
         dur = Zol_fix_ulno_manual ? zol_tr("Until the next rest") : zol_tr("Until Dispel Magic");
     else if (s.time_max < 0)
-        dur = (uint32_t)s.effect == 0x20000 ? (Zol_invis_rules ? zol_tr("Until a hostile action")
-                                                               : zol_tr("Until you attack"))
-                                            : zol_tr("No end");
+        dur = (uint32_t)s.effect == 0x20000
+                  ? (Zol_invis_rules ? zol_tr("Until a hostile action") : zol_tr("Until you attack"))
+                  : zol_tr("No end");
     else if (s.time_max == 0)
         dur = zol_tr("Instant");
     else

@@ -30,4 +30,3 @@ char *desc_effects(char *buf, int size, uint32_t effects);
 int zol_desc_item_text(int kind, int id, int count, int price, int sale, char *out, int size);
 // The description of a spell at a caster level (-1 the character's own).
 int zol_desc_spell_text(int id, int level, char *out, int size);
-

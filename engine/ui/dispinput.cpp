@@ -39,15 +39,30 @@
 static int zol_display_xp_click(int x, int y);
 
 int View_attack;
-const int Screen_actions[6] = {ZOL_ACT_INVENTORY, ZOL_ACT_AUTOMAP, ZOL_ACT_IMMERSIVE,
+const int Screen_actions[6] = {ZOL_ACT_INVENTORY, ZOL_ACT_AUTOMAP,    ZOL_ACT_IMMERSIVE,
                                ZOL_ACT_REST,      ZOL_ACT_STATISTICS, ZOL_ACT_INFRAVISION};
 
 // The description window through the game's hooks.
-static int ui_desc_open_entry(int e) { return Ui_game.desc_open_entry ? Ui_game.desc_open_entry(e) : 0; }
-static int ui_desc_open_spell(int s) { return Ui_game.desc_open_spell ? Ui_game.desc_open_spell(s) : 0; }
-static int ui_desc_open_text(const char *t) { return Ui_game.desc_open_text ? Ui_game.desc_open_text(t) : 0; }
-static int ui_desc_is_open(void) { return Ui_game.desc_is_open ? Ui_game.desc_is_open() : 0; }
-static int ui_scroll_is_open(void) { return Ui_game.scroll_is_open ? Ui_game.scroll_is_open() : 0; }
+static int ui_desc_open_entry(int e)
+{
+    return Ui_game.desc_open_entry ? Ui_game.desc_open_entry(e) : 0;
+}
+static int ui_desc_open_spell(int s)
+{
+    return Ui_game.desc_open_spell ? Ui_game.desc_open_spell(s) : 0;
+}
+static int ui_desc_open_text(const char *t)
+{
+    return Ui_game.desc_open_text ? Ui_game.desc_open_text(t) : 0;
+}
+static int ui_desc_is_open(void)
+{
+    return Ui_game.desc_is_open ? Ui_game.desc_is_open() : 0;
+}
+static int ui_scroll_is_open(void)
+{
+    return Ui_game.scroll_is_open ? Ui_game.scroll_is_open() : 0;
+}
 
 static uint8_t Key_was_down[256];
 static uint8_t Was[ZOL_NUM_ACTIONS];
@@ -133,7 +148,6 @@ static void message0(const char *text)
     zol_display_next_message_color(0);
     zol_display_add_message(text);
 }
-
 
 static void let_go(void)
 {
@@ -664,7 +678,7 @@ static const uint8_t *hint_map(void)
         std::memcpy(Hint_pal, gr_palette, sizeof Hint_pal);
         for (int e = 0; e < 256; e++)
             Hint_map[e] = zol_palette_nearest(gr_palette, 255, gr_palette[e * 3], gr_palette[e * 3 + 1] * 62 / 100,
-                                  gr_palette[e * 3 + 2] * 48 / 100);
+                                              gr_palette[e * 3 + 2] * 48 / 100);
         Hint_built = 1;
     }
     return Hint_map;
@@ -780,7 +794,7 @@ void zol_display_draw_pointer(canvas *cv, int x, int y)
         for (int s = 0; s < 2; s++)
             for (int e = 0; e < 256; e++)
                 Hand_map[s][e] = zol_palette_nearest(gr_palette, 255, Hand_pal[s][e * 3], Hand_pal[s][e * 3 + 1],
-                                         Hand_pal[s][e * 3 + 2]);
+                                                     Hand_pal[s][e * 3 + 2]);
         Hand_map_ok = 1;
     }
     int n = size < bm->bm_w ? size : bm->bm_w;

@@ -71,40 +71,46 @@ static fix Saved_aspect;
 
 // ---- Tables ----
 
-static const display_button Main_lo[] = {
-    {8, 154, 19, 17, 30, 39, 9, 39, 5},   {33, 154, 19, 17, 72, 39, 51, 39, 4},
-    {8, 176, 19, 16, 114, 39, 93, 39, 6}, {33, 176, 19, 16, 156, 39, 135, 39, 20},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
-static const display_button Main_hi[] = {
-    {16, 305, 43, 38, 74, 2, 29, 2, 5},    {67, 306, 40, 37, 161, 2, 119, 2, 4},
-    {16, 348, 42, 38, 247, 2, 203, 2, 6},  {67, 348, 41, 38, 334, 2, 291, 2, 20},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+static const display_button Main_lo[] = {{8, 154, 19, 17, 30, 39, 9, 39, 5},
+                                         {33, 154, 19, 17, 72, 39, 51, 39, 4},
+                                         {8, 176, 19, 16, 114, 39, 93, 39, 6},
+                                         {33, 176, 19, 16, 156, 39, 135, 39, 20},
+                                         {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+static const display_button Main_hi[] = {{16, 305, 43, 38, 74, 2, 29, 2, 5},
+                                         {67, 306, 40, 37, 161, 2, 119, 2, 4},
+                                         {16, 348, 42, 38, 247, 2, 203, 2, 6},
+                                         {67, 348, 41, 38, 334, 2, 291, 2, 20},
+                                         {0, 0, 0, 0, 0, 0, 0, 0, 0}};
 static const display_button Inv_lo[] = {
-    {227, 156, 16, 15, 300, 39, 282, 39, 5}, {249, 156, 17, 15, 423, 39, 318, 39, 1},
-    {274, 156, 16, 15, 462, 39, 443, 39, 6}, {296, 156, 15, 15, 423, 20, 423, 2, 20},
+    {227, 156, 16, 15, 300, 39, 282, 39, 5},  {249, 156, 17, 15, 423, 39, 318, 39, 1},
+    {274, 156, 16, 15, 462, 39, 443, 39, 6},  {296, 156, 15, 15, 423, 20, 423, 2, 20},
     {273, 178, 39, 19, 521, 39, 480, 39, 22}, {227, 178, 39, 17, 514, 21, 480, 39, 21},
-    {6, 150, 35, 35, 477, 2, 440, 2, 23},    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    {6, 150, 35, 35, 477, 2, 440, 2, 23},     {0, 0, 0, 0, 0, 0, 0, 0, 0}};
 static const display_button Inv_hi[] = {
-    {454, 312, 39, 33, 74, 42, 29, 42, 5},   {497, 312, 39, 33, 161, 42, 119, 42, 1},
-    {541, 312, 39, 33, 247, 42, 203, 42, 6}, {584, 312, 39, 33, 334, 42, 291, 42, 20},
+    {454, 312, 39, 33, 74, 42, 29, 42, 5},    {497, 312, 39, 33, 161, 42, 119, 42, 1},
+    {541, 312, 39, 33, 247, 42, 203, 42, 6},  {584, 312, 39, 33, 334, 42, 291, 42, 20},
     {454, 354, 77, 33, 264, 78, 184, 78, 21}, {548, 354, 74, 33, 107, 78, 29, 78, 22},
     {18, 324, 76, 32, 424, 78, 344, 78, 23},  {0, 0, 0, 0, 0, 0, 0, 0, 0}};
-static const display_button Map_lo[] = {
-    {227, 156, 39, 17, 50, 2, 9, 2, 1},    {273, 156, 39, 17, 132, 2, 91, 2, 4},
-    {227, 177, 39, 17, 214, 2, 173, 2, 6}, {273, 177, 39, 17, 296, 2, 255, 2, 20},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
-static const display_button Map_hi[] = {
-    {454, 312, 77, 33, 426, 115, 346, 115, 1}, {546, 312, 77, 33, 108, 115, 29, 115, 4},
-    {454, 354, 77, 33, 521, 78, 521, 41, 6},   {547, 354, 76, 33, 267, 115, 188, 115, 20},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
-static const display_button Stat_lo[] = {
-    {227, 156, 39, 16, 50, 21, 9, 21, 5},   {274, 156, 38, 16, 131, 21, 91, 21, 4},
-    {227, 178, 39, 16, 212, 21, 171, 21, 1}, {274, 178, 38, 16, 293, 21, 253, 21, 20},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
-static const display_button Stat_hi[] = {
-    {453, 312, 79, 34, 435, 151, 353, 151, 5}, {545, 312, 79, 34, 111, 151, 29, 151, 4},
-    {454, 354, 78, 34, 521, 151, 521, 115, 1}, {547, 354, 77, 34, 273, 151, 193, 151, 20},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+static const display_button Map_lo[] = {{227, 156, 39, 17, 50, 2, 9, 2, 1},
+                                        {273, 156, 39, 17, 132, 2, 91, 2, 4},
+                                        {227, 177, 39, 17, 214, 2, 173, 2, 6},
+                                        {273, 177, 39, 17, 296, 2, 255, 2, 20},
+                                        {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+static const display_button Map_hi[] = {{454, 312, 77, 33, 426, 115, 346, 115, 1},
+                                        {546, 312, 77, 33, 108, 115, 29, 115, 4},
+                                        {454, 354, 77, 33, 521, 78, 521, 41, 6},
+                                        {547, 354, 76, 33, 267, 115, 188, 115, 20},
+                                        {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+static const display_button Stat_lo[] = {{227, 156, 39, 16, 50, 21, 9, 21, 5},
+                                         {274, 156, 38, 16, 131, 21, 91, 21, 4},
+                                         {227, 178, 39, 16, 212, 21, 171, 21, 1},
+                                         {274, 178, 38, 16, 293, 21, 253, 21, 20},
+                                         {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+static const display_button Stat_hi[] = {{453, 312, 79, 34, 435, 151, 353, 151, 5},
+                                         {545, 312, 79, 34, 111, 151, 29, 151, 4},
+                                         {454, 354, 78, 34, 521, 151, 521, 115, 1},
+                                         {547, 354, 77, 34, 273, 151, 193, 151, 20},
+                                         {0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
 struct mode_row {
     int panel_lo, panel_hi;
@@ -384,8 +390,8 @@ int zol_display_init(void)
         if (Patch_bm.bm_data)
             mem_free(Patch_bm.bm_data);
         Patch_bm = bitmap{};
-        if (zol_find_file("HRISBTN.PCH", path, sizeof path) && pcx_read_bitmap(path, &Patch_bm, BM_LINEAR, nullptr) == 0 &&
-            Patch_bm.bm_w >= 78 && Patch_bm.bm_h >= 68)
+        if (zol_find_file("HRISBTN.PCH", path, sizeof path) &&
+            pcx_read_bitmap(path, &Patch_bm, BM_LINEAR, nullptr) == 0 && Patch_bm.bm_w >= 78 && Patch_bm.bm_h >= 68)
             Patch_ok = 1;
         else {
             Patch_ok = 0;
@@ -462,8 +468,9 @@ void zol_display_select_mode(int m)
             Interface_entry = n;
             if (Interface_bm && Button_sheet) {
                 for (const display_button *b = zol_display_buttons(m); b && b->w; b++) {
-                    if (b->nx < 0 || b->ny < 0 || b->nx + b->w > Button_sheet->bm_w || b->ny + b->h > Button_sheet->bm_h ||
-                        b->x < 0 || b->y < 0 || b->x + b->w > Interface_bm->bm_w || b->y + b->h > Interface_bm->bm_h)
+                    if (b->nx < 0 || b->ny < 0 || b->nx + b->w > Button_sheet->bm_w ||
+                        b->ny + b->h > Button_sheet->bm_h || b->x < 0 || b->y < 0 || b->x + b->w > Interface_bm->bm_w ||
+                        b->y + b->h > Interface_bm->bm_h)
                         continue;
                     for (int j = 0; j < b->h; j++)
                         std::memcpy(Interface_bm->bm_data + (size_t)(b->y + j) * Interface_bm->bm_rowsize + b->x,
@@ -497,8 +504,7 @@ void zol_display_begin_render(void)
     if (!Zol_display_active)
         return;
     if (Zol_fix_view_aspect)
-        grd_curscreen->sc_aspect =
-            Zol_hires ? Saved_aspect * 2 : (Zol_fix_lowres_aspect ? Saved_aspect : 0x10000);
+        grd_curscreen->sc_aspect = Zol_hires ? Saved_aspect * 2 : (Zol_fix_lowres_aspect ? Saved_aspect : 0x10000);
     else
         grd_curscreen->sc_aspect = Zol_hires ? 0x26666 : Saved_aspect;
 }
@@ -647,8 +653,7 @@ static void draw_buttons(void)
         }
     }
     int row = Button_pressed;
-    if (row < 0 && Zol_fix_button_hold && Button_shown >= 0 &&
-        timer_get_fixed_seconds() - Button_press_time <= 0x3FFF)
+    if (row < 0 && Zol_fix_button_hold && Button_shown >= 0 && timer_get_fixed_seconds() - Button_press_time <= 0x3FFF)
         row = Button_shown;
     if (row >= 0) {
         const display_button &b = Button_list[row];

@@ -24,7 +24,6 @@ static char Febgnd_dat_path[600];
 
 namespace {
 
-
 // Icon k at cell size n: the shape by coordinates scaled to a 16-unit cell.
 template <int N> constexpr zol_icon_set<N> make_icons()
 {
@@ -32,7 +31,7 @@ template <int N> constexpr zol_icon_set<N> make_icons()
     for (int k = 0; k < 4; k++)
         for (int y = 0; y < N; y++)
             for (int x = 0; x < N; x++) {
-                int u = x * 16 / N, v = y * 16 / N; // 0..15
+                int u = x * 16 / N, v = y * 16 / N;   // 0..15
                 int du = u * 2 - 15, dv = v * 2 - 15; // -15..15, odd
                 uint8_t c = 255;
                 switch (k) {

@@ -11,10 +11,10 @@ font *Gamefonts[MAX_GAMEFONTS];
 int Gamefont_installed;
 int Gamefont_hires;
 
-static const char *const Gamefont_filenames_hires[MAX_GAMEFONTS] = {
-    "FNTECHL_.fnt", "FNTECHMU.fnt", "FNTECHMS.fnt", "FNTECHMT.fnt", "FNTEMHS_.fnt"};
-static const char *const Gamefont_filenames[MAX_GAMEFONTS] = {
-    "FNTECLL_.fnt", "FNTECLMU.fnt", "FNTECLMS.fnt", "FNTECLMT.fnt", "FNTEMLS_.fnt"};
+static const char *const Gamefont_filenames_hires[MAX_GAMEFONTS] = {"FNTECHL_.fnt", "FNTECHMU.fnt", "FNTECHMS.fnt",
+                                                                    "FNTECHMT.fnt", "FNTEMHS_.fnt"};
+static const char *const Gamefont_filenames[MAX_GAMEFONTS] = {"FNTECLL_.fnt", "FNTECLMU.fnt", "FNTECLMS.fnt",
+                                                              "FNTECLMT.fnt", "FNTEMLS_.fnt"};
 
 void gamefont_close(void)
 {

@@ -58,9 +58,9 @@ static void build_spans(void)
 {
     static const span_run left[] = {{4, 53, 5}, {3, 53, 8}, {2, 53, 8}, {1, 53, 8}, {0, 53, 4}, {0, 52, 1},
                                     {1, 52, 1}, {2, 51, 1}, {3, 51, 1}, {4, 50, 1}, {5, 50, 1}};
-    static const span_run right[] = {{6, 53, 1}, {4, 55, 1}, {3, 56, 1}, {2, 57, 1}, {1, 58, 5}, {1, 59, 9},
-                                     {1, 60, 8}, {2, 61, 12}, {3, 61, 1}, {4, 60, 1}, {5, 59, 1}, {6, 58, 1},
-                                     {9, 53, 1}};
+    static const span_run right[] = {{6, 53, 1}, {4, 55, 1}, {3, 56, 1},  {2, 57, 1}, {1, 58, 5},
+                                     {1, 59, 9}, {1, 60, 8}, {2, 61, 12}, {3, 61, 1}, {4, 60, 1},
+                                     {5, 59, 1}, {6, 58, 1}, {9, 53, 1}};
     fill_spans(weapon_window_left, left, 11);
     fill_spans(weapon_window_right, right, 13);
 }
@@ -128,11 +128,20 @@ static void gauge_at(int entry, int x, int y)
         gr_bitmapm(x, y, bm);
 }
 
-static int color(int r, int g, int b) { return gr_find_closest_color(r, g, b); }
-static int black(void) { return gr_find_closest_color(0, 0, 0); }
+static int color(int r, int g, int b)
+{
+    return gr_find_closest_color(r, g, b);
+}
+static int black(void)
+{
+    return gr_find_closest_color(0, 0, 0);
+}
 
 // Draws the canvas's picture onto the current canvas at (x, y), masked.
-static void canvas_at(canvas *cv, int x, int y) { gr_bitmapm(x, y, &cv->cv_bitmap); }
+static void canvas_at(canvas *cv, int x, int y)
+{
+    gr_bitmapm(x, y, &cv->cv_bitmap);
+}
 
 // ---- energy ----
 
@@ -174,7 +183,10 @@ void draw_energy_bar(int energy)
     canvas_at(Canv_RightEnergyGauge, 190, 131);
 }
 
-static int number_x(int v, int x100, int x10, int x1) { return v >= 100 ? x100 : v >= 10 ? x10 : x1; }
+static int number_x(int v, int x100, int x10, int x1)
+{
+    return v >= 100 ? x100 : v >= 10 ? x10 : x1;
+}
 
 void draw_numerical_display(int shields, int energy)
 {
@@ -216,10 +228,19 @@ void sb_draw_energy_bar(int energy)
 
 // ---- shields ----
 
-static int shield_picture(int shields) { return shields >= 100 ? 0 : 9 - shields / 10; }
+static int shield_picture(int shields)
+{
+    return shields >= 100 ? 0 : 9 - shields / 10;
+}
 
-void draw_shield_bar(int shields) { gauge_at(GAUGE_SHIELDS + shield_picture(shields), 146, 155); }
-void sb_draw_shield_bar(int shields) { gauge_at(GAUGE_SHIELDS + shield_picture(shields), 123, 163); }
+void draw_shield_bar(int shields)
+{
+    gauge_at(GAUGE_SHIELDS + shield_picture(shields), 146, 155);
+}
+void sb_draw_shield_bar(int shields)
+{
+    gauge_at(GAUGE_SHIELDS + shield_picture(shields), 123, 163);
+}
 
 void sb_draw_shield_num(int shields)
 {
@@ -244,8 +265,7 @@ static void keys_at(int held_base, int off_base, const int (*places)[2])
 {
     static const uint32_t key_flags[3] = {PLAYER_FLAGS_BLUE_KEY, PLAYER_FLAGS_GOLD_KEY, PLAYER_FLAGS_RED_KEY};
     for (int i = 0; i < 3; i++)
-        gauge_at((Players[Player_num].flags & key_flags[i]) ? held_base + i : off_base + i, places[i][0],
-                 places[i][1]);
+        gauge_at((Players[Player_num].flags & key_flags[i]) ? held_base + i : off_base + i, places[i][0], places[i][1]);
 }
 
 void draw_keys(void)
@@ -262,7 +282,10 @@ void sb_draw_keys(void)
 
 // ---- ship ----
 
-int gauge_cloak_fading(void) { return cloak_fade_state != 0; }
+int gauge_cloak_fading(void)
+{
+    return cloak_fade_state != 0;
+}
 
 void draw_player_ship(int cloaked, int old_cloaked, int x, int y)
 {

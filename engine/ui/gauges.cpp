@@ -54,9 +54,15 @@ void update_laser_weapon_info(void)
         old_weapon[0][VR_current_page & 1] = -1;
 }
 
-int vulcan_ammo_rounds(int ammo) { return (int)(((int64_t)ammo * 0xCC180) >> 16); }
+int vulcan_ammo_rounds(int ammo)
+{
+    return (int)(((int64_t)ammo * 0xCC180) >> 16);
+}
 
-static player *me(void) { return &Players[Player_num]; }
+static player *me(void)
+{
+    return &Players[Player_num];
+}
 
 // A life and the sound of powerup type 0 for every 50000 crossed.
 static int give_lives_for(int before, int after)
@@ -132,7 +138,10 @@ void play_homing_warning(void)
 
 // ---- HUD texts ----
 
-static int green(int level) { return gr_find_closest_color(0, level, 0); }
+static int green(int level)
+{
+    return gr_find_closest_color(0, level, 0);
+}
 
 static void hud_bitmap(int entry, int x, int y)
 {

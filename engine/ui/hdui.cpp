@@ -138,8 +138,7 @@ static int picture_of(const bitmap *src)
     return -1;
 }
 
-void zol_hdui_blit_key(bitmap *src, int sx, int sy, int w, int h, canvas *dest, int dx, int dy, int dw, int dh,
-                       int key)
+void zol_hdui_blit_key(bitmap *src, int sx, int sy, int w, int h, canvas *dest, int dx, int dy, int dw, int dh, int key)
 {
     if (!zol_hdui_on() || !src || !src->bm_data)
         return;

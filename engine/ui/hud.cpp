@@ -82,8 +82,7 @@ static void hud_vadd(const char *format, va_list ap)
         hud_first = (next + 1) % HUD_MESSAGE_SLOTS;
     }
 
-    int repeat = Zol_display_active ? zol_display_last_message(text)
-                                    : previous && std::strcmp(previous, text) == 0;
+    int repeat = Zol_display_active ? zol_display_last_message(text) : previous && std::strcmp(previous, text) == 0;
     if (repeat) {
         HUD_message_timer = HUD_MESSAGE_TIME;
         Zol_display_messages++;

@@ -9,19 +9,19 @@
 // came, then 2 s for each further one.
 #include "engine/base/fix.h"
 
-constexpr int HUD_MESSAGE_SLOTS = 4;     // one slot stays free for the next message
-constexpr int HUD_MESSAGE_LENGTH = 149;  // longer texts are cut
+constexpr int HUD_MESSAGE_SLOTS = 4;    // one slot stays free for the next message
+constexpr int HUD_MESSAGE_LENGTH = 149; // longer texts are cut
 constexpr fix HUD_MESSAGE_TIME = 0x30000;
 constexpr fix HUD_MESSAGE_NEXT_TIME = 0x20000;
 
 extern char HUD_messages[HUD_MESSAGE_SLOTS][155];
-extern int hud_first;      // slot of the oldest message shown
-extern int hud_last;       // slot the next message is written into
-extern int HUD_nmessages;  // messages shown, 0..3
+extern int hud_first;     // slot of the oldest message shown
+extern int hud_last;      // slot the next message is written into
+extern int HUD_nmessages; // messages shown, 0..3
 extern fix HUD_message_timer;
-extern int HUD_color;      // -1 until first drawn
+extern int HUD_color; // -1 until first drawn
 extern char Displayed_background_message[160];
-extern int Last_msg_ycrd;  // -1: no band message drawn
+extern int Last_msg_ycrd; // -1: no band message drawn
 
 // A printf-style message from any module (the format is translated).
 void HUD_init_message(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -137,17 +137,16 @@ struct kc_default {
 #define AXES(r) {r, 13, 1}, {r, 14, 0}, {r, 15, 0}, {r, 16, 0}, {r, 18, 0}, {r, 20, 0}, {r, 22, 0}, {r, 24, 0}
 // clang-format on
 static constexpr kc_default Kc_default_codes[] = {
-    {0, 0, 0xC8}, {0, 1, 0x48}, {0, 2, 0xD0}, {0, 3, 0x50}, {0, 4, 0xCB}, {0, 5, 0x4B},
-    {0, 6, 0xCD}, {0, 7, 0x4D}, {0, 8, 0x38}, {0, 11, 0x4F}, {0, 13, 0x51}, {0, 15, 0x4A},
-    {0, 17, 0x4E}, {0, 20, 0x10}, {0, 21, 0x47}, {0, 22, 0x12}, {0, 23, 0x49}, {0, 24, 0x1D},
-    {0, 25, 0x9D}, {0, 26, 0x39}, {0, 28, 0x21}, {0, 30, 0x1E}, {0, 32, 0x2C}, {0, 34, 0x30},
-    {0, 36, 0x13}, {0, 44, 0x0F},
-    {1, 0, 0}, {1, 1, 1}, AXES(1),
-    {2, 0, 5}, {2, 1, 12}, {2, 6, 7}, {2, 7, 15}, {2, 8, 19}, {2, 9, 11}, {2, 11, 6}, {2, 12, 8}, AXES(2),
-    {3, 0, 0}, {3, 1, 1}, {3, 4, 2}, {3, 6, 7}, {3, 7, 15}, {3, 8, 19}, {3, 9, 11}, {3, 26, 3}, AXES(3),
-    {4, 0, 3}, {4, 1, 0}, {4, 2, 1}, {4, 3, 2}, AXES(4),
-    {5, 0, 0}, {5, 1, 1}, AXES(5),
-    {6, 0, 0}, {6, 1, 1}, {6, 4, 2}, {6, 14, 0}, {6, 16, 0}, {6, 18, 0}, {6, 20, 0}, {6, 22, 0}, {6, 24, 0},
+    {0, 0, 0xC8},  {0, 1, 0x48},  {0, 2, 0xD0},  {0, 3, 0x50},  {0, 4, 0xCB},  {0, 5, 0x4B},  {0, 6, 0xCD},
+    {0, 7, 0x4D},  {0, 8, 0x38},  {0, 11, 0x4F}, {0, 13, 0x51}, {0, 15, 0x4A}, {0, 17, 0x4E}, {0, 20, 0x10},
+    {0, 21, 0x47}, {0, 22, 0x12}, {0, 23, 0x49}, {0, 24, 0x1D}, {0, 25, 0x9D}, {0, 26, 0x39}, {0, 28, 0x21},
+    {0, 30, 0x1E}, {0, 32, 0x2C}, {0, 34, 0x30}, {0, 36, 0x13}, {0, 44, 0x0F}, {1, 0, 0},     {1, 1, 1},
+    AXES(1),       {2, 0, 5},     {2, 1, 12},    {2, 6, 7},     {2, 7, 15},    {2, 8, 19},    {2, 9, 11},
+    {2, 11, 6},    {2, 12, 8},    AXES(2),       {3, 0, 0},     {3, 1, 1},     {3, 4, 2},     {3, 6, 7},
+    {3, 7, 15},    {3, 8, 19},    {3, 9, 11},    {3, 26, 3},    AXES(3),       {4, 0, 3},     {4, 1, 0},
+    {4, 2, 1},     {4, 3, 2},     AXES(4),       {5, 0, 0},     {5, 1, 1},     AXES(5),       {6, 0, 0},
+    {6, 1, 1},     {6, 4, 2},     {6, 14, 0},    {6, 16, 0},    {6, 18, 0},    {6, 20, 0},    {6, 22, 0},
+    {6, 24, 0},
 };
 #undef AXES
 
@@ -184,22 +183,25 @@ struct kc_name {
 };
 
 static constexpr kc_name Key_names[] = {
-    {1, "ESC"},      {2, "1"},       {3, "2"},       {4, "3"},       {5, "4"},       {6, "5"},
-    {7, "6"},        {8, "7"},       {9, "8"},       {10, "9"},      {11, "0"},      {12, "-"},
-    {13, "="},       {14, "BSPC"},   {15, "TAB"},    {16, "Q"},      {17, "W"},      {18, "E"},
-    {19, "R"},       {20, "T"},      {21, "Y"},      {22, "U"},      {23, "I"},      {24, "O"},
-    {25, "P"},       {26, "["},      {27, "]"},      {29, "LCTRL"},  {30, "A"},      {31, "S"},
-    {32, "D"},       {33, "F"},      {34, "G"},      {35, "H"},      {36, "J"},      {37, "K"},
-    {38, "L"},       {39, ";"},      {40, "'"},      {41, "`"},      {42, "LSHFT"},  {43, "\\"},
-    {44, "Z"},       {45, "X"},      {46, "C"},      {47, "V"},      {48, "B"},      {49, "N"},
-    {50, "M"},       {51, ","},      {52, "."},      {53, "/"},      {54, "RSHFT"},  {55, "PAD*"},
-    {56, "LALT"},    {57, "SPC"},    {58, "CPSLK"},  {59, "F1"},     {60, "F2"},     {61, "F3"},
-    {62, "F4"},      {63, "F5"},     {64, "F6"},     {65, "F7"},     {66, "F8"},     {67, "F9"},
-    {68, "F10"},     {69, "NMLCK"},  {70, "SCLK"},   {71, "PAD7"},   {72, "PAD8"},   {73, "PAD9"},
-    {74, "PAD-"},    {75, "PAD4"},   {76, "PAD5"},   {77, "PAD6"},   {78, "PAD+"},   {79, "PAD1"},
-    {80, "PAD2"},    {81, "PAD3"},   {82, "PAD0"},   {83, "PAD."},   {87, "F11"},    {88, "F12"},
-    {157, "RCTRL"},  {181, "PAD/"},  {184, "RALT"},  {199, "HOME"},  {201, "PGUP"},  {207, "END"},
-    {209, "PGDN"},   {210, "INS"},   {211, "DEL"},   {28, Glyph_enter}, {156, Glyph_pad_enter},
+    {1, "ESC"},      {2, "1"},          {3, "2"},           {4, "3"},          {5, "4"},
+    {6, "5"},        {7, "6"},          {8, "7"},           {9, "8"},          {10, "9"},
+    {11, "0"},       {12, "-"},         {13, "="},          {14, "BSPC"},      {15, "TAB"},
+    {16, "Q"},       {17, "W"},         {18, "E"},          {19, "R"},         {20, "T"},
+    {21, "Y"},       {22, "U"},         {23, "I"},          {24, "O"},         {25, "P"},
+    {26, "["},       {27, "]"},         {29, "LCTRL"},      {30, "A"},         {31, "S"},
+    {32, "D"},       {33, "F"},         {34, "G"},          {35, "H"},         {36, "J"},
+    {37, "K"},       {38, "L"},         {39, ";"},          {40, "'"},         {41, "`"},
+    {42, "LSHFT"},   {43, "\\"},        {44, "Z"},          {45, "X"},         {46, "C"},
+    {47, "V"},       {48, "B"},         {49, "N"},          {50, "M"},         {51, ","},
+    {52, "."},       {53, "/"},         {54, "RSHFT"},      {55, "PAD*"},      {56, "LALT"},
+    {57, "SPC"},     {58, "CPSLK"},     {59, "F1"},         {60, "F2"},        {61, "F3"},
+    {62, "F4"},      {63, "F5"},        {64, "F6"},         {65, "F7"},        {66, "F8"},
+    {67, "F9"},      {68, "F10"},       {69, "NMLCK"},      {70, "SCLK"},      {71, "PAD7"},
+    {72, "PAD8"},    {73, "PAD9"},      {74, "PAD-"},       {75, "PAD4"},      {76, "PAD5"},
+    {77, "PAD6"},    {78, "PAD+"},      {79, "PAD1"},       {80, "PAD2"},      {81, "PAD3"},
+    {82, "PAD0"},    {83, "PAD."},      {87, "F11"},        {88, "F12"},       {157, "RCTRL"},
+    {181, "PAD/"},   {184, "RALT"},     {199, "HOME"},      {201, "PGUP"},     {207, "END"},
+    {209, "PGDN"},   {210, "INS"},      {211, "DEL"},       {28, Glyph_enter}, {156, Glyph_pad_enter},
     {200, Glyph_up}, {203, Glyph_left}, {205, Glyph_right}, {208, Glyph_down},
 };
 
@@ -224,16 +226,14 @@ const int16_t mousebutton_text[3] = {473, 474, 475};
 const int16_t mouseaxis_text[2] = {482, 483};
 const int16_t joyaxis_text[4] = {478, 479, 480, 481};
 const int16_t invert_text[2] = {447, 448};
-const int16_t joybutton_text[28] = {464, 465, 466, 467, -1,  468, 473, 469, 474, -1,  510, 470, 475, -1,
-                                    508, 471, 507, -1,  509, 472, 468, 473, 474, -1,  476, 477, 473, 474};
-const uint8_t system_keys[27] = {0x01, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43,
-                                 0x44, 0x57, 0x58, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-                                 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xB7, 0x00};
+const int16_t joybutton_text[28] = {464, 465, 466, 467, -1,  468, 473, 469, 474, -1, 510, 470, 475, -1,
+                                    508, 471, 507, -1,  509, 472, 468, 473, 474, -1, 476, 477, 473, 474};
+const uint8_t system_keys[27] = {0x01, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58, 0x02,
+                                 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xB7, 0x00};
 
-const uint8_t Kc_fades[64] = {1,  1,  1,  2,  2,  3,  4,  4,  5,  6,  8,  9,  10, 12, 13, 15,
-                              16, 17, 19, 20, 22, 23, 24, 26, 27, 28, 28, 29, 30, 30, 31, 31,
-                              31, 31, 31, 30, 30, 29, 28, 28, 27, 26, 24, 23, 22, 20, 19, 17,
-                              16, 15, 13, 12, 10, 9,  8,  6,  5,  4,  4,  3,  2,  2,  1,  1};
+const uint8_t Kc_fades[64] = {1,  1,  1,  2,  2,  3,  4,  4,  5,  6,  8,  9,  10, 12, 13, 15, 16, 17, 19, 20, 22, 23,
+                              24, 26, 27, 28, 28, 29, 30, 30, 31, 31, 31, 31, 31, 30, 30, 29, 28, 28, 27, 26, 24, 23,
+                              22, 20, 19, 17, 16, 15, 13, 12, 10, 9,  8,  6,  5,  4,  4,  3,  2,  2,  1,  1};
 
 // ---- Loading and storing the page values ----
 
@@ -300,19 +300,15 @@ static const char *kc_value_text(const kc_entry *item, char *buf, int size)
         name[10] = 0;
         return name;
     }
-    case BT_MOUSE_BUTTON:
-        return v < 3 ? kc_text(mousebutton_text[v]) : "";
-    case BT_MOUSE_AXIS:
-        return v < 2 ? kc_text(mouseaxis_text[v]) : "";
+    case BT_MOUSE_BUTTON: return v < 3 ? kc_text(mousebutton_text[v]) : "";
+    case BT_MOUSE_AXIS: return v < 2 ? kc_text(mouseaxis_text[v]) : "";
     case BT_JOY_BUTTON:
         if (v < 28 && joybutton_text[v] >= 0)
             return kc_text(joybutton_text[v]);
         std::snprintf(buf, size, "BTN%d", v);
         return buf;
-    case BT_JOY_AXIS:
-        return v < 4 ? kc_text(joyaxis_text[v]) : "";
-    case BT_INVERT:
-        return v < 2 ? kc_text(invert_text[v]) : "";
+    case BT_JOY_AXIS: return v < 4 ? kc_text(joyaxis_text[v]) : "";
+    case BT_INVERT: return v < 2 ? kc_text(invert_text[v]) : "";
     }
     return "";
 }
@@ -639,16 +635,16 @@ static void kconfig_sub(kc_entry *items, int nitems, const char *title)
             }
             break;
         }
-        case 0x0E:
-            _Int3("engine/main/kconfig", 805);
-            break;
-        case KEY_UP: case 0x48: next = items[citem].u; break;
-        case KEY_DOWN: case 0x50: next = items[citem].d; break;
-        case KEY_LEFT: case 0x4B: next = items[citem].l; break;
-        case KEY_RIGHT: case 0x4D: next = items[citem].r; break;
-        case 0xB7:
-            Ui_game.screenshot(0);
-            break;
+        case 0x0E: _Int3("engine/main/kconfig", 805); break;
+        case KEY_UP:
+        case 0x48: next = items[citem].u; break;
+        case KEY_DOWN:
+        case 0x50: next = items[citem].d; break;
+        case KEY_LEFT:
+        case 0x4B: next = items[citem].l; break;
+        case KEY_RIGHT:
+        case 0x4D: next = items[citem].r; break;
+        case 0xB7: Ui_game.screenshot(0); break;
         case KEY_CTRLED | 0x13: {
             int row = items == kc_keyboard ? 0 : Config_control_type;
             for (int i = 0; i < nitems; i++)
@@ -681,18 +677,10 @@ void kconfig(int page, const char *title)
     Ui_game.set_screen_mode(0);
     kc_set_controls();
     switch (page) {
-    case 0:
-        kconfig_sub(kc_keyboard, NUM_KEY_CONTROLS, title);
-        break;
-    case 1:
-        kconfig_sub(kc_joystick, NUM_OTHER_CONTROLS, title);
-        break;
-    case 2:
-        kconfig_sub(kc_mouse, NUM_OTHER_CONTROLS, title);
-        break;
-    default:
-        _Int3("engine/main/kconfig", 1350);
-        return;
+    case 0: kconfig_sub(kc_keyboard, NUM_KEY_CONTROLS, title); break;
+    case 1: kconfig_sub(kc_joystick, NUM_OTHER_CONTROLS, title); break;
+    case 2: kconfig_sub(kc_mouse, NUM_OTHER_CONTROLS, title); break;
+    default: _Int3("engine/main/kconfig", 1350); return;
     }
     Game_flow.reset_cockpit();
     kc_store_page(kc_keyboard, NUM_KEY_CONTROLS, 0);

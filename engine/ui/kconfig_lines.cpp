@@ -414,14 +414,13 @@ void zol_kconfig_log(void)
     zol_kconfig_init();
     zollog_event("Controls: control type %d, sensitivity %d, immersive %d, gamepad present %d, dead zone %d, "
                  "speed %d, invert look %d",
-                 Zol_control_type, Config_joystick_sensitivity, Zol_immersive, plat_pad_present(),
-                 Zol_pad_dead_zone, Zol_pad_speed, Zol_pad_invert_look);
+                 Zol_control_type, Config_joystick_sensitivity, Zol_immersive, plat_pad_present(), Zol_pad_dead_zone,
+                 Zol_pad_speed, Zol_pad_invert_look);
     static const struct {
         int action;
         const char *name;
-    } Logged[] = {{14, "look up"},    {15, "look down"},  {16, "quick up"},
-                  {17, "quick down"}, {2, "turn left"},   {3, "turn right"},
-                  {10, "immersive"},  {4, "slide on"},    {18, "automap"}};
+    } Logged[] = {{14, "look up"},   {15, "look down"}, {16, "quick up"}, {17, "quick down"}, {2, "turn left"},
+                  {3, "turn right"}, {10, "immersive"}, {4, "slide on"},  {18, "automap"}};
     for (const auto &l : Logged) {
         int k0 = zol_action_key(l.action, 0), k1 = zol_action_key(l.action, 1);
         zollog_event("Controls: %s: keys 0x%02x '%s' and 0x%02x '%s', gamepad %d %d", l.name, k0,

@@ -37,8 +37,7 @@ static const char *text_of(int n)
 
 // ---- Message boxes ----
 
-static int nm_messagebox_va(const char *name, const char *title, nm_callback callback, int nchoices,
-                            va_list args)
+static int nm_messagebox_va(const char *name, const char *title, nm_callback callback, int nchoices, va_list args)
 {
     ASSERT(nchoices <= 5, "nchoices <= 5", MB_SRC);
     nm_item items[5];
@@ -252,8 +251,7 @@ static void list_wheel(int wheel, int count, int *citem, int *first)
 // The movement keys of both lists; 1 when the key was one of them.
 // Draws the rows that changed: all of them when the list scrolled (or all
 // is set), else the rows the cursor left and reached.
-template <class Row>
-static void list_draw_rows(Row row, int first, int *drawn_first, int citem, int old_citem, int all)
+template <class Row> static void list_draw_rows(Row row, int first, int *drawn_first, int citem, int old_citem, int all)
 {
     if (all || first != *drawn_first) {
         for (int k = 0; k < LIST_ROWS; k++)
@@ -283,12 +281,18 @@ static int list_frame(int *frame, int *key, nm_ptr_state *p, int *pointed)
 static int list_move_key(int key, int count, int *citem)
 {
     switch (key) {
-    case 0x47: case 0xC7: *citem = 0; return 1;
-    case 0x48: case 0xC8: *citem -= 1; return 1;
-    case 0x49: case 0xC9: *citem -= LIST_ROWS; return 1;
-    case 0x4F: case 0xCF: *citem = count - 1; return 1;
-    case 0x50: case 0xD0: *citem += 1; return 1;
-    case 0x51: case 0xD1: *citem += LIST_ROWS; return 1;
+    case 0x47:
+    case 0xC7: *citem = 0; return 1;
+    case 0x48:
+    case 0xC8: *citem -= 1; return 1;
+    case 0x49:
+    case 0xC9: *citem -= LIST_ROWS; return 1;
+    case 0x4F:
+    case 0xCF: *citem = count - 1; return 1;
+    case 0x50:
+    case 0xD0: *citem += 1; return 1;
+    case 0x51:
+    case 0xD1: *citem += LIST_ROWS; return 1;
     case KEY_PRINT_SCREEN: Ui_game.screenshot(0); return 1;
     }
     return 0;
@@ -457,8 +461,8 @@ int newmenu_get_filename(const char *title, const char *filespec, char *filename
         for (;;) {
             list_limit(l.count, &citem, &first);
             gr_set_current_canvas(nullptr);
-            list_draw_rows([&](int k) { file_row(&l, rx, ry, first, k, citem); }, first, &drawn_first, citem,
-                           old_citem, 0);
+            list_draw_rows([&](int k) { file_row(&l, rx, ry, first, k, citem); }, first, &drawn_first, citem, old_citem,
+                           0);
             old_citem = citem;
             int key = 0, pointed = 0;
             nm_ptr_state p;
@@ -586,8 +590,8 @@ int newmenu_listbox1(const char *title, int nitems, char *items[], int allow_abo
         gr_set_current_canvas(nullptr);
         if (nitems > 0)
             list_limit(nitems, &citem, &first);
-        list_draw_rows([&](int k) { listbox_row(items, nitems, X, Y, W, first, k, citem); }, first, &drawn_first,
-                       citem, old_citem, redraw_all);
+        list_draw_rows([&](int k) { listbox_row(items, nitems, X, Y, W, first, k, citem); }, first, &drawn_first, citem,
+                       old_citem, redraw_all);
         redraw_all = 0;
         old_citem = citem;
         int key = 0, pointed = 0;

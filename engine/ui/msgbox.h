@@ -37,7 +37,7 @@ struct nm_find {
     plat_dir *dir;
     char dir_part[128]; // with its separator; empty for the current directory
     char pattern[32];
-    char name[13];      // the last name found
+    char name[13]; // the last name found
 };
 // Sorts n entries of 14 bytes by their first 12.
 void newmenu_file_sort(int n, char list[][14]);

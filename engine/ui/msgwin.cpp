@@ -36,10 +36,22 @@ static const uint8_t Msg_color_table[8][3] = {
 const int Msg_rect[2][4] = {{63, 150, 244, 46}, {131, 306, 470, 77}};
 
 const scroll_bar Msg_sbar[2] = {
-    {{{307, 150, 7, 8}, {307, 187, 7, 8}, {300, 158, 7, 4}, {307, 158, 7, 29},
-      {307, 150, 7, 8}, {300, 150, 7, 8}, {307, 187, 7, 8}, {300, 187, 7, 8}}},
-    {{{605, 304, 26, 20}, {604, 365, 26, 20}, {323, 271, 25, 12}, {605, 324, 26, 42},
-      {605, 304, 26, 20}, {354, 263, 26, 20}, {604, 366, 26, 20}, {387, 263, 26, 20}}},
+    {{{307, 150, 7, 8},
+      {307, 187, 7, 8},
+      {300, 158, 7, 4},
+      {307, 158, 7, 29},
+      {307, 150, 7, 8},
+      {300, 150, 7, 8},
+      {307, 187, 7, 8},
+      {300, 187, 7, 8}}},
+    {{{605, 304, 26, 20},
+      {604, 365, 26, 20},
+      {323, 271, 25, 12},
+      {605, 324, 26, 42},
+      {605, 304, 26, 20},
+      {354, 263, 26, 20},
+      {604, 366, 26, 20},
+      {387, 263, 26, 20}}},
 };
 
 static const int *rect(void)
@@ -223,8 +235,7 @@ static void image(const int *src, const int *at, int masked)
 {
     zol_display_blit(Interface_bm, src[0], src[1], src[2], src[3], at[0], at[1], masked);
     if (masked && Interface_bm)
-        zol_hdui_blit_key(Interface_bm, src[0], src[1], src[2], src[3], grd_curcanv, at[0], at[1], src[2], src[3],
-                          255);
+        zol_hdui_blit_key(Interface_bm, src[0], src[1], src[2], src[3], grd_curcanv, at[0], at[1], src[2], src[3], 255);
 }
 
 void zol_scrollbar_draw(const scroll_bar *b, int position, int range, int pressed, int mx, int my)
@@ -303,8 +314,7 @@ void zol_msg_wheel(int mx, int my, int steps)
         Msg_first = 0;
 }
 
-int zol_scrollbar_step(const scroll_bar *b, int part, int p, int max_p, int step, int new_press, int my,
-                       int track_div)
+int zol_scrollbar_step(const scroll_bar *b, int part, int p, int max_p, int step, int new_press, int my, int track_div)
 {
     fix now = timer_get_fixed_seconds();
     if (part == 0 || part == 1) {

@@ -597,8 +597,7 @@ static void draw_item(nm_menu &m, nm_item *it, int highlighted)
         nm_limit(it);
         // The label is cut so that label, tab and glyphs fit saved_text.
         char glyphs[NM_MAX_TEXT_LEN + 1];
-        int g = nm_slider_glyphs(glyphs, NM_MAX_TEXT_LEN - 1, it->max_value - it->min_value,
-                                 it->value - it->min_value);
+        int g = nm_slider_glyphs(glyphs, NM_MAX_TEXT_LEN - 1, it->max_value - it->min_value, it->value - it->min_value);
         size_t label = std::strlen(it->text);
         size_t room = sizeof it->saved_text - 2 - (size_t)g;
         if (label > room)
@@ -641,9 +640,7 @@ static void draw_item(nm_menu &m, nm_item *it, int highlighted)
                 gr_string(it->x + w, it->y, "_");
         }
         break;
-    default:
-        nm_string(it, it->text);
-        break;
+    default: nm_string(it, it->text); break;
     }
 }
 
@@ -765,10 +762,9 @@ static void nm_report_layout(const nm_scroll &sc)
     if (!sc.lines_outside && !sc.cursor_outside && !sc.lines_wide && !FindArg("-fescript"))
         return;
     zol_log("Menu: \"%s\": box %d x %d, %s, cursor item %d at y %d, last item %d %s; lines outside the box "
-                 "%d, cursor outside the box %d, lines too wide %d\n",
-                 sc.name ? sc.name : "", sc.bw, sc.bh, sc.scrolls ? "scrolls" : "fits", sc.cursor_item,
-                 sc.cursor_y, sc.last_item, sc.reached ? "reached" : "not reached", sc.lines_outside,
-                 sc.cursor_outside, sc.lines_wide);
+            "%d, cursor outside the box %d, lines too wide %d\n",
+            sc.name ? sc.name : "", sc.bw, sc.bh, sc.scrolls ? "scrolls" : "fits", sc.cursor_item, sc.cursor_y,
+            sc.last_item, sc.reached ? "reached" : "not reached", sc.lines_outside, sc.cursor_outside, sc.lines_wide);
 }
 
 // The cursor moves: an edit of the item left is cancelled; an input
@@ -838,20 +834,23 @@ static int nm_letter_jump(nm_menu &m, int key)
 static void nm_number_key(nm_item *it, int key)
 {
     switch (key) {
-    case KEY_MINUS: case KEY_PADMINUS: case KEY_PAD4: case KEY_LEFT: case KEY_SHIFTED | KEY_MINUS:
-        it->value -= 1;
-        break;
-    case KEY_EQUAL: case KEY_PAD6: case KEY_PADPLUS: case KEY_RIGHT: case KEY_SHIFTED | KEY_EQUAL:
-        it->value += 1;
-        break;
-    case KEY_BACKSP: case KEY_PAD3: case KEY_PAGEDOWN:
-        it->value -= 10;
-        break;
-    case KEY_SPACEBAR: case KEY_PAD9: case KEY_PAGEUP:
-        it->value += 10;
-        break;
-    default:
-        return;
+    case KEY_MINUS:
+    case KEY_PADMINUS:
+    case KEY_PAD4:
+    case KEY_LEFT:
+    case KEY_SHIFTED | KEY_MINUS: it->value -= 1; break;
+    case KEY_EQUAL:
+    case KEY_PAD6:
+    case KEY_PADPLUS:
+    case KEY_RIGHT:
+    case KEY_SHIFTED | KEY_EQUAL: it->value += 1; break;
+    case KEY_BACKSP:
+    case KEY_PAD3:
+    case KEY_PAGEDOWN: it->value -= 10; break;
+    case KEY_SPACEBAR:
+    case KEY_PAD9:
+    case KEY_PAGEUP: it->value += 10; break;
+    default: return;
     }
     it->redraw = 1;
 }
@@ -914,15 +913,20 @@ static void nm_key(nm_menu &m, int key, int *done, int *result)
             *result = -1;
         }
         return;
-    case KEY_TAB: case KEY_DOWN: case KEY_PAD2:
+    case KEY_TAB:
+    case KEY_DOWN:
+    case KEY_PAD2:
         if (!m.all_text)
             nm_move_cursor(m, nm_step(m, m.citem, 1));
         return;
-    case KEY_SHIFTED | KEY_TAB: case KEY_UP: case KEY_PAD8:
+    case KEY_SHIFTED | KEY_TAB:
+    case KEY_UP:
+    case KEY_PAD8:
         if (!m.all_text)
             nm_move_cursor(m, nm_step(m, m.citem, -1));
         return;
-    case KEY_ENTER: case KEY_PADENTER:
+    case KEY_ENTER:
+    case KEY_PADENTER:
         if (!cur) {
             *done = 1;
             *result = -1;
@@ -952,9 +956,7 @@ static void nm_key(nm_menu &m, int key, int *done, int *result)
             return;
         }
         break;
-    case KEY_PRINT_SCREEN:
-        Ui_game.screenshot(0);
-        break;
+    case KEY_PRINT_SCREEN: Ui_game.screenshot(0); break;
     }
     if (!cur)
         return;
@@ -1051,8 +1053,11 @@ static void nm_pointer(nm_menu &m, int *key)
             }
             if (p.left_pressed) {
                 switch (it->type) {
-                case NM_TYPE_MENU: case NM_TYPE_INPUT: case NM_TYPE_INPUT_MENU: *key = KEY_ENTER; break;
-                case NM_TYPE_CHECK: case NM_TYPE_RADIO: *key = KEY_SPACEBAR; break;
+                case NM_TYPE_MENU:
+                case NM_TYPE_INPUT:
+                case NM_TYPE_INPUT_MENU: *key = KEY_ENTER; break;
+                case NM_TYPE_CHECK:
+                case NM_TYPE_RADIO: *key = KEY_SPACEBAR; break;
                 case NM_TYPE_NUMBER: *key = mx >= it->x + it->w / 2 ? KEY_RIGHT : KEY_LEFT; break;
                 }
                 return;
@@ -1267,8 +1272,8 @@ static void nm_trace(const char *name, const char *title, const char *subtitle, 
     Call_trace(name, text);
 }
 
-static int nm_run(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                  int citem, const char *filename, int width, int height)
+static int nm_run(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem,
+                  const char *filename, int width, int height)
 {
     if (nitems < 1 || !grd_curscreen)
         return -1;
@@ -1438,8 +1443,8 @@ static int nm_run(const char *title, const char *subtitle, int nitems, nm_item *
     return result;
 }
 
-int newmenu_do3(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                int citem, const char *filename, int width, int height)
+int newmenu_do3(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem,
+                const char *filename, int width, int height)
 {
     nm_trace("newmenu_do3", title, subtitle, nitems, items);
     return nm_run(title, subtitle, nitems, items, callback, citem, filename, width, height);
@@ -1451,15 +1456,14 @@ int newmenu_do(const char *title, const char *subtitle, int nitems, nm_item *ite
     return nm_run(title, subtitle, nitems, items, callback, 0, nullptr, -1, -1);
 }
 
-int newmenu_do1(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                int citem)
+int newmenu_do1(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem)
 {
     nm_trace("newmenu_do1", title, subtitle, nitems, items);
     return nm_run(title, subtitle, nitems, items, callback, citem, nullptr, -1, -1);
 }
 
-int newmenu_do2(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                int citem, const char *filename)
+int newmenu_do2(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem,
+                const char *filename)
 {
     nm_trace("newmenu_do2", title, subtitle, nitems, items);
     return nm_run(title, subtitle, nitems, items, callback, citem, filename, -1, -1);

@@ -21,11 +21,11 @@ constexpr int NM_MAX_TEXT_LEN = 50;
 
 struct nm_item {
     int32_t type;
-    int32_t value;     // check, radio: on; number, slider: value; input: edit position (-1 untouched)
+    int32_t value; // check, radio: on; number, slider: value; input: edit position (-1 untouched)
     int32_t min_value;
     int32_t max_value;
-    int32_t group;     // radio: its group; editable choice: 1 while edited
-    int32_t text_len;  // input types: most characters
+    int32_t group;    // radio: its group; editable choice: 1 while edited
+    int32_t text_len; // input types: most characters
     char *text;
     int16_t x, y, w, h;
     int16_t right_offset; // glyph column left of the text
@@ -35,8 +35,7 @@ struct nm_item {
 
 // Fills an item for a menu: type, text (not copied; the menu does not write
 // into the text of other types than the input ones), value and limits.
-void nm_item_set(nm_item *item, int type, const char *text, int value = 0, int min_value = 0,
-                 int max_value = 0);
+void nm_item_set(nm_item *item, int type, const char *text, int value = 0, int min_value = 0, int max_value = 0);
 
 // Called once a frame with the frame's key (0 none) and the cursor item; it
 // may change items (setting redraw), swallow the key (0) or end the menu
@@ -47,13 +46,12 @@ typedef void (*nm_callback)(int nitems, nm_item *items, int *last_key, int citem
 // exists), or the callback's value below -1. Each call is reported to the
 // call record (engine/base/calltrace.h) with its titles and item texts. filename: a 320 x 200 PCX picture behind the box; width
 // and height -1 for automatic.
-int newmenu_do3(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                int citem, const char *filename, int width, int height);
+int newmenu_do3(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem,
+                const char *filename, int width, int height);
 int newmenu_do(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback);
-int newmenu_do1(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                int citem);
-int newmenu_do2(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback,
-                int citem, const char *filename);
+int newmenu_do1(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem);
+int newmenu_do2(const char *title, const char *subtitle, int nitems, nm_item *items, nm_callback callback, int citem,
+                const char *filename);
 
 // The menu of a message box: the text as its subtitle, the choices as its
 // items, the cursor on the first.

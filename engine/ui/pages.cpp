@@ -29,15 +29,27 @@ int Inv_held = -1, Inv_held_spell = -1;
 static char Desc_text[101];
 
 const scroll_bar Inv_sbar[2] = {
-    {{{46, 3, 7, 7}, {46, 139, 7, 7}, {9, 65, 7, 7}, {46, 10, 7, 129},
-      {30, 96, 7, 7}, {9, 96, 7, 7}, {30, 122, 7, 7}, {9, 122, 7, 7}}},
-    {{{90, 8, 19, 16}, {89, 277, 19, 16}, {451, 51, 17, 12}, {89, 24, 19, 255},
-      {89, 8, 19, 16}, {449, 13, 19, 16}, {89, 279, 19, 16}, {449, 32, 19, 16}}},
+    {{{46, 3, 7, 7},
+      {46, 139, 7, 7},
+      {9, 65, 7, 7},
+      {46, 10, 7, 129},
+      {30, 96, 7, 7},
+      {9, 96, 7, 7},
+      {30, 122, 7, 7},
+      {9, 122, 7, 7}}},
+    {{{90, 8, 19, 16},
+      {89, 277, 19, 16},
+      {451, 51, 17, 12},
+      {89, 24, 19, 255},
+      {89, 8, 19, 16},
+      {449, 13, 19, 16},
+      {89, 279, 19, 16},
+      {449, 32, 19, 16}}},
 };
 
 static const int Worn_hi[12][2] = {{133, 184}, {383, 103}, {133, 103}, {383, 143}, {383, 183}, {133, 143},
                                    {141, 244}, {374, 246}, {132, 326}, {374, 317}, {328, 22},  {384, 22}};
-static const int Worn_lo[12][2] = {{67, 92},  {193, 51}, {67, 52},  {191, 72}, {191, 92}, {67, 72},
+static const int Worn_lo[12][2] = {{67, 92},  {193, 51},  {67, 52},  {191, 72},  {191, 92}, {67, 72},
                                    {73, 123}, {187, 123}, {72, 162}, {186, 162}, {164, 11}, {193, 11}};
 static const int Worn_caption[12] = {787, 665, 666, 667, 668, 669, 670, 671, 672, 673, 785, 786};
 
@@ -115,7 +127,6 @@ static const char *entry_name(int e)
 {
     return e >= 0 && e < Zol_n_inventory ? Zol_inventory[e].name : "";
 }
-
 
 void zol_pages_upkeep(int x, int y)
 {
@@ -317,7 +328,8 @@ void zol_pages_inventory(void)
                 zol_display_grey_rect(p.x, p.y, p.size, p.size);
         } else
             empty_box(p);
-        std::snprintf(label, sizeof label, Zol_hires ? zol_tr_fmt("Lvl %d") : zol_tr_fmt("L-%d"), zol_spell_level(spell));
+        std::snprintf(label, sizeof label, Zol_hires ? zol_tr_fmt("Lvl %d") : zol_tr_fmt("L-%d"),
+                      zol_spell_level(spell));
         cell_label(p, label, s == Spell_sel[c]);
     }
     if (Zol_interface_mode == 3 || Zol_hires)
@@ -336,7 +348,6 @@ void zol_pages_inventory(void)
                        my);
 }
 
-
 void zol_pages_statistics(void)
 {
     if (!Zol_char.valid)
@@ -345,8 +356,8 @@ void zol_pages_statistics(void)
     auto v = [hi](int a, int b) { return hi ? a : b; };
     if (Portrait_bm)
         zol_display_blit(Portrait_bm, 0, 0, Portrait_bm->bm_w, Portrait_bm->bm_h,
-                         v(32, 15) + (v(100, 50) - Portrait_bm->bm_w) / 2, v(22, 10) + (v(90, 45) - Portrait_bm->bm_h) / 2,
-                         0);
+                         v(32, 15) + (v(100, 50) - Portrait_bm->bm_w) / 2,
+                         v(22, 10) + (v(90, 45) - Portrait_bm->bm_h) / 2, 0);
     int grey = zol_display_rgb(50, 50, 50), gold = zol_display_rgb(63, 48, 32), dim = zol_display_rgb(24, 24, 24);
     int lx = v(20, 11), lw = v(108, 60), lh = v(13, 7);
     char text[80];

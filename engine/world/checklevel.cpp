@@ -21,7 +21,7 @@ int zol_check_level(const char *name)
     std::printf("# fix_object_segs: %d objects moved to another segment, %d objects moved to the center of their "
                 "segment\n",
                 Level_objects_moved, Level_objects_centered);
-    std::printf("# Highest_segment_index %d, Highest_vertex_index %d, Highest_object_index %d\n",
-                Highest_segment_index, Highest_vertex_index, Highest_object_index);
+    std::printf("# Highest_segment_index %d, Highest_vertex_index %d, Highest_object_index %d\n", Highest_segment_index,
+                Highest_vertex_index, Highest_object_index);
     return 0;
 }

@@ -22,15 +22,15 @@ constexpr int PROBE_MAX_SEGS = 48;
 constexpr int PROBE_MAX_TRIS = 128;
 constexpr int PROBE_ROUNDS = 40;
 constexpr double FLOOR_MIN_NY = 0.1;
-constexpr double PROBE_SEARCH = 8.0;     // below the feet
+constexpr double PROBE_SEARCH = 8.0; // below the feet
 constexpr double STORE_MARGIN = 0.05;
-constexpr double FACE_LOOK = 0.05;       // past an edge toward the axis
+constexpr double FACE_LOOK = 0.05; // past an edge toward the axis
 constexpr double FACE_SAME = 0.16;
 constexpr double MAX_STEEPNESS = 1000.0;
 constexpr double RIM_STEEPNESS = 1000000.0;
-constexpr fix TOUCH = 6552;              // 0.1
-constexpr fix STEP_REACH = 0x58000;      // 5.5
-constexpr fix SOLID_ABOVE = 0x18000;     // 1.5
+constexpr fix TOUCH = 6552;          // 0.1
+constexpr fix STEP_REACH = 0x58000;  // 5.5
+constexpr fix SOLID_ABOVE = 0x18000; // 1.5
 
 namespace {
 
@@ -38,12 +38,27 @@ struct dv {
     double x, y, z;
 };
 
-dv operator-(dv a, dv b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-dv cross(dv a, dv b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double dot(dv a, dv b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-dv units(const fix_vector &v) { return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0}; }
+dv operator-(dv a, dv b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+dv cross(dv a, dv b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(dv a, dv b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+dv units(const fix_vector &v)
+{
+    return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0};
+}
 
-fix to_fix(double v) { return fix_from_units(v); }
+fix to_fix(double v)
+{
+    return fix_from_units(v);
+}
 
 struct tri {
     dv a, b, c, n;

@@ -11,11 +11,11 @@ struct object;
 
 // A support found by the probe.
 struct zol_cap_support {
-    fix height;     // y at which the feet rest on it
-    fix on_edge;    // 1 on an edge or a solid's rim, 0 on a face
-    fix steepness;  // slope of the rounded bottom at the contact: 0 on a face, up to 1000.0
-    fix drop;       // height above the highest face under the axis, at most 8.0
-    fix_vector dir; // horizontal unit direction from the contact toward the axis
+    fix height;         // y at which the feet rest on it
+    fix on_edge;        // 1 on an edge or a solid's rim, 0 on a face
+    fix steepness;      // slope of the rounded bottom at the contact: 0 on a face, up to 1000.0
+    fix drop;           // height above the highest face under the axis, at most 8.0
+    fix_vector dir;     // horizontal unit direction from the contact toward the axis
     fix grad_x, grad_z; // height gradient of a supporting face
 };
 

@@ -193,8 +193,8 @@ static int check_sphere_to_face(const fix_vector *pnt, int segnum, int sidenum, 
 // The move p0..p1 of a sphere of radius rad against the infinite cylinder
 // around the first edge outside the face, in double precision: 2 with
 // the contact in new_pnt, else 0.
-static int swept_edge_hit(fix_vector *new_pnt, const fix_vector *p0, const fix_vector *p1, const int *corners,
-                          int nv, unsigned edgemask, fix rad)
+static int swept_edge_hit(fix_vector *new_pnt, const fix_vector *p0, const fix_vector *p1, const int *corners, int nv,
+                          unsigned edgemask, fix rad)
 {
     const double s = 1.0 / 65536.0;
     int e = lowest_bit(edgemask);
@@ -337,8 +337,8 @@ int check_line_to_line(fix *t1, fix *t2, const fix_vector *p1, const fix_vector 
     return 1;
 }
 
-fix check_vector_to_sphere_1(fix_vector *intp, const fix_vector *p0, const fix_vector *p1,
-                             const fix_vector *sphere_pos, fix sphere_rad)
+fix check_vector_to_sphere_1(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, const fix_vector *sphere_pos,
+                             fix sphere_rad)
 {
     fix_vector d, dn, w, closest;
     vm_vec_sub(&d, p1, p0);
@@ -417,20 +417,11 @@ static void body_face_radii(fix rad, fix *floor_r, fix *ceil_r, fix *wall_r)
     fix ceil_body = fix_mul(Fvi_zol_rad2, 0x18000);
     *floor_r = *ceil_r = *wall_r = rad;
     switch (Fvi_zol_body) {
-    case FVI_BODY_WALKING:
-        *floor_r = rad / 2, *ceil_r = ceil_body, *wall_r = rad + F1_0;
-        break;
-    case FVI_BODY_FLOOR_RAY:
-        *floor_r = rad / 2, *ceil_r = 0, *wall_r = 0;
-        break;
-    case FVI_BODY_HEAD:
-        *floor_r = 0, *ceil_r = 0, *wall_r = rad + F1_0;
-        break;
-    case FVI_BODY_THIN:
-        *floor_r = 0, *ceil_r = ceil_body, *wall_r = F1_0;
-        return;
-    default:
-        break;
+    case FVI_BODY_WALKING: *floor_r = rad / 2, *ceil_r = ceil_body, *wall_r = rad + F1_0; break;
+    case FVI_BODY_FLOOR_RAY: *floor_r = rad / 2, *ceil_r = 0, *wall_r = 0; break;
+    case FVI_BODY_HEAD: *floor_r = 0, *ceil_r = 0, *wall_r = rad + F1_0; break;
+    case FVI_BODY_THIN: *floor_r = 0, *ceil_r = ceil_body, *wall_r = F1_0; return;
+    default: break;
     }
     if (rad == 0)
         *floor_r = *ceil_r = *wall_r = 0;
@@ -482,8 +473,8 @@ static void append_list(int *list, int *n, const int *more, int n_more)
 }
 
 // 1 when the cast passes the side: a neighbour through an open side.
-static int side_passable(segment *seg, int segnum, int side, int face, const fix_vector *hit_point,
-                         int thisobjnum, int flags)
+static int side_passable(segment *seg, int segnum, int side, int face, const fix_vector *hit_point, int thisobjnum,
+                         int flags)
 {
     if (seg->children[side] < 0)
         return 0;
@@ -496,8 +487,7 @@ static int side_passable(segment *seg, int segnum, int side, int face, const fix
     if (wid & WID_FLY_FLAG)
         return 1;
     if (wid == WID_TRANSPARENT_WALL)
-        return (flags & FQ_TRANSWALL) ||
-               ((flags & FQ_TRANSPOINT) && check_trans_wall(hit_point, segnum, side, face));
+        return (flags & FQ_TRANSWALL) || ((flags & FQ_TRANSPOINT) && check_trans_wall(hit_point, segnum, side, face));
     return 0;
 }
 
@@ -523,8 +513,7 @@ static int object_test_radius(fix rad, const object *thisobj, const object *obj,
 }
 
 static int fvi_sub(fix_vector *intp, int *ints, const fix_vector *p0, int startseg, const fix_vector *p1, fix rad,
-                   int thisobjnum, const int *ignore_obj_list, int flags, int *seglist, int *n_segs,
-                   int entry_seg)
+                   int thisobjnum, const int *ignore_obj_list, int flags, int *seglist, int *n_segs, int entry_seg)
 {
     segment *seg = &Segments[startseg];
     int hit_type = HIT_NONE;
@@ -683,7 +672,7 @@ static int fvi_cast(const fvi_query *fq, fvi_info *hit_data, int retry_point)
 {
     ASSERT(fq->ignore_obj_list != (int *)(intptr_t)-1, "fq->ignore_obj_list != (int *)(intptr_t)-1", FVI_SRC);
     ASSERT(fq->startseg <= Highest_segment_index && fq->startseg >= 0,
-               "(fq->startseg <= Highest_segment_index) && (fq->startseg >= 0)", FVI_SRC);
+           "(fq->startseg <= Highest_segment_index) && (fq->startseg >= 0)", FVI_SRC);
     fvi_hit_seg = fvi_hit_side = fvi_hit_object = -1;
     if (!point_in_segment(fq->p0, fq->startseg)) {
         hit_data->hit_type = HIT_BAD_P0;
@@ -841,11 +830,12 @@ static int check_trans_wall(const fix_vector *pnt, int segnum, int sidenum, int 
 {
     segment *seg = &Segments[segnum];
     ASSERT(WALL_IS_DOORWAY(seg, sidenum) == WID_TRANSPARENT_WALL,
-               "WALL_IS_DOORWAY(seg,sidenum) == WID_TRANSPARENT_WALL", FVI_SRC);
+           "WALL_IS_DOORWAY(seg,sidenum) == WID_TRANSPARENT_WALL", FVI_SRC);
     fix u, v;
     find_hitpoint_uv(&u, &v, pnt, segnum, sidenum, facenum);
     const side *s = &seg->sides[sidenum];
-    bitmap *bm = s->tmap_num2 != 0 ? texmerge_get_cached_bitmap(s->tmap_num, s->tmap_num2) : texture_bitmap(s->tmap_num);
+    bitmap *bm = s->tmap_num2 != 0 ? texmerge_get_cached_bitmap(s->tmap_num, s->tmap_num2)
+                                   : texture_bitmap(s->tmap_num);
     if (bm && (bm->bm_flags & BM_FLAG_RLE))
         bm = rle_expand_texture(bm);
     if (!bm || !bm->bm_data || bm->bm_w <= 0 || bm->bm_h <= 0)

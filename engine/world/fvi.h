@@ -112,5 +112,5 @@ int find_plane_line_intersection(fix_vector *new_pnt, const fix_vector *plane_pn
                                  const fix_vector *p0, const fix_vector *p1, fix rad);
 int check_line_to_line(fix *t1, fix *t2, const fix_vector *p1, const fix_vector *v1, const fix_vector *p2,
                        const fix_vector *v2);
-fix check_vector_to_sphere_1(fix_vector *intp, const fix_vector *p0, const fix_vector *p1,
-                             const fix_vector *sphere_pos, fix sphere_rad);
+fix check_vector_to_sphere_1(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, const fix_vector *sphere_pos,
+                             fix sphere_rad);

@@ -163,15 +163,39 @@ namespace {
 struct dvec {
     double x, y, z;
 };
-dvec operator+(dvec a, dvec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-dvec operator-(dvec a, dvec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-dvec operator*(dvec a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(dvec a, dvec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-dvec cross(dvec a, dvec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double length(dvec a) { return std::sqrt(dot(a, a)); }
-dvec world(const fix_vector &v) { return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0}; }
+dvec operator+(dvec a, dvec b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+dvec operator-(dvec a, dvec b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+dvec operator*(dvec a, double k)
+{
+    return {a.x * k, a.y * k, a.z * k};
+}
+double dot(dvec a, dvec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+dvec cross(dvec a, dvec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(dvec a)
+{
+    return std::sqrt(dot(a, a));
+}
+dvec world(const fix_vector &v)
+{
+    return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0};
+}
 
-fix to_fix(double v) { return fix_from_units(v); }
+fix to_fix(double v)
+{
+    return fix_from_units(v);
+}
 
 fix_vector to_fix(dvec v)
 {
@@ -191,8 +215,7 @@ static fix model_half_height(const polymodel *pm, const object *obj)
     return pm->body_height ? pm->body_height[0] : 0;
 }
 
-fix zol_body_query_test(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, fix add,
-                        object *obj)
+fix zol_body_query_test(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, fix add, object *obj)
 {
     if (obj->flags & (OF_SHOULD_BE_DEAD | OF_DESTROYED))
         return 0;

@@ -25,5 +25,4 @@ fix zol_object_hit_test(fix_vector *intp, const fix_vector *p0, const fix_vector
 // The oriented cylinder of the object's model grown by rad (and its half
 // height by add), in double precision; a sphere of rad + size without a
 // usable model.
-fix zol_body_query_test(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, fix add,
-                        object *obj);
+fix zol_body_query_test(fix_vector *intp, const fix_vector *p0, const fix_vector *p1, fix rad, fix add, object *obj);

@@ -245,7 +245,8 @@ int load_mine_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     Num_level_tmap_names = 0;
     if (fi->texture_offset >= 0 && fi->texture_howmany > 0) {
         if (fi->texture_howmany > MAX_LEVEL_TEXTURES)
-            Error(zol_tr_fmt("Too many textures (%d, maximum %d) in the mine file"), fi->texture_howmany, MAX_LEVEL_TEXTURES);
+            Error(zol_tr_fmt("Too many textures (%d, maximum %d) in the mine file"), fi->texture_howmany,
+                  MAX_LEVEL_TEXTURES);
         if (fi->texture_sizeof != LEVEL_NAME_BYTES)
             Error(zol_tr_fmt("Bad texture name size (%d) in the mine file"), fi->texture_sizeof);
         level_check_table("texture names", fi->texture_offset, fi->texture_howmany, LEVEL_NAME_BYTES, size);
@@ -393,13 +394,13 @@ int level_translate_textures(int verbose)
                     // A clip of the overlay needs one to animate: a side
                     // whose overlay the game lacks shows the clip's first.
                     if (seg->sides[s].tmap_num2 == 0 && WallAnims[clip].num_frames > 0) {
-                        seg->no_overlay_sides &= (uint8_t)~(1 << s);
+                        seg->no_overlay_sides &= (uint8_t) ~(1 << s);
                         seg->sides[s].tmap_num2 = WallAnims[clip].frames[0];
                     }
                     continue;
                 }
-                seg->flat_sides &= (uint8_t)~(1 << s);
-                seg->no_overlay_sides &= (uint8_t)~(1 << s);
+                seg->flat_sides &= (uint8_t) ~(1 << s);
+                seg->no_overlay_sides &= (uint8_t) ~(1 << s);
                 seg->sides[s].tmap_num = WallAnims[clip].frames[0];
                 seg->sides[s].tmap_num2 = 0;
             }

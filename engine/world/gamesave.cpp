@@ -119,8 +119,7 @@ static int read_object(const uint8_t *b, int version, int i)
 
     const uint8_t *p = b + pos;
     switch (obj->movement_type) {
-    case MT_NONE:
-        break;
+    case MT_NONE: break;
     case MT_PHYSICS: {
         physics_info *pi = &obj->mtype.phys_info;
         pi->velocity = read_vecle(p);
@@ -150,8 +149,7 @@ static int read_object(const uint8_t *b, int version, int i)
     case CT_FLYING:
     case CT_SLEW:
     case CT_DEBRIS:
-    case CT_CNTRLCEN:
-        break;
+    case CT_CNTRLCEN: break;
     case CT_AI: {
         ai_static *ai = &obj->ctype.ai_info;
         ai->behavior = p[0];
@@ -197,8 +195,7 @@ static int read_object(const uint8_t *b, int version, int i)
 
     switch (obj->render_type) {
     case RT_NONE:
-    case RT_LASER:
-        break;
+    case RT_LASER: break;
     case RT_POLYOBJ:
     case RT_MORPH: {
         polyobj_info *pi = &obj->rtype.pobj_info;
@@ -221,9 +218,7 @@ static int read_object(const uint8_t *b, int version, int i)
         obj->rtype.vclip_info.frame_index = (int8_t)p[8];
         p += 9;
         break;
-    case RT_POWERUP:
-        p += 9;
-        break;
+    case RT_POWERUP: p += 9; break;
     case RT_ITEM:
         obj->picture = (int16_t)read_i32le(p);
         p += 4;
@@ -255,9 +250,9 @@ static void check_counted_table(const char *table, int32_t offset, int32_t count
 // its count within max, tested as unsigned, and when it has records their
 // size and place; 1 when its records are to be read. too_many takes the
 // count and max, bad_size the record size.
-__attribute__((format(printf, 5, 0), format(printf, 8, 0)))
-static int game_table(const char *table, int32_t offset, int32_t count, int32_t max, const char *too_many,
-                      int32_t recsize, int32_t want, const char *bad_size, int32_t size)
+__attribute__((format(printf, 5, 0), format(printf, 8, 0))) static int
+game_table(const char *table, int32_t offset, int32_t count, int32_t max, const char *too_many, int32_t recsize,
+           int32_t want, const char *bad_size, int32_t size)
 {
     if ((uint32_t)count > (uint32_t)max)
         Error(too_many, count, max);
@@ -273,9 +268,8 @@ static int game_table(const char *table, int32_t offset, int32_t count, int32_t 
 // The links of a trigger name sides of the level; the two messages name
 // the kind of trigger: count_msg takes n and the count, link_msg n, the
 // segment and the side.
-__attribute__((format(printf, 1, 0), format(printf, 2, 0)))
-static void check_links(const char *count_msg, const char *link_msg, int n, int count, const int16_t *seg,
-                        const int16_t *side)
+__attribute__((format(printf, 1, 0), format(printf, 2, 0))) static void
+check_links(const char *count_msg, const char *link_msg, int n, int count, const int16_t *seg, const int16_t *side)
 {
     if (count < 0 || count > MAX_WALLS_PER_LINK)
         level_damaged(count_msg, n, count);
@@ -392,8 +386,8 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
     // Walls.
     int32_t nwalls = fi->walls_howmany;
     if (game_table("walls", fi->walls_offset, nwalls, MAX_WALLS,
-                   zol_tr_fmt("Too many walls (%d, maximum %d) in the level file"), fi->walls_sizeof,
-                   WALL_RECORD_SIZE, zol_tr_fmt("Bad wall record size (%d) in the level file"), size)) {
+                   zol_tr_fmt("Too many walls (%d, maximum %d) in the level file"), fi->walls_sizeof, WALL_RECORD_SIZE,
+                   zol_tr_fmt("Bad wall record size (%d) in the level file"), size)) {
         for (int i = 0; i < nwalls; i++) {
             const uint8_t *w = data + fi->walls_offset + WALL_RECORD_SIZE * i;
             wall *wp = &Walls[i];
@@ -425,8 +419,8 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
             // into a neighbour.
             const wall *wp = &Walls[wn];
             if (wp->segnum != s || wp->sidenum != sd)
-                level_damaged(zol_tr_fmt("segment %d, side %d has the wall %d, which is on segment %d, side %d"), s,
-                              sd, wn, wp->segnum, wp->sidenum);
+                level_damaged(zol_tr_fmt("segment %d, side %d has the wall %d, which is on segment %d, side %d"), s, sd,
+                              wn, wp->segnum, wp->sidenum);
             if (wp->type == WALL_DOOR && Segments[s].children[sd] < 0)
                 level_damaged(zol_tr_fmt("wall %d is a door on segment %d, side %d, which joins no segment"), wn, s,
                               sd);
@@ -450,12 +444,13 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
                 level_damaged(zol_tr_fmt("door %d has %d parts"), i, ad->part_count);
             for (int k = 0; k < ad->part_count; k++) {
                 if (ad->front_walls[k] < 0 || ad->front_walls[k] >= nwalls)
-                    level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->front_walls[k], nwalls);
+                    level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->front_walls[k],
+                                  nwalls);
                 if (ad->back_walls[k] < 0 || ad->back_walls[k] >= nwalls)
-                    level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->back_walls[k], nwalls);
+                    level_damaged(zol_tr_fmt("door %d has the wall number %d (%d walls)"), i, ad->back_walls[k],
+                                  nwalls);
                 if (Walls[ad->front_walls[k]].type != WALL_DOOR)
-                    level_damaged(zol_tr_fmt("door %d opens the wall %d, which is not a door"), i,
-                                  ad->front_walls[k]);
+                    level_damaged(zol_tr_fmt("door %d opens the wall %d, which is not a door"), i, ad->front_walls[k]);
             }
         }
     }
@@ -467,8 +462,8 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
                    TRIGGER_RECORD_SIZE, zol_tr_fmt("Bad trigger record size (%d) in the level file"), size)) {
         for (int i = 0; i < ntrig; i++) {
             read_trigger(data + fi->triggers_offset + TRIGGER_RECORD_SIZE * i, &Triggers[i]);
-            check_links(zol_tr_fmt("trigger %d has %d links"), zol_tr_fmt("trigger %d links segment %d, side %d"),
-                        i, Triggers[i].link_count, Triggers[i].seg, Triggers[i].side);
+            check_links(zol_tr_fmt("trigger %d has %d links"), zol_tr_fmt("trigger %d links segment %d, side %d"), i,
+                        Triggers[i].link_count, Triggers[i].seg, Triggers[i].side);
         }
     }
     for (int i = 0; i < nwalls; i++)
@@ -490,8 +485,8 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
                 cc->side[k] = read_i16le(c + 22 + 2 * k);
             }
             check_links(zol_tr_fmt("control center trigger %d has %d links"),
-                        zol_tr_fmt("control center trigger %d links segment %d, side %d"), i, cc->num_links,
-                        cc->seg, cc->side);
+                        zol_tr_fmt("control center trigger %d links segment %d, side %d"), i, cc->num_links, cc->seg,
+                        cc->side);
         }
     }
 
@@ -565,9 +560,9 @@ int load_game_data_zol(const uint8_t *data, int32_t size, int32_t offset)
 
 // A block whose file-info record lies inside the file must begin with its
 // signature (a record outside the file is the block reader's refusal).
-__attribute__((format(printf, 1, 0)))
-static void check_block_signature(const char *msg, const uint8_t *data, int32_t size, int32_t offset,
-                                  int32_t record_size, int signature)
+__attribute__((format(printf, 1, 0))) static void check_block_signature(const char *msg, const uint8_t *data,
+                                                                        int32_t size, int32_t offset,
+                                                                        int32_t record_size, int signature)
 {
     if (offset < 0 || (int64_t)offset + record_size > size)
         return;
@@ -782,11 +777,33 @@ namespace {
 struct fnv {
     uint32_t h = 0x811C9DC5u;
     void byte(uint8_t b) { h = (h ^ b) * 0x01000193u; }
-    void i16(int32_t v) { byte((uint8_t)v); byte((uint8_t)(v >> 8)); }
-    void i32(int32_t v) { i16(v); i16(v >> 16); }
-    void vec(const fix_vector &v) { i32(v.x); i32(v.y); i32(v.z); }
-    void mat(const fix_matrix &m) { vec(m.rvec); vec(m.uvec); vec(m.fvec); }
-    void bytes(const uint8_t *p, size_t n) { for (size_t k = 0; k < n; k++) byte(p[k]); }
+    void i16(int32_t v)
+    {
+        byte((uint8_t)v);
+        byte((uint8_t)(v >> 8));
+    }
+    void i32(int32_t v)
+    {
+        i16(v);
+        i16(v >> 16);
+    }
+    void vec(const fix_vector &v)
+    {
+        i32(v.x);
+        i32(v.y);
+        i32(v.z);
+    }
+    void mat(const fix_matrix &m)
+    {
+        vec(m.rvec);
+        vec(m.uvec);
+        vec(m.fvec);
+    }
+    void bytes(const uint8_t *p, size_t n)
+    {
+        for (size_t k = 0; k < n; k++)
+            byte(p[k]);
+    }
 };
 } // namespace
 
@@ -926,8 +943,8 @@ void level_print_summary(FILE *file, const char *name)
     if (player < 0)
         std::fprintf(file, "player_start none\n");
     else
-        std::fprintf(file, "player_start %d %d %d %d %d\n", player, Objects[player].segnum,
-                     Objects[player].file_pos.x, Objects[player].file_pos.y, Objects[player].file_pos.z);
+        std::fprintf(file, "player_start %d %d %d %d %d\n", player, Objects[player].segnum, Objects[player].file_pos.x,
+                     Objects[player].file_pos.y, Objects[player].file_pos.z);
 
     fnv hv, hc, hsv, hsd, hsg, hw, ho;
     for (int i = 0; i < Num_vertices; i++)

@@ -46,13 +46,10 @@ int find_connect_side(const segment *base, const segment *con)
 int get_num_faces(const side *sidep)
 {
     switch (sidep->type) {
-    case SIDE_IS_QUAD:
-        return 1;
+    case SIDE_IS_QUAD: return 1;
     case SIDE_IS_TRI_02:
-    case SIDE_IS_TRI_13:
-        return 2;
-    default:
-        Error("Illegal type = %i\n", sidep->type);
+    case SIDE_IS_TRI_13: return 2;
+    default: Error("Illegal type = %i\n", sidep->type);
     }
 }
 
@@ -72,9 +69,21 @@ static int side_corner_lists(int type, int *out)
     const int *src;
     int n, faces;
     switch (type) {
-    case SIDE_IS_QUAD: src = quad; n = 4; faces = 1; break;
-    case SIDE_IS_TRI_02: src = tri02; n = 6; faces = 2; break;
-    case SIDE_IS_TRI_13: src = tri13; n = 6; faces = 2; break;
+    case SIDE_IS_QUAD:
+        src = quad;
+        n = 4;
+        faces = 1;
+        break;
+    case SIDE_IS_TRI_02:
+        src = tri02;
+        n = 6;
+        faces = 2;
+        break;
+    case SIDE_IS_TRI_13:
+        src = tri13;
+        n = 6;
+        faces = 2;
+        break;
     default: return -1;
     }
     for (int i = 0; i < n; i++)
@@ -200,11 +209,11 @@ static inline int split_pokes_out(const side *s, const side_planes *sp)
 }
 
 // The masks of n radii at once: the distances do not depend on the radius.
-static inline __attribute__((always_inline)) void seg_masks(const fix_vector *checkp, int segnum, int n,
-                                                            const fix *rad, uint32_t *out)
+static inline __attribute__((always_inline)) void seg_masks(const fix_vector *checkp, int segnum, int n, const fix *rad,
+                                                            uint32_t *out)
 {
-    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-           "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0, "(segnum <= Highest_segment_index) && (segnum >= 0)",
+           SEG_SRC);
     const segment *seg = &Segments[segnum];
     for (int sn = 0; sn < MAX_SIDES_PER_SEGMENT; sn++)
         if (!side_type_is_legal(seg->sides[sn].type))
@@ -372,8 +381,8 @@ void points_in_segments(int n, const fix_vector *const *p, const int *segnum, ui
 
 int point_in_segment(const fix_vector *p, int segnum)
 {
-    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-           "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0, "(segnum <= Highest_segment_index) && (segnum >= 0)",
+           SEG_SRC);
     const segment *seg = &Segments[segnum];
     const fix_vector at = *p;
     if (__builtin_expect(proven_in_quad_segment(at, seg), 1))
@@ -409,8 +418,8 @@ int point_in_segment(const fix_vector *p, int segnum)
 
 uint8_t get_side_dists(const fix_vector *checkp, int segnum, fix *side_dists)
 {
-    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-           "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0, "(segnum <= Highest_segment_index) && (segnum >= 0)",
+           SEG_SRC);
     const segment *seg = &Segments[segnum];
     uint8_t mask = 0;
     for (int sn = 0, sidebit = 1; sn < MAX_SIDES_PER_SEGMENT; sn++, sidebit <<= 1) {
@@ -484,8 +493,8 @@ static int trace_segs(const fix_vector *p, int oldsegnum)
 
 int find_point_seg(const fix_vector *p, int segnum)
 {
-    ASSERT(segnum <= Highest_segment_index && segnum >= -1,
-           "(segnum <= Highest_segment_index) && (segnum >= -1)", SEG_SRC);
+    ASSERT(segnum <= Highest_segment_index && segnum >= -1, "(segnum <= Highest_segment_index) && (segnum >= -1)",
+           SEG_SRC);
     if (segnum != -1) {
         int newseg = trace_segs(p, segnum);
         if (newseg != -1)
@@ -501,8 +510,8 @@ int find_point_seg(const fix_vector *p, int segnum)
 
 static void check_segnum(int segnum)
 {
-    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-               "(segnum <= Highest_segment_index) && (segnum >= 0)", SEG_SRC);
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0, "(segnum <= Highest_segment_index) && (segnum >= 0)",
+           SEG_SRC);
 }
 
 // Passability of a side for the connected distance.
@@ -653,8 +662,7 @@ static fix shifted(int v, int bits)
 void create_shortpos(shortpos *spp, const object *objp)
 {
     const fix_matrix &m = objp->orientation;
-    const fix entries[9] = {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y,
-                            m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z};
+    const fix entries[9] = {m.rvec.x, m.uvec.x, m.fvec.x, m.rvec.y, m.uvec.y, m.fvec.y, m.rvec.z, m.uvec.z, m.fvec.z};
     for (int i = 0; i < 9; i++)
         spp->bytemat[i] = convert_to_byte(entries[i]);
     spp->pad = 0;
@@ -686,8 +694,8 @@ void extract_shortpos(object *objp, const shortpos *spp)
             r->z = v;
     }
     int segnum = spp->segment;
-    ASSERT(segnum >= 0 && segnum <= Highest_segment_index,
-               "(segnum >= 0) && (segnum <= Highest_segment_index)", SEG_SRC);
+    ASSERT(segnum >= 0 && segnum <= Highest_segment_index, "(segnum >= 0) && (segnum <= Highest_segment_index)",
+           SEG_SRC);
     const fix_vector &v0 = Vertices[Segments[segnum].vertex_nums[0]];
     fix_vector rel{shifted(spp->xo, 10), shifted(spp->yo, 10), shifted(spp->zo, 10)};
     vm_vec_add(&objp->pos, &rel, &v0);
@@ -755,8 +763,12 @@ static void get_verts_for_normal(int va, int vb, int vc, int vd, int *v0, int *v
     for (int i = 1; i < 4; i++)
         for (int j = 0; j < i; j++)
             if (v[j] > v[i]) {
-                int t = v[j]; v[j] = v[i]; v[i] = t;
-                t = w[j]; w[j] = w[i]; w[i] = t;
+                int t = v[j];
+                v[j] = v[i];
+                v[i] = t;
+                t = w[j];
+                w[j] = w[i];
+                w[i] = t;
             }
     ASSERT(v[0] < v[1] && v[1] < v[2] && v[2] < v[3], "(v[0] < v[1]) && (v[1] < v[2]) && (v[2] < v[3])", SEG_SRC);
     *v0 = v[0];

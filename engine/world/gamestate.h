@@ -18,7 +18,7 @@ constexpr int FMODE_EDITOR = 3;
 
 // Game_mode: 0 single player; 128 no game running.
 constexpr int GM_NORMAL = 0;
-constexpr int GM_MULTI = 0x26;       // any multiplayer mode
+constexpr int GM_MULTI = 0x26; // any multiplayer mode
 constexpr int GM_MULTI_ROBOTS = 8;
 constexpr int GM_MULTI_COOP = 0x10;
 constexpr int GM_GAME_OVER = 128;

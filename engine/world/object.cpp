@@ -153,11 +153,11 @@ static void obj_free(int objnum)
             ;
 }
 
-int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, const fix_matrix *orient,
-               fix size, uint8_t ctype, uint8_t mtype, uint8_t rtype)
+int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, const fix_matrix *orient, fix size,
+               uint8_t ctype, uint8_t mtype, uint8_t rtype)
 {
-    ASSERT(segnum <= Highest_segment_index && segnum >= 0,
-               "(segnum <= Highest_segment_index) && (segnum >= 0)", OBJ_SRC);
+    ASSERT(segnum <= Highest_segment_index && segnum >= 0, "(segnum <= Highest_segment_index) && (segnum >= 0)",
+           OBJ_SRC);
     ASSERT(ctype <= CT_CNTRLCEN, "ctype <= CT_CNTRLCEN", OBJ_SRC);
     if (type == OBJ_DEBRIS && Debris_object_count >= Max_debris_objects)
         return -1;
@@ -212,8 +212,7 @@ int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, cons
         li->fired_time = GameTime;
     }
     if (ctype == CT_EXPLOSION)
-        obj->ctype.expl_info.attach_parent = obj->ctype.expl_info.prev_attach =
-            obj->ctype.expl_info.next_attach = -1;
+        obj->ctype.expl_info.attach_parent = obj->ctype.expl_info.prev_attach = obj->ctype.expl_info.next_attach = -1;
     if (type == OBJ_DEBRIS)
         Debris_object_count++;
     return objnum;
@@ -315,16 +314,11 @@ void free_object_slots(int num_used)
                 return;
             break;
         case OBJ_WALL:
-        case OBJ_FLARE:
-            _Int3(OBJ_SRC, __LINE__);
-            break;
+        case OBJ_FLARE: _Int3(OBJ_SRC, __LINE__); break;
         case OBJ_FIREBALL:
         case OBJ_WEAPON:
-        case OBJ_DEBRIS:
-            candidates[n++] = i;
-            break;
-        default:
-            break;
+        case OBJ_DEBRIS: candidates[n++] = i; break;
+        default: break;
         }
     }
 
@@ -387,7 +381,8 @@ void obj_unlink(int objnum)
 {
     check_objnum(objnum);
     object *obj = &Objects[objnum];
-    ASSERT(obj->segnum >= 0 && obj->segnum < MAX_SEGMENTS, "(obj->segnum >= 0) && (obj->segnum < MAX_SEGMENTS)", OBJ_SRC);
+    ASSERT(obj->segnum >= 0 && obj->segnum < MAX_SEGMENTS, "(obj->segnum >= 0) && (obj->segnum < MAX_SEGMENTS)",
+           OBJ_SRC);
     segment *seg = &Segments[obj->segnum];
     if (obj->prev == -1)
         seg->objects = obj->next;
@@ -404,7 +399,7 @@ void obj_relink(int objnum, int newsegnum)
 {
     ASSERT(objnum >= 0 && objnum <= Highest_object_index, "(objnum >= 0) && (objnum <= Highest_object_index)", OBJ_SRC);
     ASSERT(newsegnum <= Highest_segment_index && newsegnum >= 0,
-               "(newsegnum <= Highest_segment_index) && (newsegnum >= 0)", OBJ_SRC);
+           "(newsegnum <= Highest_segment_index) && (newsegnum >= 0)", OBJ_SRC);
     obj_unlink(objnum);
     obj_link(objnum, newsegnum);
 }
@@ -460,7 +455,7 @@ void obj_attach(object *parent, object *sub)
     if (parent->attached_obj != -1)
         check_objnum(parent->attached_obj);
     ASSERT(parent->attached_obj == -1 || Objects[parent->attached_obj].ctype.expl_info.prev_attach == -1,
-               "parent->attached_obj==-1 || Objects[parent->attached_obj].ctype.expl_info.prev_attach==-1", OBJ_SRC);
+           "parent->attached_obj==-1 || Objects[parent->attached_obj].ctype.expl_info.prev_attach==-1", OBJ_SRC);
     int subnum = (int)(sub - Objects);
     e->next_attach = parent->attached_obj;
     if (e->next_attach != -1)
@@ -485,18 +480,18 @@ void obj_detach_one(object *sub)
             check_objnum(e->next_attach);
             explosion_info *next = &Objects[e->next_attach].ctype.expl_info;
             ASSERT(next->prev_attach == subnum,
-                       "Objects[sub->ctype.expl_info.next_attach].ctype.expl_info.prev_attach == sub-Objects", OBJ_SRC);
+                   "Objects[sub->ctype.expl_info.next_attach].ctype.expl_info.prev_attach == sub-Objects", OBJ_SRC);
             next->prev_attach = e->prev_attach;
         }
         if (e->prev_attach != -1) {
             check_objnum(e->prev_attach);
             explosion_info *prev = &Objects[e->prev_attach].ctype.expl_info;
             ASSERT(prev->next_attach == subnum,
-                       "Objects[sub->ctype.expl_info.prev_attach].ctype.expl_info.next_attach == sub-Objects", OBJ_SRC);
+                   "Objects[sub->ctype.expl_info.prev_attach].ctype.expl_info.next_attach == sub-Objects", OBJ_SRC);
             prev->next_attach = e->next_attach;
         } else {
             ASSERT(parent->attached_obj == subnum,
-                       "Objects[sub->ctype.expl_info.attach_parent].attached_obj == sub-Objects", OBJ_SRC);
+                   "Objects[sub->ctype.expl_info.attach_parent].attached_obj == sub-Objects", OBJ_SRC);
             parent->attached_obj = e->next_attach;
         }
         e->next_attach = e->prev_attach = -1;
@@ -510,7 +505,7 @@ static void obj_detach_all(object *parent)
         check_objnum(parent->attached_obj);
         object *sub = &Objects[parent->attached_obj];
         ASSERT(sub->ctype.expl_info.attach_parent == parent - Objects,
-                   "Objects[parent->attached_obj].ctype.expl_info.attach_parent == parent-Objects", OBJ_SRC);
+               "Objects[parent->attached_obj].ctype.expl_info.attach_parent == parent-Objects", OBJ_SRC);
         obj_detach_one(sub);
     }
 }
@@ -629,6 +624,6 @@ fix_vector *calc_gun_point(fix_vector *gun_point, const object *obj, int gun_num
     ASSERT(obj->render_type == RT_POLYOBJ || obj->render_type == RT_MORPH,
            "obj->render_type==RT_POLYOBJ || obj->render_type==RT_MORPH", __FILE__);
     // The gun-point sub-models stay within the ten animated ones.
-    return calc_gun_point_parts(gun_point, obj->id, &obj->pos, &obj->orientation,
-                                obj->rtype.pobj_info.anim_angles, MAX_SUBMODELS_ANIM, gun_num);
+    return calc_gun_point_parts(gun_point, obj->id, &obj->pos, &obj->orientation, obj->rtype.pobj_info.anim_angles,
+                                MAX_SUBMODELS_ANIM, gun_num);
 }

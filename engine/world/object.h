@@ -113,7 +113,7 @@ struct laser_info_t {
 
 struct explosion_info {
     fix spawn_at;
-    fix delete_time;      // -1 none
+    fix delete_time;       // -1 none
     int16_t delete_target; // -1 none
     int16_t attach_parent;
     int16_t prev_attach;
@@ -121,8 +121,8 @@ struct explosion_info {
 };
 
 // Behaviours of an AI object (ai_info.behavior).
-constexpr uint8_t AIB_STILL = 0x80, AIB_NORMAL = 0x81, AIB_HIDE = 0x82, AIB_RUN_FROM = 0x83,
-                  AIB_FOLLOW_PATH = 0x84, AIB_STATION = 0x85;
+constexpr uint8_t AIB_STILL = 0x80, AIB_NORMAL = 0x81, AIB_HIDE = 0x82, AIB_RUN_FROM = 0x83, AIB_FOLLOW_PATH = 0x84,
+                  AIB_STATION = 0x85;
 // The flag bytes of ai_info.flags.
 constexpr int AI_GUN_INDEX = 0;
 constexpr int AI_CURRENT_STATE = 1;
@@ -136,8 +136,19 @@ constexpr int AI_REMOTE_OWNER = 8;
 
 // Animation states of CURRENT_STATE and GOAL_STATE; the creature layer
 // calls FIRE its attack and ERR_ its death.
-enum { AIS_NONE, AIS_REST, AIS_SRCH, AIS_LOCK, AIS_FLIN, AIS_ATAK, AIS_RECO, AIS_DEAD, AIS_MAX,
-       AIS_FIRE = AIS_ATAK, AIS_ERR = AIS_DEAD };
+enum {
+    AIS_NONE,
+    AIS_REST,
+    AIS_SRCH,
+    AIS_LOCK,
+    AIS_FLIN,
+    AIS_ATAK,
+    AIS_RECO,
+    AIS_DEAD,
+    AIS_MAX,
+    AIS_FIRE = AIS_ATAK,
+    AIS_ERR = AIS_DEAD
+};
 
 struct ai_static {
     uint8_t behavior;
@@ -181,8 +192,8 @@ struct object {
     fix_matrix orientation;
     fix size;
     fix shields;
-    fix_vector prev_pos;  // the level file's last position
-    int8_t drop_type;     // the level file's contained type, id and count
+    fix_vector prev_pos; // the level file's last position
+    int8_t drop_type;    // the level file's contained type, id and count
     int8_t drop_id;
     int8_t drop_count;
     int8_t origin_maker;
@@ -213,7 +224,7 @@ struct object {
     uint8_t item_count;
     fix_matrix file_orient;
     fix_vector file_pos;
-    int16_t rp_word3;     // a light object's level value
+    int16_t rp_word3; // a light object's level value
     int16_t anim_extra;
     int16_t anim_state;
     int32_t anim_frame;
@@ -221,8 +232,8 @@ struct object {
     int32_t file_model_num;        // index into Level_pof_names
     int32_t file_texture_override; // index into Level_tmap_names, negative none
     int16_t picture;
-    int32_t record_length;         // bytes of its level-file record
-    int32_t retex_index;           // level texture of a model the cheat keys retextured
+    int32_t record_length; // bytes of its level-file record
+    int32_t retex_index;   // level texture of a model the cheat keys retextured
 };
 
 extern object Objects[MAX_OBJECTS];
@@ -233,7 +244,7 @@ extern int16_t free_obj_list[MAX_OBJECTS];
 extern int Unused_object_slots;
 extern int Object_next_signature;
 extern int Debris_object_count;
-extern int Max_used_objects; // the object step frees slots above it
+extern int Max_used_objects;  // the object step frees slots above it
 extern object *ConsoleObject; // the player's object
 extern object *Viewer;        // the view is drawn from its eye
 // 9-byte names of the object types 0..18.
@@ -246,8 +257,8 @@ void reset_player_object(void);
 
 // A new object, its number; -1 when the debris cap is reached, the position
 // lies in no segment or all 800 slots are in use.
-int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, const fix_matrix *orient,
-               fix size, uint8_t ctype, uint8_t mtype, uint8_t rtype);
+int obj_create(uint8_t type, uint8_t id, int segnum, const fix_vector *pos, const fix_matrix *orient, fix size,
+               uint8_t ctype, uint8_t mtype, uint8_t rtype);
 // The next free slot (-1 when none), keeping the highest indices and the
 // count of unused slots.
 int obj_allocate(void);

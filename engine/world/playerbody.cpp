@@ -20,24 +20,24 @@
 #include "engine/world/walkinput.h"
 #include "engine/world/walkphys.h"
 
-constexpr fix DEFAULT_RADIUS = 0x28000;       // 2.5
-constexpr fix DEFAULT_HEIGHT = 0x64000;       // 6.25
-constexpr fix REPAIRED_MAX_RADIUS = 0x39800;  // 3.59375
-constexpr fix CROUCH_MARGIN = 0x14000;        // 1.25
-constexpr fix CROUCH_MAX_DROP = 0x40000;      // 4.0
-constexpr fix DEFAULT_EYE_OFFSET = 0x30000;   // 3.0
-constexpr fix CROUCH_EYE_NO_TYPE = 0x40000;   // 4.0
-constexpr fix BOB_HEIGHT = 0x5333;            // 0.325
+constexpr fix DEFAULT_RADIUS = 0x28000;      // 2.5
+constexpr fix DEFAULT_HEIGHT = 0x64000;      // 6.25
+constexpr fix REPAIRED_MAX_RADIUS = 0x39800; // 3.59375
+constexpr fix CROUCH_MARGIN = 0x14000;       // 1.25
+constexpr fix CROUCH_MAX_DROP = 0x40000;     // 4.0
+constexpr fix DEFAULT_EYE_OFFSET = 0x30000;  // 3.0
+constexpr fix CROUCH_EYE_NO_TYPE = 0x40000;  // 4.0
+constexpr fix BOB_HEIGHT = 0x5333;           // 0.325
 constexpr fix ON_FLOOR_DIST = F1_0;
-constexpr fix JUMP_FLOOR_LIMIT = 0x30000;     // 3.0
-constexpr fix LATE_JUMP_TIME = 9829;          // 0.15 s
+constexpr fix JUMP_FLOOR_LIMIT = 0x30000; // 3.0
+constexpr fix LATE_JUMP_TIME = 9829;      // 0.15 s
 constexpr fix LADDER_EXIT_NONE = 0;
 constexpr fix FALL_SOUND_REACH = 200 * F1_0;
 constexpr int FALL_SOUND_FEET = 200;
 constexpr int FALL_DAMAGE_FEET = 10;
-constexpr fix SUB_STEP = 3072;                // 3/64 s
-constexpr fix TICK = 1024;                    // 1/64 s
-constexpr fix MAX_TICK_TIME = 33791;          // 32 ticks and more
+constexpr fix SUB_STEP = 3072;       // 3/64 s
+constexpr fix TICK = 1024;           // 1/64 s
+constexpr fix MAX_TICK_TIME = 33791; // 32 ticks and more
 
 // ---- body ----
 
@@ -195,9 +195,9 @@ void zol_player_eye(fix_vector *eye)
 
 static fix Turn_ref_t = SUB_STEP; // time into the current 3/64 s sub-step
 static int Turn_last_dir;
-static fix Turn_rest_ramp;        // low bits of the ramped heading
-static fix Turn_rest_heading;     // low bits of the plain heading
-static fix Turn_step_acc;         // remainder of the 1/64 s ticks
+static fix Turn_rest_ramp;    // low bits of the ramped heading
+static fix Turn_rest_heading; // low bits of the plain heading
+static fix Turn_step_acc;     // remainder of the 1/64 s ticks
 
 void zol_player_turn_reset(void)
 {

@@ -14,7 +14,10 @@ int Fe_olbrisk_blurb;
 
 static int Test_flags_applied;
 
-static unsigned gflag_index(int n) { return (unsigned)(n - 1) & (N_GLOBAL_FLAGS - 1); }
+static unsigned gflag_index(int n)
+{
+    return (unsigned)(n - 1) & (N_GLOBAL_FLAGS - 1);
+}
 
 int zol_script_gflag(int n)
 {
@@ -32,7 +35,10 @@ void zol_script_set_gflag(int n, int value)
         Gflags[i >> 3] = (uint8_t)(Gflags[i >> 3] & ~bit);
 }
 
-void zol_script_clear_gflags(void) { std::memset(Gflags, 0, sizeof Gflags); }
+void zol_script_clear_gflags(void)
+{
+    std::memset(Gflags, 0, sizeof Gflags);
+}
 
 int zol_mission_slot(int n)
 {
@@ -63,7 +69,10 @@ void zol_mission_set_flag(int n, int value)
     Mission_dw[s] = value;
 }
 
-void zol_mission_clear_flags(void) { std::memset(Mission_dw, 0, sizeof Mission_dw); }
+void zol_mission_clear_flags(void)
+{
+    std::memset(Mission_dw, 0, sizeof Mission_dw);
+}
 
 void zol_script_apply_flag_list(const char *list)
 {
@@ -90,7 +99,10 @@ void zol_script_apply_flag_list(const char *list)
     }
 }
 
-void zol_script_apply_flag_option(void) { zol_script_apply_flag_list(zol_arg_value("-scriptflags")); }
+void zol_script_apply_flag_option(void)
+{
+    zol_script_apply_flag_list(zol_arg_value("-scriptflags"));
+}
 
 void zol_script_test_flags(void)
 {

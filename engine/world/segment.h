@@ -36,16 +36,16 @@ struct segment {
     int16_t children[MAX_SIDES_PER_SEGMENT]; // -1 none, -2 outside
     int16_t vertex_nums[MAX_VERTICES_PER_SEGMENT];
     int16_t group;
-    int16_t objects;    // first object of its list, -1 none
-    uint8_t special;    // 0 none, 1 fuel, 2 repair, 3 control centre, 4 robot maker
-    int8_t matcen_num;  // robot maker number
-    int16_t value;      // station index of a special segment
-    fix base_light;     // the level file's static light
-    uint8_t segment_extra[14]; // game values of the level file, kept as read
+    int16_t objects;                                // first object of its list, -1 none
+    uint8_t special;                                // 0 none, 1 fuel, 2 repair, 3 control centre, 4 robot maker
+    int8_t matcen_num;                              // robot maker number
+    int16_t value;                                  // station index of a special segment
+    fix base_light;                                 // the level file's static light
+    uint8_t segment_extra[14];                      // game values of the level file, kept as read
     int16_t file_tmap_num[MAX_SIDES_PER_SEGMENT];   // base texture as in the file
     uint16_t file_tmap_num2[MAX_SIDES_PER_SEGMENT]; // overlay as in the file
-    uint8_t flat_sides;       // bit s: side s has no texture of the game
-    uint8_t no_overlay_sides; // bit s: side s's overlay is not among the game's
+    uint8_t flat_sides;                             // bit s: side s has no texture of the game
+    uint8_t no_overlay_sides;                       // bit s: side s's overlay is not among the game's
 };
 
 extern segment Segments[MAX_SEGMENTS];

@@ -20,9 +20,15 @@ constexpr double NO_TIME = 2.0;
 
 namespace {
 
-double units(fix v) { return v / 65536.0; }
+double units(fix v)
+{
+    return v / 65536.0;
+}
 
-fix to_fix(double v) { return fix_from_units(v); }
+fix to_fix(double v)
+{
+    return fix_from_units(v);
+}
 
 // ---- Box axes and the footprint ----
 
@@ -91,8 +97,7 @@ int build(const object *obj, solid_body *b)
     b->umin = b->vmin = b->umax = b->vmax = 0;
     b->radius = 0;
     fix_vector lo, hi;
-    if (obj_model(obj) && obj->orientation.uvec.y > UPRIGHT_Y &&
-        Rpobj.model_box(obj, -1, &lo, &hi)) {
+    if (obj_model(obj) && obj->orientation.uvec.y > UPRIGHT_Y && Rpobj.model_box(obj, -1, &lo, &hi)) {
         const fix_matrix &m = obj->orientation;
         double rl = std::hypot(units(m.rvec.x), units(m.rvec.z));
         double fl = std::hypot(units(m.fvec.x), units(m.fvec.z));
@@ -287,8 +292,7 @@ int zol_solid_sweep(const fix_vector *start, const fix_vector *move, fix radius,
     return best_obj;
 }
 
-int zol_solid_support(const fix_vector *pos, fix radius, fix lo, fix hi, fix *height, fix_vector *normal,
-                      fix *distance)
+int zol_solid_support(const fix_vector *pos, fix radius, fix lo, fix hi, fix *height, fix_vector *normal, fix *distance)
 {
     double x = units(pos->x), z = units(pos->z), rad = units(radius);
     double l = units(lo), h = units(hi);

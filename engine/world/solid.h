@@ -9,11 +9,11 @@
 struct object;
 
 struct solid_body {
-    double cx, cz;   // horizontal centre: the object's position
-    double ux, uz;   // first horizontal axis (unit)
-    double vx, vz;   // second horizontal axis (unit)
+    double cx, cz;                 // horizontal centre: the object's position
+    double ux, uz;                 // first horizontal axis (unit)
+    double vx, vz;                 // second horizontal axis (unit)
     double umin, vmin, umax, vmax; // the box in its axes, from the centre; 0 for a cylinder
-    double radius;   // rounding: 0 for a box, the cylinder's radius
+    double radius;                 // rounding: 0 for a box, the cylinder's radius
     double bottom, top;
 };
 

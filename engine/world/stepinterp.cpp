@@ -94,8 +94,7 @@ static void view_begin_object(int i, fix a)
     fix_vector d = {(fix)((uint32_t)obj->pos.x - (uint32_t)Prev_pos[i].x),
                     (fix)((uint32_t)obj->pos.y - (uint32_t)Prev_pos[i].y),
                     (fix)((uint32_t)obj->pos.z - (uint32_t)Prev_pos[i].z)};
-    if (is_jump(obj->pos.x, Prev_pos[i].x) || is_jump(obj->pos.y, Prev_pos[i].y) ||
-        is_jump(obj->pos.z, Prev_pos[i].z))
+    if (is_jump(obj->pos.x, Prev_pos[i].x) || is_jump(obj->pos.y, Prev_pos[i].y) || is_jump(obj->pos.z, Prev_pos[i].z))
         return;
     int turned = !same_matrix(&obj->orientation, &Prev_orient[i]);
     if (d.x == 0 && d.y == 0 && d.z == 0 && !turned)

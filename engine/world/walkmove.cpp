@@ -27,29 +27,29 @@ int Zol_push_obj = -1;
 fix Zol_push_time, Zol_push_idle;
 int Zol_lava_hit_side = -1;
 
-static int Body_frame;        // steps simulated
+static int Body_frame; // steps simulated
 static FILE *Body_log;
 static int Move_options_read;
 
-constexpr int HIT_FLOOR = 5;  // a wall hit on the floor side
+constexpr int HIT_FLOOR = 5; // a wall hit on the floor side
 constexpr int SIDE_CEILING = 1;
 constexpr int SIDE_FLOOR = 3;
-constexpr int MAX_CASTS = 9;  // eight casts, the ninth try gives up
+constexpr int MAX_CASTS = 9; // eight casts, the ninth try gives up
 constexpr int IGNORE_LIST = 99;
 constexpr fix MIN_SPEED = 115;
-constexpr fix LOOK_AHEAD = 0x13333;   // 1.2
+constexpr fix LOOK_AHEAD = 0x13333; // 1.2
 constexpr fix OVERLAP_SPEED = 16 * F1_0;
-constexpr fix PUSH_PROBE = 0x2000;    // 0.125
-constexpr fix PUSH_START = 0x4CCC;    // 0.3 s
-constexpr fix PUSH_RAMP = 0x4000;     // 0.25 s
+constexpr fix PUSH_PROBE = 0x2000; // 0.125
+constexpr fix PUSH_START = 0x4CCC; // 0.3 s
+constexpr fix PUSH_RAMP = 0x4000;  // 0.25 s
 constexpr fix PUSH_SPEED = 24 * F1_0;
 constexpr fix PUSH_FACING = -F0_5;
 constexpr fix PUSH_NEED_SCALE = 39321; // 0.6
 constexpr fix PUSH_IDLE = 6553;        // 0.1 s
 constexpr fix SOLID_GAP = 2048;        // 1/32
 constexpr fix STEP_DOWN_REACH = 8 * F1_0;
-constexpr fix STEP_RAY = 4096;         // 1/16
-constexpr fix STEP_MAX = 0x57FFF;      // below 5.5
+constexpr fix STEP_RAY = 4096;    // 1/16
+constexpr fix STEP_MAX = 0x57FFF; // below 5.5
 constexpr fix STEP_LIFT = 3 * F1_0;
 constexpr fix WALL_OVERLAP_MARGIN = 1024; // 1/64
 constexpr fix WALL_OVERLAP_GAP = 2048;    // 1/32
@@ -58,7 +58,7 @@ constexpr fix CAPSTEP_MIN = 6553;         // 0.1
 constexpr fix CAPSTEP_GAP = 1024;         // 1/64
 constexpr fix INTO_WALL = -F1_0;
 constexpr fix WALL_PUSH_OFF = 8 * F1_0;
-constexpr fix RELEASE_SLIDE = 0x1C000;    // 7/4
+constexpr fix RELEASE_SLIDE = 0x1C000; // 7/4
 constexpr fix BLOCK_LET_GO = 30;
 
 static double units(fix v)
@@ -110,8 +110,8 @@ static void body_log(object *obj)
     if (Body_frame == 1) {
         fix eye = zol_player_type_eye_offset();
         int usable = N_polygon_models > PLAYER_BODY_MODEL_SLOT && zol_body_model_usable(PLAYER_BODY_MODEL_SLOT);
-        std::fprintf(Body_log, "BODYINFO model16 %s eye_offset %.4f\n", usable ? model_name(PLAYER_BODY_MODEL_SLOT) : "-",
-                     units(eye ? eye : 0x30000));
+        std::fprintf(Body_log, "BODYINFO model16 %s eye_offset %.4f\n",
+                     usable ? model_name(PLAYER_BODY_MODEL_SLOT) : "-", units(eye ? eye : 0x30000));
     }
     player_body b;
     zol_player_body(&b);
@@ -317,7 +317,7 @@ int solid_in_way(mover &m, const fix_vector &move, int type, const fvi_info &hit
     if (kind == SOLID_TOP) {
         Zol_jump_time = 0;
         Zol_jump_vy = 0;
-        Zol_player_state &= (uint8_t)~(WALK_JUMPING | WALK_FALLING);
+        Zol_player_state &= (uint8_t) ~(WALK_JUMPING | WALK_FALLING);
         if (pi->velocity.y < 0)
             pi->velocity.y = 0;
         zol_player_fall_check(m.obj);
@@ -354,7 +354,7 @@ void floor_hit(mover &m, const fvi_info &hit)
         pi->velocity.x = pi->velocity.z = 0;
         return;
     }
-    Zol_player_state &= (uint8_t)~(WALK_JUMPING | WALK_FALLING);
+    Zol_player_state &= (uint8_t) ~(WALK_JUMPING | WALK_FALLING);
     back_to_start(m);
     int stepped = 0;
     if (hit.hit_side_segnum >= 0 && hit.hit_sidenum >= 0) {
@@ -407,9 +407,9 @@ int wall_overlap(mover &m, const fix_vector &move, const fvi_info &hit)
     int to_seg = find_point_seg(&target, m.obj->segnum);
     if (to_seg < 0)
         return 0;
-    zol_move_log_line("WALLOVERLAP seg %d side %d dist %.4f reach %.4f pos %.4f %.4f %.4f to %.4f %.4f %.4f\n", seg, side,
-                      units(d), units(reach), units(m.start.x), units(m.start.y), units(m.start.z), units(target.x),
-                      units(target.y), units(target.z));
+    zol_move_log_line("WALLOVERLAP seg %d side %d dist %.4f reach %.4f pos %.4f %.4f %.4f to %.4f %.4f %.4f\n", seg,
+                      side, units(d), units(reach), units(m.start.x), units(m.start.y), units(m.start.z),
+                      units(target.x), units(target.y), units(target.z));
     m.obj->pos = target;
     if (to_seg != m.obj->segnum)
         obj_relink(objnum(m.obj), to_seg);
@@ -473,7 +473,7 @@ void wall_jump_rules(mover &m, const fvi_info &hit)
             pi->velocity.y = 0;
         } else if (pi->velocity.y < 0) {
             zol_player_fall_check(m.obj);
-            Zol_player_state &= (uint8_t)~(WALK_JUMPING | WALK_FALLING);
+            Zol_player_state &= (uint8_t) ~(WALK_JUMPING | WALK_FALLING);
             pi->velocity = {0, 0, 0};
             Zol_jump_time = 0;
         } else {
@@ -482,7 +482,7 @@ void wall_jump_rules(mover &m, const fvi_info &hit)
     } else {
         if (pi->velocity.y < 0) {
             zol_player_fall_check(m.obj);
-            Zol_player_state &= (uint8_t)~(WALK_JUMPING | WALK_FALLING);
+            Zol_player_state &= (uint8_t) ~(WALK_JUMPING | WALK_FALLING);
         }
         pi->velocity = {0, 0, 0};
         if (ceiling)
@@ -582,7 +582,12 @@ void casts(mover &m)
             vm_vec_dist(&m.start, &Objects[Zol_block_obj].pos) < vm_vec_dist(&end, &Objects[Zol_block_obj].pos))
             ignore_add(m, Zol_block_obj);
 
-        fvi_query q{&obj->pos, &cast_end, obj->segnum, w->body.move_rad, (int16_t)objnum(obj), m.ignore,
+        fvi_query q{&obj->pos,
+                    &cast_end,
+                    obj->segnum,
+                    w->body.move_rad,
+                    (int16_t)objnum(obj),
+                    m.ignore,
                     FQ_CHECK_OBJS | FQ_GET_SEGLIST};
         fvi_info hit;
         fvi_zol_mode mode;

@@ -71,11 +71,11 @@ constexpr fix SUB_STEP = 3072;       // 3/64 s
 constexpr fix MAX_TICK_TIME = 33792; // 32 ticks
 constexpr fix MAX_SUB_STEP_TIME = 27647;
 constexpr fix ON_FLOOR = F1_0;
-constexpr fix FAR_BELOW = -0x58000;  // -5.5
-constexpr fix SNAP_LIMIT = 0x40000;  // 4.0
+constexpr fix FAR_BELOW = -0x58000; // -5.5
+constexpr fix SNAP_LIMIT = 0x40000; // 4.0
 constexpr fix NO_FLOOR_PULL = 24 * F1_0;
-constexpr fix AIR_HEIGHT = 0x30000;  // 3.0
-constexpr fix MAX_PUSH = 0x80000;    // 8.0
+constexpr fix AIR_HEIGHT = 0x30000;   // 3.0
+constexpr fix MAX_PUSH = 0x80000;     // 8.0
 constexpr fix RELEASE_PUSH = 0x20000; // 2.0
 constexpr fix LADDER_NEAR = 10 * F1_0;
 constexpr fix LADDER_OFF = 4 * F1_0;
@@ -84,9 +84,9 @@ constexpr fix LADDER_EXIT_SPEED = 24 * F1_0;
 constexpr fix LADDER_CATCH_FALL = 10 * F1_0;
 constexpr fix CLIMB_SETTLE = 0x7FFF; // 0.5 s
 constexpr fix FLY_BOB_STEP = 0x886;
-constexpr fix JUMP_UP = 0x380000;         // 56.0
-constexpr fix JUMP_UP_SPELL = 10380373;   // 158.39
-constexpr fix JUMP_GRAVITY = 0xD11111;    // 209.0667
+constexpr fix JUMP_UP = 0x380000;       // 56.0
+constexpr fix JUMP_UP_SPELL = 10380373; // 158.39
+constexpr fix JUMP_GRAVITY = 0xD11111;  // 209.0667
 constexpr fix JUMP_BASE_SPEED = 14 * F1_0;
 constexpr fix JUMP_SKILL_SPEED = 0x38000; // 3.5
 constexpr fix RELEASE_JUMP_BASE = F0_5;
@@ -95,8 +95,8 @@ constexpr fix RELEASE_LAST_STEP_DIFF = 0x30000;
 constexpr fix RELEASE_LAST_STEP_DROP = 0x18000;
 constexpr fix MAX_FALL_SPEED = -350 * F1_0;
 constexpr fix FEATHER_FALL_SPEED = -15 * F1_0;
-constexpr fix STOP_TIME = 6552;      // 0.1 s
-constexpr fix EDGE_STEEP = 0x4000;   // 0.25
+constexpr fix STOP_TIME = 6552;    // 0.1 s
+constexpr fix EDGE_STEEP = 0x4000; // 0.25
 constexpr fix EDGE_SLIDE_SPEED = 8 * F1_0;
 constexpr fix STOP_DECAY_START = 3071;
 
@@ -371,8 +371,7 @@ void floor_push(rules &r)
     head.y += r.w.body.half;
     if (find_point_seg(&head, obj->segnum) >= 0)
         obj->pos = up;
-    if (!Zol_fix_climb_floor ||
-        (r.pi->velocity.y <= 0 && std::abs(Zol_climb_start - GameTime) > CLIMB_SETTLE))
+    if (!Zol_fix_climb_floor || (r.pi->velocity.y <= 0 && std::abs(Zol_climb_start - GameTime) > CLIMB_SETTLE))
         Zol_player_state &= (uint8_t)~WALK_CLIMBING;
     if (!r.floating)
         zol_player_fall_check(obj);
@@ -581,7 +580,7 @@ void release_jump(rules &r)
         pi->velocity = {Zol_jump_vec.x * (k - t), 0, Zol_jump_vec.z * (k - t)};
         pi->velocity.y = Zol_jump_base_y + Zol_jump_table[k] - obj->pos.y;
     } else {
-        Zol_player_state &= (uint8_t)~(WALK_JUMPING | WALK_FALLING);
+        Zol_player_state &= (uint8_t) ~(WALK_JUMPING | WALK_FALLING);
         Zol_jump_time = 0;
         pi->velocity = {Zol_jump_vec.x * (JUMP_TABLE_STEPS - t), 0, Zol_jump_vec.z * (JUMP_TABLE_STEPS - t)};
         pi->velocity.y = Zol_jump_base_y - obj->pos.y;

@@ -67,9 +67,9 @@ extern walk_climb_hooks Walk_climb;
 
 // The walking state.
 extern uint8_t Zol_player_state;
-extern fix Zol_floor_dist;   // height above the support; 8.0 none below
+extern fix Zol_floor_dist; // height above the support; 8.0 none below
 extern int Zol_crouched;
-extern int Zol_ladder_seg; // the ladder climbed, -1 none
+extern int Zol_ladder_seg;   // the ladder climbed, -1 none
 extern fix Zol_ladder_exit;  // time left of a ladder's exit move
 extern fix Zol_air_time;     // time more than 3.0 above the floor, up to 1.0
 extern int Zol_cap_grounded; // on the support at the end of the last floor rules
@@ -90,7 +90,7 @@ extern const fix Zol_jump_table[JUMP_TABLE_STEPS];
 extern int Zol_block_obj, Zol_block_hits; // the object that stopped the casts
 extern int Zol_push_obj;                  // the scenery being pushed, -1 none
 extern fix Zol_push_time, Zol_push_idle;
-extern int Zol_lava_hit_side;             // side of the last cast's hit, -1 none
+extern int Zol_lava_hit_side; // side of the last cast's hit, -1 none
 
 // One step of the walking body; 1 always.
 int zol_player_physics_sim(object *obj);

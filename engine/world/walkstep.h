@@ -5,13 +5,13 @@
 
 struct walk_step {
     player_body body;
-    fix stand; // the position's height above the feet
-    fix reach; // move_rad + 1.0
-    fix cap;   // height of the rounded bottom
-    int capsule;   // improved physics and the walking player
-    int solids;    // capsule mode with the solid scenery on
-    int levfly;    // Levitate or Flying
-    int moving;    // a horizontal thrust this step
+    fix stand;      // the position's height above the feet
+    fix reach;      // move_rad + 1.0
+    fix cap;        // height of the rounded bottom
+    int capsule;    // improved physics and the walking player
+    int solids;     // capsule mode with the solid scenery on
+    int levfly;     // Levitate or Flying
+    int moving;     // a horizontal thrust this step
     fix_vector dir; // its unit direction
 };
 

@@ -89,9 +89,9 @@ TEST(Blit, FadeTableMapsEachDestinationRowThroughItsLevel)
     Canvas cv(8, 8, 0);
     gr_bitmapm(0, 2, bm);
     gr_bitblt_fade_table = nullptr;
-    EXPECT_EQ(cv.at(0, 2), 1 + 2);           // row 2 of the canvas: level 2
-    EXPECT_EQ(cv.at(3, 5), 1 + 3 + 48 + 5);  // row 5: level 5
-    EXPECT_EQ(cv.at(1, 3), 0);               // transparent pixel left alone
+    EXPECT_EQ(cv.at(0, 2), 1 + 2);          // row 2 of the canvas: level 2
+    EXPECT_EQ(cv.at(3, 5), 1 + 3 + 48 + 5); // row 5: level 5
+    EXPECT_EQ(cv.at(1, 3), 0);              // transparent pixel left alone
     gr_free_bitmap(bm);
 }
 
@@ -102,13 +102,13 @@ TEST(Blit, BitmapToBitmapClipsLikeTheEngine)
         int sw, dw;
         int want_cols, want_dx, want_sx; // columns copied, where, from where (-1: nothing)
     } cases[] = {
-        {400, 1, -40, 0, 0, 0, 400, 320, 280, 0, 40},  // a copy left of the destination keeps dw + dx columns
-        {10, 1, 315, 0, 0, 0, 20, 320, 5, 315, 0},     // cut at the right edge
-        {10, 1, 0, 0, 15, 0, 20, 320, 5, 0, 15},       // cut at the source's right edge
-        {10, 1, 0, 0, -3, 0, 20, 320, 10, 3, 0},       // negative source start moves the destination, w stays
-        {10, 1, 320, 0, 0, 0, 20, 320, -1, 0, 0},      // starts past the destination
-        {10, 1, -330, 0, 0, 0, 20, 320, -1, 0, 0},     // ends left of it
-        {10, 1, -25, 0, 0, 0, 20, 320, -1, 0, 0},      // source start pushed past the source
+        {400, 1, -40, 0, 0, 0, 400, 320, 280, 0, 40}, // a copy left of the destination keeps dw + dx columns
+        {10, 1, 315, 0, 0, 0, 20, 320, 5, 315, 0},    // cut at the right edge
+        {10, 1, 0, 0, 15, 0, 20, 320, 5, 0, 15},      // cut at the source's right edge
+        {10, 1, 0, 0, -3, 0, 20, 320, 10, 3, 0},      // negative source start moves the destination, w stays
+        {10, 1, 320, 0, 0, 0, 20, 320, -1, 0, 0},     // starts past the destination
+        {10, 1, -330, 0, 0, 0, 20, 320, -1, 0, 0},    // ends left of it
+        {10, 1, -25, 0, 0, 0, 20, 320, -1, 0, 0},     // source start pushed past the source
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "dx " << c.dx << " sx " << c.sx << " w " << c.w);

@@ -22,8 +22,8 @@ TEST(Scanline, EndsAreOrderedAndClamped)
 {
     struct Case {
         int x1, x2, y, from, to; // to < from: nothing
-    } cases[] = {{10, 5, 2, 5, 10}, {-5, 3, 2, 0, 3}, {15, 30, 2, 15, 19}, {2, 4, 4, 1, 0},
-                 {2, 4, -1, 1, 0}, {-9, -1, 2, 1, 0}, {20, 25, 2, 1, 0}};
+    } cases[] = {{10, 5, 2, 5, 10}, {-5, 3, 2, 0, 3},  {15, 30, 2, 15, 19}, {2, 4, 4, 1, 0},
+                 {2, 4, -1, 1, 0},  {-9, -1, 2, 1, 0}, {20, 25, 2, 1, 0}};
     for (const Case &c : cases) {
         Canvas cv(20, 4);
         gr_scanline(c.x1, c.x2, c.y);
@@ -74,16 +74,16 @@ TEST(Line, ClippingResults)
         int result;
         int pixels; // -1: not checked
     } cases[] = {
-        {-1 * F, -1 * F, 10 * F, -1 * F, 2, 0},   // above the canvas
-        {0, 20 * F, 10 * F, 20 * F, 2, 0},        // below
-        {-10 * F, 5 * F, 10 * F, 5 * F, 1, 11},   // clipped at x = 0
-        {2 * F, 3 * F, 12 * F, 3 * F, 0, 11},     // whole
-        {-5 * F, -5 * F, -1 * F, 5 * F, 2, 0},    // left of it
-        {25 * F, 0, 30 * F, 5 * F, 2, 0},         // right of it
-        {5 * F, -5 * F, 5 * F, 30 * F, 1, 16},    // clipped at top and bottom
-        {19 * F, 0, 25 * F, 6 * F, 1, 1},         // clipped at the right edge
-        {10 * F, 5 * F, -10 * F, 5 * F, 1, 11},   // mirrored, clipped at x = 0
-        {-20 * F, 15 * F, 0, -5 * F, 2, 0},       // passes the corner outside
+        {-1 * F, -1 * F, 10 * F, -1 * F, 2, 0}, // above the canvas
+        {0, 20 * F, 10 * F, 20 * F, 2, 0},      // below
+        {-10 * F, 5 * F, 10 * F, 5 * F, 1, 11}, // clipped at x = 0
+        {2 * F, 3 * F, 12 * F, 3 * F, 0, 11},   // whole
+        {-5 * F, -5 * F, -1 * F, 5 * F, 2, 0},  // left of it
+        {25 * F, 0, 30 * F, 5 * F, 2, 0},       // right of it
+        {5 * F, -5 * F, 5 * F, 30 * F, 1, 16},  // clipped at top and bottom
+        {19 * F, 0, 25 * F, 6 * F, 1, 1},       // clipped at the right edge
+        {10 * F, 5 * F, -10 * F, 5 * F, 1, 11}, // mirrored, clipped at x = 0
+        {-20 * F, 15 * F, 0, -5 * F, 2, 0},     // passes the corner outside
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 / F << "," << c.y0 / F << " - " << c.x1 / F << "," << c.y1 / F);
@@ -141,10 +141,10 @@ TEST(Disk, FillsItsRowsAndReportsOffCanvas)
     Canvas cv(20, 20);
     EXPECT_EQ(gr_disk(10 * F, 10 * F, 2 * F), 0);
     EXPECT_EQ(cv.rows().substr(8 * 21, 5 * 21), ".........###........\n"
-                                                  "........#####.......\n"
-                                                  "........#####.......\n"
-                                                  "........#####.......\n"
-                                                  ".........###........\n");
+                                                "........#####.......\n"
+                                                "........#####.......\n"
+                                                "........#####.......\n"
+                                                ".........###........\n");
     EXPECT_EQ(cv.count(), 21);
     Canvas cv2(20, 20);
     EXPECT_EQ(gr_disk(-6 * F - 1, 5 * F, 2 * F), 1);

@@ -122,7 +122,7 @@ TEST(FontLoad, BadFilesStopWithTheirMessages)
     patch_u32(cases[6].bytes, 8 + 20, (uint32_t)pgood.size()); // width table past the block
     patch_u32(cases[7].bytes, 8 + 12, 0x7FFFFFFF);
     patch_u32(cases[8].bytes, 8 + 24, (uint32_t)(kgood.size() - 8));
-    cases[9].bytes[8 + 2] = 40;   // height 40: the glyphs pass the block
+    cases[9].bytes[8 + 2] = 40; // height 40: the glyphs pass the block
     cases[10].bytes[8 + 2] = 40;
     // A width that makes the proportional glyphs run past the block.
     {
@@ -195,7 +195,7 @@ TEST(FontDraw, MonoTextWithAndWithoutBackground)
     gr_set_fontcolor(5, -1);
     gr_string(2, 3, "T");
     EXPECT_EQ(cv.rows(2, 3, 6, 10, 9), lines({"......", "#####.", "..#...", "..#...", "..#...", "..#...", "..#...",
-                                                "..#...", "......", "......"}));
+                                              "..#...", "......", "......"}));
     EXPECT_EQ(cv.at(2, 4), 5);
     gr_set_fontcolor(5, 3);
     gr_string(20, 3, "T");
@@ -282,15 +282,25 @@ TEST(Latin1, TwelveRowLetterGetsEachAccentWhereItBelongs)
     EXPECT_TRUE(ft->ft_flags & FT_PROPORTIONAL);
     const std::string letter = lines(a);
     const std::string gap = "......\n";
-    EXPECT_EQ(glyph_rows(ft, 0xE1), gap + "..#...\n" ".#....\n" + gap + letter + gap + gap);
-    EXPECT_EQ(glyph_rows(ft, 0xE0), gap + ".#....\n" "..#...\n" + gap + letter + gap + gap);
-    EXPECT_EQ(glyph_rows(ft, 0xE2), gap + "..#...\n" ".#.#..\n" + gap + letter + gap + gap);
+    EXPECT_EQ(glyph_rows(ft, 0xE1), gap +
+                                        "..#...\n"
+                                        ".#....\n" +
+                                        gap + letter + gap + gap);
+    EXPECT_EQ(glyph_rows(ft, 0xE0), gap +
+                                        ".#....\n"
+                                        "..#...\n" +
+                                        gap + letter + gap + gap);
+    EXPECT_EQ(glyph_rows(ft, 0xE2), gap +
+                                        "..#...\n"
+                                        ".#.#..\n" +
+                                        gap + letter + gap + gap);
     EXPECT_EQ(glyph_rows(ft, 0xE4), gap + gap + "#..#..\n" + gap + letter + gap + gap);
-    EXPECT_EQ(glyph_rows(ft, 0xE7), gap + gap + gap + gap + letter + "..#...\n" ".##...\n");
+    EXPECT_EQ(glyph_rows(ft, 0xE7), gap + gap + gap + gap + letter +
+                                        "..#...\n"
+                                        ".##...\n");
     // Turned within its ink box (columns 0..2).
-    EXPECT_EQ(glyph_rows(ft, 0xBF), gap + gap + gap + gap +
-                                        lines({"..#...", "..#...", "..#...", "..#...", "..#...", "###..."}) + gap +
-                                        gap);
+    EXPECT_EQ(glyph_rows(ft, 0xBF),
+              gap + gap + gap + gap + lines({"..#...", "..#...", "..#...", "..#...", "..#...", "###..."}) + gap + gap);
     EXPECT_EQ(glyph_rows(ft, 'a'), gap + gap + gap + gap + letter + gap + gap) << "the base stays";
     // Codes that are not composed draw as the (empty) space.
     EXPECT_EQ(ft->ft_widths[0xB0 - 32], 6);
@@ -404,10 +414,10 @@ TEST(FixtureFonts, PaletteAndGameFontsOfTheFixtureLoad)
     gr_write_fixture(dir);
     gr_use_palette_table((dir + "/PALETTE.256").c_str());
     Canvas cv(200, 20);
-    for (const char *name : {"FNTECLL_.fnt", "FNTECLMU.fnt", "FNTECLMS.fnt", "FNTECLMT.fnt", "FNTEMLS_.fnt",
-                             "FNTECHL_.fnt", "FNTECHMU.fnt", "FNTECHMS.fnt", "FNTECHMT.fnt", "FNTEMHS_.fnt",
-                             "FNTEMFL_.FNT", "FNTEMFM_.FNT", "FNTEMFS_.FNT", "font1-1.fnt", "font2-2.fnt",
-                             "font2-3.fnt"}) {
+    for (const char *name :
+         {"FNTECLL_.fnt", "FNTECLMU.fnt", "FNTECLMS.fnt", "FNTECLMT.fnt", "FNTEMLS_.fnt", "FNTECHL_.fnt",
+          "FNTECHMU.fnt", "FNTECHMS.fnt", "FNTECHMT.fnt", "FNTEMHS_.fnt", "FNTEMFL_.FNT", "FNTEMFM_.FNT",
+          "FNTEMFS_.FNT", "font1-1.fnt", "font2-2.fnt", "font2-3.fnt"}) {
         font *f = gr_init_font((dir + "/" + name).c_str());
         EXPECT_EQ(f->ft_h, 10) << name;
         EXPECT_EQ(f->ft_maxchar, 255) << name;

@@ -63,16 +63,16 @@ TEST(HoleBlit, RunsInOneRowStepOverTheOpaqueGap)
 {
     bitmap *mask = gr_create_bitmap(20, 2);
     std::memset(mask->bm_data, 1, 40);
-    std::memset(mask->bm_data + 2, 255, 3);  // 2..4
-    std::memset(mask->bm_data + 10, 255, 4); // 10..13
+    std::memset(mask->bm_data + 2, 255, 3);       // 2..4
+    std::memset(mask->bm_data + 10, 255, 4);      // 10..13
     std::memset(mask->bm_data + 20 + 16, 255, 4); // row 1: 16..19, touches the edge
-    mask->bm_data[0 * 20 + 19] = 255;        // row 0: a run at the right edge
+    mask->bm_data[0 * 20 + 19] = 255;             // row 0: a run at the right edge
     ibitblt_run *list = gr_ibitblt_create_mask(mask, 0, 0, 20, 2, 20);
     ASSERT_EQ(records(list), 4);
     EXPECT_EQ(list[1].src_step, 5);
     EXPECT_EQ(list[1].dest_step, 5);
-    EXPECT_EQ(list[2].length, 1);  // 19 in row 0 ends at the window's edge
-    EXPECT_EQ(list[3].length, 4);  // row 1 starts a new record
+    EXPECT_EQ(list[2].length, 1); // 19 in row 0 ends at the window's edge
+    EXPECT_EQ(list[3].length, 4); // row 1 starts a new record
     EXPECT_EQ(list[3].dest_step, 16);
     mem_free(list);
     gr_free_bitmap(mask);

@@ -134,7 +134,7 @@ TEST_F(Palettes, FadesKeepTheirWallClockScheduleWithAFakeClock)
         uint8_t want_top; // component 63 after fading in
     } cases[] = {
         {32, 70, 0, 32, 63},
-        {30, 70, 0, 30, 62},     // truncated deltas, no exact load at the end
+        {30, 70, 0, 30, 62}, // truncated deltas, no exact load at the end
         {16, 60, 0, 16, 63},
         {32, 70, 30000, 2, 63},  // each step overruns its slot: only the first and the last are shown
         {32, 70, 10000, 32, 63}, // slower pumps that keep within the slots

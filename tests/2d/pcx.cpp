@@ -109,8 +109,11 @@ TEST(Pcx, LargePictureIntoASmallerCanvasKeepsItsTopLeft)
 TEST(Pcx, RunPastTheRowEndIsDroppedAndTheNextRowStartsFresh)
 {
     ByteWriter b;
-    b.bytes(gr_pcx_file(4, 2, std::vector<uint8_t>(8, 0).data(), std::vector<uint8_t>(768, 0).data(),
-                        [] { gr_pcx_options o; o.palette = false; return o; }()));
+    b.bytes(gr_pcx_file(4, 2, std::vector<uint8_t>(8, 0).data(), std::vector<uint8_t>(768, 0).data(), [] {
+        gr_pcx_options o;
+        o.palette = false;
+        return o;
+    }()));
     b.b.resize(128);
     b.u8(0xC6).u8(9); // six 9s into a row of four
     b.u8(0xC0).u8(1); // a run of 0 gives nothing

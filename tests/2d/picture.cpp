@@ -81,8 +81,9 @@ void draw_frame(void)
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < 24; x++) {
             int dx = x - 12, dy = y - 12, d = dx * dx + dy * dy;
-            sprite[(size_t)(y * 24 + x)] = d > 140 ? 255 : d > 80 ? (uint8_t)gr_find_closest_color(63, 40, 0)
-                                                                  : (uint8_t)(216 + (x + y) % 38);
+            sprite[(size_t)(y * 24 + x)] = d > 140  ? 255
+                                           : d > 80 ? (uint8_t)gr_find_closest_color(63, 40, 0)
+                                                    : (uint8_t)(216 + (x + y) % 38);
         }
     std::vector<uint8_t> block = gr_rle_block(sprite.data(), 24, 24);
     bitmap rle;
@@ -100,8 +101,9 @@ void draw_frame(void)
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
             base[(size_t)(y * 64 + x)] = ((x / 8 + y / 8) & 1) ? 230 : 245;
-            over[(size_t)(y * 64 + x)] =
-                (x > 16 && x < 48 && y > 8 && y < 40) ? 255 : (uint8_t)gr_find_closest_color(x, 0, 63 - y / 2);
+            over[(size_t)(y * 64 + x)] = (x > 16 && x < 48 && y > 8 && y < 40)
+                                             ? 255
+                                             : (uint8_t)gr_find_closest_color(x, 0, 63 - y / 2);
         }
     gr_merge_textures_1(base.data(), over.data(), merged.data());
     bitmap tex;
@@ -113,13 +115,17 @@ void draw_frame(void)
     // Text with accented letters in three fonts.
     font *mono = gr_init_font((dir + "mono.fnt").c_str());
     gr_set_fontcolor(gr_find_closest_color(63, 63, 63), -1);
-    gr_string(10, 10, "Canci\xF3n del \xC1rbol: \xBFQu\xE9 pas\xF3? \xA1\xD1" "and\xFA!");
+    gr_string(10, 10,
+              "Canci\xF3n del \xC1rbol: \xBFQu\xE9 pas\xF3? \xA1\xD1"
+              "and\xFA!");
     gr_string(10, 24, "\xE0\xE8\xEC\xF2\xF9 \xE2\xEA\xEE\xF4\xFB \xE4\xEB\xEF\xF6\xFC \xE7\xC7 \xC9\xCD\xD3\xDA\xDC");
     gr_set_fontcolor(gr_find_closest_color(63, 63, 0), gr_find_closest_color(20, 0, 0));
     gr_string(10, 38, "&Opciones  &Salir");
     gr_string(GR_STRING_CENTER, 150, "CENTRADO\ncentrado");
     font *color = gr_init_font((dir + "color.fnt").c_str());
-    gr_string(10, 60, "Espa\xF1ol \xBF" "d\xF3nde est\xE1?");
+    gr_string(10, 60,
+              "Espa\xF1ol \xBF"
+              "d\xF3nde est\xE1?");
     gr_string(600, 120, "Cortado al borde");
     font *kern = gr_init_font((dir + "kern.fnt").c_str());
     gr_set_fontcolor(gr_find_closest_color(40, 63, 40), -1);

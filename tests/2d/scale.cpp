@@ -53,14 +53,14 @@ TEST(Scale, PathsGiveTheSamePixelsForPlainAndRleSources)
         int first_run;        // pixels of the first texel
         int last_texel;       // texel at the row's last pixel (0: none)
     } cases[] = {
-        {64, 64, 0, 0, 127 * F, 127 * F, 128, 2, 64},   // enlarging: span 63, whole 2
-        {64, 64, 0, 0, 31 * F, 31 * F, 32, 1, 63},      // stepped, shrinking (du truncated: last texel 62)
-        {8, 8, 0, 0, 7 * F, 7 * F, 8, 1, 8},            // same size: stepped
-        {8, 8, 0, 0, 40 * F, 10 * F, 41, 3, 8},         // enlarged in x only
-        {2, 2, 0, 0, 10 * F, 10 * F, 0, 0, 0},          // span 1: nothing
-        {8, 8, 5 * F, 5 * F, 5 * F, 10 * F, 0, 0, 0},   // empty rectangle
-        {8, 8, 0, 3 * F, 9 * F, 3 * F, 0, 0, 0},        // y0 = y1
-        {16, 4, -10 * F, 0, 21 * F, 3 * F, 22, 1, 16},  // starts left of the canvas
+        {64, 64, 0, 0, 127 * F, 127 * F, 128, 2, 64},  // enlarging: span 63, whole 2
+        {64, 64, 0, 0, 31 * F, 31 * F, 32, 1, 63},     // stepped, shrinking (du truncated: last texel 62)
+        {8, 8, 0, 0, 7 * F, 7 * F, 8, 1, 8},           // same size: stepped
+        {8, 8, 0, 0, 40 * F, 10 * F, 41, 3, 8},        // enlarged in x only
+        {2, 2, 0, 0, 10 * F, 10 * F, 0, 0, 0},         // span 1: nothing
+        {8, 8, 5 * F, 5 * F, 5 * F, 10 * F, 0, 0, 0},  // empty rectangle
+        {8, 8, 0, 3 * F, 9 * F, 3 * F, 0, 0, 0},       // y0 = y1
+        {16, 4, -10 * F, 0, 21 * F, 3 * F, 22, 1, 16}, // starts left of the canvas
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " to " << c.x1 / F << "," << c.y1 / F);

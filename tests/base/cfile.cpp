@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         old_cwd = fs::current_path();
-        root = fresh_temp_dir("cfile", std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fresh_temp_dir("cfile",
+                              std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::current_path(root);
         Hogfile_initialized = 0;
         Num_hogfiles = 0;

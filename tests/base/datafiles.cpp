@@ -83,7 +83,10 @@ TEST(Unpack, HandMadeImages)
         {"header only is an empty file", {0x00, 0x00}, true, ""},
         {"literals only", {0x03, 0x00, 0x07, 'x', 'y', 'z'}, true, "xyz"},
         {"last group holds fewer than 8 items", {0x02, 0x00, 0xFF, 'a', 'b'}, true, "ab"},
-        {"a lone flag byte at the end is ignored", {0x08, 0x00, 0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x00}, true, "abcdefgh"},
+        {"a lone flag byte at the end is ignored",
+         {0x08, 0x00, 0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x00},
+         true,
+         "abcdefgh"},
         {"distance beyond the produced bytes", {0x06, 0x00, 0x01, 0x61, 0x22, 0x00}, false, ""},
         {"distance 0", {0x04, 0x00, 0x01, 0x61, 0x00, 0x00}, false, ""},
         {"reference before any output", {0x03, 0x00, 0x00, 0x10, 0x00}, false, ""},
@@ -111,7 +114,9 @@ TEST(Unpack, ReferenceOverlapsItsOwnOutput)
     std::vector<uint8_t> out = unpack(packed, &ok);
     ASSERT_TRUE(ok);
     std::string s(out.begin(), out.end());
-    EXPECT_EQ(s, "abababababababababab" "babab" "babab");
+    EXPECT_EQ(s, "abababababababababab"
+                 "babab"
+                 "babab");
 }
 
 TEST(Unpack, RoundTripsPackerOutput)
@@ -139,8 +144,8 @@ TEST(Unpack, RoundTripsPackerOutput)
         noise(20000, 7),
         periodic,
         mixed,
-        std::vector<uint8_t>(70000, 0x41),     // length above 16 bits, capacity doubles
-        std::vector<uint8_t>(1 << 20, 0x00),   // many doublings
+        std::vector<uint8_t>(70000, 0x41),   // length above 16 bits, capacity doubles
+        std::vector<uint8_t>(1 << 20, 0x00), // many doublings
     };
     for (size_t i = 0; i < inputs.size(); i++) {
         std::vector<uint8_t> packed = pack_bytes(inputs[i]);
@@ -184,7 +189,8 @@ protected:
     {
         old_cwd = fs::current_path();
         reset_dirs();
-        root = fresh_temp_dir("zolfile", std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fresh_temp_dir("zolfile",
+                              std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         findfile_invalidate(nullptr);
     }
     void TearDown() override
@@ -357,14 +363,11 @@ TEST_F(ZolDirs, LoadFileTriesTheVariantsPerDirectory)
         const char *name;
         const char *want; // null = nothing loads
     } cases[] = {
-        {"town.lvl", "packed town"},   // packed file of the earlier directory wins
-        {"a1.lvl", "new a1"},          // LV2 before the name unchanged
-        {"A1.LVL", "new a1"},
-        {"items.bin", "plain items"},  // the name unchanged before HEN
-        {"models.egg", "models of c"}, // a damaged packed variant counts as absent
-        {"readme", "no extension"},
-        {"missing.lvl", nullptr},
-        {"", nullptr},
+        {"town.lvl", "packed town"},                                 // packed file of the earlier directory wins
+        {"a1.lvl", "new a1"},                                        // LV2 before the name unchanged
+        {"A1.LVL", "new a1"},          {"items.bin", "plain items"}, // the name unchanged before HEN
+        {"models.egg", "models of c"},                               // a damaged packed variant counts as absent
+        {"readme", "no extension"},    {"missing.lvl", nullptr},     {"", nullptr},
     };
     for (const Case &k : cases) {
         int32_t n = -1;

@@ -145,8 +145,8 @@ TEST_F(ErrorExit, FailedAssertionEndsWithExpressionFileAndLine)
             Assert(two == 3);
         },
         ::testing::ExitedWithCode(1),
-        only_re(std::string("\nError: Assertion failed: two == 3, file ") + __FILE__ + ", line " + std::to_string(line) +
-                "\n"));
+        only_re(std::string("\nError: Assertion failed: two == 3, file ") + __FILE__ + ", line " +
+                std::to_string(line) + "\n"));
 }
 
 TEST_F(ErrorExit, OverlongExitMessageIsAnError)

@@ -107,10 +107,7 @@ protected:
         remove_tree(dir);
     }
 
-    void args(std::vector<std::string> list)
-    {
-        set_args(std::move(list));
-    }
+    void args(std::vector<std::string> list) { set_args(std::move(list)); }
 
     // The directories as the start-up sets them.
     void dirs(bool user, std::vector<std::string> data, const std::string &install = "")
@@ -276,11 +273,11 @@ TEST(ZolLogText, Utf8IsRecognisedByItsSequences)
         {"\xE2\x80\x99", 1},
         {"\xE6\x97\xA5\xE6\x9C\xAC", 1},
         {"\xF0\x9F\x98\x80", 1},
-        {"caf\xE9", 0},         // Latin-1
-        {"\xC3", 0},            // cut at the end
+        {"caf\xE9", 0}, // Latin-1
+        {"\xC3", 0},    // cut at the end
         {"\xE2\x80", 0},
-        {"\xC3\x41", 0},        // continuation byte missing
-        {"\x80", 0},            // continuation byte alone
+        {"\xC3\x41", 0}, // continuation byte missing
+        {"\x80", 0},     // continuation byte alone
         {"\xF8\x80\x80\x80", 0},
         {"", 1},
     };

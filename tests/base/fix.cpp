@@ -39,10 +39,10 @@ TEST(FixArith, ProductShiftsTheFullProductAndWraps)
     const Fix3 cases[] = {
         {0x10000, 0x10000, 0, 0x10000},
         {0x30000, -0x8000, 0, -0x18000},
-        {1, 0x8000, 0, 0},                       // truncated
-        {-1, 0x8000, 0, -1},                     // arithmetic shift rounds down
-        {0x00800000, 0x01000000, 0, FIX_MIN},    // 128.0 x 256.0 = 2^31 wraps
-        {0x01000000, 0x01000000, 0, 0},          // 2^32: low 32 bits are 0
+        {1, 0x8000, 0, 0},                            // truncated
+        {-1, 0x8000, 0, -1},                          // arithmetic shift rounds down
+        {0x00800000, 0x01000000, 0, FIX_MIN},         // 128.0 x 256.0 = 2^31 wraps
+        {0x01000000, 0x01000000, 0, 0},               // 2^32: low 32 bits are 0
         {0x7FFFFFFF, 0x7FFFFFFF, 0, (fix)0xFFFF0000}, // low 32 bits of (2^62 - 2^32 + 1) >> 16
         {FIX_MIN, FIX_MIN, 0, 0},
     };
@@ -55,19 +55,19 @@ TEST(FixArith, QuotientTruncatesSaturatesAndNeverTraps)
     const Fix3 cases[] = {
         {0x10000, 0x20000, 0, 0x8000},
         {-0x30000, 0x20000, 0, -0x18000},
-        {-1, 0x20000, 0, 0},                     // -0.5 raw truncates towards zero
+        {-1, 0x20000, 0, 0}, // -0.5 raw truncates towards zero
         {1, 3, 0, 21845},
         {-1, 3, 0, -21845},
         {0x10000, 0, 0, FIX_MAX},
         {-0x10000, 0, 0, FIX_MIN},
         {0, 0, 0, FIX_MAX},
         {FIX_MIN, 0, 0, FIX_MIN},
-        {0x7FFFFFFF, 0x8000, 0, FIX_MAX},        // true value 2^32
+        {0x7FFFFFFF, 0x8000, 0, FIX_MAX}, // true value 2^32
         {0x7FFFFFFF, -0x8000, 0, FIX_MIN},
-        {FIX_MIN, -0x10000, 0, FIX_MAX},         // 2^31 is one above the range
-        {FIX_MIN, 0x10000, 0, FIX_MIN},          // exactly the lowest value
+        {FIX_MIN, -0x10000, 0, FIX_MAX}, // 2^31 is one above the range
+        {FIX_MIN, 0x10000, 0, FIX_MIN},  // exactly the lowest value
         {FIX_MIN, -1, 0, FIX_MAX},
-        {0x40000000, 0x8000, 0, FIX_MAX},        // 16384.0 / 0.5 is just out of range
+        {0x40000000, 0x8000, 0, FIX_MAX}, // 16384.0 / 0.5 is just out of range
         {0x3FFFFFFF, 0x8000, 0, 0x7FFFFFFE},
     };
     for (const Fix3 &c : cases)
@@ -101,14 +101,9 @@ struct AngleCase {
 TEST(FixTrig, SinCosAtTheCardinalAngles)
 {
     const AngleCase cases[] = {
-        {0, 0, 0x10000},
-        {0x4000, 0x10000, 0},
-        {0x2000, 0xB504, 0xB504},
-        {0x8000, 0, -0x10000},
-        {0xC000, -0x10000, 0},
-        {0x10000, 0, 0x10000},   // upper bits ignored
-        {-0x4000, -0x10000, 0},
-        {0x14000, 0x10000, 0},
+        {0, 0, 0x10000},        {0x4000, 0x10000, 0},  {0x2000, 0xB504, 0xB504},
+        {0x8000, 0, -0x10000},  {0xC000, -0x10000, 0}, {0x10000, 0, 0x10000}, // upper bits ignored
+        {-0x4000, -0x10000, 0}, {0x14000, 0x10000, 0},
     };
     for (const AngleCase &c : cases) {
         fix s = 1, co = 1;
@@ -124,7 +119,7 @@ static fix ref_sin_step(int i, int f)
     long t0 = std::lround(16384.0 * std::sin(2.0 * Pi * i / 256.0));
     long t1 = std::lround(16384.0 * std::sin(2.0 * Pi * (i + 1) / 256.0));
     long d = (t1 - t0) * f;
-    long shifted = d >= 0 ? d / 256 : -((-d + 255) / 256);  // floor division
+    long shifted = d >= 0 ? d / 256 : -((-d + 255) / 256); // floor division
     return (fix)((t0 + shifted) * 4);
 }
 
@@ -167,21 +162,26 @@ TEST(FixTrig, SinCosLeaveNullOutputsAndFastVersionIgnoresTheLowByte)
 
 struct ArcCase {
     fix v;
-    int want;  // as a 16-bit angle
+    int want; // as a 16-bit angle
 };
 
 TEST(FixTrig, ArcCosineAndArcSineAtTheirEdges)
 {
     const ArcCase acos_cases[] = {
-        {0, 0x4000}, {0x10000, 0}, {-0x10000, 0x8000}, {0x8000, 0x2AAB}, {-0x8000, 0x5555},
-        {0x20000, 0}, {-0x20000, 0x8000}, {FIX_MIN, 0x8000}, {FIX_MAX, 0},
+        {0, 0x4000},  {0x10000, 0},       {-0x10000, 0x8000}, {0x8000, 0x2AAB}, {-0x8000, 0x5555},
+        {0x20000, 0}, {-0x20000, 0x8000}, {FIX_MIN, 0x8000},  {FIX_MAX, 0},
     };
     for (const ArcCase &c : acos_cases)
         EXPECT_EQ((uint16_t)fix_acos(c.v), (uint16_t)c.want) << std::hex << c.v;
 
     const ArcCase asin_cases[] = {
-        {0, 0}, {0x10000, 0x4000}, {-0x10000, -0x4000}, {0x8000, 0x1555}, {-0x8000, -0x1555},
-        {0x20000, 0x4000}, {FIX_MIN, -0x4000},
+        {0, 0},
+        {0x10000, 0x4000},
+        {-0x10000, -0x4000},
+        {0x8000, 0x1555},
+        {-0x8000, -0x1555},
+        {0x20000, 0x4000},
+        {FIX_MIN, -0x4000},
     };
     for (const ArcCase &c : asin_cases)
         EXPECT_EQ(fix_asin(c.v), c.want) << std::hex << c.v;
@@ -234,7 +234,7 @@ TEST(FixTrig, Atan2GivesTheAngleOfCosineAndSine)
         {0x10000, 0x10000, 0x1FFF},
         {0x500, 0, 0},
         {0, 0x10, 0x4000},
-        {FIX_MIN, FIX_MIN, 0},  // the sum of squares overflows: length 0, result = low bits of sin
+        {FIX_MIN, FIX_MIN, 0}, // the sum of squares overflows: length 0, result = low bits of sin
     };
     for (const Atan2Case &c : cases)
         EXPECT_EQ((uint16_t)fix_atan2(c.cos, c.sin), (uint16_t)c.want) << std::hex << c.cos << ", " << c.sin;
@@ -259,8 +259,19 @@ struct SqrtCase {
 TEST(FixSqrt, LongSqrtEdges)
 {
     const SqrtCase cases[] = {
-        {0, 0}, {-1, 0}, {INT32_MIN, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {24, 5}, {25, 5},
-        {0xFFFF, 256}, {0x10000, 256}, {0x7FFFFFFF, 46341}, {46340LL * 46340, 46340},
+        {0, 0},
+        {-1, 0},
+        {INT32_MIN, 0},
+        {1, 1},
+        {2, 1},
+        {3, 2},
+        {4, 2},
+        {24, 5},
+        {25, 5},
+        {0xFFFF, 256},
+        {0x10000, 256},
+        {0x7FFFFFFF, 46341},
+        {46340LL * 46340, 46340},
     };
     for (const SqrtCase &c : cases)
         EXPECT_EQ(long_sqrt((int32_t)c.in), c.want) << c.in;
@@ -283,7 +294,7 @@ TEST(FixSqrt, LongSqrtIsTheRootOrOneMore)
         uint16_t r = long_sqrt((int32_t)v);
         ASSERT_TRUE(r == s || r == s + 1) << v << " -> " << r;
         if (s * s == v) {
-            ASSERT_EQ(r, s) << v;  // exact squares are exact
+            ASSERT_EQ(r, s) << v; // exact squares are exact
         }
     }
 }
@@ -297,7 +308,7 @@ TEST(FixSqrt, QuadSqrtEdges)
     EXPECT_EQ(quad_sqrt(0xFFFFFFFFu, INT32_MIN), 0u);
     EXPECT_EQ(quad_sqrt(24, 0), 5u);
     EXPECT_EQ(quad_sqrt(0, 0), 0u);
-    EXPECT_EQ(quad_sqrt(0xFFFFFFFFu, 0x7FFFFFFF), 3037000500u);  // 2^63 - 1
+    EXPECT_EQ(quad_sqrt(0xFFFFFFFFu, 0x7FFFFFFF), 3037000500u); // 2^63 - 1
 }
 
 TEST(FixSqrt, QuadSqrtIsTheRootOrOneMore)

@@ -10,9 +10,11 @@
 
 TEST(Hash, InitRoundsUpToAPowerOfTwo)
 {
-    const struct { int n, size, bits; } cases[] = {
-        {0, 2, 1}, {1, 2, 1}, {2, 2, 1}, {3, 4, 2}, {4, 4, 2}, {5, 8, 3},
-        {100, 128, 7}, {128, 128, 7}, {129, 256, 8}, {32768, 32768, 15},
+    const struct {
+        int n, size, bits;
+    } cases[] = {
+        {0, 2, 1}, {1, 2, 1},     {2, 2, 1},     {3, 4, 2},     {4, 4, 2},
+        {5, 8, 3}, {100, 128, 7}, {128, 128, 7}, {129, 256, 8}, {32768, 32768, 15},
     };
     for (const auto &c : cases) {
         hashtable ht;
@@ -36,11 +38,13 @@ static void log_to_stderr(const char *kind, const char *msg)
 
 TEST(HashDeathTest, InitAboveTheLimitEnds)
 {
-    EXPECT_EXIT({
-        set_log_func(log_to_stderr);
-        hashtable ht;
-        hashtable_init(&ht, 32769);
-    }, testing::ExitedWithCode(1), "Error: Hashtable has size of 0");
+    EXPECT_EXIT(
+        {
+            set_log_func(log_to_stderr);
+            hashtable ht;
+            hashtable_init(&ht, 32769);
+        },
+        testing::ExitedWithCode(1), "Error: Hashtable has size of 0");
 }
 
 TEST(Hash, KeyIsXorOfLowerCaseCharactersShiftedByPosition)
@@ -112,16 +116,18 @@ TEST(Hash, SearchOfAFullTableForAnAbsentKeyGivesMinusOne)
 
 TEST(HashDeathTest, InsertIntoAFullTableEnds)
 {
-    EXPECT_EXIT({
-        set_log_func(log_to_stderr);
-        hashtable ht;
-        hashtable_init(&ht, 100);
-        static std::vector<std::string> names;
-        for (int i = 0; i < 129; i++)
-            names.push_back("name" + std::to_string(i));
-        for (int i = 0; i < 128; i++)
-            hashtable_insert(&ht, names[i].data(), i);
-        std::fprintf(stderr, "filled %d\n", ht.count);
-        hashtable_insert(&ht, names[128].data(), 128);
-    }, testing::ExitedWithCode(1), "filled 128\n(.|\n)*Error: Out of hash slots");
+    EXPECT_EXIT(
+        {
+            set_log_func(log_to_stderr);
+            hashtable ht;
+            hashtable_init(&ht, 100);
+            static std::vector<std::string> names;
+            for (int i = 0; i < 129; i++)
+                names.push_back("name" + std::to_string(i));
+            for (int i = 0; i < 128; i++)
+                hashtable_insert(&ht, names[i].data(), i);
+            std::fprintf(stderr, "filled %d\n", ht.count);
+            hashtable_insert(&ht, names[128].data(), 128);
+        },
+        testing::ExitedWithCode(1), "filled 128\n(.|\n)*Error: Out of hash slots");
 }

@@ -17,7 +17,10 @@
 namespace {
 
 std::vector<int> Keys; // code * 2 + down
-void on_key(int code, int down) { Keys.push_back(code * 2 + down); }
+void on_key(int code, int down)
+{
+    Keys.push_back(code * 2 + down);
+}
 std::vector<int> taps(std::initializer_list<int> codes)
 {
     std::vector<int> v;
@@ -47,9 +50,8 @@ TEST(JoyScaling, ReadingsScaleAgainstTheCalibration)
         int raw, axis, want;
     };
     const row rows[] = {
-        {1023, 0, 127}, {0, 0, -128}, {512, 0, 0}, {767, 0, 63}, {256, 0, -64},
-        {100, 1, -128}, {350, 1, -64}, {800, 1, 64}, {1000, 1, 127}, {5000, 1, 127}, {-900, 1, -128},
-        {0, 4, 0}, // no such axis
+        {1023, 0, 127}, {0, 0, -128}, {512, 0, 0},    {767, 0, 63},   {256, 0, -64},   {100, 1, -128},
+        {350, 1, -64},  {800, 1, 64}, {1000, 1, 127}, {5000, 1, 127}, {-900, 1, -128}, {0, 4, 0}, // no such axis
     };
     for (const row &r : rows)
         EXPECT_EQ(joy_get_scaled_reading(r.raw, r.axis), r.want) << r.raw << " axis " << r.axis;
@@ -70,8 +72,8 @@ TEST(JoyScaling, CalibrationAtTheIntLimitsScalesWithoutOverflow)
 {
     int mn[4] = {INT_MIN, 0, INT_MIN, -10}, cen[4] = {INT_MAX, 512, 0, 0}, mx[4] = {INT_MAX, INT_MAX, INT_MAX, 10};
     joy_set_cal_vals(mn, cen, mx);
-    EXPECT_EQ(joy_get_scaled_reading(0, 0), 0);       // no room above the centre
-    EXPECT_EQ(joy_get_scaled_reading(1023, 1), 0);    // a tiny step of a huge range
+    EXPECT_EQ(joy_get_scaled_reading(0, 0), 0);    // no room above the centre
+    EXPECT_EQ(joy_get_scaled_reading(1023, 1), 0); // a tiny step of a huge range
     EXPECT_EQ(joy_get_scaled_reading(0, 1), -128);
     EXPECT_EQ(joy_get_scaled_reading(INT_MIN, 2), -128);
     EXPECT_EQ(joy_get_scaled_reading(INT_MAX, 2), 127);
@@ -265,7 +267,7 @@ TEST_F(Pad, MenuKeysFromButtonsAndTheHoldBack)
     plat_input_pad_button(SDL_GAMEPAD_BUTTON_SOUTH, 1);
     plat_input_pad_button(SDL_GAMEPAD_BUTTON_SOUTH, 0);
     EXPECT_EQ(plat_pad_present(), 1);
-    const int presses[] = {SDL_GAMEPAD_BUTTON_EAST, SDL_GAMEPAD_BUTTON_DPAD_UP, SDL_GAMEPAD_BUTTON_DPAD_DOWN,
+    const int presses[] = {SDL_GAMEPAD_BUTTON_EAST,      SDL_GAMEPAD_BUTTON_DPAD_UP,    SDL_GAMEPAD_BUTTON_DPAD_DOWN,
                            SDL_GAMEPAD_BUTTON_DPAD_LEFT, SDL_GAMEPAD_BUTTON_DPAD_RIGHT, SDL_GAMEPAD_BUTTON_NORTH};
     for (int b : presses) {
         plat_input_pad_button(b, 1);

@@ -13,14 +13,29 @@
 namespace {
 
 uint64_t Fake_us;
-uint64_t fake_now(void) { return Fake_us; }
-void fake_sleep(uint32_t ms) { Fake_us += (uint64_t)ms * 1000; }
-int fake_pump(void) { return 1; }
+uint64_t fake_now(void)
+{
+    return Fake_us;
+}
+void fake_sleep(uint32_t ms)
+{
+    Fake_us += (uint64_t)ms * 1000;
+}
+int fake_pump(void)
+{
+    return 1;
+}
 
-void advance_ms(uint64_t ms) { Fake_us += ms * 1000; }
+void advance_ms(uint64_t ms)
+{
+    Fake_us += ms * 1000;
+}
 
 // The clock's reading ms milliseconds after it started.
-fix clock_at_ms(uint64_t ms) { return timer_ticks_to_fix(timer_us_to_ticks(ms * 1000)); }
+fix clock_at_ms(uint64_t ms)
+{
+    return timer_ticks_to_fix(timer_us_to_ticks(ms * 1000));
+}
 
 class Key : public ::testing::Test {
 protected:
@@ -101,15 +116,9 @@ TEST_F(Key, ModifierBitsFollowTheHeldKeys)
         int entry;
     };
     const row rows[] = {
-        {{}, 0x1E, 0x1E},
-        {{KEY_LSHIFT}, 0x1E, 0x11E},
-        {{KEY_RSHIFT}, 0x1E, 0x11E},
-        {{KEY_LALT}, 0x1E, 0x21E},
-        {{KEY_RALT}, 0x1E, 0x21E},
-        {{KEY_LCTRL}, 0x1E, 0x41E},
-        {{KEY_RCTRL}, 0x1E, 0x41E},
-        {{KEY_DELETE}, 0x1E, 0x81E},
-        {{KEY_LSHIFT, KEY_RCTRL, KEY_LALT}, 0x3B, 0x73B},
+        {{}, 0x1E, 0x1E},           {{KEY_LSHIFT}, 0x1E, 0x11E}, {{KEY_RSHIFT}, 0x1E, 0x11E},
+        {{KEY_LALT}, 0x1E, 0x21E},  {{KEY_RALT}, 0x1E, 0x21E},   {{KEY_LCTRL}, 0x1E, 0x41E},
+        {{KEY_RCTRL}, 0x1E, 0x41E}, {{KEY_DELETE}, 0x1E, 0x81E}, {{KEY_LSHIFT, KEY_RCTRL, KEY_LALT}, 0x3B, 0x73B},
         {{}, KEY_LCTRL, 0x41D}, // a modifier key carries its own bit
     };
     for (const row &r : rows) {
@@ -139,8 +148,8 @@ TEST_F(Key, CharactersOfBufferEntries)
     EXPECT_EQ(key_typed_char(0x37), '*');
     EXPECT_EQ(key_typed_char(0x137), 0); // shifted keypad star: none
     EXPECT_EQ(key_typed_char(0x39), ' ');
-    EXPECT_EQ(key_typed_char(0x3B), 0);  // F1
-    EXPECT_EQ(key_typed_char(0xC8), 0);  // above 126
+    EXPECT_EQ(key_typed_char(0x3B), 0);             // F1
+    EXPECT_EQ(key_typed_char(0xC8), 0);             // above 126
     EXPECT_EQ(key_typed_char(KEY_TYPED | 0xE9), 0); // outside text mode
     EXPECT_EQ(key_to_ascii(0x3B), 255);
     EXPECT_EQ(key_to_ascii(0x135), '?');

@@ -37,9 +37,8 @@ struct LangTest : ::testing::Test {
 
     void SetUp() override
     {
-        root = lang_dirs_open(std::string("tarven_lang_") +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                              "install");
+        root = lang_dirs_open(
+            std::string("tarven_lang_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), "install");
         fs::create_directories(root / "user");
         fs::create_directories(root / "install");
         Zol_language = ZOL_LANG_ENGLISH;
@@ -101,13 +100,22 @@ TEST(LangConvert, CatalogValuesBecomeTheGamesEightBitText)
         {"backslash at the end stays", "end\\", 0, "end\\"},
         {"hex escape without digits gives x", "\\xZ1", 0, "xZ1"},
         {"Latin-1 letter", "caf\xC3\xA9", 0, "caf\xE9"},
-        {"no-break space is a space", "a\xC2\xA0" "b", 0, "a b"},
+        {"no-break space is a space",
+         "a\xC2\xA0"
+         "b",
+         0, "a b"},
         {"U+2019 gives an apostrophe", "don\xE2\x80\x99t", 0, "don't"},
         {"quotes and dashes", "\xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x94 \xE2\x88\x92", 0, "\"x\" - -"},
         {"CJK character gives a question mark", "\xE4\xB8\xAD", 0, "?"},
         {"four-byte character gives a question mark", "\xF0\x9F\x98\x80!", 0, "?!"},
-        {"stray continuation byte", "a\x80" "b", 0, "a?b"},
-        {"truncated sequence stops at its bad byte", "\xE4\xB8" "a", 0, "?a"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         0, "a?b"},
+        {"truncated sequence stops at its bad byte",
+         "\xE4\xB8"
+         "a",
+         0, "?a"},
         {"invalid lead byte", "\xFF\xFE", 0, "??"},
         {"overlong sequence", "\xC0\xAF", 0, "?"},
         {"sequence cut by the end", "x\xE2\x80", 0, "x?"},
@@ -201,32 +209,27 @@ TEST_F(LangTest, CatalogFormatCases)
 {
     const ParseCase cases[] = {
         {"program string", "id: port.a\nen: Open\ntr: Abrir\n", 1, ZOL_LANG_KEY_PORT, "Open", "Abrir"},
-        {"comment between fields keeps the entry",
-         "id: port.a\nen: Open\n# a note\ntr: Abrir\n", 1, ZOL_LANG_KEY_PORT, "Open", "Abrir"},
-        {"empty line ends the entry", "id: port.a\nen: Open\n\ntr: Abrir\n", 0, ZOL_LANG_KEY_PORT, "Open",
-         nullptr},
-        {"entry without tr is not added", "id: gab.x\nen: Hello\n", 0, 0, "gab.x", nullptr},
-        {"program string without en is not added", "id: port.a\ntr: Abrir\n", 0, ZOL_LANG_KEY_PORT, "",
-         nullptr},
-        {"empty translation of an English text is dropped", "id: gab.x\nen: Hello\ntr:\n", 0, 0, "gab.x",
-         nullptr},
-        {"entry by id without en", "id: tex.5\ntr: Cinco\n", 1, 0, "tex.5", "Cinco"},
-        {"carriage returns ignored", "id: port.a\r\nen: Open\r\ntr: Abrir\r\n\r\n", 1, ZOL_LANG_KEY_PORT,
+        {"comment between fields keeps the entry", "id: port.a\nen: Open\n# a note\ntr: Abrir\n", 1, ZOL_LANG_KEY_PORT,
          "Open", "Abrir"},
-        {"no space after the prefix", "id:port.a\nen:Open\ntr:Abrir", 1, ZOL_LANG_KEY_PORT, "Open",
+        {"empty line ends the entry", "id: port.a\nen: Open\n\ntr: Abrir\n", 0, ZOL_LANG_KEY_PORT, "Open", nullptr},
+        {"entry without tr is not added", "id: gab.x\nen: Hello\n", 0, 0, "gab.x", nullptr},
+        {"program string without en is not added", "id: port.a\ntr: Abrir\n", 0, ZOL_LANG_KEY_PORT, "", nullptr},
+        {"empty translation of an English text is dropped", "id: gab.x\nen: Hello\ntr:\n", 0, 0, "gab.x", nullptr},
+        {"entry by id without en", "id: tex.5\ntr: Cinco\n", 1, 0, "tex.5", "Cinco"},
+        {"carriage returns ignored", "id: port.a\r\nen: Open\r\ntr: Abrir\r\n\r\n", 1, ZOL_LANG_KEY_PORT, "Open",
          "Abrir"},
+        {"no space after the prefix", "id:port.a\nen:Open\ntr:Abrir", 1, ZOL_LANG_KEY_PORT, "Open", "Abrir"},
         {"only one space skipped", "id: gab.x\ntr:  two", 1, 0, "gab.x", " two"},
         {"end of text ends the entry", "id: gab.x\ntr: fin", 1, 0, "gab.x", "fin"},
         {"unknown lines ignored", "id: gab.x\nnote: hi\ntr: si\n", 1, 0, "gab.x", "si"},
         {"new id ends the previous entry", "id: gab.a\ntr: A\nid: gab.b\ntr: B\n", 2, 0, "gab.b", "B"},
-        {"the key is the converted English", "id: port.a\nen: don\xE2\x80\x99t\ntr: no\n", 1,
-         ZOL_LANG_KEY_PORT, "don't", "no"},
-        {"name by its English text", "id: tbl.fix.1\nen: Club\ntr: Garrote\n", 1, ZOL_LANG_KEY_TBL, "Club",
-         "Garrote"},
-        {"format with other conversions is dropped",
-         "id: port.a\nen: %s has %d\ntr: %d tiene %s\n", 0, ZOL_LANG_KEY_PORT, "%s has %d", nullptr},
-        {"format with the same conversions", "id: port.a\nen: %s has %d\ntr: %s tiene %d\n", 1,
-         ZOL_LANG_KEY_PORT, "%s has %d", "%s tiene %d"},
+        {"the key is the converted English", "id: port.a\nen: don\xE2\x80\x99t\ntr: no\n", 1, ZOL_LANG_KEY_PORT,
+         "don't", "no"},
+        {"name by its English text", "id: tbl.fix.1\nen: Club\ntr: Garrote\n", 1, ZOL_LANG_KEY_TBL, "Club", "Garrote"},
+        {"format with other conversions is dropped", "id: port.a\nen: %s has %d\ntr: %d tiene %s\n", 0,
+         ZOL_LANG_KEY_PORT, "%s has %d", nullptr},
+        {"format with the same conversions", "id: port.a\nen: %s has %d\ntr: %s tiene %d\n", 1, ZOL_LANG_KEY_PORT,
+         "%s has %d", "%s tiene %d"},
         {"empty id", "id:\ntr: x\n", 0, 0, "", nullptr},
     };
     for (const auto &c : cases) {
@@ -291,9 +294,9 @@ TEST_F(LangTest, LongIdsKeepTheir127FirstCharacters)
 
 TEST_F(LangTest, SameKeyReplacesTheTextsAndTheTableGrows)
 {
-    EXPECT_EQ(parse(catalog_entry_text("port.a", "Open", "Abrir") +
-                    catalog_entry_text("port.b", "Open", "Abre{sex:|la}")),
-              2);
+    EXPECT_EQ(
+        parse(catalog_entry_text("port.a", "Open", "Abrir") + catalog_entry_text("port.b", "Open", "Abre{sex:|la}")),
+        2);
     EXPECT_EQ(zol_lang_table_used(), 1);
     EXPECT_STREQ(port("Open")->tr, "Abre");
     EXPECT_STREQ(port("Open")->tr_female, "Abrela");
@@ -339,8 +342,9 @@ TEST_F(LangTest, BuiltInCatalogHoldsTheItemNamesAndSoundProgramStrings)
     e = tbl("Cloak of Displacement");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->gender, ZOL_GENDER_FEM);
-    e = port("The game data is not in %s/data.\n\nRun tarven-import again (tarven-import --source <disc folder or image> "
-             "--dest %s/data), or start the game with -datadir.");
+    e = port(
+        "The game data is not in %s/data.\n\nRun tarven-import again (tarven-import --source <disc folder or image> "
+        "--dest %s/data), or start the game with -datadir.");
     ASSERT_NE(e, nullptr);
     EXPECT_NE(std::strstr(e->tr, "est\xE1n en %s/data.\n\n"), nullptr) << e->tr;
 }
@@ -352,8 +356,8 @@ TEST_F(LangTest, FolderSearchOrder)
     fs::create_directories(root / "hd");
     lang_set_args({"-langdir", (root / "mine").string(), "-hddir", (root / "hd").string()});
     zol_hd_dir_reset();
-    const fs::path places[] = {root / "mine", root / "user" / "lang", root / "hd" / "lang",
-                               root / "data" / "lang", root / "install" / "lang"};
+    const fs::path places[] = {root / "mine", root / "user" / "lang", root / "hd" / "lang", root / "data" / "lang",
+                               root / "install" / "lang"};
     for (const auto &p : places)
         write_file((p / "es.catalog").string(), std::string("x"));
     char buf[ZOL_LANG_PATH_MAX + 1];

@@ -9,10 +9,22 @@
 namespace {
 
 uint64_t Fake_us;
-uint64_t fake_now(void) { return Fake_us; }
-void fake_sleep(uint32_t ms) { Fake_us += (uint64_t)ms * 1000; }
-int fake_pump(void) { return 1; }
-fix clock_at_ms(uint64_t ms) { return timer_ticks_to_fix(timer_us_to_ticks(ms * 1000)); }
+uint64_t fake_now(void)
+{
+    return Fake_us;
+}
+void fake_sleep(uint32_t ms)
+{
+    Fake_us += (uint64_t)ms * 1000;
+}
+int fake_pump(void)
+{
+    return 1;
+}
+fix clock_at_ms(uint64_t ms)
+{
+    return timer_ticks_to_fix(timer_us_to_ticks(ms * 1000));
+}
 
 class Mouse : public ::testing::Test {
 protected:

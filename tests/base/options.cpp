@@ -113,8 +113,7 @@ TEST_F(Options, FileLinesAreReadAsWritten)
         {"a line without '=' is skipped", {}, {"Shader", "Shader 0"}, "Shader", 1},
         {"older key turns the AI off", {}, {"ImprovedPathfinding=0"}, "ImprovedAI", 0},
         {"a later ImprovedAI line wins", {}, {"ImprovedPathfinding=0", "ImprovedAI=1"}, "ImprovedAI", 1},
-        {"older key in default.cfg, newer in tarven.cfg", {"ImprovedPathfinding=0"}, {"ImprovedAI=1"},
-         "ImprovedAI", 1},
+        {"older key in default.cfg, newer in tarven.cfg", {"ImprovedPathfinding=0"}, {"ImprovedAI=1"}, "ImprovedAI", 1},
         {"a 250-character line: first piece", {}, {long_line}, "Crouch", 0},
         {"a 250-character line: second piece", {}, {long_line}, "Shader", 2},
     };
@@ -130,8 +129,10 @@ TEST_F(Options, LanguageLineTakesKnownCodesOnly)
     struct {
         const char *line;
         int expected;
-    } cases[] = {{"Language=es", ZOL_LANG_SPANISH}, {"Language=ES\r", ZOL_LANG_SPANISH},
-                 {"Language=fr", ZOL_LANG_ENGLISH}, {"Language= es", ZOL_LANG_ENGLISH}};
+    } cases[] = {{"Language=es", ZOL_LANG_SPANISH},
+                 {"Language=ES\r", ZOL_LANG_SPANISH},
+                 {"Language=fr", ZOL_LANG_ENGLISH},
+                 {"Language= es", ZOL_LANG_ENGLISH}};
     for (auto &c : cases) {
         Zol_language = ZOL_LANG_ENGLISH;
         files({}, {c.line});
@@ -146,10 +147,10 @@ TEST_F(Options, RenderScaleOption)
         std::vector<std::string> args;
         int expected;
     } cases[] = {
-        {{"-renderscale", "0.5"}, 0}, {{"-renderscale", "1/2"}, 0}, {{"-renderscale", "half"}, 0},
-        {{"-renderscale", "6"}, 6},   {{"-renderscale", "007"}, 3}, {{"-renderscale", "7"}, 3},
-        {{"-renderscale", "2.0"}, 3}, {{"-renderscale", "-1"}, 3},  {{"-renderscale", ""}, 3},
-        {{"-renderscale", "HALF"}, 3}, {{"-RenderScale", "1"}, 1},  {{"-renderscale"}, 3},
+        {{"-renderscale", "0.5"}, 0},  {{"-renderscale", "1/2"}, 0}, {{"-renderscale", "half"}, 0},
+        {{"-renderscale", "6"}, 6},    {{"-renderscale", "007"}, 3}, {{"-renderscale", "7"}, 3},
+        {{"-renderscale", "2.0"}, 3},  {{"-renderscale", "-1"}, 3},  {{"-renderscale", ""}, 3},
+        {{"-renderscale", "HALF"}, 3}, {{"-RenderScale", "1"}, 1},   {{"-renderscale"}, 3},
     };
     for (auto &c : cases) {
         load(c.args);
@@ -190,8 +191,7 @@ TEST_F(Options, CommandLineOverrides)
     load({"-noimprovements", "-newgear"});
     for (const char *key : {"ImprovedPhysics", "ImprovedJump", "Crouch", "ImprovedAI", "CasterAI", "ImprovedBody",
                             "TargetHint", "MissSound", "RulebookItems", "RestoredDragon", "LichPhylactery",
-                            "EdrickBody", "SceneryTraps", "ImprovedOcclusion", "ImprovedInfravision",
-                            "KillXpMessage"})
+                            "EdrickBody", "SceneryTraps", "ImprovedOcclusion", "ImprovedInfravision", "KillXpMessage"})
         EXPECT_EQ(*setting(key), 0) << key;
     EXPECT_EQ(Zol_fix_item_names, 1);
     load({"-rulebookitems", "-ORIGITEMS"});
@@ -265,7 +265,15 @@ TEST_F(Options, CpuDriverLightensOnlyTheSettingsNoFileOrOptionGives)
     } cases[] = {
         {"nothing given", {}, {}, {}, 1, 0, 0, "3", "1", "1"},
         {"tarven.cfg gives the shader", {}, {"Shader=2"}, {}, 1, 0, 2, "3", "1", "2"},
-        {"tarven.cfg gives the defaults' own values", {}, {"RenderScale=3", "Anisotropic=1"}, {}, 3, 1, 0, "3", "1",
+        {"tarven.cfg gives the defaults' own values",
+         {},
+         {"RenderScale=3", "Anisotropic=1"},
+         {},
+         3,
+         1,
+         0,
+         "3",
+         "1",
          "1"},
         {"default.cfg gives the scale", {"RenderScale=4"}, {}, {}, 4, 0, 0, "4", "1", "1"},
         {"the command line gives the scale", {}, {"Anisotropic=0"}, {"-renderscale", "2"}, 2, 0, 0, "3", "0", "1"},
@@ -302,10 +310,16 @@ TEST_F(Options, OneRunSwitchesUnderBothRules)
         const char *key;
         const char *expected;
     } cases[] = {
-        {1, "TargetHint", "1"}, {1, "ImprovedInfravision", "1"}, {1, "AnimInterpolation", "1"},
-        {1, "Crouch", "1"},     {1, "NewGear", "1"},
-        {0, "TargetHint", "0"}, {0, "ImprovedInfravision", "0"}, {0, "AnimInterpolation", "0"},
-        {0, "Crouch", "0"},     {0, "NewGear", "0"}, // -newgear remembers the 0 that -noimprovements left
+        {1, "TargetHint", "1"},
+        {1, "ImprovedInfravision", "1"},
+        {1, "AnimInterpolation", "1"},
+        {1, "Crouch", "1"},
+        {1, "NewGear", "1"},
+        {0, "TargetHint", "0"},
+        {0, "ImprovedInfravision", "0"},
+        {0, "AnimInterpolation", "0"},
+        {0, "Crouch", "0"},
+        {0, "NewGear", "0"}, // -newgear remembers the 0 that -noimprovements left
     };
     for (auto &c : cases) {
         files({}, {"TargetHint=1", "ImprovedInfravision=1", "AnimInterpolation=1", "Crouch=1", "NewGear=1"});

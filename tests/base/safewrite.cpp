@@ -36,7 +36,10 @@ void write_bytes(const char *path, const std::vector<uint8_t> &b)
     std::fclose(f);
 }
 
-template <class Bytes> std::vector<uint8_t> plain(const Bytes &b) { return std::vector<uint8_t>(b.begin(), b.end()); }
+template <class Bytes> std::vector<uint8_t> plain(const Bytes &b)
+{
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
 
 // A pipe's writer: the bytes in pieces of `piece`. A reader that stops early
 // makes its writes fail, not the test program stop.

@@ -22,8 +22,14 @@ namespace {
 char Prog[] = "/bin/true";
 char *Argv[] = {Prog, nullptr};
 
-bool by_system() { return std::system(Prog) == -1; }
-bool by_popen() { return popen(Prog, "r") == nullptr; }
+bool by_system()
+{
+    return std::system(Prog) == -1;
+}
+bool by_popen()
+{
+    return popen(Prog, "r") == nullptr;
+}
 bool by_spawn()
 {
     pid_t pid;
@@ -50,11 +56,26 @@ int child_status(void (*exec)())
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-void exec_v() { execv(Prog, Argv); }
-void exec_ve() { execve(Prog, Argv, environ); }
-void exec_vp() { execvp("true", Argv); }
-void exec_lp() { execlp("true", "true", (char *)nullptr); }
-void exec_l() { execl(Prog, "true", (char *)nullptr); }
+void exec_v()
+{
+    execv(Prog, Argv);
+}
+void exec_ve()
+{
+    execve(Prog, Argv, environ);
+}
+void exec_vp()
+{
+    execvp("true", Argv);
+}
+void exec_lp()
+{
+    execlp("true", "true", (char *)nullptr);
+}
+void exec_l()
+{
+    execl(Prog, "true", (char *)nullptr);
+}
 
 } // namespace
 
@@ -80,11 +101,8 @@ TEST(SpawnGuard, EveryWayOfStartingAProgramFailsAQuickTest)
         const char *way;
         void (*exec)();
     } in_child[] = {
-        {"execv: /bin/true", exec_v},
-        {"execve: /bin/true", exec_ve},
-        {"execvp: true", exec_vp},
-        {"execvp: true", exec_lp},
-        {"execv: /bin/true", exec_l},
+        {"execv: /bin/true", exec_v}, {"execve: /bin/true", exec_ve}, {"execvp: true", exec_vp},
+        {"execvp: true", exec_lp},    {"execv: /bin/true", exec_l},
     };
     for (const auto &c : in_child) {
         SCOPED_TRACE(c.way);

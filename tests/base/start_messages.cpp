@@ -47,10 +47,9 @@ TEST(StartMessages, ADataFolderThatDoesNotExistIsNamed)
 // Runs the fixture's town for a few frames with the user folder given.
 GameResult run_town(const GameDir &t, const fs::path &user)
 {
-    return run_game_in(t.dir,
-                       {"-datadir", Fixture_data, "-userdir", user.string(), "-level", "GSINN", "-frames", "30",
-                        "-hidden"},
-                       {{"TARVEN_NO_GL", "1"}});
+    return run_game_in(
+        t.dir, {"-datadir", Fixture_data, "-userdir", user.string(), "-level", "GSINN", "-frames", "30", "-hidden"},
+        {{"TARVEN_NO_GL", "1"}});
 }
 
 TEST(StartMessages, ARunLogThatCannotBeMadeIsToldOnce)
@@ -61,8 +60,7 @@ TEST(StartMessages, ARunLogThatCannotBeMadeIsToldOnce)
     write_file((t.dir / "user" / "logs").string(), std::string("not a folder"));
     GameResult r = run_town(t, t.dir / "user");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(count_of(r.err, "Run log: cannot write " + (t.dir / "user" / "logs").string() + "/tarven-"), 1)
-        << r.err;
+    EXPECT_EQ(count_of(r.err, "Run log: cannot write " + (t.dir / "user" / "logs").string() + "/tarven-"), 1) << r.err;
     EXPECT_NE(r.err.find("; the run goes on without it\n"), std::string::npos) << r.err;
 }
 

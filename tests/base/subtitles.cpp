@@ -76,25 +76,24 @@ TEST_F(SubTest, SubRipCases)
     const SrtCase cases[] = {
         {"two text lines joined by a newline", srt_cue(1, t1, {"First line", "Second line"}), 1, 1000, 2000,
          "First line\nSecond line", "First line\nSecond line"},
-        {"comma and point in the times",
-         "1\n00:01:02,500 --> 00:01:04.000\nHola\n\n", 1, 62500, 64000, "Hola", "Hola"},
-        {"missing final empty line", srt_cue(1, t1, {"A"}) + srt_cue(2, srt_timing(3000, 4000), {"B"}, false),
-         2, 1000, 2000, "A", "B"},
+        {"comma and point in the times", "1\n00:01:02,500 --> 00:01:04.000\nHola\n\n", 1, 62500, 64000, "Hola", "Hola"},
+        {"missing final empty line", srt_cue(1, t1, {"A"}) + srt_cue(2, srt_timing(3000, 4000), {"B"}, false), 2, 1000,
+         2000, "A", "B"},
         {"250 cues give 200", many, 200, 1000, 1500, "Cue 1", "Cue 200"},
         {"bad timing drops its cue",
-         srt_cue(1, "00:00:01 -> 00:00:02", {"lost"}) + srt_cue(2, "x --> y", {"lost"}) +
-             srt_cue(3, t1, {"kept"}),
-         1, 1000, 2000, "kept", "kept"},
+         srt_cue(1, "00:00:01 -> 00:00:02", {"lost"}) + srt_cue(2, "x --> y", {"lost"}) + srt_cue(3, t1, {"kept"}), 1,
+         1000, 2000, "kept", "kept"},
         {"signature, carriage returns and trailing spaces",
-         "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000  \r\nUno  \r\n\r\n", 1, 1000, 2000, "Uno", "Uno"},
-        {"UTF-8 text and escapes", srt_cue(1, t1, {"\xC2\xBFQu\xC3\xA9?", "don\xE2\x80\x99t \xE4\xB8\xAD"}),
-         1, 1000, 2000, "\xBFQu\xE9?\ndon't ?", "\xBFQu\xE9?\ndon't ?"},
-        {"sex forms resolve for a male", srt_cue(1, t1, {"Bienvenid{sex:o|a}"}), 1, 1000, 2000,
-         "Bienvenido", "Bienvenido"},
-        {"timing line at the end of the file counts", "1\n00:00:01,000 --> 00:00:02,000", 1, 1000, 2000, "",
-         ""},
-        {"several empty lines between cues",
-         srt_cue(1, t1, {"A"}) + "\n\n\n" + srt_cue(2, t1, {"B"}), 2, 1000, 2000, "A", "B"},
+         "\xEF\xBB\xBF"
+         "1\r\n00:00:01,000 --> 00:00:02,000  \r\nUno  \r\n\r\n",
+         1, 1000, 2000, "Uno", "Uno"},
+        {"UTF-8 text and escapes", srt_cue(1, t1, {"\xC2\xBFQu\xC3\xA9?", "don\xE2\x80\x99t \xE4\xB8\xAD"}), 1, 1000,
+         2000, "\xBFQu\xE9?\ndon't ?", "\xBFQu\xE9?\ndon't ?"},
+        {"sex forms resolve for a male", srt_cue(1, t1, {"Bienvenid{sex:o|a}"}), 1, 1000, 2000, "Bienvenido",
+         "Bienvenido"},
+        {"timing line at the end of the file counts", "1\n00:00:01,000 --> 00:00:02,000", 1, 1000, 2000, "", ""},
+        {"several empty lines between cues", srt_cue(1, t1, {"A"}) + "\n\n\n" + srt_cue(2, t1, {"B"}), 2, 1000, 2000,
+         "A", "B"},
         {"huge times are held to the range", "1\n99999999999:00:00,000 --> -5:00:00,000\nx\n\n", 1, INT32_MAX,
          -18000000, "x", "x"},
         {"empty file", "", 0, 0, 0, "", ""},
@@ -113,8 +112,8 @@ TEST_F(SubTest, SubRipCases)
         EXPECT_EQ(std::string(cues[0].text), c.text0) << c.what;
         EXPECT_EQ(std::string(cues[n - 1].text), c.text_last) << c.what;
         ASSERT_EQ(Lang_log_lines.size(), 1u) << c.what;
-        EXPECT_EQ(Lang_log_lines[0], "LANG: " + (lang / "intro.es.srt").string() + ": " + std::to_string(n) +
-                                    " subtitles\n");
+        EXPECT_EQ(Lang_log_lines[0],
+                  "LANG: " + (lang / "intro.es.srt").string() + ": " + std::to_string(n) + " subtitles\n");
     }
 }
 

@@ -22,8 +22,14 @@ namespace fs = std::filesystem;
 static fs::path Root;
 static fs::path Old_cwd;
 
-static std::string data_dir() { return (Root / "data").string(); }
-static std::string cwd_dir() { return (Root / "cwd").string(); }
+static std::string data_dir()
+{
+    return (Root / "data").string();
+}
+static std::string cwd_dir()
+{
+    return (Root / "cwd").string();
+}
 
 // One data directory for each test suite of this file; the current
 // directory is a second empty folder, where the file layer looks.
@@ -130,11 +136,12 @@ TEST_F(Text, DataDirectoryFileWithoutFinalNewlineKeepsItsLastLine)
 TEST_F(TextDeathTest, FileLayerFileWithoutFinalNewlineLacksItsLastLine)
 {
     write_file(cwd_dir() + "/zole.tex", text_file_bytes(numbered_lines(979), false, false));
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("Error: Not enough strings in text file - expecting 979, found 978"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Not enough strings in text file - expecting 979, found 978"));
 }
 
 TEST_F(TextDeathTest, TooFewLinesEnd)
@@ -142,19 +149,21 @@ TEST_F(TextDeathTest, TooFewLinesEnd)
     // 978 lines: without a final newline in the data directory, with one
     // through the file layer.
     write_file(data_dir() + "/zole.tex", text_file_bytes(numbered_lines(978), false, false));
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("\nError: Not enough strings in text file - expecting 979, found 978\n"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("\nError: Not enough strings in text file - expecting 979, found 978\n"));
     fs::remove(data_dir() + "/zole.tex");
     findfile_invalidate(nullptr);
     write_file(cwd_dir() + "/zole.tex", text_file_bytes(numbered_lines(978)));
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("\nError: Not enough strings in text file - expecting 979, found 978\n"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("\nError: Not enough strings in text file - expecting 979, found 978\n"));
 }
 
 TEST_F(Text, DataDirectoryLoadAddsANewlineSoAnEmptyLastTextCounts)
@@ -168,25 +177,21 @@ TEST_F(Text, DataDirectoryLoadAddsANewlineSoAnEmptyLastTextCounts)
 TEST_F(TextDeathTest, EmptyFileEndsWithNoLinesFound)
 {
     write_file(cwd_dir() + "/zole.tex", std::string());
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("Error: Not enough strings in text file - expecting 979, found 0"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Not enough strings in text file - expecting 979, found 0"));
 }
 
 TEST_F(Text, EscapesResolveFromTheLeft)
 {
-    const struct { const char *stored, *text; } cases[] = {
-        {"a\\nb", "a\nb"},
-        {"a\\tb", "a\tb"},
-        {"a\\\\b", "a\\b"},
-        {"\\\\n", "\\n"},       // a backslash and the letter n, not a newline
-        {"\\\\\\n", "\\\n"},
-        {"\\n\\n", "\n\n"},
-        {"end\\n", "end\n"},
-        {"", ""},
-        {"plain", "plain"},
+    const struct {
+        const char *stored, *text;
+    } cases[] = {
+        {"a\\nb", "a\nb"},   {"a\\tb", "a\tb"},  {"a\\\\b", "a\\b"},  {"\\\\n", "\\n"}, // a backslash and the letter n, not a newline
+        {"\\\\\\n", "\\\n"}, {"\\n\\n", "\n\n"}, {"end\\n", "end\n"}, {"", ""},         {"plain", "plain"},
     };
     std::vector<std::string> lines = numbered_lines(979);
     for (size_t i = 0; i < std::size(cases); i++)
@@ -204,17 +209,19 @@ TEST_F(TextDeathTest, UnsupportedEscapeNamesCharacterLineAndFile)
     lines[5] = "bad \\q here";
     write_file(data_dir() + "/zole.tex", text_file_bytes(lines));
     write_file(data_dir() + "/other.tex", text_file_bytes(lines));
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("Error: Unsupported key sequence <\\q> on line 6 of file <zole.tex>"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Unsupported key sequence <\\q> on line 6 of file <zole.tex>"));
     set_args({"-text", "other.tex"});
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("Error: Unsupported key sequence <\\q> on line 6 of file <other.tex>"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Unsupported key sequence <\\q> on line 6 of file <other.tex>"));
 }
 
 TEST_F(Text, TextOptionNamesTheFileToLoad)
@@ -253,15 +260,19 @@ TEST_F(Text, FreeTextClearsTheTableAndALaterLoadWorks)
 
 TEST_F(TextDeathTest, NoTextFileAnywhereEnds)
 {
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1), only_re("\nError: Cannot open file ZOLE.TEX\n"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), only_re("\nError: Cannot open file ZOLE.TEX\n"));
 }
 
 TEST(TextScramble, RotateLeftMovesTheTopBitToTheBottom)
 {
-    const struct { uint8_t in, out; } cases[] = {
+    const struct {
+        uint8_t in, out;
+    } cases[] = {
         {0x81, 0x03}, {0x40, 0x80}, {0x00, 0x00}, {0xFF, 0xFF}, {0x01, 0x02}, {0x80, 0x01},
     };
     for (const auto &c : cases) {
@@ -306,8 +317,7 @@ TEST(TextScramble, DetectFindsTheTransformOfEnglishText)
 TEST_F(Text, ScrambledFallbackLoadsWithAnyConstants)
 {
     for (const text_scramble &k : Invented_keys) {
-        write_file(cwd_dir() + "/quendar.txb",
-                   text_scrambled_bytes(escaped(fixture_engine_texts()), k.rot, k.xor_key));
+        write_file(cwd_dir() + "/quendar.txb", text_scrambled_bytes(escaped(fixture_engine_texts()), k.rot, k.xor_key));
         load_text();
         EXPECT_EQ(Text_scramble_key.rot, k.rot);
         EXPECT_EQ(Text_scramble_key.xor_key, k.xor_key);
@@ -317,7 +327,10 @@ TEST_F(Text, ScrambledFallbackLoadsWithAnyConstants)
 }
 
 static std::string Logged;
-static void capture_log(const char *line) { Logged += line; }
+static void capture_log(const char *line)
+{
+    Logged += line;
+}
 
 TEST_F(Text, ScrambledFallbackLoadsFromTheArchiveAndLogsItsTransform)
 {
@@ -347,15 +360,17 @@ TEST_F(TextDeathTest, ScrambledFileErrorsNameIt)
     std::vector<std::string> lines = numbered_lines(979);
     lines[0] = "bad \\x escape";
     write_file(cwd_dir() + "/quendar.txb", text_scrambled_bytes(lines, 2, 0x96));
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("Error: Unsupported key sequence <\\x> on line 1 of file <quendar.txb>"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Unsupported key sequence <\\x> on line 1 of file <quendar.txb>"));
     write_file(cwd_dir() + "/quendar.txb", text_scrambled_bytes(numbered_lines(500), 2, 0x96));
-    EXPECT_EXIT({
-        join_stdout_to_stderr();
-        load_text();
-    }, testing::ExitedWithCode(1),
-       lit_re("Error: Not enough strings in text file - expecting 979, found 500"));
+    EXPECT_EXIT(
+        {
+            join_stdout_to_stderr();
+            load_text();
+        },
+        testing::ExitedWithCode(1), lit_re("Error: Not enough strings in text file - expecting 979, found 500"));
 }

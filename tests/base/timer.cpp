@@ -13,7 +13,10 @@ namespace {
 
 uint64_t Fake_us;
 int Pumps, Sleeps;
-uint64_t fake_now(void) { return Fake_us; }
+uint64_t fake_now(void)
+{
+    return Fake_us;
+}
 void fake_sleep(uint32_t ms)
 {
     Sleeps++;
@@ -120,15 +123,14 @@ TEST_F(Timer, DelaySleepsTheLastWholeMilliseconds)
     int spins = 0;
     static int *Spins;
     Spins = &spins;
-    static const timer_clock spin = {
-        fake_now, fake_sleep, [](void) -> int {
-            Pumps++;
-            if (Pumps > 1) {
-                (*Spins)++;
-                Fake_us += 100;
-            }
-            return 1;
-        }};
+    static const timer_clock spin = {fake_now, fake_sleep, [](void) -> int {
+                                         Pumps++;
+                                         if (Pumps > 1) {
+                                             (*Spins)++;
+                                             Fake_us += 100;
+                                         }
+                                         return 1;
+                                     }};
     timer_set_clock(&spin);
     uint64_t start = Fake_us;
     timer_delay(0x100);

@@ -64,10 +64,7 @@ struct TrTest : ::testing::Test {
         lang_dirs_close(root.string());
     }
 
-    void catalog(const std::string &text)
-    {
-        write_file((root / "data" / "lang" / "es.catalog").string(), text);
-    }
+    void catalog(const std::string &text) { write_file((root / "data" / "lang" / "es.catalog").string(), text); }
 
     // What load_text does at its end, with the test's English texts.
     void load_texts()
@@ -105,8 +102,8 @@ TEST_F(TrTest, ProgramStringsNamesAndIds)
 {
     catalog(catalog_entry_text("port.a", "Open", "Abrir") +
             catalog_entry_text("tbl.x", "Lantern", "Linterna", "f", "Linternas") +
-            catalog_entry_text("tbl.y", "Club", "Garrote", "m") +
-            catalog_entry_text("gab.hi", "Hello", "Hola") + catalog_entry_text("gab.any", "", "Cualquiera"));
+            catalog_entry_text("tbl.y", "Club", "Garrote", "m") + catalog_entry_text("gab.hi", "Hello", "Hola") +
+            catalog_entry_text("gab.any", "", "Cualquiera"));
     zol_lang_set(ZOL_LANG_SPANISH);
 
     EXPECT_STREQ(zol_tr("Open"), "Abrir");
@@ -138,18 +135,22 @@ TEST_F(TrTest, FemaleFormsFollowTheCreationChoiceThenTheCharacter)
 {
     catalog(catalog_entry_text("port.w", "Welcome", "Bienvenid{sex:o|a}") +
             catalog_entry_text("tbl.t", "Thief", "Ladr{sex:\xC3\xB3n|ona}") +
-            catalog_entry_text("gab.g", "Good day", "Buen d\xC3\xAD" "a, {sex:se\xC3\xB1or|se\xC3\xB1ora}"));
+            catalog_entry_text("gab.g", "Good day",
+                               "Buen d\xC3\xAD"
+                               "a, {sex:se\xC3\xB1or|se\xC3\xB1ora}"));
     zol_lang_set(ZOL_LANG_SPANISH);
     EXPECT_STREQ(zol_tr("Welcome"), "Bienvenido");
     EXPECT_STREQ(zol_tr_name("Thief"), "Ladr\xF3n");
-    EXPECT_STREQ(zol_tr_id("gab.g", "Good day"), "Buen d\xED" "a, se\xF1or");
+    EXPECT_STREQ(zol_tr_id("gab.g", "Good day"), "Buen d\xED"
+                                                 "a, se\xF1or");
 
     creation_sex = 1;
     Zol_lang_sex_ptr = &creation_sex;
     EXPECT_EQ(zol_lang_female(), 1) << "before any character exists";
     EXPECT_STREQ(zol_tr("Welcome"), "Bienvenida");
     EXPECT_STREQ(zol_tr_name("Thief"), "Ladrona");
-    EXPECT_STREQ(zol_tr_id("gab.g", "Good day"), "Buen d\xED" "a, se\xF1ora");
+    EXPECT_STREQ(zol_tr_id("gab.g", "Good day"), "Buen d\xED"
+                                                 "a, se\xF1ora");
 
     creation_sex = 0;
     char_sex = 1;

@@ -42,7 +42,7 @@ TEST(VecArith, SumsWrapAndAverageShiftsArithmetically)
     EXPECT_EQ(*vm_vec_sub(&d, &b, &a), (fix_vector{(fix)0x80000002, 3, 0x7FFFFFFF}));
     EXPECT_EQ(*vm_vec_avg(&d, &a, &b), (fix_vector{(fix)0xC0000000, -2, 0x3FFFFFFF}));
     fix_vector c = {0x7FFFFFFF, 0x7FFFFFFF, 2};
-    EXPECT_EQ(*vm_vec_avg(&d, &c, &c), (fix_vector{-1, -1, 2}));  // 32-bit sum, then shift
+    EXPECT_EQ(*vm_vec_avg(&d, &c, &c), (fix_vector{-1, -1, 2})); // 32-bit sum, then shift
 
     d = {1, 2, 3};
     vm_vec_add2(&d, &b);
@@ -89,7 +89,7 @@ TEST(VecLength, ExactAndQuickLengths)
         {{0x10000, 0x10000, 0x10000}, 0x1BB68, 0x19000},
         {{0, 0, 0}, 0, 0},
         {{0, 0, -7}, 7, 7},
-        {{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, 0, -0x38000004},  // squares overflow; the quick sum wraps
+        {{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, 0, -0x38000004}, // squares overflow; the quick sum wraps
     };
     for (const LenCase &c : cases) {
         EXPECT_EQ(vm_vec_mag(&c.v), c.exact) << c.v;
@@ -113,7 +113,7 @@ TEST(VecLength, NormalizeDividesWithTruncationAndReturnsTheLength)
 
     fix_vector n = {-0x30000, -0x40000, 0};
     EXPECT_EQ(vm_vec_normalize(&n), 0x50000);
-    EXPECT_EQ(n, (fix_vector{-0x9999, -0xCCCC, 0}));  // towards zero
+    EXPECT_EQ(n, (fix_vector{-0x9999, -0xCCCC, 0})); // towards zero
 
     fix_vector q = {0x30000, 0x40000, 0};
     EXPECT_EQ(vm_vec_normalize_quick(&q), 0x52000);
@@ -171,7 +171,7 @@ TEST(VecProduct, DotSaturatesSymmetrically)
     fix_vector h = {0x8000, 0x8000, 0x8000};
     EXPECT_EQ(vm_vec_dot(&h, &h), 0xC000);
     fix_vector r = {1, 1, 0}, s = {0x8000, 0x8000, 0};
-    EXPECT_EQ(vm_vec_dot(&r, &s), 1);  // two 0.5 raw products add up to 1
+    EXPECT_EQ(vm_vec_dot(&r, &s), 1); // two 0.5 raw products add up to 1
 }
 
 TEST(VecProduct, CrossOfTheAxesAndWrapWithoutSaturation)
@@ -182,7 +182,7 @@ TEST(VecProduct, CrossOfTheAxesAndWrapWithoutSaturation)
 
     fix_vector a = {0, 0x01000000, 0}, b = {0, 0, 0x01000000};
     vm_vec_cross(&d, &a, &b);
-    EXPECT_EQ(d, (fix_vector{0, 0, 0}));  // 2^32 keeps only its low 32 bits
+    EXPECT_EQ(d, (fix_vector{0, 0, 0})); // 2^32 keeps only its low 32 bits
     fix_vector c = {0, 0x00800000, 0}, e = {0, 0, 0x01000000};
     vm_vec_cross(&d, &c, &e);
     EXPECT_EQ(d.x, FIX_MIN);
@@ -195,11 +195,11 @@ struct PerpCase {
 TEST(VecProduct, PerpPrescalesBothEdges)
 {
     const PerpCase cases[] = {
-        {{16, 0, 0}, {0, 16, 0}, {0, 0, 0x10000}},               // both shifted left by 12
-        {{0x100000, 0, 0}, {0, 0x100000, 0}, {0, 0, 0x10000}},   // both shifted right by 4
-        {{0x20000, 0, 0}, {0, 0x8000, 0}, {0, 0, 0x10000}},      // 0x8000..0x3FFFF unchanged
-        {{0x3FFFF, 0, 0}, {0, 0x7FFF, 0}, {0, 0, 0x7FFEE}},      // 0x7FFF shifts by 2 only
-        {{0x40000, 0, 0}, {0, -0x10000, 0}, {0, 0, -0x10000}},   // 0x40000 shifts right by 2
+        {{16, 0, 0}, {0, 16, 0}, {0, 0, 0x10000}},             // both shifted left by 12
+        {{0x100000, 0, 0}, {0, 0x100000, 0}, {0, 0, 0x10000}}, // both shifted right by 4
+        {{0x20000, 0, 0}, {0, 0x8000, 0}, {0, 0, 0x10000}},    // 0x8000..0x3FFFF unchanged
+        {{0x3FFFF, 0, 0}, {0, 0x7FFF, 0}, {0, 0, 0x7FFEE}},    // 0x7FFF shifts by 2 only
+        {{0x40000, 0, 0}, {0, -0x10000, 0}, {0, 0, -0x10000}}, // 0x40000 shifts right by 2
         {{0, 0, 0}, {0, 0x10000, 0}, {0, 0, 0}},
     };
     const fix_vector p0 = {0x1000, -0x2000, 0x3000};
@@ -236,7 +236,7 @@ TEST(VecProduct, DeltaAngleIsSignedByTheForwardVector)
     EXPECT_EQ(vm_vec_delta_ang_norm(&x, &x, &z), 0);
 
     fix_vector a = {0x20000, 0, 0}, b = {0, 0, 0x30000};
-    EXPECT_EQ(vm_vec_delta_ang(&a, &b, &y), -0x4000);  // x cross z points down
+    EXPECT_EQ(vm_vec_delta_ang(&a, &b, &y), -0x4000); // x cross z points down
     EXPECT_EQ(a, x);
     EXPECT_EQ(b, z);
 }
@@ -378,8 +378,8 @@ TEST(Matrix, ExtractAnglesFromAMatrix)
     EXPECT_EQ(a.h, 0);
 
     const fix_angles cases[] = {
-        {0, 0, 0x4000}, {0, 0, -0x4000}, {0x1000, 0, 0}, {-0x1800, 0, 0x2000},
-        {0x0800, 0x1000, -0x3000}, {0, -0x2800, 0x7000}, {0x2000, 0x3000, 0x1000},
+        {0, 0, 0x4000},       {0, 0, -0x4000},          {0x1000, 0, 0}, {-0x1800, 0, 0x2000}, {0x0800, 0x1000, -0x3000},
+        {0, -0x2800, 0x7000}, {0x2000, 0x3000, 0x1000},
     };
     for (const fix_angles &c : cases) {
         fix_matrix m;
@@ -412,11 +412,8 @@ TEST(Matrix, ExtractAnglesFromAVector)
         fixang p, h;
     };
     const Case cases[] = {
-        {{0, 0, 0x30000}, 0, 0},
-        {{0x20000, 0, 0}, 0, 0x4000},
-        {{0, 0, -0x10000}, 0, (fixang)0x8000},
-        {{0, -0x50000, 0}, 0x4000, 0},
-        {{0, 0x10000, 0}, -0x4000, 0},
+        {{0, 0, 0x30000}, 0, 0},       {{0x20000, 0, 0}, 0, 0x4000},  {{0, 0, -0x10000}, 0, (fixang)0x8000},
+        {{0, -0x50000, 0}, 0x4000, 0}, {{0, 0x10000, 0}, -0x4000, 0},
     };
     for (const Case &c : cases) {
         fix_angles a = {9, 9, 9};

@@ -151,8 +151,8 @@ TEST_F(AiFrame, FarThrottle)
         double z;
         fix idle;
         bool runs;
-    } cases[] = {{165, U, false},     {165, U + U / 8, true}, {125, U / 2, false},
-                 {125, U / 2 + U / 8, true}, {85, 0, true}};
+    } cases[] = {
+        {165, U, false}, {165, U + U / 8, true}, {125, U / 2, false}, {125, U / 2 + U / 8, true}, {85, 0, true}};
     for (auto &c : cases) {
         object *o = creature(0, c.z);
         ai(o).target = -1; // never notices
@@ -176,16 +176,11 @@ TEST_F(AiFrame, StateAnimations)
         bool seen;
         int anim;
     } cases[] = {
-        {AIS_NONE, 0, AIB_NORMAL, 0, 0, false, ANIM_STAND},
-        {AIS_RECO, 0, AIB_NORMAL, 0, 0, false, ANIM_STAND},
-        {AIS_SRCH, 0, AIB_NORMAL, 0, 0, false, ANIM_WALK},
-        {AIS_SRCH, 0, AIB_FOLLOW_PATH, 0, 0, false, ANIM_STAND},
-        {AIS_LOCK, 20 * U, AIB_NORMAL, 0, 0, true, ANIM_WALK},
-        {AIS_LOCK, 40 * U, AIB_NORMAL, 0, 0, true, ANIM_RUN},
-        {AIS_LOCK, 40 * U, AIB_NORMAL, 0, 0, false, ANIM_WALK},
-        {AIS_LOCK, 40 * U, AIB_NORMAL, 2, 0, true, ANIM_STAND},
-        {AIS_LOCK, 40 * U, AIB_NORMAL, 0, 1, true, ANIM_STAND},
-        {AIS_FLIN, 0, AIB_NORMAL, 0, 0, false, ANIM_FLINCH},
+        {AIS_NONE, 0, AIB_NORMAL, 0, 0, false, ANIM_STAND},     {AIS_RECO, 0, AIB_NORMAL, 0, 0, false, ANIM_STAND},
+        {AIS_SRCH, 0, AIB_NORMAL, 0, 0, false, ANIM_WALK},      {AIS_SRCH, 0, AIB_FOLLOW_PATH, 0, 0, false, ANIM_STAND},
+        {AIS_LOCK, 20 * U, AIB_NORMAL, 0, 0, true, ANIM_WALK},  {AIS_LOCK, 40 * U, AIB_NORMAL, 0, 0, true, ANIM_RUN},
+        {AIS_LOCK, 40 * U, AIB_NORMAL, 0, 0, false, ANIM_WALK}, {AIS_LOCK, 40 * U, AIB_NORMAL, 2, 0, true, ANIM_STAND},
+        {AIS_LOCK, 40 * U, AIB_NORMAL, 0, 1, true, ANIM_STAND}, {AIS_FLIN, 0, AIB_NORMAL, 0, 0, false, ANIM_FLINCH},
         {AIS_DEAD, 0, AIB_NORMAL, 0, 0, false, ANIM_DIE},
     };
     for (auto &c : cases) {
@@ -406,12 +401,11 @@ TEST_F(AiFrame, BlockedAtAnOpening)
     for (const std::string &m : objlog_messages())
         if (m.rfind("path: ", 0) == 0)
             path_lines.push_back(m);
-    EXPECT_EQ(path_lines,
-              (std::vector<std::string>{
-                  "path: obj 1 Kobold: blocked at the opening from 0 to 1, goes back in front of it",
-                  "path: obj 1 Kobold: blocked, new path of 3 segments from 0 to 2 without 1",
-                  "path: obj 1 Kobold: blocked, new path of 3 segments from 0 to 2 without 1",
-                  "path: obj 1 Kobold: blocked, gives up the path"}));
+    EXPECT_EQ(path_lines, (std::vector<std::string>{
+                              "path: obj 1 Kobold: blocked at the opening from 0 to 1, goes back in front of it",
+                              "path: obj 1 Kobold: blocked, new path of 3 segments from 0 to 2 without 1",
+                              "path: obj 1 Kobold: blocked, new path of 3 segments from 0 to 2 without 1",
+                              "path: obj 1 Kobold: blocked, gives up the path"}));
     EXPECT_EQ(a.path_count, 0);
 }
 
@@ -436,7 +430,10 @@ TEST_F(AiFrame, ChaseByPath)
 }
 
 static int Sets_hostile_answer;
-static int sets_hostile_answer(int) { return Sets_hostile_answer; }
+static int sets_hostile_answer(int)
+{
+    return Sets_hostile_answer;
+}
 
 // A peaceful creature with a script joins the fight it sees once its script
 // lets it: result 2 joins any hostile creature's fight; result 1 only that
@@ -540,8 +537,8 @@ TEST_F(AiFrame, DroppingASegmentsLooseObjects)
     int n = (int)(item - Objects);
     int drops = 0;
     for (const std::string &m : objlog_messages())
-        drops += m.rfind("drop: obj " + std::to_string(n) + " ", 0) == 0 &&
-                 m.size() > 13 && m.compare(m.size() - 13, 13, "falls by 20.0") == 0;
+        drops += m.rfind("drop: obj " + std::to_string(n) + " ", 0) == 0 && m.size() > 13 &&
+                 m.compare(m.size() - 13, 13, "falls by 20.0") == 0;
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(ai(c).floor_dropped, 1);
     EXPECT_EQ(ai(c).act, 2) << "woken";

@@ -155,9 +155,9 @@ TEST_F(Behaviour, MoraleNumberTerms)
     struct {
         int iq, hp_quarters, behaviour, player_ac, level, alert, n;
     } cases[] = {
-        {100, 2, AIB_NORMAL, 10, 1, 0, 23},  // half health: 25 - 4 + 2
-        {100, 4, AIB_NORMAL, 10, 0, 0, 25},  // full health
-        {100, 2, AIB_STILL, 10, 0, 0, 26},   // +3 for another behaviour
+        {100, 2, AIB_NORMAL, 10, 1, 0, 23}, // half health: 25 - 4 + 2
+        {100, 4, AIB_NORMAL, 10, 0, 0, 25}, // full health
+        {100, 2, AIB_STILL, 10, 0, 0, 26},  // +3 for another behaviour
         {100, 2, AIB_HIDE, 4, 5, 2, 23 - 3 + 2 + 4},
         {301, 4, AIB_NORMAL, 10, 0, 0, 0},   // (300 - 301) / 8 truncates to 0
         {400, 4, AIB_NORMAL, 10, 0, 0, -12}, // negative base

@@ -23,8 +23,12 @@ TEST(BehaviourRun, NoiseStopsAtTheTownsClosedDoor)
                  {{"-origobj"}, "noise: type 5 at seg 0 reaches 5 segments"}};
     for (auto &c : cases) {
         GameDir s("behaviour-noise");
-        std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
-                                         "GSINN", "-fixedfps", "60", "-frames", "60", "-objlog", s.path("o.txt"),
+        std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                         "-userdir",  s.path("user"),
+                                         "-level",    "GSINN",
+                                         "-fixedfps", "60",
+                                         "-frames",   "60",
+                                         "-objlog",   s.path("o.txt"),
                                          "-chartest", "2:noise=5"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
@@ -40,10 +44,14 @@ TEST(BehaviourRun, NoiseStopsAtTheTownsClosedDoor)
 TEST(BehaviourRun, ObjfrontNearAndAipathCommands)
 {
     GameDir s("behaviour-near");
-    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
-                                     "GSINN", "-fixedfps", "60", "-frames", "30", "-objlog", s.path("o.txt"),
-                                     "-charlog", s.path("c.txt"), "-chartest",
-                                     "2:objfront=1.10,3:near=40,4:aipath=1.3"};
+    std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                     "-userdir",  s.path("user"),
+                                     "-level",    "GSINN",
+                                     "-fixedfps", "60",
+                                     "-frames",   "30",
+                                     "-objlog",   s.path("o.txt"),
+                                     "-charlog",  s.path("c.txt"),
+                                     "-chartest", "2:objfront=1.10,3:near=40,4:aipath=1.3"};
     GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string chars = read_text(s.path("c.txt")), objs = read_text(s.path("o.txt"));
@@ -62,9 +70,14 @@ TEST(BehaviourRun, ObjfrontNearAndAipathCommands)
 TEST(BehaviourRun, TheKoboldSeesThePlayerAndChasesHim)
 {
     GameDir s("behaviour-chase");
-    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
-                                     "GSINN", "-fixedfps", "60", "-frames", "300", "-objlog", s.path("o.txt"),
-                                     "-objlogpos", "60", "-testpos", "0,-4,60,180"};
+    std::vector<std::string> args = {"-datadir",   TARVEN_FIXTURE_DIR "/data",
+                                     "-userdir",   s.path("user"),
+                                     "-level",     "GSINN",
+                                     "-fixedfps",  "60",
+                                     "-frames",    "300",
+                                     "-objlog",    s.path("o.txt"),
+                                     "-objlogpos", "60",
+                                     "-testpos",   "0,-4,60,180"};
     GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream log(read_text(s.path("o.txt")));
@@ -96,8 +109,12 @@ TEST(BehaviourRun, TheKoboldSeesThePlayerAndChasesHim)
 TEST(BehaviourRun, TheKoboldsBlowsReachThePlayer)
 {
     GameDir s("behaviour-blows");
-    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
-                                     "GSINN", "-fixedfps", "60", "-frames", "1800", "-objlog", s.path("o.txt"),
+    std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                     "-userdir",  s.path("user"),
+                                     "-level",    "GSINN",
+                                     "-fixedfps", "60",
+                                     "-frames",   "1800",
+                                     "-objlog",   s.path("o.txt"),
                                      "-chartest", "1:goobj=1.8,2:noise=5"};
     GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -40,7 +40,10 @@ namespace {
 
 constexpr fix U = F1_0;
 
-fix_vector v(double x, double y, double z) { return objlayer_v(x, y, z); }
+fix_vector v(double x, double y, double z)
+{
+    return objlayer_v(x, y, z);
+}
 
 class Dragon : public testing::Test {
 protected:
@@ -96,8 +99,8 @@ TEST_F(Dragon, FreshLevelCreatesHerLocksTheDoorsAndPlacesKeyAndTreasure)
     EXPECT_EQ(objlog_count("dragon: model 1 at 0.55 of its size: body center 0.00 0.00 15.1"), 1);
     EXPECT_EQ(Dr_c0.z, 991236) << "27.5 at 0.55";
     char where[128];
-    snprintf(where, sizeof where, "dragon: obj %d dragon (type 1) script 210 in segment 0 at 0.00 -99.00 -102.50, hp 90",
-             zol_objnum(d));
+    snprintf(where, sizeof where,
+             "dragon: obj %d dragon (type 1) script 210 in segment 0 at 0.00 -99.00 -102.50, hp 90", zol_objnum(d));
     EXPECT_EQ(objlog_count(where), 1);
     for (int r = 0; r < DRAGON_N_HATCH; r++) {
         EXPECT_EQ(Objects[Dr_hatch[r]].segnum, 2) << "row " << r;
@@ -210,8 +213,8 @@ TEST_F(Dragon, TheLeverOpensTheHatcheryAndTwoHatchlingsLeaveWhileSheLives)
     // Hurt, the third leaves.
     Objects[61].shields -= U;
     run(0.05);
-    EXPECT_EQ(objlog_count("dragon: obj 61 hatchlng leaves the hatchery (2 in the fight, the dragon lives, it is hurt)"),
-              1);
+    EXPECT_EQ(
+        objlog_count("dragon: obj 61 hatchlng leaves the hatchery (2 in the fight, the dragon lives, it is hurt)"), 1);
     EXPECT_EQ(objlog_count("dragon: obj 63 hatchlng leaves"), 0);
 }
 
@@ -437,8 +440,8 @@ TEST_F(Dragon, TestCommandThroughTheCharacterTests)
     EXPECT_TRUE(d->zol_flags & ZF_HOSTILE);
     EXPECT_FALSE(d->zol_flags & ZF_PEACEFUL);
     char line[96];
-    snprintf(line, sizeof line, "dragon: test 5: obj %d dragon hp 90 ac -5 thac0 7 xp 15000 seg 0 pos 0.00 -99.00 -102.50",
-             zol_objnum(d));
+    snprintf(line, sizeof line,
+             "dragon: test 5: obj %d dragon hp 90 ac -5 thac0 7 xp 15000 seg 0 pos 0.00 -99.00 -102.50", zol_objnum(d));
     EXPECT_EQ(objlog_count(line), 1);
 }
 
@@ -448,11 +451,8 @@ TEST_F(Dragon, ASmallerLevelTouchesOnlyTheDoorsItHas)
         int highest;
         bool locked[4];
     } cases[] = {
-        {790, {true, true, true, true}},
-        {789, {true, true, true, false}},
-        {481, {true, false, true, false}},
-        {480, {false, false, true, false}},
-        {397, {false, false, false, false}},
+        {790, {true, true, true, true}},    {789, {true, true, true, false}},    {481, {true, false, true, false}},
+        {480, {false, false, true, false}}, {397, {false, false, false, false}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.highest);

@@ -33,7 +33,10 @@
 namespace {
 
 std::vector<std::string> Window;
-void window_line(const char *text, int, int, int) { Window.push_back(text); }
+void window_line(const char *text, int, int, int)
+{
+    Window.push_back(text);
+}
 
 std::string dressing_lines(int n)
 {
@@ -211,8 +214,8 @@ TEST_F(Lich, NoAltarWhereTheRulesSayNone)
         EXPECT_EQ(count_objects(OBJ_DRESSING, 33), c.placed) << c.what;
         EXPECT_EQ(zol_script_gflag(LICH_FLAG_PLACED), c.placed) << c.what;
         if (!c.alive || c.mission4) {
-            EXPECT_EQ(objlog_count("lich: no phylactery, the lich is dead (mission flag 4: " +
-                                   std::to_string(c.mission4) + ")"),
+            EXPECT_EQ(objlog_count(
+                          "lich: no phylactery, the lich is dead (mission flag 4: " + std::to_string(c.mission4) + ")"),
                       1)
                 << c.what;
         }
@@ -365,7 +368,8 @@ TEST_F(Edrick, BodyLinesNeedMatchingCountsAndTheModel)
         int type;
         const char *log;
     } cases[] = {
-        {"loaded", "drow5", 2, 2, true, false, 2, "Body of Edrick: $MONSTER line 2, model 1, 19 textures of PORTAL.EGG"},
+        {"loaded", "drow5", 2, 2, true, false, 2,
+         "Body of Edrick: $MONSTER line 2, model 1, 19 textures of PORTAL.EGG"},
         {"from the archive", "DROW5.BIN", 2, 2, false, true, 2,
          "Body of Edrick: $MONSTER line 2, model 1, 19 textures of PORTAL.EGG"},
         {"no archive", "drow5", 2, 2, false, false, -1,

@@ -33,8 +33,12 @@ TEST(LichRun, TheAltarIsPlacedAndBrokenInTheCrypts)
     };
     for (auto &c : cases) {
         GameDir s("lich-crypts");
-        std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
-                                         "CLAN3", "-fixedfps", "60", "-frames", "40", "-objlog", s.path("o.txt"),
+        std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                         "-userdir",  s.path("user"),
+                                         "-level",    "CLAN3",
+                                         "-fixedfps", "60",
+                                         "-frames",   "40",
+                                         "-objlog",   s.path("o.txt"),
                                          "-chartest", "2:phylactery=1,4:phylactery=2,6:phylactery=0,8:phylactery=1"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});

@@ -42,8 +42,14 @@ namespace {
 constexpr fix U = F1_0;
 
 const char *Level_list[4] = {"TEST.LVL", "DEEP.LVL", "NOFILE.LVL", "OTHER.LVL"};
-int test_level_count(void) { return 4; }
-const char *test_level_name(int n) { return Level_list[n]; }
+int test_level_count(void)
+{
+    return 4;
+}
+const char *test_level_name(int n)
+{
+    return Level_list[n];
+}
 
 class Trig : public testing::Test {
 protected:
@@ -118,7 +124,10 @@ protected:
     }
 };
 
-bool has(const std::string &s, const std::string &part) { return s.find(part) != std::string::npos; }
+bool has(const std::string &s, const std::string &part)
+{
+    return s.find(part) != std::string::npos;
+}
 
 // ---- Files ----
 
@@ -218,8 +227,8 @@ TEST_F(Trig, TrapTimesConvertByTheSecondsSwitch)
     struct {
         int seconds, restore;
         uint16_t stored, memory;
-    } cases[] = {{0, 0, 3, 54}, {1, 0, 3, 300}, {1, 0, 700, 65500}, {1, 0, 655, 65500},
-                 {0, 1, 18, 18}, {1, 1, 18, 98},  {1, 1, 11921, 65500}, {1, 1, 11922, 65500}, {1, 1, 11000, 60439}};
+    } cases[] = {{0, 0, 3, 54},  {1, 0, 3, 300},       {1, 0, 700, 65500},   {1, 0, 655, 65500},  {0, 1, 18, 18},
+                 {1, 1, 18, 98}, {1, 1, 11921, 65500}, {1, 1, 11922, 65500}, {1, 1, 11000, 60439}};
     for (auto &c : cases) {
         Zol_fix_trap_seconds = c.seconds;
         tw_trap p;
@@ -340,8 +349,8 @@ TEST_F(Trig, WarpLinesSkipCommentsShortLinesAndLongTails)
     std::vector<std::vector<int>> got;
     while (zol_warp_read_line(&p, end, n))
         got.push_back(std::vector<int>(n, n + 5));
-    std::vector<std::vector<int>> want = {{3, 120, 5, 44, 2}, {3, 121, 5, 45, 1}, {-1, 7, -2, 5, 9},
-                                          {3, 130, -2, 5, 9}};
+    std::vector<std::vector<int>> want = {
+        {3, 120, 5, 44, 2}, {3, 121, 5, 45, 1}, {-1, 7, -2, 5, 9}, {3, 130, -2, 5, 9}};
     EXPECT_EQ(got, want);
 }
 
@@ -622,11 +631,11 @@ TEST_F(Trig, TheWellCostsOneGoldEachWay)
     struct {
         int level, gold, to_level, moved, left;
     } cases[] = {
-        {0, 2, 0, 1, 1},  // a move within the inn costs one too
-        {0, 1, 0, 0, 1},  // the second answer keeps him and his gold
-        {0, 0, 0, 0, 0},  // no gold
-        {1, 0, 1, 1, 0},  // the dungeon's own warps need none
-        {0, 2, 2, 0, 2},  // a missing level file: nothing paid
+        {0, 2, 0, 1, 1}, // a move within the inn costs one too
+        {0, 1, 0, 0, 1}, // the second answer keeps him and his gold
+        {0, 0, 0, 0, 0}, // no gold
+        {1, 0, 1, 1, 0}, // the dungeon's own warps need none
+        {0, 2, 2, 0, 2}, // a missing level file: nothing paid
     };
     for (auto &c : cases) {
         Trig_level = c.level;
@@ -843,8 +852,8 @@ TEST_F(Trig, RaceAndClassMasksOfTheCharacter)
     struct {
         int race, half_elf, class_mask, race_mask, ok;
     } cases[] = {
-        {0, 1, 0xF, 4, 1},                       // a half-elf made on the human row: bit 2
-        {0, 1, 0xF, Char_race_bits[0] & ~4, 0},  // not the human bit then
+        {0, 1, 0xF, 4, 1},                      // a half-elf made on the human row: bit 2
+        {0, 1, 0xF, Char_race_bits[0] & ~4, 0}, // not the human bit then
         {1, 0, 0xF, Char_race_bits[1], 1},
         {1, 0, 0xF, 0xFF & ~Char_race_bits[1], 0},
         {0, 0, Char_class_bits[3], 0xFF, 1},
@@ -1017,18 +1026,54 @@ TEST_F(TrigThief, DisablingAFoundTrapByItsRolls)
         int found, disabled, fired;
         const char *skill_line, *message;
     } cases[] = {
-        {"a plain trap at the full skill", 0, {{45, 45}, {45, 45}}, 1, 1, 0,
-         "thief: Find/Remove Traps 45, d100 45: success", "message 947 'You disabled the trap.'"},
-        {"a magical trap: 23 misses the halved skill", 1, {{23, 23}}, 0, 0, 0,
-         "thief: Find/Remove Traps 22, d100 23: failure", nullptr},
-        {"a magical trap: 22 finds and disables", 1, {{22, 22}, {22, 22}}, 1, 1, 0,
-         "thief: Find/Remove Traps 22, d100 22: success", "message 947 'You disabled the trap.'"},
-        {"a magical trap: 23 fails the disabling, 95 no botch", 1, {{1, 22}, {23, 23}, {95, 95}}, 1, 0, 0,
-         "thief: Find/Remove Traps 22, d100 23: failure", "message 946 'You failed to disable the trap.'"},
-        {"a magical trap: a botch of 96 fires it", 1, {{1, 22}, {23, 45}, {96, 96}}, 1, 0, 1,
-         "thief: Find/Remove Traps 22, d100 ", "message 942 'Ooops!!!'"},
-        {"a plain trap: a botch of 100 fires it", 0, {{1, 45}, {46, 100}, {100, 100}}, 1, 0, 1,
-         "thief: Find/Remove Traps 45, d100 ", "message 942 'Ooops!!!'"},
+        {"a plain trap at the full skill",
+         0,
+         {{45, 45}, {45, 45}},
+         1,
+         1,
+         0,
+         "thief: Find/Remove Traps 45, d100 45: success",
+         "message 947 'You disabled the trap.'"},
+        {"a magical trap: 23 misses the halved skill",
+         1,
+         {{23, 23}},
+         0,
+         0,
+         0,
+         "thief: Find/Remove Traps 22, d100 23: failure",
+         nullptr},
+        {"a magical trap: 22 finds and disables",
+         1,
+         {{22, 22}, {22, 22}},
+         1,
+         1,
+         0,
+         "thief: Find/Remove Traps 22, d100 22: success",
+         "message 947 'You disabled the trap.'"},
+        {"a magical trap: 23 fails the disabling, 95 no botch",
+         1,
+         {{1, 22}, {23, 23}, {95, 95}},
+         1,
+         0,
+         0,
+         "thief: Find/Remove Traps 22, d100 23: failure",
+         "message 946 'You failed to disable the trap.'"},
+        {"a magical trap: a botch of 96 fires it",
+         1,
+         {{1, 22}, {23, 45}, {96, 96}},
+         1,
+         0,
+         1,
+         "thief: Find/Remove Traps 22, d100 ",
+         "message 942 'Ooops!!!'"},
+        {"a plain trap: a botch of 100 fires it",
+         0,
+         {{1, 45}, {46, 100}, {100, 100}},
+         1,
+         0,
+         1,
+         "thief: Find/Remove Traps 45, d100 ",
+         "message 942 'Ooops!!!'"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1179,13 +1224,13 @@ TEST_F(Trig, TheOlderStateFormReadsItsAlignedRecords)
     write_u16le(r + 0, 0);
     write_i32le(r + 8, 7 * U); // y
     r[16] = 1;
-    write_u16le(r + 26, 8);     // mask
-    write_u16le(r + 52, 3);     // counter
-    write_u16le(r + 68, 0);     // trap
-    write_u16le(r + 80, 2);     // segment
+    write_u16le(r + 26, 8); // mask
+    write_u16le(r + 52, 3); // counter
+    write_u16le(r + 68, 0); // trap
+    write_u16le(r + 80, 2); // segment
     r[82] = 3;
     write_u16le(r + 84, 0xFFFF);
-    write_u16le(r + 86, 5);     // message
+    write_u16le(r + 86, 5); // message
     zol_trig_read_old_tig(tig.data(), (int)tig.size());
     ASSERT_EQ(Zol_num_triggers, 1);
     EXPECT_EQ(Zol_triggers[0].pos.y, 7 * U);
@@ -1194,7 +1239,7 @@ TEST_F(Trig, TheOlderStateFormReadsItsAlignedRecords)
     EXPECT_EQ(Zol_triggers[0].message, 5);
     EXPECT_EQ(Zol_trigger_seg_table[2], 0);
     write_i32le(&tap[0], 1);
-    write_u32le(&tap[4 + 12], 0x109); // flags
+    write_u32le(&tap[4 + 12], 0x109);  // flags
     write_u16le(&tap[4 + 46], 0xFFFB); // hit points -5
     write_i32le(&tap[4 + 68], -1);
     zol_trig_read_old_tap(tap.data(), (int)tap.size());

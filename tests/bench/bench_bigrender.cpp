@@ -154,9 +154,7 @@ void frames(benchmark::State &state)
     Render_depth = 20; // the highest detail level
     fix_vector eye_at = lw_warren_cell_centre(e.rx, e.rz, e.cx, e.cz);
     eye_at.y = -U; // a standing player's eye
-    auto place = [&] {
-        render_place_viewer((int)(ConsoleObject - Objects), eye_at, render_look_along(e.look));
-    };
+    auto place = [&] { render_place_viewer((int)(ConsoleObject - Objects), eye_at, render_look_along(e.look)); };
     // One frame to settle the caches, one to record its spans.
     place();
     render_frame(0);
@@ -218,7 +216,10 @@ void frames(benchmark::State &state)
     Zol_player_walk = 1;
 }
 
-void BM_RenderFrameWarren(benchmark::State &state) { frames(state); }
+void BM_RenderFrameWarren(benchmark::State &state)
+{
+    frames(state);
+}
 
 BENCHMARK(BM_RenderFrameWarren)
     ->ArgNames({"width", "eye"})

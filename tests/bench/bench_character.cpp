@@ -36,10 +36,10 @@ void setup(void)
     objlayer_mine(3);
     std::vector<item_line_extra> x = Fixture_item_extras;
     const std::vector<item_line_extra> worn = {
-        {'M', 10, nullptr, "lockpick"},   {'A', 47, nullptr, "cloak"},   {'A', 28, nullptr, "necklace"},
-        {'A', 6, nullptr, "armor"},       {'A', 50, nullptr, "gauntlet"}, {'A', 2, nullptr, "shield"},
-        {'A', 0, nullptr, "ring"},        {'A', 14, nullptr, "ring"},    {'A', 38, nullptr, "belt"},
-        {'A', 34, nullptr, "boot"},       {'M', 40, nullptr, "bow"},     {'M', 41, nullptr, "crossbow"},
+        {'M', 10, nullptr, "lockpick"}, {'A', 47, nullptr, "cloak"},    {'A', 28, nullptr, "necklace"},
+        {'A', 6, nullptr, "armor"},     {'A', 50, nullptr, "gauntlet"}, {'A', 2, nullptr, "shield"},
+        {'A', 0, nullptr, "ring"},      {'A', 14, nullptr, "ring"},     {'A', 38, nullptr, "belt"},
+        {'A', 34, nullptr, "boot"},     {'M', 40, nullptr, "bow"},      {'M', 41, nullptr, "crossbow"},
     };
     x.insert(x.end(), worn.begin(), worn.end());
     objlayer_tables(guarded_item_lines(x));

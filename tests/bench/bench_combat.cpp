@@ -68,7 +68,7 @@ int setup(void)
     zol_char_create_default();
     GameTime = 10 * F1_0;
     FrameTime = 1092;
-    zol_combat_frame(); // the default fighter's broad sword: letter 'h'
+    zol_combat_frame();      // the default fighter's broad sword: letter 'h'
     zol_objects_close_log(); // a game without -objlog writes no lines
     ok = zol_combat_view_model() == arm.slot;
     return ok;

@@ -99,9 +99,18 @@ static void run(benchmark::State &state, int crowd, bool move)
     Zol_fix_creature_crowd = 1;
 }
 
-static void BM_CreaturePhysics100Hostile(benchmark::State &state) { run(state, 1, true); }
-static void BM_CreaturePhysics100NoCrowd(benchmark::State &state) { run(state, 0, true); }
-static void BM_CreaturePhysics100NoMove(benchmark::State &state) { run(state, 1, false); }
+static void BM_CreaturePhysics100Hostile(benchmark::State &state)
+{
+    run(state, 1, true);
+}
+static void BM_CreaturePhysics100NoCrowd(benchmark::State &state)
+{
+    run(state, 0, true);
+}
+static void BM_CreaturePhysics100NoMove(benchmark::State &state)
+{
+    run(state, 1, false);
+}
 BENCHMARK(BM_CreaturePhysics100Hostile);
 BENCHMARK(BM_CreaturePhysics100NoCrowd);
 BENCHMARK(BM_CreaturePhysics100NoMove);

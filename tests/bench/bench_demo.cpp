@@ -30,7 +30,10 @@ static int keep_name(char *name)
     std::snprintf(name, 9, "bench");
     return 1;
 }
-static void keep_level(int level) { Current_level_num = level; }
+static void keep_level(int level)
+{
+    Current_level_num = level;
+}
 
 static void setup_objects(void)
 {
@@ -44,8 +47,8 @@ static void setup_objects(void)
     Player_ship.model = 0;
     for (int i = 1; i <= N_OBJS; i++) {
         fix_vector pos{(i % 7 - 3) * F1_0, (i % 5 - 2) * F1_0, (i % 190) * F1_0 + F1_0 / 2};
-        if (obj_create(OBJ_POWERUP, 1, pos.z / (20 * F1_0), &pos, nullptr, F1_0, CT_POWERUP, MT_PHYSICS,
-                       RT_POWERUP) < 0)
+        if (obj_create(OBJ_POWERUP, 1, pos.z / (20 * F1_0), &pos, nullptr, F1_0, CT_POWERUP, MT_PHYSICS, RT_POWERUP) <
+            0)
             std::abort();
     }
     Current_level_num = 1;
@@ -75,7 +78,10 @@ static int frame_bytes(void)
 }
 
 // A stop drops the name (no demo kept): the temporary file goes.
-static int drop_name(char *) { return 0; }
+static int drop_name(char *)
+{
+    return 0;
+}
 
 // Where a recording and its baseline write: files of this folder, or
 // /dev/null, where the recording goes through the temporary file's name.
@@ -161,12 +167,18 @@ static void record_against_writes(benchmark::State &state, Sink sink)
 
 // The demo and the baseline's bytes go to files, as a demo does: the
 // writes copy the bytes into the file.
-static void BM_DemoRecordFrame200VsFileWrite(benchmark::State &state) { record_against_writes(state, Sink::file); }
+static void BM_DemoRecordFrame200VsFileWrite(benchmark::State &state)
+{
+    record_against_writes(state, Sink::file);
+}
 BENCHMARK(BM_DemoRecordFrame200VsFileWrite)->UseManualTime();
 
 // Both to /dev/null, where a write moves no bytes: the recorder's own work
 // against one system call, a ratio that follows the machine's call cost.
-static void BM_DemoRecordFrame200VsNullWrite(benchmark::State &state) { record_against_writes(state, Sink::null); }
+static void BM_DemoRecordFrame200VsNullWrite(benchmark::State &state)
+{
+    record_against_writes(state, Sink::null);
+}
 BENCHMARK(BM_DemoRecordFrame200VsNullWrite)->UseManualTime();
 
 // Interpolated playback frames of 200 objects and copies of the
@@ -217,7 +229,6 @@ static void BM_DemoInterpolatedFrame200VsCopies(benchmark::State &state)
     if (Newdemo_state == ND_STATE_PLAYBACK)
         newdemo_stop_playback();
     state.counters["ratio"] = t_copies > 0 ? t_frames / t_copies : 0;
-    state.counters["frame_us"] =
-        benchmark::Counter(t_frames * 1e6 / 8, benchmark::Counter::kAvgIterations);
+    state.counters["frame_us"] = benchmark::Counter(t_frames * 1e6 / 8, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DemoInterpolatedFrame200VsCopies)->UseManualTime();

@@ -92,8 +92,14 @@ void frame(fe_screen *s)
     if (Fe_frame_count >= SCREEN_FRAMES)
         s->stay = 0;
 }
-void count(fe_screen *, uint32_t) { Calls++; }
-const char *hint(uint32_t) { return "Go down the well of the inn into the dungeon"; }
+void count(fe_screen *, uint32_t)
+{
+    Calls++;
+}
+const char *hint(uint32_t)
+{
+    return "Go down the well of the inn into the dungeon";
+}
 
 fe_screen_feature Features[6] = {
     {275, 120, 334, 189, 0, 0, 0, -1, 0, 0x14, 0x18, -1, hint, count, count, 5, 0},

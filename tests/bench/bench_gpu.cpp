@@ -34,10 +34,7 @@ struct BenchGpu {
         plat_set_start_hidden(1);
         ok = plat_init("TARVEN-ZOL", 640, 480, 1) == 0 && plat_gpu_available();
     }
-    ~BenchGpu()
-    {
-        plat_shutdown();
-    }
+    ~BenchGpu() { plat_shutdown(); }
 };
 
 static void BM_NearestColourRebuild(benchmark::State &state)

@@ -29,14 +29,10 @@ struct headless {
     }
 } Headless;
 
-
 // GL entry points that do nothing (and give 0).
 template <typename F> struct gl_noop;
 template <typename R, typename... A> struct gl_noop<R (*)(A...)> {
-    static R fn(A...)
-    {
-        return R();
-    }
+    static R fn(A...) { return R(); }
 };
 
 struct gl_table {
@@ -47,8 +43,8 @@ struct gl_table {
 
 void gl_calls_off(gl_table *saved)
 {
-#define GL_OFF(type, name)                                                                                         \
-    saved->name = q##name;                                                                                         \
+#define GL_OFF(type, name)                                                                                             \
+    saved->name = q##name;                                                                                             \
     q##name = gl_noop<type>::fn;
     GPU_GL_FUNCS(GL_OFF)
 #undef GL_OFF

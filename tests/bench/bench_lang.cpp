@@ -92,7 +92,8 @@ void BM_ConvertUtf8Line(benchmark::State &state)
 {
     std::string line;
     while (line.size() < 200)
-        line += "Ma\xC3\xB1" "ana ver\xC3\xA1s la \xE2\x80\x9Cpuerta\xE2\x80\x9D del {Name}, \\n";
+        line += "Ma\xC3\xB1"
+                "ana ver\xC3\xA1s la \xE2\x80\x9Cpuerta\xE2\x80\x9D del {Name}, \\n";
     char out[ZOL_LANG_TEXT_MAX + 1];
     for (auto _ : state)
         benchmark::DoNotOptimize(zol_lang_convert(out, sizeof out, line.c_str(), 1));

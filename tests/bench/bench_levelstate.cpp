@@ -48,7 +48,10 @@ static void full_level(void)
         ActiveDoors[d] = active_door{1, {(int16_t)d, -1}, {-1, -1}, 0x8000};
 }
 
-static double seconds(bench_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+static double seconds(bench_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 static void plain_write(const std::string &path, const std::vector<uint8_t> &bytes)
 {

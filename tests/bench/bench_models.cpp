@@ -82,8 +82,7 @@ void BM_DrawModelFrameLerp(benchmark::State &state)
     for (auto _ : state) {
         g3_start_frame();
         g3_set_view_matrix(&eye, &id, F1_0);
-        draw_polygon_model_frame_lerp(&pos, &m, model, frame & 3, (frame + 1) & 3, 0x6000, 1, F1_0,
-                                      nullptr, textures);
+        draw_polygon_model_frame_lerp(&pos, &m, model, frame & 3, (frame + 1) & 3, 0x6000, 1, F1_0, nullptr, textures);
         g3_end_frame();
         frame++;
         benchmark::DoNotOptimize(cv->cv_bitmap.bm_data[100 * 320 + 160]);

@@ -111,9 +111,10 @@ void BM_MoviePictureOfEveryEncoding(benchmark::State &state)
     mve_next_frame(&d);
     mve_next_frame(&d);
     // Re-encode the third picture's blocks: every encoding in turn.
-    static const MveBlock kinds[] = {
-        {0}, {1}, {2, 0, 3}, {3, 0, 60}, {4, 0, 0x79}, {5, 0, 0, -8, 8}, {6}, {7, 0}, {7, 1}, {8, 0}, {8, 1},
-        {8, 2}, {9, 0}, {9, 1}, {9, 2}, {9, 3}, {10, 0}, {10, 1}, {10, 2}, {11}, {12}, {13}, {14}, {15}};
+    static const MveBlock kinds[] = {{0},     {1},    {2, 0, 3}, {3, 0, 60}, {4, 0, 0x79}, {5, 0, 0, -8, 8},
+                                     {6},     {7, 0}, {7, 1},    {8, 0},     {8, 1},       {8, 2},
+                                     {9, 0},  {9, 1}, {9, 2},    {9, 3},     {10, 0},      {10, 1},
+                                     {10, 2}, {11},   {12},      {13},       {14},         {15}};
     std::vector<MveBlock> blocks;
     int bytes = 0;
     for (int i = 0; i < BW * BH; i++) {

@@ -43,8 +43,7 @@ static void fill_level(void)
         int seg = i % 100;
         fix_vector pos{0, 0, (20 * seg + 10) << 16};
         uint8_t type = i % 3 == 0 ? OBJ_MISC : i % 3 == 1 ? OBJ_ROBOT : OBJ_DRESSING;
-        int n = obj_create(type, 0, seg, &pos, nullptr, F1_0, type == OBJ_ROBOT ? CT_AI : CT_NONE, MT_NONE,
-                           RT_NONE);
+        int n = obj_create(type, 0, seg, &pos, nullptr, F1_0, type == OBJ_ROBOT ? CT_AI : CT_NONE, MT_NONE, RT_NONE);
         if (n < 0)
             std::abort();
         object *o = &Objects[n];
@@ -123,8 +122,14 @@ BENCHMARK(BM_ObjectsFrameVsPlainPass)->UseManualTime();
 
 // Pairs of segments of the row, spread so that successive asks touch
 // different bytes.
-static int pair_a(int i) { return (i * 37) % 100; }
-static int pair_b(int i) { return (i * 61 + 13) % 100; }
+static int pair_a(int i)
+{
+    return (i * 37) % 100;
+}
+static int pair_b(int i)
+{
+    return (i * 61 + 13) % 100;
+}
 
 static void BM_SegSightCachedAnswer(benchmark::State &state)
 {

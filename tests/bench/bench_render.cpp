@@ -13,7 +13,6 @@ namespace {
 
 const fix U = F1_0;
 
-
 void no_tmap(bitmap *, int, g3_point **) {}
 void no_flat(int, fix *) {}
 
@@ -44,8 +43,14 @@ void frames(benchmark::State &state, bool spans)
     Zol_player_walk = 1;
 }
 
-void BM_RenderFrameGsinn(benchmark::State &state) { frames(state, true); }
-void BM_RenderFrameGsinnWithoutSpans(benchmark::State &state) { frames(state, false); }
+void BM_RenderFrameGsinn(benchmark::State &state)
+{
+    frames(state, true);
+}
+void BM_RenderFrameGsinnWithoutSpans(benchmark::State &state)
+{
+    frames(state, false);
+}
 
 // 450 cubes of their own 8 corners each (3600 vertices), all listed; 800
 // objects: 16 bright lights, 384 dim ones, 400 unlit creatures.

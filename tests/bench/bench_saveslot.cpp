@@ -47,7 +47,8 @@ struct Playthrough {
         fs::create_directories(dir.path / "cwd");
         std::string cmd = "cd '" + (dir.path / "cwd").string() +
                           "' && TARVEN_NO_GL=1 SDL_VIDEO_DRIVER=offscreen SDL_AUDIO_DRIVER=dummy '" TARVEN_GAME_EXE
-                          "' -datadir '" + Data + "' -userdir '" + user.string() + "' -notitles -fescript '" + Data +
+                          "' -datadir '" +
+                          Data + "' -userdir '" + user.string() + "' -notitles -fescript '" + Data +
                           "/playthrough-1.txt' $(cat '" + Data + "/playthrough-1.args') >run.out 2>&1";
         if (std::system(cmd.c_str()) == 0)
             files = folder_files(user);

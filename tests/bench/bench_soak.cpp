@@ -140,4 +140,9 @@ static void BM_SoakCheckVsPlainWalk(benchmark::State &state)
     state.counters["ratio"] = t_check / t_walk;
     state.counters["under_ai"] = under_ai;
 }
-BENCHMARK(BM_SoakCheckVsPlainWalk)->ArgName("creatures")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoakCheckVsPlainWalk)
+    ->ArgName("creatures")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -73,7 +73,7 @@ void setup(void)
     }
     for (int i = 0; i < SPELL_ACID; i++) {
         object &o = Objects[1 + i];
-        Acid[i] = acid_burn{1, (int16_t)(1 + i), 0, o.signature, ConsoleObject->signature, 36, 6, 1, 3,
+        Acid[i] = acid_burn{1,        (int16_t)(1 + i),      0, o.signature, ConsoleObject->signature, 36, 6, 1, 3,
                             GameTime, GameTime + 3600 * F1_0};
     }
 }

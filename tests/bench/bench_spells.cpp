@@ -37,10 +37,22 @@ void setup(void)
 }
 
 // The keys and flags the facts of a spell read.
-const char *const Keys[] = {"level",          "type",             "radius",           "level_radius",
-                            "speed",          "damage_dice",      "#damage_dice",     "damage_level",
-                            "fire_damage_dice", "#fire_damage_dice", "fire_damage_level", "acid_damage_dice",
-                            "#acid_damage_dice", "acid_damage_level", "elec_damage_dice", "#elec_damage_dice",
+const char *const Keys[] = {"level",
+                            "type",
+                            "radius",
+                            "level_radius",
+                            "speed",
+                            "damage_dice",
+                            "#damage_dice",
+                            "damage_level",
+                            "fire_damage_dice",
+                            "#fire_damage_dice",
+                            "fire_damage_level",
+                            "acid_damage_dice",
+                            "#acid_damage_dice",
+                            "acid_damage_level",
+                            "elec_damage_dice",
+                            "#elec_damage_dice",
                             "elec_damage_level"};
 const char *const Flags[] = {"cleric_use", "mage_use", "self_cast_ok", "cast_in_front"};
 

@@ -66,11 +66,26 @@ void run(benchmark::State &state, int method, uint8_t flags)
     state.counters["covered"] = covered / (640.0 * 480.0); // share of the view drawn
 }
 
-void BM_TmapPerspectiveLit(benchmark::State &state) { run(state, 2, 0); }
-void BM_TmapPerspectiveLitTransparent(benchmark::State &state) { run(state, 2, BM_FLAG_TRANSPARENT); }
-void BM_TmapPerspectiveExactLit(benchmark::State &state) { run(state, 3, 0); }
-void BM_TmapLinearLit(benchmark::State &state) { run(state, 1, 0); }
-void BM_TmapPerspectiveLitEffects(benchmark::State &state) { run(state, 2, BM_FLAG_FX_COLORS); }
+void BM_TmapPerspectiveLit(benchmark::State &state)
+{
+    run(state, 2, 0);
+}
+void BM_TmapPerspectiveLitTransparent(benchmark::State &state)
+{
+    run(state, 2, BM_FLAG_TRANSPARENT);
+}
+void BM_TmapPerspectiveExactLit(benchmark::State &state)
+{
+    run(state, 3, 0);
+}
+void BM_TmapLinearLit(benchmark::State &state)
+{
+    run(state, 1, 0);
+}
+void BM_TmapPerspectiveLitEffects(benchmark::State &state)
+{
+    run(state, 2, BM_FLAG_FX_COLORS);
+}
 
 BENCHMARK(BM_TmapPerspectiveLit);
 BENCHMARK(BM_TmapPerspectiveLitTransparent);

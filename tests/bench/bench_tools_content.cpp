@@ -196,4 +196,4 @@ void BM_install_pack(benchmark::State &st)
 }
 BENCHMARK(BM_install_pack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace

@@ -41,7 +41,7 @@ std::vector<uint8_t> noise(size_t n)
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        b = (uint8_t)(x & 0x3F);  // six bits of noise: literals with few matches
+        b = (uint8_t)(x & 0x3F); // six bits of noise: literals with few matches
     }
     return v;
 }
@@ -99,18 +99,15 @@ std::vector<uint8_t> licence_texts()
 std::vector<uint8_t> make_data(int kind)
 {
     switch (kind) {
-    case 0:
-        return tools_text_bytes(32 << 20, 1);
-    case 1:
-        return noise(16 << 20);
+    case 0: return tools_text_bytes(32 << 20, 1);
+    case 1: return noise(16 << 20);
     case 2: {
         std::vector<uint8_t> v = tools_text_bytes(16 << 20, 2);
         std::vector<uint8_t> n = noise(16 << 20);
         v.insert(v.end(), n.begin(), n.end());
         return v;
     }
-    case 3:
-        return repeated(licence_texts(), 64 << 20);
+    case 3: return repeated(licence_texts(), 64 << 20);
     case 4: {
         // Machine code and data: this program's own file, or the file
         // TARVEN_INFLATE_BINARY names (the same bytes for two builds).
@@ -118,8 +115,7 @@ std::vector<uint8_t> make_data(int kind)
         std::vector<uint8_t> self = read_file(file && *file ? file : "/proc/self/exe");
         return repeated(self, 64 << 20);
     }
-    default:
-        return base64_noise(64 << 20);
+    default: return base64_noise(64 << 20);
     }
 }
 
@@ -228,7 +224,7 @@ void BM_inflate_vs_zlib(benchmark::State &st)
 #endif
 }
 
-}  // namespace
+} // namespace
 
 // 0: text-like, 1: noise of literals, 2: half and half, 3: English prose,
 // 4: binaries, 5: base64 noise (the last three of 64 MiB).

@@ -137,7 +137,7 @@ void BM_sha256_file_vs_programs(benchmark::State &st)
     inst_sha256_select(1);
     const std::string &p = bench_file();
     char hex[65];
-    inst_sha256_file(p.c_str(), hex);  // into the page cache
+    inst_sha256_file(p.c_str(), hex); // into the page cache
     double t_ours = 0, t_openssl = 0, t_sum = 0;
     for (auto _ : st) {
         Clock::time_point t0 = Clock::now();
@@ -162,7 +162,7 @@ void BM_sha256_file_vs_programs(benchmark::State &st)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_sha256_buffer_ours)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 #ifdef TARVEN_HAVE_LIBCRYPTO

@@ -13,8 +13,9 @@ namespace {
 // Table-like text and binary records with repeats, as in the game's data.
 std::vector<uint8_t> sample_data(size_t packed_target)
 {
-    static const char *words[] = {"$ROBOT", "name", "shield", "strength", "goblin", "orc", "sword", "12.5", "bitmap",
-                                  "\"door01\"", "light", "=", " ", "\n", "level", "0", "1", "255", "spell", "scroll"};
+    static const char *words[] = {"$ROBOT", "name",   "shield",     "strength", "goblin", "orc",   "sword",
+                                  "12.5",   "bitmap", "\"door01\"", "light",    "=",      " ",     "\n",
+                                  "level",  "0",      "1",          "255",      "spell",  "scroll"};
     uint32_t x = 12345;
     auto next = [&]() {
         x = x * 214013u + 2531011u;

@@ -73,8 +73,8 @@ void BM_FloorProbe(benchmark::State &state)
     place_at_start(p);
     zol_cap_support s;
     for (auto _ : state)
-        benchmark::DoNotOptimize(zol_floor_probe(p->pos.x, p->pos.z, p->segnum, 0x38000, WALK_STAND, 0x38000,
-                                                 0, 0x58000, &s));
+        benchmark::DoNotOptimize(
+            zol_floor_probe(p->pos.x, p->pos.z, p->segnum, 0x38000, WALK_STAND, 0x38000, 0, 0x58000, &s));
     walk_crate_clear();
     walk_defaults();
 }

@@ -54,8 +54,8 @@ static void BM_PowerupGrabIn49Powerups(benchmark::State &state)
     play_player(0, play_v(0, 0, 10));
     Players[0].energy = 200 * F; // full: every powerup stays
     for (int i = 0; i < 49; i++)
-        play_object(OBJ_POWERUP, POW_ENERGY, 0, play_v(-6 + 2 * (i % 7), -6 + 2 * (i / 7), 10), F, CT_POWERUP,
-                    MT_NONE, RT_POWERUP);
+        play_object(OBJ_POWERUP, POW_ENERGY, 0, play_v(-6 + 2 * (i % 7), -6 + 2 * (i / 7), 10), F, CT_POWERUP, MT_NONE,
+                    RT_POWERUP);
     for (auto _ : state)
         powerup_grab_cheat_all();
 }

@@ -44,11 +44,21 @@ namespace {
 std::string char_items(void)
 {
     return character_item_lines({
-        {'A', 0, "ring all_use"},      {'A', 14, "ring all_use"},     {'A', 15, "ring all_use"},
-        {'A', 16, "ring all_use"},     {'A', 17, "ring all_use"},     {'A', 28, "necklace all_use"},
-        {'A', 32, "necklace all_use"}, {'A', 47, "cloak all_use"},    {'A', 49, "cloak all_use"},
-        {'A', 3, "armor all_use"},     {'A', 6, "armor all_use"},     {'A', 11, "armor all_use"},
-        {'A', 2, "shield all_use"},    {'A', 50, "gauntlet all_use"}, {'A', 4, "armor mage_use"},
+        {'A', 0, "ring all_use"},
+        {'A', 14, "ring all_use"},
+        {'A', 15, "ring all_use"},
+        {'A', 16, "ring all_use"},
+        {'A', 17, "ring all_use"},
+        {'A', 28, "necklace all_use"},
+        {'A', 32, "necklace all_use"},
+        {'A', 47, "cloak all_use"},
+        {'A', 49, "cloak all_use"},
+        {'A', 3, "armor all_use"},
+        {'A', 6, "armor all_use"},
+        {'A', 11, "armor all_use"},
+        {'A', 2, "shield all_use"},
+        {'A', 50, "gauntlet all_use"},
+        {'A', 4, "armor mage_use"},
         {'M', 10, "lockpick"},
     });
 }
@@ -99,11 +109,11 @@ TEST_F(CharCore, AbilityAndClassTablesAtTheirBoundaries)
     struct str_row {
         int str, exc, fighter, hit, dmg;
     } str_rows[] = {
-        {0, 0, 0, -5, -4},  {1, 0, 0, -5, -4},  {3, 0, 0, -3, -1},  {5, 0, 0, -2, -1},  {6, 0, 0, -1, 0},
-        {7, 0, 0, -1, 0},   {8, 0, 0, 0, 0},    {15, 0, 0, 0, 0},   {16, 0, 0, 0, 1},   {17, 0, 0, 1, 1},
-        {18, 0, 0, 1, 2},   {18, 1, 1, 1, 3},   {18, 50, 1, 1, 3},  {18, 51, 1, 2, 3},  {18, 75, 1, 2, 3},
-        {18, 76, 1, 2, 4},  {18, 90, 1, 2, 4},  {18, 91, 1, 2, 5},  {18, 99, 1, 2, 5},  {18, 0, 1, 3, 6},
-        {19, 0, 0, 3, 7},   {25, 0, 1, 3, 7},
+        {0, 0, 0, -5, -4}, {1, 0, 0, -5, -4}, {3, 0, 0, -3, -1}, {5, 0, 0, -2, -1}, {6, 0, 0, -1, 0},
+        {7, 0, 0, -1, 0},  {8, 0, 0, 0, 0},   {15, 0, 0, 0, 0},  {16, 0, 0, 0, 1},  {17, 0, 0, 1, 1},
+        {18, 0, 0, 1, 2},  {18, 1, 1, 1, 3},  {18, 50, 1, 1, 3}, {18, 51, 1, 2, 3}, {18, 75, 1, 2, 3},
+        {18, 76, 1, 2, 4}, {18, 90, 1, 2, 4}, {18, 91, 1, 2, 5}, {18, 99, 1, 2, 5}, {18, 0, 1, 3, 6},
+        {19, 0, 0, 3, 7},  {25, 0, 1, 3, 7},
     };
     for (const str_row &r : str_rows) {
         EXPECT_EQ(char_str_hit(r.str, r.exc, r.fighter), r.hit) << r.str << "/" << r.exc << " f" << r.fighter;
@@ -111,16 +121,16 @@ TEST_F(CharCore, AbilityAndClassTablesAtTheirBoundaries)
     }
     struct con_row {
         int con, cls, bonus;
-    } con_rows[] = {{0, 0, -9}, {1, 2, -3}, {3, 1, -2}, {6, 3, -1}, {7, 0, 0}, {14, 2, 0}, {15, 2, 1},
-                    {16, 0, 2}, {16, 2, 2}, {17, 1, 2}, {17, 2, 3}, {18, 2, 4}, {19, 2, 5}, {19, 3, 2}, {30, 2, 5}};
+    } con_rows[] = {{0, 0, -9}, {1, 2, -3}, {3, 1, -2}, {6, 3, -1}, {7, 0, 0},  {14, 2, 0}, {15, 2, 1}, {16, 0, 2},
+                    {16, 2, 2}, {17, 1, 2}, {17, 2, 3}, {18, 2, 4}, {19, 2, 5}, {19, 3, 2}, {30, 2, 5}};
     for (const con_row &r : con_rows)
         EXPECT_EQ(char_con_bonus(r.con, r.cls), r.bonus) << r.con << " class " << r.cls;
     // THAC0: the column is the level index + 1; level index 17 keeps column 17.
     struct thac0_row {
         int c1, l1, c2, l2, multi, thac0;
-    } thac0_rows[] = {{2, 0, -1, 0, 1, 19}, {2, 16, -1, 0, 1, 3},  {2, 17, -1, 0, 1, 3}, {0, 2, -1, 0, 1, 18},
-                      {3, 16, -1, 0, 1, 12}, {1, 0, -1, 0, 1, 20}, {5, 3, -1, 0, 1, 20}, {2, 4, 1, 4, 1, 15},
-                      {2, 4, 1, 4, 0, 19}};
+    } thac0_rows[] = {{2, 0, -1, 0, 1, 19}, {2, 16, -1, 0, 1, 3},  {2, 17, -1, 0, 1, 3},
+                      {0, 2, -1, 0, 1, 18}, {3, 16, -1, 0, 1, 12}, {1, 0, -1, 0, 1, 20},
+                      {5, 3, -1, 0, 1, 20}, {2, 4, 1, 4, 1, 15},   {2, 4, 1, 4, 0, 19}};
     for (const thac0_row &r : thac0_rows) {
         Zol_char.class1 = (int8_t)r.c1, Zol_char.level1 = (int16_t)r.l1;
         Zol_char.class2 = (int8_t)r.c2, Zol_char.level2 = (int16_t)r.l2;
@@ -506,8 +516,10 @@ TEST_F(CharCore, RollSentences)
     zol_xp_dmg_mod(2, "strength");
     zol_xp_dmg_mult(2, "backstab");
     zol_xp_dmg_end(10);
-    EXPECT_STREQ(zol_xp_roll_text(), "Roll d20 12 +1 strength = 13 vs 11: miss. Damage 2d4 3 +2 strength x2 backstab = 10.");
-    EXPECT_STREQ(zol_xp_roll_take(), "Roll d20 12 +1 strength = 13 vs 11: miss. Damage 2d4 3 +2 strength x2 backstab = 10.");
+    EXPECT_STREQ(zol_xp_roll_text(),
+                 "Roll d20 12 +1 strength = 13 vs 11: miss. Damage 2d4 3 +2 strength x2 backstab = 10.");
+    EXPECT_STREQ(zol_xp_roll_take(),
+                 "Roll d20 12 +1 strength = 13 vs 11: miss. Damage 2d4 3 +2 strength x2 backstab = 10.");
     EXPECT_STREQ(zol_xp_roll_text(), "");
     zol_xp_save(9, 12, 0);
     zol_xp_save_mod(2, "wisdom");
@@ -578,8 +590,8 @@ TEST_F(CharCore, SpellTestSwitchCommands)
         const char *command, *argument;
         int hold_rules, limits, save_fail, contingency;
     } rows[] = {
-        {"holdrules", "0", 0, 0, 0, 1},   {"savefail", "1", 0, 0, 1, 1}, {"contingency", "0", 0, 0, 1, 0},
-        {"holdrules", "1", 1, 1, 1, 0},   {"savefail", "0", 1, 1, 0, 0}, {"contingency", "1", 1, 1, 0, 1},
+        {"holdrules", "0", 0, 0, 0, 1}, {"savefail", "1", 0, 0, 1, 1}, {"contingency", "0", 0, 0, 1, 0},
+        {"holdrules", "1", 1, 1, 1, 0}, {"savefail", "0", 1, 1, 0, 0}, {"contingency", "1", 1, 1, 0, 1},
     };
     for (const r &x : rows) {
         zol_char_test_command(x.command, x.argument);
@@ -635,19 +647,41 @@ TEST_F(CharCore, ExperienceTextsAndKillMessages)
 TEST(CharSwitches, OrigCharAndOrigCombatClearExactlyTheirRows)
 {
     const char *const orig_char[] = {
-        "Zol_fix_secret_door_names", "Zol_fix_new_thac0",      "Zol_fix_thac0_row",      "Zol_fix_level_hit_points",
+        "Zol_fix_secret_door_names", "Zol_fix_new_thac0",        "Zol_fix_thac0_row",     "Zol_fix_level_hit_points",
         "Zol_fix_spell_save_repair", "Zol_fix_multiclass_thac0", "Zol_fix_search_report", "Zol_fix_hot_key_refresh",
-        "Zol_fix_level_thief",       "Zol_fix_learn_class",    "Zol_fix_endless_stack",  "Zol_fix_save_seconds",
+        "Zol_fix_level_thief",       "Zol_fix_learn_class",      "Zol_fix_endless_stack", "Zol_fix_save_seconds",
         "Zol_fix_find_traps_skill"};
-    const char *const orig_combat[] = {
-        "Zol_fix_ability_saves", "Zol_fix_prot_saves",   "Zol_fix_shield_ac",      "Zol_fix_ring_magic_armor",
-        "Zol_fix_creature_strength", "Zol_fix_armoring_cap", "Zol_fix_bracers_ac", "Zol_fix_backstab",
-        "Zol_fix_potion_class",  "Zol_fix_creature_missile", "Zol_fix_cursed_scroll", "Zol_fix_speed_items",
-        "Zol_fix_luck_coin",     "Zol_fix_potion_frame", "Zol_fix_wizardry_ring",  "Zol_fix_time_wrap",
-        "Zol_fix_spell_hours",   "Zol_fix_prayer_flags", "Zol_fix_damage_save",    "Zol_fix_spell_range",
-        "Zol_fix_burning_hands", "Zol_fix_pesk_acid",    "Zol_fix_hold_undead_hd", "Zol_fix_haste_friends",
-        "Zol_fix_rest_effects",  "Zol_fix_ulno_manual",  "Zol_fix_prot_evil",      "Zol_fix_player_hold",
-        "Zol_fix_sleep_wake",    "Zol_hold_view",        "Zol_sleep_view"};
+    const char *const orig_combat[] = {"Zol_fix_ability_saves",
+                                       "Zol_fix_prot_saves",
+                                       "Zol_fix_shield_ac",
+                                       "Zol_fix_ring_magic_armor",
+                                       "Zol_fix_creature_strength",
+                                       "Zol_fix_armoring_cap",
+                                       "Zol_fix_bracers_ac",
+                                       "Zol_fix_backstab",
+                                       "Zol_fix_potion_class",
+                                       "Zol_fix_creature_missile",
+                                       "Zol_fix_cursed_scroll",
+                                       "Zol_fix_speed_items",
+                                       "Zol_fix_luck_coin",
+                                       "Zol_fix_potion_frame",
+                                       "Zol_fix_wizardry_ring",
+                                       "Zol_fix_time_wrap",
+                                       "Zol_fix_spell_hours",
+                                       "Zol_fix_prayer_flags",
+                                       "Zol_fix_damage_save",
+                                       "Zol_fix_spell_range",
+                                       "Zol_fix_burning_hands",
+                                       "Zol_fix_pesk_acid",
+                                       "Zol_fix_hold_undead_hd",
+                                       "Zol_fix_haste_friends",
+                                       "Zol_fix_rest_effects",
+                                       "Zol_fix_ulno_manual",
+                                       "Zol_fix_prot_evil",
+                                       "Zol_fix_player_hold",
+                                       "Zol_fix_sleep_wake",
+                                       "Zol_hold_view",
+                                       "Zol_sleep_view"};
     struct row {
         const char *option;
         std::vector<std::string> cleared;

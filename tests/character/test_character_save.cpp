@@ -102,8 +102,8 @@ TEST_F(CharSave, PythonSlotFilesComeBackByteForByte)
         const char *name;
         int main, second, mage;
     } cases[] = {
-        {"base", 6, 2, 2}, {"min", 6, 2, 2}, {"big", 6, 2, 2}, {"items130", 127, 2, 2}, {"misc23", 6, 22, 2},
-        {"mage200", 6, 2, 0},
+        {"base", 6, 2, 2},       {"min", 6, 2, 2},     {"big", 6, 2, 2},
+        {"items130", 127, 2, 2}, {"misc23", 6, 22, 2}, {"mage200", 6, 2, 0},
     };
     for (const c &k : cases) {
         SCOPED_TRACE(k.name);

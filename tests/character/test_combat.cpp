@@ -199,8 +199,8 @@ TEST_F(PlayerCombat, NaturalTwentyAndOneIgnoreTheNumbers)
         EXPECT_EQ(Zol_n_inventory, c.drops ? 0 : 1) << "the weapon falls: " << c.dex;
         EXPECT_EQ(log.count_prefix("drop weapon: ") - drops_before, c.drops ? 1 : 0) << c.dex;
         if (c.drops) {
-            EXPECT_TRUE(log.has("attack roll: fumble, d20 " + std::to_string(e) +
-                                " above dexterity 0: the weapon falls"));
+            EXPECT_TRUE(
+                log.has("attack roll: fumble, d20 " + std::to_string(e) + " above dexterity 0: the weapon falls"));
         } else {
             static const char *const text[3] = {"You lost your balance!", "Your weapon was entangled!",
                                                 "The wind was knocked out of you!"};
@@ -219,19 +219,18 @@ TEST_F(PlayerCombat, AttackTotalsAgainstArmorClassTen)
     struct hit_case {
         int d20, weapon, str, exc, want;
     } cases[] = {
-        {9, 40, 10, 0, 1},   // 9 + 1 = 10
-        {8, 40, 10, 0, 0},   // 9 misses
-        {7, 40, 18, 0, 1},   // 18/00 fighter: + 3
-        {8, 40, 18, 100, 1}, // percentage 100: + 2
-        {6, 40, 18, 100, 0},
-        {7, 42, 18, 0, 1},   // a thrown weapon adds the strength bonus
-        {7, 43, 18, 0, 0},   // a fired arrow does not
+        {9, 40, 10, 0, 1},                      // 9 + 1 = 10
+        {8, 40, 10, 0, 0},                      // 9 misses
+        {7, 40, 18, 0, 1},                      // 18/00 fighter: + 3
+        {8, 40, 18, 100, 1},                    // percentage 100: + 2
+        {6, 40, 18, 100, 0}, {7, 42, 18, 0, 1}, // a thrown weapon adds the strength bonus
+        {7, 43, 18, 0, 0},                      // a fired arrow does not
     };
     for (const hit_case &c : cases) {
         fighter(c.str, c.exc);
         zol_srand(seed_for_d20(c.d20));
-        EXPECT_EQ(zol_char_attack_roll(nullptr, c.weapon), c.want) << c.d20 << " weapon " << c.weapon << " str "
-                                                                  << c.str << "/" << c.exc;
+        EXPECT_EQ(zol_char_attack_roll(nullptr, c.weapon), c.want)
+            << c.d20 << " weapon " << c.weapon << " str " << c.str << "/" << c.exc;
     }
     EXPECT_TRUE(log.has("attack roll: d20 9, roll 10 against THAC0 20 and armor class 10: 1"));
 }
@@ -241,11 +240,10 @@ TEST_F(PlayerCombat, StrengthBonusesOfFightersAndOthers)
     struct str_case {
         int cls, str, pct, hit, damage_extra;
     } cases[] = {
-        {2, 18, 0, 3, 6},    // 18/00
-        {2, 18, 100, 2, 5},  // after a strength potion
-        {3, 18, 0, 1, 2},    // a thief with 18
-        {2, 17, 0, 1, 1},
-        {2, 0, 0, -5, -4},
+        {2, 18, 0, 3, 6},   // 18/00
+        {2, 18, 100, 2, 5}, // after a strength potion
+        {3, 18, 0, 1, 2},   // a thief with 18
+        {2, 17, 0, 1, 1},   {2, 0, 0, -5, -4},
     };
     for (const str_case &c : cases) {
         character(c.cls, 0, c.str, c.pct);
@@ -339,11 +337,11 @@ TEST_F(PlayerCombat, TimingRules)
         int haste;
         fix want;
     } states[] = {
-        {1, s * 4 / 10, 0, 0, 0, s},                // fire_wait 0.4: 1.0 s
-        {1, s * 3 / 2, 0, 0, 0, s * 3 / 2},         // 1.5 s
-        {1, s * 3 / 2, 0, ATK_SLOW, 0, 3 * s},      // Slow doubles
-        {1, s * 3 / 2, 0, ATK_HASTE, 1, s * 3 / 4}, // Haste that applies halves
-        {1, s * 3 / 2, 0, ATK_HASTE, 0, s * 3 / 2}, // Haste that does not: as is
+        {1, s * 4 / 10, 0, 0, 0, s},                   // fire_wait 0.4: 1.0 s
+        {1, s * 3 / 2, 0, 0, 0, s * 3 / 2},            // 1.5 s
+        {1, s * 3 / 2, 0, ATK_SLOW, 0, 3 * s},         // Slow doubles
+        {1, s * 3 / 2, 0, ATK_HASTE, 1, s * 3 / 4},    // Haste that applies halves
+        {1, s * 3 / 2, 0, ATK_HASTE, 0, s * 3 / 2},    // Haste that does not: as is
         {0, 0, 2 * s, ATK_SLOW | ATK_HASTE, 1, 4 * s}, // missiles are never halved
     };
     for (const state_case &c : states)
@@ -487,8 +485,8 @@ TEST_F(PlayerCombat, TurningTableAndKindsByModelName)
     struct name_case {
         const char *name;
         int kind;
-    } names[] = {{"ske_war", 0}, {"SKE_archer", 0}, {"Zombie1", 1}, {"ghoul", 2}, {"vorngard", 3}, {"ghast", 4},
-                 {"mummy", 5},   {"GSKEL", 6},      {"lich", 7},     {"sfiend", 8}, {"kobold", -1}, {"skel", -1}};
+    } names[] = {{"ske_war", 0}, {"SKE_archer", 0}, {"Zombie1", 1}, {"ghoul", 2},  {"vorngard", 3}, {"ghast", 4},
+                 {"mummy", 5},   {"GSKEL", 6},      {"lich", 7},    {"sfiend", 8}, {"kobold", -1},  {"skel", -1}};
     for (const name_case &n : names)
         EXPECT_EQ(zol_combat_turn_name_kind(n.name), n.kind) << n.name;
     struct turn_case {
@@ -662,9 +660,7 @@ TEST_F(PlayerCombat, TurningUndeadInSight)
         zol_srand(seed_for_turn(roll, most));
         return zol_combat_turn_undead(0);
     };
-    auto said = [&](const std::string &m) {
-        return std::count(hud.messages.begin(), hud.messages.end(), m);
-    };
+    auto said = [&](const std::string &m) { return std::count(hud.messages.begin(), hud.messages.end(), m); };
     GameTime = 5 * F1_0;
     // A level-1 cleric turns a skeleton on 10 or more; one that resisted
     // cannot be tried again.

@@ -212,7 +212,7 @@ TEST_F(ItemUse, TheCursedScrollTellsOnlyWithHiddenCursesOn)
         EXPECT_EQ(hud.messages.back(), "You no longer think that reading the scroll was such a good idea...");
         EXPECT_EQ(log.count_prefix("use: Cursed Scroll: spells"), 1);
         EXPECT_EQ(log.count_prefix("use: Cursed Scroll: "), 1 + log.count_prefix("use: Cursed Scroll: the map") +
-                                                                 log.count_prefix("use: Cursed Scroll: ability") + 1)
+                                                                log.count_prefix("use: Cursed Scroll: ability") + 1)
             << "spells, map, abilities and the hit points line";
         EXPECT_LT(hp(), 11);
         // A second reading curses again (the flag is already set).
@@ -283,9 +283,8 @@ TEST_F(ItemUse, TheDollTriesTheMaskBitsInItsOrder)
     struct slot_case {
         uint32_t mask;
         int slot;
-    } cases[] = {{0x1, -1},      {0x2, 1},   {0x4, 2},    {0x8, 3},     {0x10, 4},   {0x20, 5},
-                 {0x40, 6},      {0x80, 8},  {0x100, 9},  {0x200, 10},  {0x400, 11}, {0x800, 0},
-                 {0x804, 2},     {0x41, 6},  {0x0, -1}};
+    } cases[] = {{0x1, -1},  {0x2, 1},    {0x4, 2},    {0x8, 3},   {0x10, 4},  {0x20, 5}, {0x40, 6}, {0x80, 8},
+                 {0x100, 9}, {0x200, 10}, {0x400, 11}, {0x800, 0}, {0x804, 2}, {0x41, 6}, {0x0, -1}};
     for (const slot_case &c : cases)
         EXPECT_EQ(zol_char_doll_slot(c.mask), c.slot) << std::hex << c.mask;
     Zol_char.worn[6] = zol_item_ref{0, 0};
@@ -497,11 +496,11 @@ TEST_F(ItemUse, EachUseIdsRowIsUsedAsItsKindSays)
     struct {
         int id, kind, how;
     } cases[] = {
-        {2, 11, STAYS},   {18, 14, CHARGE}, {19, 17, CHARGE}, {20, 18, CHARGE},   {22, 19, CHARGE}, {23, 20, CHARGE},
-        {24, 21, CHARGE}, {25, 16, CHARGE}, {26, 22, CHARGE}, {72, 2, GONE},      {73, 8, GONE},    {74, 3, GONE},
-        {75, 1, GONE},    {76, 6, GONE},    {77, 7, GONE},    {78, 6, GONE},      {79, 1, GONE},    {80, 4, REFUSED},
-        {81, 5, GONE},    {82, 6, GONE},    {83, 6, GONE},    {84, 6, REFUSED},   {85, 7, GONE},    {86, 9, GONE},
-        {87, 6, GONE},    {88, 10, GONE},   {101, 15, STAYS}, {102, 12, STAYS},   {106, 13, STAYS}, {127, 12, STAYS},
+        {2, 11, STAYS},   {18, 14, CHARGE}, {19, 17, CHARGE}, {20, 18, CHARGE}, {22, 19, CHARGE}, {23, 20, CHARGE},
+        {24, 21, CHARGE}, {25, 16, CHARGE}, {26, 22, CHARGE}, {72, 2, GONE},    {73, 8, GONE},    {74, 3, GONE},
+        {75, 1, GONE},    {76, 6, GONE},    {77, 7, GONE},    {78, 6, GONE},    {79, 1, GONE},    {80, 4, REFUSED},
+        {81, 5, GONE},    {82, 6, GONE},    {83, 6, GONE},    {84, 6, REFUSED}, {85, 7, GONE},    {86, 9, GONE},
+        {87, 6, GONE},    {88, 10, GONE},   {101, 15, STAYS}, {102, 12, STAYS}, {106, 13, STAYS}, {127, 12, STAYS},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], (size_t)N_MISC_USE);
     for (const auto &c : cases) {

@@ -147,11 +147,16 @@ TEST_F(Thief, TheRollTakesEachNumbersSkillAndItsAutomaticSuccess)
         uint32_t effects;
         int skill;
     } cases[] = {
-        {THIEF_ROLL_HIDE, 0, 11},   {THIEF_ROLL_SILENT, 0, 22},
-        {THIEF_ROLL_LOCKS, 0, 55},  {THIEF_ROLL_TRAPS, 0, 33},
-        {THIEF_ROLL_CLIMB, 0, 44},  {THIEF_ROLL_TRAPS, EFFECT_FIND_TRAPS, 100},
-        {THIEF_ROLL_CLIMB, EFFECT_LEVITATE, 100}, {THIEF_ROLL_CLIMB, EFFECT_SPIDER_CLIMB, 100},
-        {THIEF_ROLL_HIDE, EFFECT_FIND_TRAPS, 11}, {7, 0, 0},
+        {THIEF_ROLL_HIDE, 0, 11},
+        {THIEF_ROLL_SILENT, 0, 22},
+        {THIEF_ROLL_LOCKS, 0, 55},
+        {THIEF_ROLL_TRAPS, 0, 33},
+        {THIEF_ROLL_CLIMB, 0, 44},
+        {THIEF_ROLL_TRAPS, EFFECT_FIND_TRAPS, 100},
+        {THIEF_ROLL_CLIMB, EFFECT_LEVITATE, 100},
+        {THIEF_ROLL_CLIMB, EFFECT_SPIDER_CLIMB, 100},
+        {THIEF_ROLL_HIDE, EFFECT_FIND_TRAPS, 11},
+        {7, 0, 0},
         {-1, 0, 0},
     };
     for (const roll_case &c : cases) {
@@ -217,11 +222,11 @@ TEST_F(Thief, MoveSilentlyKey)
         int bits;
         const char *message;
     } cases[] = {
-        {2, 2, 0, -1, THIEF_SILENT, "You are moving silently."},                 // an elf: no roll
-        {2, 4, 0, 7, 0, "You cannot move silently in metal armor."},             // a halfling in plate
-        {2, 0, 0, -1, 0, "You cannot perform this action."},                     // a human fighter
-        {3, 0, 40, 7, 0, "You cannot perform this action while wearing "},       // a thief in plate
-        {2, 2, 0, 5, THIEF_SILENT, "You are moving silently."},                  // leather is not metal
+        {2, 2, 0, -1, THIEF_SILENT, "You are moving silently."},           // an elf: no roll
+        {2, 4, 0, 7, 0, "You cannot move silently in metal armor."},       // a halfling in plate
+        {2, 0, 0, -1, 0, "You cannot perform this action."},               // a human fighter
+        {3, 0, 40, 7, 0, "You cannot perform this action while wearing "}, // a thief in plate
+        {2, 2, 0, 5, THIEF_SILENT, "You are moving silently."},            // leather is not metal
     };
     for (const race_case &c : cases) {
         character(c.cls, 0);
@@ -683,8 +688,8 @@ TEST_F(Thief, LadderSideAndClimbThrust)
         fix up, side;
         fix_vector want;
     } cases[] = {
-        {0, 8 * F1_0, 0, {0, 185363, 185363}},               // 4.0 along (0, 1, 1) / sqrt 2
-        {THIEF_CLIMBING, 8 * F1_0, 0, {0, 46341, 46341}},    // 1.0
+        {0, 8 * F1_0, 0, {0, 185363, 185363}},            // 4.0 along (0, 1, 1) / sqrt 2
+        {THIEF_CLIMBING, 8 * F1_0, 0, {0, 46341, 46341}}, // 1.0
         {0, -8 * F1_0, 0, {0, -185363, 185363}},
         {0, 0, -4 * F1_0, {-2 * F1_0, 0, 0}},
     };

@@ -134,16 +134,26 @@ TEST_F(Gear, ReleaseTablesGetTheNewGear)
         const char *name;
         int value;
     } rows[] = {
-        {'W', 68, "Frost Brand", 20000},        {'W', 76, "Assassin's Dagger +3", 15000},
-        {'W', 89, "Dagger of Venom +2", 9000},  {'W', 63, "Wand of Sleep", 3000},
-        {'W', 67, "Rod of Dispel Magic", 3000}, {'W', 90, "Rod of Spellbreaking", 50},
-        {'W', 91, "Arrows +3", 150},            {'W', 94, "Dispelling Arrows", 500},
-        {'W', 95, "Venom Arrows", 20},          {'W', 74, "Arrows +1", 25},
-        {'W', 48, "Bolt +2", 75},               {'A', 28, "Amulet of Protection +1", 1500},
-        {'A', 49, "Cloak of Protection +3", 8000}, {'A', 53, "Mirror Shield", 9000},
-        {'A', 61, "Sash of the Magi", 22000},   {'A', 63, "Bracers of Archery", 7500},
-        {'M', 128, "Bloodstone", 50},           {'M', 130, "Star Sapphire", 5000},
-        {'M', 133, "Pearl of Power III", 12000}, {'M', 134, "Short Bow of Lightning +3", 15000},
+        {'W', 68, "Frost Brand", 20000},
+        {'W', 76, "Assassin's Dagger +3", 15000},
+        {'W', 89, "Dagger of Venom +2", 9000},
+        {'W', 63, "Wand of Sleep", 3000},
+        {'W', 67, "Rod of Dispel Magic", 3000},
+        {'W', 90, "Rod of Spellbreaking", 50},
+        {'W', 91, "Arrows +3", 150},
+        {'W', 94, "Dispelling Arrows", 500},
+        {'W', 95, "Venom Arrows", 20},
+        {'W', 74, "Arrows +1", 25},
+        {'W', 48, "Bolt +2", 75},
+        {'A', 28, "Amulet of Protection +1", 1500},
+        {'A', 49, "Cloak of Protection +3", 8000},
+        {'A', 53, "Mirror Shield", 9000},
+        {'A', 61, "Sash of the Magi", 22000},
+        {'A', 63, "Bracers of Archery", 7500},
+        {'M', 128, "Bloodstone", 50},
+        {'M', 130, "Star Sapphire", 5000},
+        {'M', 133, "Pearl of Power III", 12000},
+        {'M', 134, "Short Bow of Lightning +3", 15000},
     };
     for (const auto &r : rows) {
         const item_row *it = Tblfix_io.row(r.letter, r.row);
@@ -205,8 +215,8 @@ TEST_F(Gear, OtherTablesStayUnchanged)
         std::string text, message;
         int armour, misc, weapons;
     } cases[] = {
-        {release_item_lines() + "$ARMOR name=\"Extra\"\n",
-         "New gear: not this table (54 armor, 128 misc lines)", 54, 128, 89},
+        {release_item_lines() + "$ARMOR name=\"Extra\"\n", "New gear: not this table (54 armor, 128 misc lines)", 54,
+         128, 89},
         {guarded_item_lines(), "New gear: not this table (the generic wands)", 53, 128, 76},
         {wand, "New gear: not this table (the generic wands)", 53, 128, 89},
         {weapons90, "New gear: not this table (the lines of the Frost Brand)", 53, 128, 90},
@@ -443,11 +453,11 @@ TEST_F(GearRules, MirrorShieldFromInFront)
         int weapon, turned;
         double want_z;
     } cases[] = {
-        {-10, 0, 82, 1, 10},   // head on: back to the shooter
+        {-10, 0, 82, 1, 10},     // head on: back to the shooter
         {-10, 10, 82, 1, 14.14}, // 45 degrees off: still in front
-        {-10, 20, 82, 0, 0},   // from the side
-        {10, 0, 82, 0, 0},     // from behind
-        {-10, 0, 80, 0, 0},    // not a missile weapon of the shield
+        {-10, 20, 82, 0, 0},     // from the side
+        {10, 0, 82, 0, 0},       // from behind
+        {-10, 0, 80, 0, 0},      // not a missile weapon of the shield
     };
     for (const auto &c : cases) {
         object *m = objlayer_object(OBJ_WEAPON, (uint8_t)c.weapon, objlayer_v(0, 0, 20), CT_WEAPON, MT_PHYSICS,
@@ -515,7 +525,8 @@ TEST_F(GearRules, MarketDragonAndScript)
     EXPECT_EQ(rows(), 52);
     std::vector<std::vector<int>> shop2;
     zol_gear_market_stock(
-        2, [](int stock, int kind, int id, int count, void *ctx) {
+        2,
+        [](int stock, int kind, int id, int count, void *ctx) {
             static_cast<std::vector<std::vector<int>> *>(ctx)->push_back({stock, kind, id, count});
         },
         &shop2);

@@ -201,7 +201,8 @@ TEST_F(Inventory, PickingUpTakesGoldOnceFillsAStackAndWarnsAtMostEveryTwoSeconds
     EXPECT_EQ(Zol_inventory[0].count, 10);
     EXPECT_FALSE(Objects[pebbles].flags & OF_SHOULD_BE_DEAD);
     EXPECT_EQ(Objects[pebbles].item_count, 2);
-    EXPECT_EQ(objlog_count("pickup: obj " + std::to_string(pebbles) + " type 16 id 2 'Pebble' count 3, inventory "
+    EXPECT_EQ(objlog_count("pickup: obj " + std::to_string(pebbles) +
+                           " type 16 id 2 'Pebble' count 3, inventory "
                            "entry 0, sound 2215"),
               1);
     GameTime = 10 * F1_0;
@@ -226,10 +227,11 @@ TEST_F(Inventory, PickingUpTakesGoldOnceFillsAStackAndWarnsAtMostEveryTwoSeconds
         int added; // -1 nothing picked up
         const char *sound;
     } cases[] = {
-        {OBJ_MISC, 5, 0, 1, 3, "2215"},      {OBJ_MISC, 4, 0, 1, -1, ""},        {OBJ_MISC, 3, 4, 1, 1, "2216 2215"},
-        {OBJ_MISC, 3, 4, 0, 4, "2216 2215"}, {OBJ_ARMOR, 1, 0, 1, 1, "2215"},    {OBJ_MISC, 0, 0xFE, 1, 1, "2215"},
+        {OBJ_MISC, 5, 0, 1, 3, "2215"},        {OBJ_MISC, 4, 0, 1, -1, ""},
+        {OBJ_MISC, 3, 4, 1, 1, "2216 2215"},   {OBJ_MISC, 3, 4, 0, 4, "2216 2215"},
+        {OBJ_ARMOR, 1, 0, 1, 1, "2215"},       {OBJ_MISC, 0, 0xFE, 1, 1, "2215"},
         {OBJ_WEAPON, 0, 0, 1, 1, "2216 2215"}, {OBJ_WEAPON, 2, 0, 1, 1, "2216 2215"},
-        {OBJ_SPELL, 0, 0, 1, 1, "2215"},     {OBJ_SPELL, 1, 0, 1, 1, "2216 2215"},
+        {OBJ_SPELL, 0, 0, 1, 1, "2215"},       {OBJ_SPELL, 1, 0, 1, 1, "2216 2215"},
     };
     for (auto &c : cases) {
         zol_inventory_clear();
@@ -279,8 +281,8 @@ TEST_F(Inventory, MagicLookAndTint)
     struct {
         uint8_t type, id;
         int look;
-    } cases[] = {{OBJ_WEAPON, 0, 1}, {OBJ_WEAPON, 1, 0}, {OBJ_WEAPON, 2, 1}, {OBJ_ARMOR, 0, 0},
-                 {OBJ_ARMOR, 1, 1},  {OBJ_MISC, 0, 0},   {OBJ_MISC, 3, 1},   {OBJ_SPELL, 0, 1},
+    } cases[] = {{OBJ_WEAPON, 0, 1}, {OBJ_WEAPON, 1, 0},   {OBJ_WEAPON, 2, 1}, {OBJ_ARMOR, 0, 0},
+                 {OBJ_ARMOR, 1, 1},  {OBJ_MISC, 0, 0},     {OBJ_MISC, 3, 1},   {OBJ_SPELL, 0, 1},
                  {OBJ_SPELL, 9, 0},  {OBJ_DRESSING, 0, 0}, {OBJ_CLUTTER, 0, 0}};
     Viewer = ConsoleObject;
     Viewer->effects = 0;

@@ -319,16 +319,17 @@ TEST(FixtureLevelRun, TheDrowLevelIsRepairedInItsPlace)
     namespace fs = std::filesystem;
     GameDir scratch("tarven-fixrun");
     const fs::path &dir = scratch.dir;
-    GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "FIXDROW", "-objlog", "o.txt", "-frames", "3"},
+    GameResult r = run_game_in(dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(), "-level",
+                                "FIXDROW", "-objlog", "o.txt", "-frames", "3"},
                                {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> m;
     std::ifstream f(dir / "cwd" / "o.txt");
     for (std::string l; std::getline(f, l);)
         m.push_back(l.size() > 17 ? l.substr(17) : "");
-    for (const char *line : {"level fix (0xACCDB), level 27: obj 83 shields 100",
-                             "level fix (0xACCDB), level 27: obj 84 removed",
-                             "level fix (0xACCDB), level 27: obj 13 script 273"})
+    for (const char *line :
+         {"level fix (0xACCDB), level 27: obj 83 shields 100", "level fix (0xACCDB), level 27: obj 84 removed",
+          "level fix (0xACCDB), level 27: obj 13 script 273"})
         EXPECT_EQ(std::count(m.begin(), m.end(), std::string(line)), 1) << line;
 }

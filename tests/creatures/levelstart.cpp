@@ -77,12 +77,12 @@ TEST_F(Setup, HostilityFollowsTheScript)
         {55, 0, 0, 1, 55 | ZF_HOSTILE},
         {63, -1, 0, 0, 63},
         {508, 0, 0, 1, 508 | ZF_HOSTILE},
-        {507, 1, 0, 1, ZF_HOSTILE},      // another level's script
-        {34, 1, 0, 0, 34},               // this level's tens
+        {507, 1, 0, 1, ZF_HOSTILE}, // another level's script
+        {34, 1, 0, 0, 34},          // this level's tens
         {34, 0, 0, 1, 34 | ZF_HOSTILE},
         {34 | ZF_PEACEFUL, 0, 0, 0, 34 | ZF_PEACEFUL},
         {21 | ZF_HOSTILE | ZF_PEACEFUL, 1, 0, 1, ZF_HOSTILE | ZF_PEACEFUL},
-        {34, 1, 1, 0, 34},               // a gate-in keeps its bits
+        {34, 1, 1, 0, 34}, // a gate-in keeps its bits
         {34 | ZF_HOSTILE, 1, 1, 1, 34 | ZF_HOSTILE},
     };
     for (auto &c : cases) {
@@ -436,8 +436,11 @@ TEST(TownRun, ObjectLogOfALevelRun)
         per_object += o.type == OBJ_ROBOT || o.type == OBJ_DRESSING || o.type == OBJ_WEAPON || o.type == OBJ_ARMOR ||
                       o.type == OBJ_MISC || o.type == OBJ_SPELL;
     for (int orig : {0, 1}) {
-        std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                         "-level", "GSINN", "-objlog", "o.txt", "-frames", "10",
+        std::vector<std::string> args = {"-datadir",    TARVEN_FIXTURE_DIR "/data",
+                                         "-userdir",    (dir / "user").string(),
+                                         "-level",      "GSINN",
+                                         "-objlog",     "o.txt",
+                                         "-frames",     "10",
                                          "-testobjpos", "1,0,0,45,90"};
         if (orig)
             args.push_back("-origobj");
@@ -451,15 +454,16 @@ TEST(TownRun, ObjectLogOfALevelRun)
             return std::count_if(m.begin(), m.end(), [&](const std::string &l) { return l.rfind(p, 0) == 0; });
         };
         ASSERT_EQ(starts("level GSINN.LVL (number 1): "), 1);
-        const std::string &census = *std::find_if(m.begin(), m.end(), [](const std::string &l) {
-            return l.rfind("level GSINN.LVL", 0) == 0;
-        });
+        const std::string &census = *std::find_if(
+            m.begin(), m.end(), [](const std::string &l) { return l.rfind("level GSINN.LVL", 0) == 0; });
         std::string brain = orig ? "brain used" : "brain loaded, not used";
         EXPECT_EQ(census.substr(census.size() - brain.size()), brain) << census;
         // Besides the AI frame's state lines ("obj %d %s: anim ...").
-        EXPECT_EQ(starts("obj ") - std::count_if(m.begin(), m.end(), [](const std::string &l) {
-                      return l.rfind("obj ", 0) == 0 && l.find(": anim ") != std::string::npos;
-                  }),
+        EXPECT_EQ(starts("obj ") - std::count_if(m.begin(), m.end(),
+                                                 [](const std::string &l) {
+                                                     return l.rfind("obj ", 0) == 0 &&
+                                                            l.find(": anim ") != std::string::npos;
+                                                 }),
                   per_object);
         EXPECT_EQ(starts("testobjpos: obj 1 Kobold at 0.00 0.00 45.00 seg 2 heading 90"), 1);
     }
@@ -505,9 +509,9 @@ TEST(TownRun, DeathTestHandsTheDeathScreenToTheFrontEnd)
     fs::path dir = fs::temp_directory_path() / ("tarven-townrun-death-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
-    GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "GSINN", "-objlog", "o.txt", "-testdeath", "5", "-frames", "45",
-                                     "-fixedfps", "4"},
+    GameResult r = run_game_in(dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(), "-level",
+                                "GSINN", "-objlog", "o.txt", "-testdeath", "5", "-frames", "45", "-fixedfps", "4"},
                                {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::vector<std::string> m;
@@ -533,8 +537,9 @@ TEST(TownRun, SegmentTourVisitsEverySegmentOfTheLevel)
     fs::path dir = fs::temp_directory_path() / ("tarven-townrun-tour-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
-    GameResult r = run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-level", "GSINN", "-frames", "60", "-testtour", "5"},
+    GameResult r = run_game_in(dir,
+                               {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(), "-level",
+                                "GSINN", "-frames", "60", "-testtour", "5"},
                                {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.err;
     std::string line = "-testtour: " + std::to_string(lw_fixture_level().segments.size()) + " segments visited\n";

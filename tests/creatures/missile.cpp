@@ -54,8 +54,8 @@ protected:
     void TearDown() override { objlayer_end(); }
     static object *thing(uint8_t type, double z)
     {
-        object *o = objlayer_object(type, 0, objlayer_v(0, 0, z), type == OBJ_ROBOT ? CT_AI : CT_NONE,
-                                    MT_NONE, RT_NONE);
+        object *o = objlayer_object(type, 0, objlayer_v(0, 0, z), type == OBJ_ROBOT ? CT_AI : CT_NONE, MT_NONE,
+                                    RT_NONE);
         o->size = 2 * F1_0;
         o->shields = 1000 * F1_0;
         return o;
@@ -119,8 +119,8 @@ TEST_F(Missiles, TheBoltComesBackAndCrossesOncePerLeg)
     CallRecord rec;
     frames(60);
     std::string t = std::to_string(target - Objects), c = std::to_string(caster - Objects);
-    EXPECT_EQ(objlog_count("missile: Lightning Bolt obj " + std::to_string(b) + " crosses obj " + t + " Kobold (leg 0)"),
-              1);
+    EXPECT_EQ(
+        objlog_count("missile: Lightning Bolt obj " + std::to_string(b) + " crosses obj " + t + " Kobold (leg 0)"), 1);
     EXPECT_EQ(objlog_count("missile: Lightning Bolt obj " + std::to_string(b) + " bounces at"), 2);
     int on_target = 0, on_caster = 0;
     for (const std::string &h : rec.of("zol_spell_hit")) {
@@ -173,8 +173,7 @@ TEST_F(Missiles, ScenerySurvivingAHitIsPassedFromThenOn)
     EXPECT_FALSE(Objects[n].flags & OF_SHOULD_BE_DEAD);
     EXPECT_EQ(Missile[n].pass, barrel - Objects);
     fix_vector end = objlayer_v(0, 0, 50);
-    EXPECT_EQ(zol_missile_hit_test(&Objects[n], &end, 40 * F1_0, -1, -1, Missile[n].pass, Missile[n].pass_sig, -1,
-                                   &hp),
+    EXPECT_EQ(zol_missile_hit_test(&Objects[n], &end, 40 * F1_0, -1, -1, Missile[n].pass, Missile[n].pass_sig, -1, &hp),
               -1);
 }
 
@@ -297,8 +296,8 @@ TEST_F(Missiles, APathSearchedByPiecesFindsWhatEveryPieceFinds)
     Object_next_signature = 1;
     const int improved = Zol_improved_ai;
     Zol_improved_ai = 1; // walls between a hit and its target count
-    const double spots[][3] = {{0, 0, 30}, {6, -6, 50}, {-7, 3, 59}, {2, 8, 70}, {-8, -8, 81}, {5, 2, 100},
-                               {0, -5, 112}, {9, 0, 39}};
+    const double spots[][3] = {{0, 0, 30},   {6, -6, 50}, {-7, 3, 59},  {2, 8, 70},
+                               {-8, -8, 81}, {5, 2, 100}, {0, -5, 112}, {9, 0, 39}};
     const int body = objlayer_model("body.pof", 3 * F1_0, 4, F1_0, 9 * F1_0).slot; // tall
     int parent = -1;
     for (size_t i = 0; i < sizeof spots / sizeof spots[0]; i++) {
@@ -373,7 +372,10 @@ TEST_F(Missiles, RaysGrazingABodyFindWhatEveryPieceFinds)
         const char *what;
         double dx, dy, dz; // from the start to the point passed
     } ways[] = {
-        {"level", 0, 0, -14}, {"slanting", 6, 1, -12}, {"steep", 0.5, -8, -1.5}, {"straight down", 0, -8, 0},
+        {"level", 0, 0, -14},
+        {"slanting", 6, 1, -12},
+        {"steep", 0.5, -8, -1.5},
+        {"straight down", 0, -8, 0},
     };
     const double ranges[] = {40, 13.2, 14.4, 15.9}; // units; the short ones end near the centre
     const fix steps[] = {F1_0, 3 * F1_0, (fix)(0.37 * F1_0)};
@@ -396,9 +398,9 @@ TEST_F(Missiles, RaysGrazingABodyFindWhatEveryPieceFinds)
                 int crossed = 0, outside = 0;
                 const int want = every_piece_target(&start, seg, &dir, 0, spell, zol_objnum(caster), range, step,
                                                     &crossed, &outside);
-                EXPECT_EQ(zol_missile_path_target_step(&start, seg, &dir, 0, spell, zol_objnum(caster), range, -1,
-                                                       step),
-                          want)
+                EXPECT_EQ(
+                    zol_missile_path_target_step(&start, seg, &dir, 0, spell, zol_objnum(caster), range, -1, step),
+                    want)
                     << w.what << ", " << across << " across, range " << ranges[i % 4] << ", step " << step;
                 (want >= 0 ? hits : misses)++;
             }

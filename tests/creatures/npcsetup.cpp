@@ -69,14 +69,12 @@ TEST_F(Npcs, TypeRepairsByName)
         uint32_t flags;
         int touch;
     } cases[] = {
-        {0, -22, 4, 2, 0, 3000, 0, -1},   // equal to "flayer" in capitals
-        {1, 33, 4, 2, 0, 0, 0, -1},       // longer: a caster of level 2
-        {2, 33, 1, 10, 0, 0, 0xd3, 22},   // any name beginning with "lich"
-        {3, 0, 3, 2, 0, 0, 0, -1},
-        {4, -1, -99, -99, -99, 7000, 0x10020, -1},
-        {5, 33, 4, 4, 0, 0, 0, -1},
-        {6, -22, 4, 2, 0, 6000, 0, -1},
-        {7, 33, 4, 0, 0, 0, 0, -1},      // "lic" is no lich; a caster of level 0
+        {0, -22, 4, 2, 0, 3000, 0, -1}, // equal to "flayer" in capitals
+        {1, 33, 4, 2, 0, 0, 0, -1},     // longer: a caster of level 2
+        {2, 33, 1, 10, 0, 0, 0xd3, 22}, // any name beginning with "lich"
+        {3, 0, 3, 2, 0, 0, 0, -1},      {4, -1, -99, -99, -99, 7000, 0x10020, -1},
+        {5, 33, 4, 4, 0, 0, 0, -1},     {6, -22, 4, 2, 0, 6000, 0, -1},
+        {7, 33, 4, 0, 0, 0, 0, -1}, // "lic" is no lich; a caster of level 0
     };
     std::vector<object *> objs;
     for (auto &c : cases) {
@@ -239,7 +237,8 @@ TEST_F(Npcs, GuildPeaceUnderQuestFlag67)
         obj_delete(n);
     }
     EXPECT_EQ(objlog_count("add_npc (0xAC431): obj 1 SHMFB1 stays peaceful (quest flag 67, Zol_fix_guild_peace)"), 2);
-    EXPECT_TRUE(logged_with("creature setup (0xAC7B2), level 5: obj 1 SHMFB1 type 0 script 0:", " flag67 peaceful; before"));
+    EXPECT_TRUE(
+        logged_with("creature setup (0xAC7B2), level 5: obj 1 SHMFB1 type 0 script 0:", " flag67 peaceful; before"));
     EXPECT_EQ(objlog_count("add_npc (0xAC431): obj 1 SHMFB1 script 0 peaceful awareness 0 target -1"), 2);
     EXPECT_EQ(objlog_count("add_npc (0xAC431): obj 1 SHMFB1 script 0 hostile awareness 4 target 0"), 4);
 }

@@ -44,12 +44,22 @@ TEST_F(Body, AnimationSpeedsWithTheRepairsAndEffects)
         uint32_t effects;
         double speed;
     } cases[] = {
-        {0, ANIM_WALK, 1, 1, 0, 1},       {0, ANIM_SIDLE_L, 1, 1, 0, 1}, {0, ANIM_RUN, 1, 1, 0, 2},
-        {0, ANIM_STAND, 1, 1, 0, 0},      {0, 13, 1, 1, 0, 3},          {0, 18, 1, 1, 0, 8},
-        {0, ANIM_ATTACK, 1, 1, 0, 0},     {0, ANIM_RUN, 1, 1, FX_HASTE, 4},
-        {0, ANIM_RUN, 1, 1, FX_SLOW, 1},  {0, ANIM_RUN, 1, 1, FX_HASTE | FX_SLOW, 4},
-        {1, ANIM_RUN, 1, 1, 0, 30},       {1, ANIM_WALK, 1, 0, 0, 15},  {1, ANIM_RUN, 0, 1, 0, 2},
-        {2, ANIM_RUN, 1, 1, 0, 30},       {2, ANIM_WALK, 0, 1, 0, 15},  {2, ANIM_RUN, 1, 0, 0, 2},
+        {0, ANIM_WALK, 1, 1, 0, 1},
+        {0, ANIM_SIDLE_L, 1, 1, 0, 1},
+        {0, ANIM_RUN, 1, 1, 0, 2},
+        {0, ANIM_STAND, 1, 1, 0, 0},
+        {0, 13, 1, 1, 0, 3},
+        {0, 18, 1, 1, 0, 8},
+        {0, ANIM_ATTACK, 1, 1, 0, 0},
+        {0, ANIM_RUN, 1, 1, FX_HASTE, 4},
+        {0, ANIM_RUN, 1, 1, FX_SLOW, 1},
+        {0, ANIM_RUN, 1, 1, FX_HASTE | FX_SLOW, 4},
+        {1, ANIM_RUN, 1, 1, 0, 30},
+        {1, ANIM_WALK, 1, 0, 0, 15},
+        {1, ANIM_RUN, 0, 1, 0, 2},
+        {2, ANIM_RUN, 1, 1, 0, 30},
+        {2, ANIM_WALK, 0, 1, 0, 15},
+        {2, ANIM_RUN, 1, 0, 0, 2},
     };
     for (auto &k : cases) {
         c->id = (uint8_t)k.id;
@@ -112,8 +122,7 @@ TEST_F(Body, FeetToTheFloorAndTheFloorUnderAPoint)
     struct {
         double y, height, dist;
     } cases[] = {
-        {-7.0 + 0.05, 3, 0}, {-7.0 - 0.05, 3, 0}, {-7.0 + 0.2, 3, 0.2}, {-4.0, 3, 3.0},
-        {9.0, 0, 8.0},       {-9.95, 0, 0},
+        {-7.0 + 0.05, 3, 0}, {-7.0 - 0.05, 3, 0}, {-7.0 + 0.2, 3, 0.2}, {-4.0, 3, 3.0}, {9.0, 0, 8.0}, {-9.95, 0, 0},
     };
     for (auto &c : cases) {
         k->pos.y = (fix)(c.y * 65536);

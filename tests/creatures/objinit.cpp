@@ -170,7 +170,7 @@ TEST_F(Startup, CollisionPairsOfTheLayer)
             if (CollisionResult[a][b])
                 on.push_back({a, b});
         }
-    std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 4}, {2, 2}, {2, 4}, {2, 18},
+    std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 4},  {2, 2},  {2, 4},  {2, 18},
                                                  {4, 5}, {4, 15}, {4, 16}, {4, 17}, {4, 18}};
     EXPECT_EQ(on, expected);
     collide_init();
@@ -183,8 +183,8 @@ TEST(StartPath, OpensTheObjectLog)
     fs::remove_all(dir);
     fs::create_directories(dir / "cwd");
     fs::copy(std::string(TARVEN_FIXTURE_DIR) + "/user", dir / "user", fs::copy_options::recursive);
-    std::vector<std::string> base = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                     "-frames", "2"};
+    std::vector<std::string> base = {
+        "-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(), "-frames", "2"};
     std::vector<std::string> args = base;
     args.insert(args.end(), {"-objlog", "o.txt"});
     GameResult r = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});

@@ -142,13 +142,20 @@ TEST_F(ObjLog, TableAndDisplayNames)
         uint8_t type, id;
         const char *table, *shown;
     } cases[] = {
-        {OBJ_ROBOT, 0, "troll", "Trolls"},          {OBJ_ROBOT, 1, "Solbec", "Calden Drevanor"},
-        {OBJ_ROBOT, 2, "Gnoll", "Gnoll"},           {OBJ_ROBOT, 3, "rat", "rat"},
-        {OBJ_ROBOT, 9, "something", "something"},   {OBJ_PLAYER, 0, "player", "player"},
-        {OBJ_WEAPON, 0, "Sword", "Sword"},          {OBJ_ARMOR, 0, "Helm", "Helm"},
-        {OBJ_MISC, 0, "Gem", "Gem"},                {OBJ_MISC, 1, "something", "something"},
-        {OBJ_SPELL, 0, "Zap", "Zap"},               {OBJ_LIGHT, 0, "trap", "trap"},
-        {OBJ_DRESSING, 0, "Barrel", "Barrel"},      {OBJ_CLUTTER, 0, "something", "something"},
+        {OBJ_ROBOT, 0, "troll", "Trolls"},
+        {OBJ_ROBOT, 1, "Solbec", "Calden Drevanor"},
+        {OBJ_ROBOT, 2, "Gnoll", "Gnoll"},
+        {OBJ_ROBOT, 3, "rat", "rat"},
+        {OBJ_ROBOT, 9, "something", "something"},
+        {OBJ_PLAYER, 0, "player", "player"},
+        {OBJ_WEAPON, 0, "Sword", "Sword"},
+        {OBJ_ARMOR, 0, "Helm", "Helm"},
+        {OBJ_MISC, 0, "Gem", "Gem"},
+        {OBJ_MISC, 1, "something", "something"},
+        {OBJ_SPELL, 0, "Zap", "Zap"},
+        {OBJ_LIGHT, 0, "trap", "trap"},
+        {OBJ_DRESSING, 0, "Barrel", "Barrel"},
+        {OBJ_CLUTTER, 0, "something", "something"},
     };
     object o{};
     for (auto &c : cases) {

@@ -113,8 +113,12 @@ TEST_F(Records, LookupsInTheLines)
     struct {
         int type, id;
         const item_row *row;
-    } rows[] = {{5, 1, &Weapon_item_info[1]}, {15, 0, &Armor_info[0]}, {16, 0, &Misc_info[0]},
-                {17, 0, &Spell_info[0]},     {16, 1, nullptr},           {2, 0, nullptr},
+    } rows[] = {{5, 1, &Weapon_item_info[1]},
+                {15, 0, &Armor_info[0]},
+                {16, 0, &Misc_info[0]},
+                {17, 0, &Spell_info[0]},
+                {16, 1, nullptr},
+                {2, 0, nullptr},
                 {5, -1, nullptr}};
     for (auto &r : rows)
         EXPECT_EQ(item_table_entry(r.type, r.id), r.row) << r.type << " " << r.id;

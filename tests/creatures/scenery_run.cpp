@@ -27,8 +27,8 @@ namespace {
 // a frame does not depend on the machine), with the object log.
 GameResult run(const GameDir &s, std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-fixedfps",
-                               "60", "-objlog", s.path("obj.log")});
+    args.insert(args.begin(), {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-fixedfps", "60",
+                               "-objlog", s.path("obj.log")});
     return run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
 }
 
@@ -77,7 +77,7 @@ TEST(SceneryRun, WalkingIntoTheBarrelsWritesPushStopAndFallLines)
     struct row {
         const char *name;
         std::vector<std::string> args;
-        int walk_frames; // the forward key held by the input script
+        int walk_frames;                // the forward key held by the input script
         std::vector<std::string> lines; // beginnings of object log messages
     } Rows[] = {
         // Solid scenery: the player moves the barrel over the edge, where it

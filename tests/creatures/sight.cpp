@@ -37,7 +37,9 @@ TEST_F(Sight, BrainFileNameAndSize)
     char name[40];
     struct {
         const char *level, *brain;
-    } names[] = {{"GSINN.LVL", "GSINN.BRN"}, {"gsinn", "gsinn.BRN"}, {"a.b.c", "a.BRN"},
+    } names[] = {{"GSINN.LVL", "GSINN.BRN"},
+                 {"gsinn", "gsinn.BRN"},
+                 {"a.b.c", "a.BRN"},
                  {"abcdefghijklmnopqrstuvwxyz0123.LVL", "abcdefghijklmnopqrstuvwxyz0.BRN"}};
     for (auto &n : names) {
         brain_file_name(n.level, name, sizeof name);
@@ -154,10 +156,10 @@ TEST_F(Sight, CloseMeleeCreaturesFallBackOnTheSegmentTest)
         double x, z;
         int biter, archer;
     } cases[] = {
-        {1, 1, 0, 0, 30, 1, 0},  // through the door: the pair test
-        {0, 1, 0, 0, 10, 0, 0},  // round the bend: no pair sight
-        {0, 0, 0, 0, 10, 1, 0},  // without the repair always
-        {1, 1, 2, 0, 30, 0, 0},  // a caster is no melee creature
+        {1, 1, 0, 0, 30, 1, 0}, // through the door: the pair test
+        {0, 1, 0, 0, 10, 0, 0}, // round the bend: no pair sight
+        {0, 0, 0, 0, 10, 1, 0}, // without the repair always
+        {1, 1, 2, 0, 30, 0, 0}, // a caster is no melee creature
     };
     for (auto &c : cases) {
         ConsoleObject->pos = objlayer_v(c.x, 0, c.z);

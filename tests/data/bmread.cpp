@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 static fs::path Root;
 static std::vector<std::string> &Log = Test_log;
 
-static std::string data_dir() { return (Root / "data").string(); }
+static std::string data_dir()
+{
+    return (Root / "data").string();
+}
 
 // Each test suite of this file has its own folders (set up once a suite).
 class BmRoot : public testing::Test {
@@ -190,18 +193,9 @@ TEST_F(Bm, KeyLookupCases)
         int size;
         const char *want;
     } cases[] = {
-        {"damage", 128, "5"},
-        {"DAMAGE", 128, "5"},
-        {"name", 128, "Long Sword"},
-        {"speeds", 128, "1.5 2 3"},
-        {"state_times", 128, "1 2"},
-        {"a", 128, " 4 5"},
-        {"value", 3, "98"},
-        {"value", 128, "987"},
-        {"mid", 128, "ab\"cd"},
-        {"p", 128, "+1 -2 .5"},
-        {"speeds", 6, "1.5 2"},
-        {"missing", 128, "<none:>"},
+        {"damage", 128, "5"},        {"DAMAGE", 128, "5"},   {"name", 128, "Long Sword"}, {"speeds", 128, "1.5 2 3"},
+        {"state_times", 128, "1 2"}, {"a", 128, " 4 5"},     {"value", 3, "98"},          {"value", 128, "987"},
+        {"mid", 128, "ab\"cd"},      {"p", 128, "+1 -2 .5"}, {"speeds", 6, "1.5 2"},      {"missing", 128, "<none:>"},
         {"amage", 128, "<none:>"},
     };
     for (auto &c : cases)
@@ -229,10 +223,9 @@ TEST_F(Bm, BareWordLookupCases)
 // The lookups through the index give what the plain scan gives.
 TEST_F(Bm, IndexedLookupsEqualTheScan)
 {
-    const char *words[] = {"a=1", "A=2", "ab=3", "name=\"x y\"", "flag", "FLAG", "b=", "4", "-5",
-                           "\"q", "w\"", "c=\"d e", "key=v=w", "k==", "x.y", "+", "9.5"};
-    const char *keys[] = {"a", "ab", "name", "flag", "b", "c", "key", "k", "key=v", "",
-                          "\"q", "x.y", "q", "4", "w\""};
+    const char *words[] = {"a=1", "A=2", "ab=3",    "name=\"x y\"", "flag", "FLAG", "b=", "4",  "-5",
+                           "\"q", "w\"", "c=\"d e", "key=v=w",      "k==",  "x.y",  "+",  "9.5"};
+    const char *keys[] = {"a", "ab", "name", "flag", "b", "c", "key", "k", "key=v", "", "\"q", "x.y", "q", "4", "w\""};
     uint32_t seed = 12345;
     auto rnd = [&](uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -698,8 +691,7 @@ TEST_F(Bm, RowLimitsOfEverySection)
         for (int i = 0; i <= c.rows; i++)
             t += std::string(c.keyword) + " name=n\n";
         read(t);
-        EXPECT_EQ(count_log("Table line " + std::to_string(c.rows + 1) + ": " + c.message), 1)
-            << c.keyword;
+        EXPECT_EQ(count_log("Table line " + std::to_string(c.rows + 1) + ": " + c.message), 1) << c.keyword;
         EXPECT_EQ(N_tbl_records, c.rows + 1) << c.keyword;
     }
     bm_reset_tables();

@@ -28,7 +28,10 @@ namespace fs = std::filesystem;
 static fs::path Root;
 static std::vector<std::string> &Log = Test_log;
 
-static std::string data_dir() { return (Root / "data").string(); }
+static std::string data_dir()
+{
+    return (Root / "data").string();
+}
 
 // Each test suite of this file has its own folders (set up once a suite).
 class LoadRoot : public testing::Test {
@@ -169,8 +172,7 @@ TEST_F(Load, FailingArchives)
 
 TEST_F(Load, PlayerTableReplacesTheFirstPlayerLineOrFollows)
 {
-    write_table("PLAIN.BIN", "PLAIN.EGG",
-                "$OBJECT name=Lantern\n$PLAYER name=Own\n$PLAYER name=Later\n");
+    write_table("PLAIN.BIN", "PLAIN.EGG", "$OBJECT name=Lantern\n$PLAYER name=Own\n$PLAYER name=Later\n");
     ASSERT_EQ(bm_load_level_tables("plain", "hmc"), 1);
     ASSERT_EQ(N_player_types, 2);
     EXPECT_STREQ(Player_type_info[0].name, "Human");

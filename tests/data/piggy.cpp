@@ -28,7 +28,10 @@ namespace fs = std::filesystem;
 static fs::path Root;
 static std::vector<std::string> &Log = Test_log;
 
-static std::string data_dir() { return (Root / "data").string(); }
+static std::string data_dir()
+{
+    return (Root / "data").string();
+}
 
 // Each test suite of this file has its own folders (set up once a suite).
 class EggRoot : public testing::Test {
@@ -140,8 +143,7 @@ TEST_F(Egg, EntersBitmapsSoundsAndModelsInOrder)
     ASSERT_EQ(Num_sound_files, 2);
     EXPECT_EQ(piggy_find_sound("CRASH"), 0);
     EXPECT_EQ(GameSounds[0].length, 4);
-    EXPECT_EQ(std::vector<uint8_t>(GameSounds[0].data, GameSounds[0].data + 4),
-              (std::vector<uint8_t>{1, 2, 3, 200}));
+    EXPECT_EQ(std::vector<uint8_t>(GameSounds[0].data, GameSounds[0].data + 4), (std::vector<uint8_t>{1, 2, 3, 200}));
     EXPECT_EQ(piggy_get_sound_rate(0), 11025);
     EXPECT_EQ(GameSounds[1].length, 0);
     EXPECT_EQ(GameSounds[1].data, nullptr);
@@ -200,27 +202,25 @@ TEST_P(EggHeader, SoundHeaderSizeFollowsTheFirstModelName)
     for (int i = 0; i < c.models; i++)
         e.model(egg_cube_spec(c.model_name, F1_0));
     std::vector<uint8_t> b = e.build();
-    EXPECT_EQ(piggy_sound_header_size(b.data(), (int32_t)b.size(), c.bitmaps, c.sounds, c.models),
-              c.expect);
+    EXPECT_EQ(piggy_sound_header_size(b.data(), (int32_t)b.size(), c.bitmaps, c.sounds, c.models), c.expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, EggHeader,
-    testing::Values(HeaderCase{"no models", 1, 2, 0, 20, "a.pof", 24},
-                    HeaderCase{"no sounds", 1, 0, 1, 20, "a.pof", 24},
-                    HeaderCase{"old form", 1, 2, 1, 20, "a.pof", 20},
-                    HeaderCase{"old form, capitals", 0, 3, 2, 20, "ABCDEFGH.PoF", 20},
-                    HeaderCase{"new form", 1, 2, 1, 24, "a.pof", 24},
-                    HeaderCase{"old form, name not a model", 1, 2, 1, 20, "model", 24},
-                    HeaderCase{"old form, name too long", 1, 2, 1, 20, "abcdefghi.pof", 24},
-                    HeaderCase{"old form, other extension", 1, 2, 1, 20, "a.pofx", 24}),
-    [](const testing::TestParamInfo<HeaderCase> &i) {
-        std::string s = i.param.what;
-        for (char &ch : s)
-            if (!isalnum((unsigned char)ch))
-                ch = '_';
-        return s;
-    });
+INSTANTIATE_TEST_SUITE_P(Forms, EggHeader,
+                         testing::Values(HeaderCase{"no models", 1, 2, 0, 20, "a.pof", 24},
+                                         HeaderCase{"no sounds", 1, 0, 1, 20, "a.pof", 24},
+                                         HeaderCase{"old form", 1, 2, 1, 20, "a.pof", 20},
+                                         HeaderCase{"old form, capitals", 0, 3, 2, 20, "ABCDEFGH.PoF", 20},
+                                         HeaderCase{"new form", 1, 2, 1, 24, "a.pof", 24},
+                                         HeaderCase{"old form, name not a model", 1, 2, 1, 20, "model", 24},
+                                         HeaderCase{"old form, name too long", 1, 2, 1, 20, "abcdefghi.pof", 24},
+                                         HeaderCase{"old form, other extension", 1, 2, 1, 20, "a.pofx", 24}),
+                         [](const testing::TestParamInfo<HeaderCase> &i) {
+                             std::string s = i.param.what;
+                             for (char &ch : s)
+                                 if (!isalnum((unsigned char)ch))
+                                     ch = '_';
+                             return s;
+                         });
 
 TEST_F(Egg, DataAreaStartsAfterTheHeaders)
 {
@@ -268,14 +268,13 @@ TEST_P(EggRefused, LogsAndLeavesTheTables)
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, EggRefused,
-    testing::Values(
-        RefusedCase{"eleven_bytes", std::vector<uint8_t>(11, 0), ""},
-        RefusedCase{"bitmaps_above_4000", head(4001, 0, 0), "EGG archive 'BAD.EGG': bad counts 4001, 0, 0"},
-        RefusedCase{"sounds_above_5500", head(0, 5501, 0), "EGG archive 'BAD.EGG': bad counts 0, 5501, 0"},
-        RefusedCase{"models_above_256", head(0, 0, 257), "EGG archive 'BAD.EGG': bad counts 0, 0, 257"},
-        RefusedCase{"negative_count", head(-1, 0, 0), "EGG archive 'BAD.EGG': bad counts -1, 0, 0"},
-        RefusedCase{"headers_past_the_end", head(2, 0, 0, 17),
-                    "EGG archive 'BAD.EGG': tables too large (2, 0, 0)"}),
+    testing::Values(RefusedCase{"eleven_bytes", std::vector<uint8_t>(11, 0), ""},
+                    RefusedCase{"bitmaps_above_4000", head(4001, 0, 0), "EGG archive 'BAD.EGG': bad counts 4001, 0, 0"},
+                    RefusedCase{"sounds_above_5500", head(0, 5501, 0), "EGG archive 'BAD.EGG': bad counts 0, 5501, 0"},
+                    RefusedCase{"models_above_256", head(0, 0, 257), "EGG archive 'BAD.EGG': bad counts 0, 0, 257"},
+                    RefusedCase{"negative_count", head(-1, 0, 0), "EGG archive 'BAD.EGG': bad counts -1, 0, 0"},
+                    RefusedCase{"headers_past_the_end", head(2, 0, 0, 17),
+                                "EGG archive 'BAD.EGG': tables too large (2, 0, 0)"}),
     [](const testing::TestParamInfo<RefusedCase> &i) { return std::string(i.param.what); });
 
 TEST_F(Egg, MissingArchiveAndTooManyArchives)
@@ -311,8 +310,7 @@ struct BadBitmapCase {
 
 class EggBadBitmap : public Egg, public testing::WithParamInterface<BadBitmapCase> {};
 
-static std::vector<uint8_t> rle_block_raw(int h, const std::vector<std::vector<uint8_t>> &rows,
-                                          int size_delta = 0)
+static std::vector<uint8_t> rle_block_raw(int h, const std::vector<std::vector<uint8_t>> &rows, int size_delta = 0)
 {
     ByteWriter w;
     size_t total = 4 + (size_t)h;
@@ -354,19 +352,18 @@ TEST_P(EggBadBitmap, BecomesThePlaceholderUnderItsName)
 
 INSTANTIATE_TEST_SUITE_P(
     Bitmaps, EggBadBitmap,
-    testing::Values(
-        BadBitmapCase{"negative_offset", 2, 1, false, {1, 2}, 0x80000000LL},
-        BadBitmapCase{"offset_past_the_end", 2, 1, false, {1, 2}, 4000},
-        BadBitmapCase{"zero_width", 0, 1, false, {1, 2}, -1},
-        BadBitmapCase{"zero_height", 2, 0, false, {1, 2}, -1},
-        // The next bitmap's bytes are still in the file, so the plain size check
-        // is the last bitmap's: 3 x 3 needs 9 bytes where 2 + 2 remain.
-        BadBitmapCase{"pixels_past_the_end", 3, 3, false, {}, 2},
-        BadBitmapCase{"rle_run_code_without_value", 4, 1, true,
-                      rle_block_raw(1, {{0xE2, 5, 1, 1, 0xE3}}), -1},
-        BadBitmapCase{"rle_size_field_one_off", 2, 1, true, rle_block_raw(1, {{1, 2}}, 1), -1},
-        BadBitmapCase{"rle_empty_row", 2, 2, true, rle_block_raw(2, {{1, 2}, {}}), -1},
-        BadBitmapCase{"rle_row_too_short", 3, 1, true, rle_block_raw(1, {{1, 2}}), -1}),
+    testing::Values(BadBitmapCase{"negative_offset", 2, 1, false, {1, 2}, 0x80000000LL},
+                    BadBitmapCase{"offset_past_the_end", 2, 1, false, {1, 2}, 4000},
+                    BadBitmapCase{"zero_width", 0, 1, false, {1, 2}, -1},
+                    BadBitmapCase{"zero_height", 2, 0, false, {1, 2}, -1},
+                    // The next bitmap's bytes are still in the file, so the plain size check
+                    // is the last bitmap's: 3 x 3 needs 9 bytes where 2 + 2 remain.
+                    BadBitmapCase{"pixels_past_the_end", 3, 3, false, {}, 2},
+                    BadBitmapCase{"rle_run_code_without_value", 4, 1, true, rle_block_raw(1, {{0xE2, 5, 1, 1, 0xE3}}),
+                                  -1},
+                    BadBitmapCase{"rle_size_field_one_off", 2, 1, true, rle_block_raw(1, {{1, 2}}, 1), -1},
+                    BadBitmapCase{"rle_empty_row", 2, 2, true, rle_block_raw(2, {{1, 2}, {}}), -1},
+                    BadBitmapCase{"rle_row_too_short", 3, 1, true, rle_block_raw(1, {{1, 2}}), -1}),
     [](const testing::TestParamInfo<BadBitmapCase> &i) { return std::string(i.param.what); });
 
 TEST_F(Egg, AnimationFrameNamesAndWideBitmaps)

@@ -117,15 +117,12 @@ TEST_P(ModelRecord, LimitsOfTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ModelRecord,
-    testing::Values(RefuseCase{"no_submodels", 0, -1, 0, 0, true},
-                    RefuseCase{"65_submodels", 65, -1, 0, 0, true},
-                    RefuseCase{"64_submodels", 64, -1, 0, 0, false},
-                    RefuseCase{"bytecode_of_1_byte", 1, 1, 0, 0, true},
+    testing::Values(RefuseCase{"no_submodels", 0, -1, 0, 0, true}, RefuseCase{"65_submodels", 65, -1, 0, 0, true},
+                    RefuseCase{"64_submodels", 64, -1, 0, 0, false}, RefuseCase{"bytecode_of_1_byte", 1, 1, 0, 0, true},
                     RefuseCase{"bytecode_size_past_the_data", 1, 0x7FFFFFF0, 0, 0, true},
                     RefuseCase{"100001_frames", 1, -1, 100001, 0, true},
                     RefuseCase{"frames_negative", 1, -1, -3, 0, true},
-                    RefuseCase{"data_one_byte_short", 1, -1, 2, 1, true},
-                    RefuseCase{"data_exact", 1, -1, 2, 0, false}),
+                    RefuseCase{"data_one_byte_short", 1, -1, 2, 1, true}, RefuseCase{"data_exact", 1, -1, 2, 0, false}),
     [](const testing::TestParamInfo<RefuseCase> &i) { return std::string(i.param.what); });
 
 TEST_F(Model, HundredThousandFramesLoad)
@@ -168,63 +165,73 @@ TEST_P(ModelCode, RefusesCodeThatWouldRunPastItsBuffers)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytecode, ModelCode,
-    testing::Values(
-        CodeCase{"texture_49", code_of([](PolyModelWriter &m) {
-                     m.defpoints(Tri);
-                     m.tmappoly({0, 0, 0}, {0, 0, -F1_0}, 49, {0, 1, 2}, Uv3);
-                     m.end();
-                 }), 1, true},
-        CodeCase{"texture_50", code_of([](PolyModelWriter &m) {
-                     m.defpoints(Tri);
-                     m.tmappoly({0, 0, 0}, {0, 0, -F1_0}, 50, {0, 1, 2}, Uv3);
-                     m.end();
-                 }), 1, false},
-        CodeCase{"unknown_opcode", {9, 0, 0, 0}, 1, false},
-        CodeCase{"no_end", code_of([](PolyModelWriter &m) { m.defpoints(Tri); }), 1, false},
-        CodeCase{"polygon_past_the_end", code_of([](PolyModelWriter &m) {
-                     m.defpoints(Tri);
-                     m.tmappoly({0, 0, 0}, {0, 0, -F1_0}, 0, {0, 1, 2}, Uv3);
-                     m.w.b.resize(m.w.b.size() - 4);
-                 }), 1, false},
-        CodeCase{"vertex_number_beyond_the_point_buffer", code_of([](PolyModelWriter &m) {
-                     m.defpoints(Tri);
-                     m.flatpoly({0, 0, 0}, {0, 0, -F1_0}, 5, {0, 1, 1000});
-                     m.end();
-                 }), 1, false},
-        CodeCase{"points_from_beyond_the_buffer", code_of([](PolyModelWriter &m) {
-                     m.defp_start(998, Tri);
-                     m.end();
-                 }), 1, false},
-        CodeCase{"points_up_to_the_buffer", code_of([](PolyModelWriter &m) {
-                     m.defp_start(997, Tri);
-                     m.end();
-                 }), 1, true},
-        CodeCase{"submodel_call_beyond_the_submodels", code_of([](PolyModelWriter &m) {
-                     size_t c = m.subcall(1, {0, 0, 0});
-                     m.end();
-                     m.sub_target(c, m.pos());
-                     m.end();
-                 }), 1, false},
-        CodeCase{"submodel_call_within", code_of([](PolyModelWriter &m) {
-                     size_t c = m.subcall(1, {0, 0, 0});
-                     m.end();
-                     m.sub_target(c, m.pos());
-                     m.end();
-                 }), 2, true},
-        CodeCase{"rod_texture_50", code_of([](PolyModelWriter &m) {
-                     m.rod(50, {0, F1_0, 0}, F1_0, {0, 0, 0}, F1_0);
-                     m.end();
-                 }), 1, false},
-        CodeCase{"sorted_pair_into_nowhere", code_of([](PolyModelWriter &m) {
-                     size_t op = m.sortnorm({0, 0, F1_0}, {0, 0, 0});
-                     m.end();
-                     m.sort_targets(op, op + 32, 60000);
-                 }), 1, false},
-        CodeCase{"self_calling_submodel", code_of([](PolyModelWriter &m) {
-                     size_t c = m.subcall(0, {0, 0, 0});
-                     m.end();
-                     m.sub_target(c, 0);
-                 }), 1, false}),
+    testing::Values(CodeCase{"texture_49", code_of([](PolyModelWriter &m) {
+                                 m.defpoints(Tri);
+                                 m.tmappoly({0, 0, 0}, {0, 0, -F1_0}, 49, {0, 1, 2}, Uv3);
+                                 m.end();
+                             }),
+                             1, true},
+                    CodeCase{"texture_50", code_of([](PolyModelWriter &m) {
+                                 m.defpoints(Tri);
+                                 m.tmappoly({0, 0, 0}, {0, 0, -F1_0}, 50, {0, 1, 2}, Uv3);
+                                 m.end();
+                             }),
+                             1, false},
+                    CodeCase{"unknown_opcode", {9, 0, 0, 0}, 1, false},
+                    CodeCase{"no_end", code_of([](PolyModelWriter &m) { m.defpoints(Tri); }), 1, false},
+                    CodeCase{"polygon_past_the_end", code_of([](PolyModelWriter &m) {
+                                 m.defpoints(Tri);
+                                 m.tmappoly({0, 0, 0}, {0, 0, -F1_0}, 0, {0, 1, 2}, Uv3);
+                                 m.w.b.resize(m.w.b.size() - 4);
+                             }),
+                             1, false},
+                    CodeCase{"vertex_number_beyond_the_point_buffer", code_of([](PolyModelWriter &m) {
+                                 m.defpoints(Tri);
+                                 m.flatpoly({0, 0, 0}, {0, 0, -F1_0}, 5, {0, 1, 1000});
+                                 m.end();
+                             }),
+                             1, false},
+                    CodeCase{"points_from_beyond_the_buffer", code_of([](PolyModelWriter &m) {
+                                 m.defp_start(998, Tri);
+                                 m.end();
+                             }),
+                             1, false},
+                    CodeCase{"points_up_to_the_buffer", code_of([](PolyModelWriter &m) {
+                                 m.defp_start(997, Tri);
+                                 m.end();
+                             }),
+                             1, true},
+                    CodeCase{"submodel_call_beyond_the_submodels", code_of([](PolyModelWriter &m) {
+                                 size_t c = m.subcall(1, {0, 0, 0});
+                                 m.end();
+                                 m.sub_target(c, m.pos());
+                                 m.end();
+                             }),
+                             1, false},
+                    CodeCase{"submodel_call_within", code_of([](PolyModelWriter &m) {
+                                 size_t c = m.subcall(1, {0, 0, 0});
+                                 m.end();
+                                 m.sub_target(c, m.pos());
+                                 m.end();
+                             }),
+                             2, true},
+                    CodeCase{"rod_texture_50", code_of([](PolyModelWriter &m) {
+                                 m.rod(50, {0, F1_0, 0}, F1_0, {0, 0, 0}, F1_0);
+                                 m.end();
+                             }),
+                             1, false},
+                    CodeCase{"sorted_pair_into_nowhere", code_of([](PolyModelWriter &m) {
+                                 size_t op = m.sortnorm({0, 0, F1_0}, {0, 0, 0});
+                                 m.end();
+                                 m.sort_targets(op, op + 32, 60000);
+                             }),
+                             1, false},
+                    CodeCase{"self_calling_submodel", code_of([](PolyModelWriter &m) {
+                                 size_t c = m.subcall(0, {0, 0, 0});
+                                 m.end();
+                                 m.sub_target(c, 0);
+                             }),
+                             1, false}),
     [](const testing::TestParamInfo<CodeCase> &i) { return std::string(i.param.what); });
 
 TEST_F(Model, SubModelStartsMustLieInTheCode)

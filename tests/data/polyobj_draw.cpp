@@ -36,8 +36,7 @@ static std::vector<uint8_t> checker(int a, int b, bool stripes)
     std::vector<uint8_t> p(64 * 64);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++)
-            p[(size_t)(y * 64 + x)] =
-                (uint8_t)((stripes ? (x / 8) & 1 : ((x / 16 + y / 16) & 1)) ? a : b);
+            p[(size_t)(y * 64 + x)] = (uint8_t)((stripes ? (x / 8) & 1 : ((x / 16 + y / 16) & 1)) ? a : b);
     return p;
 }
 

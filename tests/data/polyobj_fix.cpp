@@ -105,8 +105,7 @@ TEST_F(Repair, OgreLegsGetTheirCaps)
         size_t from = s.array_offset(a), size = s.array_offset(a + 1) - from;
         if (a == 19)
             size = (size_t)s.n_models;
-        ASSERT_EQ(std::memcmp(pm.data_buffer + pm.array_offset[a - 1], before.data() + from, size), 0)
-            << "array " << a;
+        ASSERT_EQ(std::memcmp(pm.data_buffer + pm.array_offset[a - 1], before.data() + from, size), 0) << "array " << a;
     }
     // Every sub-model call of the whole model still reaches its sub-model.
     for (int i = 0; i < 26; i++) {
@@ -131,8 +130,7 @@ TEST_F(Repair, OgreLegsGetTheirCaps)
     EXPECT_EQ(read_u16le(c + at), 0);
     EXPECT_EQ(read_u16le(c + 8 + 12 * 8 + 36 + 30), 97) << "first cap's first vertex";
     const uint8_t *uv = c + 8 + 12 * 8 + 36 + 30 + 2 * 3;
-    EXPECT_EQ(read_i32le(uv), 0xf257)
-        << "coordinate 1";
+    EXPECT_EQ(read_i32le(uv), 0xf257) << "coordinate 1";
     EXPECT_GE(pm.textures_used, 7);
 }
 
@@ -159,8 +157,7 @@ TEST_F(Repair, OgreDataThatDiffersIsLeftAlone)
         ASSERT_EQ(load(s), 0) << v.what;
         EXPECT_EQ(Polygon_models[0].data_size, size) << v.what;
         if (v.logs)
-            EXPECT_EQ(Log, std::vector<std::string>{"Model ognew5.pof: the leg fix does not fit the data"})
-                << v.what;
+            EXPECT_EQ(Log, std::vector<std::string>{"Model ognew5.pof: the leg fix does not fit the data"}) << v.what;
         else
             EXPECT_TRUE(Log.empty()) << v.what;
         polyobj_free_all_models();

@@ -62,10 +62,7 @@ protected:
         fs::remove_all(Hd);
         zol_hd_dir_reset();
     }
-    static uint32_t crc_of(const egg_model_spec &s)
-    {
-        return pom_reference_crc(s.data(), s.code.size(), s.n_models);
-    }
+    static uint32_t crc_of(const egg_model_spec &s) { return pom_reference_crc(s.data(), s.code.size(), s.n_models); }
     static pom_file_spec improved_for(const egg_model_spec &s)
     {
         pom_file_spec p;
@@ -126,10 +123,18 @@ TEST_F(Pom, NotLookedForWhenSwitchedOffOrWithoutFrames)
         int frames;
     } cases[] = {
         {"no frames", [] {}, 0},
-        {"-origmodels", [] { set_hd_args({"-hddir", Hd.string(), "-origmodels"}); }, 1},
+        {"-origmodels",
+         [] {
+             set_hd_args({"-hddir", Hd.string(), "-origmodels"});
+         },
+         1},
         {"GPU renderer off", [] { Zol_gpu_renderer = 0; }, 1},
         {"ImprovedModels 0", [] { Zol_improved_models = 0; }, 1},
-        {"no high-detail folder", [] { set_hd_args({"-hddir", (Hd / "none").string()}); }, 1},
+        {"no high-detail folder",
+         [] {
+             set_hd_args({"-hddir", (Hd / "none").string()});
+         },
+         1},
     };
     for (const gate_case &c : cases) {
         SetUp();

@@ -24,9 +24,9 @@ protected:
         Robot_info[0] = robot_info{};
         Robot_info[0].model_num = 0;
         Robot_info[0].n_guns = 2;
-        Robot_info[0].gun_points[0] = {0, 0, F1_0};      // on the body
+        Robot_info[0].gun_points[0] = {0, 0, F1_0}; // on the body
         Robot_info[0].gun_submodels[0] = 0;
-        Robot_info[0].gun_points[1] = {F1_0, 0, 0};      // at the end of arm 1
+        Robot_info[0].gun_points[1] = {F1_0, 0, 0}; // at the end of arm 1
         Robot_info[0].gun_submodels[1] = 1;
         N_robot_types = 1;
         obj = object{};
@@ -100,8 +100,7 @@ TEST_F(Gun, WrongRenderTypeIsAnAssertion)
             join_stdout_to_stderr();
             calc_gun_point(&g, &obj, 0);
         },
-        testing::ExitedWithCode(1),
-        "Assertion failed: obj->render_type==RT_POLYOBJ \\|\\| obj->render_type==RT_MORPH");
+        testing::ExitedWithCode(1), "Assertion failed: obj->render_type==RT_POLYOBJ \\|\\| obj->render_type==RT_MORPH");
 }
 
 // Gun numbers and gun sub-models that lie outside their arrays read nothing

@@ -44,8 +44,7 @@ TEST(TblfixEdit, SetReplacesAddsQuotesOrRemovesAKey)
         {nullptr, "k", "v", " k=v"},
     };
     for (auto &c : cases)
-        EXPECT_EQ(ed(zol_tblfix_set(c.line, c.key, c.value)), c.want)
-            << (c.line ? c.line : "(null)") << " " << c.key;
+        EXPECT_EQ(ed(zol_tblfix_set(c.line, c.key, c.value)), c.want) << (c.line ? c.line : "(null)") << " " << c.key;
 }
 
 TEST(TblfixEdit, GetHasAndWords)
@@ -160,8 +159,7 @@ TEST_F(Tblfix, ReleaseTablesAreCorrected)
     ASSERT_GT(n, 300);
     EXPECT_LE(n, 378) << "more changing writes than writes";
     ASSERT_EQ(Log.size(), 1u);
-    EXPECT_EQ(Log[0], "Table fixup of 1.3 (0x1A344): " + std::to_string(n) +
-                          " of 378 writes changed the tables");
+    EXPECT_EQ(Log[0], "Table fixup of 1.3 (0x1A344): " + std::to_string(n) + " of 378 writes changed the tables");
     // M 83 is renamed although its guard name is the one of M 72.
     EXPECT_STREQ(Misc_info[83].name, "Potion of Invisibility");
     EXPECT_EQ(value('M', 83, "name"), "Potion of Invisibility");
@@ -254,25 +252,16 @@ TEST_F(Tblfix, EveryKindOfWrite)
          "$SPELL 0 name=S0 type=TARGET cast_with_wand potion weapon_pof=s.pof weapon_vclip=4\n"
          "$SPELL 1 name=S1 cast_time=3\n");
     const tblfix_write writes[] = {
-        {TBLFIX_SET, 'M', 0, -1, "value", "9"},
-        {TBLFIX_SET, 'M', 0, -1, "icon", ""},
-        {TBLFIX_COPY_KEY, 'M', 0, 1, "icon", "M"},
-        {TBLFIX_RENAME, 'M', 1, -1, "", "Bee Hive"},
-        {TBLFIX_CLASS, 'M', 0, -1, "", "2"},
-        {TBLFIX_ADD_CLASS, 'M', 0, -1, "", "0x1"},
-        {TBLFIX_ADD_WEAR, 'M', 1, -1, "", "0x801"},
-        {TBLFIX_SPELL_FLAGS, 'S', 1, -1, "", "0x3"},
-        {TBLFIX_OR_FLAGS, 'S', 1, -1, "", "0x20"},
-        {TBLFIX_AND_FLAGS, 'S', 1, -1, "", "0xFFFE"},
-        {TBLFIX_COPY_FLAGS, 'S', 0, 1, "", ""},
-        {TBLFIX_COPY_MODEL, 'S', 1, 0, "", "1"},
-        {TBLFIX_CLONE, 'W', 1, 0, "", ""},
-        {TBLFIX_SCALE, 'W', 1, 0, "value", "3"},
-        {TBLFIX_CAST_TIMES, 0, -1, -1, "", ""},
-        {TBLFIX_MAGIC_WEAPONS, 0, -1, -1, "", ""},
-        {TBLFIX_MAGIC_ARMOR, 0, -1, -1, "", ""},
-        {TBLFIX_SET, 'M', 7, -1, "value", "1"},      // no such row: skipped
-        {TBLFIX_COPY_KEY, 'M', 0, 9, "icon", "M"},   // no such source row: skipped
+        {TBLFIX_SET, 'M', 0, -1, "value", "9"},     {TBLFIX_SET, 'M', 0, -1, "icon", ""},
+        {TBLFIX_COPY_KEY, 'M', 0, 1, "icon", "M"},  {TBLFIX_RENAME, 'M', 1, -1, "", "Bee Hive"},
+        {TBLFIX_CLASS, 'M', 0, -1, "", "2"},        {TBLFIX_ADD_CLASS, 'M', 0, -1, "", "0x1"},
+        {TBLFIX_ADD_WEAR, 'M', 1, -1, "", "0x801"}, {TBLFIX_SPELL_FLAGS, 'S', 1, -1, "", "0x3"},
+        {TBLFIX_OR_FLAGS, 'S', 1, -1, "", "0x20"},  {TBLFIX_AND_FLAGS, 'S', 1, -1, "", "0xFFFE"},
+        {TBLFIX_COPY_FLAGS, 'S', 0, 1, "", ""},     {TBLFIX_COPY_MODEL, 'S', 1, 0, "", "1"},
+        {TBLFIX_CLONE, 'W', 1, 0, "", ""},          {TBLFIX_SCALE, 'W', 1, 0, "value", "3"},
+        {TBLFIX_CAST_TIMES, 0, -1, -1, "", ""},     {TBLFIX_MAGIC_WEAPONS, 0, -1, -1, "", ""},
+        {TBLFIX_MAGIC_ARMOR, 0, -1, -1, "", ""},    {TBLFIX_SET, 'M', 7, -1, "value", "1"}, // no such row: skipped
+        {TBLFIX_COPY_KEY, 'M', 0, 9, "icon", "M"}, // no such source row: skipped
     };
     int n = tblfix_apply_data(&Tblfix_io, nullptr, 0, writes, (int)(sizeof writes / sizeof *writes));
     EXPECT_EQ(value('M', 0, "value"), "9");
@@ -303,6 +292,5 @@ TEST_F(Tblfix, EveryKindOfWrite)
     // One count per changing write, however many lines it changed (the
     // clone, the cast times, the magic words): the 17 that changed of 19.
     EXPECT_EQ(n, 17);
-    EXPECT_EQ(Log.back(), "Table fixup of 1.3 (0x1A344): " + std::to_string(n) +
-                              " of 19 writes changed the tables");
+    EXPECT_EQ(Log.back(), "Table fixup of 1.3 (0x1A344): " + std::to_string(n) + " of 19 writes changed the tables");
 }

@@ -26,9 +26,9 @@ TEST(ItemNames, RepairedNamesShowOnlyForTheirTableRowAndCase)
         {0, 41, "Club+1", "Club +1"},
         {2, 127, "thief scroll  ", "Thief Scroll"},
         {1, 46, "Elven Cloak", "Cloak of Invisibility"},
-        {0, 41, "club+1", "club+1"},     // letter case counts
-        {2, 41, "Club+1", "Club+1"},     // another table
-        {0, 40, "Club+1", "Club+1"},     // another row
+        {0, 41, "club+1", "club+1"}, // letter case counts
+        {2, 41, "Club+1", "Club+1"}, // another table
+        {0, 40, "Club+1", "Club+1"}, // another row
     };
     for (auto &c : cases)
         EXPECT_STREQ(zol_itemfix_name(c.table, c.row, c.name), c.shown) << c.name;
@@ -91,10 +91,7 @@ protected:
         char v[32];
         return bm_tbl_get(Weapon_item_info[row].text_row, key, v, sizeof v) ? v : "<none>";
     }
-    static int flag(int row, const char *word)
-    {
-        return bm_tbl_has_flag(Weapon_item_info[row].text_row, word);
-    }
+    static int flag(int row, const char *word) { return bm_tbl_has_flag(Weapon_item_info[row].text_row, word); }
 };
 
 TEST_F(RulebookLookup, OffReadsTheLines)
@@ -109,12 +106,12 @@ TEST_F(RulebookLookup, OnOverridesTheNamedRows)
     Zol_rulebook_items = 1;
     EXPECT_EQ(flag(9, "thief_use"), 0);
     EXPECT_EQ(get(70, "damage_bonus"), "2");
-    EXPECT_EQ(get(70, "to_hit_bonus"), "0");   // a key no rule names reads the line
-    EXPECT_EQ(get(9, "damage_bonus"), "1");    // the row's rule is of bare words
+    EXPECT_EQ(get(70, "to_hit_bonus"), "0"); // a key no rule names reads the line
+    EXPECT_EQ(get(9, "damage_bonus"), "1");  // the row's rule is of bare words
     EXPECT_EQ(flag(70, "thief_use"), 1);
     EXPECT_EQ(flag(59, "mage_use"), 1);
     EXPECT_EQ(flag(59, "all_use"), 0);
-    EXPECT_EQ(flag(10, "thief_use"), 1);       // no rule for that row
+    EXPECT_EQ(flag(10, "thief_use"), 1); // no rule for that row
     // A row 9 of another name is not overridden.
     std::snprintf(Weapon_item_info[9].name, sizeof Weapon_item_info[9].name, "Dagger");
     EXPECT_EQ(flag(9, "thief_use"), 1);

@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 
 static fs::path Root;
 
-
 // "<prefix><n>" (built with snprintf: GCC 12 warns falsely on short string sums).
 static std::string numbered(const char *prefix, int n)
 {
@@ -41,7 +40,10 @@ static std::string numbered(const char *prefix, int n)
     return b;
 }
 
-static std::vector<uint8_t> fill(uint8_t c) { return std::vector<uint8_t>(64 * 64, c); }
+static std::vector<uint8_t> fill(uint8_t c)
+{
+    return std::vector<uint8_t>(64 * 64, c);
+}
 
 // Distinct pixels so that rotations can be told apart; never 254, 255 or
 // an effect colour.
@@ -79,14 +81,14 @@ protected:
         fx207[100] = 207;
         fx110[100] = 110;
         EggWriter e;
-        e.bitmap("base", 64, 64, base);          // 1
-        e.bitmap("over", 64, 64, over);          // 2
+        e.bitmap("base", 64, 64, base);             // 1
+        e.bitmap("over", 64, 64, over);             // 2
         e.bitmap("super", 64, 64, super, false, 2); // 3
-        e.bitmap("fx207", 64, 64, fx207);        // 4
-        e.bitmap("fx110", 64, 64, fx110, true);  // 5
-        e.bitmap("small", 32, 32, small);        // 6
-        e.bitmap("rlebase", 64, 64, base, true); // 7
-        for (int i = 0; i < 12; i++)             // 8..19
+        e.bitmap("fx207", 64, 64, fx207);           // 4
+        e.bitmap("fx110", 64, 64, fx110, true);     // 5
+        e.bitmap("small", 32, 32, small);           // 6
+        e.bitmap("rlebase", 64, 64, base, true);    // 7
+        for (int i = 0; i < 12; i++)                // 8..19
             e.bitmap(numbered("p", i), 64, 64, pattern(i + 20));
         write_file((Root / "T.EGG").string(), e.build());
         findfile_invalidate(nullptr);

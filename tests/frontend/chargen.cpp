@@ -31,10 +31,10 @@ TEST(Creation, RaceCombosComeFromTheMaskLists)
         int race, mask;
         bool allowed;
     } cases[] = {
-        {0, CG_FIGHTER | CG_MAGE, false},  // a human takes one class
+        {0, CG_FIGHTER | CG_MAGE, false}, // a human takes one class
         {0, CG_MAGE, true},
-        {1, CG_MAGE | CG_CLERIC, true},    // a half-elf mage/cleric
-        {4, CG_MAGE, false},               // no dwarven mage
+        {1, CG_MAGE | CG_CLERIC, true}, // a half-elf mage/cleric
+        {4, CG_MAGE, false},            // no dwarven mage
         {4, CG_FIGHTER | CG_CLERIC, true},
         {5, CG_FIGHTER | CG_THIEF, true},
         {2, 0, false},
@@ -120,13 +120,13 @@ TEST(Creation, FighterStrengthTurnsExtraPointsIntoPercentileSteps)
         int race, mask, value, percentile, points;
         int cap, final_, final_percentile;
     } cases[] = {
-        {0, CG_FIGHTER, 17, 45, 3, 11, 18, 21},  // 17 + 1 = 18, then two steps from 1
-        {0, CG_FIGHTER, 18, 45, 3, 6, 18, 75},   // three steps from 45
-        {0, CG_FIGHTER, 18, 95, 3, 1, 18, 0},    // 95 -> 00, no step after it
-        {0, CG_FIGHTER, 18, 0, 2, 0, 18, 0},     // 18/00 takes no point
-        {0, CG_FIGHTER, 10, 45, 7, 18, 17, 1},   // below 18: percentile 1
-        {0, CG_MAGE, 17, 45, 3, 1, 18, 1},       // no percentile without a fighter
-        {5, CG_FIGHTER, 16, 45, 7, 3, 18, 1},    // a halfling: 16 - 1 + 3
+        {0, CG_FIGHTER, 17, 45, 3, 11, 18, 21}, // 17 + 1 = 18, then two steps from 1
+        {0, CG_FIGHTER, 18, 45, 3, 6, 18, 75},  // three steps from 45
+        {0, CG_FIGHTER, 18, 95, 3, 1, 18, 0},   // 95 -> 00, no step after it
+        {0, CG_FIGHTER, 18, 0, 2, 0, 18, 0},    // 18/00 takes no point
+        {0, CG_FIGHTER, 10, 45, 7, 18, 17, 1},  // below 18: percentile 1
+        {0, CG_MAGE, 17, 45, 3, 1, 18, 1},      // no percentile without a fighter
+        {5, CG_FIGHTER, 16, 45, 7, 3, 18, 1},   // a halfling: 16 - 1 + 3
     };
     for (const auto &c : cases) {
         fe_cg_reset();

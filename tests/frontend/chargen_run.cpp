@@ -119,8 +119,8 @@ TEST_F(CreationRun, AnEmptyNameKeepsTheLastScreenAndANameStopsAtFifteen)
         const char *typed, *name;
     } cases[] = {
         {"Abcdefghijklmnopqrs", "Abcdefghijklmno"}, // 19 typed, 15 kept
-        {"Ta!rl.a#", "Tarla"},                       // outside the set: dropped
-        {"Q-_\"9z", "Q-_\"9z"},                      // minus, underscore, quote, digit
+        {"Ta!rl.a#", "Tarla"},                      // outside the set: dropped
+        {"Q-_\"9z", "Q-_\"9z"},                     // minus, underscore, quote, digit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -155,8 +155,9 @@ TEST_F(CreationRun, TheSexPointerFollowsTheChoiceWhileCreationRunsOnly)
         const char *what, *script;
         int built;
     } cases[] = {
-        {"built", "wait 20\nkey r\nwait 5\nkey pgup\nwait 5\nkey n\nwait 3\ntext Tarla\nkey enter\nwait 3\n"
-                  "click 580 440\nwait 5\n",
+        {"built",
+         "wait 20\nkey r\nwait 5\nkey pgup\nwait 5\nkey n\nwait 3\ntext Tarla\nkey enter\nwait 3\n"
+         "click 580 440\nwait 5\n",
          1},
         {"abandoned", "wait 20\nkey esc\nwait 5\n", 0},
     };

@@ -28,8 +28,12 @@ TEST(DialoguePicture, SpeechNarrationRepliesAndTheArrowMatchTheCheckedInPicture)
     zol_dlg_close();
     zol_dlg_add_text("Welcome to the inn, traveller. The fire is warm and the beds are dry.", 0);
     zol_dlg_add_text("The innkeeper wipes a mug and waits for an answer.", 1);
-    const char *replies[] = {"Who are you?", "Have you anything for me?", "What news of the cellar?",
-                             "Is there a room for the night?", "Tell me of the archmage.", "Farewell."};
+    const char *replies[] = {"Who are you?",
+                             "Have you anything for me?",
+                             "What news of the cellar?",
+                             "Is there a room for the night?",
+                             "Tell me of the archmage.",
+                             "Farewell."};
     for (const char *r : replies)
         zol_dlg_add_reply(r);
     zol_dlg_start_choice();

@@ -122,11 +122,11 @@ TEST_F(FeMedia, SequencesFollowTheirFrameRules)
     anim_frame stored = body_frame(w, h, 4, 1);
     stored.compression = 0;
     std::vector<std::vector<uint8_t>> entries = {
-        anim_bytes({first, delta_frame(a, b, w, h)}),   // 0: a body and a delta
-        anim_bytes({delta_frame(a, b, w, h)}),          // 1: a delta without a body
-        anim_bytes(many),                               // 2: 71 frames
-        anim_bytes({stored}),                           // 3: stored plainly, masking 1
-        anim_bytes({body_frame(641, 2, 1)}),            // 4: too wide
+        anim_bytes({first, delta_frame(a, b, w, h)}),         // 0: a body and a delta
+        anim_bytes({delta_frame(a, b, w, h)}),                // 1: a delta without a body
+        anim_bytes(many),                                     // 2: 71 frames
+        anim_bytes({stored}),                                 // 3: stored plainly, masking 1
+        anim_bytes({body_frame(641, 2, 1)}),                  // 4: too wide
         {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'}, // 5: no ANIM
     };
     counted_pair_write(dir(), "FESEQ", entries, 100);

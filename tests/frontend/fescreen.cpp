@@ -34,8 +34,8 @@ struct event {
     int frame;
 };
 std::vector<event> Events;
-int Stop_at;        // the frame callback ends the screen at this frame
-int Leave_answers;  // the leave-test refuses this many times
+int Stop_at;       // the frame callback ends the screen at this frame
+int Leave_answers; // the leave-test refuses this many times
 int Leave_asked;
 fe_screen *Seen_cur;
 
@@ -43,8 +43,14 @@ void record(const char *what, uint32_t arg)
 {
     Events.push_back({std::string(what) + " " + std::to_string(arg), Fe_frame_count});
 }
-void pre_cb(fe_screen *, uint32_t arg) { record("pre", arg); }
-void act_cb(fe_screen *, uint32_t arg) { record("act", arg); }
+void pre_cb(fe_screen *, uint32_t arg)
+{
+    record("pre", arg);
+}
+void act_cb(fe_screen *, uint32_t arg)
+{
+    record("act", arg);
+}
 void stop_frame(fe_screen *s)
 {
     if (Fe_frame_count >= Stop_at)
@@ -139,7 +145,10 @@ TEST_F(FeScreen, AKeyActivatesTheFirstHotSpotThatHasIt)
 // the next frame sees them) with the pressed picture at its place.
 bitmap *Lit_bm;
 std::vector<int> Lit_frames;
-void lit_enter(fe_screen *s) { s->controls[0].pressed_bm = Lit_bm; }
+void lit_enter(fe_screen *s)
+{
+    s->controls[0].pressed_bm = Lit_bm;
+}
 void lit_frame(fe_screen *s)
 {
     const std::vector<uint8_t> &f = Gr_fake.last_frame;
@@ -352,7 +361,10 @@ TEST_F(FeScreen, AScreenRunFromACallbackRestoresTheOuterOne)
 }
 
 int Draws_in_menu, Draws_seen, Menu_answer = -2;
-void count_draw(fe_screen *) { Draws_in_menu++; }
+void count_draw(fe_screen *)
+{
+    Draws_in_menu++;
+}
 void ask(fe_screen *, uint32_t)
 {
     Draws_in_menu = 0;

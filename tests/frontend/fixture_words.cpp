@@ -32,7 +32,7 @@ TEST(FixtureWords, ScreensClassesAndItemsReadAsWords)
     const struct {
         const fe_screen *s;
         const char *name;
-    } screens[] = {{&S1, "race"}, {&S2, "class"}, {&S3, "abilities"}, {&S4, "name"},
+    } screens[] = {{&S1, "race"},   {&S2, "class"},    {&S3, "abilities"}, {&S4, "name"},
                    {&Town, "town"}, {&Tower, "tower"}, {&Mk, "market"}};
     for (const auto &s : screens) {
         if (s.s->default_text >= 0)

@@ -111,7 +111,8 @@ TEST(FrontEndRun, MenuChoicesReachTheirScreensAndComeBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reached);
         GameDir t("tarven-fe-choice");
-        std::ofstream(t.dir / "cwd" / "s.txt") << "wait 70\n" << c.keys << "wait 5\nkey esc\nwait 3\nkey enter\nwait 5\n";
+        std::ofstream(t.dir / "cwd" / "s.txt") << "wait 70\n"
+                                               << c.keys << "wait 5\nkey esc\nwait 3\nkey enter\nwait 5\n";
         FrontRun f = run_front(t, "s.txt");
         EXPECT_EQ(f.r.status, 0) << f.r.err;
         size_t at = f.log.find(c.reached);

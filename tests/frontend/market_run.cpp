@@ -31,8 +31,8 @@ MarketRun run_market(const GameDir &t, const std::string &script, std::vector<st
     MarketRun m;
     m.user = t.dir / "user";
     std::filesystem::create_directories(m.user);
-    std::vector<std::string> args = {"-datadir", Fixture_data, "-userdir", m.user.string(), "-notitles",
-                                     "-testmarket", "-fescript", script};
+    std::vector<std::string> args = {"-datadir",  Fixture_data,  "-userdir",  m.user.string(),
+                                     "-notitles", "-testmarket", "-fescript", script};
     args.insert(args.end(), extra.begin(), extra.end());
     m.r = run_game_in(t.dir, args, {{"TARVEN_NO_GL", "1"}});
     m.log = read_text(find_log((m.user / "logs").string()));
@@ -64,8 +64,8 @@ TEST(MarketRun, TheTestItemIsPricedByCharisma)
         const char *cha;
         bool twice;
         int paid;
-    } cases[] = {{"19", false, 107}, {"25", false, 107}, {"10", false, 69}, {"0", false, 21},
-                 {"-3", false, 21},  {"10", true, 138}};
+    } cases[] = {{"19", false, 107}, {"25", false, 107}, {"10", false, 69},
+                 {"0", false, 21},   {"-3", false, 21},  {"10", true, 138}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.cha) + (c.twice ? " doubled" : ""));
         GameDir t("tarven-market-price");
@@ -116,8 +116,9 @@ TEST(MarketRun, TheFixtureScriptBuysAndSells)
     int n = 0, price = 0, before = 0, after = 0;
     size_t b = m.r.out.find("Market: bought ");
     ASSERT_NE(b, std::string::npos) << m.r.out;
-    ASSERT_EQ(std::sscanf(m.r.out.c_str() + b, "Market: bought %d x Long Sword (class 5, number 30) at %d: gold %d -> %d",
-                          &n, &price, &before, &after),
+    ASSERT_EQ(std::sscanf(m.r.out.c_str() + b,
+                          "Market: bought %d x Long Sword (class 5, number 30) at %d: gold %d -> %d", &n, &price,
+                          &before, &after),
               4);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(before, 1000);

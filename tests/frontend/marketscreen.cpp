@@ -57,11 +57,11 @@ TEST(MarketScreen, RowsUnderThePointer)
     const struct {
         int x, y, row;
     } cases[] = {
-        {35, 37, 0}, {364, 68, 0},  // the first row's corners
-        {100, 70, -1},              // the gap between rows 0 and 1
-        {100, 74, 1}, {100, 111, 2}, // rows 1 and 2
-        {100, 148, -1},             // a fourth row the list does not have
-        {34, 40, -1}, {365, 40, -1}, {100, 36, -1},
+        {35, 37, 0},    {364, 68, 0},  // the first row's corners
+        {100, 70, -1},                 // the gap between rows 0 and 1
+        {100, 74, 1},   {100, 111, 2}, // rows 1 and 2
+        {100, 148, -1},                // a fourth row the list does not have
+        {34, 40, -1},   {365, 40, -1}, {100, 36, -1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(fe_market_row_at(c.x, c.y), c.row) << c.x << "," << c.y;

@@ -31,15 +31,16 @@ enum Where { FRONT_END, IN_GAME };
 // the second row on, the renderer (the first) last, since the software
 // renderer fixes the rows after the fourth.
 const char *const Improvements[] = {
-    "ImprovedPhysics=0", "ImprovedJump=0",      "Crouch=0",         "ImprovedAI=0",     "CasterAI=0",
-    "ImprovedBody=0",    "TargetHint=0",        "SafeMusic=1",      "MissSound=0",      "RulebookItems=1",
+    "ImprovedPhysics=0", "ImprovedJump=0",      "Crouch=0",           "ImprovedAI=0",     "CasterAI=0",
+    "ImprovedBody=0",    "TargetHint=0",        "SafeMusic=1",        "MissSound=0",      "RulebookItems=1",
     "MaxHpOnLevelUp=1",  "InvisibilityRules=0", "VerboseCombatLog=1", "RestoredDragon=0", "NewGear=0",
-    "LichPhylactery=0",  "ClassGear=0",         "HiddenCurses=0",   "EdrickBody=0",     "SceneryTraps=0",
+    "LichPhylactery=0",  "ClassGear=0",         "HiddenCurses=0",     "EdrickBody=0",     "SceneryTraps=0",
 };
 const char *const Graphics[] = {
-    "AnimInterpolation=0", "Lowres43=1",      "ImprovedLighting=0", "ImprovedOcclusion=0",  "RenderScale=4",
-    "UpscaledTextures=0",  "UpscaledMovies=0", "ImprovedModels=0",  "Anisotropic=0",        "AmbientOcclusion=1",
-    "Shader=2",            "ImprovedInfravision=0", "GpuRenderer=0",
+    "AnimInterpolation=0", "Lowres43=1",         "ImprovedLighting=0", "ImprovedOcclusion=0",
+    "RenderScale=4",       "UpscaledTextures=0", "UpscaledMovies=0",   "ImprovedModels=0",
+    "Anisotropic=0",       "AmbientOcclusion=1", "Shader=2",           "ImprovedInfravision=0",
+    "GpuRenderer=0",
 };
 
 // One step of a run's script: its lines (separated by ';'), and the line
@@ -134,8 +135,8 @@ TEST(OptionsRun, EveryRowChangedInTheMenusIsReadBackAtTheNextStart)
         GameDir t("tarven-options");
         const fs::path user = t.dir / "user", cwd = t.dir / "cwd";
         fs::create_directories(user);
-        std::vector<std::string> args = {"-datadir", Fixture_data, "-userdir", user.string(), "-notitles",
-                                         "-fixedfps", "30", "-fescript", "s.txt"};
+        std::vector<std::string> args = {"-datadir",  Fixture_data, "-userdir",  user.string(), "-notitles",
+                                         "-fixedfps", "30",         "-fescript", "s.txt"};
         if (where == IN_GAME)
             args.insert(args.end(), {"-level", "GSINN"});
         auto run = [&](const std::string &steps, const char *shot) {

@@ -36,10 +36,10 @@ const opt_entry *opt_of(const int *target)
 TEST(OptionTables, EveryRowIsTheOptionsTablesRowWithItsKeyDefaultAndRange)
 {
     static const char *const impr_keys[IMPR_ROWS] = {
-        "ImprovedPhysics", "ImprovedJump", "Crouch", "ImprovedAI", "CasterAI", "ImprovedBody", "TargetHint",
-        "SafeMusic", "MissSound", "RulebookItems", "MaxHpOnLevelUp", "InvisibilityRules", "VerboseCombatLog",
-        nullptr, nullptr, "RestoredDragon", "NewGear", "LichPhylactery", "ClassGear", "HiddenCurses",
-        "EdrickBody", "SceneryTraps"};
+        "ImprovedPhysics",  "ImprovedJump", "Crouch",     "ImprovedAI",     "CasterAI",       "ImprovedBody",
+        "TargetHint",       "SafeMusic",    "MissSound",  "RulebookItems",  "MaxHpOnLevelUp", "InvisibilityRules",
+        "VerboseCombatLog", nullptr,        nullptr,      "RestoredDragon", "NewGear",        "LichPhylactery",
+        "ClassGear",        "HiddenCurses", "EdrickBody", "SceneryTraps"};
     static const int impr_defaults[IMPR_ROWS] = {1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, -1, -1, 1, 1, 1, 1, 1, 1, 1};
     for (int r = 0; r < IMPR_ROWS; r++) {
         if (!impr_keys[r]) {
@@ -56,10 +56,10 @@ TEST(OptionTables, EveryRowIsTheOptionsTablesRowWithItsKeyDefaultAndRange)
     static const struct {
         const char *key;
         int min, max, def;
-    } gfx[GFX_ROWS] = {{"GpuRenderer", 0, 1, 1},       {"AnimInterpolation", 0, 1, 1}, {"Lowres43", 0, 1, 0},
-                       {"ImprovedLighting", 0, 1, 1},  {"ImprovedOcclusion", 0, 1, 1}, {"RenderScale", 0, 6, 3},
-                       {"UpscaledTextures", 0, 1, 1},  {"UpscaledMovies", 0, 1, 1},    {"ImprovedModels", 0, 1, 1},
-                       {"Anisotropic", 0, 1, 1},       {"AmbientOcclusion", 0, 1, 0},  {"Shader", 0, 2, 1},
+    } gfx[GFX_ROWS] = {{"GpuRenderer", 0, 1, 1},        {"AnimInterpolation", 0, 1, 1}, {"Lowres43", 0, 1, 0},
+                       {"ImprovedLighting", 0, 1, 1},   {"ImprovedOcclusion", 0, 1, 1}, {"RenderScale", 0, 6, 3},
+                       {"UpscaledTextures", 0, 1, 1},   {"UpscaledMovies", 0, 1, 1},    {"ImprovedModels", 0, 1, 1},
+                       {"Anisotropic", 0, 1, 1},        {"AmbientOcclusion", 0, 1, 0},  {"Shader", 0, 2, 1},
                        {"ImprovedInfravision", 0, 1, 1}};
     for (int r = 0; r < GFX_ROWS; r++) {
         const opt_entry *o = opt_of(Gfx_item[r].setting);
@@ -195,7 +195,8 @@ TEST_F(GameMenus, TheEscMenuShowsItsSixItemsAndACancelReturnsToTheGame)
     Fe_have_character = 1;
     zolfe_escape_menu();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], "newmenu_do |ESC Menu\n|Return to dungeon|Load Game|Save Game|Improvements|Graphics|Abort Game");
+    EXPECT_EQ(calls[0],
+              "newmenu_do |ESC Menu\n|Return to dungeon|Load Game|Save Game|Improvements|Graphics|Abort Game");
     EXPECT_EQ(Fe_leave_game, 0);
     EXPECT_EQ(Fe_have_character, 1);
 }

@@ -111,7 +111,7 @@ protected:
         Safe_write_fail_rename = 0;
         Zol_user_dir[0] = 0;
         Fe_menu_answer_count = Fe_menu_answer_pos = 0; // the menus of later tests are shown
-        zol_mission_clear_flags(); // a loaded slot's flags stay with its test
+        zol_mission_clear_flags();                     // a loaded slot's flags stay with its test
         zol_script_clear_gflags();
     }
     std::string Out;
@@ -369,10 +369,8 @@ TEST_F(SaveRecord, ASlotWhoseLevelStatesAreNotWholeIsRefusedOnTheLoadScreen)
         long keep;
     };
     const damage cases[] = {
-        {"a missing level state", "SAVE/SG4_0.LVL", -1},
-        {"a level state cut short", "SAVE/SG4_2.LVL", 1000},
-        {"a missing trigger file", "SAVE/SG4_2.TIG", -1},
-        {"a missing level table", "SAVE/SG4.LS", -1},
+        {"a missing level state", "SAVE/SG4_0.LVL", -1},        {"a level state cut short", "SAVE/SG4_2.LVL", 1000},
+        {"a missing trigger file", "SAVE/SG4_2.TIG", -1},       {"a missing level table", "SAVE/SG4.LS", -1},
         {"a commit record that is not one", "SAVE/SG4.SET", 3},
     };
     snprintf(Zol_char.name, sizeof Zol_char.name, "%s", "Other");
@@ -421,16 +419,19 @@ TEST_F(SaveRecord, ARecordThatDoesNotMatchItsFilesRefusesTheSlotAndKeepsTheOlder
     };
     const damage cases[] = {
         {"a .tmp gone", head + record_put_line("SAVE/SG4.LS", other_table) + "end\n", {}, "SAVE/SG4.LS"},
-        {"a .tmp cut short", head + record_put_line("SAVE/SG4_0.LVL", level) + "end\n",
-         {{"SAVE/SG4_0.LVL.tmp", cut_level}}, "SAVE/SG4_0.LVL.tmp"},
-        {"a file in place with other bytes", head + record_put_line("SAVE/SG4.LS", table) +
-                                                 record_put_line("SAVE/SG4_0.LVL", cut_level) + "end\n",
-         {}, "SAVE/SG4_0.LVL"},
+        {"a .tmp cut short",
+         head + record_put_line("SAVE/SG4_0.LVL", level) + "end\n",
+         {{"SAVE/SG4_0.LVL.tmp", cut_level}},
+         "SAVE/SG4_0.LVL.tmp"},
+        {"a file in place with other bytes",
+         head + record_put_line("SAVE/SG4.LS", table) + record_put_line("SAVE/SG4_0.LVL", cut_level) + "end\n",
+         {},
+         "SAVE/SG4_0.LVL"},
         {"a stray record that drops the older save's states",
-         head + record_put_line("SAVE/SG4.LS", other_table) + "drop SAVE/SG4_0.LVL\ndrop SAVE/SG4_0.TIG\nend\n", {},
+         head + record_put_line("SAVE/SG4.LS", other_table) + "drop SAVE/SG4_0.LVL\ndrop SAVE/SG4_0.TIG\nend\n",
+         {},
          "SAVE/SG4.LS"},
-        {"a record of another slot's files", head + record_put_line("SAVE/SG5.LS", table) + "end\n", {},
-         "SAVE/SG5.LS"},
+        {"a record of another slot's files", head + record_put_line("SAVE/SG5.LS", table) + "end\n", {}, "SAVE/SG5.LS"},
     };
     auto sink = Zol_log_sink;
     Zol_log_sink = test_log_sink;
@@ -455,7 +456,8 @@ TEST_F(SaveRecord, ARecordThatDoesNotMatchItsFilesRefusesTheSlotAndKeepsTheOlder
         EXPECT_EQ(folder_files(scratch.dir), files) << "nothing changes";
         bool named = false;
         for (const std::string &l : Test_log)
-            named = named || (l.find("State: the save into slot 3 is refused") == 0 && l.find(c.named) != std::string::npos);
+            named = named ||
+                    (l.find("State: the save into slot 3 is refused") == 0 && l.find(c.named) != std::string::npos);
         EXPECT_TRUE(named) << testing::PrintToString(Test_log);
     }
     Zol_log_sink = sink;

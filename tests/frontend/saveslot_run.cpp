@@ -26,19 +26,28 @@ const std::string Data = std::string(TARVEN_FIXTURE_DIR) + "/data";
 
 // The older save of slot 3: a flag, 77 gold, down the well to L04 and back,
 // saved in GSINN (the states of both levels in the slot).
-const std::vector<std::string> Older = {
-    "-level", "GSINN", "-fixedfps", "60", "-autochoice", "0", "-chartest",
-    "3:gflag=240,4:gold=77,6:goseg=" + std::to_string(FIXTURE_WELL_SEG) + ",42:goseg=" +
-        std::to_string(FIXTURE_DUNGEON_BACK) + ",85:save=3",
-    "-frames", "95"};
+const std::vector<std::string> Older = {"-level",
+                                        "GSINN",
+                                        "-fixedfps",
+                                        "60",
+                                        "-autochoice",
+                                        "0",
+                                        "-chartest",
+                                        "3:gflag=240,4:gold=77,6:goseg=" + std::to_string(FIXTURE_WELL_SEG) +
+                                            ",42:goseg=" + std::to_string(FIXTURE_DUNGEON_BACK) + ",85:save=3",
+                                        "-frames",
+                                        "95"};
 // The new save over it from a new game: another flag, 55 gold, a sword, the
 // door opened and the creature hit (GSINN's state alone in the slot).
-const std::vector<std::string> Newer = {"-level", "GSINN", "-fixedfps", "60", "-autochoice", "0", "-statetest",
-                                        "0,4,1,-1,-1,5", "-chartest", "3:gflag=241,4:gold=55,5:give=5.30,40:save=3",
-                                        "-frames", "50"};
+const std::vector<std::string> Newer = {
+    "-level",  "GSINN",      "-fixedfps",     "60",        "-autochoice",
+    "0",       "-statetest", "0,4,1,-1,-1,5", "-chartest", "3:gflag=241,4:gold=55,5:give=5.30,40:save=3",
+    "-frames", "50"};
 // The next start: slot 3 loaded, then what it brought back.
-const std::vector<std::string> Next = {"-level", "GSINN", "-fixedfps", "60", "-autochoice", "0", "-chartest",
-                                       "2:load=3,20:quest,21:wall=0.4,22:obj=1,23:dump", "-frames", "25"};
+const std::vector<std::string> Next = {
+    "-level",      "GSINN", "-fixedfps", "60",
+    "-autochoice", "0",     "-chartest", "2:load=3,20:quest,21:wall=0.4,22:obj=1,23:dump",
+    "-frames",     "25"};
 
 // A game run in the folder with the user folder "user" and the character
 // log c.txt; the run log is kept as `log`.
@@ -92,7 +101,7 @@ std::vector<std::string> loaded_values(const std::string &chars)
 
 // The older save, and what the next start loads of it and of the new save.
 struct Saves {
-    folder_bytes older, newer;            // the user folders after each save
+    folder_bytes older, newer; // the user folders after each save
     std::vector<std::string> old_values, new_values;
 };
 
@@ -165,9 +174,9 @@ TEST_P(SaveStopRun, TheNextStartLoadsTheOlderOrTheNewSaveWhole)
         EXPECT_EQ(loaded_values(next.chars), committed ? s.new_values : s.old_values)
             << "step " << n << " (" << step << ")";
         if (unfinished) {
-            EXPECT_NE(next.log.find(committed ? "is finished (SAVE/SG4.SET, at the start)"
-                                              : "did not finish (at the start)"),
-                      std::string::npos)
+            EXPECT_NE(
+                next.log.find(committed ? "is finished (SAVE/SG4.SET, at the start)" : "did not finish (at the start)"),
+                std::string::npos)
                 << "step " << n << " (" << step << "): " << next.log;
         }
     }
@@ -266,10 +275,12 @@ TEST(SaveFaultRun, ALoadThatCannotSetUpItsTableIsRefusedAndTheGameGoesOn)
     GameDir t("tarven-loadslot-fault");
     // The main menu's Load Game, slot 3, the message's OK, then the end.
     std::ofstream(t.dir / "cwd" / "menu.txt") << "wait 70\nkey enter\nwait 10\nkey down\nkey down\nkey down\n"
-                                                  "key enter\nwait 20\nkey enter\nwait 10\nquit\n";
+                                                 "key enter\nwait 20\nkey enter\nwait 10\nquit\n";
     // A new game with 55 gold and flag 241 tries slot 3, then shows itself.
-    const std::vector<std::string> in_game = {"-level", "GSINN", "-fixedfps", "60", "-autochoice", "0", "-chartest",
-                                              "3:gflag=241,4:gold=55,6:load=3,20:quest,21:dump", "-frames", "25"};
+    const std::vector<std::string> in_game = {
+        "-level",      "GSINN", "-fixedfps", "60",
+        "-autochoice", "0",     "-chartest", "3:gflag=241,4:gold=55,6:load=3,20:quest,21:dump",
+        "-frames",     "25"};
     for (const fault &f : faults) {
         SCOPED_TRACE(f.name);
         fs::path user = t.dir / "user";

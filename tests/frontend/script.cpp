@@ -72,7 +72,7 @@ protected:
             key_text_mode(0);
         script_reset();
         plat_mouse_wheel(); // the wheel steps a script sent and nothing read
-        plat_quit_clear(); // a script's quit
+        plat_quit_clear();  // a script's quit
         set_args({});
     }
 
@@ -159,20 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A wait of 3 leaves two more frames without commands; 1 and 0 none.
         feed_case{"wait3", "key a\nwait 3\nkey b\n", {A, "", "", "", B}},
-        feed_case{"wait1", "wait 1\nkey b\n", {"", B}},
-        feed_case{"wait0", "wait 0\nkey b\n", {"", B}},
+        feed_case{"wait1", "wait 1\nkey b\n", {"", B}}, feed_case{"wait0", "wait 0\nkey b\n", {"", B}},
         // These let the next line run in the same frame.
         feed_case{"sameframe",
                   "move 10 20\nhold f5 2\ngamekeys\nmousestate\nno such command\nkey a\nwait 1\nkey b\n",
                   {"k63+ " + std::string(A) + " m0,0@10,20", "", "k63- " + std::string(B)},
                   "Mousestate relative=0 immersive=0 x=0 y=0 menu=0\nScript: unknown command 'no such command'\n"},
         feed_case{"ctrl", "key ctrl-s\n", {"k29+ k31+ k31- k29-"}},
-        feed_case{"names", "key ESC\nkey esc\nkey f12\nkey ?\n", {"k42+ k18+ k18- k42-", "k1+ k1-", "k88+ k88-",
-                                                                  "k42+ k53+ k53- k42-"}},
+        feed_case{"names",
+                  "key ESC\nkey esc\nkey f12\nkey ?\n",
+                  {"k42+ k18+ k18- k42-", "k1+ k1-", "k88+ k88-", "k42+ k53+ k53- k42-"}},
         // A character a frame: shifted, plain, one no key types, several bytes.
         feed_case{"text", "text Ab\t\xff\xc3\xa9!\n", {"k42+ k30+ k30- k42-", B, "", "", "", "k42+ k2+ k2- k42-"}},
         // A click is down one frame; a press until the release.
-        feed_case{"click", "click 5 6\nrclick 1 2\npress 3 4\nkey a\nrelease\n",
+        feed_case{"click",
+                  "click 5 6\nrclick 1 2\npress 3 4\nkey a\nrelease\n",
                   {"b0+", "b0-", "b1+", "b1-", "b0+", A, "b0-"}},
         // Only the held key comes up when another hold takes its place.
         feed_case{"rehold", "hold up 5\nhold left 1\nwait 1\n", {"k200+ k200- k203+", "k203-", ""}}),
@@ -184,9 +185,14 @@ TEST_F(Fescript, TheFramesKeyCarriesTheShiftAndControlBits)
         const char *line;
         int key;
     } cases[] = {
-        {"key ctrl-s", 0x1F | KEY_CTRLED},   {"key CTRL-A", 0x1E | KEY_CTRLED}, {"key ctrl-", 0x2E},
-        {"text A", 0x1E | KEY_SHIFTED},      {"text \xff", 0},                  {"text \xc3\xa9", 0},
-        {"key up", 0xC8},                    {"KEY 1", 0x02},
+        {"key ctrl-s", 0x1F | KEY_CTRLED},
+        {"key CTRL-A", 0x1E | KEY_CTRLED},
+        {"key ctrl-", 0x2E},
+        {"text A", 0x1E | KEY_SHIFTED},
+        {"text \xff", 0},
+        {"text \xc3\xa9", 0},
+        {"key up", 0xC8},
+        {"KEY 1", 0x02},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

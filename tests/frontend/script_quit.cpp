@@ -22,8 +22,8 @@ namespace {
 const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
 
 // A new pilot with the keyboard controls: the main menu shows after it.
-const std::vector<std::string> To_menu = {"gamekeys", "wait 3", "text hero", "key enter", "wait 5", "key enter",
-                                          "wait 10"};
+const std::vector<std::string> To_menu = {"gamekeys", "wait 3",    "text hero", "key enter",
+                                          "wait 5",   "key enter", "wait 10"};
 
 std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string> &b)
 {

@@ -20,7 +20,7 @@
 namespace {
 
 class ScrollHdui : public GpuWindow {
-  protected:
+protected:
     void TearDown() override
     {
         zol_scroll_reset();

@@ -58,7 +58,7 @@ TEST_F(TownScreens, TheFirstListHasTheTowerAndTheExitUntilTheArchmageHasSpoken)
         const char *keys;
         int result, hot_spots, full_list;
     } cases[] = {
-        {0, 0, "key g\nwait 1\nkey x\n", 1, 2, 0},  // no inn yet: G does nothing
+        {0, 0, "key g\nwait 1\nkey x\n", 1, 2, 0}, // no inn yet: G does nothing
         {0, 0, "key o\n", 5, 2, 0},
         {0, 1, "key g\n", 8, 6, 1},
         {3, 0, "key m\n", 7, 6, 1},

@@ -19,7 +19,10 @@
 #include "tests/fuzz/screen_fuzz.h"
 
 static int Pages;
-static int next_page(void) { return ++Pages > 12; }
+static int next_page(void)
+{
+    return ++Pages > 12;
+}
 
 static void show(const char *name)
 {

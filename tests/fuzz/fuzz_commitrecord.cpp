@@ -114,7 +114,10 @@ static void body(const uint8_t *data, size_t size)
         std::abort();
 }
 
-static void reset(void) { Zol_user_dir[0] = 0; }
+static void reset(void)
+{
+    Zol_user_dir[0] = 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -25,8 +25,7 @@ static bindings current(void)
     std::memcpy(b.rows, Zol_kc_settings, sizeof b.rows);
     std::memcpy(b.hot, Zol_kc_hot_settings, sizeof b.hot);
     std::memcpy(b.pad, Zol_pad_settings, sizeof b.pad);
-    int v[5] = {Zol_control_type, Config_joystick_sensitivity, Zol_pad_dead_zone, Zol_pad_speed,
-                Zol_pad_invert_look};
+    int v[5] = {Zol_control_type, Config_joystick_sensitivity, Zol_pad_dead_zone, Zol_pad_speed, Zol_pad_invert_look};
     std::memcpy(b.values, v, sizeof v);
     return b;
 }

@@ -13,7 +13,10 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/writers/level_writer.h"
 
-static void keep_level(int level) { Current_level_num = level; }
+static void keep_level(int level)
+{
+    Current_level_num = level;
+}
 
 static void play(const uint8_t *data, size_t size)
 {
@@ -28,8 +31,8 @@ static void play(const uint8_t *data, size_t size)
     fuzz_write("fuzz.dem", data, size);
     FrameTime = 0x800;
     newdemo_start_playback("fuzz.dem");
-    static const int States[] = {ND_STATE_PLAY, ND_STATE_ONEFRAMEBACKWARD, ND_STATE_FASTFORWARD, ND_STATE_REWINDING,
-                                 ND_STATE_ONEFRAMEFORWARD, ND_STATE_PLAY};
+    static const int States[] = {ND_STATE_PLAY,      ND_STATE_ONEFRAMEBACKWARD, ND_STATE_FASTFORWARD,
+                                 ND_STATE_REWINDING, ND_STATE_ONEFRAMEFORWARD,  ND_STATE_PLAY};
     for (int i = 0; i < 24 && Newdemo_state == ND_STATE_PLAYBACK; i++) {
         Newdemo_vcr_state = States[i % 6];
         newdemo_playback_one_frame();

@@ -18,7 +18,10 @@ static void body(const uint8_t *data, size_t size)
     }
 }
 
-static void reset(void) { zolstate_clear_images(); }
+static void reset(void)
+{
+    zolstate_clear_images();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

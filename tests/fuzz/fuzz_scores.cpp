@@ -18,7 +18,10 @@ static void body(const uint8_t *data, size_t size)
             std::abort();
 }
 
-static void reset(void) { fuzz_remove(fuzz_data_path(SCORES_FILENAME)); }
+static void reset(void)
+{
+    fuzz_remove(fuzz_data_path(SCORES_FILENAME));
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -13,7 +13,8 @@ static void body(const uint8_t *data, size_t size)
 {
     if (size < 4)
         return;
-    uint32_t qlen = (uint32_t)data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) | ((uint32_t)data[3] << 24);
+    uint32_t qlen = (uint32_t)data[0] | ((uint32_t)data[1] << 8) | ((uint32_t)data[2] << 16) |
+                    ((uint32_t)data[3] << 24);
     size_t rest = size - 4;
     if (qlen > rest)
         qlen = (uint32_t)rest;
@@ -35,7 +36,10 @@ static void body(const uint8_t *data, size_t size)
     }
 }
 
-static void reset(void) { zol_script_files_close(); }
+static void reset(void)
+{
+    zol_script_files_close();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

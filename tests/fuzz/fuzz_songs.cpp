@@ -15,7 +15,10 @@ static void body(const uint8_t *data, size_t size)
             __builtin_trap();
 }
 
-static void reset(void) { Songs_initialized = 0; }
+static void reset(void)
+{
+    Songs_initialized = 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

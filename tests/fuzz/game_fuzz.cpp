@@ -18,8 +18,14 @@ namespace {
 uint64_t Now_us = 1000000;
 
 // Each reading takes a little time, as on a real clock.
-uint64_t clock_now(void) { return Now_us += 10; }
-void clock_sleep(uint32_t ms) { Now_us += (uint64_t)ms * 1000; }
+uint64_t clock_now(void)
+{
+    return Now_us += 10;
+}
+void clock_sleep(uint32_t ms)
+{
+    Now_us += (uint64_t)ms * 1000;
+}
 int clock_pump(void)
 {
     Now_us += 100;

@@ -119,8 +119,9 @@ static void packed_seeds()
 
 static void hog_seeds()
 {
-    seed("hog", "fixture", hog_build({hog_text_member("HELLO.TXT", fixture_base_hello()),
-                                      hog_text_member("lines.txt", fixture_base_lines())}));
+    seed("hog", "fixture",
+         hog_build(
+             {hog_text_member("HELLO.TXT", fixture_base_hello()), hog_text_member("lines.txt", fixture_base_lines())}));
     HogMember cut = hog_text_member("cut.txt", "a member that runs past the end\n");
     cut.size = 4000;
     seed("hog", "cut", hog_build({hog_text_member("a", "x\r\ny\n"), cut}));
@@ -217,8 +218,9 @@ static void music_seeds()
     seed("whammo", "cut", cut);
     seed("whammo", "zero-length", whammo_jrg({{0, 12}, {12, 0}}));
     seed("wrp_music", "fixture", std::string("0,0 -2,101 3\n0,1 -2,233 1\n"));
-    seed("wrp_music", "mixed", std::string("0,899 -2,198 9\n0,900 -2,101 1\n1,2 -2,105\n0,3 -1,205 2\r\n"
-                                            "0,4 -2,299\n0,5 -2,200 300\n-1,-1 -2,101\n"));
+    seed("wrp_music", "mixed",
+         std::string("0,899 -2,198 9\n0,900 -2,101 1\n1,2 -2,105\n0,3 -1,205 2\r\n"
+                     "0,4 -2,299\n0,5 -2,200 300\n-1,-1 -2,101\n"));
     seed("songs", "fixture", std::string("; CD track and value of each song\n2 0\n3 1\n4 0\n"));
     seed("songs", "long-lines", std::string(200, '7') + " 4294967295\n;" + std::string(90, 'x') + "\n-2147483648 1\n");
 }
@@ -345,15 +347,19 @@ static void language_seeds()
     std::string cat_text = "# test catalog\n" + catalog_entry_text("port.menu.1", "New game", "Nueva partida") +
                            catalog_entry_text("tbl.sword", "Sword", "Espada", "f", "Espadas") +
                            catalog_entry_text("tex.12", "", "Te\\x41sto\\n{sex:listo|lista}", "m") +
-                           catalog_entry_text("gab.hello", "Hello {name}", "Hola {name}, {sex:se\xC3\xB1or|se\xC3\xB1ora}") +
+                           catalog_entry_text("gab.hello", "Hello {name}",
+                                              "Hola {name}, {sex:se\xC3\xB1or|se\xC3\xB1ora}") +
                            catalog_entry_text("port.fmt", "%d of %s", "%d de %s");
     seed("catalog", "entries", cat_text);
     seed("catalog", "builtin", std::string(Zol_builtin_catalog, Zol_builtin_catalog_size));
 
-    seed("subtitles", "two", srt_cue(1, srt_timing(0, 1500), {"Hola", "{sex:amigo|amiga}"}) +
-                                 srt_cue(2, srt_timing(1600, 3723004), {"Adi\xC3\xB3s"}, false));
-    seed("subtitles", "bom-crlf", "\xEF\xBB\xBF" "1\r\n00:00:01.500 --> 00:00:02,000\r\nUno\r\n\r\n"
-                                  "2\r\nbad timing\r\nskipped\r\n\r\n");
+    seed("subtitles", "two",
+         srt_cue(1, srt_timing(0, 1500), {"Hola", "{sex:amigo|amiga}"}) +
+             srt_cue(2, srt_timing(1600, 3723004), {"Adi\xC3\xB3s"}, false));
+    seed("subtitles", "bom-crlf",
+         "\xEF\xBB\xBF"
+         "1\r\n00:00:01.500 --> 00:00:02,000\r\nUno\r\n\r\n"
+         "2\r\nbad timing\r\nskipped\r\n\r\n");
 }
 
 // A save's commit record and its folder: the record, a zero byte, then each
@@ -371,28 +377,35 @@ static void commit_record_seeds()
                                put("SG3.SG", "record") + "drop SAVE/SG4_1.LVL\nend\n";
     const std::string older = file("SAVE/SG4.LS", "old") + file("SAVE/SG4_0.LVL", "old level") +
                               file("SAVE/SG4_1.LVL", "old second") + file("SG3.SG", "old record");
-    seed("commitrecord", "beside", record + std::string(1, '\0') + older + file("SAVE/SG4.LS.tmp", table) +
-                                       file("SAVE/SG4_0.LVL.tmp", level) + file("SG3.SG.tmp", "record"));
-    seed("commitrecord", "half-renamed", record + std::string(1, '\0') + older + file("SAVE/SG4.LS", table) +
-                                             file("SAVE/SG4_0.LVL.tmp", level) + file("SG3.SG.tmp", "record"));
+    seed("commitrecord", "beside",
+         record + std::string(1, '\0') + older + file("SAVE/SG4.LS.tmp", table) + file("SAVE/SG4_0.LVL.tmp", level) +
+             file("SG3.SG.tmp", "record"));
+    seed("commitrecord", "half-renamed",
+         record + std::string(1, '\0') + older + file("SAVE/SG4.LS", table) + file("SAVE/SG4_0.LVL.tmp", level) +
+             file("SG3.SG.tmp", "record"));
     seed("commitrecord", "tmp-gone", record + std::string(1, '\0') + older + file("SAVE/SG4.LS.tmp", table));
     seed("commitrecord", "first-version",
          "TARVEN-ZOL file set 1\nput SAVE/SG4.LS\ndrop SAVE/SG4_1.LVL\nend\n" + std::string(1, '\0') + older +
              file("SAVE/SG4.LS.tmp", table));
-    seed("commitrecord", "outside", head + put("../SG4.LS", table) + put("SAVE/SG5.LS", table) + "drop /SG4.LS\nend\n" +
-                                        std::string(1, '\0') + older + file("SAVE/SG5.LS.tmp", table));
+    seed("commitrecord", "outside",
+         head + put("../SG4.LS", table) + put("SAVE/SG5.LS", table) + "drop /SG4.LS\nend\n" + std::string(1, '\0') +
+             older + file("SAVE/SG5.LS.tmp", table));
 }
 
 // The window tools' files: the settings files, launcher.cfg, the catalog
 // and the release check's answer.
 static void tools_window_seeds()
 {
-    seed("tools_settings", "both", "Language=es\nRenderScale=2\n---\nKeyForward=17\nImprovedPathfinding=0\n"
-                                   "Shader=9\nLanguage=en\nLanguage=es\n");
+    seed("tools_settings", "both",
+         "Language=es\nRenderScale=2\n---\nKeyForward=17\nImprovedPathfinding=0\n"
+         "Shader=9\nLanguage=en\nLanguage=es\n");
     seed("tools_settings", "user", "GpuRenderer=0\r\n" + std::string(400, 'x') + "=1\nSetupLanguage=es\n");
-    seed("launchercfg", "state", "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=https://example.test/\n");
-    seed("launchercfg", "odd", "CheckUpdates=0\r\nLastCheck=-99999999999999999999\nLatest=" + std::string(90, 'v') + "\n");
-    seed("tools_catalog", "entries", "# c\nid: port.a\nen: Open\ntr: Abrir\n\nid: port.b\nen: A\\x41\\xe9\\n\ntr: B\\t\n");
+    seed("launchercfg", "state",
+         "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=https://example.test/\n");
+    seed("launchercfg", "odd",
+         "CheckUpdates=0\r\nLastCheck=-99999999999999999999\nLatest=" + std::string(90, 'v') + "\n");
+    seed("tools_catalog", "entries",
+         "# c\nid: port.a\nen: Open\ntr: Abrir\n\nid: port.b\nen: A\\x41\\xe9\\n\ntr: B\\t\n");
     seed("tools_catalog", "builtin", std::string(Zol_builtin_catalog, Zol_builtin_catalog_size));
     seed("checkoutput", "release", "INSTALLED 1.0\nRELEASE 1.2 https://example.test/1.2\nINFO x\n");
     seed("checkoutput", "noupdate", "INSTALLED 1.0\r\nNOUPDATE\r\n");
@@ -644,9 +657,13 @@ static void controls_seeds()
     std::string pad42;
     for (int a = 0; a < 42; a++)
         pad42 += a == 17 ? "08ff" : "ffff";
-    seed("controls", "old", "ControlType=2\nKeyConfig0=" + row0 + "\nKeyConfigHot=10ff0304050607080910ffffffffffffffffffff\n"
-                            "PadConfig=" + pad42 + "\nSensitivity=0\n");
-    seed("controls", "odd", "KeyConfigCrouch=zz\nKeyConfig6=00\nKeyConfig1=12\nPadSpeed=0\nPadDeadZone=9\n=\nShader=2\n");
+    seed("controls", "old",
+         "ControlType=2\nKeyConfig0=" + row0 +
+             "\nKeyConfigHot=10ff0304050607080910ffffffffffffffffffff\n"
+             "PadConfig=" +
+             pad42 + "\nSensitivity=0\n");
+    seed("controls", "odd",
+         "KeyConfigCrouch=zz\nKeyConfig6=00\nKeyConfig1=12\nPadSpeed=0\nPadDeadZone=9\n=\nShader=2\n");
 }
 
 static void tools_seeds()
@@ -677,8 +694,9 @@ static void tools_seeds()
     seed("iso", "raw-mode2", tools_iso_to_raw(iso, 2));
 
     seed("cue", "mode1", "FILE \"ZOL.BIN\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
-    seed("cue", "mode2", "REM a comment\nFILE \"disc image.bin\" BINARY\nTRACK 1 MODE2/2352\nINDEX 1 00:00:00\n"
-                         "TRACK 2 AUDIO\nINDEX 1 10:00:00\n");
+    seed("cue", "mode2",
+         "REM a comment\nFILE \"disc image.bin\" BINARY\nTRACK 1 MODE2/2352\nINDEX 1 00:00:00\n"
+         "TRACK 2 AUDIO\nINDEX 1 10:00:00\n");
     seed("cue", "audio-first", "FILE x.bin BINARY\nTRACK 01 AUDIO\nTRACK 02 MODE1/2048\n");
 }
 
@@ -694,7 +712,10 @@ static void tar_member(std::vector<uint8_t> &out, const std::string &name, char 
     std::snprintf((char *)h + 124, 12, "%011o", (unsigned)data.size());
     std::snprintf((char *)h + 136, 12, "%011o", 0);
     h[156] = (uint8_t)type;
-    std::memcpy(h + 257, "ustar\0" "00", 8);
+    std::memcpy(h + 257,
+                "ustar\0"
+                "00",
+                8);
     std::memcpy(h + 345, prefix.data(), std::min<size_t>(prefix.size(), 155));
     std::memset(h + 148, ' ', 8);
     unsigned sum = 0;
@@ -726,20 +747,24 @@ static void content_seeds()
          "[{\"tag_name\": \"v1.1\", \"html_url\": \"https://example.org/r/1.1\", \"draft\": false, "
          "\"prerelease\": false, \"published_at\": \"2026-01-01T00:00:00Z\", \"body\": {\"a\": [1, 2.5e3, null]},"
          " \"assets\": [{\"name\": \"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": "
-         "\"https://example.org/d/a.tar.gz\", \"size\": 1234, \"digest\": \"sha256:" + sha + "\"}]},"
-         " {\"tag_name\": \"1.2-rc.1\", \"prerelease\": true, \"assets\": []}]");
+         "\"https://example.org/d/a.tar.gz\", \"size\": 1234, \"digest\": \"sha256:" +
+             sha +
+             "\"}]},"
+             " {\"tag_name\": \"1.2-rc.1\", \"prerelease\": true, \"assets\": []}]");
     seed("upd_releases", "escapes", "[{\"tag_name\": \"v1\\\"\\\\\\n\\u00e9\\ud83d\\udc09\\ud800\"}]");
     seed("upd_releases", "deep", std::string(70, '[') + std::string(70, ']'));
 
     std::string line = "textures\t2.0\thd\ttextures.zip\t880\t" + sha + "\t0\tUpscaled\n";
-    seed("manifest", "plain", "# packs\n\n" + line + "patch13\t1.3\tdata\tp/patch13.zip\t10\t" + sha +
-                                  "\t5\t\r\nbad\tline\n../x\t1\thd\tx.zip\t1\t" + sha + "\t0\t\n");
+    seed("manifest", "plain",
+         "# packs\n\n" + line + "patch13\t1.3\tdata\tp/patch13.zip\t10\t" + sha +
+             "\t5\t\r\nbad\tline\n../x\t1\thd\tx.zip\t1\t" + sha + "\t0\t\n");
     std::string files = sha + " 5 textures/a.png\n" + sha + " 12 b.txt\r\n" + sha + " x ../c\n";
     seed("pack_lists", "files", files);
     seed("pack_lists", "links", "textures/c.png\ttextures/a.png\n../x\ty\nnotab\n");
     seed("pack_record", "record", "version=2.0\ntarget=hd\ntitle=Upscaled\n" + files);
-    seed("content_ini", "ini", "top=1\n[content]\n  base_url = https://example.org/c/\n; client_token = x\n"
-                               "client_header=X-Tarven-Client\n\t[update]\nreleases_url=https://example.org/r\n[broken\n");
+    seed("content_ini", "ini",
+         "top=1\n[content]\n  base_url = https://example.org/c/\n; client_token = x\n"
+         "client_header=X-Tarven-Client\n\t[update]\nreleases_url=https://example.org/r\n[broken\n");
 
     std::vector<uint8_t> tar;
     tar_member(tar, "./", '5', "");
@@ -833,14 +858,14 @@ static void aiimage_seeds(void)
     std::vector<uint8_t> zeros(44 + 479, 0);
     seed("aiimage", "zeros", zeros);
     std::vector<uint8_t> odd = zeros;
-    odd[0] = 9;                  // an alert level above 5
-    odd[3] = 2;                  // FOL_PATH
-    odd[2] = 1;                  // on a script walk
-    odd[44 + 418] = 7;           // a target other than the player
-    odd[44 + 460] = 2;           // in combat
-    odd[44 + 368] = 2;           // WALK
-    odd[44 + 370] = 5;           // a frame of it
-    odd[44 + 432] = 0xff;        // flag word
+    odd[0] = 9;           // an alert level above 5
+    odd[3] = 2;           // FOL_PATH
+    odd[2] = 1;           // on a script walk
+    odd[44 + 418] = 7;    // a target other than the player
+    odd[44 + 460] = 2;    // in combat
+    odd[44 + 368] = 2;    // WALK
+    odd[44 + 370] = 5;    // a frame of it
+    odd[44 + 432] = 0xff; // flag word
     seed("aiimage", "odd", odd);
     seed("aiimage", "short", std::vector<uint8_t>(zeros.begin(), zeros.begin() + 30));
     seed("aiimage", "ones", std::vector<uint8_t>(44 + 479, 0xff));
@@ -902,8 +927,9 @@ static void scores_seeds(void)
 static void exitdata_seeds(void)
 {
     seed("exitdata", "fixture", text_file_bytes(screen_exit_lines()));
-    seed("exitdata", "commented", std::string("; exit\n\n ground.bbm ; the ground\n\theights.bbm \r\n\n0,0\n-90\n"
-                                              "moon.bbm\n-45,-10\n0\n359,89\n"));
+    seed("exitdata", "commented",
+         std::string("; exit\n\n ground.bbm ; the ground\n\theights.bbm \r\n\n0,0\n-90\n"
+                     "moon.bbm\n-45,-10\n0\n359,89\n"));
     std::vector<std::string> cut = screen_exit_lines();
     cut.pop_back();
     seed("exitdata", "short", text_file_bytes(cut));
@@ -932,9 +958,17 @@ static void screen_text_seeds(void)
 {
     seed("briefing", "fixture", text_file_bytes(screen_briefing_lines()));
     seed("briefing", "commands",
-         text_file_bytes({"$S 1", "$C 2", "$T 40", "Name\tValue", "$F", "$R 0", "$N door", "Door\\", "way", "$O anim",
+         text_file_bytes({"$S 1",    "$C 2",
+                          "$T 40",   "Name\tValue",
+                          "$F",      "$R 0",
+                          "$N door", "Door\\",
+                          "way",     "$O anim",
                           "$B moon", "A line long enough to run past the right edge of the box and wrap onto the next",
-                          "$P", "; a comment", "$C 1", "Page two", "$S 5", "Level one", "$S 10", "Six", "$S"}));
+                          "$P",      "; a comment",
+                          "$C 1",    "Page two",
+                          "$S 5",    "Level one",
+                          "$S 10",   "Six",
+                          "$S"}));
     seed("credits", "fixture", screen_credits_text());
     seed("credits", "wide", "$" + std::string(120, 'H') + "\n!\n!\n*" + std::string(90, 'T') + "\tright\n\t\n\n");
 }
@@ -948,8 +982,8 @@ static void charsave_seeds(void)
     fs::create_directories(tmp);
     for (const char *c : {"base", "min", "short", "big", "foreign", "items130", "misc23", "mage200"}) {
         const std::string out = (tmp / c).string();
-        const std::string cmd = std::string("python3 ") + TARVEN_SOURCE_DIR + "/tests/support/writers/slotfile.py " + c +
-                                " " + out;
+        const std::string cmd = std::string("python3 ") + TARVEN_SOURCE_DIR + "/tests/support/writers/slotfile.py " +
+                                c + " " + out;
         if (std::system(cmd.c_str()) != 0) {
             std::fprintf(stderr, "make-fuzz-seeds: %s failed\n", cmd.c_str());
             std::exit(1);
@@ -973,7 +1007,8 @@ static void script_seeds(void)
     hostile.label(0x3f).code(197).code(2).end();
     std::vector<uint8_t> korvan(10719, 'x');
     korvan[10718] = 204;
-    ScriptFiles f = script_files(k, {{1, talk.b}, {0x203, hostile.b}, {54, korvan}, {4, std::vector<uint8_t>(16710, 204)}});
+    ScriptFiles f = script_files(
+        k, {{1, talk.b}, {0x203, hostile.b}, {54, korvan}, {4, std::vector<uint8_t>(16710, 204)}});
     ByteWriter w;
     w.u32((uint32_t)f.qmv.size()).bytes(f.qmv).bytes(f.dat);
     seed("scriptfiles", "four-scripts", w.b);
@@ -985,7 +1020,20 @@ static void script_seeds(void)
     seed("scriptfiles", "wrapping-entry", wb.b);
     ScriptAsm run;
     run.label(1).say("Well?", {{2, "Gold."}, {3, "Bye."}}).end().label(2).code(191).code(168).num(5);
-    run.code(242).code(140).code(226).code(224).code(129).num(3).code(243).code(190).text("x").code(244).code(197).code(9).num(40).code(249);
+    run.code(242)
+        .code(140)
+        .code(226)
+        .code(224)
+        .code(129)
+        .num(3)
+        .code(243)
+        .code(190)
+        .text("x")
+        .code(244)
+        .code(197)
+        .code(9)
+        .num(40)
+        .code(249);
     run.code(238).num(1).code(223).code('~').num(3).end().label(3).code(199).num(2).end();
     seed("scriptrun", "talk", run.b);
     seed("scriptkey", "plain", script_key_file(k));

@@ -24,7 +24,10 @@ static void press(int key)
 }
 
 static void drop_frame(const uint8_t *, int, int, int, const uint8_t *) {}
-static uint64_t now_us(void) { return Now_us; }
+static uint64_t now_us(void)
+{
+    return Now_us;
+}
 static void sleep_ms(uint32_t ms)
 {
     Now_us += (uint64_t)ms * 1000 + 1;
@@ -37,7 +40,10 @@ static void sleep_ms(uint32_t ms)
         press(KEY_ESC);
     }
 }
-static int pump(void) { return 1; }
+static int pump(void)
+{
+    return 1;
+}
 
 void screen_fuzz_keys(uint32_t space_ms, uint32_t escape_ms)
 {

@@ -216,9 +216,18 @@ void gpu_tmap(int, g3_point **pts, bitmap *, int special)
     Gpu_special = special;
     EXPECT_FALSE(pts[0]->flags & PF_PROJECTED); // unprojected
 }
-void gpu_poly(int, g3_point **) { Gpu_polys++; }
-void gpu_bitmap(g3_point *, fix, fix, bitmap *) { Gpu_bitmaps++; }
-void gpu_sphere(g3_point *, fix) { Gpu_spheres++; }
+void gpu_poly(int, g3_point **)
+{
+    Gpu_polys++;
+}
+void gpu_bitmap(g3_point *, fix, fix, bitmap *)
+{
+    Gpu_bitmaps++;
+}
+void gpu_sphere(g3_point *, fix)
+{
+    Gpu_spheres++;
+}
 
 TEST_F(G3Draw, GpuHooksApplyOnlyToTheirTargetCanvas)
 {

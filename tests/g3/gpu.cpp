@@ -47,9 +47,7 @@ typedef std::vector<uint8_t> bytes;
 
 TEST(G3GpuHash, FnvVectorsBelowEightBytesAndTheWordStep)
 {
-    auto h = [](const std::string &s) {
-        return g3_gpu_hash_bytes(G3_HASH_START, (const uint8_t *)s.data(), s.size());
-    };
+    auto h = [](const std::string &s) { return g3_gpu_hash_bytes(G3_HASH_START, (const uint8_t *)s.data(), s.size()); };
     EXPECT_EQ(h(""), 0xcbf29ce484222325ull);
     EXPECT_EQ(h("a"), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(h("foobar"), 0x85944171f73967e8ull);
@@ -148,9 +146,8 @@ TEST(G3GpuIndex, LinesOfThreeOrFourFieldsBecomeSortedRecords)
     }
     EXPECT_EQ(g3_gpu_hd_parse_index(many.data(), many.size(), &r, &n), 700);
     EXPECT_STREQ(r[0].name, "t1000");
-    EXPECT_TRUE(std::is_sorted(r, r + n, [](const hd_index_record &a, const hd_index_record &b) {
-        return strcmp(a.name, b.name) < 0;
-    }));
+    EXPECT_TRUE(std::is_sorted(
+        r, r + n, [](const hd_index_record &a, const hd_index_record &b) { return strcmp(a.name, b.name) < 0; }));
     free(r);
     const char *names[] = {"", "a/b", "a\\b", "..", "x..y"};
     for (const char *bad : names)
@@ -249,10 +246,7 @@ protected:
             gputex_add_result(r);
         return idle;
     }
-    bytes read_view()
-    {
-        return gpu_read_texture(View_tex, View_w, View_h, View_rgb);
-    }
+    bytes read_view() { return gpu_read_texture(View_tex, View_w, View_h, View_rgb); }
 };
 
 TEST_F(G3Gpu, PaletteAndHighDetailChangesRaiseTheGenerationOnce)
@@ -293,7 +287,7 @@ TEST_F(G3Gpu, ViewSizeFollowsTheScaleAndTheViewIsPlacedAfterItsEnd)
 {
     struct {
         int scale, scale2, w, h;
-    } cases[] = {{0, 1, 32, 24}, {0, 2, 32, 48}, {1, 1, 64, 48}, {1, 2, 64, 48},
+    } cases[] = {{0, 1, 32, 24},   {0, 2, 32, 48},   {1, 1, 64, 48},  {1, 2, 64, 48},
                  {3, 1, 192, 144}, {3, 2, 192, 288}, {-4, 2, 64, 48}, {2, 0, 128, 96}};
     for (const auto &c : cases) {
         ASSERT_EQ(g3_gpu_begin_view(1, c.scale, c.scale2, 0, 0), 1);
@@ -448,8 +442,8 @@ TEST_F(G3Gpu, HooksHandTheirPolygonsToTheView)
     g3_draw_bitmap(&at, F1_0, F1_0, &bm);
     const gpu_cmd &sprite = Cmds[N_cmds - 1];
     EXPECT_EQ(sprite.count, 6);
-    EXPECT_EQ(sprite.state[3], 1); // transparent
-    EXPECT_EQ(sprite.state[4], 1); // clamp
+    EXPECT_EQ(sprite.state[3], 1);  // transparent
+    EXPECT_EQ(sprite.state[4], 1);  // clamp
     EXPECT_EQ(sprite.state[16], 0); // no blend without a soft image
     const plat_gpu_vertex &corner = Verts[sprite.first];
     EXPECT_FLOAT_EQ(corner.u, 0.0f);
@@ -591,9 +585,9 @@ TEST_F(G3Gpu, HighDetailLookupsFollowTheIndexOrTheFiles)
         const char *set, *name;
         int w, h, found, soft;
     } cases[] = {
-        {"town", "wall01", 64, 64, 1, 0}, {"town", "sign_2", 32, 32, 1, 1}, {"town", "odd", 64, 64, 0, 0},
-        {"town", "wall01", 32, 64, 0, 0}, {"town", "nothere", 8, 8, 0, 0},  {"loose", "rock", 16, 16, 1, 0},
-        {"loose", "gone", 16, 16, 0, 0},  {"none", "rock", 16, 16, 0, 0},   {"town", "../x", 8, 8, 0, 0},
+        {"town", "wall01", 64, 64, 1, 0},  {"town", "sign_2", 32, 32, 1, 1}, {"town", "odd", 64, 64, 0, 0},
+        {"town", "wall01", 32, 64, 0, 0},  {"town", "nothere", 8, 8, 0, 0},  {"loose", "rock", 16, 16, 1, 0},
+        {"loose", "gone", 16, 16, 0, 0},   {"none", "rock", 16, 16, 0, 0},   {"town", "../x", 8, 8, 0, 0},
         {"to/wn", "wall01", 64, 64, 0, 0}, {"", "wall01", 64, 64, 0, 0},
     };
     for (const auto &c : cases) {

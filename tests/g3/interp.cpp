@@ -223,7 +223,7 @@ TEST_F(G3Interp, MorphFansDrawEachTriangleWithItsOwnFacing)
     ASSERT_EQ(Drawn.size(), 3u); // no face test of the whole face; two vertices draw nothing
     for (const drawn &d : Drawn) {
         EXPECT_EQ(d.nv, 3);
-        EXPECT_EQ(d.u0, 0); // every fan starts at corner 0
+        EXPECT_EQ(d.u0, 0);       // every fan starts at corner 0
         EXPECT_EQ(d.l[0], F / 4); // the face's normal is edge-on: a quarter
     }
     // A face turned from the viewer has its light raised to 0.

@@ -51,8 +51,8 @@ TEST(G3View, ClipCodes)
         uint8_t codes;
     } cases[] = {
         {0, 0, F, 0},
-        {0, 0, 0, CC_BEHIND},                      // on the eye plane
-        {F, 0, F, 0},                              // x = z is inside
+        {0, 0, 0, CC_BEHIND}, // on the eye plane
+        {F, 0, F, 0},         // x = z is inside
         {F + 1, 0, F, CC_OFF_RIGHT},
         {-F - 1, 0, F, CC_OFF_LEFT},
         {0, F + 1, F, CC_OFF_TOP},

@@ -48,8 +48,8 @@ TEST(BenchScript, RunsEveryProgramAndNamesEachFailure)
         // shuffled with the seed given.
         {{"--benchmark_repetitions=3", "--shuffle=7"},
          1,
-         {"programs in random order, seed 7\n", "ran pass --benchmark_repetitions=3", "ran exit\n",
-          "ran error\n", "  FAILED: bench_exit (status 3)\n", "  FAILED: bench_error (1 benchmark errors)\n"}},
+         {"programs in random order, seed 7\n", "ran pass --benchmark_repetitions=3", "ran exit\n", "ran error\n",
+          "  FAILED: bench_exit (status 3)\n", "  FAILED: bench_error (1 benchmark errors)\n"}},
         {{"bench_pass"}, 0, {"ran pass", "scripts/bench: 1 programs run, 0 failed\n"}},
     };
     for (const Case &c : cases) {

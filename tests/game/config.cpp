@@ -45,9 +45,15 @@ struct ConfigState {
     uint8_t control_type = Config_control_type;
     std::string last_player = config_last_player, last_mission = config_last_mission;
     int detail = Detail_level;
-    uint8_t custom[6] = {Object_complexity, Object_detail, Wall_detail, Wall_render_depth, Debris_amount, SoundChannels};
-    int depths[7] = {Render_depth,       Max_perspective_depth,         Max_linear_depth, Max_linear_depth_objects,
-                     Max_debris_objects, Max_objects_onscreen_detailed, Simple_model_threshhold_scale};
+    uint8_t custom[6] = {Object_complexity, Object_detail, Wall_detail,
+                         Wall_render_depth, Debris_amount, SoundChannels};
+    int depths[7] = {Render_depth,
+                     Max_perspective_depth,
+                     Max_linear_depth,
+                     Max_linear_depth_objects,
+                     Max_debris_objects,
+                     Max_objects_onscreen_detailed,
+                     Simple_model_threshhold_scale};
     int joy[3][JOY_MAX_AXES];
     int player_num = Player_num;
     char pilot[sizeof Players[1].pilot_name];
@@ -79,12 +85,17 @@ struct ConfigState {
         str_copy(config_last_player, sizeof config_last_player, last_player.c_str());
         str_copy(config_last_mission, sizeof config_last_mission, last_mission.c_str());
         Detail_level = detail;
-        uint8_t *choices[6] = {&Object_complexity, &Object_detail,  &Wall_detail,
+        uint8_t *choices[6] = {&Object_complexity, &Object_detail, &Wall_detail,
                                &Wall_render_depth, &Debris_amount, &SoundChannels};
         for (int i = 0; i < 6; i++)
             *choices[i] = custom[i];
-        int *values[7] = {&Render_depth,       &Max_perspective_depth,         &Max_linear_depth, &Max_linear_depth_objects,
-                          &Max_debris_objects, &Max_objects_onscreen_detailed, &Simple_model_threshhold_scale};
+        int *values[7] = {&Render_depth,
+                          &Max_perspective_depth,
+                          &Max_linear_depth,
+                          &Max_linear_depth_objects,
+                          &Max_debris_objects,
+                          &Max_objects_onscreen_detailed,
+                          &Simple_model_threshhold_scale};
         for (int i = 0; i < 7; i++)
             *values[i] = depths[i];
         joy_set_cal_vals(joy[0], joy[1], joy[2]);
@@ -118,10 +129,7 @@ protected:
         kept.reset();
     }
 
-    void args(std::vector<std::string> list)
-    {
-        set_args(std::move(list));
-    }
+    void args(std::vector<std::string> list) { set_args(std::move(list)); }
 
     void file(const std::string &text) { write_file(dir + "/quendar.cfg", text); }
     // The folder's names other than quendar.cfg.
@@ -130,7 +138,8 @@ protected:
         std::vector<std::string> names;
         if (DIR *d = opendir(dir.c_str())) {
             while (dirent *e = readdir(d))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..") && std::strcmp(e->d_name, "quendar.cfg"))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..") &&
+                    std::strcmp(e->d_name, "quendar.cfg"))
                     names.push_back(e->d_name);
             closedir(d);
         }
@@ -257,7 +266,9 @@ TEST_F(Config, DetailLevelSetsCustomValuesOnlyWithAllSevenNumbers)
     struct Case {
         const char *line;
         int level;
-    } cases[] = {{"DetailLevel=3\n", 3}, {"DetailLevel=5,9,9\n", 5}, {"DetailLevel=5,9,9,9,9,9,x\n", 5},
+    } cases[] = {{"DetailLevel=3\n", 3},
+                 {"DetailLevel=5,9,9\n", 5},
+                 {"DetailLevel=5,9,9,9,9,9,x\n", 5},
                  {"DetailLevel=2,9,9,9,9,9,9\n", 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -296,8 +307,7 @@ TEST_F(Config, WrittenFileReadsBackTheSameSettings)
     Config_vr_type = 1;
     Config_vr_tracking = 2;
     ASSERT_EQ(WriteConfigFile(), 0);
-    EXPECT_EQ(std::string((const char *)read_file(dir + "/quendar.cfg").data(),
-                          read_file(dir + "/quendar.cfg").size()),
+    EXPECT_EQ(std::string((const char *)read_file(dir + "/quendar.cfg").data(), read_file(dir + "/quendar.cfg").size()),
               "DigiDeviceID=0xe200\nDigiPort=0x220\nDigiIrq=5\nDigiDma=3\nDigiVolume=7\n"
               "MidiDeviceID=0xa002\nMidiPort=0x330\nMidiVolume=2\nStereoReverse=1\nGammaLevel=4\n"
               "DetailLevel=5,3,4,2,6,1,8\nJoystickMin=10,11,12,13\nJoystickCen=500,510,520,530\n"
@@ -376,8 +386,8 @@ TEST_F(Config, WriteThatFailsKeepsTheOldFile)
     const std::string old = "DigiVolume=3\nMidiVolume=6\n";
     const struct {
         const char *how;
-        long fail_at;   // the write fails once this many bytes are written
-        rlim_t limit;   // else at this file size
+        long fail_at; // the write fails once this many bytes are written
+        rlim_t limit; // else at this file size
     } cases[] = {{"part way", 20, 0}, {"at the file size limit", -1, 64}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);

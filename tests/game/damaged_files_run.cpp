@@ -42,8 +42,9 @@ struct DamagedRun : GameDir {
     }
     GameResult run(std::vector<std::string> args) const
     {
-        std::vector<std::string> all = {"-datadir", path("data"), "-datadir", Fixture_root + "/data", "-userdir",
-                                        path("user"), "-hidden", "-noscreens", "-fixedfps", "30"};
+        std::vector<std::string> all = {"-datadir",  path("data"), "-datadir", Fixture_root + "/data",
+                                        "-userdir",  path("user"), "-hidden",  "-noscreens",
+                                        "-fixedfps", "30"};
         all.insert(all.end(), args.begin(), args.end());
         return run_game_in(dir, all, {{"TARVEN_NO_GL", "1"}});
     }
@@ -78,8 +79,9 @@ TEST(DamagedFilesRun, ABuiltInMissionWithASecondBlockEndsTheStartWithItsSentence
     } rows[] = {
         {"levels", "name = Twice\nnum_levels = 2\nGSINN.LVL\nCELLAR.LVL\nnum_levels = 1\nDOORS.LVL\n",
          "it has a second \"num_levels\" block"},
-        {"secrets", "name = Secrets\nnum_levels = 2\nGSINN.LVL\nCELLAR.LVL\nnum_secrets = 1\nVAULT.LVL,2\n"
-                    "num_secrets = 1\nVAULT.LVL,1\n",
+        {"secrets",
+         "name = Secrets\nnum_levels = 2\nGSINN.LVL\nCELLAR.LVL\nnum_secrets = 1\nVAULT.LVL,2\n"
+         "num_secrets = 1\nVAULT.LVL,1\n",
          "it has a second \"num_secrets\" block"},
     };
     for (const row &r : rows) {
@@ -89,7 +91,8 @@ TEST(DamagedFilesRun, ABuiltInMissionWithASecondBlockEndsTheStartWithItsSentence
         EXPECT_EQ(g.status, 1) << r.what << "\n" << g.out << g.err;
         EXPECT_NE(g.out.find(std::string("Error: The mission file ZOL.MSN is damaged: ") + r.fault + "\n"),
                   std::string::npos)
-            << r.what << "\n" << g.out;
+            << r.what << "\n"
+            << g.out;
         EXPECT_EQ(g.err.find("Sanitizer"), std::string::npos) << g.err;
     }
 }

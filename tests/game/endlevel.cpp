@@ -69,18 +69,15 @@ protected:
         std::snprintf(Level_names[0], sizeof Level_names[0], "LEVEL01.LVL");
         std::snprintf(Level_names[1], sizeof Level_names[1], "LEVEL02.LVL");
     }
-    void TearDown() override
-    {
-        cwd.reset();
-    }
+    void TearDown() override { cwd.reset(); }
     static void height_map(const char *name, int w, int h, uint8_t fill)
     {
         write_file(name, iff_picture(w, h, std::vector<uint8_t>((size_t)(w * h), fill), false));
     }
     static std::vector<std::string> end_lines()
     {
-        return {"; exit data", "ground.bbm", "  heights.bbm  ", "", "3,2", "90 ; degrees", "moon.bbm",
-                "45,10", "200", "0,0"};
+        return {"; exit data",  "ground.bbm", "  heights.bbm  ", "",    "3,2",
+                "90 ; degrees", "moon.bbm",   "45,10",           "200", "0,0"};
     }
     static void pictures()
     {
@@ -132,8 +129,11 @@ TEST_F(Exit, AnglesOfAnySizeAreTheirRemainderOfATurn)
     struct {
         int line;
         const char *big, *small;
-    } cases[] = {{5, "90000", "0"},         {5, "-1000000000000", "-280"}, {7, "45000,30", "0,30"},
-                 {7, "20,-99999999999", "20,-279"}, {9, "36370,3610", "10,10"}};
+    } cases[] = {{5, "90000", "0"},
+                 {5, "-1000000000000", "-280"},
+                 {7, "45000,30", "0,30"},
+                 {7, "20,-99999999999", "20,-279"},
+                 {9, "36370,3610", "10,10"}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.big);
         fix_vector big_station, small_station, big_satellite, small_satellite;

@@ -73,9 +73,8 @@ TEST(RunMode, FindLevelNumIgnoresCaseAndExtensions)
         const char *name;
         int number;
     } cases[] = {
-        {"Level05", 2}, {"LEVEL0", 0}, {"level05.dog", 2}, {"LEVEL05.LVL", 2}, {"level01", 1},
-        {"TOWN", 3},    {"town.lvl", 3}, {"inn", 4},       {"inn.", 4},        {"LEVEL055", 0},
-        {"", 0},
+        {"Level05", 2},  {"LEVEL0", 0}, {"level05.dog", 2}, {"LEVEL05.LVL", 2}, {"level01", 1}, {"TOWN", 3},
+        {"town.lvl", 3}, {"inn", 4},    {"inn.", 4},        {"LEVEL055", 0},    {"", 0},
     };
     for (auto &c : cases)
         EXPECT_EQ(zol_find_level_num(c.name), c.number) << c.name;
@@ -399,10 +398,9 @@ TEST(Entry, EnginePathShowsTheTitlePictureAndEndsAtNorun)
     int st = wait_program(start_game(g));
     std::string out = read_text(g.out_path);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out << read_text(g.err_path);
-    std::string start = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n"
-                        + T(582) + "\n" + T(583) + "\n" + T(584) + "\n" + T(585) + "\n"
-                        + T(587) + "\n" + T(592) + "\nUsing 640x480 VESA...\nUsing 320x100 VGA...\n"
-                        + T(600) + "\n\n";
+    std::string start = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n" +
+                        T(582) + "\n" + T(583) + "\n" + T(584) + "\n" + T(585) + "\n" + T(587) + "\n" + T(592) +
+                        "\nUsing 640x480 VESA...\nUsing 320x100 VGA...\n" + T(600) + "\n\n";
     EXPECT_EQ(out.substr(0, start.size()), start);
     // The brightest frame presented (the end of the fade-in; the close fades
     // out again) is quendar.pcx in its own palette.
@@ -455,7 +453,8 @@ TEST(Entry, EnginePathRunsItsMenuLoopToTheEnd)
     kill(pid, SIGTERM);
     int st = wait_program(pid);
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_text(g.err_path);
-    const std::string start = "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n";
+    const std::string start =
+        "\nQUENDAR   v1.3\nA data set of the TARVEN-ZOL tests\nEngine text 512\n\nEngine text 6\n";
     EXPECT_EQ(read_text(g.out_path).substr(0, start.size()), start);
     // The loop ended through the menu and wrote the configuration file.
     EXPECT_TRUE(fs::exists(dir / "cwd" / "quendar.cfg"));

@@ -33,9 +33,18 @@
 namespace {
 
 uint64_t Fake_us = 5000000;
-uint64_t fake_now(void) { return Fake_us; }
-void fake_sleep(uint32_t ms) { Fake_us += (uint64_t)ms * 1000; }
-int fake_pump(void) { return 1; }
+uint64_t fake_now(void)
+{
+    return Fake_us;
+}
+void fake_sleep(uint32_t ms)
+{
+    Fake_us += (uint64_t)ms * 1000;
+}
+int fake_pump(void)
+{
+    return 1;
+}
 const timer_clock Fake_clock = {fake_now, fake_sleep, fake_pump};
 
 // Moves the test clock on by exactly `units` of game time.
@@ -78,8 +87,8 @@ protected:
         timer_init();
         std::vector<uint8_t> b = lw_build(lw_cube_row(2));
         ASSERT_EQ(load_mine_data_zol(b.data(), (int32_t)b.size(), 20), 0);
-        Num_open_doors = 0; // a fresh level moves no doors
-        init_exploding_walls(); // nor walls of a level before
+        Num_open_doors = 0;                   // a fresh level moves no doors
+        init_exploding_walls();               // nor walls of a level before
         Player_is_dead = Player_exploded = 0; // nor a death sequence a test before left
         Dead_player_camera = nullptr;
         game_default_ship(); // the player's drag and mass, as the program starts
@@ -241,8 +250,8 @@ TEST_F(GameLoopTest, MeasuredTimesAreClampedAndATurboFrameCountsTwice)
         fix measured;
         int turbo;
         fix frame, real;
-    } rows[] = {{0, 0, 436, 0}, {100, 0, 436, 100}, {5000, 0, 5000, 5000}, {20000, 0, 13107, 20000},
-                {3000, 1, 6000, 6000}};
+    } rows[] = {
+        {0, 0, 436, 0}, {100, 0, 436, 100}, {5000, 0, 5000, 5000}, {20000, 0, 13107, 20000}, {3000, 1, 6000, 6000}};
     for (const row &r : rows) {
         Game_turbo_mode = r.turbo;
         advance(r.measured);
@@ -260,10 +269,10 @@ TEST_F(GameLoopTest, OneStepRunsInItsOrder)
     game_step(1);
     // The controls (ReadControls) and the nearby-powerup grab run between
     // these; they record no call of their own.
-    std::vector<std::string> order = {"digi_sync_sounds",       "zolmusic_frame",        "zol_script_frame",
-                                      "do_exploding_wall_frame", "wall_frame_process",    "triggers_frame_process",
-                                      "zol_objects_frame",      "zol_spell_volley_flush", "zolfoot_frame",
-                                      "fuelcen_update_all",     "do_ai_frame_all"};
+    std::vector<std::string> order = {"digi_sync_sounds",        "zolmusic_frame",         "zol_script_frame",
+                                      "do_exploding_wall_frame", "wall_frame_process",     "triggers_frame_process",
+                                      "zol_objects_frame",       "zol_spell_volley_flush", "zolfoot_frame",
+                                      "fuelcen_update_all",      "do_ai_frame_all"};
     std::vector<std::string> seen;
     for (const std::string &c : Calls)
         if (std::find(order.begin(), order.end(), c) != order.end())

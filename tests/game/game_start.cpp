@@ -112,8 +112,9 @@ TEST(GameStart, WithoutDataShowsTheMissingDataMessage)
     // Without -datadir the data folder is the program's own "data", which
     // the build folder lacks. These options send the message to stderr.
     std::string install = fs::path(TARVEN_GAME_EXE).parent_path().string();
-    std::string msg = "The game data is not in " + install + "/data.\n\nRun tarven-import again (tarven-import --source " +
-                      "<disc folder or image> --dest " + install + "/data), or start the game with -datadir.\n";
+    std::string msg = "The game data is not in " + install +
+                      "/data.\n\nRun tarven-import again (tarven-import --source " + "<disc folder or image> --dest " +
+                      install + "/data), or start the game with -datadir.\n";
     for (const char *opt : {"-hidden", "-frames", "-fescript", "-playmovie"}) {
         RunResult r = run_game(std::string(opt) == "-frames" ? std::vector<std::string>{opt, "1"}
                                                              : std::vector<std::string>{opt});
@@ -133,8 +134,8 @@ TEST(GameStart, MissingFontAfterTheWindowEndsThroughTheOrderedClose)
     fs::remove(dir / "data" / "FNTECHMU.fnt");
     fs::create_directories(dir / "cwd");
     fs::create_directories(dir / "user");
-    RunResult r = run_game_in(dir, {"-datadir", (dir / "data").string(), "-userdir", (dir / "user").string(),
-                                    "-frames", "5"});
+    RunResult r = run_game_in(
+        dir, {"-datadir", (dir / "data").string(), "-userdir", (dir / "user").string(), "-frames", "5"});
     std::string log = read_text(find_log((dir / "user" / "logs").string()));
     fs::remove_all(dir);
     EXPECT_EQ(r.status, 1) << r.err;
@@ -248,17 +249,17 @@ TEST(GameStart, DamagedLevelsEndWithTheirReasonAndFileStateOfTheRunningGameIsDro
     } cases[] = {
         {"cut in its header", cut, "the file ends after 10 bytes, inside its header of 20"},
         {"no player start", lw_build(no_start), "the level has no player start"},
-        {"segments that do not meet",
-         lw_build(apart), "segment 0, side 0 joins segment 3, which does not join it back on the same corners"},
+        {"segments that do not meet", lw_build(apart),
+         "segment 0, side 0 joins segment 3, which does not join it back on the same corners"},
         {"state of the running game", lw_build(running), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         GameDir d("tarven-badlevel");
         write_file(d.path("data/CELLAR.LVL"), c.bytes);
-        RunResult r = run_game_in(d.dir, {"-datadir", d.path("data"), "-datadir", Fixture_data, "-level", "CELLAR",
-                                          "-frames", "30"},
-                                  {{"TARVEN_NO_GL", "1"}});
+        RunResult r = run_game_in(
+            d.dir, {"-datadir", d.path("data"), "-datadir", Fixture_data, "-level", "CELLAR", "-frames", "30"},
+            {{"TARVEN_NO_GL", "1"}});
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Assertion"), std::string::npos) << r.out;
         if (c.error) {
@@ -276,9 +277,9 @@ TEST(GameStart, DamagedLevelsEndWithTheirReasonAndFileStateOfTheRunningGameIsDro
 TEST(GameStart, WithoutADisplayTheWindowErrorGivesSdlsReasonAlone)
 {
     std::string log;
-    RunResult r = run_in_folder({"-datadir", Fixture_data},
-                                &log, {{"SDL_VIDEO_DRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                                       {"XDG_RUNTIME_DIR", ""}});
+    RunResult r = run_in_folder(
+        {"-datadir", Fixture_data}, &log,
+        {{"SDL_VIDEO_DRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""}});
     EXPECT_EQ(r.status, 1);
     const std::string head = "\nError: Cannot open the window (";
     EXPECT_EQ(r.out.compare(0, head.size(), head), 0) << r.out;

@@ -110,15 +110,28 @@ TEST_F(Missions, TheParserKeepsItsLimits)
     const row rows[] = {
         {"a count beyond the end of the file", "name = M\nnum_levels = 5\nA.LVL\nB.LVL", {"A.LVL", "B.LVL"}, 0},
         {"more than 40 levels", many, forty, 0},
-        {"a name longer than 12 ends the list", "name = M\nnum_levels = 3\nA.LVL\nTHIRTEENCHARS\nB.LVL\n", {"A.LVL"}, 0},
-        {"keys ignore case; the first word only", "NAME = M\nNUM_LEVELS=2\nA.LVL junk\n\x1A" "B.LVL\n", {"A.LVL", "B.LVL"}, 0},
+        {"a name longer than 12 ends the list",
+         "name = M\nnum_levels = 3\nA.LVL\nTHIRTEENCHARS\nB.LVL\n",
+         {"A.LVL"},
+         0},
+        {"keys ignore case; the first word only",
+         "NAME = M\nNUM_LEVELS=2\nA.LVL junk\n\x1A"
+         "B.LVL\n",
+         {"A.LVL", "B.LVL"},
+         0},
         {"only 79 characters of a line", long_line, {"A.LVL", "C.LVL"}, 0},
-        {"a secret without a comma ends the list", "name=M\nnum_levels=1\nA.LVL\nnum_secrets=2\nS.LVL 1\nT.LVL,1\n",
-         {"A.LVL"}, 0},
-        {"a secret from a level outside the mission", "name=M\nnum_levels=1\nA.LVL\nnum_secrets=1\nS.LVL,2\n",
-         {"A.LVL"}, 0},
-        {"at most 5 secrets", "name=M\nnum_levels=1\nA.LVL\nnum_secrets=6\nS1,1\nS2,1\nS3,1\nS4,1\nS5,1\nS6,1\n",
-         {"A.LVL"}, 5},
+        {"a secret without a comma ends the list",
+         "name=M\nnum_levels=1\nA.LVL\nnum_secrets=2\nS.LVL 1\nT.LVL,1\n",
+         {"A.LVL"},
+         0},
+        {"a secret from a level outside the mission",
+         "name=M\nnum_levels=1\nA.LVL\nnum_secrets=1\nS.LVL,2\n",
+         {"A.LVL"},
+         0},
+        {"at most 5 secrets",
+         "name=M\nnum_levels=1\nA.LVL\nnum_secrets=6\nS1,1\nS2,1\nS3,1\nS4,1\nS5,1\nS6,1\n",
+         {"A.LVL"},
+         5},
     };
     for (const row &r : rows) {
         builtin(r.text);
@@ -179,9 +192,14 @@ TEST_F(Missions, TheScanListsMissionFilesByTheirNameRules)
     struct row {
         const char *file;
         const char *title;
-    } files[] = {{"foo.msn", "Zeta"},          {"A.MSN", "Alpha ; comment"}, {"Eight678.Msn", "A title longer than twenty-one"},
-                 {"nine56789.msn", "Nine"},    {"x.y.msn", "Dots"},          {"foo.msnx", "Ext"},
-                 {"none.msn", nullptr},        {"war.msn", "War"}};
+    } files[] = {{"foo.msn", "Zeta"},
+                 {"A.MSN", "Alpha ; comment"},
+                 {"Eight678.Msn", "A title longer than twenty-one"},
+                 {"nine56789.msn", "Nine"},
+                 {"x.y.msn", "Dots"},
+                 {"foo.msnx", "Ext"},
+                 {"none.msn", nullptr},
+                 {"war.msn", "War"}};
     for (const row &f : files) {
         if (!f.title) {
             mission(f.file, "type = normal\nname = Late\n");
@@ -197,7 +215,8 @@ TEST_F(Missions, TheScanListsMissionFilesByTheirNameRules)
     EXPECT_EQ(Current_mission_num, 0) << "the built-in mission is loaded";
     EXPECT_STREQ(Mission_list[0].name, "Built in");
     n = build_mission_list(1);
-    EXPECT_EQ(listed(n), (std::vector<std::string>{"Eight678=A title longer than t", "A=Alpha", "war=War", "foo=Zeta"}));
+    EXPECT_EQ(listed(n),
+              (std::vector<std::string>{"Eight678=A title longer than t", "A=Alpha", "war=War", "foo=Zeta"}));
     EXPECT_EQ(Mission_list[3].anarchy, 1);
 }
 

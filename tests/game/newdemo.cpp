@@ -51,7 +51,10 @@ int give_name(char *name)
     std::snprintf(name, 9, "%s", Given_name);
     return 1;
 }
-void keep_level(int level) { Current_level_num = level; }
+void keep_level(int level)
+{
+    Current_level_num = level;
+}
 
 class Demo : public testing::Test {
 protected:
@@ -74,7 +77,7 @@ protected:
         Players[0].laser_grade = 2;
         Players[0].gun_ammo[1] = 77;
         Primary_weapon = Secondary_weapon = 0; // the header's weapons, whatever a test before chose
-        Cheats_enabled = 0; // the recorded points count
+        Cheats_enabled = 0;                    // the recorded points count
         ConsoleObject = Viewer = &Objects[0];
         ConsoleObject->render_type = RT_POLYOBJ;
         ConsoleObject->pos = {0, 0, 10 * U};
@@ -174,10 +177,10 @@ TEST_F(Demo, ARecordingHasHeaderLevelFramesAndTrailer)
     record(5);
     write_file("reader.py", std::string(Reader));
     EXPECT_EQ(command_output("python3 reader.py dive.dem"), "header 1 13 2 0 1234 77 2 100 100 0 0 0\n"
-                                                  "level 28 1 1\n"
-                                                  "trailer 48 43 0 1 0\n"
-                                                  "frames True True 5 1 5\n"
-                                                  "end score 1284\n");
+                                                            "level 28 1 1\n"
+                                                            "trailer 48 43 0 1 0\n"
+                                                            "frames True True 5 1 5\n"
+                                                            "end score 1284\n");
     EXPECT_FALSE(std::ifstream(DEMO_TEMP_NAME).good()) << "the temporary file is renamed";
 }
 
@@ -373,8 +376,7 @@ TEST_F(Demo, ObjectRecordBytesOfEveryFieldSet)
         {OBJ_POWERUP, 1, RT_POWERUP, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
          "050701c7065aa7730d9604ea0100593f4dd230af0160b65aea191771dadea386ad30bf99f5038cd824edd50bf33aea1fd562"
          "db12741d78f18c1824ad5b9c8de0a18f42"},
-        {OBJ_POWERUP, 1, RT_NONE, CT_POWERUP, MT_PHYSICS, 1, 3 * U,
-         "0007"},
+        {OBJ_POWERUP, 1, RT_NONE, CT_POWERUP, MT_PHYSICS, 1, 3 * U, "0007"},
         {OBJ_CAMERA, 0, RT_NONE, CT_NONE, MT_NONE, 2, -U,
          "000600c7065a7f80008109007ff6ffa7730d9604e50200593f4dd230af000063ba0bc360b65aea191771dadea386adf0"},
         {OBJ_ROBOT, 0, RT_POLYOBJ, CT_AI, MT_PHYSICS, 1, 300 * U,
@@ -566,8 +568,8 @@ TEST(DemoNames, Proposals)
 {
     struct {
         const char *last, *next;
-    } cases[] = {{"", ""}, {"dive", "dive1"}, {"dive9", "dive10"}, {"42", "43"}, {"99999999", "10000000"},
-                 {"run", "run1"}};
+    } cases[] = {{"", ""},     {"dive", "dive1"},        {"dive9", "dive10"},
+                 {"42", "43"}, {"99999999", "10000000"}, {"run", "run1"}};
     for (auto &c : cases) {
         char out[16];
         newdemo_next_name(c.last, out, sizeof out);
@@ -655,7 +657,7 @@ TEST_F(Demo, PlaybackKeepsTheCloakOfRobotsAndTheBoss)
         uint8_t boss, cloak_kind;
         fix cloak_start, cloak_end; // the boss's cloak times while recording
         uint8_t cloaked;
-    } cases[] = {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {0, 2, 0, 0, 1},
+    } cases[] = {{0, 0, 0, 0, 0},          {0, 1, 0, 0, 1},         {0, 2, 0, 0, 1},
                  {1, 0, 9 * U, 12 * U, 1}, {1, 1, 2 * U, 5 * U, 0}, {1, 0, 10 * U, 12 * U, 0}};
     N_robot_types = 1;
     Robot_info[0].model_num = 0;
@@ -802,8 +804,7 @@ TEST_F(Demo, ValuesNoRecordingHoldsStopPlaybackByName)
         {"the last frame numbered INT32_MIN",
          [](std::vector<uint8_t> &d) { write_i32le(&d[demo_frame_at(12) + 3], INT32_MIN); }, 1,
          "a frame has the negative number -2147483648"},
-        {"a score 5 below the largest",
-         [](std::vector<uint8_t> &d) { write_i32le(&d[11], INT32_MAX - 5); }, 0,
+        {"a score 5 below the largest", [](std::vector<uint8_t> &d) { write_i32le(&d[11], INT32_MAX - 5); }, 0,
          "a score event of 10 points takes the score 2147483642 out of range"},
         {"the last frame numbered INT32_MAX",
          [](std::vector<uint8_t> &d) { write_i32le(&d[demo_frame_at(12) + 3], INT32_MAX); }, 1, ""},

@@ -165,7 +165,8 @@ TEST_F(PlayerRecord, SlotThreePlaysAsSlotZero)
                 verify_console_object();
                 std::exit(0);
             },
-            testing::ExitedWithCode(1), lit_re(std::string("Assertion failed: ") + c.text + ", file engine/main/gameseq"));
+            testing::ExitedWithCode(1),
+            lit_re(std::string("Assertion failed: ") + c.text + ", file engine/main/gameseq"));
     }
     EXPECT_EXIT(
         {

@@ -153,7 +153,9 @@ TEST_F(PlayerFile, OlderVersionsBuiltByPythonAreRead)
     } rows[] = {{4, 3, 3}, {5, 7, 8}, {6, 1, 9}, {7, 1, 9}};
     for (const row &r : rows) {
         std::string code = "import struct\n"
-                           "v,n=" + std::to_string(r.version) + "," + std::to_string(r.n) + "\n"
+                           "v,n=" +
+                           std::to_string(r.version) + "," + std::to_string(r.n) +
+                           "\n"
                            "b=struct.pack(\"<4sHHiii\",b\"RLPQ\",v,16,n,2,1)\n"
                            "if v>=6: b+=struct.pack(\"<9sB\",b\"\",9)\n"
                            "if v<=6: b+=bytes(1740)\n"

@@ -573,7 +573,8 @@ TEST(Screenshot, PrintScreenDuringPlayWritesTheFileItNames)
     // Outside truth: Python's struct reads the header, `file` names it.
     std::string fields = shell("python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); "
                                "m,v,e,b,x0,y0,x1,y1=struct.unpack('<BBBBHHHH',d[:12]); "
-                               "print(m,v,e,b,x1-x0+1,y1-y0+1,d[-769])\" " + dir + "/screen00.pcx");
+                               "print(m,v,e,b,x1-x0+1,y1-y0+1,d[-769])\" " +
+                               dir + "/screen00.pcx");
     EXPECT_EQ(fields, "10 5 1 8 640 480 12\n");
     EXPECT_NE(shell("file -b " + dir + "/screen00.pcx").find("PCX"), std::string::npos);
     fs::remove_all(dir);

@@ -38,13 +38,15 @@ struct Play {
 
 // Run n (1 or 2) of the playthrough with its script and arguments; the
 // user folder is shared, the run log moved to logs<n>.
-Play play(const GameDir &t, int n, const std::vector<std::string> &extra, const std::vector<std::pair<std::string, std::string>> &env)
+Play play(const GameDir &t, int n, const std::vector<std::string> &extra,
+          const std::vector<std::pair<std::string, std::string>> &env)
 {
     const fs::path user = t.dir / "user";
     fs::create_directories(user);
     const std::string run = "playthrough-" + std::to_string(n);
-    std::vector<std::string> args = {"-datadir", Data, "-userdir", user.string(), "-notitles", "-fescript",
-                                     Data + "/" + run + ".txt", "-charlog", run + ".chars"};
+    std::vector<std::string> args = {
+        "-datadir", Data,          "-userdir", user.string(), "-notitles", "-fescript", Data + "/" + run + ".txt",
+        "-charlog", run + ".chars"};
     std::ifstream in(Data + "/" + run + ".args");
     for (std::string a; std::getline(in, a);)
         if (!a.empty())
@@ -91,10 +93,10 @@ int number_after(const std::string &line, const std::string &key)
 std::vector<std::string> state_keys(void)
 {
     const std::string d = std::to_string(FIXTURE_DUNGEON_DOOR_SEG) + "." + std::to_string(FIXTURE_DUNGEON_DOOR_SIDE);
-    const std::string p =
-        std::to_string(FIXTURE_DUNGEON_PASSAGE_SEG) + "." + std::to_string(FIXTURE_DUNGEON_PASSAGE_SIDE);
-    return {"quest: level ", "quest: items ", "character 'Tarla': class", "wall " + d + ": ", "wall " + p + ": ",
-            "obj " + std::to_string(FIXTURE_DUNGEON_KOBOLD) + ": "};
+    const std::string p = std::to_string(FIXTURE_DUNGEON_PASSAGE_SEG) + "." +
+                          std::to_string(FIXTURE_DUNGEON_PASSAGE_SIDE);
+    return {"quest: level ",    "quest: items ",    "character 'Tarla': class",
+            "wall " + d + ": ", "wall " + p + ": ", "obj " + std::to_string(FIXTURE_DUNGEON_KOBOLD) + ": "};
 }
 
 void check_run1(const Play &p)
@@ -140,8 +142,10 @@ void check_run1(const Play &p)
     EXPECT_NE(out.find("script: set global flag 60", spoke), std::string::npos) << stage("inn", "the reply's flag");
 
     size_t at = 0;
-    std::string down = line_of(c, "quest: level " + std::to_string(FIXTURE_DUNGEON_LEVEL + 1) + " seg " +
-                                      std::to_string(FIXTURE_DUNGEON_SEG) + " ", 0, &at);
+    std::string down = line_of(c,
+                               "quest: level " + std::to_string(FIXTURE_DUNGEON_LEVEL + 1) + " seg " +
+                                   std::to_string(FIXTURE_DUNGEON_SEG) + " ",
+                               0, &at);
     ASSERT_NE(down, "") << stage("well", "not in L04's arrival") << c;
     EXPECT_NE(out.find("Warping to L04.LVL, Segment 0.\n"), std::string::npos) << stage("well", "no warp line");
     EXPECT_NE(down.find(" gold " + std::to_string(after - 1) + " "), std::string::npos)

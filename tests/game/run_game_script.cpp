@@ -82,8 +82,8 @@ TEST(RunGameScript, BuildsWithTheCoresOrTheParallelLevelGiven)
         g.err_path = t.path("err");
         int st = wait_program(start_program(std::string(TARVEN_SOURCE_DIR) + "/scripts/" + c.script, g));
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) != 0) << "the failed build stops the script";
-        EXPECT_EQ(read_text(t.path("calls")), "--build " + build.string() + " --parallel " + c.jobs +
-                                                  " --target tarven fixture\n");
+        EXPECT_EQ(read_text(t.path("calls")),
+                  "--build " + build.string() + " --parallel " + c.jobs + " --target tarven fixture\n");
     }
 }
 

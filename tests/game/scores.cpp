@@ -43,19 +43,18 @@ TEST_F(Scores_, TheWrittenFileReadsBackThroughPythonStruct)
     EXPECT_EQ(Scores.stats[9].score, 1000);
     Scores.stats[3] = stats_info{"Eightchr", 123456, -2, 5, 3, 45, 67, 3723};
     ASSERT_EQ(scores_write(), 0);
-    std::string script =
-        "import struct,sys\n"
-        "d=open('QUENDAR.HI','rb').read()\n"
-        "print(len(d), d[0:3].decode(), d[3])\n"
-        "for i in (0,3,9):\n"
-        "  n,s,a,b,c,k,h,t=struct.unpack_from('<9siBBBhhi',d,54+24*i)\n"
-        "  a=a-256 if a>127 else a\n"
-        "  print(n.split(b'\\0')[0].decode(),n[8],s,a,b,c,k,h,t)\n";
+    std::string script = "import struct,sys\n"
+                         "d=open('QUENDAR.HI','rb').read()\n"
+                         "print(len(d), d[0:3].decode(), d[3])\n"
+                         "for i in (0,3,9):\n"
+                         "  n,s,a,b,c,k,h,t=struct.unpack_from('<9siBBBhhi',d,54+24*i)\n"
+                         "  a=a-256 if a>127 else a\n"
+                         "  print(n.split(b'\\0')[0].decode(),n[8],s,a,b,c,k,h,t)\n";
     write_file("read.py", script);
     EXPECT_EQ(command_output("python3 read.py"), "294 QHS 1\n"
-                                      "Drumlenk 0 10000 0 0 0 0 0 0\n"
-                                      "Eightchr 0 123456 -2 5 3 45 67 3723\n"
-                                      "Ilbo 0 1000 0 0 0 0 0 0\n");
+                                                 "Drumlenk 0 10000 0 0 0 0 0 0\n"
+                                                 "Eightchr 0 123456 -2 5 3 45 67 3723\n"
+                                                 "Ilbo 0 1000 0 0 0 0 0 0\n");
     scores_read();
     EXPECT_STREQ(Scores.stats[3].name, "Eightchr");
     EXPECT_EQ(Scores.stats[3].starting_level, -2);

@@ -36,7 +36,7 @@ namespace {
 class Screens : public testing::Test {
 protected:
     ScreenScope screen; // the fake screen goes with the test
-    DataDirs dirs; // the fonts, palettes and pictures are the scratch folder's
+    DataDirs dirs;      // the fonts, palettes and pictures are the scratch folder's
     std::unique_ptr<ScratchCwd> cwd;
     font *small = nullptr;
     font *kept_font = nullptr; // the slot's font before the test
@@ -112,8 +112,16 @@ TEST_F(Screens, CreditsLinesAndColumns)
                     if (frame[y * pitch + x])
                         (x < 160 ? Left() : Right())++;
         }
-        static int &Left() { static int n; return n; }
-        static int &Right() { static int n; return n; }
+        static int &Left()
+        {
+            static int n;
+            return n;
+        }
+        static int &Right()
+        {
+            static int n;
+            return n;
+        }
     };
     catcher::Left() = catcher::Right() = 0;
     Gr_platform.present = catcher::present;
@@ -176,7 +184,10 @@ const std::vector<std::string> Every_command = {
     "$S",
 };
 
-int no_wait(void) { return 0; }
+int no_wait(void)
+{
+    return 0;
+}
 
 std::vector<uint8_t> draw_message(const char *text_file)
 {

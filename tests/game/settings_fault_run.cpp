@@ -29,18 +29,23 @@ struct key_range {
 // The numbers of quendar.cfg (the device words the port only keeps: any
 // that fits; hexadecimal ones from 0).
 const key_range Config_keys[] = {
-    {"DigiDeviceID", 0, INT_MAX}, {"DigiPort", 0, INT_MAX},   {"DigiIrq", INT_MIN, INT_MAX},
-    {"DigiDma", INT_MIN, INT_MAX}, {"DigiVolume", 0, 8},      {"MidiDeviceID", 0, INT_MAX},
-    {"MidiPort", 0, INT_MAX},     {"MidiVolume", 0, 8},       {"StereoReverse", 0, 1},
-    {"GammaLevel", 0, 8},         {"DetailLevel", 0, 5},      {"JoystickMin", 0, 1023},
-    {"JoystickCen", 0, 1023},     {"JoystickMax", 0, 1023},   {"VR_type", INT_MIN, INT_MAX},
-    {"VR_tracking", INT_MIN, INT_MAX},
+    {"DigiDeviceID", 0, INT_MAX},  {"DigiPort", 0, INT_MAX},
+    {"DigiIrq", INT_MIN, INT_MAX}, {"DigiDma", INT_MIN, INT_MAX},
+    {"DigiVolume", 0, 8},          {"MidiDeviceID", 0, INT_MAX},
+    {"MidiPort", 0, INT_MAX},      {"MidiVolume", 0, 8},
+    {"StereoReverse", 0, 1},       {"GammaLevel", 0, 8},
+    {"DetailLevel", 0, 5},         {"JoystickMin", 0, 1023},
+    {"JoystickCen", 0, 1023},      {"JoystickMax", 0, 1023},
+    {"VR_type", INT_MIN, INT_MAX}, {"VR_tracking", INT_MIN, INT_MAX},
 };
 
 // The control lines' numbers of tarven.cfg; the option keys come from the
 // settings table.
 const key_range Control_keys[] = {
-    {"ControlType", 1, 5}, {"Sensitivity", 0, 8}, {"PadDeadZone", 0, 8}, {"PadSpeed", 1, 16},
+    {"ControlType", 1, 5},
+    {"Sensitivity", 0, 8},
+    {"PadDeadZone", 0, 8},
+    {"PadSpeed", 1, 16},
     {"PadInvertLook", INT_MIN, INT_MAX},
 };
 

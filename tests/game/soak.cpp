@@ -36,18 +36,17 @@ TEST(SoakRng, FirstDrawsMatchAnIndependentCoder)
 {
     // Seeds typed as the option gives them, and the one whose start state
     // is 0 (it starts at 1).
-    std::string out = command_output(
-        "python3 -c \"\n"
-        "M = 2**32\n"
-        "zero = (-pow(2654435761, -1, M)) % M\n"
-        "for seed in [1234, 0, -7, 2147483647, zero - M if zero >= 2**31 else zero]:\n"
-        "    s = (seed * 2654435761 + 1) % M or 1\n"
-        "    row = [seed, s]\n"
-        "    for i in range(6):\n"
-        "        s ^= (s << 13) % M; s ^= s >> 17; s ^= (s << 5) % M\n"
-        "        row.append(s)\n"
-        "    print(*row)\n"
-        "\"");
+    std::string out = command_output("python3 -c \"\n"
+                                     "M = 2**32\n"
+                                     "zero = (-pow(2654435761, -1, M)) % M\n"
+                                     "for seed in [1234, 0, -7, 2147483647, zero - M if zero >= 2**31 else zero]:\n"
+                                     "    s = (seed * 2654435761 + 1) % M or 1\n"
+                                     "    row = [seed, s]\n"
+                                     "    for i in range(6):\n"
+                                     "        s ^= (s << 13) % M; s ^= s >> 17; s ^= (s << 5) % M\n"
+                                     "        row.append(s)\n"
+                                     "    print(*row)\n"
+                                     "\"");
     std::istringstream in(out);
     int rows = 0;
     long long seed;
@@ -316,14 +315,14 @@ TEST_F(SoakWorld, EmptyInventoryAndNoSpellsRedirectTheirActions)
         int h, spells;
         const char *starts;
     } cases[] = {
-        {62, 0, "take item type "}, // player casts: use item: take
-        {70, 0, "take item type "}, // creature casts
-        {74, 0, "take item type "}, // learn
-        {77, 0, "take item type "}, // use item
-        {81, 0, "take item type "}, // equip
-        {83, 0, "take item type "}, // drop
+        {62, 0, "take item type "},         // player casts: use item: take
+        {70, 0, "take item type "},         // creature casts
+        {74, 0, "take item type "},         // learn
+        {77, 0, "take item type "},         // use item
+        {81, 0, "take item type "},         // equip
+        {83, 0, "take item type "},         // drop
         {62, 3, "learn and select spell "}, // no creature: creature casts, no caster: learn
-        {88, 0, "teleport to segment "}, // no creature: wake, then teleport
+        {88, 0, "teleport to segment "},    // no creature: wake, then teleport
     };
     for (const Case &c : cases) {
         start({"-soak", "99"});
@@ -379,8 +378,9 @@ TEST_F(SoakDeath, AnAbortIsReportedWithCode122AndTheLogLine)
             start({"-soak", "3", "-soaklog", "log.txt", "-soakabort"});
             zol_soak_fail("gold %d", -2);
         },
-        testing::ExitedWithCode(122), "SOAK FAIL frame 0 time 0.000: gold -2 \\(last action: start\\)\n"
-                                      "SOAK CRASH signal 22 frame 0 time 0.000, last action: start\n");
+        testing::ExitedWithCode(122),
+        "SOAK FAIL frame 0 time 0.000: gold -2 \\(last action: start\\)\n"
+        "SOAK CRASH signal 22 frame 0 time 0.000, last action: start\n");
     EXPECT_EQ(read_text("log.txt"), "FAIL 0 gold -2\nCRASH signal 22 frame 0\n");
 }
 
@@ -406,9 +406,10 @@ TEST_F(SoakDeath, OtherSignalsKeepTheirOwnNumbers)
 
 static GameResult run_soak(const fs::path &dir, const std::string &log, int frames)
 {
-    return run_game_in(dir, {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(), "-level",
-                             "GSINN", "-soak", "1234", "-frames", std::to_string(frames), "-fixedfps", "60",
-                             "-soaklog", (dir / log).string()},
+    return run_game_in(dir,
+                       {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(), "-level", "GSINN",
+                        "-soak", "1234", "-frames", std::to_string(frames), "-fixedfps", "60", "-soaklog",
+                        (dir / log).string()},
                        {{"TARVEN_NO_GL", "1"}});
 }
 
@@ -419,7 +420,8 @@ TEST(SoakGame, TheSameSeedGivesTheSameLog)
     const int frames = 400;
     GameResult a = run_soak(dir, "a.txt", frames);
     GameResult b = run_soak(dir, "b.txt", frames);
-    std::string end = "SOAK end: " + std::to_string(frames) + " frames, " + std::to_string(frames) + " checks, 0 problems\n";
+    std::string end = "SOAK end: " + std::to_string(frames) + " frames, " + std::to_string(frames) +
+                      " checks, 0 problems\n";
     for (const GameResult *r : {&a, &b}) {
         EXPECT_EQ(r->status, 0) << r->out << r->err;
         EXPECT_NE(r->out.find("SOAK start seed 1234\n"), std::string::npos) << r->out;

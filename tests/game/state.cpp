@@ -98,7 +98,8 @@ protected:
     size_t sides_at(const std::vector<uint8_t> &b)
     {
         parts p = parts_of(b);
-        int32_t n = (int32_t)(b[p.triggers] | b[p.triggers + 1] << 8 | b[p.triggers + 2] << 16 | b[p.triggers + 3] << 24);
+        int32_t n = (int32_t)(b[p.triggers] | b[p.triggers + 1] << 8 | b[p.triggers + 2] << 16 |
+                              b[p.triggers + 3] << 24);
         return p.triggers + 4 + 54 * (size_t)n;
     }
     static void put(std::vector<uint8_t> &b, size_t at, int32_t v, int width)
@@ -119,10 +120,25 @@ protected:
 
 // Offsets in an object record of a saved game.
 enum : size_t {
-    REC_TYPE = 4, REC_ID = 5, REC_CONTROL = 10, REC_MOVEMENT = 11, REC_RENDER = 12, REC_FLAGS = 13,
-    REC_ATTACHED = 16, REC_VELOCITY = 94, REC_BRAKES = 126, REC_SPAWN_AT = 158, REC_DELETE_TIME = 162,
-    REC_DELETE_TARGET = 166, REC_ATTACH_PARENT = 168, REC_PREV_ATTACH = 170, REC_SHELTER = 170, REC_PATH_CURSOR = 176,
-    REC_THREAT = 186, REC_MODEL = 188, REC_HIDDEN = 252
+    REC_TYPE = 4,
+    REC_ID = 5,
+    REC_CONTROL = 10,
+    REC_MOVEMENT = 11,
+    REC_RENDER = 12,
+    REC_FLAGS = 13,
+    REC_ATTACHED = 16,
+    REC_VELOCITY = 94,
+    REC_BRAKES = 126,
+    REC_SPAWN_AT = 158,
+    REC_DELETE_TIME = 162,
+    REC_DELETE_TARGET = 166,
+    REC_ATTACH_PARENT = 168,
+    REC_PREV_ATTACH = 170,
+    REC_SHELTER = 170,
+    REC_PATH_CURSOR = 176,
+    REC_THREAT = 186,
+    REC_MODEL = 188,
+    REC_HIDDEN = 252
 };
 // The player's object number in the head.
 constexpr size_t PLAYER_OBJNUM_AT = 5053 + CALLSIGN_LEN + 1 + 6 + 1;
@@ -151,8 +167,8 @@ TEST_F(SavedGame, TheLayoutIsAsPythonReadsIt)
                        "nd=struct.unpack_from(\"<i\",b,d)[0]; t=d+4+16*nd\n"
                        "nt=struct.unpack_from(\"<i\",b,t)[0]; s=t+4+54*nt\n"
                        "ns=struct.unpack_from(\"<i\",b,s+6*6*" +
+                       std::to_string(Highest_segment_index + 1) + "+8)[0]; c=s+6*6*" +
                        std::to_string(Highest_segment_index + 1) +
-                       "+8)[0]; c=s+6*6*" + std::to_string(Highest_segment_index + 1) +
                        "+12+16*ns+42\n"
                        "nf=struct.unpack_from(\"<i\",b,c)[0]; a=c+4+40*nf+20\n"
                        "assert struct.unpack_from(\"<i\",b,a+4)[0]==17\n"
@@ -278,7 +294,8 @@ TEST_F(SavedGame, AFailedWriteShowsTheMessageAndKeepsTheOldSlot)
         const char *what;
         long cut_at;
         int call, rename;
-    } faults[] = {{"a write cut short", 6000, 0, 0}, {"the first write failing", -1, 1, 0}, {"the rename failing", -1, 0, 1}};
+    } faults[] = {
+        {"a write cut short", 6000, 0, 0}, {"the first write failing", -1, 1, 0}, {"the rename failing", -1, 0, 1}};
     auto sink = Zol_log_sink;
     Zol_log_sink = test_log_sink;
     const char *text = Text_string[800];
@@ -313,7 +330,8 @@ TEST_F(SavedGame, DamagedObjectRecordsAreRefusedWithTheirFaultBeforeAnythingChan
     Objects[e].lifeleft = 2 * F1_0;
     Objects[e].ctype.expl_info.spawn_at = Objects[e].ctype.expl_info.delete_time = -1;
     obj_attach(&Objects[r], &Objects[e]);
-    int other = first([](const object &o) { return o.type != OBJ_NONE && o.type != OBJ_PLAYER && o.type != OBJ_ROBOT; });
+    int other = first(
+        [](const object &o) { return o.type != OBJ_NONE && o.type != OBJ_PLAYER && o.type != OBJ_ROBOT; });
     ASSERT_GT(other, 0);
     std::vector<uint8_t> good = now();
     ASSERT_EQ(state_restore_bytes(good.data(), (int64_t)good.size(), 0, "PILOT.sg8"), 1) << State_error;
@@ -327,7 +345,8 @@ TEST_F(SavedGame, DamagedObjectRecordsAreRefusedWithTheirFaultBeforeAnythingChan
          "object " + R + " has the control type 11, which a saved game does not have"},
         {"movement type 2", r, REC_MOVEMENT, 2, 1,
          "object " + R + " has the movement type 2, which a saved game does not have"},
-        {"drawing type 9", r, REC_RENDER, 9, 1, "object " + R + " has the drawing type 9, which a saved game does not have"},
+        {"drawing type 9", r, REC_RENDER, 9, 1,
+         "object " + R + " has the drawing type 9, which a saved game does not have"},
         {"an attached creature", r, REC_FLAGS, OF_ATTACHED, 1,
          "object " + R + " is attached to object -1, which is not a live object"},
         {"a creature carrying object 500", r, REC_ATTACHED, 500, 2,

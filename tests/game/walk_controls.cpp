@@ -288,11 +288,11 @@ TEST_F(Controls_, TheOriginalPhysicsOptionClearsTheRepairsAndTheImprovements)
     char *argv[] = {prog, orig, imp, one};
     InitArgs(4, argv);
     zol_controls_read_options();
-    EXPECT_EQ(Zol_fix_physics_steps + Zol_fix_frame_drag + Zol_fix_stop_decay + Zol_fix_floor_push +
-                  Zol_fix_fly_bob + Zol_fix_jump_path + Zol_fix_jump_spell + Zol_fix_jump_exit + Zol_fix_ladder +
-                  Zol_fix_climb_floor + Zol_fix_feather_fall + Zol_fix_fall_land_player + Zol_fix_fall_sound +
-                  Zol_fix_wall_slide + Zol_fix_wall_overlap + Zol_fix_body_radius + Zol_fix_turn_ramp +
-                  Zol_fix_look_return + Zol_fix_face_edge + Zol_fix_climb_messages + Zol_fix_climb_weapon,
+    EXPECT_EQ(Zol_fix_physics_steps + Zol_fix_frame_drag + Zol_fix_stop_decay + Zol_fix_floor_push + Zol_fix_fly_bob +
+                  Zol_fix_jump_path + Zol_fix_jump_spell + Zol_fix_jump_exit + Zol_fix_ladder + Zol_fix_climb_floor +
+                  Zol_fix_feather_fall + Zol_fix_fall_land_player + Zol_fix_fall_sound + Zol_fix_wall_slide +
+                  Zol_fix_wall_overlap + Zol_fix_body_radius + Zol_fix_turn_ramp + Zol_fix_look_return +
+                  Zol_fix_face_edge + Zol_fix_climb_messages + Zol_fix_climb_weapon,
               0);
     EXPECT_EQ(Zol_turn_scale, WU);
     EXPECT_EQ(Zol_fixed_step, 0);

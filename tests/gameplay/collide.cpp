@@ -48,9 +48,9 @@ TEST_F(Collide, BonksByTheSpeedIntoTheWall)
         fix volume;
     } cases[] = {
         {2796159, 0, 0, 0},
-        {2796160, 21845, 0, 0},         // no sound yet
+        {2796160, 21845, 0, 0}, // no sound yet
         {2796160 + 19, 21845, 0, 0},
-        {2796160 + 20, 21845, 1, 1},    // the smallest volume
+        {2796160 + 20, 21845, 1, 1}, // the smallest volume
         {2796160 + 1310720, 32085, 1, F},
         {2796160 + 4000000, 53095, 1, F},
     };

@@ -124,8 +124,12 @@ TEST(DoorsLevel, TheGameRunsTheLevelToItsLastFrame)
     std::filesystem::create_directories(dir / "cwd");
     GameLaunch g;
     g.cwd = (dir / "cwd").string();
-    g.args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-level",      "DOORS",   "-fixedfps", "60",
-              "-frames",  "600",                      "-testmove", "forward:400", "-movelog", "-"};
+    g.args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+              "-level",    "DOORS",
+              "-fixedfps", "60",
+              "-frames",   "600",
+              "-testmove", "forward:400",
+              "-movelog",  "-"};
     g.env = {{"TARVEN_NO_GL", "1"}};
     g.out_path = (dir / "out").string();
     g.err_path = (dir / "err").string();
@@ -240,8 +244,7 @@ TEST_F(DoorsTables, TheLevelPlacesPowerupsAHostageAndARobotMaker)
     for (int i = 0; i <= Highest_object_index; i++)
         if (Objects[i].type != OBJ_NONE && Objects[i].segnum == D.maker_room)
             in_room.push_back({Objects[i].type, Objects[i].id});
-    std::vector<std::pair<int, int>> want = {
-        {OBJ_POWERUP, D.energy_id}, {OBJ_POWERUP, D.vulcan_id}, {OBJ_HOSTAGE, 0}};
+    std::vector<std::pair<int, int>> want = {{OBJ_POWERUP, D.energy_id}, {OBJ_POWERUP, D.vulcan_id}, {OBJ_HOSTAGE, 0}};
     EXPECT_EQ(in_room, want);
     EXPECT_EQ(Segments[D.maker_room].special, SEGMENT_IS_ROBOTMAKER);
     ASSERT_EQ(Num_robot_centers, 1);

@@ -164,8 +164,7 @@ TEST_F(Firing, ANewShotMovesOutOfTheGunAndTakesItsParentsSpeedOnlyAsABomb)
             join_stdout_to_stderr();
             Laser_create_new(&dir, &at, 0, robot, 3, 0);
         },
-        ::testing::ExitedWithCode(1),
-                "Invalid weapon render type in Laser_create_new");
+        ::testing::ExitedWithCode(1), "Invalid weapon render type in Laser_create_new");
 }
 
 TEST_F(Firing, APlayersShotNeedsAGunPointInTheMine)

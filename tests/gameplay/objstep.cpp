@@ -194,8 +194,8 @@ TEST_F(ObjStep, AnUnknownControlTypeEndsTheProgram)
             std::exit(0);
         },
         testing::ExitedWithCode(1),
-        lit_re("Error: Unknown control type 3 in object " + std::to_string(n) + ", sig/type/id = " +
-               std::to_string(sig) + "/11/5"));
+        lit_re("Error: Unknown control type 3 in object " + std::to_string(n) +
+               ", sig/type/id = " + std::to_string(sig) + "/11/5"));
 }
 
 TEST_F(ObjStep, TheDeathCameraBacksAwayAndTheShipExplodesAfterTwoSeconds)

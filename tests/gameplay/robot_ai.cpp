@@ -168,7 +168,7 @@ TEST_F(RobotAi, TheAimScattersByAboutFourAtDifficultyZeroAndNotAtFour)
     object *r = robot(5);
     fix_vector gun = r->pos;
     Believed_player_pos = play_v(0, 0, 10); // 100.0 away along -z
-    zol_srand(1); // the draws of a fresh generator
+    zol_srand(1);                           // the draws of a fresh generator
     for (int difficulty : {0, 4}) {
         Difficulty_level = difficulty;
         double widest = 0;
@@ -243,7 +243,8 @@ TEST_F(RobotAi, PathsToThePlayerAndOfNSegments)
     ASSERT_EQ(create_path_points(far, 2, 4, Point_segs_free_ptr, &n, -1, 0, 1, -1), 0);
     EXPECT_EQ(n, 5) << "three centres and two side points";
     EXPECT_EQ(Point_segs_free_ptr[1].segnum, 3);
-    EXPECT_EQ(Point_segs_free_ptr[1].point.z, 60 * F + 10 * F / 16) << "past the side by 1/16 of the way from the centre";
+    EXPECT_EQ(Point_segs_free_ptr[1].point.z, 60 * F + 10 * F / 16)
+        << "past the side by 1/16 of the way from the centre";
 }
 
 TEST_F(RobotAi, APoolNearlyFullCompactedLastFrameIsClearedForAllRobots)

@@ -28,8 +28,8 @@ TEST(RobotRun, ARobotThatSeesThePlayerChangesModeAndSegment)
         robot_line r;
         char mode[32];
         std::sscanf(line, "BOSS teleport %d gate %d", &teleport, &gate);
-        if (std::sscanf(line, "ROBOT t %*f obj %*d type %d mode %31s awareness %d seg %d", &r.type, mode,
-                        &r.awareness, &r.seg) != 4)
+        if (std::sscanf(line, "ROBOT t %*f obj %*d type %d mode %31s awareness %d seg %d", &r.type, mode, &r.awareness,
+                        &r.seg) != 4)
             continue;
         r.mode = mode;
         if (r.type == LW_ROBOTS.claw_type)

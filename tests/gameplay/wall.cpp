@@ -334,7 +334,7 @@ TEST_F(Doors, StuckWeaponsGoWithTheirDoorOrWhenTheirSlotComesUp)
     object *in_door = play_weapon(1, 0, play_v(0, 0, 19), play_v(0, 0, 0), -1);
     object *in_second = play_weapon(1, 1, play_v(0, 0, 39), play_v(0, 0, 0), -1);
     object *gone = play_weapon(1, 1, play_v(0, 0, 38), play_v(0, 0, 0), -1);
-    add_stuck_object(in_door, 0, 4);  // wall 0
+    add_stuck_object(in_door, 0, 4);   // wall 0
     add_stuck_object(in_second, 1, 4); // wall 2
     add_stuck_object(gone, 1, 4);
     EXPECT_EQ(Num_stuck_objects, 3);

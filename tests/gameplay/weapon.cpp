@@ -138,7 +138,8 @@ TEST_F(Weapons, EveryPowerupChangesThePlayerRecordAsItsIdSays)
         {POW_MISSILE_1, 1, [](player &q) { EXPECT_EQ(q.missile_ammo[0], 1); }},
         {POW_MISSILE_4, 1, [](player &q) { EXPECT_EQ(q.missile_ammo[0], 4); }},
         {POW_QUAD_FIRE, 1, [](player &q) { EXPECT_TRUE(q.flags & PLAYER_FLAGS_QUAD_LASERS); }},
-        {POW_VULCAN_WEAPON, 1, [](player &q) {
+        {POW_VULCAN_WEAPON, 1,
+         [](player &q) {
              EXPECT_TRUE(q.guns_owned & 2);
              EXPECT_EQ(q.gun_ammo[1], 196);
          }},
@@ -150,18 +151,21 @@ TEST_F(Weapons, EveryPowerupChangesThePlayerRecordAsItsIdSays)
         {POW_HOMING_AMMO_4, 1, [](player &q) { EXPECT_EQ(q.missile_ammo[1], 4); }},
         {POW_SMARTBOMB_WEAPON, 1, [](player &q) { EXPECT_EQ(q.missile_ammo[3], 1); }},
         {POW_MEGA_WEAPON, 1, [](player &q) { EXPECT_EQ(q.missile_ammo[4], 1); }},
-        {POW_VULCAN_AMMO, 1, [](player &q) {
+        {POW_VULCAN_AMMO, 1,
+         [](player &q) {
              EXPECT_EQ(q.gun_ammo[1], 98);
              EXPECT_EQ(Primary_weapon, 0) << "the selected slot stays";
          }},
-        {POW_CLOAK, 1, [](player &q) {
+        {POW_CLOAK, 1,
+         [](player &q) {
              EXPECT_TRUE(q.flags & PLAYER_FLAGS_CLOAKED);
              EXPECT_EQ(q.cloak_start, GameTime);
          }},
         {24, 0, [](player &) {}},
         {POW_INVULNERABILITY, 1, [](player &q) { EXPECT_TRUE(q.flags & PLAYER_FLAGS_INVULNERABLE); }},
         {26, 0, [](player &) {}},
-        {POW_MEGAWOW, 1, [](player &q) {
+        {POW_MEGAWOW, 1,
+         [](player &q) {
              EXPECT_EQ(q.guns_owned, 0x1F);
              EXPECT_EQ(q.missile_ammo[0], 50);
              EXPECT_EQ(q.missile_ammo[4], 10);

@@ -78,19 +78,13 @@ TEST(Iff, PicturesWrittenAndReadBackKeepEveryPixel)
     const RoundTrip cases[] = {
         {"PBM ", 255, 3, 1, 8, 0}, // width 255, odd rows with their pad
         {"PBM ", 255, 3, 0, 8, 0}, // plain odd rows: a pad byte each
-        {"PBM ", 7, 5, 1, 8, 0},
-        {"PBM ", 8, 4, 1, 8, 0},
-        {"PBM ", 300, 2, 1, 8, 0},  // runs longer than 128
-        {"PBM ", 1, 1, 0, 8, 0},
-        {"PBM ", 3, 2, 0, 8, 1},    // plain rows with a mask plane
-        {"PBM ", 6, 2, 1, 8, 1},    // packed rows with a mask plane
-        {"ILBM", 16, 3, 0, 8, 0},
-        {"ILBM", 16, 3, 1, 8, 0},
-        {"ILBM", 32, 2, 1, 5, 0},
-        {"ILBM", 8, 3, 1, 4, 0},    // one byte per plane row: odd, with pads
-        {"ILBM", 8, 3, 0, 4, 0},
-        {"ILBM", 16, 2, 1, 4, 1},   // planes and a mask plane
-        {"ILBM", 3, 2, 0, 0, 0},    // no planes: plain rows of only their pad byte
+        {"PBM ", 7, 5, 1, 8, 0},   {"PBM ", 8, 4, 1, 8, 0},  {"PBM ", 300, 2, 1, 8, 0}, // runs longer than 128
+        {"PBM ", 1, 1, 0, 8, 0},   {"PBM ", 3, 2, 0, 8, 1},                             // plain rows with a mask plane
+        {"PBM ", 6, 2, 1, 8, 1},                                                        // packed rows with a mask plane
+        {"ILBM", 16, 3, 0, 8, 0},  {"ILBM", 16, 3, 1, 8, 0}, {"ILBM", 32, 2, 1, 5, 0},
+        {"ILBM", 8, 3, 1, 4, 0},                             // one byte per plane row: odd, with pads
+        {"ILBM", 8, 3, 0, 4, 0},   {"ILBM", 16, 2, 1, 4, 1}, // planes and a mask plane
+        {"ILBM", 3, 2, 0, 0, 0},                             // no planes: plain rows of only their pad byte
     };
     for (const RoundTrip &c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " cmp " +
@@ -121,12 +115,12 @@ TEST(Iff, PadOfAnOddRowInsideTheLastRunIsNotStored)
         std::vector<uint8_t> body;
         std::vector<uint8_t> pixels;
     } cases[] = {
-        {1, {0xFD, 9}, {9, 9, 9}},                          // repeat of 4 stores 3
-        {1, {3, 1, 2, 3, 0xEE}, {1, 2, 3}},                 // literal of 4 stores 3
-        {1, {0, 4, 0xFE, 5}, {4, 5, 5}},                    // literal 1, then a repeat of 3 stores 2
-        {1, {0x80, 0xFD, 7}, {7, 7, 7}},                    // -128 does nothing
-        {1, {1, 4, 5, 0, 6}, {4, 5, 6}},                    // the last row ends exactly, no pad
-        {1, {2, 1, 2, 3, 0, 0xAA}, {1, 2, 3}},              // ends exactly, then a literal pad of its own
+        {1, {0xFD, 9}, {9, 9, 9}},                               // repeat of 4 stores 3
+        {1, {3, 1, 2, 3, 0xEE}, {1, 2, 3}},                      // literal of 4 stores 3
+        {1, {0, 4, 0xFE, 5}, {4, 5, 5}},                         // literal 1, then a repeat of 3 stores 2
+        {1, {0x80, 0xFD, 7}, {7, 7, 7}},                         // -128 does nothing
+        {1, {1, 4, 5, 0, 6}, {4, 5, 6}},                         // the last row ends exactly, no pad
+        {1, {2, 1, 2, 3, 0, 0xAA}, {1, 2, 3}},                   // ends exactly, then a literal pad of its own
         {2, {2, 1, 2, 3, 0, 0xAA, 0xFD, 7}, {1, 2, 3, 7, 7, 7}}, // a pad literal inside stores nothing
     };
     for (const Case &c : cases) {
@@ -142,8 +136,7 @@ TEST(Iff, OddBodyLengthIsFollowedByItsPadByte)
 {
     // Width 4, one row: a literal of 4 gives a 5-byte body and a pad byte.
     auto file = with_chunks("PBM ", {iff_chunk("BMHD", iff_bmhd(4, 1, 8, 0, 1, 0)),
-                                     iff_chunk("BODY", {3, 10, 20, 30, 40}),
-                                     iff_chunk("ABCD", {1, 2, 3})});
+                                     iff_chunk("BODY", {3, 10, 20, 30, 40}), iff_chunk("ABCD", {1, 2, 3})});
     Read r = read_mem(file);
     ASSERT_EQ(r.code, IFF_NO_ERROR) << iff_errormsg(r.code);
     EXPECT_EQ(pixels_of(r), (std::vector<uint8_t>{10, 20, 30, 40}));
@@ -196,8 +189,8 @@ TEST(Iff, DeltaChangesThePictureDecodedSoFar)
     dlta.insert(dlta.end(), {3, 129, 2, 7, 8, 0, 2, 9});
     // Row 1: repeat 6 of 4 runs one into the pad: 5 stored.
     dlta.insert(dlta.end(), {1, 0, 6, 4});
-    auto file = with_chunks("PBM ", {iff_chunk("BMHD", iff_bmhd(5, 2, 8, 0, 1, 0)),
-                                     iff_chunk("BODY", iff_body(img)), iff_chunk("DLTA", dlta)});
+    auto file = with_chunks("PBM ", {iff_chunk("BMHD", iff_bmhd(5, 2, 8, 0, 1, 0)), iff_chunk("BODY", iff_body(img)),
+                                     iff_chunk("DLTA", dlta)});
     Read r = read_mem(file);
     ASSERT_EQ(r.code, IFF_NO_ERROR) << iff_errormsg(r.code);
     std::vector<uint8_t> want = img.pixels;
@@ -255,12 +248,12 @@ TEST(Iff, DamagedFilesGiveTheirCodes)
         {"body before header", with_chunks("PBM ", {iff_chunk("BODY", good_body), bmhd(4, 1)}), IFF_CORRUPT},
         {"delta before header", with_chunks("PBM ", {iff_chunk("DLTA", {0, 0, 0, 0, 0})}), IFF_CORRUPT},
         {"anim header", with_chunks("PBM ", {bmhd(4, 1), iff_chunk("ANHD", std::vector<uint8_t>(24))}), IFF_CORRUPT},
-        {"second header of another size",
-         with_chunks("PBM ", {bmhd(4, 1), bmhd(4, 2), iff_chunk("BODY", good_body)}), IFF_BM_MISMATCH},
+        {"second header of another size", with_chunks("PBM ", {bmhd(4, 1), bmhd(4, 2), iff_chunk("BODY", good_body)}),
+         IFF_BM_MISMATCH},
         {"truncated body", truncated, IFF_CORRUPT},
         {"body too short", with_chunks("PBM ", {bmhd(4, 2), iff_chunk("BODY", good_body)}), IFF_CORRUPT},
-        {"body with bytes left over",
-         with_chunks("PBM ", {bmhd(4, 1), iff_chunk("BODY", {0xFD, 9, 0, 1, 0, 1})}), IFF_CORRUPT},
+        {"body with bytes left over", with_chunks("PBM ", {bmhd(4, 1), iff_chunk("BODY", {0xFD, 9, 0, 1, 0, 1})}),
+         IFF_CORRUPT},
         {"run past the row", with_chunks("PBM ", {bmhd(4, 1), iff_chunk("BODY", {0xFA, 9})}), IFF_CORRUPT},
         {"literal past the data", with_chunks("PBM ", {bmhd(4, 1), iff_chunk("BODY", {3, 1, 2})}), IFF_CORRUPT},
         {"unknown compression", with_chunks("PBM ", {bmhd(4, 1, 0, 2), iff_chunk("BODY", good_body)}), IFF_CORRUPT},
@@ -271,8 +264,8 @@ TEST(Iff, DamagedFilesGiveTheirCodes)
         {"planes wider than the picture", with_chunks("ILBM", {bmhd(10, 1), iff_chunk("BODY", {})}), IFF_CORRUPT},
         {"bit planes without a body wider than the picture", with_chunks("ILBM", {bmhd(5, 2)}), IFF_CORRUPT},
         {"second header with more bit planes than the picture holds",
-         with_chunks("ILBM", {iff_chunk("BMHD", iff_bmhd(4, 1, 1, 0, 1, 0)), iff_chunk("BODY", {0x00, 0xF0}),
-                              bmhd(4, 1)}),
+         with_chunks("ILBM",
+                     {iff_chunk("BMHD", iff_bmhd(4, 1, 1, 0, 1, 0)), iff_chunk("BODY", {0x00, 0xF0}), bmhd(4, 1)}),
          IFF_CORRUPT},
         {"picture too large", with_chunks("PBM ", {bmhd(16000, 16000)}), IFF_NO_MEM},
         {"side too large", with_chunks("PBM ", {bmhd(40000, 1)}), IFF_NO_MEM},

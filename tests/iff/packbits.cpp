@@ -47,17 +47,20 @@ std::vector<uint8_t> pixels(const Rows &r)
     for (int y = 0; y < r.h; y++)
         for (int x = 0; x < r.w; x++) {
             int band = (x + y * 37) / 97 % 4;
-            uint8_t v = band == 0   ? 9                                   // a run
-                        : band == 1 ? (uint8_t)(x * 31 + y * 7)           // literals
-                        : band == 2 ? (uint8_t)(x / 2 * 5)                // pairs
-                                    : (uint8_t)(x % 3 == 0 ? 200 : 201);  // short changes
+            uint8_t v = band == 0   ? 9                                  // a run
+                        : band == 1 ? (uint8_t)(x * 31 + y * 7)          // literals
+                        : band == 2 ? (uint8_t)(x / 2 * 5)               // pairs
+                                    : (uint8_t)(x % 3 == 0 ? 200 : 201); // short changes
             p.push_back(v);
         }
     return p;
 }
 
 const Rows Cases[] = {
-    {"two pixels", 2, 1}, {"a long run and literals", 300, 3}, {"a full screen row", 640, 4}, {"narrow", 6, 5},
+    {"two pixels", 2, 1},
+    {"a long run and literals", 300, 3},
+    {"a full screen row", 640, 4},
+    {"narrow", 6, 5},
 };
 
 TEST(PackBits, RowsPackedByPillowReadBackAsTheirPixels)
@@ -68,8 +71,8 @@ TEST(PackBits, RowsPackedByPillowReadBackAsTheirPixels)
         std::vector<uint8_t> px = pixels(r);
         std::vector<uint8_t> body = pillow("pack", r.w, r.h, px);
         ASSERT_FALSE(body.empty()) << "Pillow (python3-pil, from scripts/setup-deps) did not pack the rows";
-        std::vector<uint8_t> file =
-            iff_form("PBM ", {iff_chunk("BMHD", iff_bmhd(r.w, r.h, 8, 0, 1, 0)), iff_chunk("BODY", body)});
+        std::vector<uint8_t> file = iff_form(
+            "PBM ", {iff_chunk("BMHD", iff_bmhd(r.w, r.h, 8, 0, 1, 0)), iff_chunk("BODY", body)});
         bitmap bm = {};
         ASSERT_EQ(iff_read_bitmap_from_memory(file.data(), (int32_t)file.size(), &bm, 0, nullptr), IFF_NO_ERROR);
         EXPECT_EQ(std::vector<uint8_t>(bm.bm_data, bm.bm_data + px.size()), px);

@@ -85,8 +85,8 @@ TEST(Mem, OneByteWrittenPastTheEndIsReportedOnFree)
     std::string err = testing::internal::GetCapturedStderr();
     std::string expect = "OA: 0x[0-9a-f]+ " +
                          lit_re("\nMEM_OVERWRITE: Memory after the end of allocated block overwritten.\n"
-                                "\tBlock 'Unknown' created in " __FILE__ ", line " + std::to_string(line) +
-                                ".\n\t1/16 check bytes were overwritten.\n");
+                                "\tBlock 'Unknown' created in " __FILE__ ", line " +
+                                std::to_string(line) + ".\n\t1/16 check bytes were overwritten.\n");
     EXPECT_TRUE(std::regex_match(err, std::regex(expect, std::regex::extended))) << err;
     EXPECT_EQ(num_blocks, blocks);
     EXPECT_EQ(mem_check_block(p), -1); // released

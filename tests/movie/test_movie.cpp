@@ -32,8 +32,14 @@ constexpr int KEY_SPACE = 0x39;
 // The test clock: sleeps move it, every pump runs the test's hook.
 uint64_t Now;
 std::function<void(uint64_t)> On_pump;
-uint64_t now_us(void) { return Now; }
-void sleep_ms(uint32_t ms) { Now += ms ? ms * 1000u : 100u; }
+uint64_t now_us(void)
+{
+    return Now;
+}
+void sleep_ms(uint32_t ms)
+{
+    Now += ms ? ms * 1000u : 100u;
+}
 int pump(void)
 {
     if (On_pump)
@@ -122,7 +128,7 @@ TEST(MovieRing, TwoThreadsKeepOrderAndDropWholeBlocks)
         block.resize((size_t)n * 2);
         for (int k = 0; k < n; k++) {
             block[(size_t)k * 2] = (int16_t)(number + (uint32_t)k);
-            block[(size_t)k * 2 + 1] = (int16_t)~(number + (uint32_t)k);
+            block[(size_t)k * 2 + 1] = (int16_t) ~(number + (uint32_t)k);
         }
         uint32_t before = Ring_dropped;
         movie_ring_write(nullptr, block.data(), n);
@@ -194,8 +200,7 @@ TEST_F(MoviePlayer, FlameMovieGuardAndItsSwitch)
     testing::internal::CaptureStdout();
     zolmovie_flame();
     out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("MOVIE: FLAM1.MVE skipped: 4 frames"), std::string::npos) << "the key at 150 ms ends it"
-                                                                               << out;
+    EXPECT_NE(out.find("MOVIE: FLAM1.MVE skipped: 4 frames"), std::string::npos) << "the key at 150 ms ends it" << out;
 }
 
 TEST_F(MoviePlayer, LateFramesAreCountedAndTheClockIsNotMoved)
@@ -234,7 +239,10 @@ TEST_F(MoviePlayer, NativeFramePlacesTheMovieAt160And140)
     ppm_image p = ppm_read("native.ppm");
     ASSERT_EQ(p.w, 640);
     ASSERT_EQ(p.h, 480);
-    auto rgb = [&](int index, int j) { int v = pal[(size_t)index * 3 + j]; return v * 4 + v / 16; };
+    auto rgb = [&](int index, int j) {
+        int v = pal[(size_t)index * 3 + j];
+        return v * 4 + v / 16;
+    };
     for (int y = 0; y < 200; y += 7)
         for (int x = 0; x < 320; x += 5)
             for (int j = 0; j < 3; j++)

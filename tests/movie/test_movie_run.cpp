@@ -117,8 +117,8 @@ TEST(MovieRun, UpscaledPicturesShowUntilTheirVideoEnds)
     EXPECT_NE(all.out.find(", 6 upscaled pictures\n"), std::string::npos) << all.out;
     std::string log = read_text(find_log(g2.path("cwd/logs")));
     size_t n = 0;
-    for (size_t at = 0; (at = log.find("MOVIE: the upscaled movie ends at picture 6 of FLAM1.MVE", at)) != std::string::npos;
-         at++)
+    for (size_t at = 0;
+         (at = log.find("MOVIE: the upscaled movie ends at picture 6 of FLAM1.MVE", at)) != std::string::npos; at++)
         n++;
     EXPECT_EQ(n, 6u) << log;
     EXPECT_NE(log.find("MOVIE: upscaled movie "), std::string::npos);

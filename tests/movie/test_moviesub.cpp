@@ -35,7 +35,10 @@ font *square_font(void)
     return gr_init_font("square.fnt");
 }
 
-int cell(int x, int y) { return Sub_mask[(size_t)y * Sub_w + x]; }
+int cell(int x, int y)
+{
+    return Sub_mask[(size_t)y * Sub_w + x];
+}
 
 } // namespace
 

@@ -33,7 +33,10 @@ struct Movie {
     }
 };
 
-std::vector<uint8_t> header_only() { return MveWriter().out; }
+std::vector<uint8_t> header_only()
+{
+    return MveWriter().out;
+}
 
 } // namespace
 
@@ -167,12 +170,13 @@ TEST(MveContainer, ErrorsCarryTheirTextAndFileOffset)
             // opcode header.
             m.bytes[body + 3] = 2;
             EXPECT_EQ(mve_next_frame(&m.d), -1);
-            EXPECT_EQ(std::string(m.d.error), "16-bit video is not supported (file offset " +
-                                                  std::to_string(body + 12) + ")");
+            EXPECT_EQ(std::string(m.d.error),
+                      "16-bit video is not supported (file offset " + std::to_string(body + 12) + ")");
             continue;
         }
         EXPECT_EQ(mve_next_frame(&m.d), -1);
-        EXPECT_EQ(std::string(m.d.error), std::string(c.text) + " (file offset " + std::to_string(body + c.offset) + ")");
+        EXPECT_EQ(std::string(m.d.error),
+                  std::string(c.text) + " (file offset " + std::to_string(body + c.offset) + ")");
         EXPECT_EQ(mve_next_frame(&m.d), 0) << "done after an error";
     }
 }

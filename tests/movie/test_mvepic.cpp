@@ -48,7 +48,10 @@ struct PicRun {
     }
 };
 
-std::vector<MveBlock> all_of(int n, MveBlock b) { return std::vector<MveBlock>((size_t)n, b); }
+std::vector<MveBlock> all_of(int n, MveBlock b)
+{
+    return std::vector<MveBlock>((size_t)n, b);
+}
 
 } // namespace
 
@@ -157,13 +160,19 @@ TEST(MvePicture, FormChoiceReadsTheRightNumberOfBytes)
         std::vector<uint8_t> row0, row1;
     };
     std::vector<Case> cases = {
-        {"encoding 7, P0 = P1: eight row bytes", {5, 5, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x77},
-         {5, 5, 5, 5, 5, 5, 5, 5}, {5, 5, 5, 5, 5, 5, 5, 5}},
-        {"encoding 7, P0 = 1 > P1 = 0: a u16", {1, 0, 0x01, 0x00, 0x77}, {0, 0, 1, 1, 1, 1, 1, 1},
+        {"encoding 7, P0 = P1: eight row bytes",
+         {5, 5, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x77},
+         {5, 5, 5, 5, 5, 5, 5, 5},
+         {5, 5, 5, 5, 5, 5, 5, 5}},
+        {"encoding 7, P0 = 1 > P1 = 0: a u16",
+         {1, 0, 0x01, 0x00, 0x77},
+         {0, 0, 1, 1, 1, 1, 1, 1},
          {0, 0, 1, 1, 1, 1, 1, 1}},
         {"encoding 15, 3 and 7", {3, 7, 0x77}, {3, 7, 3, 7, 3, 7, 3, 7}, {7, 3, 7, 3, 7, 3, 7, 3}},
         {"encoding 8, P0 > P1, P2 = P3: left and right halves",
-         {9, 8, 0x0F, 0, 0, 0, 4, 4, 0, 0, 0, 0, 0x77}, {8, 8, 8, 8, 4, 4, 4, 4}, {9, 9, 9, 9, 4, 4, 4, 4}},
+         {9, 8, 0x0F, 0, 0, 0, 4, 4, 0, 0, 0, 0, 0x77},
+         {8, 8, 8, 8, 4, 4, 4, 4},
+         {9, 9, 9, 9, 4, 4, 4, 4}},
     };
     const int encs[] = {7, 7, 15, 8};
     for (size_t i = 0; i < cases.size(); i++) {

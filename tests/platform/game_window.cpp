@@ -48,9 +48,8 @@ static GameRun start_run(const std::vector<std::string> &extra, bool no_gl = fal
     g.cwd = run.dir;
     g.args = {"-datadir", std::string(TARVEN_FIXTURE_DIR) + "/data"};
     g.args.insert(g.args.end(), extra.begin(), extra.end());
-    g.env = {{"TARVEN_SHOT_PRESENT", "1:" + run.dir + "/first.ppm"},
-             {"TARVEN_SHOT_SCALE", "1"},
-             {"XDG_DATA_HOME", run.dir}};
+    g.env = {
+        {"TARVEN_SHOT_PRESENT", "1:" + run.dir + "/first.ppm"}, {"TARVEN_SHOT_SCALE", "1"}, {"XDG_DATA_HOME", run.dir}};
     if (no_gl)
         g.env.push_back({"TARVEN_NO_GL", "1"});
     g.out_path = run.dir + "/out";
@@ -92,7 +91,8 @@ TEST(PlatGame, WindowOpensAndClosesOnQuit)
          {std::vector<std::string>{"-frames", "1000000"}, {"-window", "-lowres", "-frames", "1000000"}}) {
         GameRun run = run_game(extra);
         EXPECT_TRUE(run.presented) << "no present within " << PRESENT_LIMIT_S << " s";
-        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
+        ASSERT_TRUE(WIFEXITED(run.status))
+            << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
         EXPECT_EQ(WEXITSTATUS(run.status), 0);
         EXPECT_NE(run.log.find("] Video driver: "), std::string::npos) << run.log;
         EXPECT_NE(run.log.find("] Session end: normal exit\n"), std::string::npos) << run.log;
@@ -148,8 +148,9 @@ TEST(PlatGame, ManyGamesAtOnceEndCleanlyOnBothPresentationPaths)
             const GameRun &run = runs[i];
             SCOPED_TRACE(i % 2 ? "TARVEN_NO_GL" : "OpenGL window first");
             EXPECT_TRUE(run.presented);
-            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0)
-                                               << "\n" << run.log;
+            ASSERT_TRUE(WIFEXITED(run.status))
+                << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0) << "\n"
+                << run.log;
             EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err << run.log;
             EXPECT_NE(run.log.find("] Session end: normal exit\n"), std::string::npos) << run.log;
             EXPECT_EQ(run.log.find("CRASH"), std::string::npos) << run.log;
@@ -181,7 +182,8 @@ TEST(PlatGame, TestCrashOfTheGameIsReportedInItsLog)
             ASSERT_TRUE(WIFEXITED(run.status));
             EXPECT_EQ(WEXITSTATUS(run.status), 3);
         }
-        EXPECT_NE(run.log.find(std::string("] Test crash (") + c.kind + ") at frame 3\n"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find(std::string("] Test crash (") + c.kind + ") at frame 3\n"), std::string::npos)
+            << run.log;
         EXPECT_NE(run.log.find(c.exception), std::string::npos) << run.log;
         EXPECT_NE(run.log.find("] Registers:\n"), std::string::npos);
         EXPECT_NE(run.log.find("  tarven+0x"), std::string::npos);

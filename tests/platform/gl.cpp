@@ -51,10 +51,7 @@ protected:
             SDL_DestroyWindow(win);
         SDL_Quit();
     }
-    template <typename F> F gl(const char *name)
-    {
-        return (F)SDL_GL_GetProcAddress(name);
-    }
+    template <typename F> F gl(const char *name) { return (F)SDL_GL_GetProcAddress(name); }
 };
 
 TEST_F(PlatGl, ErrorsLeftAtTheEndAreLoggedAndVideoLinesNameTheContext)

@@ -87,10 +87,7 @@ struct composer_port {
         y = std::clamp(y, 0, fh - 1);
         return frame[(size_t)y * fw + x];
     }
-    rgb spal(int c) const
-    {
-        return {expand6(pal[c * 3]), expand6(pal[c * 3 + 1]), expand6(pal[c * 3 + 2])};
-    }
+    rgb spal(int c) const { return {expand6(pal[c * 3]), expand6(pal[c * 3 + 1]), expand6(pal[c * 3 + 2])}; }
     bool keyed(int x, int y) const
     {
         if (!key)
@@ -443,14 +440,8 @@ TEST_F(GpuCompose, FrameAndKeyedViewsMatchTheComposerPortForEachFilter)
 struct image {
     int w, h;
     std::vector<rgb> px; // rows from the bottom, as GL stores them
-    rgb &at(int x, int y)
-    {
-        return px[(size_t)y * w + x];
-    }
-    rgb get(int x, int y) const
-    {
-        return px[(size_t)std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)];
-    }
+    rgb &at(int x, int y) { return px[(size_t)y * w + x]; }
+    rgb get(int x, int y) const { return px[(size_t)std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)]; }
     // Linear filtering at a position in texel units, clamped to the edge.
     rgb bilinear(double x, double y) const
     {
@@ -586,7 +577,7 @@ TEST_F(GpuCompose, ViewShowsOnlyWhenAnEighthOfItsRectangleIsKeyedInsideTheFrame)
     struct {
         int x, y, w, h, keyed, shown;
     } cases[] = {
-        {10, 10, 100, 80, 999, 0},  {10, 10, 100, 80, 1000, 1}, {541, 0, 100, 80, 8000, 0},
+        {10, 10, 100, 80, 999, 0},    {10, 10, 100, 80, 1000, 1}, {541, 0, 100, 80, 8000, 0},
         {540, 400, 100, 80, 8000, 1}, {-1, 0, 100, 80, 8000, 0},  {0, 0, 0, 80, 0, 0},
     };
     for (const auto &c : cases) {
@@ -613,7 +604,7 @@ TEST_F(GpuCompose, OutputShaderFollowsTheBoundSettingsAndThePrograms)
         int *renderer, *shader;
         int renderer_value, shader_value, expect;
     } cases[] = {
-        {nullptr, nullptr, 1, 1, 0}, {nullptr, &shader, 1, 1, 1}, {nullptr, &shader, 1, 2, 2},
+        {nullptr, nullptr, 1, 1, 0},   {nullptr, &shader, 1, 1, 1},   {nullptr, &shader, 1, 2, 2},
         {&renderer, &shader, 1, 3, 0}, {&renderer, &shader, 0, 1, 0}, {&renderer, &shader, 1, 1, 1},
     };
     for (const auto &c : cases) {
@@ -632,10 +623,7 @@ TEST_F(GpuCompose, OutputShaderFollowsTheBoundSettingsAndThePrograms)
 
 class GpuComposeWide : public GpuWindow {
 protected:
-    const char *window_size() override
-    {
-        return "1920x1080";
-    }
+    const char *window_size() override { return "1920x1080"; }
 };
 
 typedef void (*get_uniformfv_fn)(GLuint, GLint, float *);

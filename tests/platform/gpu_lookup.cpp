@@ -37,13 +37,13 @@ TEST(GpuLookupCurve, SamplesAreJoinedByLinesAndScaledOutsideThem)
         int level;
         double value; // 0..255
     } cases[] = {
-        {{}, 77, 77},                                  // no samples: identity
-        {{{10, 40, 2}, {20, 30, 1}}, 10, 20},          // a sample: the mean
-        {{{10, 40, 2}, {20, 30, 1}}, 15, 25},          // between: the line
-        {{{10, 40, 2}, {20, 30, 1}}, 5, 10},           // below: toward zero
-        {{{10, 40, 2}, {20, 30, 1}}, 30, 45},          // above: the last ratio
-        {{{0, 7, 1}}, 100, 7},                         // the only sample at 0
-        {{{200, 255, 1}}, 250, 255},                   // above 255 gives 1
+        {{}, 77, 77},                         // no samples: identity
+        {{{10, 40, 2}, {20, 30, 1}}, 10, 20}, // a sample: the mean
+        {{{10, 40, 2}, {20, 30, 1}}, 15, 25}, // between: the line
+        {{{10, 40, 2}, {20, 30, 1}}, 5, 10},  // below: toward zero
+        {{{10, 40, 2}, {20, 30, 1}}, 30, 45}, // above: the last ratio
+        {{{0, 7, 1}}, 100, 7},                // the only sample at 0
+        {{{200, 255, 1}}, 250, 255},          // above 255 gives 1
         {{{100, 0, 3}}, 255, 0},
     };
     for (const auto &c : cases)

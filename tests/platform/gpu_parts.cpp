@@ -94,7 +94,8 @@ TEST_F(GpuParts, KeptPartsFollowEveryChangeOfTheFramePaletteAndViewRectangle)
             {"a view texel at the view's edge", [](scene &s) { s.texels[(size_t)59 * 80 + 79] ^= 0x55; }},
             {"a darkened rectangle", [](scene &s) { s.dark_level = 3; }},
             {"the view's desaturation", [](scene &s) { s.desat = 0.5f; }},
-            {"the view's rectangle", [](scene &s) {
+            {"the view's rectangle",
+             [](scene &s) {
                  s.dest_x += 4;
                  s.dest_y -= 2;
                  for (size_t i = 0; i < s.frame.size(); i++)

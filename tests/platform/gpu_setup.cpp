@@ -27,8 +27,8 @@ static std::vector<uint8_t> Palette = gr_palette_random(3);
 TEST_F(GpuSetup, ReadyRendererHoldsItsProgramsSamplersAndLookupTextures)
 {
     EXPECT_EQ(gpu_gl_count(), 76);
-    GLuint progs[] = {Scene_prog,  Comp_prog,   Down_prog,      Blur_prog,      Final_prog,
-                      Ui_prog,     Ssao_z_prog, Ssao_prog,      Ssao_blur_prog, Ssao_apply_prog};
+    GLuint progs[] = {Scene_prog, Comp_prog,   Down_prog, Blur_prog,      Final_prog,
+                      Ui_prog,    Ssao_z_prog, Ssao_prog, Ssao_blur_prog, Ssao_apply_prog};
     for (GLuint p : progs)
         EXPECT_NE(p, 0u);
     // Uniforms the composer and the output pass send are found by name.
@@ -136,8 +136,8 @@ TEST(GpuSetupAniso, VersionOrExtensionGivesTheMaximumCappedAtEight)
         int major, minor, ext;
         float device, expect;
     } cases[] = {
-        {3, 3, 0, 16, 0}, {3, 3, 1, 16, 8}, {3, 3, 1, 1.5f, 0}, {3, 3, 1, 2, 2}, {4, 5, 0, 16, 0},
-        {4, 6, 0, 4, 4},  {5, 0, 0, 16, 8}, {4, 6, 0, 1.5f, 0},
+        {3, 3, 0, 16, 0}, {3, 3, 1, 16, 8}, {3, 3, 1, 1.5f, 0}, {3, 3, 1, 2, 2},
+        {4, 5, 0, 16, 0}, {4, 6, 0, 4, 4},  {5, 0, 0, 16, 8},   {4, 6, 0, 1.5f, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(gpu_decide_aniso(c.major, c.minor, c.ext, c.device), c.expect)

@@ -20,8 +20,7 @@
 #include "tests/support/writers/lang_writers.h"
 #include "tests/support/setups/run_log.h"
 
-class GpuTexobj : public GpuWindow {
-};
+class GpuTexobj : public GpuWindow {};
 
 TEST_F(GpuTexobj, RgbaTexturesCountTheirMemoryUntilDeleted)
 {

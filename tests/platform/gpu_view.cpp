@@ -28,10 +28,10 @@ typedef std::vector<uint8_t> bytes;
 // ---- The scene program as a CPU port ----
 
 struct scene_port {
-    bytes pal;            // the view palette, 6-bit
-    bytes fade;           // levels x 256
+    bytes pal;  // the view palette, 6-bit
+    bytes fade; // levels x 256
     int levels = 34;
-    bytes near;           // 64^3
+    bytes near; // 64^3
     const float *rowk = Row_k;
 
     rgb vpal(int c) const
@@ -52,10 +52,7 @@ struct scene_port {
             q[i] = std::clamp((int)std::floor(c[i] * 255.0 + 0.5), 0, 255) >> 2;
         return near[(size_t)q[2] * 4096 + q[1] * 64 + q[0]];
     }
-    static double lum(const rgb &c)
-    {
-        return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-    }
+    static double lum(const rgb &c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; }
     rgb light(const rgb &c, double row) const
     {
         int i = nearest(c);
@@ -76,10 +73,7 @@ struct scene_port {
             out[ch] = std::clamp(oc[ch] + (c[ch] - pc[ch]) * k, 0.0, 1.0);
         return out;
     }
-    int dimindex(int c, int row) const
-    {
-        return (fadei(c, std::max(row - 5, 0)) & 15) | 8;
-    }
+    int dimindex(int c, int row) const { return (fadei(c, std::max(row - 5, 0)) & 15) | 8; }
     rgb dim(const rgb &t, double row) const
     {
         rgb lc = light(t, std::max(row - 5.0, 0.0));
@@ -119,10 +113,7 @@ struct scene_port {
         }
         return cold;
     }
-    static int ramp(int k)
-    {
-        return k == 2 || k == 5 ? 0x50 : (k == 3 || k == 6 ? 0xA0 : 0x20);
-    }
+    static int ramp(int k) { return k == 2 || k == 5 ? 0x50 : (k == 3 || k == 6 ? 0xA0 : 0x20); }
     rgb fxrgb(int k, const rgb &b, const rgb &d, double r) const
     {
         if (k == 1)
@@ -225,20 +216,11 @@ protected:
         p.colour = colour;
         return p;
     }
-    void draw(const std::array<plat_gpu_vertex, 4> &v, const plat_gpu_poly &p)
-    {
-        plat_gpu_draw(v.data(), 4, &p);
-    }
+    void draw(const std::array<plat_gpu_vertex, 4> &v, const plat_gpu_poly &p) { plat_gpu_draw(v.data(), 4, &p); }
     // The view's pixels, rows from the top of the canvas (4 bytes each in an
     // RGB view, 1 in an 8-bit view).
-    bytes read_view()
-    {
-        return gpu_read_texture(View_tex, View_w, View_h, View_rgb);
-    }
-    static int channel(double v)
-    {
-        return std::clamp((int)std::floor(v * 255.0 + 0.5), 0, 255);
-    }
+    bytes read_view() { return gpu_read_texture(View_tex, View_w, View_h, View_rgb); }
+    static int channel(double v) { return std::clamp((int)std::floor(v * 255.0 + 0.5), 0, 255); }
     static rgb texel_rgb(const bytes &tex, int i)
     {
         return {tex[(size_t)i * 4] / 255.0, tex[(size_t)i * 4 + 1] / 255.0, tex[(size_t)i * 4 + 2] / 255.0};
@@ -274,12 +256,12 @@ TEST_F(GpuView, RgbViewMatchesTheScenePort)
         int mode, lit, tint, dim, infra, heat, colour;
         float l;
     } cases[] = {
-        {"unlit", 0, 0, 0, 0, 0, 0, 0, 0.53f},        {"lit", 0, 1, 0, 0, 0, 0, 0, 0.53f},
-        {"lit dark", 0, 1, 0, 0, 0, 0, 0, 0.17f},     {"tint 64", 0, 1, 64, 0, 0, 0, 0, 0.71f},
-        {"tint 63", 0, 1, 63, 0, 0, 0, 0, 0.71f},     {"dim 9", 0, 1, 0, 9, 0, 0, 0, 0.84f},
-        {"heat 0", 0, 1, 0, 0, 1, 0, 0, 0.53f},       {"heat 1", 0, 1, 0, 0, 1, 1, 0, 0.53f},
-        {"heat 2", 0, 1, 0, 0, 1, 2, 0, 0.53f},       {"heat 3", 0, 1, 0, 0, 1, 3, 0, 0.91f},
-        {"flat", 1, 0, 0, 0, 0, 0, 77, 0.5f},         {"flat heat 2", 1, 0, 0, 0, 1, 2, 201, 0.5f},
+        {"unlit", 0, 0, 0, 0, 0, 0, 0, 0.53f},         {"lit", 0, 1, 0, 0, 0, 0, 0, 0.53f},
+        {"lit dark", 0, 1, 0, 0, 0, 0, 0, 0.17f},      {"tint 64", 0, 1, 64, 0, 0, 0, 0, 0.71f},
+        {"tint 63", 0, 1, 63, 0, 0, 0, 0, 0.71f},      {"dim 9", 0, 1, 0, 9, 0, 0, 0, 0.84f},
+        {"heat 0", 0, 1, 0, 0, 1, 0, 0, 0.53f},        {"heat 1", 0, 1, 0, 0, 1, 1, 0, 0.53f},
+        {"heat 2", 0, 1, 0, 0, 1, 2, 0, 0.53f},        {"heat 3", 0, 1, 0, 0, 1, 3, 0, 0.91f},
+        {"flat", 1, 0, 0, 0, 0, 0, 77, 0.5f},          {"flat heat 2", 1, 0, 0, 0, 1, 2, 201, 0.5f},
         {"darken row 12", 2, 0, 0, 0, 0, 0, 12, 0.5f},
     };
     for (const auto &c : cases) {
@@ -498,10 +480,7 @@ struct ssao_port {
             return std::fabs(p[2]) <= std::fabs(m[2]) ? p : m;
         return plus ? p : m;
     }
-    static float fract(float v)
-    {
-        return v - std::floor(v);
-    }
+    static float fract(float v) { return v - std::floor(v); }
     void occlusion_pass()
     {
         ao.assign((size_t)bw * bh, {1, 0});
@@ -654,7 +633,7 @@ TEST_F(GpuView, OcclusionTuneIsTakenOnlyWithinItsLimits)
     struct {
         const char *tune;
         float radius, power, rows;
-    } cases[] = {{"8,2,40", 16, 1.5f, 16}, {"8,2,99", 8, 2, 99},  {"8,2,31", 8, 2, 31},
+    } cases[] = {{"8,2,40", 16, 1.5f, 16}, {"8,2,99", 8, 2, 99},     {"8,2,31", 8, 2, 31},
                  {"0,2,9", 16, 1.5f, 16},  {"8,-1,9", 16, 1.5f, 16}, {"junk", 16, 1.5f, 16}};
     for (const auto &c : cases) {
         setenv("TARVEN_SSAO_TUNE", c.tune, 1);

@@ -21,10 +21,7 @@ protected:
         dir = make_temp_dir("png");
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string file(const std::string &name, const std::vector<uint8_t> &bytes)
     {
         std::string path = dir + "/" + name;

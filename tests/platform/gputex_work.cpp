@@ -40,8 +40,8 @@ TEST(GputexBleed, BothModesAgreeWithTheWholePassRule)
 {
     struct {
         int w, h, share, mode;
-    } cases[] = {{1, 1, 100, 0}, {7, 5, 60, 0}, {40, 40, 97, 0}, {64, 3, 90, 0}, {33, 47, 99, 0},
-                 {9, 9, 50, 1},  {40, 40, 30, 1}, {64, 64, 5, 1}};
+    } cases[] = {{1, 1, 100, 0},  {7, 5, 60, 0}, {40, 40, 97, 0}, {64, 3, 90, 0},
+                 {33, 47, 99, 0}, {9, 9, 50, 1}, {40, 40, 30, 1}, {64, 64, 5, 1}};
     for (const auto &c : cases) {
         for (unsigned seed = 1; seed <= 4; seed++) {
             bytes px = random_rgba(c.w, c.h, seed * 31 + (unsigned)c.w, c.share), ref = px;
@@ -119,7 +119,7 @@ TEST(GputexMask, UniformMasksStayAndAShapeKeepsItsInsideAndRoundsItsCorners)
 TEST(GpuFx, EveryEffectColourHasItsCode)
 {
     const int table[][2] = {{0xCF, 1}, {0xBF, 2}, {0xBE, 3}, {0x6F, 4}, {0x6E, 5}, {0x6D, 6},
-                            {0x4F, 7}, {0x4E, 8}, {0x50, 0}, {0, 0},    {255, 0}, {0xD0, 0}};
+                            {0x4F, 7}, {0x4E, 8}, {0x50, 0}, {0, 0},    {255, 0},  {0xD0, 0}};
     for (const auto &t : table)
         EXPECT_EQ(plat_gpu_fx_code(t[0]), t[1]) << t[0];
 }
@@ -161,11 +161,11 @@ TEST(GpuFx, EnlargedTexturesGetASmoothedEffectShape)
     bytes px = rgba_fill(64, 64, 50, 60, 70, 255);
     plat_gpu_fx_mark(px.data(), 64, 64, map.data(), 16, 16);
     auto alpha = [&](int x, int y) { return px[((size_t)y * 64 + x) * 4 + 3]; };
-    EXPECT_EQ(alpha(24, 24), 247);  // inside the block
-    EXPECT_EQ(alpha(8, 8), 255);    // the block's outer corner lost its code
-    EXPECT_EQ(alpha(45, 45), 255);  // far from any effect
-    EXPECT_EQ(alpha(30, 53), 191);  // the line's middle
-    EXPECT_EQ(alpha(28, 52), 255);  // the corners of the line's texels lost their code
+    EXPECT_EQ(alpha(24, 24), 247); // inside the block
+    EXPECT_EQ(alpha(8, 8), 255);   // the block's outer corner lost its code
+    EXPECT_EQ(alpha(45, 45), 255); // far from any effect
+    EXPECT_EQ(alpha(30, 53), 191); // the line's middle
+    EXPECT_EQ(alpha(28, 52), 255); // the corners of the line's texels lost their code
     int coded_outside = 0;
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++)
@@ -193,10 +193,7 @@ protected:
         dir = make_temp_dir("gputex-job");
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string png(const std::string &name, int w, int h, const bytes &rgba)
     {
         std::string path = dir + "/" + name;
@@ -265,8 +262,8 @@ TEST_F(GputexJob, SoftAlphaAndEffectColoursOfTheSource)
     r.soft_alpha = 1;
     gputex_result *res = gputex_work(1, 1, &r);
     ASSERT_NE(res, nullptr);
-    EXPECT_EQ(res->pixels[3], 100);      // the file's alpha kept
-    EXPECT_EQ(res->pixels[2 * 4], 10);   // over the effect texel: the source's colour
+    EXPECT_EQ(res->pixels[3], 100);    // the file's alpha kept
+    EXPECT_EQ(res->pixels[2 * 4], 10); // over the effect texel: the source's colour
     EXPECT_EQ(res->pixels[0], 200);
     gputex_free(res);
     // With an effect map the alpha is cut and the codes written.

@@ -75,7 +75,8 @@ TEST(PlatLog, LinesAreTimedAndFurtherLinesIndented)
     EXPECT_EQ(timed_body(lines[6]), "one 42");
     EXPECT_EQ(timed_body(lines[7]), std::string(2047, 'x'));
     EXPECT_EQ(timed_body(lines[8]), "Session end: normal");
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(.*Session start: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(local time\)$)")));
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(.*Session start: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(local time\)$)")));
     EXPECT_TRUE(std::regex_match(path, std::regex(dir + R"(/tarven-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.log)")));
     remove_tree(dir);
 }

@@ -72,12 +72,9 @@ struct FitCase {
 TEST(PlatPresent, FrameFitsByItsDisplayedAspect)
 {
     const FitCase cases[] = {
-        {320, 200, 1920, 1080, 1, 240, 0, 1440, 1080},
-        {320, 200, 1920, 1080, 0, 96, 0, 1728, 1080},
-        {640, 480, 1920, 1080, 1, 240, 0, 1440, 1080},
-        {640, 400, 1920, 1080, 1, 240, 0, 1440, 1080},
-        {320, 400, 1920, 1080, 0, 528, 0, 864, 1080},
-        {640, 480, 800, 1000, 1, 0, 200, 800, 600},
+        {320, 200, 1920, 1080, 1, 240, 0, 1440, 1080}, {320, 200, 1920, 1080, 0, 96, 0, 1728, 1080},
+        {640, 480, 1920, 1080, 1, 240, 0, 1440, 1080}, {640, 400, 1920, 1080, 1, 240, 0, 1440, 1080},
+        {320, 400, 1920, 1080, 0, 528, 0, 864, 1080},  {640, 480, 800, 1000, 1, 0, 200, 800, 600},
     };
     int option = 1;
     plat_bind_vga_aspect(&option);
@@ -200,11 +197,13 @@ TEST(PlatPresent, UnwritablePathIsSkippedSilently)
     uint8_t pal[768];
     shot_palette(pal);
     std::string good = temp_path("good.ppm");
-    std::string list = std::to_string(plat_present_count() + 1) + ":/proc/no/such/dir.ppm;" + std::to_string(plat_present_count() + 1) + ":" + good;
+    std::string list = std::to_string(plat_present_count() + 1) + ":/proc/no/such/dir.ppm;" +
+                       std::to_string(plat_present_count() + 1) + ":" + good;
     setenv("TARVEN_SHOT_PRESENT", list.c_str(), 1);
     testing::internal::CaptureStdout();
     present(Shot_frame, 4, 3, 6, pal);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrote " + good + " at present " + std::to_string(plat_present_count()) + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Wrote " + good + " at present " + std::to_string(plat_present_count()) + "\n");
     remove(good.c_str());
     unsetenv("TARVEN_SHOT_PRESENT");
 }
@@ -275,7 +274,9 @@ TEST(PlatPresent, SoftwareRendererShowsTheFrameScaledBetweenBlackBars)
     ASSERT_NE(rgb, nullptr);
     ASSERT_EQ(rgb->w, 1000);
     ASSERT_EQ(rgb->h, 600);
-    auto at = [rgb](int x, int y) { return ((const uint32_t *)((const uint8_t *)rgb->pixels + y * rgb->pitch))[x] & 0xFFFFFFu; };
+    auto at = [rgb](int x, int y) {
+        return ((const uint32_t *)((const uint8_t *)rgb->pixels + y * rgb->pitch))[x] & 0xFFFFFFu;
+    };
     const uint32_t shown_rgb[4] = {0x000000, 0xFF8204, 0x04FF82, 0x8204FF};
     // The frame is 800 x 600 at x = 100: each frame pixel is 200 x 200.
     for (int fy = 0; fy < 3; fy++)

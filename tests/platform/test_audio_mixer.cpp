@@ -247,7 +247,7 @@ TEST_F(Mixer, StreamAtItsOwnRateAndVolume)
     // 22050 Hz takes one source frame every two output frames.
     EXPECT_LE(src.calls, 3);
     plat_audio_stream_start(5, pull_constant, &src, 22050); // no such stream
-    plat_audio_stream_start(0, nullptr, &src, 22050);        // acts as a stop
+    plat_audio_stream_start(0, nullptr, &src, 22050);       // acts as a stop
     out = mix(RAMP + 2);
     EXPECT_EQ(out[2 * (RAMP + 1)], 0);
 }

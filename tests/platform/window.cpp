@@ -79,9 +79,8 @@ struct SizeCase {
 TEST_F(PlatWindow, HiddenWindowTakesOnlyValidSizeFromTheEnvironment)
 {
     const SizeCase cases[] = {
-        {"800x600", 800, 600, 640, 480, 2}, {"63x600", 1280, 960, 640, 480, 2},
-        {"64x8193", 1280, 960, 640, 480, 2}, {"wide", 1280, 960, 640, 480, 2},
-        {"64x8192", 64, 8192, 640, 480, 2}, {"junk", 960, 720, 320, 200, 3},
+        {"800x600", 800, 600, 640, 480, 2}, {"63x600", 1280, 960, 640, 480, 2}, {"64x8193", 1280, 960, 640, 480, 2},
+        {"wide", 1280, 960, 640, 480, 2},   {"64x8192", 64, 8192, 640, 480, 2}, {"junk", 960, 720, 320, 200, 3},
     };
     setenv("TARVEN_NO_GL", "1", 1);
     for (const SizeCase &c : cases) {
@@ -279,7 +278,7 @@ TEST(PlatIcon, BrokenOrUnsupportedFilesGiveNoIcon)
     int w = 1, h = 1;
     std::vector<uint8_t> good = ico_make({{8, 8, 8, 0}});
     std::vector<std::vector<uint8_t>> bad;
-    bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1)); // mask cut short
+    bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1));   // mask cut short
     bad.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 5)); // no header
     std::vector<uint8_t> cursor = good;
     cursor[2] = 2; // a cursor file, not an icon

@@ -304,8 +304,7 @@ TEST_F(Faces, UnknownSideTypeEndsTheProgram)
             join_stdout_to_stderr();
             draw_far_side();
         },
-        testing::ExitedWithCode(1),
-        lit_re("Illegal side type in render_side, type = 7, segment # = 0, side # = 4"));
+        testing::ExitedWithCode(1), lit_re("Illegal side type in render_side, type = 7, segment # = 0, side # = 4"));
 }
 
 TEST_F(Faces, ReticleIsAQuadOfItsOwnCanvasDrawnExactly)

@@ -139,7 +139,7 @@ TEST_F(Frame, CycleModeStepsOneGpuSettingEveryNFrames)
     std::vector<int> seen;
     for (int f = 1; f <= 10; f++) {
         render_frame(0);
-        seen.push_back(Zol_upscaled_textures != up) ;
+        seen.push_back(Zol_upscaled_textures != up);
         seen.push_back(Zol_anisotropic != an);
         seen.push_back(Zol_shader != sh);
         seen.push_back(Zol_render_scale != sc);

@@ -67,8 +67,8 @@ static GameResult run_gsinn(const fs::path &dir, bool upscaled, ppm *shot)
     write_options_file((dir / "user" / "tarven.cfg").string(),
                        {std::string("UpscaledTextures=") + (upscaled ? "1" : "0"), "RenderScale=1"});
     GameResult r = run_game_in(dir,
-                               {"-datadir", Fixture_data, "-hddir", std::string(TARVEN_FIXTURE_DIR) + "/hdtest", "-userdir",
-                                (dir / "user").string(), "-level", "GSINN", "-frames", "120", "-testmove",
+                               {"-datadir", Fixture_data, "-hddir", std::string(TARVEN_FIXTURE_DIR) + "/hdtest",
+                                "-userdir", (dir / "user").string(), "-level", "GSINN", "-frames", "120", "-testmove",
                                 "right:40"},
                                {{"TARVEN_GPU_STATS", "1"},
                                 {"TARVEN_GPU_HDLOG", "1"},
@@ -92,11 +92,13 @@ TEST(GpuLevel, TheUpscaledWallOfGsinnShowsInTheRgbView)
     EXPECT_TRUE(std::regex_search(r.out, std::regex("GPU hd: preload: the upscaled loads are done at frame [0-9]+\n")))
         << r.out;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("GPU stats: [0-9]+ frames, ([0-9]+) views of [0-9]+x[0-9]+ "
-                                                       "\\(RGB\\)\n")))
+    ASSERT_TRUE(std::regex_search(r.out, m,
+                                  std::regex("GPU stats: [0-9]+ frames, ([0-9]+) views of [0-9]+x[0-9]+ "
+                                             "\\(RGB\\)\n")))
         << r.out;
     EXPECT_GT(std::stoi(m[1]), 0);
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("GPU stats: RGBA textures [0-9.]+ MB, ([0-9]+) upscaled uploads")))
+    ASSERT_TRUE(
+        std::regex_search(r.out, m, std::regex("GPU stats: RGBA textures [0-9.]+ MB, ([0-9]+) upscaled uploads")))
         << r.out;
     EXPECT_GT(std::stoi(m[1]), 0);
     // A pass's GPU time is a part of the run's time.
@@ -127,10 +129,7 @@ TEST(GpuLevel, TheGamesOwnTextureOfThatWallNeverGivesTheColour)
 
 class GpuLevelView : public GpuWindow {
 protected:
-    const char *window_size() override
-    {
-        return "640x480";
-    }
+    const char *window_size() override { return "640x480"; }
     void TearDown() override
     {
         g3_gpu_end_view();

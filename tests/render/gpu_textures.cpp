@@ -83,10 +83,7 @@ protected:
         archive.open();
         root = archive.root;
     }
-    void TearDown() override
-    {
-        archive.close();
-    }
+    void TearDown() override { archive.close(); }
 };
 
 TEST_F(GpuTextures, ArchiveBitmapsAreNamedByTheirSetAndName)
@@ -131,9 +128,12 @@ TEST_F(GpuTextures, ArchiveBitmapsAreNamedByTheirSetAndName)
 
 TEST(GpuSetName, TheBaseNameUpToItsFirstDotInLowerCase)
 {
-    const char *cases[][2] = {{"TOWN.egg", "town"},      {"data/Hmc.EGG", "hmc"},
-                              {"c:\\game\\X.Y.Z", "x"},  {"d:town", "town"},
-                              {"averyveryverylongname.egg", "averyveryverylo"}, {"", ""}};
+    const char *cases[][2] = {{"TOWN.egg", "town"},
+                              {"data/Hmc.EGG", "hmc"},
+                              {"c:\\game\\X.Y.Z", "x"},
+                              {"d:town", "town"},
+                              {"averyveryverylongname.egg", "averyveryverylo"},
+                              {"", ""}};
     for (const auto &c : cases) {
         char out[16];
         gpu_set_name(c[0], out, sizeof out);

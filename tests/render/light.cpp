@@ -20,9 +20,15 @@ namespace {
 const fix U = F1_0;
 
 uint64_t Clock_us = 50000000;
-uint64_t clock_now(void) { return Clock_us; }
+uint64_t clock_now(void)
+{
+    return Clock_us;
+}
 void clock_sleep(uint32_t) {}
-int clock_pump(void) { return 1; }
+int clock_pump(void)
+{
+    return 1;
+}
 
 class Light : public testing::Test {
 protected:
@@ -346,9 +352,8 @@ TEST_F(Infra, TableMovesDarkShadesToOneRampAndBrightOnesToAnother)
     struct {
         int row, colour, want;
     } cases[] = {
-        {0, 0x23, 0xB3},  {3, 0x38, 0xB8},  {3, 0x3B, 0x3B}, {3, 0x3D, 0x3D}, {0, 0x2E, 0xCE},
-        {9, 0x7F, 0xCF},  {5, 20, 7},       {0, 78, 7},      {2, 207, 7},     {33, 255, 7},
-        {1, 190, 7},      {1, 189, 189},
+        {0, 0x23, 0xB3}, {3, 0x38, 0xB8}, {3, 0x3B, 0x3B}, {3, 0x3D, 0x3D}, {0, 0x2E, 0xCE}, {9, 0x7F, 0xCF},
+        {5, 20, 7},      {0, 78, 7},      {2, 207, 7},     {33, 255, 7},    {1, 190, 7},     {1, 189, 189},
     };
     for (auto &c : cases)
         EXPECT_EQ(gr_fade_table[c.row * 256 + c.colour], c.want) << c.row << " " << c.colour;
@@ -393,8 +398,8 @@ TEST_F(Infra, HeatOfObjectsAndFaces)
     TmapInfo[3].lighting = 0;
     struct {
         int t1, t2, heat;
-    } faces[] = {{0, 0, 0}, {1, 0, 3}, {2, 0, 2}, {1, 3, 0}, {0, 2, 2}, {0, 0x8000 | 1, 3},
-                 {1, 9, 0}, {7, 0, 0}, {2600, 0, 0}};
+    } faces[] = {{0, 0, 0},          {1, 0, 3}, {2, 0, 2}, {1, 3, 0},   {0, 2, 2},
+                 {0, 0x8000 | 1, 3}, {1, 9, 0}, {7, 0, 0}, {2600, 0, 0}};
     for (auto &f : faces)
         EXPECT_EQ(zol_infra_face_heat(f.t1, f.t2), f.heat) << f.t1 << " " << f.t2;
 }

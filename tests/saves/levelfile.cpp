@@ -87,10 +87,7 @@ protected:
         EXPECT_EQ(zolstate_build_level_file(f), 1);
         return f;
     }
-    void reload()
-    {
-        ASSERT_EQ(play_load(lw_test_level()), 0);
-    }
+    void reload() { ASSERT_EQ(play_load(lw_test_level()), 0); }
 };
 
 TEST_F(StateFile, LengthFollowsTheFormulaAndEveryPartSitsAtItsOffset)
@@ -238,9 +235,7 @@ TEST_F(StateFile, SavedAgainAfterARestoreTheFileIsTheSame)
             o->ctype.laser_info.parent_type = (int16_t)v(91), o->ctype.laser_info.parent_objnum = (int16_t)v(92);
             o->ctype.laser_info.parent_sig = v(90);
             break;
-        case CT_POWERUP:
-            o->ctype.powerup_count = v(90);
-            break;
+        case CT_POWERUP: o->ctype.powerup_count = v(90); break;
         case CT_LIGHT:
             o->ctype.light_intensity = v(90);
             o->rp_word3 = (int16_t)v(91);
@@ -261,9 +256,7 @@ TEST_F(StateFile, SavedAgainAfterARestoreTheFileIsTheSame)
             o->rtype.vclip_info.clip_id = v(100), o->rtype.vclip_info.frame_left = v(101);
             o->rtype.vclip_info.frame_index = (int8_t)(made + 4);
             break;
-        case RT_ITEM:
-            o->picture = (int16_t)v(100);
-            break;
+        case RT_ITEM: o->picture = (int16_t)v(100); break;
         }
         o->zol_flags = (uint32_t)v(110);
         o->item_count = (uint8_t)(made + 7);
@@ -376,18 +369,19 @@ TEST_F(StateFile, RefusedFilesLeaveTheLevelAsLoaded)
         {"wrong magic", [](std::vector<uint8_t> &f, const lvl_parts &) { f[0] = 'X'; }, "not a state file"},
         {"version 11", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[4], 11); }, "not a state file"},
         {"no objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 0); }, "not a state file"},
-        {"801 objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 801); }, "not a state file"},
+        {"801 objects", [](std::vector<uint8_t> &f, const lvl_parts &) { write_i32le(&f[8], 801); },
+         "not a state file"},
         {"slot 0 free", [](std::vector<uint8_t> &f, const lvl_parts &) { f[16] = OBJ_NONE; }, "not a state file"},
-        {"negative walls",
-         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], -1); }, "not a state file"},
-        {"301 walls",
-         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], 301); }, "not a state file"},
-        {"201 doors",
-         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.doors - 4], 201); }, "not a state file"},
-        {"another highest segment",
-         [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.highest], 77); }, "not a state file"},
-        {"a segment more",
-         [](std::vector<uint8_t> &f, const lvl_parts &) { f.insert(f.end(), 42, 0); }, "segments, the level"},
+        {"negative walls", [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], -1); },
+         "not a state file"},
+        {"301 walls", [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.walls - 4], 301); },
+         "not a state file"},
+        {"201 doors", [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.doors - 4], 201); },
+         "not a state file"},
+        {"another highest segment", [](std::vector<uint8_t> &f, const lvl_parts &q) { write_i32le(&f[q.highest], 77); },
+         "not a state file"},
+        {"a segment more", [](std::vector<uint8_t> &f, const lvl_parts &) { f.insert(f.end(), 42, 0); },
+         "segments, the level"},
     };
     std::string before = world_state();
     for (const damage &c : cases) {

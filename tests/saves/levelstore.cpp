@@ -78,7 +78,10 @@ protected:
     }
 };
 
-std::vector<table_entry> all(table_entry e) { return std::vector<table_entry>(100, e); }
+std::vector<table_entry> all(table_entry e)
+{
+    return std::vector<table_entry>(100, e);
+}
 
 TEST_F(Store, ANewGameWritesAFreshTableAndDropsTheWorkingFiles)
 {
@@ -259,10 +262,8 @@ TEST_F(Store, SaveListsRoundTripAndDamagedOnesAreReported)
         int length;
     };
     const bad cases[] = {
-        {"101 triggers", 101, 0, 0, 12 + 54 * 101},
-        {"negative triggers", -1, 0, 0, 12},
-        {"21 robot makers", 0, 21, 0, 12 + 16 * 21},
-        {"51 stations", 0, 0, 51, 12 + 40 * 51},
+        {"101 triggers", 101, 0, 0, 12 + 54 * 101},  {"negative triggers", -1, 0, 0, 12},
+        {"21 robot makers", 0, 21, 0, 12 + 16 * 21}, {"51 stations", 0, 0, 51, 12 + 40 * 51},
         {"records cut short", 2, 0, 0, 12 + 54},
     };
     for (const bad &b : cases) {

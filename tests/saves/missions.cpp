@@ -211,13 +211,13 @@ TEST_F(MissionMachine, StepsStopWhereTheirConditionFails)
         int end, gold, paid;
     } cases[] = {
         {0, {}, {}, 0, 0, 0},
-        {1, {2}, {}, 2, 100, 1},                // M(2) without the item: the lesser pay
-        {3, {3}, {127}, 7, 400, 1},             // misc 127 skips to step 5's pay, M(3) decides
+        {1, {2}, {}, 2, 100, 1},    // M(2) without the item: the lesser pay
+        {3, {3}, {127}, 7, 400, 1}, // misc 127 skips to step 5's pay, M(3) decides
         {3, {10}, {}, 5, 200, 1},
         {5, {}, {127}, 6, 200, 1},
-        {7, {11}, {}, 9, 0, 0},                 // a move without a reward
-        {18, {7}, {24}, 20, 2000, 1},           // misc 24 held: 20
-        {18, {7}, {}, 21, 2000, 1},             // else 21; both test the same
+        {7, {11}, {}, 9, 0, 0},       // a move without a reward
+        {18, {7}, {24}, 20, 2000, 1}, // misc 24 held: 20
+        {18, {7}, {}, 21, 2000, 1},   // else 21; both test the same
         {18, {7, 9}, {24}, 24, 3200, 1},
         {18, {7, 9}, {}, 24, 3200, 1},
         {20, {15}, {}, 22, 0, 1},

@@ -48,10 +48,12 @@ TEST(StateRun, ASaveAndALoadBringBackTheLoweredCreatureAndTheFlag)
     size_t hit = r.out.find("STATETEST door opened, creature hit: level 1 frame 30; object 1 type 2 id 0 shields ");
     ASSERT_NE(hit, std::string::npos) << r.out;
     double before = 0, after = 0;
-    ASSERT_EQ(sscanf(r.out.c_str() + r.out.find("level start"), "level start: level 1 frame 0; object 1 type 2 id 0 shields %lf",
-                     &before), 1);
-    ASSERT_EQ(sscanf(r.out.c_str() + hit, "STATETEST door opened, creature hit: level 1 frame 30; object 1 type 2 id 0 shields %lf",
-                     &after), 1);
+    ASSERT_EQ(sscanf(r.out.c_str() + r.out.find("level start"),
+                     "level start: level 1 frame 0; object 1 type 2 id 0 shields %lf", &before),
+              1);
+    ASSERT_EQ(sscanf(r.out.c_str() + hit,
+                     "STATETEST door opened, creature hit: level 1 frame 30; object 1 type 2 id 0 shields %lf", &after),
+              1);
     EXPECT_DOUBLE_EQ(before - after, 5.0);
     size_t second = r.out.find("STATETEST level start", hit);
     ASSERT_NE(second, std::string::npos) << r.out;
@@ -89,12 +91,11 @@ TEST(StateRun, TheWellAndItsWayBackKeepTheHitCreatureAndTheSlotTakesBothLevels)
 {
     GameDir run("staterun");
     std::string test = "0,4,1," + std::to_string(FIXTURE_WELL_SEG) + "," + std::to_string(FIXTURE_DUNGEON_BACK) + ",5";
-    GameResult r = run_game_in(run.dir,
-                               {"-datadir", Data, "-level", "GSINN", "-fixedfps", "60", "-autochoice", "0",
-                                "-statetest", test, "-chartest",
-                                "100:wall=0.4,260:wall=0.4,300:save=3,350:load=3,450:quest", "-charlog", "c.txt",
-                                "-frames", "500"},
-                               {{"TARVEN_NO_GL", "1"}});
+    GameResult r = run_game_in(
+        run.dir,
+        {"-datadir", Data, "-level", "GSINN", "-fixedfps", "60", "-autochoice", "0", "-statetest", test, "-chartest",
+         "100:wall=0.4,260:wall=0.4,300:save=3,350:load=3,450:quest", "-charlog", "c.txt", "-frames", "500"},
+        {{"TARVEN_NO_GL", "1"}});
     EXPECT_EQ(r.status, 0) << r.err;
     size_t hit = r.out.find("STATETEST door opened, creature hit: level 1 frame 30; object 1 type 2 id 0 ");
     ASSERT_NE(hit, std::string::npos) << r.out;

@@ -169,16 +169,36 @@ TEST_F(ScriptExecTest, StatementsOfTheTable)
     } cases[] = {
         {"12 replies keep 10", ScriptAsm().label(1).say("Many.", twelve).end().b, 1, 10, 0, 0, 0},
         {"a false branch stopped by a text byte",
-         ScriptAsm().label(1).if_then({139, SB_AND, 140}).code(190).text("x\xf9\xcdStop.").code(206).end_if(1).code(190).text("after").end().b,
+         ScriptAsm()
+             .label(1)
+             .if_then({139, SB_AND, 140})
+             .code(190)
+             .text("x\xf9\xcdStop.")
+             .code(206)
+             .end_if(1)
+             .code(190)
+             .text("after")
+             .end()
+             .b,
          1, 0, 0, 0, 0},
         {"a true branch skips its ELSE",
-         ScriptAsm().label(1).if_then({140}).code(190).text("then").else_(1).code(190).text("else").end_if(1).say("?", {{1, "a"}}).end().b,
+         ScriptAsm()
+             .label(1)
+             .if_then({140})
+             .code(190)
+             .text("then")
+             .else_(1)
+             .code(190)
+             .text("else")
+             .end_if(1)
+             .say("?", {{1, "a"}})
+             .end()
+             .b,
          1, 1, 1, 0, 0},
         {"flag byte 9 and number 20 change nothing",
          ScriptAsm().label(1).code(197).code(9).num(20).say("?", {{1, "a"}}).b, 1, 1, 0, 0xFFE00000u, 0},
-        {"resume and counter",
-         ScriptAsm().label(0x21).code(223).code(224).code('~').num(9).say("?", {{1, "a"}}).b, 1, 1, 0,
-         SW_RESUME | SW_COUNTER, (0x21u << SW_RESUME_SHIFT) | (9u << SW_COUNTER_SHIFT)},
+        {"resume and counter", ScriptAsm().label(0x21).code(223).code(224).code('~').num(9).say("?", {{1, "a"}}).b, 1,
+         1, 0, SW_RESUME | SW_COUNTER, (0x21u << SW_RESUME_SHIFT) | (9u << SW_COUNTER_SHIFT)},
         {"unknown statement ends the run", ScriptAsm().label(1).code(3).say("?", {{1, "a"}}).b, 0, 0, 0, 0, 0},
         {"a circle of gotos ends", ScriptAsm().label(1).go(1).b, 0, 0, 0, 0, 0},
         {"goto a missing label ends", ScriptAsm().label(1).go(0x99).say("?", {{1, "a"}}).b, 0, 0, 0, 0, 0},
@@ -271,9 +291,15 @@ TEST_F(ScriptExecTest, TovrinsShopIsAttachedToHisBodyAndGoesWhenTheClassGearIsSw
     const uint8_t *body = zol_script_body(5, &size);
     ASSERT_NE(body, nullptr);
     EXPECT_GT(size, 6055);
-    EXPECT_EQ(std::string((const char *)body + 6055, 3), std::string("\xcb" "0\0", 3)) << "label 0 after the old end";
+    EXPECT_EQ(std::string((const char *)body + 6055, 3), std::string("\xcb"
+                                                                     "0\0",
+                                                                     3))
+        << "label 0 after the old end";
     for (int at : {321, 596, 945, 1403})
-        EXPECT_EQ(std::string((const char *)body + at, 3), std::string("\xc7" "0\0", 3)) << at;
+        EXPECT_EQ(std::string((const char *)body + at, 3), std::string("\xc7"
+                                                                       "0\0",
+                                                                       3))
+            << at;
 
     // Switched off: no run active, the body is decoded again as it was.
     zol_script_reset_runs();
@@ -304,7 +330,7 @@ TEST_F(ScriptExecTest, SelvinesBodyGetsTheCasterRepairAndHerShopOrEitherAlone)
     const struct {
         const char *what;
         std::vector<std::string> args;
-        int32_t size;   // at least (the shop) or exactly (without it)
+        int32_t size; // at least (the shop) or exactly (without it)
         bool shop;
     } cases[] = {
         {"repair and shop", {}, 17049, true},
@@ -325,18 +351,33 @@ TEST_F(ScriptExecTest, SelvinesBodyGetsTheCasterRepairAndHerShopOrEitherAlone)
         std::string b((const char *)body, (size_t)size);
         if (c.shop) {
             EXPECT_GT(size, c.size) << c.what;
-            EXPECT_EQ(b.substr((size_t)c.size, 4), std::string("\xcb" "30\0", 4)) << c.what;
-            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7" "30\0", 4)) << c.what;
-            EXPECT_EQ(b.substr(15304, 4), std::string("\xcf" "30\0", 4)) << c.what;
+            EXPECT_EQ(b.substr((size_t)c.size, 4), std::string("\xcb"
+                                                               "30\0",
+                                                               4))
+                << c.what;
+            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7"
+                                                     "30\0",
+                                                     4))
+                << c.what;
+            EXPECT_EQ(b.substr(15304, 4), std::string("\xcf"
+                                                      "30\0",
+                                                      4))
+                << c.what;
         } else {
             EXPECT_EQ(size, c.size) << c.what;
-            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7" "1e\0", 4)) << c.what;
+            EXPECT_EQ(b.substr(8384, 4), std::string("\xc7"
+                                                     "1e\0",
+                                                     4))
+                << c.what;
         }
         if (c.size == 17049) {
             const std::vector<uint8_t> block = listing_caster_block();
             ASSERT_EQ(block.size(), 339u);
             EXPECT_EQ(std::vector<uint8_t>(body + 16710, body + 17049), block) << "the repair's block: " << c.what;
-            EXPECT_EQ(b.substr(10404, 4), std::string("\xc7" "fa\0", 4)) << c.what;
+            EXPECT_EQ(b.substr(10404, 4), std::string("\xc7"
+                                                      "fa\0",
+                                                      4))
+                << c.what;
         }
     }
     set_args({});
@@ -518,8 +559,17 @@ TEST_F(ScriptExecTest, TheTriggerOfASideIsLookedUpAlongItsSegmentsChain)
         EXPECT_EQ(out.find(line) != std::string::npos, c.found < 0) << out;
     }
     // A missing trigger changes nothing and the run goes on.
-    scripts({{30, ScriptAsm().label(1).code(196).num(2).code(173 + 4).code(237).code(196).num(9).code(173)
-                       .say("?", {{1, "a"}}).b}});
+    scripts({{30, ScriptAsm()
+                      .label(1)
+                      .code(196)
+                      .num(2)
+                      .code(173 + 4)
+                      .code(237)
+                      .code(196)
+                      .num(9)
+                      .code(173)
+                      .say("?", {{1, "a"}})
+                      .b}});
     EXPECT_EQ(talk(5, 30), 1);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(Zol_triggers[i].on, 0);
@@ -546,7 +596,8 @@ TEST_F(ScriptExecTest, TriggerConditionsReadTheOnStateAndTheSixthMaskField)
         {{196, '7', 0, 173, SB_OR, 196, '1', 0, 173 + 2}, true},
     };
     for (const auto &c : cases) {
-        std::vector<uint8_t> body = ScriptAsm().label(1).if_then(c.cond).code(190).text("yes").end_if(1).say("?", {{1, "a"}}).b;
+        std::vector<uint8_t> body =
+            ScriptAsm().label(1).if_then(c.cond).code(190).text("yes").end_if(1).say("?", {{1, "a"}}).b;
         scripts({{30, body}});
         zol_script_files_close();
         zol_script_reset_runs();
@@ -593,13 +644,41 @@ namespace {
 // Listings of the shop blocks, byte code as the class gear's description
 // reads it.
 struct ShopAsm : ScriptAsm {
-    ShopAsm &code(int c) { ScriptAsm::code(c); return *this; }
-    ShopAsm &num(unsigned v) { ScriptAsm::num(v); return *this; }
-    ShopAsm &text(const std::string &t) { ScriptAsm::text(t); return *this; }
-    ShopAsm &label(unsigned v) { ScriptAsm::label(v); return *this; }
-    ShopAsm &go(unsigned v) { ScriptAsm::go(v); return *this; }
-    ShopAsm &end_if(int d) { ScriptAsm::end_if(d); return *this; }
-    ShopAsm &end() { ScriptAsm::end(); return *this; }
+    ShopAsm &code(int c)
+    {
+        ScriptAsm::code(c);
+        return *this;
+    }
+    ShopAsm &num(unsigned v)
+    {
+        ScriptAsm::num(v);
+        return *this;
+    }
+    ShopAsm &text(const std::string &t)
+    {
+        ScriptAsm::text(t);
+        return *this;
+    }
+    ShopAsm &label(unsigned v)
+    {
+        ScriptAsm::label(v);
+        return *this;
+    }
+    ShopAsm &go(unsigned v)
+    {
+        ScriptAsm::go(v);
+        return *this;
+    }
+    ShopAsm &end_if(int d)
+    {
+        ScriptAsm::end_if(d);
+        return *this;
+    }
+    ShopAsm &end()
+    {
+        ScriptAsm::end();
+        return *this;
+    }
     ShopAsm &single_class(int c)
     {
         code(139 + c);
@@ -608,12 +687,36 @@ struct ShopAsm : ScriptAsm {
                 code(225).code(233).code(139 + k);
         return *this;
     }
-    ShopAsm &step_above(unsigned stage) { code(161).code(131).num(stage); return *this; }
-    ShopAsm &gflag(unsigned n) { code(241).num(n); return *this; }
-    ShopAsm &set(unsigned n) { code(197).code(241).num(n); return *this; }
-    ShopAsm &clear(unsigned n) { code(198).code(241).num(n); return *this; }
-    ShopAsm &talks_zero() { code(151).code(129).num(0); return *this; }
-    ShopAsm &reply(unsigned label, const std::string &t) { code(207).num(label).text(t); return *this; }
+    ShopAsm &step_above(unsigned stage)
+    {
+        code(161).code(131).num(stage);
+        return *this;
+    }
+    ShopAsm &gflag(unsigned n)
+    {
+        code(241).num(n);
+        return *this;
+    }
+    ShopAsm &set(unsigned n)
+    {
+        code(197).code(241).num(n);
+        return *this;
+    }
+    ShopAsm &clear(unsigned n)
+    {
+        code(198).code(241).num(n);
+        return *this;
+    }
+    ShopAsm &talks_zero()
+    {
+        code(151).code(129).num(0);
+        return *this;
+    }
+    ShopAsm &reply(unsigned label, const std::string &t)
+    {
+        code(207).num(label).text(t);
+        return *this;
+    }
     ShopAsm &offer_flag(unsigned stage, unsigned b, unsigned c)
     {
         code(242).step_above(stage).code(225).code(233).gflag(b).code(243).set(c).end_if(1);
@@ -629,9 +732,21 @@ struct ShopAsm : ScriptAsm {
         code(242).code(233).code(209).code(168).num(price).code(243).go(label).end_if(1);
         return *this;
     }
-    ShopAsm &take_gold(unsigned price) { code(192).code(168).num(price); return *this; }
-    ShopAsm &give(int cls, unsigned id) { code(191).code(cls).num(id).code(228).num(0xffff); return *this; }
-    ShopAsm &said(const std::string &t) { code(205).text(t); return *this; }
+    ShopAsm &take_gold(unsigned price)
+    {
+        code(192).code(168).num(price);
+        return *this;
+    }
+    ShopAsm &give(int cls, unsigned id)
+    {
+        code(191).code(cls).num(id).code(228).num(0xffff);
+        return *this;
+    }
+    ShopAsm &said(const std::string &t)
+    {
+        code(205).text(t);
+        return *this;
+    }
 };
 
 // Tovrin's shop; W: the item lines are loaded and the venom arrows are
@@ -739,8 +854,12 @@ std::vector<uint8_t> dolk_listing(bool A, bool V)
     };
     for (const auto &o : offers)
         if (A || !o.lines)
-            a.label(o.label).said(o.speech).reply(o.buy, "I accept your bargain.").reply(0x42, "Let me see the rest.")
-                .code(206).end();
+            a.label(o.label)
+                .said(o.speech)
+                .reply(o.buy, "I accept your bargain.")
+                .reply(0x42, "Let me see the rest.")
+                .code(206)
+                .end();
     auto purchase = [&](unsigned label, unsigned price, int cls, unsigned id, unsigned flag) {
         a.label(label).poor(price, 0x4f).take_gold(price).give(cls, id).set(flag).go(0x4e).end();
     };
@@ -905,7 +1024,10 @@ TEST_F(ScriptExecTest, DolksShopIsTheListingByteForByte)
         std::vector<uint8_t> want = dolk_listing(loaded != 0, V);
         ASSERT_EQ((size_t)size, 10877 + want.size()) << "item lines " << loaded;
         EXPECT_EQ(std::vector<uint8_t>(body + 10877, body + size), want) << "item lines " << loaded;
-        EXPECT_EQ(std::string((const char *)body + 472, 3), std::string("\xc7" "0\0", 3)) << "the jump turned";
+        EXPECT_EQ(std::string((const char *)body + 472, 3), std::string("\xc7"
+                                                                        "0\0",
+                                                                        3))
+            << "the jump turned";
     }
     Zol_class_gear = old_gear;
     Zol_class_gear_loaded = old_loaded;

@@ -162,13 +162,12 @@ TEST_F(ScriptFileTest, DetectsAnInventedKeyStreamAndMaskFromTheBodies)
         zol_script_files_close();
         ScriptTestKey k = script_test_key(seed);
         Bodies bodies;
-        static const char *const lines[] = {
-            "Welcome to the inn, traveller. The rooms are warm and the ale is cold.",
-            "I have heard of the tower in the north, but I would not go there alone.",
-            "Guards! There is a thief among us!",
-            "What do you want from me? I have nothing left to give.",
-            "The harbour master keeps the key to the old warehouse by the docks.",
-            "Bring me the head of the beast and you shall have your reward."};
+        static const char *const lines[] = {"Welcome to the inn, traveller. The rooms are warm and the ale is cold.",
+                                            "I have heard of the tower in the north, but I would not go there alone.",
+                                            "Guards! There is a thief among us!",
+                                            "What do you want from me? I have nothing left to give.",
+                                            "The harbour master keeps the key to the old warehouse by the docks.",
+                                            "Bring me the head of the beast and you shall have your reward."};
         for (int i = 0; i < 40; i++) {
             ScriptAsm a;
             a.label(10 + i).say(lines[i % 6], {{0x20 + i, lines[(i + 1) % 6]}, {0x30, "Farewell."}});
@@ -194,11 +193,37 @@ TEST_F(ScriptFileTest, ADamagedKeyFileIsLoggedAndTheKeyDetected)
         const char *what;
         std::vector<uint8_t> file;
     } cases[] = {
-        {"short", [&] { auto f = script_key_file(k); f.resize(40); return f; }()},
-        {"magic", [&] { auto f = script_key_file(k); f[0] = 'X'; return f; }()},
-        {"not symmetric", [&] { auto f = script_key_file(k); f[5 + 10] ^= 1; return f; }()},
-        {"line of 5", [&] { auto f = script_key_file(k); f.push_back(5); f.insert(f.end(), 5, 'a'); return f; }()},
-        {"line cut", [&] { auto f = script_key_file(k, "Seventeen letters"); f.pop_back(); return f; }()},
+        {"short",
+         [&] {
+             auto f = script_key_file(k);
+             f.resize(40);
+             return f;
+         }()},
+        {"magic",
+         [&] {
+             auto f = script_key_file(k);
+             f[0] = 'X';
+             return f;
+         }()},
+        {"not symmetric",
+         [&] {
+             auto f = script_key_file(k);
+             f[5 + 10] ^= 1;
+             return f;
+         }()},
+        {"line of 5",
+         [&] {
+             auto f = script_key_file(k);
+             f.push_back(5);
+             f.insert(f.end(), 5, 'a');
+             return f;
+         }()},
+        {"line cut",
+         [&] {
+             auto f = script_key_file(k, "Seventeen letters");
+             f.pop_back();
+             return f;
+         }()},
     };
     for (const auto &c : cases) {
         script_key out{};
@@ -305,13 +330,17 @@ std::vector<uint8_t> selvine(void)
 std::vector<uint8_t> selvine_block(void)
 {
     ScriptAsm a;
-    a.label(0xfa).say("I have a new scroll of this circle: Mirror Image.",
-                      {{0xfb, "The Mirror Image, please."}, {0xcd, "Show me the others."}}).end();
+    a.label(0xfa)
+        .say("I have a new scroll of this circle: Mirror Image.",
+             {{0xfb, "The Mirror Image, please."}, {0xcd, "Show me the others."}})
+        .end();
     a.label(0xfb).code(224).code('~').num(7).go(0xe6).end();
     a.label(0x3b7).if_then({224, 129, '7', 0}).code(191).code(167).num(0x38).code(228).num(0xffff).end_if(1);
     a.go(0x3b6).end();
-    a.label(0x196).say("I also have a scroll of the Minor Globe of Invulnerability.",
-                       {{0x197, "The Minor Globe of Invulnerability, please."}, {0x195, "Show me the others."}}).end();
+    a.label(0x196)
+        .say("I also have a scroll of the Minor Globe of Invulnerability.",
+             {{0x197, "The Minor Globe of Invulnerability, please."}, {0x195, "Show me the others."}})
+        .end();
     a.label(0x197).code(224).code('~').num(5).go(0x1ae).end();
     a.label(0x3b8).if_then({224, 129, '5', 0}).code(191).code(167).num(0x39).code(228).num(0xffff).end_if(1);
     a.go(0x3b6).end();

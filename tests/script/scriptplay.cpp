@@ -129,10 +129,10 @@ TEST_F(ScriptPlayTest, GiftsAndTakesGoToTheirPlaces)
     const struct {
         const char *what;
         std::vector<uint8_t> stmt;
-        int carry;      // the speaker carries this many misc 3 before
-        int start_inv;  // misc 3 in the inventory before
-        int inv;        // after
-        int carried;    // the speaker's count after
+        int carry;     // the speaker carries this many misc 3 before
+        int start_inv; // misc 3 in the inventory before
+        int inv;       // after
+        int carried;   // the speaker's count after
     } cases[] = {
         {"into the inventory", ScriptAsm().code(191).code(MISC).num(3).code(228).num(0xffff).b, 0, 0, 1, 0},
         {"from what the speaker carries", ScriptAsm().code(191).code(MISC).num(3).b, 2, 0, 1, 1},

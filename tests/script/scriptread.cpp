@@ -106,8 +106,8 @@ TEST_F(ScriptReadTest, ComparisonsAndIfListsGoStrictlyLeftToRight)
     Zol_char.sex = 0;
     Zol_char.str = 12;
     Zol_char.max_hp = 30;
-    std::vector<uint8_t> yes = {140};        // mage
-    std::vector<uint8_t> no = {139};         // cleric
+    std::vector<uint8_t> yes = {140}; // mage
+    std::vector<uint8_t> no = {139};  // cleric
     std::vector<uint8_t> male = {149}, female = {150};
     auto cond = [](std::vector<uint8_t> a, int op, std::vector<uint8_t> b) {
         a.push_back((uint8_t)op);

@@ -25,14 +25,10 @@ TEST(ScriptTalkRun, TalkingToTheInnkeeperShowsItsDialogueAndTheSecondReplyGivesA
                                {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;
     const char *lines[] = {
-        "script: run script 1 of obj ",
-        "dlg: speech \"Welcome to the inn, traveller.\"",
-        "dlg: reply 1) \"Who are you?\"",
-        "dlg: reply 2) \"Have you anything for me?\"",
-        "script: reply 2 -> label 3",
-        "script: give class 16 id 3 E4 seg 65535",
-        "script: set global flag 60",
-        "dlg: speech \"Take these stones, and mind the cellar.\"",
+        "script: run script 1 of obj ",    "dlg: speech \"Welcome to the inn, traveller.\"",
+        "dlg: reply 1) \"Who are you?\"",  "dlg: reply 2) \"Have you anything for me?\"",
+        "script: reply 2 -> label 3",      "script: give class 16 id 3 E4 seg 65535",
+        "script: set global flag 60",      "dlg: speech \"Take these stones, and mind the cellar.\"",
         "script: end of script 1 of obj ",
     };
     size_t at = 0;
@@ -52,12 +48,15 @@ testing::AssertionResult bytes_at(const std::vector<uint8_t> &v, size_t p, const
         return testing::AssertionFailure() << "the dump ends at " << v.size() << ", before " << p + want.size();
     for (size_t i = 0; i < want.size(); i++)
         if (v[p + i] != want[i])
-            return testing::AssertionFailure() << "byte " << p + i << " is " << (int)v[p + i] << ", not "
-                                               << (int)want[i];
+            return testing::AssertionFailure()
+                   << "byte " << p + i << " is " << (int)v[p + i] << ", not " << (int)want[i];
     return testing::AssertionSuccess();
 }
 
-std::vector<uint8_t> jump(int code, unsigned label) { return ScriptAsm().code(code).num(label).b; }
+std::vector<uint8_t> jump(int code, unsigned label)
+{
+    return ScriptAsm().code(code).num(label).b;
+}
 
 // -scriptdump writes each trader's body as it was decoded for the settings
 // of the run: the caster repair's block and the shop appended, their jumps
@@ -69,21 +68,35 @@ TEST(ScriptTalkRun, TheTradersBodiesAreDumpedWithTheirRepairAndShop)
     const struct {
         int script;
         std::vector<std::string> args;
-        size_t size;  // 0: longer than base, a shop at base
-        size_t base;  // where the shop's first label is
+        size_t size; // 0: longer than base, a shop at base
+        size_t base; // where the shop's first label is
         std::vector<std::pair<size_t, std::vector<uint8_t>>> at;
         const char *log; // the game log's line, "" none
     } cases[] = {
-        {4, {}, 0, 17049,
-         {{16710, caster}, {17049, ScriptAsm().label(0x30).b}, {8384, jump(199, 0x30)}, {15304, jump(207, 0x30)},
-          {15586, jump(207, 0x30)}, {10404, jump(199, 0xfa)}, {15139, jump(199, 0x3b8)}},
+        {4,
+         {},
+         0,
+         17049,
+         {{16710, caster},
+          {17049, ScriptAsm().label(0x30).b},
+          {8384, jump(199, 0x30)},
+          {15304, jump(207, 0x30)},
+          {15586, jump(207, 0x30)},
+          {10404, jump(199, 0xfa)},
+          {15139, jump(199, 0x3b8)}},
          "Class gear: script 4: Selvine sells "},
         {4, {"-noclassgear"}, 17049, 0, {{16710, caster}, {8384, jump(199, 0x1e)}, {15304, jump(207, 0x1e)}}, ""},
         {4, {"-noclassgear", "-origcasterai"}, 16710, 0, {{10404, jump(199, 0xcd)}, {16709, {204}}}, ""},
         {2, {}, 0, 10877, {{10877, ScriptAsm().label(0).b}, {472, jump(199, 0)}}, "Class gear: script 2: Dolk sells "},
         {2, {"-noclassgear"}, 10877, 0, {{472, jump(199, 6)}}, ""},
-        {5, {}, 0, 6055,
-         {{6055, ScriptAsm().label(0).b}, {321, jump(199, 0)}, {596, jump(199, 0)}, {945, jump(199, 0)},
+        {5,
+         {},
+         0,
+         6055,
+         {{6055, ScriptAsm().label(0).b},
+          {321, jump(199, 0)},
+          {596, jump(199, 0)},
+          {945, jump(199, 0)},
           {1403, jump(199, 0)}},
          "Class gear: script 5: Tovrin sells "},
         {5, {"-noclassgear"}, 6055, 0, {{321, jump(199, 4)}, {1403, jump(199, 0xf)}}, ""},
@@ -91,9 +104,9 @@ TEST(ScriptTalkRun, TheTradersBodiesAreDumpedWithTheirRepairAndShop)
     for (const auto &c : cases) {
         std::string what = "script " + std::to_string(c.script) + (c.args.empty() ? "" : " " + c.args[0]);
         GameDir run("scriptdump");
-        std::vector<std::string> args = {"-datadir", Data, "-level", "GSINN",
-                                         "-chartest", "30:talkscript=" + std::to_string(c.script), "-scriptdump",
-                                         "-frames", "60"};
+        std::vector<std::string> args = {"-datadir",    Data,        "-level",
+                                         "GSINN",       "-chartest", "30:talkscript=" + std::to_string(c.script),
+                                         "-scriptdump", "-frames",   "60"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         GameResult r = run_game_in(run.dir, args, {{"TARVEN_NO_GL", "1"}});
         ASSERT_EQ(r.status, 0) << what << "\n" << r.err;

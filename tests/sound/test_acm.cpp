@@ -70,8 +70,8 @@ TEST(AcmDecode, EncodedBlocksDecodeToTheirSamples)
         int levels, rows, channels, blocks;
         int cut; // header count below the whole blocks
     } cases[] = {
-        {0, 16, 1, 9, 0},   {1, 5, 1, 7, 0},  {2, 16, 2, 6, 3},  {3, 7, 1, 12, 0}, {4, 200, 1, 2, 11},
-        {6, 3, 2, 5, 0},    {8, 16, 1, 3, 1}, {10, 3, 1, 2, 0},  {5, 1, 1, 20, 0},
+        {0, 16, 1, 9, 0}, {1, 5, 1, 7, 0},  {2, 16, 2, 6, 3}, {3, 7, 1, 12, 0}, {4, 200, 1, 2, 11},
+        {6, 3, 2, 5, 0},  {8, 16, 1, 3, 1}, {10, 3, 1, 2, 0}, {5, 1, 1, 20, 0},
     };
     for (const transform_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "levels " << c.levels << " rows " << c.rows);
@@ -106,7 +106,7 @@ TEST(AcmDecode, EveryFillerCodesItsValues)
     const int codes[] = {0, 3, 4, 8, 12, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29};
     for (int code : codes) {
         SCOPED_TRACE(code);
-        int range = code == 0 ? 0
+        int range = code == 0    ? 0
                     : code <= 16 ? (1 << (code - 1)) - 1
                     : code <= 19 ? 1
                     : code <= 22 ? 2

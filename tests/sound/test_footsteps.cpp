@@ -103,14 +103,10 @@ TEST_F(Foot, PlayerStepsByModeAndState)
         int walk;
         size_t steps;
     } cases[] = {
-        {"walking", F1 / 32, 0, 0, 0, 1, 4},
-        {"backwards", -F1 / 32, 0, 0, 0, 1, 4},
-        {"mode 2", F1 / 32, 2, 0, 0, 1, 8},
-        {"standing", 0, 0, 0, 0, 1, 0},
-        {"flying", F1 / 32, 0, FX_FLYING, 0, 1, 0},
-        {"levitating", F1 / 32, 0, FX_LEVITATE, 0, 1, 0},
-        {"falling", F1 / 32, 0, 0, 0x20, 1, 0},
-        {"climbing", F1 / 32, 0, 0, 0x80, 1, 0},
+        {"walking", F1 / 32, 0, 0, 0, 1, 4},        {"backwards", -F1 / 32, 0, 0, 0, 1, 4},
+        {"mode 2", F1 / 32, 2, 0, 0, 1, 8},         {"standing", 0, 0, 0, 0, 1, 0},
+        {"flying", F1 / 32, 0, FX_FLYING, 0, 1, 0}, {"levitating", F1 / 32, 0, FX_LEVITATE, 0, 1, 0},
+        {"falling", F1 / 32, 0, 0, 0x20, 1, 0},     {"climbing", F1 / 32, 0, 0, 0x80, 1, 0},
         {"not walking", F1 / 32, 0, 0, 0, 0, 0},
     };
     for (const step_case &c : cases) {
@@ -278,15 +274,9 @@ TEST_F(Foot, MissSoundChoiceFallsBack)
         int weapon;
         int sound;
     } cases[] = {
-        {2435, true, true, true, 0, 2435},
-        {2435, false, true, true, 0, 2436},
-        {2435, false, false, true, 0, 2400},
-        {2410, true, true, true, 0, 2410},
-        {2410, true, true, false, 0, 2400},
-        {5500, true, true, true, 0, 2400},
-        {-1, true, true, true, 0, 2400},
-        {2410, true, true, true, 2, 2400},
-        {2410, true, true, true, -1, 2400},
+        {2435, true, true, true, 0, 2435}, {2435, false, true, true, 0, 2436}, {2435, false, false, true, 0, 2400},
+        {2410, true, true, true, 0, 2410}, {2410, true, true, false, 0, 2400}, {5500, true, true, true, 0, 2400},
+        {-1, true, true, true, 0, 2400},   {2410, true, true, true, 2, 2400},  {2410, true, true, true, -1, 2400},
     };
     for (const choice_case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.flash << " " << c.weapon);

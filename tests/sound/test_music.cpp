@@ -25,9 +25,18 @@
 namespace {
 
 uint64_t Now_us;
-uint64_t test_now(void) { return Now_us; }
-void test_sleep(uint32_t ms) { Now_us += (uint64_t)ms * 1000; }
-int test_pump(void) { return 0; }
+uint64_t test_now(void)
+{
+    return Now_us;
+}
+void test_sleep(uint32_t ms)
+{
+    Now_us += (uint64_t)ms * 1000;
+}
+int test_pump(void)
+{
+    return 0;
+}
 const timer_clock Test_clock = {test_now, test_sleep, test_pump};
 
 class Music : public ::testing::Test {
@@ -83,12 +92,12 @@ TEST_F(Music, CommandBitsRunInTheirOrder)
         int loops; // its loops
         int fade;  // the fade target after it
     } cases[] = {
-        {101, 3, 1, 3, 0, -1},   // queue once
-        {109, 3, 1, 3, 0, -1},   // bit 8: 3 waits already
-        {133, 1, 2, 3, 0, -1},   // loops forever, the waiting one plays once
-        {102, 0, 0, -1, 0, -1},  // flush
-        {103, 0, 1, 0, 0, -1},   // flush, then queue
-        {105, 1, 2, 0, 0, 0},    // queue, then fade out
+        {101, 3, 1, 3, 0, -1},  // queue once
+        {109, 3, 1, 3, 0, -1},  // bit 8: 3 waits already
+        {133, 1, 2, 3, 0, -1},  // loops forever, the waiting one plays once
+        {102, 0, 0, -1, 0, -1}, // flush
+        {103, 0, 1, 0, 0, -1},  // flush, then queue
+        {105, 1, 2, 0, 0, 0},   // queue, then fade out
     };
     for (const bits_case &c : cases) {
         SCOPED_TRACE(c.code);

@@ -182,7 +182,9 @@ wav_file read_wav(const std::string &path)
     wav_file w;
     if (b.size() < 44)
         return w;
-    auto u32 = [&](size_t at) { return (uint32_t)b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24; };
+    auto u32 = [&](size_t at) {
+        return (uint32_t)b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+    };
     auto u16 = [&](size_t at) { return (int)(b[at] | b[at + 1] << 8); };
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");

@@ -14,8 +14,8 @@ namespace {
 
 std::string game(const std::string &args)
 {
-    return std::string("SDL_VIDEO_DRIVER=offscreen ") + TARVEN_GAME_EXE + " -datadir " + TARVEN_FIXTURE_DIR +
-           "/data " + args;
+    return std::string("SDL_VIDEO_DRIVER=offscreen ") + TARVEN_GAME_EXE + " -datadir " + TARVEN_FIXTURE_DIR + "/data " +
+           args;
 }
 
 TEST(MusicWavRun, WritesTheTrackThatPythonReads)
@@ -29,7 +29,8 @@ TEST(MusicWavRun, WritesTheTrackThatPythonReads)
     EXPECT_EQ(py, "2 22050 2 220500\n");
     EXPECT_EQ(fs::file_size("out.wav"), 882044u);
     if (command_output("command -v sox >/dev/null && echo y") == "y\n") {
-        std::string info = command_output("sox --i -r out.wav; sox --i -c out.wav; sox --i -s out.wav; sox --i -b out.wav");
+        std::string info = command_output(
+            "sox --i -r out.wav; sox --i -c out.wav; sox --i -s out.wav; sox --i -b out.wav");
         EXPECT_EQ(info, "22050\n2\n220500\n16\n") << "sox reads the header as written";
     }
 }
@@ -69,8 +70,8 @@ TEST(MusicLogRun, TheLevelStartFindsTheMusicOfItsSegmentsAndStartsIt)
 TEST(MusicLogRun, WithoutADeviceTheGameRunsSilent)
 {
     ScratchCwd cwd("nodevice");
-    std::string out =
-        command_output("SDL_AUDIO_DRIVER=nosuchdriver " + game("-level GSINN -frames 3 -musiclog 2>/dev/null; echo rc=$?"));
+    std::string out = command_output("SDL_AUDIO_DRIVER=nosuchdriver " +
+                                     game("-level GSINN -frames 3 -musiclog 2>/dev/null; echo rc=$?"));
     EXPECT_NE(out.find("SOUND: the audio device did not open.\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("MUSIC: t "), std::string::npos) << out;
     EXPECT_NE(out.find("rc=0"), std::string::npos) << out;

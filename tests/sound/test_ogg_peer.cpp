@@ -18,7 +18,10 @@
 
 namespace {
 
-bool have(const char *tool) { return command_output(std::string("command -v ") + tool + " >/dev/null && echo y") == "y\n"; }
+bool have(const char *tool)
+{
+    return command_output(std::string("command -v ") + tool + " >/dev/null && echo y") == "y\n";
+}
 
 std::vector<uint8_t> read_all(const char *path)
 {

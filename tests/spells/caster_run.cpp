@@ -48,8 +48,12 @@ TEST(CasterRun, TheCellarsCastersChooseAndCastWhenTheySeeThePlayer)
 {
     GameDir s("caster-cellar");
     const std::string kob = std::to_string(LW_CELLAR_CASTER);
-    std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level",
-                                     "CELLAR", "-fixedfps", "60", "-frames", "3000", "-objlog", s.path("o.txt"),
+    std::vector<std::string> args = {"-datadir",  TARVEN_FIXTURE_DIR "/data",
+                                     "-userdir",  s.path("user"),
+                                     "-level",    "CELLAR",
+                                     "-fixedfps", "60",
+                                     "-frames",   "3000",
+                                     "-objlog",   s.path("o.txt"),
                                      "-chartest", "1:fx=18.3600,2:goobjsee=" + kob + ".20,1500:goobjsee=10.20"};
     GameResult r = run_game_in(s.dir, args, {{"TARVEN_NO_GL", "1"}});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -16,8 +16,8 @@ GameResult run(const GameDir &s, const std::string &list, const std::string &fra
 {
     return run_game_in(s.dir,
                        {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", s.path("user"), "-level", "GSINN",
-                        "-fixedfps", "60", "-frames", frames, "-objlog", s.path("o.txt"), "-charlog",
-                        s.path("c.log"), "-chartest", list},
+                        "-fixedfps", "60", "-frames", frames, "-objlog", s.path("o.txt"), "-charlog", s.path("c.log"),
+                        "-chartest", list},
                        {{"TARVEN_NO_GL", "1"}});
 }
 
@@ -62,19 +62,17 @@ TEST(SpellRun, ThePriestCheckPassesAndTheCastsReachThePlayer)
     const std::vector<std::string> c = lines_of(read_text(s.path("c.log")));
     const std::string all = read_text(s.path("c.log"));
     EXPECT_EQ(count(c, "priestcheck: FAIL"), 0) << all;
-    for (const char *check : {"pff_no_stack", "bless_stack", "pfe_no_stack", "cure_keeps_aid", "cure_cuts_aid_orig",
-                              "cure_blind_timer", "free_action", "find_traps", "caster_level", "slots", "light_save",
-                              "light_fail", "bless_end_creature", "cure_undead", "cure_living", "hold_person",
-                              "hold_person_counter", "hold_person_cast", "turn_class"})
+    for (const char *check :
+         {"pff_no_stack", "bless_stack", "pfe_no_stack", "cure_keeps_aid", "cure_cuts_aid_orig", "cure_blind_timer",
+          "free_action", "find_traps", "caster_level", "slots", "light_save", "light_fail", "bless_end_creature",
+          "cure_undead", "cure_living", "hold_person", "hold_person_counter", "hold_person_cast", "turn_class"})
         EXPECT_GE(count(c, std::string("priestcheck: PASS ") + check + ": "), 1) << check << "\n" << all;
     EXPECT_EQ(count(c, "priestcheck: 0 failed"), 1);
     const std::vector<std::string> o = lines_of(read_text(s.path("o.txt")));
     int bless = 0, missile = 0;
     for (const std::string &l : o) {
-        bless += l.find("' (3) level ") != std::string::npos &&
-                 l.find(" on obj 0 you (level ") != std::string::npos;
-        missile += l.find("' (33) level ") != std::string::npos &&
-                   l.find(" on obj 0 you (level ") != std::string::npos;
+        bless += l.find("' (3) level ") != std::string::npos && l.find(" on obj 0 you (level ") != std::string::npos;
+        missile += l.find("' (33) level ") != std::string::npos && l.find(" on obj 0 you (level ") != std::string::npos;
     }
     EXPECT_GE(bless, 1);
     EXPECT_EQ(missile, 1);
@@ -87,12 +85,10 @@ TEST(SpellRun, CastsFromAScrollAWandAndMemory)
         int used_up; // the entry given goes
     } rows[] = {
         {"scroll", "1:give=17.3,2:current=17.3,3:fire", "10", "' (3) at level ", 1},
-        {"wand", "1:give=5.55,2:current=5.55,3:fire", "10",
-         "' (33) at level ", 0},
+        {"wand", "1:give=5.55,2:current=5.55,3:fire", "10", "' (33) at level ", 0},
         // A cleric of level 2 with the cleric spells of level 1: the
         // cast of Protection From Evil takes 4 s.
-        {"memory", "1:class=0,2:xp=2000,3:armspell=53,4:fire,300:fire", "310",
-         "' (53) at level 2", 0},
+        {"memory", "1:class=0,2:xp=2000,3:armspell=53,4:fire,300:fire", "310", "' (53) at level 2", 0},
     };
     for (const r &x : rows) {
         GameDir s(std::string("spell-cast-") + x.what);

@@ -158,8 +158,7 @@ TEST_F(BlastAndFear, FearViewRidesOnAGatedCreatureAndBringsThePlayerWhereItRan)
     EXPECT_EQ(c->zol_flags, 0u);
     EXPECT_TRUE(c->effects & FEAR);
     EXPECT_EQ(c->lifeleft, GameTime + 10 * F1_0);
-    EXPECT_EQ(objlog_count("fear: the view moves to obj " + std::to_string(Fear_viewer) +
-                           " in segment 0 for 10.0 s"),
+    EXPECT_EQ(objlog_count("fear: the view moves to obj " + std::to_string(Fear_viewer) + " in segment 0 for 10.0 s"),
               1);
     const int first = Fear_viewer, highest = Highest_object_index;
     zol_fear_view_start(p, 10 * F1_0);

@@ -73,7 +73,6 @@ protected:
         Zol_improved_ai = 1;
         objlayer_end();
         zol_spell_table_read(); // no hammer line cached for the next tables
-
     }
     // A hostile caster of the type at z, in a fight with the player.
     static object *caster(int type, double z)
@@ -137,7 +136,8 @@ TEST_F(CasterAi, FightStartCastsTheContingencyAndFillsThePools)
     object *o = caster(0, 40);
     frame(o);
     EXPECT_EQ(logged("kob_spel has no contingency (switched off)"), 1);
-    EXPECT_EQ(logged("kob_spel notices the player at 100.00: a fight starts, level 2, points 8 0, contingency: none"), 1);
+    EXPECT_EQ(logged("kob_spel notices the player at 100.00: a fight starts, level 2, points 8 0, contingency: none"),
+              1);
     EXPECT_EQ(o->effects, 0u);
 }
 

@@ -52,13 +52,13 @@ protected:
         objlayer_begin();
         objlayer_mine(12); // z 0 .. 240, the player at z 10
         objlayer_tables(weapons() + "$MONSTER name=Caster spell_level=3 spell_points=4\n$MONSTER name=rmme1\n"
-                        "$SPELL 33 name=\"Magic Missile\" level=1 mage_use\n"
-                        "$SPELL 36 name=\"Pesk's Acid Arrows\" level=2 mage_use\n"
-                        "$SPELL 52 name=\"Hold Person\" level=1 cleric_use\n"
-                        "$SPELL 10 name=\"Cure Light Wounds\" level=1 cleric_use\n"
-                        "$SPELL 11 name=\"Cure Serious Wounds\" level=4 cleric_use\n"
-                        "$SPELL 38 name=\"Prayer\" level=3 cleric_use self_cast_ok\n"
-                        "$SPELL 16 name=Fireball radius=10 level=3 mage_use\n");
+                                    "$SPELL 33 name=\"Magic Missile\" level=1 mage_use\n"
+                                    "$SPELL 36 name=\"Pesk's Acid Arrows\" level=2 mage_use\n"
+                                    "$SPELL 52 name=\"Hold Person\" level=1 cleric_use\n"
+                                    "$SPELL 10 name=\"Cure Light Wounds\" level=1 cleric_use\n"
+                                    "$SPELL 11 name=\"Cure Serious Wounds\" level=4 cleric_use\n"
+                                    "$SPELL 38 name=\"Prayer\" level=3 cleric_use self_cast_ok\n"
+                                    "$SPELL 16 name=Fireball radius=10 level=3 mage_use\n");
         for (int t = 0; t < 2; t++) {
             Monster_info[t].max_hit_points = 40;
             Monster_info[t].armor_class = 8;
@@ -126,9 +126,9 @@ TEST_F(CasterChoice, TheTableHoldsItsRows)
         uint32_t own;
         int condition;
     } rows[] = {
-        {0, 1, 0x0e00, 1u << 1, 0},       {7, 9, 0x07dc, 0, 0x300},           {8, 8, 0x07dc, 0, 0x300},
-        {13, 14, 0xefff, 0, 0},           {14, 15, 0x1800, 1u << 7, 0x020},   {23, 24, 0xca20, 3u << 16, 0},
-        {31, 35, 0x0a20, 1u << 31, 0},    {36, 42, 0xffff, 0, 0x001},         {43, 50, 0xefff, 1u << 30, 0},
+        {0, 1, 0x0e00, 1u << 1, 0},    {7, 9, 0x07dc, 0, 0x300},         {8, 8, 0x07dc, 0, 0x300},
+        {13, 14, 0xefff, 0, 0},        {14, 15, 0x1800, 1u << 7, 0x020}, {23, 24, 0xca20, 3u << 16, 0},
+        {31, 35, 0x0a20, 1u << 31, 0}, {36, 42, 0xffff, 0, 0x001},       {43, 50, 0xefff, 1u << 30, 0},
     };
     EXPECT_EQ(sizeof Cspell_table / sizeof Cspell_table[0], 44u);
     for (const r &x : rows) {
@@ -444,7 +444,8 @@ TEST_F(CasterChoice, MindBlastReachesTheNarrowConeInSight)
     a->choice_flags = 0x08;
     const size_t at = objlog_messages().size();
     zol_caster_release(k, dist(60), 1);
-    EXPECT_TRUE(has(since(at, "spell: "), "spell: Mind Blast of obj " + std::to_string(k - Objects) + " reaches 3 creatures"));
+    EXPECT_TRUE(
+        has(since(at, "spell: "), "spell: Mind Blast of obj " + std::to_string(k - Objects) + " reaches 3 creatures"));
     EXPECT_EQ(a->blast_again_at, GameTime + 18 * F1_0);
     (void)foe;
 }

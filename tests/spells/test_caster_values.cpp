@@ -82,8 +82,8 @@ TEST_F(CasterValues, TablesHoldEveryRow)
         const char *name;
         int thac0, ac, mage_level, mage_points, cleric_level, cleric_points;
     } rows[] = {
-        {"Lich3", 9, 0, 4, 127, 0, 0},    {"AVATAR", 5, -10, 4, 127, 4, 127}, {"kob_spel", 19, 10, 1, 3, 0, 0},
-        {"mage spirit", 11, 0, 3, 100, 0, 0}, {"rfft9", 11, -4, 0, 0, 4, 34}, {"goblin", 20, 10, 0, 0, 0, 0},
+        {"Lich3", 9, 0, 4, 127, 0, 0},        {"AVATAR", 5, -10, 4, 127, 4, 127}, {"kob_spel", 19, 10, 1, 3, 0, 0},
+        {"mage spirit", 11, 0, 3, 100, 0, 0}, {"rfft9", 11, -4, 0, 0, 4, 34},     {"goblin", 20, 10, 0, 0, 0, 0},
     };
     for (const r &x : rows) {
         zol_npc_stats s;
@@ -229,9 +229,7 @@ TEST_F(CasterValues, LevelStartAndSavedPoints)
         int type, mage, cleric;
         fix new_points_at;
     } rows[] = {
-        {0, 2, 0, 30 * F1_0},
-        {0, 0, 0, (30 + 540 - 60) * F1_0},
-        {1, 0, 0, 30 * F1_0}, // no table points: no wait
+        {0, 2, 0, 30 * F1_0}, {0, 0, 0, (30 + 540 - 60) * F1_0}, {1, 0, 0, 30 * F1_0}, // no table points: no wait
     };
     for (const r &x : rows) {
         c->id = (uint8_t)x.type;
@@ -259,14 +257,10 @@ TEST_F(CasterValues, OutOfPointsSkipsContingencyHealingAndTouch)
         const char *what;
         int row, level, mage, cleric, out;
     } rows[] = {
-        {"rmme1 with one mage point", 0, 1, 1, 0, 0},
-        {"rmme1 with none (Chill Touch is a touch)", 0, 1, 0, 0, 1},
-        {"rfft1: the cleric pool pays", 15, 1, 5, 0, 1},
-        {"rfft1 with a cleric point", 15, 1, 0, 1, 0},
-        {"beholder without points", 49, 8, 0, 0, 1},
-        {"flayer: Mind Blast is free", 51, 8, 0, 0, 0},
-        {"below every minimum level", 0, 0, 9, 9, 1},
-        {"no row", -1, 5, 9, 9, 1},
+        {"rmme1 with one mage point", 0, 1, 1, 0, 0},    {"rmme1 with none (Chill Touch is a touch)", 0, 1, 0, 0, 1},
+        {"rfft1: the cleric pool pays", 15, 1, 5, 0, 1}, {"rfft1 with a cleric point", 15, 1, 0, 1, 0},
+        {"beholder without points", 49, 8, 0, 0, 1},     {"flayer: Mind Blast is free", 51, 8, 0, 0, 0},
+        {"below every minimum level", 0, 0, 9, 9, 1},    {"no row", -1, 5, 9, 9, 1},
     };
     for (const r &x : rows) {
         caster_ai *ai = zol_caster_ai_record(c);

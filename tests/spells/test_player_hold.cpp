@@ -32,7 +32,10 @@ namespace {
 constexpr uint32_t HOLD = 1u << 14, SLEEP = 1u << 26, FEAR = 1u << 8;
 
 uint64_t Now_us;
-uint64_t fake_now(void) { return Now_us; }
+uint64_t fake_now(void)
+{
+    return Now_us;
+}
 const timer_clock Fake_clock = {fake_now, nullptr, nullptr};
 
 class PlayerHold : public testing::Test {

@@ -111,18 +111,19 @@ TEST_F(PriestCheck, EveryCheckPassesAndTheLevelGoesOnUnchanged)
     EXPECT_EQ(zol_spell_priest_check(), 0);
     const std::vector<std::string> c = chars.lines();
     EXPECT_EQ(count_prefix(c, "priestcheck: FAIL"), 0) << join(c);
-    for (const char *check : {"pff_no_stack", "bless_stack", "pfe_no_stack", "cure_keeps_aid", "cure_cuts_aid_orig",
-                              "cure_blind_timer", "free_action", "find_traps", "caster_level", "light_save",
-                              "light_fail", "bless_end_creature", "cure_undead", "cure_living", "hold_person",
-                              "hold_person_counter", "hold_person_cast", "turn_class"})
+    for (const char *check :
+         {"pff_no_stack", "bless_stack", "pfe_no_stack", "cure_keeps_aid", "cure_cuts_aid_orig", "cure_blind_timer",
+          "free_action", "find_traps", "caster_level", "light_save", "light_fail", "bless_end_creature", "cure_undead",
+          "cure_living", "hold_person", "hold_person_counter", "hold_person_cast", "turn_class"})
         EXPECT_EQ(count_prefix(c, std::string("priestcheck: PASS ") + check + ": "), 1) << check << "\n" << join(c);
     EXPECT_EQ(count_prefix(c, "priestcheck: PASS slots: "), 5);
-    for (const char *line : {"priestcheck: PASS pff_no_stack: pool 36 after the first cast, 36 after the second (36, 36)",
-                             "priestcheck: PASS pfe_no_stack: timer 360 s (360)",
-                             "priestcheck: PASS caster_level: Bless 2 (2), Magic Missile 5 (5)",
-                             "priestcheck: PASS slots: cleric level 7, wisdom 18: 5 5 3 2 (5 5 3 2)",
-                             "priestcheck: PASS hold_person: undead held: 0; humanoid held for 360 s (360); counter 0 (0)",
-                             "priestcheck: PASS turn_class: all creatures of the level"})
+    for (const char *line :
+         {"priestcheck: PASS pff_no_stack: pool 36 after the first cast, 36 after the second (36, 36)",
+          "priestcheck: PASS pfe_no_stack: timer 360 s (360)",
+          "priestcheck: PASS caster_level: Bless 2 (2), Magic Missile 5 (5)",
+          "priestcheck: PASS slots: cleric level 7, wisdom 18: 5 5 3 2 (5 5 3 2)",
+          "priestcheck: PASS hold_person: undead held: 0; humanoid held for 360 s (360); counter 0 (0)",
+          "priestcheck: PASS turn_class: all creatures of the level"})
         EXPECT_EQ(count_prefix(c, line), 1) << line << "\n" << join(c);
     EXPECT_EQ(c.back(), "priestcheck: 0 failed");
     int counters = 0;
@@ -194,8 +195,8 @@ TEST_F(PriestCheck, ACreatureCastersSpellsPassOverItsAllies)
         Area_depth = x.area_depth;
         zol_spell_apply(x.spell, x.target, caster, 5);
         Area_depth = 0;
-        const int spared = count_prefix(log.lines(), std::string("spell: '") + zol_spell_name(x.spell) +
-                                                         "' of obj " + std::to_string(caster - Objects) +
+        const int spared = count_prefix(log.lines(), std::string("spell: '") + zol_spell_name(x.spell) + "' of obj " +
+                                                         std::to_string(caster - Objects) +
                                                          " Kobold does not act on its ally obj ");
         EXPECT_EQ(spared, !x.acts) << x.what << "\n" << join(log.lines());
         if (x.spell != 16) { // the fixture's Fireball line has no dice of its own

@@ -121,11 +121,10 @@ TEST_F(SpellBook, FillAndSpend)
     zol_spell_spend_slot(2); // both lists: the cleric's
     zol_spell_spend_slot(3); // neither: nothing
     zol_spell_spend_slot(-1);
-    EXPECT_EQ(slog.lines(),
-              (std::vector<std::string>{"spell: the slots are full (mage 2 1 0, cleric 1 0 0)",
-                                        "spell: mage slots of level 1 left: 1", "spell: mage slots of level 1 left: 0",
-                                        "spell: mage slots of level 1 left: 0",
-                                        "spell: cleric slots of level 1 left: 0"}));
+    EXPECT_EQ(slog.lines(), (std::vector<std::string>{
+                                "spell: the slots are full (mage 2 1 0, cleric 1 0 0)",
+                                "spell: mage slots of level 1 left: 1", "spell: mage slots of level 1 left: 0",
+                                "spell: mage slots of level 1 left: 0", "spell: cleric slots of level 1 left: 0"}));
 }
 
 TEST_F(SpellBook, LearnAndInsert)
@@ -134,10 +133,10 @@ TEST_F(SpellBook, LearnAndInsert)
     struct r {
         int fix, spell, list, learn;
     } rows[] = {
-        {1, 0, 0, 0},  {1, 0, 0, 2},  // twice: known
-        {1, 1, -1, 1},                // cleric spell, no cleric
-        {1, 2, -1, 1},                // both words: the cleric's list only
-        {0, 2, 0, 0},                 // without the repair the mage's
+        {1, 0, 0, 0},  {1, 0, 0, 2},   // twice: known
+        {1, 1, -1, 1},                 // cleric spell, no cleric
+        {1, 2, -1, 1},                 // both words: the cleric's list only
+        {0, 2, 0, 0},                  // without the repair the mage's
         {1, 3, -1, 1}, {1, 40, -1, 1}, // no words, no line
     };
     for (const r &x : rows) {
@@ -171,11 +170,12 @@ TEST_F(SpellBook, UnfitSpellsMove)
     EXPECT_EQ(Zol_spell_book[1][0], 1);
     EXPECT_EQ(Zol_spell_book[1][1], 2);
     EXPECT_EQ(Zol_spell_current, -1);
-    EXPECT_EQ(slog.lines(),
-              (std::vector<std::string>{
-                  "spell: 'Cure' (1) leaves the mage list (Zol_fix_learn_class): now in the right list",
-                  "spell: 'Both' (2) leaves the mage list (Zol_fix_learn_class): now in the right list",
-                  "spell: 'None' (3) leaves the cleric list (Zol_fix_learn_class): no list of the character takes it"}));
+    EXPECT_EQ(
+        slog.lines(),
+        (std::vector<std::string>{
+            "spell: 'Cure' (1) leaves the mage list (Zol_fix_learn_class): now in the right list",
+            "spell: 'Both' (2) leaves the mage list (Zol_fix_learn_class): now in the right list",
+            "spell: 'None' (3) leaves the cleric list (Zol_fix_learn_class): no list of the character takes it"}));
     Zol_fix_learn_class = 0;
     Zol_spell_book[0][0] = 1;
     EXPECT_EQ(zol_spell_unfit_take(), -1);

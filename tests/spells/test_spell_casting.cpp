@@ -204,7 +204,8 @@ TEST_F(SpellCast, ReleaseOnTheFirstCallAtOrAfterCompletionAcrossTheWrap)
     int found = 0;
     const std::vector<std::string> lines = objlog_lines();
     for (size_t i = before; i < lines.size(); i++)
-        if (lines[i].find("spell: the player casts 'Magic Missile' (33) at level 10, source 0, at ") != std::string::npos)
+        if (lines[i].find("spell: the player casts 'Magic Missile' (33) at level 10, source 0, at ") !=
+            std::string::npos)
             found = 1;
     EXPECT_TRUE(found);
 }
@@ -441,13 +442,13 @@ TEST_F(SpellCast, PlayerFactorInSixtyFourBits)
 TEST_F(SpellCast, ColorSprayByTargetLevel)
 {
     struct r {
-        int id;           // level = max hit points / 8
-        uint32_t bit;     // the effect it gets
-        fix min, max;     // its duration
+        int id;       // level = max hit points / 8
+        uint32_t bit; // the effect it gets
+        fix min, max; // its duration
     } rows[] = {
-        {3, 1u << 26, 120 * F1_0, 480 * F1_0},  // level 4: unconscious, no save
-        {1, 1u << 2, 60 * F1_0, 240 * F1_0},    // level 6: blinded
-        {2, 1u << 14, 60 * F1_0, 60 * F1_0},    // level 7: stunned
+        {3, 1u << 26, 120 * F1_0, 480 * F1_0}, // level 4: unconscious, no save
+        {1, 1u << 2, 60 * F1_0, 240 * F1_0},   // level 6: blinded
+        {2, 1u << 14, 60 * F1_0, 60 * F1_0},   // level 7: stunned
     };
     Priest_force_save = 0;
     for (const r &x : rows) {
@@ -623,8 +624,10 @@ TEST_F(SpellCast, AreaRadiusToTheCentreWhateverTheSize)
         double z;
         int reached;
     } rows[] = {
-        {16, 1, 79, 1}, {16, 1, 81, 0},  // radius 20 from z = 60
-        {17, 4, 89, 1}, {17, 4, 91, 0},  // 10 + 4 x 5
+        {16, 1, 79, 1},
+        {16, 1, 81, 0}, // radius 20 from z = 60
+        {17, 4, 89, 1},
+        {17, 4, 91, 0}, // 10 + 4 x 5
     };
     Priest_force_save = 1;
     for (const r &x : rows) {
@@ -714,8 +717,8 @@ TEST_F(SpellFrame, AcidRoundsSixtySecondsApart)
 {
     object *c = creature(3, 30);
     c->shields = 500 * F1_0;
-    Acid[0] = acid_burn{1, (int16_t)(c - Objects), 0, c->signature, p->signature, 36, 6, 1, 3, GameTime,
-                        GameTime + 0x3c0000};
+    Acid[0] = acid_burn{1,        (int16_t)(c - Objects), 0, c->signature, p->signature, 36, 6, 1, 3,
+                        GameTime, GameTime + 0x3c0000};
     SpellLog log;
     fix before = c->shields;
     GameTime += 59 * F1_0;
@@ -740,8 +743,8 @@ TEST_F(SpellFrame, AcidRoundsSixtySecondsApart)
 TEST_F(SpellFrame, AcidOnADyingCreatureEnds)
 {
     object *c = creature(3, 30);
-    Acid[0] = acid_burn{1, (int16_t)(c - Objects), 0, c->signature, p->signature, 36, 6, 1, 3, GameTime,
-                        GameTime + 0x3c0000};
+    Acid[0] = acid_burn{1,        (int16_t)(c - Objects), 0, c->signature, p->signature, 36, 6, 1, 3,
+                        GameTime, GameTime + 0x3c0000};
     c->anim_state = 9;
     SpellLog log;
     zol_spell_frame();
@@ -791,7 +794,7 @@ TEST_F(SpellCast, MessagesWithTheNumberFirstOnAnotherTarget)
         object *target, *caster;
         std::string text; // what the message starts with
     } rows[] = {
-        {2, c, p, "10 armor hit points cast on "},          // level 2 + 8
+        {2, c, p, "10 armor hit points cast on "}, // level 2 + 8
         {40, c, p, "24 hit points of Protection From Fire cast on "},
         {40, p, c, "24 hit points of Protection From Fire cast on "},
         {2, p, p, "You have 10 armor hit points."},

@@ -24,7 +24,10 @@
 
 namespace {
 
-constexpr uint32_t BIT(int n) { return 1u << n; }
+constexpr uint32_t BIT(int n)
+{
+    return 1u << n;
+}
 
 class SpellEffects : public testing::Test {
 protected:
@@ -65,10 +68,10 @@ TEST_F(SpellEffects, SetKeepsTheLaterEndAndAnnounces)
 {
     struct r {
         const char *what;
-        int running;     // seconds left of a running Bless, -1 none, -2 no end
-        int seconds;     // asked (-1 no end)
+        int running; // seconds left of a running Bless, -1 none, -2 no end
+        int seconds; // asked (-1 no end)
         int keep;
-        int end_left;    // seconds left after (-2 no end)
+        int end_left; // seconds left after (-2 no end)
         const char *message;
     } rows[] = {
         {"300 s over 500 s, keep", 500, 300, 1, 500, "Bless for 5 minutes."},
@@ -93,8 +96,7 @@ TEST_F(SpellEffects, SetKeepsTheLaterEndAndAnnounces)
             d = 59 * F1_0 + F1_0 * 9 / 10; // 59.9 s
         EXPECT_EQ(zol_spell_set_effect(p, BIT(1), d, x.keep, 1), 1) << x.what;
         EXPECT_EQ(p->effects, BIT(1)) << x.what;
-        EXPECT_EQ(*slot, x.end_left == -2 ? FX_NO_END : GameTime + (x.seconds == 59 ? d : x.end_left * F1_0))
-            << x.what;
+        EXPECT_EQ(*slot, x.end_left == -2 ? FX_NO_END : GameTime + (x.seconds == 59 ? d : x.end_left * F1_0)) << x.what;
         EXPECT_EQ(hud.messages, std::vector<std::string>{x.message}) << x.what;
     }
     // Not the player: no message; no object: 0.

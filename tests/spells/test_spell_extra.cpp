@@ -40,10 +40,10 @@ protected:
         objlayer_mine(2);
         // Levels as the release's lines give them; 56..61 are the added lines.
         objlayer_tables(std::string("$SPELL 13 name=\"Dispel Magic\" level=3 type=TARGET\n"
-                        "$SPELL 16 name=Fireball level=3 type=AREA\n"
-                        "$SPELL 22 name=\"Hold Person\" level=2 type=TARGET\n"
-                        "$SPELL 27 name=Jump level=4 type=TARGET\n"
-                        "$SPELL 33 name=\"Magic Missile\" level=1 type=TARGET\n") +
+                                    "$SPELL 16 name=Fireball level=3 type=AREA\n"
+                                    "$SPELL 22 name=\"Hold Person\" level=2 type=TARGET\n"
+                                    "$SPELL 27 name=Jump level=4 type=TARGET\n"
+                                    "$SPELL 33 name=\"Magic Missile\" level=1 type=TARGET\n") +
                         added_lines());
         zol_spell_table_read(); // as a table load does: no hammer line kept from before
         std::memset(&Zol_char, 0, sizeof Zol_char);
@@ -64,8 +64,13 @@ protected:
     static extra_effect &rec(object *o) { return Xfx[zol_spell_extra_of(o)]; }
     static void give(object *o, int images, int globe, int hammer_level, int prot_good)
     {
-        rec(o) = extra_effect{o->signature, images, images ? GameTime + F1_0 : 0, globe ? GameTime + F1_0 : 0,
-                              hammer_level ? GameTime + 10 * F1_0 : 0, hammer_level, prot_good ? GameTime + F1_0 : 0};
+        rec(o) = extra_effect{o->signature,
+                              images,
+                              images ? GameTime + F1_0 : 0,
+                              globe ? GameTime + F1_0 : 0,
+                              hammer_level ? GameTime + 10 * F1_0 : 0,
+                              hammer_level,
+                              prot_good ? GameTime + F1_0 : 0};
     }
     object *p = nullptr, *c = nullptr;
 };
@@ -103,8 +108,9 @@ TEST_F(SpellExtra, MirrorImagesTakeAttacksByTheRoll)
         EXPECT_EQ(zol_spell_images(c), roll ? 2 : 3);
         const std::string n = std::to_string(c - Objects) + " " + zol_object_name(c);
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_EQ(log.lines()[0], roll ? "spell: Mirror Image of obj " + n + ": an image takes the attack, 2 left"
-                                       : "spell: Mirror Image of obj " + n + ": the attack finds the caster among 3 images")
+        EXPECT_EQ(log.lines()[0],
+                  roll ? "spell: Mirror Image of obj " + n + ": an image takes the attack, 2 left"
+                       : "spell: Mirror Image of obj " + n + ": the attack finds the caster among 3 images")
             << log.lines()[0];
         EXPECT_EQ(hud.messages.size(), roll ? 1u : 0u);
     }
@@ -144,12 +150,13 @@ TEST_F(SpellExtra, EndsInOrderWithThePlayersMessages)
     SpellLog log;
     HudCapture hud;
     zol_spell_extra_end(p, XFX_ALL, 1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "spell: Mirror Image of obj 0 you ends",
-                               "spell: Spiritual Hammer of obj 0 you ends: the item of the inventory is in the hand again",
-                               "spell: Minor Globe of Invulnerability of obj 0 you ends",
-                               "spell: Protection From Good of obj 0 you ends",
-                           }));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "spell: Mirror Image of obj 0 you ends",
+                  "spell: Spiritual Hammer of obj 0 you ends: the item of the inventory is in the hand again",
+                  "spell: Minor Globe of Invulnerability of obj 0 you ends",
+                  "spell: Protection From Good of obj 0 you ends",
+              }));
     EXPECT_EQ(hud.messages, (std::vector<std::string>{"Mirror Image expired.", "Spiritual Hammer expired.",
                                                       "Minor Globe of Invulnerability expired."}));
     // A creature's ends are logged only; the mask picks.

@@ -31,7 +31,8 @@ protected:
     std::string log_path;
     void SetUp() override
     {
-        log_path = (std::filesystem::temp_directory_path() / ("tarven-spellfix-" + std::to_string(::getpid()))).string();
+        log_path =
+            (std::filesystem::temp_directory_path() / ("tarven-spellfix-" + std::to_string(::getpid()))).string();
         Obj_log = std::fopen(log_path.c_str(), "w");
         Zol_log_sink = test_log_sink;
         Test_log.clear();

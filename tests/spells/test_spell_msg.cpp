@@ -250,8 +250,8 @@ TEST_F(SpellMsg, ACastOnTopWithNoEndKeepsItAboveTheHost)
     GameTime = 10 * F1_0;
     zol_spell_cast_on_top(60, c, 5 * F1_0);
     EXPECT_EQ(Attached[1].end, 15 * F1_0);
-    EXPECT_EQ(log.lines().back(), "spell: vclip 133 of 'Mind Blast' above obj " + std::to_string(c - Objects) +
-                                      " for 5.0 seconds");
+    EXPECT_EQ(log.lines().back(),
+              "spell: vclip 133 of 'Mind Blast' above obj " + std::to_string(c - Objects) + " for 5.0 seconds");
 }
 
 // The gendered translation with its conversion check, in Spanish.
@@ -261,9 +261,10 @@ protected:
     void SetUp() override
     {
         root = lang_dirs_open("tarven_spellmsg_lang");
-        write_file((std::filesystem::path(root) / "data" / "lang" / "es.catalog").string(),
-                   catalog_entry_text("port.t1", "%s is held.", "%s est{sex:\xC3\xA1 inmovilizado|\xC3\xA1 inmovilizada}.") +
-                       catalog_entry_text("port.t2", "%s has %d images.", "%d im\xC3\xA1genes de %s."));
+        write_file(
+            (std::filesystem::path(root) / "data" / "lang" / "es.catalog").string(),
+            catalog_entry_text("port.t1", "%s is held.", "%s est{sex:\xC3\xA1 inmovilizado|\xC3\xA1 inmovilizada}.") +
+                catalog_entry_text("port.t2", "%s has %d images.", "%d im\xC3\xA1genes de %s."));
         zol_lang_set(ZOL_LANG_SPANISH);
         saved_console = ConsoleObject;
         ConsoleObject = &Objects[0];

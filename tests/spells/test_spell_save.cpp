@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr uint32_t BIT(int n) { return 1u << n; }
+constexpr uint32_t BIT(int n)
+{
+    return 1u << n;
+}
 
 class SpellSave : public testing::Test {
 protected:
@@ -137,14 +140,10 @@ TEST_F(SpellSave, CreatureAndSceneryNumbers)
         const char *what;
         int sound, flags, category, number;
     } srows[] = {
-        {"2218 against lightning", 2218, 0, 6, 14},
-        {"2218 against fire", 2218, 0, 5, 3},
-        {"magic 2218 against lightning", 2218, 1, 6, 7},
-        {"magic 2218 against fire", 2218, 1, 5, 1},
-        {"2702 against lightning", 2702, 0, 6, 2},
-        {"2702 against spells", 2702, 0, 4, 3},
-        {"other against lightning", 7, 0, 6, 9},
-        {"other against poison", 7, 0, 0, 7},
+        {"2218 against lightning", 2218, 0, 6, 14},      {"2218 against fire", 2218, 0, 5, 3},
+        {"magic 2218 against lightning", 2218, 1, 6, 7}, {"magic 2218 against fire", 2218, 1, 5, 1},
+        {"2702 against lightning", 2702, 0, 6, 2},       {"2702 against spells", 2702, 0, 4, 3},
+        {"other against lightning", 7, 0, 6, 9},         {"other against poison", 7, 0, 0, 7},
     };
     for (const sr &x : srows) {
         Dressing_info[0].explode_sound = x.sound;

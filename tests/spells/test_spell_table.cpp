@@ -382,7 +382,7 @@ TEST_F(SpellTable, AmountsAndMissiles)
     struct row {
         int spell, level, mode, amount;
     } rows[] = {
-        {56, 18, 2, 8}, {56, 1, 1, 1}, {56, 6, 2, 6}, {2, 3, 0, 11}, {11, 1, 1, 3}, {11, 1, 2, 17},
+        {56, 18, 2, 8}, {56, 1, 1, 1}, {56, 6, 2, 6}, {2, 3, 0, 11},  {11, 1, 1, 3}, {11, 1, 2, 17},
         {49, 5, 1, 3},  {49, 5, 2, 6}, {36, 8, 0, 2}, {40, 2, 0, 24}, {57, 9, 2, 0}, {99, 9, 2, 0},
     };
     for (const row &r : rows)
@@ -401,8 +401,8 @@ TEST_F(SpellTable, AmountsAndMissiles)
 
     struct mrow {
         int spell, level, mode, count;
-    } missiles[] = {{33, 9, 0, 5}, {33, 1, 2, 1}, {33, 4, 1, 3}, {37, 8, 0, 5}, {37, 2, 2, 2},
-                    {4, 1, 0, 6},  {6, 1, 1, 1},  {6, 1, 2, 6},  {7, 3, 2, 7},  {34, 1, 2, 3}, {3, 9, 0, 1}};
+    } missiles[] = {{33, 9, 0, 5}, {33, 1, 2, 1}, {33, 4, 1, 3}, {37, 8, 0, 5}, {37, 2, 2, 2}, {4, 1, 0, 6},
+                    {6, 1, 1, 1},  {6, 1, 2, 6},  {7, 3, 2, 7},  {34, 1, 2, 3}, {3, 9, 0, 1}};
     for (const mrow &m : missiles)
         EXPECT_EQ(zol_spell_missiles(m.spell, m.level, m.mode), m.count) << m.spell << " level " << m.level;
 }
@@ -443,12 +443,9 @@ TEST_F(SpellTable, CasterLevels)
         int valid, c1, c2, l1, l2;
         int cleric, mage, both;
     } rows[] = {
-        {"no character", 0, 0, -1, 6, 0, 1, 1, 1},
-        {"cleric of level 7", 1, 0, -1, 6, 0, 7, 1, 7},
-        {"mage of level 4", 1, 1, -1, 3, 0, 1, 4, 4},
-        {"fighter of level 3", 1, 2, -1, 2, 0, 1, 3, 3},
-        {"cleric 5 / mage 2", 1, 0, 1, 4, 1, 5, 2, 5},
-        {"fighter 2 / cleric 6", 1, 2, 0, 1, 5, 6, 2, 6},
+        {"no character", 0, 0, -1, 6, 0, 1, 1, 1},     {"cleric of level 7", 1, 0, -1, 6, 0, 7, 1, 7},
+        {"mage of level 4", 1, 1, -1, 3, 0, 1, 4, 4},  {"fighter of level 3", 1, 2, -1, 2, 0, 1, 3, 3},
+        {"cleric 5 / mage 2", 1, 0, 1, 4, 1, 5, 2, 5}, {"fighter 2 / cleric 6", 1, 2, 0, 1, 5, 6, 2, 6},
     };
     for (const row &r : rows) {
         Zol_char.valid = r.valid;

@@ -168,11 +168,10 @@ TEST_F(Tmap, SpansSplitIntoSixteenPixelBlocks)
     struct {
         int xl, n, exact, blocks, tails;
     } cases[] = {
-        {0, 2, 1, 0, 0},   // 3 pixels, aligned: all exact
-        {0, 39, 0, 2, 1},  // 40 pixels: 2 blocks and a tail of 8
-        {1, 39, 0, 2, 1},  // 3 exact to align, 2 blocks, tail of 5
-        {0, 31, 0, 2, 0},
-        {2, 16, 1, 0, 0},  // 2 to align, 15 left: exact
+        {0, 2, 1, 0, 0},                    // 3 pixels, aligned: all exact
+        {0, 39, 0, 2, 1},                   // 40 pixels: 2 blocks and a tail of 8
+        {1, 39, 0, 2, 1},                   // 3 exact to align, 2 blocks, tail of 5
+        {0, 31, 0, 2, 0}, {2, 16, 1, 0, 0}, // 2 to align, 15 left: exact
     };
     for (int lit = 0; lit < 2; lit++)
         for (auto &c : cases) {

@@ -93,8 +93,8 @@ TEST_F(TmapFx, DarkeningSparesTheLastRowWhileFillingReachesIt)
 TEST_F(TmapFx, EffectColours)
 {
     for (int c = 0; c < 256; c++)
-        EXPECT_EQ(tmap_fx_color_code(c), c == 78 || c == 79 || c == 109 || c == 110 || c == 111 || c == 190 ||
-                                             c == 191 || c == 207)
+        EXPECT_EQ(tmap_fx_color_code(c),
+                  c == 78 || c == 79 || c == 109 || c == 110 || c == 111 || c == 190 || c == 191 || c == 207)
             << c;
     Tmap_dim = 0;
     struct {

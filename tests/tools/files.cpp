@@ -30,11 +30,13 @@ std::string sha_of(const std::string &s, int hw)
     return hex;
 }
 
-}  // namespace
+} // namespace
 
 TEST(InstPath, JoinPutsOneSeparatorBetween)
 {
-    struct { const char *folder, *name, *want; } cases[] = {
+    struct {
+        const char *folder, *name, *want;
+    } cases[] = {
         {"", "a.txt", "a.txt"},
         {"dir/", "a.txt", "dir/a.txt"},
         {"dir\\", "a.txt", "dir\\a.txt"},
@@ -52,7 +54,9 @@ TEST(InstPath, JoinPutsOneSeparatorBetween)
 
 TEST(InstPath, ExtensionIsTheTextAfterTheLastDotOfTheLastPart)
 {
-    struct { const char *path, *want; } cases[] = {
+    struct {
+        const char *path, *want;
+    } cases[] = {
         {"a/b.c/file", ""}, {"GAME.COW", "COW"}, {"name.", ""}, {"x\\y.z\\w", ""}, {"a.tar.gz", "gz"}, {"", ""},
     };
     for (auto &c : cases)
@@ -137,7 +141,7 @@ TEST(InstFiles, CopyLinkListFindAndRemove)
 
     file_list list;
     ASSERT_EQ(inst_list_dir(t.at("src").c_str(), &list), 1);
-    ASSERT_EQ(list.count, 2);  // no folders
+    ASSERT_EQ(list.count, 2); // no folders
     for (int i = 0; i < list.count; i++)
         EXPECT_EQ(list.sizes[i], std::string(list.names[i]) == "Data.Bin" ? data.size() : 5u);
     inst_list_free(&list);
@@ -166,7 +170,9 @@ TEST(InstFiles, FreeSpaceIsKnownForAFolder)
 
 TEST(Sha256, StandardVectorsOnBothPaths)
 {
-    struct { std::string in, want; } cases[] = {
+    struct {
+        std::string in, want;
+    } cases[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",

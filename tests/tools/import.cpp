@@ -87,7 +87,7 @@ void expect_imported(const TempDir &t, const std::string &dest)
 {
     file_list list;
     ASSERT_EQ(inst_list_dir(t.at(dest).c_str(), &list), 1);
-    EXPECT_EQ(list.count, 12 + 56 + 9 + 1);  // required, more .COW files, patch, ZOL.ICO
+    EXPECT_EQ(list.count, 12 + 56 + 9 + 1); // required, more .COW files, patch, ZOL.ICO
     inst_list_free(&list);
     for (const char *name : Import_required_names)
         EXPECT_EQ(read_file(t.at(dest + "/" + name)), read_file(t.at(std::string("disc/ZOL/") + name))) << name;
@@ -95,8 +95,8 @@ void expect_imported(const TempDir &t, const std::string &dest)
     for (const char *name : Import_patch_names)
         EXPECT_EQ(read_file(t.at(dest + "/" + name)), import_patch_data(name, 0)) << name;
     EXPECT_TRUE(inst_is_file(t.at(dest + "/ZOL.ICO").c_str()));
-    for (const char *name : {"SETUP.EXE", "KCONFIG.DAT", "THESTORE.3", "README.TXT", "NOEXT", "GAME.CFG", "SAVE1.SG",
-                             "KCFG.1"})
+    for (const char *name :
+         {"SETUP.EXE", "KCONFIG.DAT", "THESTORE.3", "README.TXT", "NOEXT", "GAME.CFG", "SAVE1.SG", "KCFG.1"})
         EXPECT_FALSE(inst_is_file(t.at(dest + "/" + name).c_str())) << name;
 }
 
@@ -135,22 +135,29 @@ void disc_members(const TempDir &t, std::vector<tools_zip_member> *zip, std::vec
     inst_list_free(&list);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Import, UsageTextAndExitOneForBadCommandLines)
 {
-    const char *cases[] = {"", "--bogus", "--source", "--source x", "--dest d", "--source x --dest", "--check",
-                           "--source x --patch", "--source x --dest d extra", "-source x --dest d"};
+    const char *cases[] = {"",
+                           "--bogus",
+                           "--source",
+                           "--source x",
+                           "--dest d",
+                           "--source x --dest",
+                           "--check",
+                           "--source x --patch",
+                           "--source x --dest d extra",
+                           "-source x --dest d"};
     for (const char *args : cases) {
         ImportRun r = run(Program, args);
         EXPECT_EQ(r.code, 1) << args;
-        EXPECT_EQ(r.out,
-                  "Usage: tarven-import --source PATH --dest DIR [--patch PATH] [--check]\n\n"
-                  "  --source  the game disc (a drive or a folder), a disc image (.cue, .bin, .iso),\n"
-                  "            or a ZIP archive with the disc or a disc image in it\n"
-                  "  --patch   the 1.3 patch: a ZIP archive or a folder\n"
-                  "  --dest    the data folder to make\n"
-                  "  --check   only examine the sources\n")
+        EXPECT_EQ(r.out, "Usage: tarven-import --source PATH --dest DIR [--patch PATH] [--check]\n\n"
+                         "  --source  the game disc (a drive or a folder), a disc image (.cue, .bin, .iso),\n"
+                         "            or a ZIP archive with the disc or a disc image in it\n"
+                         "  --patch   the 1.3 patch: a ZIP archive or a folder\n"
+                         "  --dest    the data folder to make\n"
+                         "  --check   only examine the sources\n")
             << args;
     }
 }
@@ -167,7 +174,11 @@ TEST(Import, EveryKindOfSourceGivesTheSameDataFolder)
     ASSERT_EQ(tools_run("cd " + t.path + " && zip -q -9 iso.zip disc.iso && zip -q -r -9 folder.zip disc"), 0);
     ASSERT_EQ(tools_run("cd " + t.at("raw") + " && zip -q -1 ../cue.zip game.cue GAME.BIN"), 0);
     int64_t bytes = planned_bytes(t);
-    struct { const char *source; const char *patch; std::string line; } cases[] = {
+    struct {
+        const char *source;
+        const char *patch;
+        std::string line;
+    } cases[] = {
         {"disc", "patch", "SOURCE disc " + t.at("disc/ZOL")},
         {"disc/ZOL", "patch.zip", "SOURCE disc " + t.at("disc/ZOL")},
         {"disc.iso", "patch.zip", "SOURCE disc " + t.at("disc.iso")},
@@ -230,8 +241,7 @@ TEST(Import, PatchedSourceNeedsNoPatch)
 
     ImportRun plain = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out2"));
     EXPECT_EQ(plain.code, 3);
-    EXPECT_EQ(plain.lines.back(),
-              "ERROR: The source does not have the 1.3 patch, and no patch archive was given.");
+    EXPECT_EQ(plain.lines.back(), "ERROR: The source does not have the 1.3 patch, and no patch archive was given.");
     EXPECT_FALSE(inst_is_dir(s.t.at("out2").c_str()));
 }
 
@@ -241,7 +251,8 @@ TEST(Import, PatchesThatCannotBeUsed)
     TempDir &t = s.t;
     write_file(t.at("badpatch/THIEF2.LV2"), import_patch_data("THIEF2.LV2", 3));
     std::string bad_sha = tools_sha256(import_patch_data("THIEF2.LV2", 3));
-    ASSERT_EQ(tools_run("cd " + t.at("patch") + " && zip -q ../bad.zip * && cd ../badpatch && zip -q ../bad.zip "
+    ASSERT_EQ(tools_run("cd " + t.at("patch") +
+                        " && zip -q ../bad.zip * && cd ../badpatch && zip -q ../bad.zip "
                         "THIEF2.LV2 && cd ../patch && zip -q ../short.zip VORN.LV2 FLAME.LV2"),
               0);
     // zip updates THIEF2.LV2 in place, so bad.zip holds the wrong one.
@@ -256,9 +267,12 @@ TEST(Import, PatchesThatCannotBeUsed)
         crc_members.back().bad_crc = std::string(name) == "THIEF2.LV2";
     }
     write_file(t.at("crc.zip"), tools_zip_build(crc_members));
-    struct { const char *patch; int code; std::string error; } cases[] = {
-        {"bad.zip", 4,
-         "THIEF2.LV2 of the patch archive is not the file of the 1.3 patch (SHA-256 " + bad_sha + ")."},
+    struct {
+        const char *patch;
+        int code;
+        std::string error;
+    } cases[] = {
+        {"bad.zip", 4, "THIEF2.LV2 of the patch archive is not the file of the 1.3 patch (SHA-256 " + bad_sha + ")."},
         {"short.zip", 4, "The patch archive has no ORVENEK.LV2."},
         {"notzip.zip", 4, t.at("notzip.zip") + " is not a ZIP archive."},
         {"missing.zip", 4, t.at("missing.zip") + " is not a ZIP archive."},
@@ -290,10 +304,11 @@ TEST(Import, WithoutKnownDigestsPatchFilesAreCopiedByNameAndReported)
 {
     for (bool table : {true, false}) {
         ImportSetup s(false, table);
-        ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch.zip"));
+        ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " +
+                                      s.t.at("patch.zip"));
         ASSERT_EQ(r.code, 0) << r.out;
         EXPECT_TRUE(r.has("PATCHED no"));
-        EXPECT_EQ(r.count("INFO patch file "), 18) << r.out;  // copied, then not verified
+        EXPECT_EQ(r.count("INFO patch file "), 18) << r.out; // copied, then not verified
         EXPECT_TRUE(r.has("INFO patch file RIZU.QMV could not be verified (no SHA-256 of the 1.3 file is known)"));
         EXPECT_TRUE(r.has("INFO RIZU.QMV in " + s.t.at("out") +
                           " could not be verified (no SHA-256 of the 1.3 file is known)"));
@@ -318,7 +333,8 @@ TEST(Import, SourcesThatCannotBeUsed)
     write_file(t.at("empty/x.txt"), std::string("x"));
     ASSERT_EQ(tools_run("cd " + t.path + " && zip -q -r inst.zip installed && zip -q none.zip notes.txt"), 0);
     write_file(t.at("junk.zip"), std::vector<uint8_t>(100, 'j'));
-    ASSERT_EQ(tools_run("xorriso -as mkisofs -quiet -o " + t.at("nozol.iso") + " " + t.at("empty") + " 2>/dev/null"), 0);
+    ASSERT_EQ(tools_run("xorriso -as mkisofs -quiet -o " + t.at("nozol.iso") + " " + t.at("empty") + " 2>/dev/null"),
+              0);
     ASSERT_EQ(tools_run("xorriso -as mkisofs -quiet -o " + t.at("inst.iso") + " " + t.at("installed") +
                         " -graft-points ZOL=" + t.at("installed/GAME") + " 2>/dev/null"),
               0);
@@ -328,8 +344,12 @@ TEST(Import, SourcesThatCannotBeUsed)
     write_file(t.at("lvl/ZOL/GSINN.LVL"), std::string("level"));
     import_write_disc(t.at("few/ZOL"), {56, false, true, ""});
     write_file(t.at("noaudio.cue"), std::string("FILE \"x.bin\" BINARY\nTRACK 01 AUDIO\n"));
-    ASSERT_EQ(mkfifo(t.at("pipe.iso").c_str(), 0600), 0);  // exists, but is no file to read
-    struct { const char *source; int code; std::string error; } cases[] = {
+    ASSERT_EQ(mkfifo(t.at("pipe.iso").c_str(), 0600), 0); // exists, but is no file to read
+    struct {
+        const char *source;
+        int code;
+        std::string error;
+    } cases[] = {
         {"nothing", 2, t.at("nothing") + " does not exist."},
         {"notes.txt", 2, t.at("notes.txt") + " is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive."},
         {"pipe.iso", 2, t.at("pipe.iso") + " is not a folder, a disc image (.cue, .bin, .iso) or a ZIP archive."},
@@ -341,16 +361,19 @@ TEST(Import, SourcesThatCannotBeUsed)
         {"noaudio.cue", 2, "The first track of " + t.at("noaudio.cue") + " is not a data track."},
         {"junk.zip", 2, t.at("junk.zip") + " is not a ZIP archive, or it is damaged."},
         {"inst.zip", 2,
-         "The ZIP archive " + t.at("inst.zip") + " is not the game disc: it has an installed game (installed/GAME/) "
-                                                 "but no disc image and no copy of the disc. Choose the game disc, a "
-                                                 "disc image, or a ZIP archive with one of them, not an installed game."},
+         "The ZIP archive " + t.at("inst.zip") +
+             " is not the game disc: it has an installed game (installed/GAME/) "
+             "but no disc image and no copy of the disc. Choose the game disc, a "
+             "disc image, or a ZIP archive with one of them, not an installed game."},
         {"none.zip", 2,
-         "The ZIP archive " + t.at("none.zip") + " has no Quendar to Hollowdarkmor disc (no disc image and no ZOL.MSN)."},
+         "The ZIP archive " + t.at("none.zip") +
+             " has no Quendar to Hollowdarkmor disc (no disc image and no ZOL.MSN)."},
         {"instiso.zip", 2, "The image inst.iso in the ZIP archive has no .COW files: it is not the game disc."},
         {"nohen", 5, "The source has no HMC.HEN. It is not a complete Quendar to Hollowdarkmor."},
     };
     for (auto &c : cases) {
-        ImportRun r = run(s.prog, "--source " + t.at(c.source) + " --dest " + t.at("out") + " --patch " + t.at("patch"));
+        ImportRun r = run(s.prog,
+                          "--source " + t.at(c.source) + " --dest " + t.at("out") + " --patch " + t.at("patch"));
         EXPECT_EQ(r.code, c.code) << c.source << "\n" << r.out;
         ASSERT_FALSE(r.lines.empty()) << c.source;
         EXPECT_EQ(r.lines.back(), "ERROR: " + c.error) << c.source;
@@ -380,10 +403,11 @@ TEST(Import, NamesDifferingInCaseAreCopiedOnceFromTheLater)
     ASSERT_EQ(tools_run("cd " + s.t.path + " && zip -q -r case.zip disc"), 0);
     write_file(s.t.at("x/disc/ZOL/level05.cow"), std::string("the later one"));
     ASSERT_EQ(tools_run("cd " + s.t.at("x") + " && zip -q ../case.zip disc/ZOL/level05.cow"), 0);
-    ImportRun r = run(s.prog, "--source " + s.t.at("case.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("case.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(read_file(s.t.at("out/LEVEL05.COW")), std::vector<uint8_t>({'t', 'h', 'e', ' ', 'l', 'a', 't', 'e', 'r',
-                                                                          ' ', 'o', 'n', 'e'}));
+    EXPECT_EQ(read_file(s.t.at("out/LEVEL05.COW")),
+              std::vector<uint8_t>({'t', 'h', 'e', ' ', 'l', 'a', 't', 'e', 'r', ' ', 'o', 'n', 'e'}));
     EXPECT_FALSE(inst_is_file(s.t.at("out/level05.cow").c_str()));
 }
 
@@ -394,7 +418,8 @@ TEST(Import, DamagedImageInsideZipIsReportedAfterTheCopy)
     tools_zip_member m("disc.iso", read_file(s.t.at("disc.iso")));
     m.bad_crc = true;
     write_file(s.t.at("crc.zip"), tools_zip_build({m}));
-    ImportRun r = run(s.prog, "--source " + s.t.at("crc.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("crc.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.has("PROGRESS 100 Checking the disc image in the ZIP archive"));
     EXPECT_EQ(r.lines.back(),
@@ -412,7 +437,8 @@ TEST(Import, UnsafeNamesAreRefusedAndNothingIsWrittenOutsideTheDestination)
                      "    z.writestr('ZOL/..\\\\..\\\\EVIL.COW', b'evil')\n";
     write_file(t.at("make.py"), py);
     ASSERT_EQ(tools_run("python3 " + t.at("make.py") + " " + t.at("disc/ZOL") + " " + t.at("evil.zip")), 0);
-    ImportRun r = run(s.prog, "--source " + t.at("evil.zip") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + t.at("evil.zip") + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.lines.back(),
               "ERROR: The source has a file with an unsafe name (ZOL/..\\..\\EVIL.COW). Nothing was copied.");
@@ -464,7 +490,8 @@ TEST(Import, DestinationThatCannotBeMade)
 {
     ImportSetup s;
     write_file(s.t.at("file"), std::string("x"));
-    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("file/out") + " --patch " + s.t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("disc") + " --dest " + s.t.at("file/out") + " --patch " + s.t.at("patch"));
     EXPECT_EQ(r.code, 6);
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot make the folder " + s.t.at("file/out") + ".");
 }
@@ -472,11 +499,12 @@ TEST(Import, DestinationThatCannotBeMade)
 TEST(Import, CopyThatFailsNamesItsFileAndTheDestination)
 {
     ImportSetup s;
-    inst_mkdirs(s.t.at("out/HMC.COW").c_str());  // a folder where a file must go
-    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    inst_mkdirs(s.t.at("out/HMC.COW").c_str()); // a folder where a file must go
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
     EXPECT_EQ(r.code, 6);
-    EXPECT_EQ(r.lines.back(), "ERROR: Cannot copy HMC.COW to " + s.t.at("out") +
-                                  ". Check the source and the free space.");
+    EXPECT_EQ(r.lines.back(),
+              "ERROR: Cannot copy HMC.COW to " + s.t.at("out") + ". Check the source and the free space.");
     EXPECT_EQ(r.count("ERROR"), 1);
 
     // Files that cannot grow past a size, as on a full disk: the same
@@ -501,7 +529,8 @@ TEST(Import, NotEnoughFreeSpaceStopsBeforeCopying)
     int64_t total = planned_bytes(s.t);
     if (inst_free_space(s.t.path.c_str()) > total)
         GTEST_SKIP() << "the disk has more than 1 TB free";
-    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("disc") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
     EXPECT_EQ(r.code, 6);
     std::string want = "ERROR: Not enough free space in " + s.t.at("out") + ": " +
                        std::to_string(((total + 0x100000) >> 20) + 1) + " MB needed, ";
@@ -516,7 +545,7 @@ TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
 {
     ImportSetup s;
     TempDir &t = s.t;
-    import_write_patch_folder(t.at("part"));  // 5 of the 9 files
+    import_write_patch_folder(t.at("part")); // 5 of the 9 files
     for (const char *name : {"VORN.LV2", "ORVENEK.LV2", "DISCO.JRG", "RIZU.QMV"})
         unlink(t.at(std::string("part/") + name).c_str());
     std::vector<tools_zip_member> members;
@@ -526,7 +555,7 @@ TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
         m.bad_crc = m.name == "ZOL/FEBGND.DAT";
     write_file(t.at("crc.zip"), tools_zip_build(members));
     std::vector<uint8_t> cut = tools_iso_build(files);
-    cut.resize(cut.size() - 2048);  // the last file's last sector is gone
+    cut.resize(cut.size() - 2048); // the last file's last sector is gone
     write_file(t.at("cut.iso"), cut);
     s.make_iso("disc.iso");
     tools_zip_member image("disc.iso", read_file(t.at("disc.iso")));
@@ -535,15 +564,15 @@ TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
     struct {
         const char *source, *patch;
         int code;
-        std::string error;   // the message, or its start when it ends in a blank or '/'
-        unsigned limit;      // a file-size limit of the run, 0 none
+        std::string error; // the message, or its start when it ends in a blank or '/'
+        unsigned limit;    // a file-size limit of the run, 0 none
     } cases[] = {
         {"disc", "part", 4, "The patch folder " + t.at("part") + " has no VORN.LV2.", 0},
         {"crc.zip", "patch", 2, "ZOL/FEBGND.DAT in the ZIP archive " + t.at("crc.zip") + " is damaged.", 0},
         {"crciso.zip", "patch.zip", 2,
          "The disc image disc.iso in the ZIP archive " + t.at("crciso.zip") + " is damaged (CRC error).", 0},
         {"cut.iso", "patch", 2, "Cannot read ZOL/", 0},
-        {"disc", "patch", 6, "Cannot copy ", 3500},  // a disc file larger than the limit
+        {"disc", "patch", 6, "Cannot copy ", 3500}, // a disc file larger than the limit
     };
     auto error_of = [](const ImportRun &r, const std::string &want) {
         std::string last = r.lines.empty() ? "" : r.lines.back();
@@ -570,7 +599,7 @@ TEST(Import, AFailedImportLeavesTheDestinationAsItWasAndCheckFindsTheFaultFirst)
             EXPECT_EQ(r.code, c.code) << r.out;
             EXPECT_EQ(error_of(r, c.error), "ERROR: " + c.error);
             EXPECT_EQ(r.count("ERROR"), 1);
-            if (c.code == 4) {  // found before anything was copied
+            if (c.code == 4) { // found before anything was copied
                 EXPECT_EQ(r.count("PROGRESS"), 0) << r.out;
             }
             if (!existing) {
@@ -592,8 +621,8 @@ TEST(Import, DestinationThatIsTheSourceFolderLosesNothing)
 {
     ImportSetup s;
     std::vector<uint8_t> msn = read_file(s.t.at("disc/ZOL/ZOL.MSN"));
-    ImportRun r = run(s.prog, "--source " + s.t.at("disc") + " --dest " + s.t.at("disc/ZOL") + " --patch " +
-                                  s.t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("disc") + " --dest " + s.t.at("disc/ZOL") + " --patch " + s.t.at("patch"));
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(read_file(s.t.at("disc/ZOL/ZOL.MSN")), msn);
     EXPECT_EQ(read_file(s.t.at("disc/ZOL/LEVEL33.COW")), tools_text_bytes(3000 + 33 * 37, 33));
@@ -609,8 +638,8 @@ TEST(Import, ZipCopyBelowADotFolderImports)
                      "        z.writestr('./CD/ZOL/' + n, open(sys.argv[1] + '/' + n, 'rb').read())\n";
     write_file(s.t.at("make.py"), py);
     ASSERT_EQ(tools_run("python3 " + s.t.at("make.py") + " " + s.t.at("disc/ZOL") + " " + s.t.at("dot.zip")), 0);
-    ImportRun r = run(s.prog, "--source " + s.t.at("dot.zip") + " --dest " + s.t.at("out") + " --patch " +
-                                  s.t.at("patch"));
+    ImportRun r = run(s.prog,
+                      "--source " + s.t.at("dot.zip") + " --dest " + s.t.at("out") + " --patch " + s.t.at("patch"));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.lines[0], "SOURCE disc " + s.t.at("dot.zip") + " (./CD/ZOL/)");
     expect_imported(s.t, "out");
@@ -623,13 +652,17 @@ TEST(Import, HostileNamesOfArchivesAndImagesAreRefusedEvenWhereNotCopied)
     std::vector<tools_zip_member> zip_disc;
     std::vector<tools_iso_entry> iso_disc;
     disc_members(t, &zip_disc, &iso_disc);
-    struct { std::string name; bool iso; std::string shown; } cases[] = {
+    struct {
+        std::string name;
+        bool iso;
+        std::string shown;
+    } cases[] = {
         {"ZOL/EVIL:X.COW", false, "ZOL/EVIL:X.COW"},
-        {std::string("ZOL/A\0/../../X.COW", 18), false, "ZOL/A"},  // cut at the NUL, no extension
+        {std::string("ZOL/A\0/../../X.COW", 18), false, "ZOL/A"}, // cut at the NUL, no extension
         {"ZOL/..\\X.COW", false, "ZOL/..\\X.COW"},
         {"ZOL/C:\\X.COW", false, "ZOL/C:\\X.COW"},
         {"ZOL/..", false, "ZOL/.."},
-        {"ZOL|..;1", true, "."},  // the dot at its end goes
+        {"ZOL|..;1", true, "."}, // the dot at its end goes
         {"ZOL|A..B.COW;1", true, "A..B.COW"},
         {"ZOL|X/Y.COW;1", true, "X_Y.COW"},
         {"ZOL|X\\Y.COW;1", true, "X_Y.COW"},
@@ -649,8 +682,8 @@ TEST(Import, HostileNamesOfArchivesAndImagesAreRefusedEvenWhereNotCopied)
         ImportRun r = run(s.prog, "--source " + source + " --dest " + t.at("d/out") + " --patch " + t.at("patch"));
         EXPECT_EQ(r.code, 2) << c.shown;
         ASSERT_FALSE(r.lines.empty());
-        EXPECT_EQ(r.lines.back(), "ERROR: The source has a file with an unsafe name (" + c.shown +
-                                      "). Nothing was copied.");
+        EXPECT_EQ(r.lines.back(),
+                  "ERROR: The source has a file with an unsafe name (" + c.shown + "). Nothing was copied.");
         EXPECT_FALSE(inst_is_dir(t.at("d").c_str())) << c.shown;
     }
     // In a folder such names are no game files: left out, the rest imported.
@@ -675,16 +708,31 @@ TEST(Import, CueSheetsInsideZipArchives)
     };
     tools_zip_member bad_crc = cue("GAME.BIN", "MODE1/2352");
     bad_crc.bad_crc = true;
-    struct { const char *what; std::vector<tools_zip_member> members; int code; std::string line; } cases[] = {
-        {"backslashes below the cue's folder", {cue("SUB\\GAME.BIN", "MODE1/2352"), {"CD/SUB/GAME.BIN", raw}}, 0,
+    struct {
+        const char *what;
+        std::vector<tools_zip_member> members;
+        int code;
+        std::string line;
+    } cases[] = {
+        {"backslashes below the cue's folder",
+         {cue("SUB\\GAME.BIN", "MODE1/2352"), {"CD/SUB/GAME.BIN", raw}},
+         0,
          "SOURCE disc " + t.at("a.zip") + " (CD/SUB/GAME.BIN)"},
-        {"found elsewhere by its last part", {cue("D:\\IMAGES\\GAME.BIN", "MODE1/2352"), {"other/game.bin", raw}}, 0,
+        {"found elsewhere by its last part",
+         {cue("D:\\IMAGES\\GAME.BIN", "MODE1/2352"), {"other/game.bin", raw}},
+         0,
          "SOURCE disc " + t.at("a.zip") + " (other/game.bin)"},
-        {"image not in the archive", {cue("LOST.BIN", "MODE1/2352"), {"CD/GAME.BIN", raw}}, 2,
+        {"image not in the archive",
+         {cue("LOST.BIN", "MODE1/2352"), {"CD/GAME.BIN", raw}},
+         2,
          "ERROR: The cue sheet CD/game.cue names LOST.BIN, which is not in the ZIP archive."},
-        {"audio track", {cue("GAME.BIN", "AUDIO"), {"CD/GAME.BIN", raw}}, 2,
+        {"audio track",
+         {cue("GAME.BIN", "AUDIO"), {"CD/GAME.BIN", raw}},
+         2,
          "ERROR: The first track of CD/game.cue is not a data track."},
-        {"no track", {{"CD/game.cue", text("FILE \"GAME.BIN\" BINARY\n")}}, 2,
+        {"no track",
+         {{"CD/game.cue", text("FILE \"GAME.BIN\" BINARY\n")}},
+         2,
          "ERROR: CD/game.cue is not a cue sheet with a data track."},
         {"cue that cannot be read", {bad_crc}, 2, "ERROR: Cannot read CD/game.cue in the ZIP archive."},
     };
@@ -705,8 +753,14 @@ TEST(Import, LinksLeftInTheDestinationAreReplacedForEveryKindOfSourceAndPatch)
     ASSERT_EQ(tools_run("cd " + t.path + " && zip -q -r folder.zip disc"), 0);
     write_file(t.at("outside/keep.txt"), std::string("keep"));
     inst_mkdirs(t.at("outside/dir").c_str());
-    struct { const char *source; const char *patch; } cases[] = {
-        {"disc", "patch"}, {"disc.iso", "patch.zip"}, {"folder.zip", "patch"}, {"disc", "patch.zip"},
+    struct {
+        const char *source;
+        const char *patch;
+    } cases[] = {
+        {"disc", "patch"},
+        {"disc.iso", "patch.zip"},
+        {"folder.zip", "patch"},
+        {"disc", "patch.zip"},
     };
     int n = 0;
     for (auto &c : cases) {
@@ -766,7 +820,7 @@ TEST(Import, ThousandsOfSmallFilesArriveByteForByteFromEveryImageForm)
         size_t size = i % 7 == 0 ? 0 : i % 5 == 0 ? 2048 + (size_t)(i % 3) - 1 : (size_t)(i * 37 % 3000);
         std::vector<uint8_t> data = tools_text_bytes(size, (uint32_t)i + 100);
         if (!data.empty())
-            data[0] = (uint8_t)i;  // no two files alike
+            data[0] = (uint8_t)i; // no two files alike
         add(name, data);
     }
     std::vector<uint8_t> iso = tools_iso_build(files);
@@ -783,7 +837,7 @@ TEST(Import, ThousandsOfSmallFilesArriveByteForByteFromEveryImageForm)
         EXPECT_TRUE(r.has("FILES " + std::to_string(expect.size()) + " " + std::to_string(bytes))) << source;
         file_list list;
         ASSERT_EQ(inst_list_dir(dest.c_str(), &list), 1);
-        EXPECT_EQ(list.count, (int)expect.size() + 9) << source;  // and the patch files
+        EXPECT_EQ(list.count, (int)expect.size() + 9) << source; // and the patch files
         inst_list_free(&list);
         int wrong = 0;
         for (auto &e : expect)

@@ -53,11 +53,16 @@ void write_tree(const TempDir &t, std::vector<uint8_t> &big)
     write_file(t.at("tree/README.TXT"), std::string("readme"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Cue, SheetsGiveTheImageAndItsSectorFormat)
 {
-    struct { const char *text; int res; const char *name; int32_t ss, off; } cases[] = {
+    struct {
+        const char *text;
+        int res;
+        const char *name;
+        int32_t ss, off;
+    } cases[] = {
         {"FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", 1, "disc.bin", 2352, 16},
         {"FILE \"d.bin\" BINARY\r\nTRACK 01 MODE2/2352\r\n", 1, "d.bin", 2352, 24},
         {"\t FILE \"a b.iso\" BINARY\nTRACK 01 MODE1/2048\nTRACK 02 AUDIO\n", 1, "a b.iso", 2048, 0},
@@ -98,7 +103,8 @@ TEST(Iso, XorrisoImagesPlainJolietAndRockRidge)
         EXPECT_EQ(read_whole(img, f), big);
         std::string out = t.at("out.cow");
         int64_t progress = 0;
-        ASSERT_EQ(inst_iso_extract(&img, f, out.c_str(), [](int64_t n, void *u) { *(int64_t *)u += n; }, &progress),
+        ASSERT_EQ(inst_iso_extract(
+                      &img, f, out.c_str(), [](int64_t n, void *u) { *(int64_t *)u += n; }, &progress),
                   1);
         EXPECT_EQ(read_file(out), big);
         EXPECT_EQ(progress, (int64_t)big.size());
@@ -121,9 +127,14 @@ TEST(Iso, RawSectorImagesAreProbedOrNamedByTheirCueSheet)
     write_file(t.at("sub/disc.bin"), tools_iso_to_raw(iso, 1));
     write_file(t.at("sub/disc.cue"), std::string("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n"));
     write_file(t.at("abs.cue"), "FILE \"" + t.at("m2.bin") + "\" BINARY\nTRACK 01 MODE2/2352\n");
-    struct { const char *path; int32_t ss, off; } cases[] = {
-        {"m1.bin", 2352, 16}, {"m2.bin", 2352, 24}, {"sub/disc.cue", 2352, 16}, {"abs.cue", 2352, 24},
-        {"d.iso", 2048, 0}};
+    struct {
+        const char *path;
+        int32_t ss, off;
+    } cases[] = {{"m1.bin", 2352, 16},
+                 {"m2.bin", 2352, 24},
+                 {"sub/disc.cue", 2352, 16},
+                 {"abs.cue", 2352, 24},
+                 {"d.iso", 2048, 0}};
     for (auto &c : cases) {
         iso_image img;
         char msg[512];
@@ -154,12 +165,15 @@ TEST(Iso, OpeningFailuresGiveTheirMessages)
     write_file(t.at("short.iso"), std::vector<uint8_t>(100, 0));
     std::vector<uint8_t> img_bytes = tools_iso_build({{"A.TXT;1", {'a'}}});
     std::vector<uint8_t> huge_root = img_bytes;
-    huge_root[16 * 2048 + 156 + 10 + 3] = 0x02;  // root size above 16 MiB
+    huge_root[16 * 2048 + 156 + 10 + 3] = 0x02; // root size above 16 MiB
     write_file(t.at("hugeroot.iso"), huge_root);
     std::vector<uint8_t> far_root = img_bytes;
-    far_root[16 * 2048 + 156 + 2 + 2] = 0x40;  // root sector far past the end
+    far_root[16 * 2048 + 156 + 2 + 2] = 0x40; // root sector far past the end
     write_file(t.at("farroot.iso"), far_root);
-    struct { const char *path; std::string msg; } cases[] = {
+    struct {
+        const char *path;
+        std::string msg;
+    } cases[] = {
         {"missing.cue", "Cannot open " + t.at("missing.cue") + "."},
         {"audio.cue", "The first track of " + t.at("audio.cue") + " is not a data track."},
         {"notrack.cue", t.at("notrack.cue") + " is not a cue sheet with a data track."},
@@ -203,8 +217,14 @@ TEST(Iso, NamesVersionsDepthAndDamagedRecords)
     char msg[256];
     ASSERT_EQ(inst_iso_open(&img, t.at("n.iso").c_str(), msg, sizeof msg), 1) << msg;
     std::vector<std::string> want = {deep8.substr(0, 0) + "D1/D2/D3/D4/D5/D6/D7/D8/IN8.TXT",
-                                     "ZOL/.", "ZOL/A_B", "ZOL/GAME.COW", "ZOL/LONG.DAT", "ZOL/NOEXT",
-                                     "ZOL/NUL_X", "ZOL/PASTEND.DAT", "ZOL/PLAIN"};
+                                     "ZOL/.",
+                                     "ZOL/A_B",
+                                     "ZOL/GAME.COW",
+                                     "ZOL/LONG.DAT",
+                                     "ZOL/NOEXT",
+                                     "ZOL/NUL_X",
+                                     "ZOL/PASTEND.DAT",
+                                     "ZOL/PLAIN"};
     EXPECT_EQ(paths(img), want);
     for (const char *bad : {"ZOL/.", "ZOL/A_B", "ZOL/NUL_X"})
         EXPECT_EQ(find(img, bad)->bad_name, 1) << bad;
@@ -221,7 +241,7 @@ TEST(Iso, NamesVersionsDepthAndDamagedRecords)
     size_t root = 18 * 2048;
     size_t second = root + 34 + 34;
     bytes[second] = 250;
-    bytes.resize(root + 2048);  // cut the file data too
+    bytes.resize(root + 2048); // cut the file data too
     write_file(t.at("d.iso"), bytes);
     ASSERT_EQ(inst_iso_open(&img, t.at("d.iso").c_str(), msg, sizeof msg), 1) << msg;
     inst_iso_close(&img);
@@ -276,7 +296,7 @@ TEST(Iso, MutatedDirectoriesNeverReadOutOfBounds)
         std::vector<uint8_t> bad = good;
         for (int k = 0; k < 1 + round % 6; k++) {
             x = x * 1103515245u + 12345u;
-            size_t at = 16 * 2048 + (x >> 8) % (4 * 2048);  // descriptors and the first folders
+            size_t at = 16 * 2048 + (x >> 8) % (4 * 2048); // descriptors and the first folders
             bad[at] = (uint8_t)(x >> 24);
         }
         write_file(t.at("f.iso"), bad);

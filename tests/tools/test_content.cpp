@@ -65,9 +65,17 @@ std::vector<PackFile> texture_files()
 
 TEST(ContentCommandLine, UsageErrors)
 {
-    const char *const args[] = {"--root", "--lang fr list", "--lang", "--bogus list", "install", "remove",
-                                "download textures", "update-check --version 1.1", "update-check --x",
-                                "update-all --version 1.1", "frobnicate"};
+    const char *const args[] = {"--root",
+                                "--lang fr list",
+                                "--lang",
+                                "--bogus list",
+                                "install",
+                                "remove",
+                                "download textures",
+                                "update-check --version 1.1",
+                                "update-check --x",
+                                "update-all --version 1.1",
+                                "frobnicate"};
     for (const char *a : args) {
         ContentRun r = content_run(Program, a);
         EXPECT_EQ(r.code, 1) << a;
@@ -107,7 +115,7 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
     EXPECT_EQ(file_text(s.hd("textures/set1/b.png")), "picture b, a little longer");
     EXPECT_EQ(file_text(s.hd("textures/set2/a.png")), "picture a");
     EXPECT_EQ(file_text(s.root + "/data/ZOL.WRP"), "warps");
-    EXPECT_FALSE(path_exists(s.root + "/content/download"));  // emptied and removed
+    EXPECT_FALSE(path_exists(s.root + "/content/download")); // emptied and removed
     std::string record = file_text(s.root + "/content/installed/textures.txt");
     EXPECT_EQ(record, "version=2.0\ntarget=hd\ntitle=\n" + pack_file_list(texture_files()));
 
@@ -118,7 +126,7 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.has("PROGRESS 100 Checking textures: 3 of 3 files")) << r.text();
 
-    write_file(s.hd("textures/set1/b.png"), text_bytes("picture B, a little longer"));  // same size, other bytes
+    write_file(s.hd("textures/set1/b.png"), text_bytes("picture B, a little longer")); // same size, other bytes
     r = s.run("verify textures");
     EXPECT_EQ(r.code, 7);
     EXPECT_TRUE(r.has("INFO damaged or missing: textures/set1/b.png")) << r.text();
@@ -136,7 +144,7 @@ TEST(ContentPacks, ListInstallVerifyRepairRemove)
     EXPECT_TRUE(r.has("INFO removed textures"));
     EXPECT_FALSE(path_exists(s.hd("textures/set1")));
     EXPECT_FALSE(path_exists(s.root + "/content/installed/textures.txt"));
-    EXPECT_TRUE(path_exists(s.hd("textures/set2/a.png")));  // names of _links.txt stay
+    EXPECT_TRUE(path_exists(s.hd("textures/set2/a.png"))); // names of _links.txt stay
 
     r = s.run("remove textures");
     EXPECT_EQ(r.code, 3);
@@ -191,13 +199,13 @@ TEST(ContentPacks, ManifestLines)
     std::string good = manifest_line("ok", "1", "hd", "textures.zip", zip, "Fine");
     std::string lines;
     lines += "# a comment\n\n";
-    lines += manifest_line("short", "1", "hd", "textures.zip", zip).replace(
-        manifest_line("short", "1", "hd", "textures.zip", zip).find(tools_sha256(zip)), 64,
-        tools_sha256(zip).substr(0, 63));
-    lines += "seven\t1\thd\tx.zip\t1\t" + std::string(64, 'a') + "\n";                   // too few fields
-    lines += manifest_line("..", "1", "hd", "textures.zip", zip);                           // not a name
+    lines += manifest_line("short", "1", "hd", "textures.zip", zip)
+                 .replace(manifest_line("short", "1", "hd", "textures.zip", zip).find(tools_sha256(zip)), 64,
+                          tools_sha256(zip).substr(0, 63));
+    lines += "seven\t1\thd\tx.zip\t1\t" + std::string(64, 'a') + "\n"; // too few fields
+    lines += manifest_line("..", "1", "hd", "textures.zip", zip);      // not a name
     lines += manifest_line("a/b", "1", "hd", "textures.zip", zip);
-    lines += manifest_line("up", "1", "hd", "../textures.zip", zip);                        // not a path below
+    lines += manifest_line("up", "1", "hd", "../textures.zip", zip); // not a path below
     lines += manifest_line("abs", "1", "hd", "/etc/passwd", zip);
     lines += good;
     lines += manifest_line("TEXTURES", "2.1", "hd", "textures.zip", zip, "Other title") + "\r\n";
@@ -213,10 +221,10 @@ TEST(ContentPacks, ManifestLines)
     EXPECT_EQ(r.code, 0);
     ASSERT_EQ(r.count("PACK "), 32) << r.text();
     EXPECT_EQ(r.lines[0].rfind("PACK textures\tavailable=2.1\tinstalled=1.9\ttarget=hd\t", 0), 0u) << r.text();
-    EXPECT_EQ(r.lines[0].substr(r.lines[0].rfind('\t')), "\tOther title");  // the manifest's title wins
+    EXPECT_EQ(r.lines[0].substr(r.lines[0].rfind('\t')), "\tOther title"); // the manifest's title wins
     EXPECT_EQ(r.lines[1].rfind("PACK ok\tavailable=1\t", 0), 0u);
     EXPECT_EQ(r.lines[1].substr(r.lines[1].rfind('\t')), "\tFine");
-    EXPECT_EQ(r.lines.back().rfind("PACK p29\t", 0), 0u);  // the 33rd pack on is dropped
+    EXPECT_EQ(r.lines.back().rfind("PACK p29\t", 0), 0u); // the 33rd pack on is dropped
     for (const char *name : {"short", "seven", "..", "a/b", "up", "abs"})
         EXPECT_EQ(r.count(std::string("PACK ") + name + "\t"), 0) << name;
 }
@@ -229,7 +237,8 @@ TEST(ContentPacks, ArchiveEdgeCases)
     s.add_pack("nolist", "1", "hd", texture_files(), nolist);
     PackOptions extra;
     extra.extra = {{"_private.txt", text_bytes("x")}, {"folder/", {}}};
-    s.add_pack("under", "1", "hd", {{"folder/_kept.txt", text_bytes("kept")}, {"two..dots.txt", text_bytes("dots")}}, extra);
+    s.add_pack("under", "1", "hd", {{"folder/_kept.txt", text_bytes("kept")}, {"two..dots.txt", text_bytes("dots")}},
+               extra);
     // Packs that name a path outside the target folder: by a member, by a
     // line of the file list alone, by either side of a link.
     PackFile a = {"a.txt", text_bytes("a")};
@@ -261,7 +270,7 @@ TEST(ContentPacks, ArchiveEdgeCases)
     r = s.run("install under");
     EXPECT_EQ(r.code, 0) << r.text();
     EXPECT_EQ(file_text(s.hd("folder/_kept.txt")), "kept");
-    EXPECT_EQ(file_text(s.hd("two..dots.txt")), "dots");  // ".." inside a name is no climb
+    EXPECT_EQ(file_text(s.hd("two..dots.txt")), "dots"); // ".." inside a name is no climb
     EXPECT_FALSE(path_exists(s.hd("_private.txt")));
     EXPECT_FALSE(path_exists(s.hd("_files.txt")));
 
@@ -308,7 +317,7 @@ TEST(ContentPacks, ReinstallDropsFilesOfTheOldListAndKeepsSharedFolders)
     EXPECT_FALSE(path_exists(s.hd("textures/index.txt")));
     r = s.run("remove textures");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(file_text(s.hd("textures/set1/ui.png")), "ui");  // the folder of both packs stays
+    EXPECT_EQ(file_text(s.hd("textures/set1/ui.png")), "ui"); // the folder of both packs stays
 }
 
 TEST(ContentPacks, DamagedDownloads)
@@ -502,7 +511,7 @@ TEST(ContentPacks, DiskFullDuringTheDownload)
     EXPECT_EQ(r.code, 5) << r.text();
     EXPECT_EQ(r.lines.back(), "ERROR: Cannot write the download of " + s.server.url("textures.zip") + " (disk full?).");
     EXPECT_FALSE(path_exists(dl + ".part"));
-    EXPECT_EQ(file_text(dl), "the old download");  // only its own .part is removed
+    EXPECT_EQ(file_text(dl), "the old download"); // only its own .part is removed
 }
 
 // A pack written by python's zipfile (deflated): the files and _files.txt.
@@ -512,8 +521,10 @@ std::vector<uint8_t> py_pack(const std::string &work, const std::vector<PackFile
     tools_run("rm -rf " + dir + " " + zip + " && mkdir -p " + dir);
     std::string list = pack_file_list(files);
     write_file(dir + "/_files.txt", text_bytes(list));
-    std::string py = "import zipfile, os\nz = zipfile.ZipFile('" + zip + "', 'w', zipfile.ZIP_DEFLATED)\n"
-                     "z.write('" + dir + "/_files.txt', '_files.txt')\n";
+    std::string py = "import zipfile, os\nz = zipfile.ZipFile('" + zip +
+                     "', 'w', zipfile.ZIP_DEFLATED)\n"
+                     "z.write('" +
+                     dir + "/_files.txt', '_files.txt')\n";
     for (const PackFile &f : files) {
         write_file(dir + "/" + std::to_string(&f - &files[0]), f.data);
         py += "z.write('" + dir + "/" + std::to_string(&f - &files[0]) + "', '" + f.path + "')\n";
@@ -540,7 +551,7 @@ TEST(ContentPacks, ExtractionNeverWritesThroughALinkAndKeepsTheOldVersionOnFailu
     s.write_manifest();
     ContentRun r;
     {
-        FileSizeLimit limit(1 << 20);  // the download fits, the 3 MiB file does not
+        FileSizeLimit limit(1 << 20); // the download fits, the 3 MiB file does not
         r = s.run("install textures");
     }
     EXPECT_EQ(r.code, 5) << r.text();
@@ -570,7 +581,7 @@ TEST(ContentPacks, VerifyNamesFiveOfManyDamagedFiles)
     ContentRun r = s.run("verify many");
     EXPECT_EQ(r.code, 7);
     EXPECT_EQ(r.count("INFO damaged or missing: "), 5);
-    EXPECT_EQ(r.count("PROGRESS "), 4);  // after every 64th file and the last
+    EXPECT_EQ(r.count("PROGRESS "), 4); // after every 64th file and the last
     EXPECT_EQ(r.lines.back(), "ERROR: The pack many has 200 damaged or missing files of 210.");
 }
 
@@ -591,7 +602,7 @@ TEST(ContentPacks, RecordLinesOutsideTheTargetAreNotUsed)
 TEST(ContentHttp, AnswersInMemory)
 {
     ContentSetup s;
-    write_file(s.srv + "/manifest.txt", std::vector<uint8_t>());  // an empty answer is a good one
+    write_file(s.srv + "/manifest.txt", std::vector<uint8_t>()); // an empty answer is a good one
     ContentRun r = s.run("list");
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.lines.empty()) << r.text();
@@ -621,8 +632,9 @@ TEST(ContentHttp, TokenAndRedirects)
     EXPECT_EQ(r.code, 0) << r.text();
     r = s.run("install plain");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.lines.back(), "ERROR: The server sent " + s.server.url("to-http/textures.zip") + " on to http://127.0.0.1:" +
-                                  std::to_string(s.server.port) + "/textures.zip, which is not https: the download was refused.");
+    EXPECT_EQ(r.lines.back(), "ERROR: The server sent " + s.server.url("to-http/textures.zip") +
+                                  " on to http://127.0.0.1:" + std::to_string(s.server.port) +
+                                  "/textures.zip, which is not https: the download was refused.");
     std::vector<std::string> req = s.server.requests();
     auto find = [&](const std::string &path) {
         for (const std::string &l : req)
@@ -640,7 +652,7 @@ TEST(ContentHttp, TokenAndRedirects)
         }
         plain += l.rfind("/textures.zip\t", 0) == 0;
     }
-    EXPECT_EQ(plain, 2);  // the http one was never asked for
+    EXPECT_EQ(plain, 2); // the http one was never asked for
 
     // Without a header name no header goes, token or not.
     write_file(s.root + "/content.ini", text_bytes("[content]\nclient_header=\nclient_token=secret\n"));
@@ -654,4 +666,4 @@ TEST(ContentHttp, TokenAndRedirects)
     EXPECT_EQ(u.lines.back(), "ERROR: The address of the content server is not https: http://127.0.0.1:1@other.host/");
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,8 @@ struct UpdateSetup {
         std::ofstream f(py);
         f << "import io, tarfile, sys\nt = tarfile.open(sys.argv[1], 'w:gz', format=tarfile.PAX_FORMAT)\n";
         for (const auto &x : m) {
-            f << "i = tarfile.TarInfo(" << "'" << x.first << "')\n";
+            f << "i = tarfile.TarInfo("
+              << "'" << x.first << "')\n";
             if (kind == "sym" && x.second == "@link") {
                 f << "i.type = tarfile.SYMTYPE\ni.linkname = '/etc'\nt.addfile(i)\n";
             } else if (x.second == "@dir") {
@@ -64,9 +65,9 @@ struct UpdateSetup {
         std::string name = "tarven-zol-" + v + "-linux-x86_64.tar.gz";
         return "{\"tag_name\": \"" + tag + "\", \"html_url\": \"https://example.org/r/" + v +
                "\", \"prerelease\": " + (pre ? "true" : "false") + ", \"assets\": [{\"name\": \"" + name +
-               "\", \"browser_download_url\": \"" + server.url(file) + "\", \"size\": " +
-               std::to_string(size >= 0 ? size : (int64_t)data.size()) + ", \"digest\": \"sha256:" +
-               tools_sha256(data) + "\"}]}";
+               "\", \"browser_download_url\": \"" + server.url(file) +
+               "\", \"size\": " + std::to_string(size >= 0 ? size : (int64_t)data.size()) +
+               ", \"digest\": \"sha256:" + tools_sha256(data) + "\"}]}";
     }
     ContentRun run(const std::string &args, bool releases_url = true)
     {
@@ -100,9 +101,10 @@ TEST(ContentRelease, UpdateCheck)
     EXPECT_EQ(r.lines[0], "INSTALLED 1.0");
     EXPECT_EQ(r.lines[1], "RELEASE 1.1 https://example.org/r/1.1 tarven-zol-1.1-linux-x86_64.tar.gz " + size);
     r = s.run("update-check --pre");
-    EXPECT_EQ(r.lines[1], "RELEASE 1.2-beta https://example.org/r/1.2-beta tarven-zol-1.2-beta-linux-x86_64.tar.gz " +
-                              size);
-    r = content_run(Program, "--pre --root " + s.root + " --releases " + s.server.url("releases.json") + " update-check");
+    EXPECT_EQ(r.lines[1],
+              "RELEASE 1.2-beta https://example.org/r/1.2-beta tarven-zol-1.2-beta-linux-x86_64.tar.gz " + size);
+    r = content_run(Program,
+                    "--pre --root " + s.root + " --releases " + s.server.url("releases.json") + " update-check");
     EXPECT_EQ(r.lines[1].rfind("RELEASE 1.2-beta ", 0), 0u);
 
     s.releases("[]");
@@ -238,7 +240,7 @@ TEST(ContentRelease, UpdateAll)
     std::string bad = manifest_line("music", "2", "hd", "music.zip", m2);
     bad.replace(bad.find(tools_sha256(m2)), 64, std::string(64, '0'));
     write_file(s.srv + "/manifest.txt", text_bytes(manifest_line("textures", "2", "hd", "textures.zip", t2) + bad +
-                                              manifest_line("patch13", "2", "data", "patch13.zip", d2)));
+                                                   manifest_line("patch13", "2", "data", "patch13.zip", d2)));
     r = s.run("update-all");
     EXPECT_EQ(r.code, 4) << r.text();
     EXPECT_EQ(r.lines.back(), "ERROR: Could not update: Replacement music (The download of music is damaged: SHA-256 " +
@@ -247,8 +249,8 @@ TEST(ContentRelease, UpdateAll)
                                   ".). The program is updated after the packs: click Update all again.");
     EXPECT_EQ(file_text(s.root + "/hd/textures/f.txt"), "t2");
     EXPECT_EQ(file_text(s.root + "/hd/music/f.txt"), "m1");
-    EXPECT_EQ(file_text(s.root + "/data/patch13/f.txt"), "d1");  // data packs are not updated
-    EXPECT_FALSE(path_exists(s.log()));                             // nor the program
+    EXPECT_EQ(file_text(s.root + "/data/patch13/f.txt"), "d1"); // data packs are not updated
+    EXPECT_FALSE(path_exists(s.log()));                         // nor the program
 
     // Progress of two packs (in the name order of their records) fills the
     // bar in two halves.
@@ -256,4 +258,4 @@ TEST(ContentRelease, UpdateAll)
     EXPECT_TRUE(r.has("PROGRESS 100 Installed Upscaled textures")) << r.text();
 }
 
-}  // namespace
+} // namespace

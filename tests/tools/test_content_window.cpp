@@ -75,8 +75,8 @@ struct WindowSetup {
     }
     // Runs the window with the script; its exit status (the window's
     // output in out.txt).
-    int window(const std::string &script, const std::string &args = "", const std::string &env = "SDL_VIDEO_DRIVER=offscreen",
-               const std::string &url = "")
+    int window(const std::string &script, const std::string &args = "",
+               const std::string &env = "SDL_VIDEO_DRIVER=offscreen", const std::string &url = "")
     {
         write_file(work + "/script.txt", text_bytes(script));
         std::string cmd = "cd '" + work + "' && env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY " +
@@ -156,9 +156,8 @@ TEST(ContentWindow, PackListInSpanishAndRemoveAfterTheQuestion)
     list_setup(s);
     ASSERT_TRUE(path_exists(s.hd("models/ogre.pof")));
     // The first row, "Quitar": its question, Yes, the job's end.
-    EXPECT_EQ(s.window("wait 2 1\nkey down\nkey alt+q\nshot es.ppm\nkey return\nwait 2 2\nshot done.ppm\n",
-                       "--lang es"),
-              0)
+    EXPECT_EQ(
+        s.window("wait 2 1\nkey down\nkey alt+q\nshot es.ppm\nkey return\nwait 2 2\nshot done.ppm\n", "--lang es"), 0)
         << s.out();
     picture_check(s.shot("es.ppm"), "content_es.ppm");
     EXPECT_FALSE(path_exists(s.hd("models/ogre.pof")));
@@ -191,8 +190,10 @@ TEST(ContentWindow, InstallAndCheckRepair)
     write_file(s.hd("textures/set1/a.png"), text_bytes("picture A"));
     // Row 1 (models) installed, then a click on row 0 (textures, damaged)
     // and its repair.
-    EXPECT_EQ(s.window("wait 2 1\nkey down\nkey down\nkey alt+i\nwait 2 2\nclick 100 74\nkey alt+p\nwait 2 3\nshot end.ppm\n"),
-              0)
+    EXPECT_EQ(
+        s.window(
+            "wait 2 1\nkey down\nkey down\nkey alt+i\nwait 2 2\nclick 100 74\nkey alt+p\nwait 2 3\nshot end.ppm\n"),
+        0)
         << s.out();
     EXPECT_EQ(file_text(s.hd("models/ogre.pof")), "an ogre");
     EXPECT_EQ(file_text(s.root + "/content/installed/models.txt").rfind("version=1.0\n", 0), 0u);
@@ -223,7 +224,7 @@ TEST(ContentWindow, WithoutTheServerTheInstalledPacksStayUsable)
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
     ASSERT_EQ(s.console("install textures").code, 0);
     s.server.stop();
-    EXPECT_EQ(s.window("wait 2 1\nshot offline.ppm\nkey down\nkey alt+p\nwait 2 2\nshot checked.ppm\n", "", 
+    EXPECT_EQ(s.window("wait 2 1\nshot offline.ppm\nkey down\nkey alt+p\nwait 2 2\nshot checked.ppm\n", "",
                        "SDL_VIDEO_DRIVER=offscreen", "http://127.0.0.1:1/"),
               0)
         << s.out();
@@ -250,21 +251,23 @@ TEST(ContentWindow, UpdateProgramAsksThenClosesTheWindowAndTheUpdaterRuns)
     WindowSetup s;
     s.add_pack("textures", "2.0", "hd", texture_files(), "Upscaled textures");
     write_file(s.root + "/tarven.txt", text_bytes("old program"));
-    ASSERT_EQ(tools_run("mkdir -p " + s.work + "/tmp && cd " + s.srv + " && python3 -c \"import io, tarfile\n"
+    ASSERT_EQ(tools_run("mkdir -p " + s.work + "/tmp && cd " + s.srv +
+                        " && python3 -c \"import io, tarfile\n"
                         "t = tarfile.open('rel.tar.gz', 'w:gz')\ni = tarfile.TarInfo('tarven.txt')\n"
                         "d = b'new program'\ni.size = len(d)\nt.addfile(i, io.BytesIO(d))\nt.close()\""),
               0);
     std::vector<uint8_t> a = read_file(s.srv + "/rel.tar.gz");
     write_file(s.srv + "/releases.json",
                text_bytes("[{\"tag_name\": \"v1.1\", \"html_url\": \"https://example.org/r/1.1\", \"published_at\": "
-                     "\"2026-03-01T10:00:00Z\", \"prerelease\": false, \"assets\": [{\"name\": "
-                     "\"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": \"" +
-                     s.server.url("rel.tar.gz") + "\", \"size\": " + std::to_string(a.size()) +
-                     ", \"digest\": \"sha256:" + tools_sha256(a) + "\"}]}]"));
+                          "\"2026-03-01T10:00:00Z\", \"prerelease\": false, \"assets\": [{\"name\": "
+                          "\"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": \"" +
+                          s.server.url("rel.tar.gz") + "\", \"size\": " + std::to_string(a.size()) +
+                          ", \"digest\": \"sha256:" + tools_sha256(a) + "\"}]}]"));
     // The program line names the release; Update program asks, Yes runs
     // it, and the window closes by itself (no picture after the end).
     EXPECT_EQ(s.window("wait 2 1\nshot found.ppm\nkey alt+u\nkey return\nwait 2 2\nshot after.ppm\n",
-                       "--releases " + s.server.url("releases.json"), "SDL_VIDEO_DRIVER=offscreen TMPDIR=" + s.work + "/tmp"),
+                       "--releases " + s.server.url("releases.json"),
+                       "SDL_VIDEO_DRIVER=offscreen TMPDIR=" + s.work + "/tmp"),
               0)
         << s.out();
     picture_check(s.shot("found.ppm"), "content_release_en.ppm");
@@ -285,8 +288,8 @@ TEST(ContentWindow, AReleaseWithoutADateAndThePacksOwnTitle)
     write_file(s.srv + "/releases.json",
                text_bytes("[{\"tag_name\": \"v1.1\", \"prerelease\": false, \"assets\": [{\"name\": "
                           "\"tarven-zol-1.1-linux-x86_64.tar.gz\", \"browser_download_url\": \"" +
-                          s.server.url("rel.tar.gz") + "\", \"size\": 4, \"digest\": \"sha256:" +
-                          tools_sha256(text_bytes("rel!")) + "\"}]}]"));
+                          s.server.url("rel.tar.gz") +
+                          "\", \"size\": 4, \"digest\": \"sha256:" + tools_sha256(text_bytes("rel!")) + "\"}]}]"));
     EXPECT_EQ(s.window("wait 2 1\nshot nodate.ppm\n", "--releases " + s.server.url("releases.json")), 0) << s.out();
     picture_check(s.shot("nodate.ppm"), "content_release_nodate_en.ppm");
 }
@@ -313,8 +316,8 @@ TEST(ContentWindow, ShowsItsWindowUnderX)
     write_file(s.work + "/script.txt", text_bytes("wait 2 1\nkey down\nkey down\nshot x11.ppm\n"));
     std::string cmd = "cd '" + s.work + "' && env -u http_proxy -u HTTP_PROXY HOME='" + s.home + "' XDG_DATA_HOME='" +
                       s.home + "' SDL_VIDEO_DRIVER=x11 ASAN_OPTIONS=detect_leaks=0 TARVEN_UI_SCRIPT='" + s.work +
-                      "/script.txt' timeout -s KILL 120 " + tools_xvfb_run() + " " + Program +
-                      " --root '" + s.root + "' --url " + url + " > '" + s.work + "/out.txt' 2>&1";
+                      "/script.txt' timeout -s KILL 120 " + tools_xvfb_run() + " " + Program + " --root '" + s.root +
+                      "' --url " + url + " > '" + s.work + "/out.txt' 2>&1";
     EXPECT_EQ(tools_run(cmd), 0) << s.out();
     picture_check(s.shot("x11.ppm"), "content_en.ppm");
 }

@@ -34,10 +34,10 @@ TEST(ToolsInstall, InstalledProgramsRunFromThePrefix)
     import_write_disc(work + "/disc/ZOL");
     import_write_patch_folder(work + "/patch");
     std::string out;
-    EXPECT_EQ(tools_run(dir + "/tarven-import --source " + work + "/disc --patch " + work + "/patch --dest " + dir +
-                            "/data",
-                        &out),
-              0)
+    EXPECT_EQ(
+        tools_run(dir + "/tarven-import --source " + work + "/disc --patch " + work + "/patch --dest " + dir + "/data",
+                  &out),
+        0)
         << out;
     EXPECT_NE(out.find("INFO 78 files in " + dir + "/data"), std::string::npos) << out;
     EXPECT_TRUE(exists(dir + "/data/ZOL.MSN"));
@@ -64,4 +64,4 @@ TEST(ToolsInstall, InstalledProgramsRunFromThePrefix)
     tools_remove(work);
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,9 @@ std::string fake_content(const std::string &answer)
            "echo \"$*\" >> \"$TARVEN_TEST_MARKS/content.txt\"\n"
            "case \" $* \" in *\" update-check \"*)\n"
            "  echo 'INSTALLED 1.0'\n"
-           "  printf '%s\\n' '" + answer + "'\n"
+           "  printf '%s\\n' '" +
+           answer +
+           "'\n"
            "  yes 'INFO another line of the content manager' | head -c 9000\n"
            "esac\n"
            "exit 0\n";
@@ -78,9 +80,8 @@ struct Launcher {
     {
         write(root + "/script.txt", script);
         std::string cmd = "cd '" + root + "' && env --default-signal=XFSZ TARVEN_UI_SCRIPT='" + root +
-                          "/script.txt' TARVEN_TEST_MARKS='" +
-                          root + "' " + env + " timeout -s KILL 120 '" + install + "/tarven-launcher' --userdir '" +
-                          user + "' " + args + " > '" + root + "/out.txt' 2>&1";
+                          "/script.txt' TARVEN_TEST_MARKS='" + root + "' " + env + " timeout -s KILL 120 '" + install +
+                          "/tarven-launcher' --userdir '" + user + "' " + args + " > '" + root + "/out.txt' 2>&1";
         return tools_run(cmd);
     }
     std::vector<uint8_t> shot(const std::string &name) const { return read_file(root + "/" + name); }
@@ -167,20 +168,22 @@ TEST(Launcher, TheDailyCheckReadsTheContentManagersAnswerThroughAPipe)
     int64_t now = (int64_t)std::time(nullptr);
     struct row {
         const char *name;
-        std::string state;     // launcher.cfg before, "" for none
+        std::string state; // launcher.cfg before, "" for none
         std::string answer;
         bool runs;
         std::string latest, page;
     } rows[] = {
-        {"release", "", "RELEASE 1.2 https://example.test/releases/1.2", true, "1.2", "https://example.test/releases/1.2"},
+        {"release", "", "RELEASE 1.2 https://example.test/releases/1.2", true, "1.2",
+         "https://example.test/releases/1.2"},
         {"release without a page", "", "RELEASE 1.3 -", true, "1.3", ""},
         {"no update", "CheckUpdates=1\nLastCheck=0\nLatest=1.1\nLatestPage=p\n", "NOUPDATE", true, "", ""},
         {"no answer", "CheckUpdates=1\nLastCheck=0\nLatest=1.1\nLatestPage=p\n", "WHATEVER", true, "1.1", "p"},
         {"checks off", "CheckUpdates=0\nLastCheck=0\nLatest=\nLatestPage=\n", "NOUPDATE", false, "", ""},
         {"checked an hour ago", "CheckUpdates=1\nLastCheck=" + std::to_string(now - 3600) + "\nLatest=\nLatestPage=\n",
          "NOUPDATE", false, "", ""},
-        {"last check in the future", "CheckUpdates=1\nLastCheck=" + std::to_string(now + 100000) + "\nLatest=\nLatestPage=\n",
-         "NOUPDATE", true, "", ""},
+        {"last check in the future",
+         "CheckUpdates=1\nLastCheck=" + std::to_string(now + 100000) + "\nLatest=\nLatestPage=\n", "NOUPDATE", true, "",
+         ""},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -246,8 +249,8 @@ TEST(Launcher, ShowsItsWindowUnderX)
     l.write(l.root + "/script.txt", "shot x11.ppm\n");
     // The X libraries that SDL loads and unloads again leave blocks the leak
     // checker cannot name, so it stays off for this run.
-    std::string cmd = "cd '" + l.root + "' && env SDL_VIDEO_DRIVER=x11 ASAN_OPTIONS=detect_leaks=0 TARVEN_UI_SCRIPT='" + l.root +
-                      "/script.txt' timeout -s KILL 120 " + tools_xvfb_run() + " '" + l.install +
+    std::string cmd = "cd '" + l.root + "' && env SDL_VIDEO_DRIVER=x11 ASAN_OPTIONS=detect_leaks=0 TARVEN_UI_SCRIPT='" +
+                      l.root + "/script.txt' timeout -s KILL 120 " + tools_xvfb_run() + " '" + l.install +
                       "/tarven-launcher' --userdir '" + l.user + "' > '" + l.root + "/out.txt' 2>&1";
     EXPECT_EQ(tools_run(cmd), 0) << l.read(l.root + "/out.txt");
     picture_check(l.shot("x11.ppm"), "launcher_en.ppm");

@@ -12,38 +12,37 @@
 
 TEST(LcCatalog, StoresPairsWithASpanishTextAndTurnsEscapesIntoBytes)
 {
-    const char *text =
-        "# comment\r\n"
-        "id: port.a\r\n"
-        "en: Open\r\n"
-        "tr: Abrir\r\n"
-        "\n"
-        "id: port.b\n"
-        "en: Empty\n"
-        "tr:\n"
-        "id: port.c\n"
-        "en: Line\\none\\ttab \\\\ back \\x41\\xe9 \\q\n"
-        "tr: L\\xednea\n"
-        "gender: f\n"
-        "id: port.d\n"
-        "en: Open\n"
-        "tr: Second\n"
-        "\n"
-        "en: No id before\n"
-        "tr:  Two blanks\n"
-        "\n"
-        "en: Last\n"
-        "tr: \xC3\x9Altimo";
+    const char *text = "# comment\r\n"
+                       "id: port.a\r\n"
+                       "en: Open\r\n"
+                       "tr: Abrir\r\n"
+                       "\n"
+                       "id: port.b\n"
+                       "en: Empty\n"
+                       "tr:\n"
+                       "id: port.c\n"
+                       "en: Line\\none\\ttab \\\\ back \\x41\\xe9 \\q\n"
+                       "tr: L\\xednea\n"
+                       "gender: f\n"
+                       "id: port.d\n"
+                       "en: Open\n"
+                       "tr: Second\n"
+                       "\n"
+                       "en: No id before\n"
+                       "tr:  Two blanks\n"
+                       "\n"
+                       "en: Last\n"
+                       "tr: \xC3\x9Altimo";
     EXPECT_EQ(lc_catalog_load(text), 5);
     EXPECT_EQ(lc_catalog_count(), 5);
     struct row {
         const char *en, *expect;
     } rows[] = {
-        {"Open", "Abrir"},                  // the first pair wins
-        {"Empty", "Empty"},                 // an empty tr: line is no pair
+        {"Open", "Abrir"},  // the first pair wins
+        {"Empty", "Empty"}, // an empty tr: line is no pair
         {"Line\none\ttab \\ back A\xC3\xA9 \\q", "L\xC3\xADnea"},
-        {"No id before", " Two blanks"},    // one blank after the colon is skipped
-        {"Last", "\xC3\x9Altimo"},          // the end of the text stores the pair
+        {"No id before", " Two blanks"}, // one blank after the colon is skipped
+        {"Last", "\xC3\x9Altimo"},       // the end of the text stores the pair
         {"Missing", "Missing"},
         {"", ""},
     };
@@ -95,10 +94,11 @@ TEST(LcCatalog, TheBuiltInCatalogIsTheGamesAndHoldsEveryWindowText)
         }
     }
     // The launcher's own texts.
-    for (const char *t : {"Version %s", "Improvements", "Graphics", "Language", "Check for updates at start (once a day)",
-                          "&Play", "Check for &updates", "&Close", "&Update...", "The software renderer",
-                          "ignores these settings.", "A new release of TARVEN-ZOL is available: %s (installed: %s).",
-                          "Cannot start %s.", "The settings cannot be written to %s.", "OK"})
+    for (const char *t :
+         {"Version %s", "Improvements", "Graphics", "Language", "Check for updates at start (once a day)", "&Play",
+          "Check for &updates", "&Close", "&Update...", "The software renderer", "ignores these settings.",
+          "A new release of TARVEN-ZOL is available: %s (installed: %s).", "Cannot start %s.",
+          "The settings cannot be written to %s.", "OK"})
         EXPECT_EQ(lc_has_tr(t), 1) << t;
     EXPECT_STREQ(lc_tr(1, "&Play"), "&Jugar");
     lc_catalog_load(nullptr);

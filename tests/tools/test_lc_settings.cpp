@@ -167,17 +167,17 @@ TEST(LcSettings, ReadsTheUserFileOverTheInstallFileAndClamps)
         {"RenderScale=-2\n", "RenderScale", 0, "RenderScale=-2 is out of range (0..6); 0 is used"},
         {"Shader=abc\n", "Shader", 0, "Shader=abc is not a number; 0 is used"},
         {"Shader=1\r\n", "Shader", 1, ""},
-        {"", "Shader", 2, ""},                       // from default.cfg
+        {"", "Shader", 2, ""}, // from default.cfg
         {"", "Crouch", 0, ""},
         {"Crouch=1\n", "Crouch", 1, ""},
         {"ImprovedPathfinding=0\n", "ImprovedAI", 0, ""},
         {"ImprovedPathfinding=7\n", "ImprovedAI", 1, ""},
-        {"improvedai=0\n", "ImprovedAI", 1, ""},     // keys are exact
-        {"ImprovedAI = 0\n", "ImprovedAI", 1, ""},   // "ImprovedAI " is another key
-        {"RenderScale\n", "RenderScale", 2, ""},     // no '='
+        {"improvedai=0\n", "ImprovedAI", 1, ""},   // keys are exact
+        {"ImprovedAI = 0\n", "ImprovedAI", 1, ""}, // "ImprovedAI " is another key
+        {"RenderScale\n", "RenderScale", 2, ""},   // no '='
         {"RenderScale=99999999999999999999\n", "RenderScale", 6,
          "RenderScale=99999999999999999999 is out of range (0..6); 6 is used"},
-        {"RenderScale=1", "RenderScale", 1, ""},     // no line end at the end
+        {"RenderScale=1", "RenderScale", 1, ""}, // no line end at the end
         {"Language=fr\n", "Shader", 2, "Language=fr is no language of the game; the line is ignored"},
     };
     for (const row &r : rows) {
@@ -203,7 +203,8 @@ TEST(LcSettings, LinesOfAnyLengthStayWhole)
     // A long line's tail is part of that line, not a line of its own.
     Folder f;
     std::string long_value(5000, 'x');
-    std::string text = "Comment=" + std::string(291, 'y') + "RenderScale=0\n" + "Binding=" + long_value + "\nShader=2\n";
+    std::string text = "Comment=" + std::string(291, 'y') + "RenderScale=0\n" + "Binding=" + long_value +
+                       "\nShader=2\n";
     f.write("tarven.cfg", text);
     lc_settings s;
     lc_settings_load(&s, "", f.path("tarven.cfg").c_str());
@@ -229,7 +230,7 @@ TEST(LcSettings, LanguageComesFromTheUserFileThenTheInstallFile)
         {"SetupLanguage=es\n", "", 1},
         {"Language=en\nSetupLanguage=es\n", "", 0},
         {"Language=es\n", "Language=en\n", 0},
-        {"", "Language=es\nLanguage=en\n", 0},    // the last line wins
+        {"", "Language=es\nLanguage=en\n", 0}, // the last line wins
         {"", "Language=en\nLanguage=de\n", 0},
         {"", "Language=es\r\n", 1},
         {"", "Language= es\n", 0},
@@ -258,15 +259,14 @@ TEST(LcSettings, LanguageComesFromTheUserFileThenTheInstallFile)
 TEST(LcSettings, SaveKeepsUnknownLinesInPlaceAndWritesEachKeyOnce)
 {
     Folder f;
-    f.write("tarven.cfg",
-            "KeyForward=17\n"
-            "Shader=0\n"
-            "ImprovedPathfinding=0\n"
-            "Language=en\n"
-            "# a note\n"
-            "Shader=2\n"
-            "Language=es\n"
-            "KeyBack=31\n");
+    f.write("tarven.cfg", "KeyForward=17\n"
+                          "Shader=0\n"
+                          "ImprovedPathfinding=0\n"
+                          "Language=en\n"
+                          "# a note\n"
+                          "Shader=2\n"
+                          "Language=es\n"
+                          "KeyBack=31\n");
     lc_settings s;
     lc_settings_load(&s, "", f.path("tarven.cfg").c_str());
     EXPECT_EQ(value(s, "ImprovedAI"), 0);
@@ -332,33 +332,27 @@ TEST(LcSettings, AFailedSaveKeepsTheOldFile)
 TEST(LcIni, FindsValuesBySectionAndKey)
 {
     Folder f;
-    f.write("content.ini",
-            "top = first\n"
-            "[server]\r\n"
-            "  url   =   https://example.test/  \r\n"
-            "; url = commented\n"
-            "# token = no\n"
-            "token=abc=def\n"
-            "[other]\n"
-            "url = elsewhere\n"
-            "[server]\n"
-            "late = yes\n" +
-                std::string("long = ") + std::string(3000, 'z') + "\n");
+    f.write("content.ini", "top = first\n"
+                           "[server]\r\n"
+                           "  url   =   https://example.test/  \r\n"
+                           "; url = commented\n"
+                           "# token = no\n"
+                           "token=abc=def\n"
+                           "[other]\n"
+                           "url = elsewhere\n"
+                           "[server]\n"
+                           "late = yes\n" +
+                               std::string("long = ") + std::string(3000, 'z') + "\n");
     struct row {
         const char *section, *key;
         int found;
         std::string value;
     } rows[] = {
-        {"", "top", 1, "first"},
-        {"server", "url", 1, "https://example.test/  "},
-        {"server", "token", 1, "abc=def"},
-        {"other", "url", 1, "elsewhere"},
-        {"server", "late", 1, "yes"},
-        {"server", "top", 0, ""},
-        {"Server", "url", 0, ""},
-        {"server", "URL", 0, ""},
-        {"missing", "url", 0, ""},
-        {"server", "long", 1, std::string(3000, 'z')},
+        {"", "top", 1, "first"},           {"server", "url", 1, "https://example.test/  "},
+        {"server", "token", 1, "abc=def"}, {"other", "url", 1, "elsewhere"},
+        {"server", "late", 1, "yes"},      {"server", "top", 0, ""},
+        {"Server", "url", 0, ""},          {"server", "URL", 0, ""},
+        {"missing", "url", 0, ""},         {"server", "long", 1, std::string(3000, 'z')},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(std::string(r.section) + "/" + r.key);

@@ -30,7 +30,9 @@ TEST(ToolsIni, Lookup)
                            "; client_token = no\n"
                            "client_token=\n"
                            "Base_URL = case differs\n"
-                           "long=" << long_value << "\n"
+                           "long="
+                        << long_value
+                        << "\n"
                            "\t[update]\n"
                            "releases_url = https://example.org/r\n"
                            "[other\n"
@@ -46,7 +48,7 @@ TEST(ToolsIni, Lookup)
         {"content", "Base_URL", 1, "case differs"},
         {"content", "long", 1, long_value.substr(0, 99)},
         {"update", "releases_url", 1, "https://example.org/r"},
-        {"update", "base_url", 1, "still update"},  // a broken header selects nothing
+        {"update", "base_url", 1, "still update"}, // a broken header selects nothing
         {"content", "missing", 0, ""},
         {"Content", "base_url", 0, ""},
     };
@@ -94,9 +96,14 @@ TEST(ToolsTar, UnpacksFilesAndFolders)
 {
     for (const char *format : {"PAX_FORMAT", "GNU_FORMAT", "USTAR_FORMAT"}) {
         Tmp t;
-        std::string deep = std::string(90, 'd') + "/" + std::string(60, 'e') + "/f.txt";  // beyond the 100-byte name
-        std::string a = py_tar(t, {{"./", "@dir"}, {"top.txt", "top"}, {"sub", "@dir"}, {"sub/x.bin", "x\\x00y"},
-                                   {deep, "deep"}, {"empty.txt", ""}},
+        std::string deep = std::string(90, 'd') + "/" + std::string(60, 'e') + "/f.txt"; // beyond the 100-byte name
+        std::string a = py_tar(t,
+                               {{"./", "@dir"},
+                                {"top.txt", "top"},
+                                {"sub", "@dir"},
+                                {"sub/x.bin", "x\\x00y"},
+                                {deep, "deep"},
+                                {"empty.txt", ""}},
                                format);
         std::string root = t.path + "/root";
         ASSERT_EQ(tools_run("mkdir -p " + root + " && echo old > " + root + "/top.txt && ln " + root + "/top.txt " +
@@ -108,11 +115,11 @@ TEST(ToolsTar, UnpacksFilesAndFolders)
         EXPECT_EQ(files, 4);
         ASSERT_EQ(inst_targz_extract(a.c_str(), root.c_str(), nullptr, nullptr, msg, sizeof msg), 1) << format << msg;
         EXPECT_EQ(text_of(root + "/top.txt"), "top");
-        EXPECT_EQ(text_of(t.path + "/outside"), "old\n");  // renamed over, never written through a link
+        EXPECT_EQ(text_of(t.path + "/outside"), "old\n"); // renamed over, never written through a link
         EXPECT_EQ(read_file(root + "/sub/x.bin"), std::vector<uint8_t>({'x', 0, 'y'}));
         EXPECT_EQ(text_of(root + "/" + deep), "deep");
         EXPECT_EQ(text_of(root + "/empty.txt"), "");
-        EXPECT_NE(tools_run("ls -a " + root + " | grep -q tarven-new"), 0);  // no temporary names left
+        EXPECT_NE(tools_run("ls -a " + root + " | grep -q tarven-new"), 0); // no temporary names left
     }
 }
 
@@ -122,12 +129,9 @@ TEST(ToolsTar, RefusesWholeArchives)
         std::vector<std::pair<std::string, std::string>> members;
         const char *why;
     } cases[] = {
-        {{{"a.txt", "a"}, {"../b.txt", "b"}}, "outside"},
-        {{{"a.txt", "a"}, {"sub/../../b.txt", "b"}}, "outside"},
-        {{{"a.txt", "a"}, {"/abs.txt", "b"}}, "outside"},
-        {{{"a.txt", "a"}, {"l", "@sym"}}, "not a file"},
-        {{{"a.txt", "a"}, {"h", "@hard"}}, "not a file"},
-        {{{"a.txt", "a"}, {"x\\\\y", "b"}}, "outside"},
+        {{{"a.txt", "a"}, {"../b.txt", "b"}}, "outside"}, {{{"a.txt", "a"}, {"sub/../../b.txt", "b"}}, "outside"},
+        {{{"a.txt", "a"}, {"/abs.txt", "b"}}, "outside"}, {{{"a.txt", "a"}, {"l", "@sym"}}, "not a file"},
+        {{{"a.txt", "a"}, {"h", "@hard"}}, "not a file"}, {{{"a.txt", "a"}, {"x\\\\y", "b"}}, "outside"},
     };
     for (const auto &c : cases) {
         Tmp t;
@@ -138,7 +142,7 @@ TEST(ToolsTar, RefusesWholeArchives)
             << c.members[1].first;
         EXPECT_NE(std::string(msg).find(c.why), std::string::npos) << msg;
         struct stat st;
-        EXPECT_NE(stat((root + "/a.txt").c_str(), &st), 0);  // nothing was written
+        EXPECT_NE(stat((root + "/a.txt").c_str(), &st), 0); // nothing was written
         EXPECT_NE(stat((t.path + "/b.txt").c_str(), &st), 0);
     }
 }
@@ -149,9 +153,9 @@ TEST(ToolsTar, DamagedArchives)
     std::string a = py_tar(t, {{"a.txt", std::string(3000, 'a')}});
     std::vector<uint8_t> good = read_file(a);
     std::vector<std::vector<uint8_t>> damaged;
-    damaged.push_back(std::vector<uint8_t>(good.begin(), good.begin() + (long)good.size() / 2));  // cut
+    damaged.push_back(std::vector<uint8_t>(good.begin(), good.begin() + (long)good.size() / 2)); // cut
     std::vector<uint8_t> crc = good;
-    crc[crc.size() - 6] ^= 1;  // the trailer's checksum
+    crc[crc.size() - 6] ^= 1; // the trailer's checksum
     damaged.push_back(crc);
     damaged.push_back({'n', 'o', 't', ' ', 'g', 'z', 'i', 'p', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (const auto &d : damaged) {
@@ -162,4 +166,4 @@ TEST(ToolsTar, DamagedArchives)
     }
 }
 
-}  // namespace
+} // namespace

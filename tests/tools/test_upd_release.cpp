@@ -67,24 +67,24 @@ TEST(UpdJson, StringsAsPythonWritesThem)
     upd_json_init(&js, "\"abcdefghijk\" ,");
     ASSERT_EQ(upd_json_string(&js, out, sizeof out), 1);
     EXPECT_STREQ(out, "abcdefg");
-    EXPECT_EQ(*js.p, ' ');  // the rest of the string was still read
+    EXPECT_EQ(*js.p, ' '); // the rest of the string was still read
 }
 
 TEST(UpdJson, SyntaxErrors)
 {
     const char *const bad[] = {
-        "",                                 // no array
-        "{}",                               // not an array
-        "[",                                // unclosed
-        "[{\"tag_name\": \"1.0\"}",         // unclosed array
-        "[{\"tag_name\" \"1.0\"}]",         // no colon
-        "[{\"tag_name\": \"1.0\",}]",       // trailing comma
-        "[{\"tag_name\": \"a\\qb\"}]",      // unknown escape
-        "[{\"tag_name\": \"\\u12\"}]",      // short \u
-        "[{\"tag_name\": \"abc}]",          // no closing quote
-        "[{\"x\": @}]",                     // no value
-        "[{}] x",                           // text after the list
-        "[1, 2]",                           // elements that are no objects
+        "",                            // no array
+        "{}",                          // not an array
+        "[",                           // unclosed
+        "[{\"tag_name\": \"1.0\"}",    // unclosed array
+        "[{\"tag_name\" \"1.0\"}]",    // no colon
+        "[{\"tag_name\": \"1.0\",}]",  // trailing comma
+        "[{\"tag_name\": \"a\\qb\"}]", // unknown escape
+        "[{\"tag_name\": \"\\u12\"}]", // short \u
+        "[{\"tag_name\": \"abc}]",     // no closing quote
+        "[{\"x\": @}]",                // no value
+        "[{}] x",                      // text after the list
+        "[1, 2]",                      // elements that are no objects
     };
     for (const char *text : bad) {
         release_info r[2];
@@ -102,9 +102,9 @@ TEST(UpdJson, NestingDeeperThan64IsAnError)
         return s;
     };
     release_info r[1];
-    EXPECT_EQ(upd_parse_releases(nested(62).c_str(), r, 1), 1);   // 64 levels with the list and the release
+    EXPECT_EQ(upd_parse_releases(nested(62).c_str(), r, 1), 1); // 64 levels with the list and the release
     EXPECT_EQ(upd_parse_releases(nested(63).c_str(), r, 1), -1);
-    EXPECT_EQ(upd_parse_releases(nested(100000).c_str(), r, 1), -1);  // and no deep recursion
+    EXPECT_EQ(upd_parse_releases(nested(100000).c_str(), r, 1), -1); // and no deep recursion
 }
 
 TEST(UpdJson, ReleaseFieldsAndDigests)
@@ -120,13 +120,13 @@ TEST(UpdJson, ReleaseFieldsAndDigests)
     ASSERT_EQ(upd_parse_releases(json.c_str(), r, 1), 1);
     EXPECT_STREQ(r[0].tag, "");
     EXPECT_STREQ(r[0].html_url, "https://x/1");
-    EXPECT_EQ(r[0].draft, 0u);  // only the token true counts
+    EXPECT_EQ(r[0].draft, 0u); // only the token true counts
     EXPECT_EQ(r[0].prerelease, 1u);
-    ASSERT_EQ(r[0].n_assets, 16);  // 20 assets, the first 16 kept
+    ASSERT_EQ(r[0].n_assets, 16); // 20 assets, the first 16 kept
     std::string ab;
     for (int i = 0; i < 32; i++)
         ab += "ab";
-    EXPECT_EQ(std::string(r[0].assets[0].sha256), ab);  // upper case stored in lower case
+    EXPECT_EQ(std::string(r[0].assets[0].sha256), ab); // upper case stored in lower case
     for (int i = 1; i <= 4; i++)
         EXPECT_STREQ(r[0].assets[i].sha256, "") << i;
     EXPECT_EQ(r[0].assets[15].size, 20);
@@ -147,12 +147,12 @@ TEST(UpdJson, ReleasesBeyondTheCapacity)
 
 TEST(UpdVersion, ParseAndCompare)
 {
-    const char *const valid[] = {"1.0", "2.1.3", "v2.1.3", "V1", "1.2-beta", "1.2-rc.2", "1.2.beta3", "1.2.3.4",
-                                 "1000000.0", "1.0-alpha"};
+    const char *const valid[] = {"1.0",      "2.1.3",     "v2.1.3",  "V1",        "1.2-beta",
+                                 "1.2-rc.2", "1.2.beta3", "1.2.3.4", "1000000.0", "1.0-alpha"};
     for (const char *v : valid)
         EXPECT_EQ(upd_version_parse(v, nullptr), 1) << v;
-    const char *const invalid[] = {"", "v", "x1.0", "1.", "1..2", "1.2.3.4.5", "1000001", "1.2-gamma", "1.2-rc.x",
-                                   "1.2-rc2x", "1.2 ", "1,2", "vv1"};
+    const char *const invalid[] = {"",          "v",        "x1.0",     "1.",   "1..2", "1.2.3.4.5", "1000001",
+                                   "1.2-gamma", "1.2-rc.x", "1.2-rc2x", "1.2 ", "1,2",  "vv1"};
     for (const char *v : invalid)
         EXPECT_EQ(upd_version_parse(v, nullptr), 0) << v;
 
@@ -160,9 +160,11 @@ TEST(UpdVersion, ParseAndCompare)
         const char *a, *b;
         int cmp;
     } cases[] = {
-        {"1.2", "1.2.0.0", 0},   {"1.2-rc9", "1.2", -1},   {"1.10", "1.9", 1},     {"1.2-alpha", "1.2-beta", -1},
-        {"1.2-beta", "1.2-rc", -1}, {"1.2-rc.1", "1.2-rc.2", -1}, {"v1.1", "1.1.0", 0}, {"2.0", "nonsense", 1},
-        {"nonsense", "2.0", -1}, {"x", "y", 0},
+        {"1.2", "1.2.0.0", 0},      {"1.2-rc9", "1.2", -1},
+        {"1.10", "1.9", 1},         {"1.2-alpha", "1.2-beta", -1},
+        {"1.2-beta", "1.2-rc", -1}, {"1.2-rc.1", "1.2-rc.2", -1},
+        {"v1.1", "1.1.0", 0},       {"2.0", "nonsense", 1},
+        {"nonsense", "2.0", -1},    {"x", "y", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(upd_version_cmp(c.a, c.b), c.cmp) << c.a << " vs " << c.b;
@@ -182,7 +184,7 @@ TEST(UpdPick, WhichReleaseIsOffered)
     ASSERT_EQ(n, 5);
     const release_info *p = upd_pick(r, n, "1.0", UPD_PLATFORM_LINUX, 0, nullptr);
     ASSERT_NE(p, nullptr);
-    EXPECT_STREQ(p->tag, "v1.1");  // of equal versions the first; 1.3 lacks its asset, 1.5 is a draft
+    EXPECT_STREQ(p->tag, "v1.1"); // of equal versions the first; 1.3 lacks its asset, 1.5 is a draft
     p = upd_pick(r, n, "1.0", UPD_PLATFORM_LINUX, 1, nullptr);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->version, "1.2-beta");
@@ -191,7 +193,7 @@ TEST(UpdPick, WhichReleaseIsOffered)
     p = upd_pick(r, n, "1.0", UPD_PLATFORM_LINUX, 0, "1.1");
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->tag, "v1.1");
-    p = upd_pick(r, n, "9.0", UPD_PLATFORM_LINUX, 0, "1.2-beta");  // a wanted version: pre-releases and older too
+    p = upd_pick(r, n, "9.0", UPD_PLATFORM_LINUX, 0, "1.2-beta"); // a wanted version: pre-releases and older too
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->tag, "1.2-beta");
     EXPECT_EQ(upd_pick(r, n, "1.0", UPD_PLATFORM_LINUX, 0, "1.3"), nullptr);
@@ -217,7 +219,7 @@ TEST(UpdUrl, AddressRule)
         {"http://localhost/", 1},
         {"http://127.0.0.1/m", 1},
         {"https://", 0},
-        {"http://127.0.0.1", 0},              // neither ':' nor '/' after the host
+        {"http://127.0.0.1", 0}, // neither ':' nor '/' after the host
         {"http://127.0.0.1:1@host.example/", 0},
         {"http://127.0.0.1.evil.example/", 0},
         {"http://localhostx/", 0},
@@ -251,11 +253,12 @@ TEST(UpdState, FileAndDueTest)
     upd_state_read(path.c_str(), &st);
     EXPECT_EQ(st.check_updates, 0);
     EXPECT_EQ(st.last_check, 1700000000);
-    EXPECT_STREQ(st.latest, "1.2");  // the overlong line's rest made no line of its own
+    EXPECT_STREQ(st.latest, "1.2"); // the overlong line's rest made no line of its own
     EXPECT_EQ(strlen(st.latest_page), 511u);
     st.check_updates = 1;
     ASSERT_EQ(upd_state_write(path.c_str(), &st), 1);
-    EXPECT_EQ(read_text(path), "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=" + long_page.substr(0, 511) + "\n");
+    EXPECT_EQ(read_text(path),
+              "CheckUpdates=1\nLastCheck=1700000000\nLatest=1.2\nLatestPage=" + long_page.substr(0, 511) + "\n");
 
     upd_state due = {1, 1000, "", ""};
     EXPECT_EQ(upd_check_due(&due, 1000 + 86399), 0);
@@ -269,7 +272,7 @@ TEST(UpdState, FileAndDueTest)
 struct FakeNet {
     std::string list;
     bool fetch_ok = true;
-    std::string body;        // what a download writes
+    std::string body; // what a download writes
     int runs = 0;
     std::string run_path, run_args;
 };
@@ -363,4 +366,4 @@ TEST(UpdInstall, ChecksBeforeItRuns)
     EXPECT_EQ(tools_sha256(read_file(dest)), sha);
 }
 
-}  // namespace
+} // namespace

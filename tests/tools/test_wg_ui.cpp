@@ -96,10 +96,10 @@ TEST(WgUi, KeysPressTheFocusedControlTheDefaultButtonAndMnemonics)
         int kind, id, value;
     } steps[] = {
         {'p', WG_MOD_ALT, WG_ACT_CLICK, 2, 0},
-        {'k', 0, WG_ACT_TOGGLE, 4, 1},       // the letter alone works too
-        {' ', 0, WG_ACT_TOGGLE, 4, 0},       // Space on the focused check box
+        {'k', 0, WG_ACT_TOGGLE, 4, 1},          // the letter alone works too
+        {' ', 0, WG_ACT_TOGGLE, 4, 0},          // Space on the focused check box
         {WG_KEY_RETURN, 0, WG_ACT_CLICK, 2, 0}, // Enter: the default button
-        {'u', WG_MOD_ALT, WG_ACT_CLICK, 8, 0}, // a hidden control's letter is skipped
+        {'u', WG_MOD_ALT, WG_ACT_CLICK, 8, 0},  // a hidden control's letter is skipped
         {' ', 0, WG_ACT_CLICK, 8, 0},
         {WG_KEY_RETURN, 0, WG_ACT_CLICK, 8, 0}, // Enter on a focused button presses it
         {'z', WG_MOD_ALT, WG_ACT_NONE, 0, 0},
@@ -218,9 +218,8 @@ TEST(WgUi, SizesShowInMegabytesOrKilobytes)
         int64_t bytes;
         const char *text;
     } rows[] = {
-        {1572864, "2 MB"}, {1048575, "1024 KB"}, {0, "-"},        {1048576, "1 MB"},
-        {1, "1 KB"},       {1024, "1 KB"},       {1025, "2 KB"},   {1572863, "1 MB"},
-        {209715200, "200 MB"},
+        {1572864, "2 MB"}, {1048575, "1024 KB"}, {0, "-"},          {1048576, "1 MB"},     {1, "1 KB"},
+        {1024, "1 KB"},    {1025, "2 KB"},       {1572863, "1 MB"}, {209715200, "200 MB"},
     };
     for (const row &r : rows) {
         char out[32];

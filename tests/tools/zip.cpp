@@ -103,12 +103,15 @@ std::vector<uint8_t> mixed_bytes(size_t n)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 #ifdef TARVEN_HAVE_ZLIB
 TEST(Inflate, ZlibStreamsOfEveryLevelAndStrategyInflateByteForByte)
 {
-    struct { const char *what; std::vector<uint8_t> data; } inputs[] = {
+    struct {
+        const char *what;
+        std::vector<uint8_t> data;
+    } inputs[] = {
         {"empty", {}},
         {"text", tools_text_bytes(700000, 1)},
         {"random", random_bytes(300000, 2)},
@@ -192,7 +195,7 @@ TEST(Inflate, DeflatedMemberReadsInPiecesAndBackwards)
     EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 100, data.begin()));
     ASSERT_EQ(inst_zip_reader_read_at(r, 800000, buf.data(), 1000), 1);
     EXPECT_TRUE(std::equal(buf.begin(), buf.end(), data.begin() + 800000));
-    EXPECT_EQ(inst_zip_reader_read_at(r, data.size() - 10, buf.data(), 11), 0);  // past the end
+    EXPECT_EQ(inst_zip_reader_read_at(r, data.size() - 10, buf.data(), 11), 0); // past the end
     EXPECT_EQ(inst_zip_reader_finish(r), 1);
     inst_zip_reader_close(r);
     int32_t len = 0;
@@ -212,7 +215,7 @@ TEST(Inflate, DamageEndsTheReadAndEveryLaterOne)
     tools_zip_member m("cut.bin", data);
     m.method = 8;
     m.deflated = zlib_deflate(data, 6, Z_DEFAULT_STRATEGY);
-    m.deflated.resize(m.deflated.size() / 2);  // the stream ends half way
+    m.deflated.resize(m.deflated.size() / 2); // the stream ends half way
     write_file(t.at("cut.zip"), tools_zip_build({m}));
     zip_archive zip;
     ASSERT_EQ(inst_zip_open(&zip, t.at("cut.zip").c_str()), 1);
@@ -259,7 +262,7 @@ static int64_t inflate_guarded(const std::vector<uint8_t> &z, size_t cap, std::v
     int64_t n = inst_inflate_mem(in.get(), z.size(), buf.data(), cap);
     for (size_t i = cap; i < buf.size(); i++)
         if (buf[i] != 0xA5)
-            return -2;  // written past the buffer
+            return -2; // written past the buffer
     buf.resize(cap);
     *out = buf;
     return n;
@@ -314,7 +317,10 @@ TEST(Inflate, StreamsEndingAtEveryOffsetOfARefill)
 
 TEST(Inflate, DamagedStreamsAreRefused)
 {
-    struct { const char *what; std::vector<uint8_t> stream; } cases[] = {
+    struct {
+        const char *what;
+        std::vector<uint8_t> stream;
+    } cases[] = {
         {"block type 3", {0x07, 0x00}},
         {"stored with a wrong NLEN", {0x01, 0x05, 0x00, 0x00, 0x00, 'h', 'e', 'l', 'l', 'o'}},
         // Fixed block: literal 'a' then a match at distance 2 after one byte.
@@ -336,9 +342,12 @@ TEST(Inflate, DamagedStreamsAreRefused)
     repeat_past.put(0, 1).put(1, 1).put(1, 1).put(0, 1).put(0, 7);
     BitWriter lit_over = dynamic_header(0, 1);
     for (int i = 0; i < 258; i++)
-        lit_over.put(1, 1);  // 258 codes of one bit
-    BitWriter no_end = dynamic_header(0, 18).put(1, 1).put(127, 7).put(1, 1).put(109, 7);  // 138 + 120 zeros
-    struct { const char *what; std::vector<uint8_t> stream; } dyn[] = {
+        lit_over.put(1, 1);                                                               // 258 codes of one bit
+    BitWriter no_end = dynamic_header(0, 18).put(1, 1).put(127, 7).put(1, 1).put(109, 7); // 138 + 120 zeros
+    struct {
+        const char *what;
+        std::vector<uint8_t> stream;
+    } dyn[] = {
         {"over-subscribed code-length code", all_ones.b},
         {"repeat of the previous length at the start", repeat_first.b},
         {"zeros repeated past the announced lengths", repeat_past.b},
@@ -396,8 +405,8 @@ TEST(Inflate, InvalidCodesAndDistancesAreRefusedOnBothPaths)
                 put_code(w, 0, 5);
             } else {
                 // Length 3, then distance code 30/31, or one past what exists.
-                static const uint32_t base[] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
-                                                257, 385, 513, 769, 1025, 1537, 2049};
+                static const uint32_t base[] = {1,  2,  3,   4,   5,   7,   9,   13,  17,   25,   33,  49,
+                                                65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049};
                 put_fixed_symbol(w, 257);
                 uint32_t distance = kind == PAST_START ? (uint32_t)before + 1 : (uint32_t)before;
                 if (kind == DIST_30 || kind == DIST_31) {
@@ -530,12 +539,12 @@ TEST(Inflate, DynamicCodesOfFewAndManyLiteralsRefuseWhatTheyLeaveOut)
             if (kind == NO_LENGTH) {
                 put_code(b.w, (1u << l[284]) - 1, l[284]);
             } else {
-                b.symbol(257);  // length 3
+                b.symbol(257); // length 3
                 if (kind == NO_DISTANCE) {
                     put_code(b.w, 31, 5);
                 } else {
                     uint32_t distance = kind == PAST_START ? 2001 : 2000;
-                    b.distance(21);  // 1537 and 9 extra bits
+                    b.distance(21); // 1537 and 9 extra bits
                     b.w.put(distance - 1537, 9);
                     for (int i = 0; kind == GOOD && i < 3; i++)
                         want.push_back(want[want.size() - distance]);
@@ -568,8 +577,8 @@ TEST(Inflate, MatchesOfOneBitCodesAmongLiteralsInflateByteForByte)
     for (int c = 'a'; c < 'a' + 15; c++)
         lens[c] = 5;
     lens[256] = 5;
-    lens[257] = 1;  // length 3
-    dlens[0] = dlens[1] = 1;  // distances 1 and 2
+    lens[257] = 1;           // length 3
+    dlens[0] = dlens[1] = 1; // distances 1 and 2
     for (int count = 3000; count < 3008; count++) {
         DynamicBlock b(lens, dlens);
         std::vector<uint8_t> want;
@@ -711,8 +720,8 @@ TEST(Inflate, BlocksOfChangingKindsInOneStreamInflateByteForByte)
     static const struct {
         uint32_t lit_percent;
         int strategy;
-    } parts[] = {{100, Z_HUFFMAN_ONLY},    {100, Z_FIXED},         {5, Z_DEFAULT_STRATEGY}, {60, Z_DEFAULT_STRATEGY},
-                 {30, Z_HUFFMAN_ONLY},     {20, Z_DEFAULT_STRATEGY}, {100, Z_DEFAULT_STRATEGY}};
+    } parts[] = {{100, Z_HUFFMAN_ONLY}, {100, Z_FIXED},           {5, Z_DEFAULT_STRATEGY},  {60, Z_DEFAULT_STRATEGY},
+                 {30, Z_HUFFMAN_ONLY},  {20, Z_DEFAULT_STRATEGY}, {100, Z_DEFAULT_STRATEGY}};
     std::vector<uint8_t> data;
     z_stream zs;
     memset(&zs, 0, sizeof zs);
@@ -785,8 +794,10 @@ TEST(Zip, ArchivesOfDebianZipAndPythonReadWhole)
         "        with z.open(n, 'w', force_zip64=True) as m: m.write(d)\n";
     write_file(t.at("make.py"), py);
     ASSERT_EQ(tools_run("python3 " + t.at("make.py") + " " + t.at("in") + " " + t.path), 0);
-    struct { const char *name; std::vector<uint8_t> *data; } want[] = {
-        {"Text.TXT", &text}, {"sub/random.bin", &rnd}, {"empty.dat", nullptr}};
+    struct {
+        const char *name;
+        std::vector<uint8_t> *data;
+    } want[] = {{"Text.TXT", &text}, {"sub/random.bin", &rnd}, {"empty.dat", nullptr}};
     for (const char *archive : {"deflated.zip", "stored.zip", "descr.zip", "py_deflated.zip", "py_stored.zip",
                                 "py_stream.zip", "py_zip64.zip"}) {
         zip_archive zip;
@@ -821,8 +832,14 @@ TEST(Zip, ArchiveShapesThatOpen)
     z64.zip64 = true;
     tools_zip_options z64p = z64;
     z64p.prefix = std::vector<uint8_t>(100, 'P');
-    struct { const char *what; tools_zip_options opt; } shapes[] = {
-        {"plain", {}}, {"long comment", comment}, {"data in front", prefix}, {"zip64", z64}, {"zip64 after data", z64p}};
+    struct {
+        const char *what;
+        tools_zip_options opt;
+    } shapes[] = {{"plain", {}},
+                  {"long comment", comment},
+                  {"data in front", prefix},
+                  {"zip64", z64},
+                  {"zip64 after data", z64p}};
     for (auto &s : shapes) {
         write_file(t.at("s.zip"), tools_zip_build({a, b}, s.opt));
         zip_archive zip;
@@ -858,18 +875,21 @@ TEST(Zip, FilesThatAreNotArchivesAreRefused)
     TempDir t;
     std::vector<uint8_t> good = tools_zip_build({{"a.txt", {'a'}}});
     std::vector<uint8_t> no_dir = good;
-    no_dir[no_dir.size() - 6] = 0xF0;  // directory offset past the end record
+    no_dir[no_dir.size() - 6] = 0xF0; // directory offset past the end record
     std::vector<uint8_t> z64 = tools_zip_build({{"a.txt", {'a'}}}, {{}, 0, true});
     std::vector<uint8_t> z64_no_loc = z64;
-    z64_no_loc[z64_no_loc.size() - 42] = 'X';  // the locator's signature
+    z64_no_loc[z64_no_loc.size() - 42] = 'X'; // the locator's signature
     // The ZIP64 end record lies 98 bytes before the end: 56 + locator 20 + 22.
     std::vector<uint8_t> z64_no_rec = z64;
     z64_no_rec[z64_no_rec.size() - 98] = 'X';
     std::vector<uint8_t> z64_many = z64;
-    z64_many[z64_many.size() - 98 + 32] = 0x41;  // 1,000,001 = 0x0F4241
+    z64_many[z64_many.size() - 98 + 32] = 0x41; // 1,000,001 = 0x0F4241
     z64_many[z64_many.size() - 98 + 33] = 0x42;
     z64_many[z64_many.size() - 98 + 34] = 0x0F;
-    struct { const char *what; std::vector<uint8_t> bytes; } cases[] = {
+    struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"21 bytes", std::vector<uint8_t>(good.end() - 21, good.end())},
         {"no end record", std::vector<uint8_t>(5000, 'x')},
         {"directory outside the file", no_dir},
@@ -891,8 +911,8 @@ TEST(Zip, MembersThatCannotBeReadAreStillListed)
 {
     TempDir t;
     std::vector<uint8_t> data = tools_text_bytes(3000, 4);
-    tools_zip_member enc{"enc", data}, other{"lzma", data}, sizes{"sizes", data}, crc{"crc", data},
-        past{"past", data}, good{"good", data};
+    tools_zip_member enc{"enc", data}, other{"lzma", data}, sizes{"sizes", data}, crc{"crc", data}, past{"past", data},
+        good{"good", data};
     enc.flags = 1;
     other.method = 14;
     sizes.size = 10;
@@ -916,8 +936,8 @@ TEST(Zip, MembersThatCannotBeReadAreStillListed)
     EXPECT_EQ(inst_zip_read(&zip, 3, nullptr), nullptr);
     EXPECT_EQ(inst_zip_sha256(&zip, 3, sha), 0);
     int64_t progress = 0;
-    EXPECT_EQ(inst_zip_extract(&zip, 5, dst.c_str(), sha, [](int64_t n, void *u) { *(int64_t *)u += n; },
-                               &progress),
+    EXPECT_EQ(inst_zip_extract(
+                  &zip, 5, dst.c_str(), sha, [](int64_t n, void *u) { *(int64_t *)u += n; }, &progress),
               1);
     EXPECT_EQ(progress, 3000);
     EXPECT_EQ(inst_zip_find(&zip, "GOOD"), 5);

@@ -34,8 +34,20 @@ namespace fs = std::filesystem;
 using namespace menu_script;
 
 enum {
-    K_ESC = 0x01, K_1 = 0x02, K_MINUS = 0x0C, K_EQUAL = 0x0D, K_W = 0x11, K_A = 0x1E, K_S = 0x1F,
-    K_ENTER = 0x1C, K_SPACE = 0x39, K_F1 = 0x3B, K_F12 = 0x58, K_UP = 0xC8, K_DOWN = 0xD0, K_RIGHT = 0xCD,
+    K_ESC = 0x01,
+    K_1 = 0x02,
+    K_MINUS = 0x0C,
+    K_EQUAL = 0x0D,
+    K_W = 0x11,
+    K_A = 0x1E,
+    K_S = 0x1F,
+    K_ENTER = 0x1C,
+    K_SPACE = 0x39,
+    K_F1 = 0x3B,
+    K_F12 = 0x58,
+    K_UP = 0xC8,
+    K_DOWN = 0xD0,
+    K_RIGHT = 0xCD,
 };
 
 class ControlMenus : public testing::Test {
@@ -160,8 +172,8 @@ TEST_F(ControlMenus, FunctionKeysEscapeMinusAndEqualsAreNeverBound)
 TEST_F(ControlMenus, GamepadCaptureWaitsForTheHeldButtonThenTakesTriggersAndSticks)
 {
     plat_pad_init();
-    SDL_JoystickID id =
-        attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, SDL_GAMEPAD_AXIS_COUNT, SDL_GAMEPAD_BUTTON_COUNT, 0, "menu test pad");
+    SDL_JoystickID id = attach_virtual(SDL_JOYSTICK_TYPE_GAMEPAD, SDL_GAMEPAD_AXIS_COUNT, SDL_GAMEPAD_BUTTON_COUNT, 0,
+                                       "menu test pad");
     ASSERT_NE(id, 0u) << SDL_GetError();
     plat_pump();
     ASSERT_EQ(plat_pad_init(), 1);
@@ -284,8 +296,8 @@ TEST_F(ControlMenus, OptionsControlsAndEveryBindingPageShowAndAreWritten)
     do_options_menu();
     EXPECT_EQ(Zol_control_type, 1);
     const std::vector<std::pair<const char *, std::vector<uint8_t> *>> shots = {
-        {"options", &options}, {"controls", &controls}, {"keyboard", &keys}, {"hotkeys", &hot},
-        {"gamepad_menu", &pad_menu}, {"gamepad", &pad}, {"mouse", &mouse}, {"joystick", &joy}};
+        {"options", &options},       {"controls", &controls}, {"keyboard", &keys}, {"hotkeys", &hot},
+        {"gamepad_menu", &pad_menu}, {"gamepad", &pad},       {"mouse", &mouse},   {"joystick", &joy}};
     const std::string out = std::string(TARVEN_BIN_DIR) + "/control_screens/";
     for (size_t i = 0; i < shots.size(); i++) {
         ASSERT_FALSE(shots[i].second->empty()) << shots[i].first;
@@ -298,9 +310,8 @@ TEST_F(ControlMenus, OptionsControlsAndEveryBindingPageShowAndAreWritten)
 
 TEST_F(ControlMenus, OptionsFileSavedFromTheControlsMenuKeepsEverySetting)
 {
-    write_options_file((dir / "user" / "tarven.cfg").string(),
-                       {"Shader=2", "RenderScale=4", "ControlType=2", "PadSpeed=11", "KeyConfigClimb=2cff",
-                        "Language=en"});
+    write_options_file((dir / "user" / "tarven.cfg").string(), {"Shader=2", "RenderScale=4", "ControlType=2",
+                                                                "PadSpeed=11", "KeyConfigClimb=2cff", "Language=en"});
     set_args({});
     zol_opts_load();
     tap(2, K_ESC);

@@ -42,8 +42,18 @@ static const std::string Fixture_data = TARVEN_FIXTURE_DIR "/data";
 
 // Key codes.
 enum {
-    K_1 = 0x02, K_0 = 0x0B, K_Q = 0x10, K_E = 0x12, K_C = 0x2E, K_LCTRL = 0x1D, K_RCTRL = 0x9D, K_LEFT = 0xCB,
-    K_RIGHT = 0xCD, K_UP = 0xC8, K_DEL = 0xD3, K_A = 0x1E,
+    K_1 = 0x02,
+    K_0 = 0x0B,
+    K_Q = 0x10,
+    K_E = 0x12,
+    K_C = 0x2E,
+    K_LCTRL = 0x1D,
+    K_RCTRL = 0x9D,
+    K_LEFT = 0xCB,
+    K_RIGHT = 0xCD,
+    K_UP = 0xC8,
+    K_DEL = 0xD3,
+    K_A = 0x1E,
 };
 
 // Releases the held keys and clears the held times of all.
@@ -96,12 +106,12 @@ TEST_F(Actions, EveryDefaultBinding)
         int action, k0, k1, p0, p1;
     };
     const row rows[] = {
-        {0, 0x3A, 255, 7, 255},    {1, 0x39, 255, 0, 255},    {2, 0xCB, 0x4B, 68, 255}, {3, 0xCD, 0x4D, 69, 255},
-        {4, 0x38, 0xB8, 255, 255}, {5, 0x1E, 0x4F, 64, 255},  {6, 0x20, 0x51, 65, 255}, {7, 0xD2, 255, 255, 255},
+        {0, 0x3A, 255, 7, 255},    {1, 0x39, 255, 0, 255},    {2, 0xCB, 0x4B, 68, 255},  {3, 0xCD, 0x4D, 69, 255},
+        {4, 0x38, 0xB8, 255, 255}, {5, 0x1E, 0x4F, 64, 255},  {6, 0x20, 0x51, 65, 255},  {7, 0xD2, 255, 255, 255},
         {8, 0xD3, 255, 255, 255},  {9, 0x9D, 255, 2, 75},     {10, 0x2F, 255, 255, 255}, {11, 0x11, 0xC8, 66, 255},
-        {12, 0x1F, 0xD0, 67, 255}, {13, 0x2E, 255, 3, 255},   {14, 0xC9, 255, 70, 255}, {15, 0xD1, 255, 71, 255},
-        {16, 0xC7, 255, 255, 255}, {17, 0xCF, 255, 255, 255}, {18, 0x0F, 255, 4, 255},  {19, 0x12, 255, 1, 255},
-        {20, 0x2A, 0x36, 73, 255}, {21, 0x17, 255, 11, 255},  {22, 0x19, 255, 14, 255}, {23, 0x31, 255, 255, 255},
+        {12, 0x1F, 0xD0, 67, 255}, {13, 0x2E, 255, 3, 255},   {14, 0xC9, 255, 70, 255},  {15, 0xD1, 255, 71, 255},
+        {16, 0xC7, 255, 255, 255}, {17, 0xCF, 255, 255, 255}, {18, 0x0F, 255, 4, 255},   {19, 0x12, 255, 1, 255},
+        {20, 0x2A, 0x36, 73, 255}, {21, 0x17, 255, 11, 255},  {22, 0x19, 255, 14, 255},  {23, 0x31, 255, 255, 255},
         {24, 0x23, 255, 255, 255}, {25, 0x14, 255, 255, 255}, {26, 0x32, 255, 255, 255}, {27, 0x21, 255, 13, 255},
         {28, 0x18, 255, 255, 255}, {29, 0x13, 0x2C, 12, 255}, {40, 255, 255, 9, 255},    {41, 255, 255, 10, 255},
         {42, 0x10, 255, 8, 255},   {43, 0x1D, 255, 255, 255},
@@ -198,11 +208,12 @@ TEST_F(Actions, PadDriveAndHeldTestAgainstTheDeadZone)
         int held;
     };
     const row rows[] = {
-        {6, 2, 7864, 3, 0, 0},     {6, 2, 7865, 3, 2, 0},    {6, 2, 32767, 3, 0x10000, 0},
-        {6, 2, -32768, 2, 0x10000, 0},
-        {8, 2, 10485, 3, 0, 0},    {8, 2, 10486, 3, 2, 0},
-        {0, 2, 1, 3, 2, 0},        {0, 5, 16383, 9, 32766, 0}, {0, 5, 16384, 9, 32769, 1},
-        {6, 5, 20000, 9, 31937, 0}, {6, 5, 21000, 9, 34569, 1}, {6, 5, 21000, 3, 0, 0},
+        {6, 2, 7864, 3, 0, 0},        {6, 2, 7865, 3, 2, 0},
+        {6, 2, 32767, 3, 0x10000, 0}, {6, 2, -32768, 2, 0x10000, 0},
+        {8, 2, 10485, 3, 0, 0},       {8, 2, 10486, 3, 2, 0},
+        {0, 2, 1, 3, 2, 0},           {0, 5, 16383, 9, 32766, 0},
+        {0, 5, 16384, 9, 32769, 1},   {6, 5, 20000, 9, 31937, 0},
+        {6, 5, 21000, 9, 34569, 1},   {6, 5, 21000, 3, 0, 0},
     };
     for (const row &r : rows) {
         Zol_pad_dead_zone = r.dead_zone;
@@ -251,8 +262,9 @@ TEST_F(Actions, HotKeysDefaultAndKeyNamesNeverPastTheirBuffer)
         const char *want;
     };
     const row rows[] = {
-        {ZOL_ACT_TURN_LEFT, 64, "LEFT/PAD4"}, {ZOL_ACT_TURN_LEFT, 6, "LEFT/"}, {ZOL_ACT_TURN_LEFT, 1, ""},
-        {ZOL_ACT_USE, 64, "E"},               {ZOL_ACT_PREV_HOT_KEY, 64, ""}, {44, 64, ""},
+        {ZOL_ACT_TURN_LEFT, 64, "LEFT/PAD4"}, {ZOL_ACT_TURN_LEFT, 6, "LEFT/"},
+        {ZOL_ACT_TURN_LEFT, 1, ""},           {ZOL_ACT_USE, 64, "E"},
+        {ZOL_ACT_PREV_HOT_KEY, 64, ""},       {44, 64, ""},
     };
     for (const row &r : rows) {
         char buf[80];
@@ -324,9 +336,9 @@ TEST_F(Actions, WrittenBlockReadsBackToTheSameBindings)
 
     std::vector<std::string> lines = written_lines();
     ASSERT_EQ(lines.size(), 15u);
-    const char *names[] = {"ControlType",  "Sensitivity", "KeyConfigCrouch", "KeyConfig0", "KeyConfig1",
-                           "KeyConfig2",   "KeyConfig3",  "KeyConfig4",      "KeyConfig5", "KeyConfigHot",
-                           "KeyConfigClimb", "PadConfig", "PadDeadZone",     "PadSpeed",   "PadInvertLook"};
+    const char *names[] = {"ControlType",    "Sensitivity", "KeyConfigCrouch", "KeyConfig0", "KeyConfig1",
+                           "KeyConfig2",     "KeyConfig3",  "KeyConfig4",      "KeyConfig5", "KeyConfigHot",
+                           "KeyConfigClimb", "PadConfig",   "PadDeadZone",     "PadSpeed",   "PadInvertLook"};
     for (size_t i = 0; i < lines.size(); i++)
         EXPECT_EQ(lines[i].substr(0, lines[i].find('=')), names[i]);
     EXPECT_EQ(lines[3], "KeyConfig0=" + hex_row(rows[0], ZOL_KC_ROW_ITEMS));
@@ -408,11 +420,20 @@ TEST_F(Actions, ControlLinesRejectBadValuesAndOtherNames)
         int taken;
     };
     const row rows[] = {
-        {"ControlType", "0", 2},   {"ControlType", "6", 2},  {"Sensitivity", "9", 2}, {"PadSpeed", "0", 2},
-        {"PadDeadZone", "9", 2},   {"KeyConfig0", "00", 2},  {"KeyConfigHot", "zz", 2},
-        {"ControlType", "x", 2},   {"PadSpeed", "99999999999", 2},   {"PadConfig", "0", 2},
-        {"KeyConfig1", std::string(128, 'g'), 2},    {"KeyConfig6", std::string(128, '0'), 0},
-        {"KeyConfig01", std::string(128, '0'), 0},   {"keyconfig0", std::string(128, '0'), 0},
+        {"ControlType", "0", 2},
+        {"ControlType", "6", 2},
+        {"Sensitivity", "9", 2},
+        {"PadSpeed", "0", 2},
+        {"PadDeadZone", "9", 2},
+        {"KeyConfig0", "00", 2},
+        {"KeyConfigHot", "zz", 2},
+        {"ControlType", "x", 2},
+        {"PadSpeed", "99999999999", 2},
+        {"PadConfig", "0", 2},
+        {"KeyConfig1", std::string(128, 'g'), 2},
+        {"KeyConfig6", std::string(128, '0'), 0},
+        {"KeyConfig01", std::string(128, '0'), 0},
+        {"keyconfig0", std::string(128, '0'), 0},
         {"Shader", "2", 0},
     };
     uint8_t rows_before[ZOL_KC_ROWS][ZOL_KC_ROW_ITEMS];
@@ -667,9 +688,14 @@ struct detail_values {
 
 static detail_values detail_now(void)
 {
-    return {Render_depth,          Max_perspective_depth,         Max_linear_depth,
-            Max_linear_depth_objects, Max_debris_objects,          Max_objects_onscreen_detailed,
-            Simple_model_threshhold_scale, digi_max_channels};
+    return {Render_depth,
+            Max_perspective_depth,
+            Max_linear_depth,
+            Max_linear_depth_objects,
+            Max_debris_objects,
+            Max_objects_onscreen_detailed,
+            Simple_model_threshhold_scale,
+            digi_max_channels};
 }
 
 static bool operator==(const detail_values &a, const detail_values &b)
@@ -680,14 +706,14 @@ static bool operator==(const detail_values &a, const detail_values &b)
 TEST(DetailLevels, PresetsFollowTheirTables)
 {
     const detail_values want[5] = {
-        {6, 1, 3, 1, 2, 2, 2, 2},       {9, 2, 5, 2, 4, 4, 4, 4},       {12, 3, 7, 3, 7, 7, 8, 8},
+        {6, 1, 3, 1, 2, 2, 2, 2},       {9, 2, 5, 2, 4, 4, 4, 4},        {12, 3, 7, 3, 7, 7, 8, 8},
         {15, 5, 10, 5, 10, 10, 16, 12}, {20, 8, 17, 12, 15, 15, 50, 16},
     };
     for (int level = 0; level < 5; level++) {
         set_detail_level_parameters(level);
         EXPECT_TRUE(detail_now() == want[level]) << level;
-        for (uint8_t c : {Object_complexity, Object_detail, Wall_detail, Wall_render_depth, Debris_amount,
-                          SoundChannels})
+        for (uint8_t c :
+             {Object_complexity, Object_detail, Wall_detail, Wall_render_depth, Debris_amount, SoundChannels})
             EXPECT_EQ(c, level);
     }
     detail_values before = detail_now();
@@ -705,10 +731,13 @@ TEST(DetailLevels, EachCustomChoiceSetsItsSettings)
         std::vector<const int *> tables;
     };
     const choice choices[] = {
-        {&Object_complexity, {&detail_values::detailed, &detail_values::smts},
+        {&Object_complexity,
+         {&detail_values::detailed, &detail_values::smts},
          {Max_objects_onscreen_detailed_list, Smts_list}},
         {&Object_detail, {&detail_values::linear_objects}, {Max_linear_depths_objects}},
-        {&Wall_detail, {&detail_values::perspective, &detail_values::linear}, {Max_perspective_depths, Max_linear_depths}},
+        {&Wall_detail,
+         {&detail_values::perspective, &detail_values::linear},
+         {Max_perspective_depths, Max_linear_depths}},
         {&Wall_render_depth, {&detail_values::render}, {Render_depths}},
         {&Debris_amount, {&detail_values::debris}, {Max_debris_objects_list}},
         {&SoundChannels, {&detail_values::channels}, {Max_sound_channels}},
@@ -760,8 +789,8 @@ TEST(ControlLog, KeyconfigOfTheCommandLineShowsInTheControlLines)
     fs::create_directories(dir / "user");
     GameLaunch g;
     g.cwd = (dir / "cwd").string();
-    g.args = {"-datadir", Fixture_data, "-userdir", (dir / "user").string(), "-level", "GSINN", "-keyconfig",
-              "turnleft=Q", "-frames", "10"};
+    g.args = {"-datadir",   Fixture_data, "-userdir", (dir / "user").string(), "-level", "GSINN", "-keyconfig",
+              "turnleft=Q", "-frames",    "10"};
     g.env = {{"TARVEN_NO_GL", "1"}};
     g.out_path = (dir / "out").string();
     g.err_path = (dir / "err").string();
@@ -770,8 +799,7 @@ TEST(ControlLog, KeyconfigOfTheCommandLineShowsInTheControlLines)
     std::string log = read_text(find_log((dir / "user" / "logs").string()));
     EXPECT_NE(log.find("] Controls: control type 5, sensitivity 8, immersive 0, gamepad present "), std::string::npos)
         << log;
-    EXPECT_NE(log.find("] Controls: turn left: keys 0x10 'Q' and 0xff '', gamepad 68 255\n"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("] Controls: turn left: keys 0x10 'Q' and 0xff '', gamepad 68 255\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] Controls: KeyConfig0=3aff39ff10ff"), std::string::npos) << log;
     fs::remove_all(dir);
 }

@@ -48,9 +48,10 @@ TEST(DescFormat, NumbersDurationsAndDistances)
     struct {
         int s1, s2;
         const char *want;
-    } durations[] = {{90, 90, "1 minute"},          {3600, 7200, "1 to 2 hours"}, {30, 45, "30 to 45 seconds"},
-                     {1, 1, "1 second"},            {59, 59, "59 seconds"},       {120, 150, "2 minutes"},
-                     {60, 3600, "1 to 60 minutes"}, {3600, 3600, "1 hour"},       {7200, 7200, "2 hours"}};
+    } durations[] = {
+        {90, 90, "1 minute"},   {3600, 7200, "1 to 2 hours"}, {30, 45, "30 to 45 seconds"},  {1, 1, "1 second"},
+        {59, 59, "59 seconds"}, {120, 150, "2 minutes"},      {60, 3600, "1 to 60 minutes"}, {3600, 3600, "1 hour"},
+        {7200, 7200, "2 hours"}};
     for (const auto &c : durations)
         EXPECT_STREQ(desc_duration(b, sizeof b, c.s1, c.s2), c.want) << c.s1 << " " << c.s2;
     EXPECT_STREQ(desc_distance(b, sizeof b, 25), "12.5 ft");
@@ -157,8 +158,13 @@ TEST_F(DescItems, BodiesPricesAndLimits)
         {16, 3, 1, 5, 0, {"Price: 5 gold"}},
         {16, 50, -1, -1, 0, {"Quest item. It cannot be dropped or sold."}},
         {16, 110, -1, -1, 0, {"Key."}},
-        {15, 19, -1, -1, 0,
-         {"Slot: Ring finger", "While worn: Flying.", "You fly where you look and can go up and down; you do not fall."}},
+        {15,
+         19,
+         -1,
+         -1,
+         0,
+         {"Slot: Ring finger", "While worn: Flying.",
+          "You fly where you look and can go up and down; you do not fall."}},
     };
     for (const auto &c : cases) {
         int n = zol_desc_item_text(c.kind, c.id, c.count, c.price, c.sale, b, sizeof b);

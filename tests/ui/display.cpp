@@ -29,7 +29,7 @@ namespace ds = display_setup;
 namespace {
 
 class Display : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(ds::start(1), 1); }
     void TearDown() override { ds::stop(); }
 
@@ -377,7 +377,9 @@ void render_frame(void)
     gr_set_current_canvas(view);
     for (int y = 0; y < view->cv_bitmap.bm_h; y++)
         for (int x = 0; x < view->cv_bitmap.bm_w; x++)
-            view->cv_bitmap.bm_data[(size_t)y * view->cv_bitmap.bm_rowsize + x] = (uint8_t)(((x / 16) + (y / 16)) % 2 ? 40 : 100);
+            view->cv_bitmap.bm_data[(size_t)y * view->cv_bitmap.bm_rowsize + x] = (uint8_t)(((x / 16) + (y / 16)) % 2
+                                                                                                ? 40
+                                                                                                : 100);
     zol_display_begin_render();
     g3_start_frame();
     fix_vector pos{0, 0, 0};

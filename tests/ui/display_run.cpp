@@ -33,8 +33,12 @@ TEST(DisplayRun, ScreenshotsOfTheModes)
     for (const row &r : Rows) {
         fs::path dir = fresh_temp_dir("tarven-display-run");
         fs::create_directories(dir / "cwd");
-        std::vector<std::string> args = {"-datadir", TARVEN_FIXTURE_DIR "/data", "-userdir", (dir / "user").string(),
-                                         "-level",   "GSINN", "-frames", "60", "-screenshot", "m.ppm", "-nohdui"};
+        std::vector<std::string> args = {"-datadir",    TARVEN_FIXTURE_DIR "/data",
+                                         "-userdir",    (dir / "user").string(),
+                                         "-level",      "GSINN",
+                                         "-frames",     "60",
+                                         "-screenshot", "m.ppm",
+                                         "-nohdui"};
         args.insert(args.end(), r.args.begin(), r.args.end());
         GameResult g = run_game_in(dir, args, {{"TARVEN_NO_GL", "1"}});
         ASSERT_EQ(g.status, 0) << r.name << g.out << g.err;

@@ -46,8 +46,8 @@ std::vector<uint8_t> run_python(const std::string &args, const std::vector<uint8
 {
     std::string dir = make_temp_dir("lzss");
     write_file(dir + "/in", in);
-    std::string cmd = "python3 " + std::string(TARVEN_SOURCE_DIR) + "/tests/support/writers/lzss.py " + args + " < " + dir +
-                      "/in > " + dir + "/out";
+    std::string cmd = "python3 " + std::string(TARVEN_SOURCE_DIR) + "/tests/support/writers/lzss.py " + args + " < " +
+                      dir + "/in > " + dir + "/out";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::string out = read_text(dir + "/out");
     remove_tree(dir);
@@ -71,7 +71,7 @@ febgnd_picture plain(int w, int h, uint8_t value = 7)
 }
 
 class Febgnd : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         Dir = make_temp_dir("febgnd");
@@ -130,8 +130,8 @@ TEST_F(Febgnd, IndexRules)
         int loads;
     };
     static const row Rows[] = {
-        {"count 0", 0, 1, 0},  {"count 257", 257, 257, 0}, {"short index", 3, 2, 0},
-        {"count 1", 1, 1, 1},  {"count 256", 256, 256, 1},
+        {"count 0", 0, 1, 0}, {"count 257", 257, 257, 0}, {"short index", 3, 2, 0},
+        {"count 1", 1, 1, 1}, {"count 256", 256, 256, 1},
     };
     std::vector<uint8_t> dat;
     std::vector<uint8_t> one = febgnd_index_bytes({plain(4, 2)}, &dat);

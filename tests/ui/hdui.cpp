@@ -19,7 +19,7 @@
 namespace {
 
 class Hdui : public GpuWindow {
-  protected:
+protected:
     void start(std::vector<std::string> extra)
     {
         // The fixture's interface pictures lie in a high-detail folder of
@@ -44,10 +44,7 @@ class Hdui : public GpuWindow {
         Gr_free_bitmap_hook = nullptr;
         GpuWindow::TearDown();
     }
-    void draw(bitmap *bm, int x)
-    {
-        zol_hdui_blit(bm, 0, 0, 8, 8, &grd_curscreen->sc_canvas, x, 0, 8, 8);
-    }
+    void draw(bitmap *bm, int x) { zol_hdui_blit(bm, 0, 0, 8, 8, &grd_curscreen->sc_canvas, x, 0, 8, 8); }
 };
 
 } // namespace

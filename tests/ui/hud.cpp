@@ -74,7 +74,7 @@ TEST_F(Hud, RepeatsAndTheFullRing)
         {{"A", "A"}, {"A"}},
         {{"A", "B", "A"}, {"A", "B", "A"}},
         {{"A", "B", "C", "D"}, {"B", "C", "D"}},
-        {{"A", "B", "C", "C"}, {"B", "C"}}, // the repeat still drops the oldest
+        {{"A", "B", "C", "C"}, {"B", "C"}},      // the repeat still drops the oldest
         {{"A", "B", "C", "C", "C"}, {"B", "C"}}, // a ring of two drops nothing
         {{"A", "B", "C", "D", "E", "F", "G"}, {"E", "F", "G"}},
     };

@@ -33,8 +33,21 @@ namespace fs = std::filesystem;
 using namespace menu_script;
 
 enum {
-    K_ESC = 0x01, K_ENTER = 0x1C, K_TAB = 0x0F, K_BACKSP = 0x0E, K_SPACE = 0x39, K_LSHIFT = 0x2A, K_LCTRL = 0x1D,
-    K_D = 0x20, K_X = 0x2D, K_UP = 0xC8, K_DOWN = 0xD0, K_LEFT = 0xCB, K_RIGHT = 0xCD, K_HOME = 0xC7, K_END = 0xCF,
+    K_ESC = 0x01,
+    K_ENTER = 0x1C,
+    K_TAB = 0x0F,
+    K_BACKSP = 0x0E,
+    K_SPACE = 0x39,
+    K_LSHIFT = 0x2A,
+    K_LCTRL = 0x1D,
+    K_D = 0x20,
+    K_X = 0x2D,
+    K_UP = 0xC8,
+    K_DOWN = 0xD0,
+    K_LEFT = 0xCB,
+    K_RIGHT = 0xCD,
+    K_HOME = 0xC7,
+    K_END = 0xCF,
     K_PGDN = 0xD1,
 };
 
@@ -108,9 +121,9 @@ TEST_F(Menus, StartingItemIsLimitedAndSkipsTextLinesForward)
 TEST_F(Menus, RadioGroupsEndWithExactlyOneButtonOn)
 {
     std::vector<nm_item> m = items_of(NM_TYPE_RADIO, {"a", "b", "c", "d", "e"});
-    m[0].group = m[1].group = 0;       // none on: the first goes on
+    m[0].group = m[1].group = 0; // none on: the first goes on
     m[2].group = m[3].group = m[4].group = 1;
-    m[3].value = m[4].value = 1;       // two on: the first stays
+    m[3].value = m[4].value = 1; // two on: the first stays
     tap(2, K_ESC);
     EXPECT_EQ(run(m), -1);
     std::vector<int> values;
@@ -229,9 +242,9 @@ TEST_F(Menus, EditableChoiceLeftWithoutEnterGetsItsTextBack)
     m[0].text = slot;
     m[0].text_len = 20;
     nm_item_set(&m[1], NM_TYPE_MENU, "Other");
-    tap(2, K_ENTER);     // starts the edit (typed text is taken from the next frame)
-    type_text(4, "z");   // replaces the text
-    tap(5, K_DOWN);      // leaves: the edit is cancelled
+    tap(2, K_ENTER);   // starts the edit (typed text is taken from the next frame)
+    type_text(4, "z"); // replaces the text
+    tap(5, K_DOWN);    // leaves: the edit is cancelled
     tap(6, K_ESC);
     EXPECT_EQ(run(m), -1);
     EXPECT_STREQ(slot, "First save");
@@ -321,10 +334,14 @@ TEST_F(Menus, JoystickButtonEndsTheMenuWithTheCursorItem)
     Config_control_type = 1;
     std::vector<nm_item> m = items_of(NM_TYPE_MENU, {"a", "b", "c"});
     tap(2, K_DOWN);
-    at(4, [js] { SDL_SetJoystickVirtualButton(js, 0, true);
-        SDL_UpdateJoysticks(); });
-    at(6, [js] { SDL_SetJoystickVirtualButton(js, 0, false);
-        SDL_UpdateJoysticks(); });
+    at(4, [js] {
+        SDL_SetJoystickVirtualButton(js, 0, true);
+        SDL_UpdateJoysticks();
+    });
+    at(6, [js] {
+        SDL_SetJoystickVirtualButton(js, 0, false);
+        SDL_UpdateJoysticks();
+    });
     EXPECT_EQ(run(m), 1);
     SDL_SetJoystickVirtualButton(js, 0, false);
     SDL_UpdateJoysticks();
@@ -335,10 +352,14 @@ TEST_F(Menus, JoystickButtonEndsTheMenuWithTheCursorItem)
     in[0].text = text;
     in[0].text_len = 10;
     begin();
-    at(3, [js] { SDL_SetJoystickVirtualButton(js, 0, true);
-        SDL_UpdateJoysticks(); });
-    at(5, [js] { SDL_SetJoystickVirtualButton(js, 0, false);
-        SDL_UpdateJoysticks(); });
+    at(3, [js] {
+        SDL_SetJoystickVirtualButton(js, 0, true);
+        SDL_UpdateJoysticks();
+    });
+    at(5, [js] {
+        SDL_SetJoystickVirtualButton(js, 0, false);
+        SDL_UpdateJoysticks();
+    });
     EXPECT_EQ(run(in), 0);
     Config_control_type = 0;
     SDL_DetachVirtualJoystick(id);
@@ -566,9 +587,9 @@ TEST_F(Picker, CtrlDRemovesAPlayerWithItsSavedGames)
     for (int i = 0; i < 10; i++)
         files({"alice.sg" + std::to_string(i)});
     files({"alice.sg10"});
-    tap(2, K_DOWN);                 // alice (entry 0 creates a new player)
-    tap(3, K_D, K_LCTRL);           // the question
-    tap(6, K_ENTER);                // its first choice deletes
+    tap(2, K_DOWN);       // alice (entry 0 creates a new player)
+    tap(3, K_D, K_LCTRL); // the question
+    tap(6, K_ENTER);      // its first choice deletes
     tap(9, K_ESC);
     char name[13] = "";
     EXPECT_EQ(newmenu_get_filename("Players", "*.plr", name, 1), 0);

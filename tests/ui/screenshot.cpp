@@ -98,12 +98,11 @@ TEST_F(Screenshot, BmpRowsArePaddedBottomUpBlueGreenRed)
 {
     const int w = 641, h = 2;
     std::vector<uint8_t> rgb((size_t)w * h * 3, 7);
-    rgb[0] = 10, rgb[1] = 20, rgb[2] = 30;                       // top row, first pixel
+    rgb[0] = 10, rgb[1] = 20, rgb[2] = 30;                             // top row, first pixel
     rgb[(size_t)w * 3] = 40, rgb[w * 3 + 1] = 50, rgb[w * 3 + 2] = 60; // bottom row
     ASSERT_EQ(zol_write_bmp_rgb(path("c.bmp").c_str(), rgb.data(), w, h), 1);
     // 641 x 3 = 1923 bytes, rounded up to 1924 with one 0.
-    EXPECT_EQ(python(Read_bmp, path("c.bmp")),
-              "BM 3902 3902 0 54 40 641 2 1 24 0 0 1924\n60 50 40 0 30 20 10\n");
+    EXPECT_EQ(python(Read_bmp, path("c.bmp")), "BM 3902 3902 0 54 40 641 2 1 24 0 0 1924\n60 50 40 0 30 20 10\n");
     EXPECT_NE(run_command("file -b " + path("c.bmp")).find("PC bitmap"), std::string::npos);
 }
 

@@ -153,6 +153,7 @@ TEST(CheckLevel, FixtureLevelLoadsUnderTheInnName)
     lw_layout lay;
     std::vector<uint8_t> bytes = lw_build(L, &lay);
     std::string text(out.begin(), out.end());
-    EXPECT_EQ(text, lw_predict_report(L, bytes, lay, "GSINN") + mode_lines("GSINN.LVL", 0, 0, 4, 23, (int)L.objects.size() - 1));
+    EXPECT_EQ(text, lw_predict_report(L, bytes, lay, "GSINN") +
+                        mode_lines("GSINN.LVL", 0, 0, 4, 23, (int)L.objects.size() - 1));
     fs::remove_all(d);
 }

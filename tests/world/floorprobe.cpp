@@ -27,8 +27,7 @@ protected:
         fix_vector p{wfix(x), wfix(feet + 1), wfix(z)};
         int seg = find_point_seg(&p, 0);
         EXPECT_GE(seg, 0);
-        return zol_floor_probe(wfix(x), wfix(z), seg, wfix(R), wfix(STAND), wfix(B), wfix(feet), wfix(feet + 5.5),
-                               out);
+        return zol_floor_probe(wfix(x), wfix(z), seg, wfix(R), wfix(STAND), wfix(B), wfix(feet), wfix(feet + 5.5), out);
     }
 };
 
@@ -202,7 +201,7 @@ TEST_F(Solids, TheSweepMeetsSidesTopsAndUndersides)
         const char *what;
         double z, feet;
         fix_vector move;
-        int kind;       // 0 none
+        int kind; // 0 none
         double fraction;
         fix_vector normal;
     } cases[] = {

@@ -129,9 +129,9 @@ TEST(Cast, BodyModesKeepTheirDistancesFromWallsFloorAndCeiling)
         fix_vector hit;
         int side;
     } cases[] = {
-        {v3(20, 0, 10), v3(10 - 3.5, 0, 10), 2},  // radius + 1.0 from a wall
+        {v3(20, 0, 10), v3(10 - 3.5, 0, 10), 2},    // radius + 1.0 from a wall
         {v3(0, -20, 10), v3(0, -10 + 1.25, 10), 3}, // half the radius from the floor
-        {v3(0, 20, 10), v3(0, 10 - 3.0, 10), 1},  // 1.5 x rad2 from the ceiling
+        {v3(0, 20, 10), v3(0, 10 - 3.0, 10), 1},    // 1.5 x rad2 from the ceiling
     };
     for (auto &c : cases) {
         fvi_query q{&p0, &c.p1, 0, 0x28000, -1, nullptr, 0};
@@ -325,10 +325,10 @@ TEST(Cast, SpheresTouchingSolidSides)
         fix rad;
         int touches;
     } cases[] = {
-        {v3(0, 0, 30), 1, 3 * U, 0},   // the middle of a corridor cube
-        {v3(8, 0, 30), 1, 3 * U, 1},   // near a side wall
-        {v3(0, 0, 21), 1, 3 * U, 0},   // over a shared side, into the open neighbour
-        {v3(0, 0, 58), 2, 3 * U, 1},   // near the far end
+        {v3(0, 0, 30), 1, 3 * U, 0},     // the middle of a corridor cube
+        {v3(8, 0, 30), 1, 3 * U, 1},     // near a side wall
+        {v3(0, 0, 21), 1, 3 * U, 0},     // over a shared side, into the open neighbour
+        {v3(0, 0, 58), 2, 3 * U, 1},     // near the far end
         {v3(0, 8, 21), 1, 5 * U / 2, 1}, // a side wall, beside the shared side
     };
     for (auto &c : cases) {
@@ -441,7 +441,10 @@ namespace {
 struct dv {
     double x, y, z;
 };
-dv dvec(const fix_vector &v) { return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0}; }
+dv dvec(const fix_vector &v)
+{
+    return {v.x / 65536.0, v.y / 65536.0, v.z / 65536.0};
+}
 
 struct ref_object {
     dv c;
@@ -632,13 +635,14 @@ TEST(CastReference, RandomCastsThroughACorridorAgreeWithDoublePrecision)
         if (ref.ambiguous || inside_body)
             continue;
         cast_result r = cast(f0, f1, s, (fix)std::lround(rad * U), FQ_CHECK_OBJS);
-        SCOPED_TRACE(testing::Message() << "cast " << i << " from " << q0.x << " " << q0.y << " " << q0.z
-                                        << " to " << q1.x << " " << q1.y << " " << q1.z << " radius " << frad);
+        SCOPED_TRACE(testing::Message() << "cast " << i << " from " << q0.x << " " << q0.y << " " << q0.z << " to "
+                                        << q1.x << " " << q1.y << " " << q1.z << " radius " << frad);
         ASSERT_EQ(r.type, ref.type);
         compared++;
         hits[ref.type]++;
         fix_vector want = v3(ref.pnt.x, ref.pnt.y, ref.pnt.z);
-        double err = std::max({std::fabs((double)r.info.hit_pnt.x - want.x), std::fabs((double)r.info.hit_pnt.y - want.y),
+        double err = std::max({std::fabs((double)r.info.hit_pnt.x - want.x),
+                               std::fabs((double)r.info.hit_pnt.y - want.y),
                                std::fabs((double)r.info.hit_pnt.z - want.z)});
         worst = std::max(worst, err / (len + 1));
         expect_near_point(r.info.hit_pnt, want, len);
@@ -694,8 +698,8 @@ probe_result run_probe(int seg, dv a, dv b, double rad)
     remove_tree(dir.string());
     int n = 0, used = 0;
     const char *p = out.c_str();
-    if (std::sscanf(p, "hit_type %d hit_point %d %d %d hit_segment %d hit_side %d %d segments %d%n", &r.type,
-                    &r.pnt.x, &r.pnt.y, &r.pnt.z, &r.seg, &r.side, &r.side_seg, &n, &used) == 8)
+    if (std::sscanf(p, "hit_type %d hit_point %d %d %d hit_segment %d hit_side %d %d segments %d%n", &r.type, &r.pnt.x,
+                    &r.pnt.y, &r.pnt.z, &r.seg, &r.side, &r.side_seg, &n, &used) == 8)
         for (int i = 0, s, k; i < n && std::sscanf(p += used, "%d%n", &s, &k) == 1; i++, used = k)
             r.segs.push_back(s);
     return r;
@@ -712,10 +716,8 @@ TEST(WorldProbe, FixtureCastsAtTheDoorAndTheGratingAgreeWithTheReference)
         double rad, zlo, zhi;
         int side_seg;
     } cases[] = {
-        {0, {0, 0, 10}, {0, 0, 35}, 1, 0, 20, 0},
-        {0, {3, -2, 12}, {-4, 5, 40}, 0, 0, 20, 0},
-        {2, {0, 0, 45}, {0, 0, 75}, 0, 20, 60, 2},
-        {2, {2, -3, 50}, {-5, 6, 70}, 0.5, 20, 60, 2},
+        {0, {0, 0, 10}, {0, 0, 35}, 1, 0, 20, 0},   {0, {3, -2, 12}, {-4, 5, 40}, 0, 0, 20, 0},
+        {2, {0, 0, 45}, {0, 0, 75}, 0, 20, 60, 2},  {2, {2, -3, 50}, {-5, 6, 70}, 0.5, 20, 60, 2},
         {2, {1, 1, 45}, {1, 30, 55}, 2, 20, 60, 2},
     };
     for (auto &c : cases) {

@@ -241,7 +241,7 @@ TEST(MineBlock, ValidationCountsSidesThatTheFileGotWrong)
     lw_level L = lw_cube_row(2);
     L.segments[0].sides[1].normals[0].y = -65536 + 256; // within the tolerance
     L.segments[0].sides[2].normals[1].x = 0;            // wrong
-    L.segments[1].sides[4].type = 2;                     // a flat side stored as split
+    L.segments[1].sides[4].type = 2;                    // a flat side stored as split
     L.segments[1].sides[4].normals[0] = {1, 2, 3};
     std::vector<uint8_t> b = lw_build(L);
     ASSERT_EQ(load_mine(b), 0);
@@ -331,13 +331,15 @@ TEST_F(LevelFile, CutHeaderAndMissingBlockSignaturesAreDamage)
          "the file ends after 10 bytes, inside its header of 20"},
         {"cut to 19 bytes", std::vector<uint8_t>(plain.begin(), plain.begin() + 19),
          "the file ends after 19 bytes, inside its header of 20"},
-        {"mine signature", [&] {
+        {"mine signature",
+         [&] {
              std::vector<uint8_t> b = plain;
              b[lay.mine_info] = 0x85;
              return b;
          }(),
          "the mine block at offset 20 has the signature 0x2885, not 0x2884"},
-        {"game signature", [&] {
+        {"game signature",
+         [&] {
              std::vector<uint8_t> b = plain;
              b[lay.game_info + 1] = 0;
              return b;
@@ -399,11 +401,11 @@ TEST_F(Textures, NamesMatchWithoutCaseAndExtension)
     lw_level L = lw_cube_row(2);
     L.textures = {"none", "ROCK01.bbm", "grate", "grate1", "door"};
     L.segments[0].sides[0].tmap = 1;
-    L.segments[0].sides[1].tmap = 3;        // one letter longer than "grate": missing
-    L.segments[0].sides[2].tmap2 = 0xC002;  // rotated overlay
-    L.segments[0].sides[3].tmap2 = 4;       // translates to game texture 0: missing
-    L.segments[0].sides[4].tmap = 3;        // missing, but open to segment 1: not counted
-    L.segments[1].sides[0].tmap = 9;        // beyond the names
+    L.segments[0].sides[1].tmap = 3;       // one letter longer than "grate": missing
+    L.segments[0].sides[2].tmap2 = 0xC002; // rotated overlay
+    L.segments[0].sides[3].tmap2 = 4;      // translates to game texture 0: missing
+    L.segments[0].sides[4].tmap = 3;       // missing, but open to segment 1: not counted
+    L.segments[1].sides[0].tmap = 9;       // beyond the names
     std::vector<uint8_t> b = lw_build(L);
     ASSERT_EQ(load_mine(b), 0);
     set_game_textures({"door", "rock01", "Grate"});

@@ -421,11 +421,11 @@ TEST(GameBlock, FileInfoRecordFieldsAreReadEachIntoItsMember)
     const size_t g = lay.game_info;
     for (int i = 0; i < 15; i++)
         b[g + 8 + i] = (uint8_t)(0xA0 + i);
-    patch_u32(b, g + 23, 7);       // level
-    patch_u32(b, g + 31, 0x1234);  // player offset
-    for (int k = 0; k < 3; k++)    // links
+    patch_u32(b, g + 23, 7);      // level
+    patch_u32(b, g + 31, 0x1234); // player offset
+    for (int k = 0; k < 3; k++)   // links
         patch_u32(b, g + 83 + 4 * k, 100 + k);
-    patch_u32(b, g + 43, 0x5678);  // object record size, not read
+    patch_u32(b, g + 43, 0x5678); // object record size, not read
     ASSERT_EQ(load_all(b), 0);
 
     const game_fileinfo_t &fi = game_fileinfo;
@@ -491,7 +491,8 @@ TEST(GameBlock, LongestRecordEndingAtTheEndOfTheFile)
             load_all(b);
             std::exit(0);
         },
-        testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: object 0 ends after the end of the file"));
+        testing::ExitedWithCode(1),
+        lit_re("Error: The level file is damaged: object 0 ends after the end of the file"));
 }
 
 TEST(GameBlock, NamesAndTheirEnds)
@@ -645,7 +646,8 @@ TEST(LevelModels, CreatureTypesAreCheckedAgainstTheTables)
             level_check_robot_ids();
             std::exit(0);
         },
-        testing::ExitedWithCode(1), lit_re("Error: The level file is damaged: object 1 is a creature of type 0 (0 types)"));
+        testing::ExitedWithCode(1),
+        lit_re("Error: The level file is damaged: object 1 is a creature of type 0 (0 types)"));
     N_robot_types = saved;
 }
 

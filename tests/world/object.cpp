@@ -125,8 +125,8 @@ static void fresh_objects(int segs)
     Max_debris_objects = 0;
 }
 
-static int make(uint8_t type, int seg, fix z, uint8_t ctype = CT_NONE, uint8_t mtype = MT_NONE,
-                uint8_t rtype = RT_NONE, uint8_t id = 0)
+static int make(uint8_t type, int seg, fix z, uint8_t ctype = CT_NONE, uint8_t mtype = MT_NONE, uint8_t rtype = RT_NONE,
+                uint8_t id = 0)
 {
     fix_vector pos{0, 0, z};
     return obj_create(type, id, seg, &pos, nullptr, F1_0, ctype, mtype, rtype);
@@ -306,25 +306,24 @@ TEST(Objects, BrokenChainsAndBadDeletionsEndTheProgram)
              Objects[carrier].attached_obj = 0;
              obj_detach_one(&Objects[b]);
          }},
-        {"sub->type == OBJ_FIREBALL", [](int carrier, int, int, int clutter) {
-             obj_attach(&Objects[carrier], &Objects[clutter]);
-         }},
-        {"sub->ctype.expl_info.next_attach==-1", [](int carrier, int, int b, int) {
-             obj_attach(&Objects[carrier], &Objects[b]);
-         }},
-        {"sub->flags & OF_ATTACHED", [](int, int, int, int clutter) {
+        {"sub->type == OBJ_FIREBALL",
+         [](int carrier, int, int, int clutter) { obj_attach(&Objects[carrier], &Objects[clutter]); }},
+        {"sub->ctype.expl_info.next_attach==-1",
+         [](int carrier, int, int b, int) { obj_attach(&Objects[carrier], &Objects[b]); }},
+        {"sub->flags & OF_ATTACHED",
+         [](int, int, int, int clutter) {
              Objects[clutter].type = OBJ_FIREBALL;
              obj_detach_one(&Objects[clutter]);
          }},
         {"objnum != 0", [](int, int, int, int) { obj_delete(0); }},
-        {"obj->type != OBJ_NONE", [](int, int, int, int clutter) {
+        {"obj->type != OBJ_NONE",
+         [](int, int, int, int clutter) {
              Objects[clutter].type = OBJ_NONE;
              obj_delete(clutter);
          }},
         {"ctype <= CT_CNTRLCEN", [](int, int, int, int) { make(OBJ_CLUTTER, 0, 5 << 16, 17); }},
-        {"(segnum <= Highest_segment_index) && (segnum >= 0)", [](int, int, int, int) {
-             make(OBJ_CLUTTER, 1, 5 << 16);
-         }},
+        {"(segnum <= Highest_segment_index) && (segnum >= 0)",
+         [](int, int, int, int) { make(OBJ_CLUTTER, 1, 5 << 16); }},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -349,10 +348,18 @@ TEST(Objects, FreeingSlotsLooksAtFewerCandidatesAsItFrees)
     struct {
         uint8_t type, id;
         int16_t target;
-    } kinds[] = {{OBJ_WEAPON, WEAPON_ID_FLARE, 0}, {OBJ_WEAPON, WEAPON_ID_FLARE, 0}, {OBJ_WEAPON, 2, 0},
-                 {OBJ_WEAPON, 2, 0},  {OBJ_FIREBALL, 0, -1}, {OBJ_FIREBALL, 0, 7},
-                 {OBJ_DEBRIS, 0, 0},  {OBJ_DEBRIS, 0, 0},    {OBJ_WEAPON, 2, 0},
-                 {OBJ_WEAPON, 2, 0},  {OBJ_DEBRIS, 0, 0},    {OBJ_FIREBALL, 0, -1}};
+    } kinds[] = {{OBJ_WEAPON, WEAPON_ID_FLARE, 0},
+                 {OBJ_WEAPON, WEAPON_ID_FLARE, 0},
+                 {OBJ_WEAPON, 2, 0},
+                 {OBJ_WEAPON, 2, 0},
+                 {OBJ_FIREBALL, 0, -1},
+                 {OBJ_FIREBALL, 0, 7},
+                 {OBJ_DEBRIS, 0, 0},
+                 {OBJ_DEBRIS, 0, 0},
+                 {OBJ_WEAPON, 2, 0},
+                 {OBJ_WEAPON, 2, 0},
+                 {OBJ_DEBRIS, 0, 0},
+                 {OBJ_FIREBALL, 0, -1}};
     std::vector<int> slot;
     for (auto &k : kinds) {
         int n = make(k.type, 0, 5 << 16, k.type == OBJ_FIREBALL ? CT_EXPLOSION : CT_NONE, MT_NONE, RT_NONE, k.id);

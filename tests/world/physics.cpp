@@ -37,9 +37,9 @@ TEST(Physics, DragOverAStepInWholeTicks)
         fix drag, frame_time;
         double factor;
     } cases[] = {
-        {0, 2048, 1.0},          // no drag, no thrust: the speed stays
-        {F / 2, 2048, 0.25},     // 0.5 over two ticks of 1/64 s
-        {F / 2, 1536, 0.375},    // one tick, then half a tick linearly: 0.5 x 0.75
+        {0, 2048, 1.0},            // no drag, no thrust: the speed stays
+        {F / 2, 2048, 0.25},       // 0.5 over two ticks of 1/64 s
+        {F / 2, 1536, 0.375},      // one tick, then half a tick linearly: 0.5 x 0.75
         {F / 4, 4096, 0.31640625}, // 0.75^4
     };
     for (const auto &c : cases) {
@@ -186,10 +186,10 @@ TEST(Physics, RotationalVelocityAgainstItsSignIsQuarteredWhenSmall)
     struct {
         fix dest, value, result;
     } cases[] = {
-        {F / 2, -6554, -1638},     // -0.1 against 0.5: -0.025
-        {F / 2, -13107, -13107},   // -0.2 is kept
-        {F / 2, 6554, 6554},       // the same sign
-        {-F / 2, 8191, 2047},      // the largest that is quartered
+        {F / 2, -6554, -1638},   // -0.1 against 0.5: -0.025
+        {F / 2, -13107, -13107}, // -0.2 is kept
+        {F / 2, 6554, 6554},     // the same sign
+        {-F / 2, 8191, 2047},    // the largest that is quartered
         {-F / 2, 8192, 8192},
     };
     for (const auto &c : cases) {

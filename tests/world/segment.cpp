@@ -204,8 +204,9 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
         {"normal far off the other way", 0, 0, 0, true, false, -0x40000001},
     };
     const int32_t U = 65536;
-    const int32_t coords[] = {0, 5 * U, 10 * U - 250, 10 * U - 251, 10 * U, 10 * U + 250, 10 * U + 251, 12 * U,
-                              -10 * U, -10 * U - 251, 20 * U, 20 * U + 251, 40 * U + 1, 0x7FFF0000, FIX_MIN};
+    const int32_t coords[] = {0,      5 * U,   10 * U - 250,  10 * U - 251, 10 * U,       10 * U + 250, 10 * U + 251,
+                              12 * U, -10 * U, -10 * U - 251, 20 * U,       20 * U + 251, 40 * U + 1,   0x7FFF0000,
+                              FIX_MIN};
     const fix radii[] = {0, U, 30 * U, FIX_MAX};
     for (const Shape &sh : shapes) {
         load_row(2);
@@ -225,11 +226,12 @@ TEST(SegMasks, MatchThePlainSideBySideComputation)
                         fix want_d[6], got_d[6];
                         uint8_t want_dm;
                         uint32_t want = plain_masks(&p, seg, 0, want_d, &want_dm);
-                        ASSERT_EQ(get_side_dists(&p, seg, got_d), want_dm) << sh.what << " " << x << " " << y << " " << z;
+                        ASSERT_EQ(get_side_dists(&p, seg, got_d), want_dm)
+                            << sh.what << " " << x << " " << y << " " << z;
                         for (int k = 0; k < 6; k++)
                             ASSERT_EQ(got_d[k], want_d[k]) << sh.what << " side " << k;
-                        ASSERT_EQ(point_in_segment(&p, seg), (want >> 24) == 0) << sh.what << " " << x << " " << y
-                                                                               << " " << z;
+                        ASSERT_EQ(point_in_segment(&p, seg), (want >> 24) == 0)
+                            << sh.what << " " << x << " " << y << " " << z;
                         // The same in a batch, alone and as the second of a pair.
                         const fix_vector centre{0, 0, 10 * U};
                         const fix_vector *points[2] = {&centre, &p};
@@ -479,8 +481,8 @@ TEST(ConnectedDistance, PathsLimitsAndDoors)
     struct {
         int target, max_depth;
         bool found;
-    } cases[] = {{29, 30, true}, {30, 30, false}, {31, 30, false}, {62, 100, false}, {61, 100, true},
-                 {63, -1, true}, {64, -1, false}, {69, -1, false}};
+    } cases[] = {{29, 30, true},  {30, 30, false}, {31, 30, false}, {62, 100, false},
+                 {61, 100, true}, {63, -1, true},  {64, -1, false}, {69, -1, false}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.target);
         fix_vector t = centre(c.target);

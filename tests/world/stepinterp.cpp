@@ -67,10 +67,10 @@ TEST_F(StepInterp, JumpsNewObjectsAndReusedSlotsAreDrawnWhereTheyAre)
     object *reused = put(2, OBJ_ROBOT, 8, {0, 0, 0});
     object *moved = put(3, OBJ_ROBOT, 9, {0, 0, 0});
     zol_step_store();
-    warped->pos = {0, 30 * U, 0};  // a warp, not a motion
-    reused->signature = 80;        // another object in the slot
+    warped->pos = {0, 30 * U, 0}; // a warp, not a motion
+    reused->signature = 80;       // another object in the slot
     reused->pos = {4 * U, 0, 0};
-    moved->pos = {0, 0, 25 * U};   // the limit itself still blends
+    moved->pos = {0, 0, 25 * U}; // the limit itself still blends
     object *created = put(4, OBJ_ROBOT, 10, {6 * U, 0, 0});
     Zol_step_alpha = 0x8000;
     zol_step_view_begin();
@@ -108,8 +108,8 @@ TEST_F(StepInterp, AlphaOfOneOrBeyondChangesNothingAndWritesNoViewLine)
     // words and four decimals.
     const char *const words[] = {"VIEW", "part", "pos", "fvec"};
     char expected[128];
-    std::snprintf(expected, sizeof expected, "%s %s %.4f %s %.4f %.4f %.4f %s %.4f %.4f\n", words[0], words[1],
-                  0.25, words[2], 0.5, 0.0, 0.0, words[3], 0.0, 1.0);
+    std::snprintf(expected, sizeof expected, "%s %s %.4f %s %.4f %.4f %.4f %s %.4f %.4f\n", words[0], words[1], 0.25,
+                  words[2], 0.5, 0.0, 0.0, words[3], 0.0, 1.0);
     EXPECT_STREQ(line, expected);
     EXPECT_EQ(std::fgets(line, sizeof line, Move_log), nullptr) << "one line";
     std::fclose(Move_log);

@@ -76,18 +76,17 @@ std::vector<std::string> level_run(const char *level, const char *frames, const 
     return a;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixture, WalkRun,
-    testing::Values(
-        // Up the stairs at a run, the 6.0 riser by the step rule, a jump.
-        golden_run{"stairs", level_run("STAIRS", "240", "forward+run:120,jump,wait:500ms")},
-        // Off the ledge: the edge, the fall of 22.0 and its landing.
-        golden_run{"ledge", level_run("LEDGE", "120", "forward:60,wait:60")},
-        golden_run{"water", level_run("WATER", "120", "forward:60,wait:60")},
-        golden_run{"slope", level_run("SLOPE", "120", "forward+run:100")},
-        // Into a crate and pushing it.
-        golden_run{"crates", level_run("CRATES", "150", "forward+run:150")}),
-    [](const testing::TestParamInfo<golden_run> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixture, WalkRun,
+                         testing::Values(
+                             // Up the stairs at a run, the 6.0 riser by the step rule, a jump.
+                             golden_run{"stairs", level_run("STAIRS", "240", "forward+run:120,jump,wait:500ms")},
+                             // Off the ledge: the edge, the fall of 22.0 and its landing.
+                             golden_run{"ledge", level_run("LEDGE", "120", "forward:60,wait:60")},
+                             golden_run{"water", level_run("WATER", "120", "forward:60,wait:60")},
+                             golden_run{"slope", level_run("SLOPE", "120", "forward+run:100")},
+                             // Into a crate and pushing it.
+                             golden_run{"crates", level_run("CRATES", "150", "forward+run:150")}),
+                         [](const testing::TestParamInfo<golden_run> &i) { return std::string(i.param.name); });
 
 TEST(WalkRunLog, TheStairsRunHasItsHeadLinesAndAStepLine)
 {

@@ -14,10 +14,7 @@ namespace {
 class WalkPhys : public WalkWorld {
 protected:
     // A flat corridor: floor 0, ceiling 40, 160 long.
-    void flat(double x = 0, double z = 10)
-    {
-        load(walk_corridor({0, 0, 0, 0, 0, 0, 0, 0}, 40 * WU), x, 0, z);
-    }
+    void flat(double x = 0, double z = 10) { load(walk_corridor({0, 0, 0, 0, 0, 0, 0, 0}, 40 * WU), x, 0, z); }
     // Forward thrust of a full walking key (the controls' scaling).
     static fix_vector forward_thrust(double keys = 1.0)
     {

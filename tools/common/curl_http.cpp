@@ -58,7 +58,7 @@ static size_t on_body(char *data, size_t size, size_t n, void *user)
     transfer *t = (transfer *)user;
     size_t len = size * n;
     if (t->status != 200)
-        return len;  // the text of an error or a redirect is not the file
+        return len; // the text of an error or a redirect is not the file
     if (!t->told_length) {
         t->told_length = 1;
         if (t->req->length && t->length >= 0)

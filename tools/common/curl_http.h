@@ -10,7 +10,7 @@
 struct net_request {
     const char *url;
     const char *user_agent;
-    const char *const *headers;     // "Name: value" lines for the first address
+    const char *const *headers; // "Name: value" lines for the first address
     int32_t n_headers;
     // The body of a 200 answer, piece by piece: 1 to go on, 0 to stop.
     int (*body)(void *user, const uint8_t *data, size_t n);
@@ -20,11 +20,11 @@ struct net_request {
 };
 
 enum {
-    NET_OK = 0,         // status 200, the whole body handed over
-    NET_STATUS,         // another status (in status)
-    NET_REDIRECT,       // a redirect to an address that is not https (in where), or too many
-    NET_STOPPED,        // the body callback stopped the transfer
-    NET_FAILED,         // no connection, a broken transfer (error holds the code)
+    NET_OK = 0,   // status 200, the whole body handed over
+    NET_STATUS,   // another status (in status)
+    NET_REDIRECT, // a redirect to an address that is not https (in where), or too many
+    NET_STOPPED,  // the body callback stopped the transfer
+    NET_FAILED,   // no connection, a broken transfer (error holds the code)
     NET_BAD_URL,
 };
 
@@ -32,7 +32,7 @@ struct net_result {
     int32_t code;
     long status;
     long error;
-    char where[1024];   // the address of the last request (the refused one for NET_REDIRECT)
+    char where[1024]; // the address of the last request (the refused one for NET_REDIRECT)
 };
 
 int net_get(const net_request *req, net_result *res);

@@ -23,6 +23,12 @@ int inst_cpu_has_sha(void)
     return (b & (1u << 29)) != 0;
 }
 #else
-int inst_cpu_has_clmul(void) { return 0; }
-int inst_cpu_has_sha(void) { return 0; }
+int inst_cpu_has_clmul(void)
+{
+    return 0;
+}
+int inst_cpu_has_sha(void)
+{
+    return 0;
+}
 #endif

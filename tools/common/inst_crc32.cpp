@@ -100,9 +100,12 @@ __attribute__((target("pclmul,sse4.1"))) static uint32_t crc_clmul(uint32_t c, c
 }
 #endif
 
-static int Inst_crc32_hw = -1;  // -1 until the CPU is checked
+static int Inst_crc32_hw = -1; // -1 until the CPU is checked
 
-void inst_crc32_select(int use_hw) { Inst_crc32_hw = use_hw && inst_cpu_has_clmul(); }
+void inst_crc32_select(int use_hw)
+{
+    Inst_crc32_hw = use_hw && inst_cpu_has_clmul();
+}
 
 uint32_t inst_crc32(uint32_t crc, const void *data, size_t n)
 {

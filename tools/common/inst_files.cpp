@@ -324,7 +324,7 @@ int inst_remove_tree(const char *path)
         unlink(path);
         return lstat(path, &st) != 0;
     }
-    chmod(path, st.st_mode | 0700);  // a read-only folder would keep its files
+    chmod(path, st.st_mode | 0700); // a read-only folder would keep its files
     DIR *d = opendir(path);
     if (d) {
         struct dirent *de;
@@ -413,7 +413,7 @@ int64_t inst_fd_size(int fd)
         return -1;
     if (S_ISREG(st.st_mode))
         return (int64_t)st.st_size;
-    off_t end = lseek(fd, 0, SEEK_END);  // a device tells its size this way
+    off_t end = lseek(fd, 0, SEEK_END); // a device tells its size this way
     return end < 0 ? -1 : (int64_t)end;
 }
 
@@ -481,7 +481,7 @@ int64_t inst_copy_fd(int in, int64_t pos, int out, int64_t n, inst_progress_fn p
     if (n >= BIG_COPY) {
         off_t at = lseek(out, 0, SEEK_CUR);
         if (at >= 0)
-            fallocate(out, FALLOC_FL_KEEP_SIZE, at, (off_t)n);  // only a hint: a write that fails tells
+            fallocate(out, FALLOC_FL_KEEP_SIZE, at, (off_t)n); // only a hint: a write that fails tells
         posix_fadvise(in, (off_t)pos, (off_t)n, POSIX_FADV_SEQUENTIAL);
     }
     int64_t done = 0;

@@ -14,7 +14,6 @@
 
 #include "tools/common/inst_files.h"
 
-
 // A decoding table entry: bits 0-5 bits to drop, bit 6 set on an entry that
 // is not a literal, length or distance (a subtable, the end code, a bad
 // code), bit 7 on a literal. A literal holds its byte in bits 16-23 and 1 in
@@ -65,20 +64,20 @@ static const uint16_t inf_len_base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  1
                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 static const uint8_t inf_len_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-static const uint16_t inf_dist_base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                           33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+static const uint16_t inf_dist_base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                            1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-static const uint8_t inf_dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+static const uint8_t inf_dist_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 static const uint8_t cl_order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 struct inflate_state {
-    int fd;                // -1 for a stream held in memory
-    uint8_t *inbuf;        // IN_SIZE bytes of input read from the file
-    int64_t start;         // file position of the stream's first byte
-    uint64_t comp;         // and its length
-    int64_t pos;           // file position of the next input byte to load
-    uint64_t comp_left;    // compressed bytes not yet loaded
+    int fd;             // -1 for a stream held in memory
+    uint8_t *inbuf;     // IN_SIZE bytes of input read from the file
+    int64_t start;      // file position of the stream's first byte
+    uint64_t comp;      // and its length
+    int64_t pos;        // file position of the next input byte to load
+    uint64_t comp_left; // compressed bytes not yet loaded
     const uint8_t *in;
     size_t in_idx, in_fill;
     uint64_t bitbuf;
@@ -88,9 +87,9 @@ struct inflate_state {
     int final_seen;
     int done;
     int mode;
-    int mixed;     // the block decodes with inf_mixed_body
-    int lit_root;  // index bits of the block's literal/length root table
-    int shorts;    // the root table holds short (SH_SHORT) or whole matches
+    int mixed;    // the block decodes with inf_mixed_body
+    int lit_root; // index bits of the block's literal/length root table
+    int shorts;   // the root table holds short (SH_SHORT) or whole matches
     uint32_t stored_left;
     const uint32_t *lit, *dist;
     uint64_t produced;
@@ -103,7 +102,7 @@ struct inflate_state {
     int mem;
     uint32_t lit_dyn[LIT_CAP];
     uint32_t dist_dyn[DIST_CAP];
-    uint8_t *out;  // OUT_SIZE + OUT_SLACK bytes (streaming only)
+    uint8_t *out; // OUT_SIZE + OUT_SLACK bytes (streaming only)
 };
 
 // ---- Table entries and building the codes ----
@@ -120,13 +119,13 @@ static inline uint32_t ent_exc(int kind, int bits, int sub_bits, uint32_t start)
 {
     return (uint32_t)bits | F_EXC | ((uint32_t)kind << 8) | ((uint32_t)sub_bits << 12) | (start << 16);
 }
-#define E_BITS(e) ((e) & 63)
+#define E_BITS(e) ((e)&63)
 #define E_VAL(e) ((e) >> 16)
 #define E_CODE(e) (((e) >> 8) & 63)
 #define E_KIND(e) (((e) >> 8) & 15)
 #define E_SUB_BITS(e) (((e) >> 12) & 15)
-#define E_IS_LIT(e) ((e) & F_LIT)
-#define E_IS_EXC(e) ((e) & F_EXC)
+#define E_IS_LIT(e) ((e)&F_LIT)
+#define E_IS_EXC(e) ((e)&F_EXC)
 #define E_IS_SHORT(e) (((e) & (F_LIT | F_EXC)) == (F_LIT | F_EXC))
 #define E_SHORT_LEN(e) (((e) >> 8) & 15)
 #define E_SHORT_CODE(e) (((e) >> 12) & 15)
@@ -543,7 +542,7 @@ static int inf_dynamic(inflate_state *s)
         i += rep;
     }
     if (lens[256] == 0)
-        return 0;  // a block without an end code cannot end
+        return 0; // a block without an end code cannot end
     // The share of literals the code expects, in 1/32768: the branch between
     // literals and matches is hard to foresee in the middle of the range.
     uint32_t share = 0;
@@ -638,39 +637,39 @@ static void inf_copy_exact(uint8_t *d, uint32_t len, uint32_t dist)
 // those of the next input bytes, so loading them again changes nothing. Only
 // the low six bits of the count are kept up to date: whole entries are taken
 // from it.
-#define INF_REFILL()                              \
-    do {                                          \
-        bb |= load64le(ip) << (bc & 63);          \
-        ip += (~bc >> 3) & 7;                     \
-        bc |= 56;                                 \
+#define INF_REFILL()                                                                                                   \
+    do {                                                                                                               \
+        bb |= load64le(ip) << (bc & 63);                                                                               \
+        ip += (~bc >> 3) & 7;                                                                                          \
+        bc |= 56;                                                                                                      \
     } while (0)
 
-#define INF_DROP(e)                                    \
-    do {                                               \
-        bb >>= (e) & 63;                               \
-        bc -= (e);                                     \
+#define INF_DROP(e)                                                                                                    \
+    do {                                                                                                               \
+        bb >>= (e)&63;                                                                                                 \
+        bc -= (e);                                                                                                     \
     } while (0)
 
 // Writes one literal or a pair (two bytes either way, in one store) and
 // drops its bits.
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define INF_STORE2(e)                                  \
-    do {                                               \
-        uint16_t two_ = (uint16_t)((e) >> 16);         \
-        memcpy(op, &two_, 2);                          \
+#define INF_STORE2(e)                                                                                                  \
+    do {                                                                                                               \
+        uint16_t two_ = (uint16_t)((e) >> 16);                                                                         \
+        memcpy(op, &two_, 2);                                                                                          \
     } while (0)
 #else
-#define INF_STORE2(e)                                  \
-    do {                                               \
-        op[0] = (uint8_t)((e) >> 16);                  \
-        op[1] = (uint8_t)((e) >> 24);                  \
+#define INF_STORE2(e)                                                                                                  \
+    do {                                                                                                               \
+        op[0] = (uint8_t)((e) >> 16);                                                                                  \
+        op[1] = (uint8_t)((e) >> 24);                                                                                  \
     } while (0)
 #endif
-#define INF_LITERAL(e)                                 \
-    do {                                               \
-        INF_DROP(e);                                   \
-        INF_STORE2(e);                                 \
-        op += ((e) >> 8) & 3;                          \
+#define INF_LITERAL(e)                                                                                                 \
+    do {                                                                                                               \
+        INF_DROP(e);                                                                                                   \
+        INF_STORE2(e);                                                                                                 \
+        op += ((e) >> 8) & 3;                                                                                          \
     } while (0)
 
 // The extra bits of an entry from the bits before its drop: the dropped
@@ -717,34 +716,34 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 // The start of a fast loop: its locals from the state, or 1 at once when
 // too little input or room is left. produced = (op - out) + behind: the
 // history check needs no counter.
-#define INF_FAST_BEGIN(root)                                                   \
-    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)             \
-        return 1;                                                              \
-    const uint8_t *ip = s->in + s->in_idx;                                     \
-    const uint8_t *const ilim = s->in + s->in_fill - 16;                       \
-    uint64_t bb = s->bitbuf;                                                   \
-    uint32_t bc = (uint32_t)s->bitcnt;                                         \
-    uint8_t *const out = s->ob;                                                \
-    uint8_t *op = out + s->out_pos;                                            \
-    uint8_t *const olim = out + s->flim;                                       \
-    const uint32_t *const lit = s->lit, *const dist = s->dist;                 \
-    const uint32_t lmask = (1u << (root)) - 1, dmask = (1u << DIST_ROOT) - 1; \
-    const uint64_t behind = s->produced - s->out_pos;                          \
-    const uintptr_t hist = (uintptr_t)out - behind;                            \
+#define INF_FAST_BEGIN(root)                                                                                           \
+    if (s->in_fill - s->in_idx < FAST_IN || s->out_pos >= s->flim)                                                     \
+        return 1;                                                                                                      \
+    const uint8_t *ip = s->in + s->in_idx;                                                                             \
+    const uint8_t *const ilim = s->in + s->in_fill - 16;                                                               \
+    uint64_t bb = s->bitbuf;                                                                                           \
+    uint32_t bc = (uint32_t)s->bitcnt;                                                                                 \
+    uint8_t *const out = s->ob;                                                                                        \
+    uint8_t *op = out + s->out_pos;                                                                                    \
+    uint8_t *const olim = out + s->flim;                                                                               \
+    const uint32_t *const lit = s->lit, *const dist = s->dist;                                                         \
+    const uint32_t lmask = (1u << (root)) - 1, dmask = (1u << DIST_ROOT) - 1;                                          \
+    const uint64_t behind = s->produced - s->out_pos;                                                                  \
+    const uintptr_t hist = (uintptr_t)out - behind;                                                                    \
     int ended = 0, bad = 0
 
 // The end of a fast loop: the locals back into the state; 0 on a damaged
 // stream.
-#define INF_FAST_END()                  \
-    s->in_idx = (size_t)(ip - s->in);   \
-    s->bitbuf = bb;                     \
-    s->bitcnt = (int)(bc & 63);         \
-    s->out_pos = (size_t)(op - out);    \
-    s->produced = s->out_pos + behind;  \
-    if (bad)                            \
-        s->error = 1;                   \
-    if (ended)                          \
-        s->mode = M_NEW;                \
+#define INF_FAST_END()                                                                                                 \
+    s->in_idx = (size_t)(ip - s->in);                                                                                  \
+    s->bitbuf = bb;                                                                                                    \
+    s->bitcnt = (int)(bc & 63);                                                                                        \
+    s->out_pos = (size_t)(op - out);                                                                                   \
+    s->produced = s->out_pos + behind;                                                                                 \
+    if (bad)                                                                                                           \
+        s->error = 1;                                                                                                  \
+    if (ended)                                                                                                         \
+        s->mode = M_NEW;                                                                                               \
     return !bad
 
 // Inside a fast loop, the entry e when it is not a literal or short match:
@@ -753,51 +752,51 @@ static inline __attribute__((always_inline)) size_t inf_steps(const uint8_t *ip,
 // extra bits dropped together, the distance's entry taken before the length
 // is worked out). is_exc tests e for a longer code or the end; refill runs
 // after each entry taken for the next step.
-#define INF_LONG_CODE(root, is_exc, refill)                                                 \
-    if (is_exc) {                                                                           \
-        if (E_KIND(e) == K_SUB) {                                                           \
-            e = lit[E_VAL(e) + ((bb >> (root)) & ((1u << E_SUB_BITS(e)) - 1))];             \
-            if (E_IS_LIT(e)) {                                                              \
-                INF_LITERAL(e);                                                             \
-                e = lit[bb & lmask];                                                        \
-                refill;                                                                     \
-                continue;                                                                   \
-            }                                                                               \
-        }                                                                                   \
-        if (E_IS_EXC(e)) {                                                                  \
-            if (E_KIND(e) == K_END) {                                                       \
-                INF_DROP(e);                                                                \
-                ended = 1;                                                                  \
-            } else {                                                                        \
-                bad = 1;                                                                    \
-            }                                                                               \
-            break;                                                                          \
-        }                                                                                   \
-    }                                                                                       \
-    {                                                                                       \
-        uint64_t saved = bb;                                                                \
-        INF_DROP(e);                                                                        \
-        uint32_t d = dist[bb & dmask];                                                      \
-        uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);                                \
-        if (__builtin_expect(E_IS_EXC(d), 0)) {                                             \
-            if (E_KIND(d) == K_SUB)                                                         \
-                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];     \
-            if (E_IS_EXC(d)) {                                                              \
-                bad = 1;                                                                    \
-                break;                                                                      \
-            }                                                                               \
-        }                                                                                   \
-        saved = bb;                                                                         \
-        INF_DROP(d);                                                                        \
-        e = lit[bb & lmask];                                                                \
-        refill;                                                                             \
-        uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);                           \
-        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                         \
-            bad = 1;                                                                        \
-            break;                                                                          \
-        }                                                                                   \
-        inf_copy_match(op, len, distance);                                                  \
-        op += len;                                                                          \
+#define INF_LONG_CODE(root, is_exc, refill)                                                                            \
+    if (is_exc) {                                                                                                      \
+        if (E_KIND(e) == K_SUB) {                                                                                      \
+            e = lit[E_VAL(e) + ((bb >> (root)) & ((1u << E_SUB_BITS(e)) - 1))];                                        \
+            if (E_IS_LIT(e)) {                                                                                         \
+                INF_LITERAL(e);                                                                                        \
+                e = lit[bb & lmask];                                                                                   \
+                refill;                                                                                                \
+                continue;                                                                                              \
+            }                                                                                                          \
+        }                                                                                                              \
+        if (E_IS_EXC(e)) {                                                                                             \
+            if (E_KIND(e) == K_END) {                                                                                  \
+                INF_DROP(e);                                                                                           \
+                ended = 1;                                                                                             \
+            } else {                                                                                                   \
+                bad = 1;                                                                                               \
+            }                                                                                                          \
+            break;                                                                                                     \
+        }                                                                                                              \
+    }                                                                                                                  \
+    {                                                                                                                  \
+        uint64_t saved = bb;                                                                                           \
+        INF_DROP(e);                                                                                                   \
+        uint32_t d = dist[bb & dmask];                                                                                 \
+        uint32_t len = E_VAL(e) + inf_extra<Bmi2>(saved, e);                                                           \
+        if (__builtin_expect(E_IS_EXC(d), 0)) {                                                                        \
+            if (E_KIND(d) == K_SUB)                                                                                    \
+                d = dist[E_VAL(d) + ((bb >> DIST_ROOT) & ((1u << E_SUB_BITS(d)) - 1))];                                \
+            if (E_IS_EXC(d)) {                                                                                         \
+                bad = 1;                                                                                               \
+                break;                                                                                                 \
+            }                                                                                                          \
+        }                                                                                                              \
+        saved = bb;                                                                                                    \
+        INF_DROP(d);                                                                                                   \
+        e = lit[bb & lmask];                                                                                           \
+        refill;                                                                                                        \
+        uint32_t distance = E_VAL(d) + inf_extra<Bmi2>(saved, d);                                                      \
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                                                    \
+            bad = 1;                                                                                                   \
+            break;                                                                                                     \
+        }                                                                                                              \
+        inf_copy_match(op, len, distance);                                                                             \
+        op += len;                                                                                                     \
     }
 
 // Decodes symbols with no checks of the input's end while at least 16 input
@@ -888,33 +887,32 @@ static inline __attribute__((always_inline)) int inf_fast_body(inflate_state *s)
 // and matches that need the distance table take a branch of their own. The
 // next entry is loaded before the refill, from bits already in the buffer.
 static const uint8_t Inf_zeros[16] = {0};
-#define INF_MIXED_STEP()                                                                             \
-    do {                                                                                             \
-        /* All ones for a short match, zero for a literal. */                                        \
-        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);                        \
-        const uint32_t mm = (uint32_t)mm64;                                                          \
-        const uint64_t saved = bb;                                                                   \
-        INF_DROP(e);                                                                                 \
-        const uint32_t next = lit[bb & lmask];                                                       \
-        const uint32_t n = E_SHORT_LEN(e); /* or the literal's count */                              \
-        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;                \
-        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                                  \
-            bad = 1;                                                                                 \
-            goto done;                                                                               \
-        }                                                                                            \
-        const uint8_t *src =                                                                         \
-            (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64)); \
-        uint8_t w[16];                                                                               \
-        memcpy(w, src, 16);                                                                          \
-        memcpy(op, w, 16);                                                                           \
-        /* The literal's bytes, or two spare bytes past the match. */                                \
-        const uint16_t two = (uint16_t)(e >> 16);                                                    \
-        memcpy(op + (16 & mm), &two, 2);                                                             \
-        /* A match that overlaps its own bytes is copied again in full. */                           \
-        if (__builtin_expect(distance - 1u < n - 1u, 0))                                             \
-            inf_copy_match(op, n, distance);                                                         \
-        op += n;                                                                                     \
-        e = next;                                                                                    \
+#define INF_MIXED_STEP()                                                                                               \
+    do {                                                                                                               \
+        /* All ones for a short match, zero for a literal. */                                                          \
+        const uint64_t mm64 = (uint64_t)((int64_t)((uint64_t)e << 57) >> 63);                                          \
+        const uint32_t mm = (uint32_t)mm64;                                                                            \
+        const uint64_t saved = bb;                                                                                     \
+        INF_DROP(e);                                                                                                   \
+        const uint32_t next = lit[bb & lmask];                                                                         \
+        const uint32_t n = E_SHORT_LEN(e); /* or the literal's count */                                                \
+        const uint32_t distance = ((e >> 17) + inf_short_extra<Bmi2>(saved, e)) & mm;                                  \
+        if (__builtin_expect(distance > (uintptr_t)op - hist, 0)) {                                                    \
+            bad = 1;                                                                                                   \
+            goto done;                                                                                                 \
+        }                                                                                                              \
+        const uint8_t *src = (const uint8_t *)(((uintptr_t)(op - distance) & mm64) | ((uintptr_t)Inf_zeros & ~mm64));  \
+        uint8_t w[16];                                                                                                 \
+        memcpy(w, src, 16);                                                                                            \
+        memcpy(op, w, 16);                                                                                             \
+        /* The literal's bytes, or two spare bytes past the match. */                                                  \
+        const uint16_t two = (uint16_t)(e >> 16);                                                                      \
+        memcpy(op + (16 & mm), &two, 2);                                                                               \
+        /* A match that overlaps its own bytes is copied again in full. */                                             \
+        if (__builtin_expect(distance - 1u < n - 1u, 0))                                                               \
+            inf_copy_match(op, n, distance);                                                                           \
+        op += n;                                                                                                       \
+        e = next;                                                                                                      \
     } while (0)
 template <int Bmi2> static inline __attribute__((always_inline)) int inf_mixed_body(inflate_state *s)
 {
@@ -962,15 +960,14 @@ done:
 // too where the processor has them (chosen when it runs): where one loop
 // changes, the others keep their code.
 #if defined(__x86_64__) && defined(__GNUC__)
-#define INF_LOOP(name, body)                                                       \
-    __attribute__((target("bmi2"))) INF_NO_VEC __attribute__((noinline)) static    \
-    int name##_bmi2(inflate_state *s)                                              \
-    {                                                                              \
-        return body<1>(s);                                                         \
-    }                                                                              \
-    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s) \
-    {                                                                              \
-        return body<0>(s);                                                         \
+#define INF_LOOP(name, body)                                                                                           \
+    __attribute__((target("bmi2"))) INF_NO_VEC __attribute__((noinline)) static int name##_bmi2(inflate_state *s)      \
+    {                                                                                                                  \
+        return body<1>(s);                                                                                             \
+    }                                                                                                                  \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s)                                     \
+    {                                                                                                                  \
+        return body<0>(s);                                                                                             \
     }
 #define INF_CALL(name, s) (inf_bmi2() ? name##_bmi2(s) : name##_plain(s))
 static int inf_bmi2()
@@ -979,10 +976,10 @@ static int inf_bmi2()
     return bmi2;
 }
 #else
-#define INF_LOOP(name, body)                                                       \
-    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s) \
-    {                                                                              \
-        return body<0>(s);                                                         \
+#define INF_LOOP(name, body)                                                                                           \
+    INF_NO_VEC __attribute__((noinline)) static int name##_plain(inflate_state *s)                                     \
+    {                                                                                                                  \
+        return body<0>(s);                                                                                             \
     }
 #define INF_CALL(name, s) name##_plain(s)
 #endif
@@ -1097,7 +1094,7 @@ static void inf_stored(inflate_state *s)
         s->stored_left--;
     }
     if (s->bitcnt == 0)
-        s->bitbuf = 0;  // what lay above are the input bytes read next
+        s->bitbuf = 0; // what lay above are the input bytes read next
     while (s->stored_left && s->out_pos < s->olim && !s->error) {
         if (s->in_idx == s->in_fill)
             inf_refill(s);
@@ -1128,7 +1125,7 @@ static void inf_stored(inflate_state *s)
     if (s->stored_left == 0)
         s->mode = M_NEW;
     else if (s->mem && s->out_pos >= s->olim)
-        s->error = 1;  // does not fit the caller's buffer
+        s->error = 1; // does not fit the caller's buffer
 }
 
 // Decodes until the output buffer is full (streaming), the stream ends or

@@ -230,8 +230,7 @@ static int iso_fail(iso_image *img, char *msg, size_t msg_size, const char *fmt,
     return 0;
 }
 
-static int iso_probe_and_walk(iso_image *img, int32_t ss, int32_t doff, const char *name, char *msg,
-                              size_t msg_size)
+static int iso_probe_and_walk(iso_image *img, int32_t ss, int32_t doff, const char *name, char *msg, size_t msg_size)
 {
     uint8_t pvd[2048];
     int found = 0;

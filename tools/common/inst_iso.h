@@ -7,16 +7,16 @@
 #include "tools/common/inst_zip.h"
 
 struct iso_file {
-    char path[260];         // from the image root, '/' between folders
-    int32_t start;          // start sector
+    char path[260]; // from the image root, '/' between folders
+    int32_t start;  // start sector
     uint32_t size;
-    int32_t bad_name;       // the recorded name cannot be a file name here
+    int32_t bad_name; // the recorded name cannot be a file name here
 };
 
 struct iso_image {
-    int fd;                 // -1 when the image lies in a ZIP archive
+    int fd; // -1 when the image lies in a ZIP archive
     zip_reader *zr;
-    uint8_t *run;           // raw sectors read in one go
+    uint8_t *run; // raw sectors read in one go
     int64_t image_size;
     int32_t sector_size;
     int32_t data_offset;

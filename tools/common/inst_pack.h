@@ -7,15 +7,15 @@
 
 struct manifest_entry {
     char name[32];
-    char version[32];       // on the server
+    char version[32]; // on the server
     char target[16];
     char file[128];
-    char sha256[65];        // empty: not on the server
+    char sha256[65]; // empty: not on the server
     char title[160];
     int64_t size;
     int64_t size2;
-    char installed[32];     // empty: not installed
-    uint32_t check;         // PACK_UNCHECKED, PACK_GOOD, PACK_DAMAGED
+    char installed[32]; // empty: not installed
+    uint32_t check;     // PACK_UNCHECKED, PACK_GOOD, PACK_DAMAGED
 };
 enum { PACK_UNCHECKED = 0, PACK_GOOD = 1, PACK_DAMAGED = 2 };
 

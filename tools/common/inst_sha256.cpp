@@ -39,21 +39,21 @@ static inline uint32_t be32(const uint8_t *p)
 #define S_BSIG1(x) (ror(x, 6) ^ ror(x, 11) ^ ror(x, 25))
 #define S_SSIG0(x) (ror(x, 7) ^ ror(x, 18) ^ ((x) >> 3))
 #define S_SSIG1(x) (ror(x, 17) ^ ror(x, 19) ^ ((x) >> 10))
-#define S_W(i) (w[(i) & 15] += S_SSIG1(w[((i) - 2) & 15]) + w[((i) - 7) & 15] + S_SSIG0(w[((i) - 15) & 15]))
-#define S_ROUND(a, b, c, d, e, f, g, h, i, wi)                                       \
-    do {                                                                             \
-        uint32_t t1 = h + S_BSIG1(e) + ((e & f) ^ (~e & g)) + K256[i] + (wi);         \
-        d += t1;                                                                     \
-        h = t1 + S_BSIG0(a) + ((a & b) ^ (a & c) ^ (b & c));                         \
+#define S_W(i) (w[(i)&15] += S_SSIG1(w[((i)-2) & 15]) + w[((i)-7) & 15] + S_SSIG0(w[((i)-15) & 15]))
+#define S_ROUND(a, b, c, d, e, f, g, h, i, wi)                                                                         \
+    do {                                                                                                               \
+        uint32_t t1 = h + S_BSIG1(e) + ((e & f) ^ (~e & g)) + K256[i] + (wi);                                          \
+        d += t1;                                                                                                       \
+        h = t1 + S_BSIG0(a) + ((a & b) ^ (a & c) ^ (b & c));                                                           \
     } while (0)
-#define S_EIGHT(i, W)                                    \
-    S_ROUND(a, b, c, d, e, f, g, h, (i) + 0, W((i) + 0)); \
-    S_ROUND(h, a, b, c, d, e, f, g, (i) + 1, W((i) + 1)); \
-    S_ROUND(g, h, a, b, c, d, e, f, (i) + 2, W((i) + 2)); \
-    S_ROUND(f, g, h, a, b, c, d, e, (i) + 3, W((i) + 3)); \
-    S_ROUND(e, f, g, h, a, b, c, d, (i) + 4, W((i) + 4)); \
-    S_ROUND(d, e, f, g, h, a, b, c, (i) + 5, W((i) + 5)); \
-    S_ROUND(c, d, e, f, g, h, a, b, (i) + 6, W((i) + 6)); \
+#define S_EIGHT(i, W)                                                                                                  \
+    S_ROUND(a, b, c, d, e, f, g, h, (i) + 0, W((i) + 0));                                                              \
+    S_ROUND(h, a, b, c, d, e, f, g, (i) + 1, W((i) + 1));                                                              \
+    S_ROUND(g, h, a, b, c, d, e, f, (i) + 2, W((i) + 2));                                                              \
+    S_ROUND(f, g, h, a, b, c, d, e, (i) + 3, W((i) + 3));                                                              \
+    S_ROUND(e, f, g, h, a, b, c, d, (i) + 4, W((i) + 4));                                                              \
+    S_ROUND(d, e, f, g, h, a, b, c, (i) + 5, W((i) + 5));                                                              \
+    S_ROUND(c, d, e, f, g, h, a, b, (i) + 6, W((i) + 6));                                                              \
     S_ROUND(b, c, d, e, f, g, h, a, (i) + 7, W((i) + 7))
 #define S_W0(i) (w[i] = be32(data + 4 * (i)))
 
@@ -81,16 +81,16 @@ static void sha256_blocks_portable(uint32_t hs[8], const uint8_t *data, size_t n
 }
 
 #ifdef INST_SHA_X86
-__attribute__((target("sha,sse4.1,ssse3")))
-static void sha256_blocks_ni(uint32_t h[8], const uint8_t *data, size_t nblocks)
+__attribute__((target("sha,sse4.1,ssse3"))) static void sha256_blocks_ni(uint32_t h[8], const uint8_t *data,
+                                                                         size_t nblocks)
 {
     const __m128i mask = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i tmp = _mm_loadu_si128((const __m128i *)&h[0]);
     __m128i st1 = _mm_loadu_si128((const __m128i *)&h[4]);
-    tmp = _mm_shuffle_epi32(tmp, 0xB1);           // CDAB
-    st1 = _mm_shuffle_epi32(st1, 0x1B);           // EFGH
-    __m128i st0 = _mm_alignr_epi8(tmp, st1, 8);   // ABEF
-    st1 = _mm_blend_epi16(st1, tmp, 0xF0);        // CDGH
+    tmp = _mm_shuffle_epi32(tmp, 0xB1);         // CDAB
+    st1 = _mm_shuffle_epi32(st1, 0x1B);         // EFGH
+    __m128i st0 = _mm_alignr_epi8(tmp, st1, 8); // ABEF
+    st1 = _mm_blend_epi16(st1, tmp, 0xF0);      // CDGH
 
     while (nblocks--) {
         __m128i save0 = st0, save1 = st1;
@@ -113,18 +113,21 @@ static void sha256_blocks_ni(uint32_t h[8], const uint8_t *data, size_t nblocks)
         st1 = _mm_add_epi32(st1, save1);
         data += 64;
     }
-    tmp = _mm_shuffle_epi32(st0, 0x1B);           // FEBA
-    st1 = _mm_shuffle_epi32(st1, 0xB1);           // DCHG
-    st0 = _mm_blend_epi16(tmp, st1, 0xF0);        // DCBA
-    st1 = _mm_alignr_epi8(st1, tmp, 8);           // HGFE
+    tmp = _mm_shuffle_epi32(st0, 0x1B);    // FEBA
+    st1 = _mm_shuffle_epi32(st1, 0xB1);    // DCHG
+    st0 = _mm_blend_epi16(tmp, st1, 0xF0); // DCBA
+    st1 = _mm_alignr_epi8(st1, tmp, 8);    // HGFE
     _mm_storeu_si128((__m128i *)&h[0], st0);
     _mm_storeu_si128((__m128i *)&h[4], st1);
 }
 #endif
 
-int Inst_sha256_hw = -1;  // -1 until the CPU is checked
+int Inst_sha256_hw = -1; // -1 until the CPU is checked
 
-void inst_sha256_select(int use_hw) { Inst_sha256_hw = use_hw && inst_cpu_has_sha(); }
+void inst_sha256_select(int use_hw)
+{
+    Inst_sha256_hw = use_hw && inst_cpu_has_sha();
+}
 
 // Compresses whole 64-byte blocks.
 static void inst_sha256_block(uint32_t h[8], const uint8_t *data, size_t nblocks)

@@ -44,13 +44,13 @@ static int gz_open(gz_stream *g, const char *path)
         return 0;
     int64_t pos = 10;
     uint8_t flags = h[3];
-    if (flags & 4) {  // extra field
+    if (flags & 4) { // extra field
         uint8_t x[2];
         if (!inst_pread(g->fd, pos, x, 2))
             return 0;
         pos += 2 + (x[0] | x[1] << 8);
     }
-    for (int bit = 8; bit <= 16; bit <<= 1) {  // name, comment: zero-terminated
+    for (int bit = 8; bit <= 16; bit <<= 1) { // name, comment: zero-terminated
         if (!(flags & bit))
             continue;
         uint8_t c = 1;
@@ -140,7 +140,7 @@ static int gz_finish(gz_stream *g)
 
 static int64_t octal(const uint8_t *f, size_t n, int *ok)
 {
-    if (f[0] & 0x80) {  // base-256
+    if (f[0] & 0x80) { // base-256
         int64_t v = f[0] & 0x7F;
         for (size_t i = 1; i < n; i++) {
             if (v > ((int64_t)1 << 54)) {

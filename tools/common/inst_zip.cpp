@@ -307,8 +307,8 @@ static int zip_stream(zip_reader *r, int fd, char sha_out[65], inst_progress_fn 
     return ok;
 }
 
-int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65],
-                     inst_progress_fn progress, void *user)
+int inst_zip_extract(zip_archive *zip, int index, const char *dst, char sha_out[65], inst_progress_fn progress,
+                     void *user)
 {
     if (sha_out)
         sha_out[0] = 0;

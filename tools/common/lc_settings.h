@@ -11,7 +11,7 @@ enum { LC_KIND_HIDDEN = 0, LC_KIND_CHECK = 1, LC_KIND_CHOICE = 2 };
 enum { LC_MAX_OPTS = 64 };
 
 struct lc_option {
-    const char *name;  // key in the settings files; nullptr for a heading row
+    const char *name; // key in the settings files; nullptr for a heading row
     int32_t def, min, max;
     int32_t kind;       // LC_KIND_
     int32_t choice_row; // which list of choice texts lc_label gives; 0 none
@@ -43,11 +43,11 @@ int lc_remove_leftover(const char *path);
 // file's SetupLanguage, else 0.
 int lc_ui_lang(const char *install_cfg, const char *user_cfg);
 
-const char *lc_lang_code(int lang);          // "es" for 1, else "en"
-int lc_lang_from_code(const char *code);     // 0 "en", 1 "es", else -1
-int lc_opt_index(const char *key);           // exact key; -1 when none
+const char *lc_lang_code(int lang);              // "es" for 1, else "en"
+int lc_lang_from_code(const char *code);         // 0 "en", 1 "es", else -1
+int lc_opt_index(const char *key);               // exact key; -1 when none
 const char *lc_label(int choice_row, int index); // "" outside the lists
-int lc_n_labels(int choice_row);             // 2, 2, 3, 7 for rows 1..4
+int lc_n_labels(int choice_row);                 // 2, 2, 3, 7 for rows 1..4
 
 // Whole-file reading for the line readers: the bytes with a zero after them
 // (free with lc_free_file), nullptr when the file cannot be opened or read;

@@ -61,7 +61,10 @@ static int hex4(const char *p, uint32_t *out)
     uint32_t v = 0;
     for (int i = 0; i < 4; i++) {
         char c = p[i];
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0)
             return 0;
         v = v * 16 + (uint32_t)d;
@@ -149,8 +152,7 @@ int upd_json_string(json_scanner *js, char *out, size_t size)
             put_utf8(&o, cp);
             break;
         }
-        default:
-            return fail(js);
+        default: return fail(js);
         }
     }
     if (o.buf && o.size)
@@ -526,8 +528,8 @@ static const release_asset *upd_asset_for(const release_info *rel, int platform)
     return nullptr;
 }
 
-const release_info *upd_pick(const release_info *list, int count, const char *installed, int platform,
-                             int allow_pre, const char *wanted)
+const release_info *upd_pick(const release_info *list, int count, const char *installed, int platform, int allow_pre,
+                             const char *wanted)
 {
     const release_info *best = nullptr;
     for (int i = 0; i < count; i++) {
@@ -558,7 +560,7 @@ static int split_authority(const char *rest, char *host, size_t size, const char
 {
     const char *p = rest;
     size_t n = 0;
-    if (*p == '[') {  // an IPv6 literal
+    if (*p == '[') { // an IPv6 literal
         while (*p && *p != ']') {
             if (!(isxdigit((unsigned char)*p) || *p == ':' || *p == '[' || *p == '.'))
                 return 0;
@@ -743,8 +745,8 @@ static int64_t state_number(const char *path, const char *key, const char *v)
     errno = 0;
     long long n = strtoll(v, &end, 10);
     if (end == v || errno == ERANGE) {
-        printf("INFO %s: %s=%.40s %s; %lld is used\n", path, key, v,
-               end == v ? "is not a number" : "is out of range", end == v ? 0LL : n);
+        printf("INFO %s: %s=%.40s %s; %lld is used\n", path, key, v, end == v ? "is not a number" : "is out of range",
+               end == v ? 0LL : n);
         fflush(stdout);
     }
     return end == v ? 0 : n;
@@ -788,8 +790,8 @@ void upd_state_read(const char *path, upd_state *out)
 int upd_state_write(const char *path, const upd_state *st)
 {
     char text[4096];
-    int n = snprintf(text, sizeof text, "CheckUpdates=%d\nLastCheck=%lld\nLatest=%s\nLatestPage=%s\n", st->check_updates,
-                     (long long)st->last_check, st->latest, st->latest_page);
+    int n = snprintf(text, sizeof text, "CheckUpdates=%d\nLastCheck=%lld\nLatest=%s\nLatestPage=%s\n",
+                     st->check_updates, (long long)st->last_check, st->latest, st->latest_page);
     // Through a synced "<path>.new" renamed over the old file, which stays
     // on any failure.
     return n > 0 && n < (int)sizeof text && lc_write_replace(path, text, (size_t)n);

@@ -10,7 +10,7 @@
 struct json_scanner {
     const char *p;
     int32_t error;
-    int32_t depth;      // open containers; deeper than UPD_JSON_MAX_DEPTH is an error
+    int32_t depth; // open containers; deeper than UPD_JSON_MAX_DEPTH is an error
 };
 
 enum { UPD_JSON_MAX_DEPTH = 64, UPD_MAX_ASSETS = 16, UPD_MAX_RELEASES = 30 };
@@ -18,13 +18,13 @@ enum { UPD_JSON_MAX_DEPTH = 64, UPD_MAX_ASSETS = 16, UPD_MAX_RELEASES = 30 };
 struct release_asset {
     char name[128];
     char url[1024];
-    char sha256[65];    // 64 lower-case hex digits or empty
+    char sha256[65]; // 64 lower-case hex digits or empty
     int64_t size;
 };
 
 struct release_info {
     char tag[64];
-    char version[64];   // the tag without one leading 'v' or 'V'
+    char version[64]; // the tag without one leading 'v' or 'V'
     char html_url[512];
     char published_at[32];
     uint32_t draft;
@@ -50,7 +50,7 @@ struct upd_ops {
 
 struct upd_version {
     int32_t num[4];
-    int32_t kind;       // UPD_ALPHA .. UPD_FINAL
+    int32_t kind; // UPD_ALPHA .. UPD_FINAL
     int32_t pre;
 };
 enum { UPD_ALPHA = 0, UPD_BETA = 1, UPD_RC = 2, UPD_FINAL = 3 };
@@ -79,8 +79,8 @@ int upd_version_cmp(const char *a, const char *b);
 int upd_version_is_pre(const char *text);
 // Writes the asset name of the platform for the version.
 void upd_asset_name(int platform, const char *version, char *out, size_t size);
-const release_info *upd_pick(const release_info *list, int count, const char *installed, int platform,
-                             int allow_pre, const char *wanted);
+const release_info *upd_pick(const release_info *list, int count, const char *installed, int platform, int allow_pre,
+                             const char *wanted);
 // https:// with a host, or http:// of exactly localhost or 127.0.0.1 (a port
 // allowed); never a user part.
 int upd_url_ok(const char *url);

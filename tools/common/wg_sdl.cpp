@@ -24,12 +24,12 @@ struct report_block {
 };
 
 static std::mutex Report_lock;
-static Uint32 Report_event;  // 0 while SDL is not started
+static Uint32 Report_event; // 0 while SDL is not started
 static int Reports_seen;
 enum { CODES_COUNTED = 16 };
 static int Code_seen[CODES_COUNTED]; // reports by their code
 
-static char *Script;         // the script's text, nullptr when none
+static char *Script; // the script's text, nullptr when none
 static size_t Script_size, Script_pos;
 static int Script_done;
 static Uint32 Script_window;
@@ -192,31 +192,19 @@ int wg_pref_dir(const char *app, char *out, size_t size)
 static int key_from_sdl(SDL_Keycode k)
 {
     switch (k) {
-    case SDLK_TAB:
-        return WG_KEY_TAB;
+    case SDLK_TAB: return WG_KEY_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return WG_KEY_RETURN;
-    case SDLK_ESCAPE:
-        return WG_KEY_ESCAPE;
-    case SDLK_UP:
-        return WG_KEY_UP;
-    case SDLK_DOWN:
-        return WG_KEY_DOWN;
-    case SDLK_LEFT:
-        return WG_KEY_LEFT;
-    case SDLK_RIGHT:
-        return WG_KEY_RIGHT;
-    case SDLK_HOME:
-        return WG_KEY_HOME;
-    case SDLK_END:
-        return WG_KEY_END;
-    case SDLK_PAGEUP:
-        return WG_KEY_PAGEUP;
-    case SDLK_PAGEDOWN:
-        return WG_KEY_PAGEDOWN;
-    default:
-        break;
+    case SDLK_KP_ENTER: return WG_KEY_RETURN;
+    case SDLK_ESCAPE: return WG_KEY_ESCAPE;
+    case SDLK_UP: return WG_KEY_UP;
+    case SDLK_DOWN: return WG_KEY_DOWN;
+    case SDLK_LEFT: return WG_KEY_LEFT;
+    case SDLK_RIGHT: return WG_KEY_RIGHT;
+    case SDLK_HOME: return WG_KEY_HOME;
+    case SDLK_END: return WG_KEY_END;
+    case SDLK_PAGEUP: return WG_KEY_PAGEUP;
+    case SDLK_PAGEDOWN: return WG_KEY_PAGEDOWN;
+    default: break;
     }
     if (k >= ' ' && k < 0x7F)
         return k >= 'A' && k <= 'Z' ? (int)(k - 'A' + 'a') : (int)k;
@@ -229,12 +217,8 @@ static int translate(const SDL_Event &e, wg_input *out)
     std::memset(out, 0, sizeof *out);
     switch (e.type) {
     case SDL_EVENT_QUIT:
-    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-        out->kind = WG_IN_CLOSE;
-        return 1;
-    case SDL_EVENT_WINDOW_EXPOSED:
-        out->kind = WG_IN_EXPOSE;
-        return 1;
+    case SDL_EVENT_WINDOW_CLOSE_REQUESTED: out->kind = WG_IN_CLOSE; return 1;
+    case SDL_EVENT_WINDOW_EXPOSED: out->kind = WG_IN_EXPOSE; return 1;
     case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
         out->kind = WG_IN_RESIZE;
         out->x = (int)e.window.data1;
@@ -245,8 +229,8 @@ static int translate(const SDL_Event &e, wg_input *out)
         if (!out->key)
             return 0;
         out->kind = WG_IN_KEY;
-        out->mods = ((e.key.mod & SDL_KMOD_SHIFT) ? WG_MOD_SHIFT : 0) | ((e.key.mod & SDL_KMOD_CTRL) ? WG_MOD_CTRL : 0) |
-                    ((e.key.mod & SDL_KMOD_ALT) ? WG_MOD_ALT : 0);
+        out->mods = ((e.key.mod & SDL_KMOD_SHIFT) ? WG_MOD_SHIFT : 0) |
+                    ((e.key.mod & SDL_KMOD_CTRL) ? WG_MOD_CTRL : 0) | ((e.key.mod & SDL_KMOD_ALT) ? WG_MOD_ALT : 0);
         return 1;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
@@ -267,8 +251,7 @@ static int translate(const SDL_Event &e, wg_input *out)
         out->y = (int)e.wheel.mouse_y;
         out->wheel = (int)e.wheel.y;
         return 1;
-    default:
-        break;
+    default: break;
     }
     if (Report_event && e.type == Report_event && e.user.code == 0x5245 && e.user.data1) {
         report_block *b = (report_block *)e.user.data1;

@@ -8,9 +8,9 @@
 
 #include "tools/common/inst_files.h"
 
-static const uint32_t C_back = 0xF0F0F0, C_text = 0x000000, C_dim = 0x8D8D8D, C_face = 0xE1E1E1,
-                      C_border = 0xADADAD, C_dark = 0x707070, C_accent = 0x0078D7, C_white = 0xFFFFFF,
-                      C_bar = 0x06B025, C_shade = 0x00000000;
+static const uint32_t C_back = 0xF0F0F0, C_text = 0x000000, C_dim = 0x8D8D8D, C_face = 0xE1E1E1, C_border = 0xADADAD,
+                      C_dark = 0x707070, C_accent = 0x0078D7, C_white = 0xFFFFFF, C_bar = 0x06B025,
+                      C_shade = 0x00000000;
 
 enum { COMBO_ARROW = 18, ROW_PAD = 4, CHECK_BOX = 13, MSG_W = 440 };
 
@@ -340,9 +340,7 @@ static int press(wg_ui *ui, int index, wg_action *act)
     if (!usable(w))
         return 0;
     switch (w->kind) {
-    case WG_BUTTON:
-        ui->focus = index;
-        return act_set(act, WG_ACT_CLICK, w, 0);
+    case WG_BUTTON: ui->focus = index; return act_set(act, WG_ACT_CLICK, w, 0);
     case WG_CHECK:
         ui->focus = index;
         w->value = !w->value;
@@ -362,8 +360,7 @@ static int press(wg_ui *ui, int index, wg_action *act)
                 return 0;
             }
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -432,21 +429,13 @@ static int popup_input(wg_ui *ui, const wg_input *in, wg_action *act)
             if (ui->popup_hot + 1 < w->n_items)
                 ui->popup_hot++;
             return 0;
-        case WG_KEY_HOME:
-            ui->popup_hot = 0;
-            return 0;
-        case WG_KEY_END:
-            ui->popup_hot = w->n_items - 1;
-            return 0;
+        case WG_KEY_HOME: ui->popup_hot = 0; return 0;
+        case WG_KEY_END: ui->popup_hot = w->n_items - 1; return 0;
         case WG_KEY_RETURN:
-        case WG_KEY_SPACE:
-            return combo_pick(ui, index, ui->popup_hot, act);
+        case WG_KEY_SPACE: return combo_pick(ui, index, ui->popup_hot, act);
         case WG_KEY_ESCAPE:
-        case WG_KEY_TAB:
-            ui->open_combo = -1;
-            return 0;
-        default:
-            return 0;
+        case WG_KEY_TAB: ui->open_combo = -1; return 0;
+        default: return 0;
         }
     }
     if (in->kind == WG_IN_MOUSE_MOVE && wg_rect_has(pr, in->x, in->y)) {
@@ -580,8 +569,7 @@ int wg_ui_input(wg_ui *ui, const wg_input *in, wg_action *act)
             return r;
     }
     switch (in->kind) {
-    case WG_IN_KEY:
-        return key_input(ui, in, act);
+    case WG_IN_KEY: return key_input(ui, in, act);
     case WG_IN_MOUSE_DOWN: {
         int i = widget_at(ui, in->x, in->y);
         if (i < 0)
@@ -622,8 +610,7 @@ int wg_ui_input(wg_ui *ui, const wg_input *in, wg_action *act)
         }
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -763,8 +750,7 @@ static void draw_widget(wg_ui *ui, wg_canvas *c, int index)
             wg_fill(c, inner, C_accent);
         const char *t = w->value >= 0 && w->value < w->n_items ? w->items[w->value] : "";
         wg_canvas_clip(c, inner);
-        draw_fitted(ui, c, inner.x + 2, ty, inner.w - 4, t,
-                    focused && ui->open_combo != index ? C_white : text_rgb, 0);
+        draw_fitted(ui, c, inner.x + 2, ty, inner.w - 4, t, focused && ui->open_combo != index ? C_white : text_rgb, 0);
         wg_canvas_clip(c, w->r);
         draw_arrow(c, w->r.x + w->r.w - COMBO_ARROW / 2 - 2, w->r.y + w->r.h / 2 - 1, enabled ? C_text : C_dim);
         break;
@@ -817,8 +803,7 @@ static void draw_widget(wg_ui *ui, wg_canvas *c, int index)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     wg_canvas_clip(c, old);
 }
@@ -873,11 +858,10 @@ static void draw_message(wg_ui *ui, wg_canvas *c)
     wg_canvas_clip(c, old);
     draw_icon(c, ui->font, m.box.x + 20, m.text.y, ui->msg_icon);
     for (int i = 0; i < m.lines; i++)
-        wg_draw_text(c, ui->font, m.text.x, m.text.y + i * line_h(ui), ui->msg_text + m.starts[i], m.lens[i],
-                     C_text, 0);
+        wg_draw_text(c, ui->font, m.text.x, m.text.y + i * line_h(ui), ui->msg_text + m.starts[i], m.lens[i], C_text,
+                     0);
     int nb = ui->msg_yes_no ? 2 : 1;
-    wg_fill(c, {m.box.x + 1, m.buttons[0].y - 14, m.box.w - 2, m.box.y + m.box.h - 1 - (m.buttons[0].y - 14)},
-            C_back);
+    wg_fill(c, {m.box.x + 1, m.buttons[0].y - 14, m.box.w - 2, m.box.y + m.box.h - 1 - (m.buttons[0].y - 14)}, C_back);
     for (int b = 0; b < nb; b++) {
         wg_rect r = m.buttons[b];
         draw_button_face(c, r, 0, ui->msg_focus == b, 1);

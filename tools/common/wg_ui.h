@@ -23,31 +23,67 @@ enum {
     WG_WRAP = 32,     // a text breaks into lines at blanks
 };
 
-enum { WG_MAX_WIDGETS = 128, WG_TEXT_MAX = 512, WG_MAX_ITEMS = 16, WG_ITEM_MAX = 64, WG_MAX_COLS = 8,
-       WG_CELL_MAX = 128 };
+enum {
+    WG_MAX_WIDGETS = 128,
+    WG_TEXT_MAX = 512,
+    WG_MAX_ITEMS = 16,
+    WG_ITEM_MAX = 64,
+    WG_MAX_COLS = 8,
+    WG_CELL_MAX = 128
+};
 
 // Keys: these codes, or a printable character in lower case.
-enum wg_key { WG_KEY_TAB = 1, WG_KEY_RETURN, WG_KEY_ESCAPE, WG_KEY_UP, WG_KEY_DOWN, WG_KEY_LEFT, WG_KEY_RIGHT,
-              WG_KEY_HOME, WG_KEY_END, WG_KEY_PAGEUP, WG_KEY_PAGEDOWN, WG_KEY_SPACE = ' ' };
+enum wg_key {
+    WG_KEY_TAB = 1,
+    WG_KEY_RETURN,
+    WG_KEY_ESCAPE,
+    WG_KEY_UP,
+    WG_KEY_DOWN,
+    WG_KEY_LEFT,
+    WG_KEY_RIGHT,
+    WG_KEY_HOME,
+    WG_KEY_END,
+    WG_KEY_PAGEUP,
+    WG_KEY_PAGEDOWN,
+    WG_KEY_SPACE = ' '
+};
 enum { WG_MOD_SHIFT = 1, WG_MOD_CTRL = 2, WG_MOD_ALT = 4 };
 
-enum wg_input_kind { WG_IN_NONE, WG_IN_KEY, WG_IN_MOUSE_DOWN, WG_IN_MOUSE_UP, WG_IN_MOUSE_MOVE, WG_IN_WHEEL,
-                     WG_IN_EXPOSE, WG_IN_CLOSE, WG_IN_REPORT, WG_IN_TIMEOUT, WG_IN_RESIZE };
+enum wg_input_kind {
+    WG_IN_NONE,
+    WG_IN_KEY,
+    WG_IN_MOUSE_DOWN,
+    WG_IN_MOUSE_UP,
+    WG_IN_MOUSE_MOVE,
+    WG_IN_WHEEL,
+    WG_IN_EXPOSE,
+    WG_IN_CLOSE,
+    WG_IN_REPORT,
+    WG_IN_TIMEOUT,
+    WG_IN_RESIZE
+};
 
 enum { WG_REPORT_TEXT_MAX = 1024 };
 
 struct wg_input {
     int kind;
-    int key, mods;     // WG_IN_KEY
-    int x, y;          // mouse
-    int wheel;         // WG_IN_WHEEL: rows, up positive
-    int code;          // WG_IN_REPORT: what the worker reports
-    int64_t value;     // WG_IN_REPORT
+    int key, mods;                 // WG_IN_KEY
+    int x, y;                      // mouse
+    int wheel;                     // WG_IN_WHEEL: rows, up positive
+    int code;                      // WG_IN_REPORT: what the worker reports
+    int64_t value;                 // WG_IN_REPORT
     char text[WG_REPORT_TEXT_MAX]; // WG_IN_REPORT
 };
 
-enum wg_action_kind { WG_ACT_NONE, WG_ACT_CLICK, WG_ACT_TOGGLE, WG_ACT_SELECT, WG_ACT_ACTIVATE, WG_ACT_CLOSE,
-                      WG_ACT_MESSAGE };
+enum wg_action_kind {
+    WG_ACT_NONE,
+    WG_ACT_CLICK,
+    WG_ACT_TOGGLE,
+    WG_ACT_SELECT,
+    WG_ACT_ACTIVATE,
+    WG_ACT_CLOSE,
+    WG_ACT_MESSAGE
+};
 
 struct wg_action {
     int kind;
@@ -68,18 +104,18 @@ struct wg_widget {
     int flags;
     uint32_t colour; // text colour
     char text[WG_TEXT_MAX];
-    int value;       // check state, combo or list selection (-1 none), progress 0..100
+    int value; // check state, combo or list selection (-1 none), progress 0..100
     // drop-down list
     int n_items;
     char items[WG_MAX_ITEMS][WG_ITEM_MAX];
-    int drop_h;      // most pixels the open list takes
+    int drop_h; // most pixels the open list takes
     // list
     int n_cols;
     char cols[WG_MAX_COLS][WG_ITEM_MAX];
     int col_w[WG_MAX_COLS];
     int n_rows, max_rows;
     wg_list_row *rows;
-    int scroll;      // first row shown
+    int scroll; // first row shown
 };
 
 struct wg_ui {
@@ -87,10 +123,10 @@ struct wg_ui {
     int n;
     int width, height;
     wg_font *font;
-    int focus;       // widget index, -1 none
-    int pressed;     // button held down by the mouse, -1 none
-    int open_combo;  // drop-down whose list is open, -1 none
-    int popup_hot;   // highlighted entry of the open list
+    int focus;      // widget index, -1 none
+    int pressed;    // button held down by the mouse, -1 none
+    int open_combo; // drop-down whose list is open, -1 none
+    int popup_hot;  // highlighted entry of the open list
     // message box
     int msg_open, msg_id, msg_icon, msg_yes_no, msg_focus;
     char msg_title[128];

@@ -9,8 +9,15 @@
 #include "tools/common/upd_release.h"
 
 // Exit codes.
-enum { CODE_DONE = 0, CODE_USAGE = 1, CODE_NETWORK = 2, CODE_NOT_FOUND = 3, CODE_DAMAGED = 4, CODE_WRITE = 5,
-       CODE_VERIFY = 7 };
+enum {
+    CODE_DONE = 0,
+    CODE_USAGE = 1,
+    CODE_NETWORK = 2,
+    CODE_NOT_FOUND = 3,
+    CODE_DAMAGED = 4,
+    CODE_WRITE = 5,
+    CODE_VERIFY = 7
+};
 
 enum { MAX_PACKS = 32 };
 
@@ -52,13 +59,13 @@ const char *content_tr(const char *text);
 
 // ---- downloads (content_http.cpp) ----
 struct download_stream {
-    int fd;                 // -1: into memory
+    int fd; // -1: into memory
     uint8_t *mem;
     size_t len, cap;
     sha256_ctx sha;
-    int64_t expected;       // 0 or less: none
+    int64_t expected; // 0 or less: none
     int64_t received;
-    const char *label;      // none: no progress
+    const char *label; // none: no progress
     int32_t last_percent;
     int64_t last_mb;
     int32_t code; // the exit code of a reported failure

@@ -11,7 +11,7 @@
 #include "tools/common/inst_files.h"
 #include "tools/content/content.h"
 
-static int Http_github = 0;  // 0 content server, 1 release list, 2 setup program
+static int Http_github = 0; // 0 content server, 1 release list, 2 setup program
 
 enum { STOP_NONE, STOP_WRITE, STOP_TOO_LONG, STOP_TOO_BIG, STOP_MEMORY };
 
@@ -28,7 +28,7 @@ struct hash_pipe {
     std::condition_variable changed;
     uint8_t *slot[HASH_SLOTS];
     size_t len[HASH_SLOTS];
-    int head = 0, count = 0;    // head: the slot being filled; count: slots waiting for the hasher
+    int head = 0, count = 0; // head: the slot being filled; count: slots waiting for the hasher
     bool done = false;
     sha256_ctx *sha = nullptr;
 };
@@ -110,7 +110,7 @@ static void hash_finish(hash_pipe *h)
 struct http_job {
     download_stream *s;
     int stop;
-    hash_pipe *hasher;  // none: hashed at once
+    hash_pipe *hasher; // none: hashed at once
 };
 
 void content_stream_init(download_stream *s, int fd, int64_t expected, const char *label)

@@ -23,13 +23,12 @@ int Gui = 0, Ui_lang = 0;
 
 // ---- Usage and settings ----
 
-static const char Usage[] =
-    "Usage: tarven-content [--root DIR] [--url URL] [--releases URL] [--pre]\n"
-    "       [--lang en|es]\n"
-    "       [list | download PACK FILE | install PACK... | remove PACK... | verify PACK... |\n"
-    "       repair PACK... | update-check | update-program [--version V] [--no-launcher] |\n"
-    "       update-all [--no-launcher]]\n"
-    "Without a command the program opens its window.";
+static const char Usage[] = "Usage: tarven-content [--root DIR] [--url URL] [--releases URL] [--pre]\n"
+                            "       [--lang en|es]\n"
+                            "       [list | download PACK FILE | install PACK... | remove PACK... | verify PACK... |\n"
+                            "       repair PACK... | update-check | update-program [--version V] [--no-launcher] |\n"
+                            "       update-all [--no-launcher]]\n"
+                            "Without a command the program opens its window.";
 
 // The usage text on standard output; the usage error's code.
 static int content_usage(void)
@@ -100,8 +99,8 @@ static int verb_list(void)
     for (int i = 0; i < N_packs; i++) {
         const manifest_entry *e = &Packs[i];
         content_line("PACK %s\tavailable=%s\tinstalled=%s\ttarget=%s\tsize=%lld\t%s", e->name,
-                     e->sha256[0] && e->version[0] ? e->version : "-", e->installed[0] ? e->installed : "-",
-                     e->target, (long long)e->size, content_title(e));
+                     e->sha256[0] && e->version[0] ? e->version : "-", e->installed[0] ? e->installed : "-", e->target,
+                     (long long)e->size, content_title(e));
     }
     if (rc) {
         char msg[1024];

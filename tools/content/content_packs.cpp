@@ -152,7 +152,7 @@ static void content_manifest_merge(const char *text, size_t len)
         memcpy(buf, line, n);
         buf[n] = 0;
         if (strlen(buf) != n)
-            continue;  // a NUL inside the line
+            continue; // a NUL inside the line
         manifest_entry m;
         memset(&m, 0, sizeof m);
         if (!inst_manifest_line(buf, &m))
@@ -275,8 +275,9 @@ int content_download_pack(int pack, const char *path)
     inst_sha256_hex(&s.sha, sha);
     if (s.received != e->size || strcmp(sha, e->sha256) != 0) {
         inst_unlink(part);
-        return content_error(CODE_DAMAGED, "The download of %s is damaged: SHA-256 %s, size %lld; expected %s, size %lld.",
-                             e->name, sha, (long long)s.received, e->sha256, (long long)e->size);
+        return content_error(CODE_DAMAGED,
+                             "The download of %s is damaged: SHA-256 %s, size %lld; expected %s, size %lld.", e->name,
+                             sha, (long long)s.received, e->sha256, (long long)e->size);
     }
     // Renamed over the name: an older file there stays until the new one is whole.
     if (!inst_rename(part, path)) {
@@ -402,8 +403,9 @@ int content_verify(int pack, int quiet)
         if (!inst_pack_file_line(line, n, digest, &size, rel, sizeof rel))
             continue;
         char path[4096], sha[65];
-        int good = (size_t)(n - 65) < sizeof rel && inst_pack_path_ok(rel) && join_below(path, sizeof path, target, rel) &&
-                   inst_file_size(path) == size && file_digest(path, sha) && strcmp(sha, digest) == 0;
+        int good = (size_t)(n - 65) < sizeof rel && inst_pack_path_ok(rel) &&
+                   join_below(path, sizeof path, target, rel) && inst_file_size(path) == size &&
+                   file_digest(path, sha) && strcmp(sha, digest) == 0;
         if (!good) {
             if (bad < 5)
                 content_line("INFO damaged or missing: %s", rel);

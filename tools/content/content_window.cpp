@@ -19,8 +19,19 @@
 #include "tools/common/wg_ui.h"
 #include "tools/content/content.h"
 
-enum { ID_LIST = 100, ID_INSTALL = 101, ID_REMOVE = 102, ID_CHECK = 103, ID_REFRESH = 104, ID_CLOSE = 105,
-       ID_STATUS = 106, ID_BAR = 107, ID_PROGRAM = 108, ID_UPDATE_PROGRAM = 109, ID_UPDATE_ALL = 110 };
+enum {
+    ID_LIST = 100,
+    ID_INSTALL = 101,
+    ID_REMOVE = 102,
+    ID_CHECK = 103,
+    ID_REFRESH = 104,
+    ID_CLOSE = 105,
+    ID_STATUS = 106,
+    ID_BAR = 107,
+    ID_PROGRAM = 108,
+    ID_UPDATE_PROGRAM = 109,
+    ID_UPDATE_ALL = 110
+};
 enum { REPORT_PROGRESS = 1, REPORT_DONE = 2 };
 enum { MSG_ASK = 1, MSG_ASK_CLOSE = 2, MSG_WARNING = 3 };
 enum { CHECK_RUNNING = -1 };
@@ -80,12 +91,8 @@ static void content_worker(int cmd, int pack)
     int rc = 0, started = 0;
     char text[WG_REPORT_TEXT_MAX] = "";
     switch (cmd) {
-    case ID_INSTALL:
-        rc = content_install(pack);
-        break;
-    case ID_REMOVE:
-        rc = content_remove(pack);
-        break;
+    case ID_INSTALL: rc = content_install(pack); break;
+    case ID_REMOVE: rc = content_remove(pack); break;
     case ID_CHECK:
         rc = content_verify(pack, 1);
         if (rc == CODE_VERIFY && Have_manifest) {
@@ -113,11 +120,8 @@ static void content_worker(int cmd, int pack)
         else
             rc = content_error(CODE_NETWORK, "There is no newer release.");
         break;
-    case ID_UPDATE_ALL:
-        rc = content_update_all(text, sizeof text, &started);
-        break;
-    default:
-        break;
+    case ID_UPDATE_ALL: rc = content_update_all(text, sizeof text, &started); break;
+    default: break;
     }
     if (cmd != ID_REFRESH && cmd != ID_UPDATE_ALL)
         content_last_error(text, sizeof text);
@@ -212,8 +216,7 @@ static void content_update_buttons(void)
     if (Check_rc == CHECK_RUNNING)
         snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s. Checking for a new release..."), Content_version);
     else if (Check_rc != 0)
-        snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s. The releases cannot be checked now."),
-                 Content_version);
+        snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s. The releases cannot be checked now."), Content_version);
     else if (!Release.found)
         snprintf(line, sizeof line, tr("Program: TARVEN-ZOL %s, the newest release."), Content_version);
     else if (!Release.release.published_at[0])
@@ -297,8 +300,7 @@ static void content_command(int cmd)
         }
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -342,8 +344,7 @@ static void job_done(const wg_input &in)
 static void content_create(void)
 {
     List = wg_add(&Ui, WG_LIST, ID_LIST, "", 0);
-    static const char *const Labels[6] = {"&Install", "&Remove", "Check / re&pair", "Re&fresh", "Close",
-                                          "Update &all"};
+    static const char *const Labels[6] = {"&Install", "&Remove", "Check / re&pair", "Re&fresh", "Close", "Update &all"};
     static const int Ids[6] = {ID_INSTALL, ID_REMOVE, ID_CHECK, ID_REFRESH, ID_CLOSE, ID_UPDATE_ALL};
     for (int k = 0; k < 5; k++)
         Buttons[k] = wg_add(&Ui, WG_BUTTON, Ids[k], tr(Labels[k]), 0);
@@ -412,9 +413,7 @@ static void content_input(const wg_input &in, wg_canvas *canvas)
         if (in.kind == WG_IN_CLOSE)
             content_command(ID_CLOSE);
         return;
-    case WG_ACT_CLICK:
-        content_command(a.id);
-        return;
+    case WG_ACT_CLICK: content_command(a.id); return;
     case WG_ACT_SELECT:
         if (a.id == ID_LIST)
             content_update_buttons();
@@ -425,8 +424,7 @@ static void content_input(const wg_input &in, wg_canvas *canvas)
         else if (a.id == MSG_ASK && a.value == 1 && !Busy)
             start_job(Asked_cmd, nullptr);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

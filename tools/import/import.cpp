@@ -52,8 +52,8 @@ struct plan_entry {
 
 struct patch_row {
     char name[16];
-    int64_t size;      // -1 when not known
-    char digest[65];   // "" when not known
+    int64_t size;    // -1 when not known
+    char digest[65]; // "" when not known
 };
 
 static import_source Src;
@@ -62,33 +62,32 @@ static int32_t N_plan, Max_plan;
 // Open addressing on the upper-case name: plan index + 1, 0 for a free slot.
 static int32_t *Plan_slots;
 static uint32_t Plan_mask;
-static int Dest_is_source;  // the destination is the source folder
+static int Dest_is_source; // the destination is the source folder
 static int64_t Total_bytes, Done_bytes;
 static int32_t Last_percent = -1;
 
 static patch_row Patch13[9] = {
-    {"VORN.LV2", -1, ""}, {"FLAME.LV2", -1, ""}, {"ORVENEK.LV2", -1, ""}, {"THIEF2.LV2", -1, ""},
-    {"DISCO.JRG", -1, ""}, {"ZOL.WRP", -1, ""}, {"ZOLE.TEX", -1, ""}, {"RIZU.DAT", -1, ""}, {"RIZU.QMV", -1, ""},
+    {"VORN.LV2", -1, ""}, {"FLAME.LV2", -1, ""}, {"ORVENEK.LV2", -1, ""}, {"THIEF2.LV2", -1, ""}, {"DISCO.JRG", -1, ""},
+    {"ZOL.WRP", -1, ""},  {"ZOLE.TEX", -1, ""},  {"RIZU.DAT", -1, ""},    {"RIZU.QMV", -1, ""},
 };
 static char Patch_table_path[4096];
 static int Patch_table_read;
 
-static const char *const Required[] = {"ZOL.MSN", "PALETTE.256", "FEBGND.DAT", "FEBGND.JRG",
-                                       "FESTREAM.DAT", "FETXTE.DAT", "WERDZ.DAT", "ZQHOF.TXT",
-                                       "HMC.COW", "HMC.HEN", "GSINN.DOG", "GSINN.TIG"};
+static const char *const Required[] = {"ZOL.MSN",      "PALETTE.256", "FEBGND.DAT", "FEBGND.JRG",
+                                       "FESTREAM.DAT", "FETXTE.DAT",  "WERDZ.DAT",  "ZQHOF.TXT",
+                                       "HMC.COW",      "HMC.HEN",     "GSINN.DOG",  "GSINN.TIG"};
 
 static const char *const Skip_ext[] = {"EXE", "COM", "BAT", "PIF", "386", "BNK", "HMP", "ICO",
-                                       "INI", "CFG", "CFF", "LOG", "SG", "LVV", "TMP"};
-static const char *const Skip_name[] = {"INSTALL.DAT", "SETUP.DAT", "README.TXT", "DIGITEST.RAW",
-                                        "PEMMIK.DAT", "KCONFIG.DAT", "SETUPE.TEX"};
+                                       "INI", "CFG", "CFF", "LOG", "SG",  "LVV", "TMP"};
+static const char *const Skip_name[] = {"INSTALL.DAT", "SETUP.DAT",   "README.TXT", "DIGITEST.RAW",
+                                        "PEMMIK.DAT",  "KCONFIG.DAT", "SETUPE.TEX"};
 
-static const char Usage[] =
-    "Usage: tarven-import --source PATH --dest DIR [--patch PATH] [--check]\n\n"
-    "  --source  the game disc (a drive or a folder), a disc image (.cue, .bin, .iso),\n"
-    "            or a ZIP archive with the disc or a disc image in it\n"
-    "  --patch   the 1.3 patch: a ZIP archive or a folder\n"
-    "  --dest    the data folder to make\n"
-    "  --check   only examine the sources";
+static const char Usage[] = "Usage: tarven-import --source PATH --dest DIR [--patch PATH] [--check]\n\n"
+                            "  --source  the game disc (a drive or a folder), a disc image (.cue, .bin, .iso),\n"
+                            "            or a ZIP archive with the disc or a disc image in it\n"
+                            "  --patch   the 1.3 patch: a ZIP archive or a folder\n"
+                            "  --dest    the data folder to make\n"
+                            "  --check   only examine the sources";
 
 // A stop asked for by SIGINT or SIGTERM; the caller undoes what was written.
 static int import_stopped()
@@ -435,7 +434,7 @@ static int source_find(const char *path)
         return import_error(EXIT_SOURCE, "%s does not exist.", path);
     const char *ext = inst_ext(path);
     if (!inst_is_file(path))
-        ext = "";  // a device or a pipe is none of the kinds below
+        ext = ""; // a device or a pipe is none of the kinds below
     if (!inst_stricmp(ext, "cue") || !inst_stricmp(ext, "iso") || !inst_stricmp(ext, "bin") ||
         !inst_stricmp(ext, "img")) {
         char msg[2048];
@@ -769,8 +768,7 @@ static int copy_entry(const plan_entry *p)
     if (Src.kind == KIND_IMAGE || Src.kind == KIND_ZIP_IMAGE) {
         ok = inst_iso_extract(&Src.iso, plan_iso_file(p), dst, import_copy_progress, (void *)p->name);
     } else if (Src.kind == KIND_ZIP_FOLDER) {
-        ok = inst_zip_extract(&Src.zip, Src.zip_index[p->index], dst, nullptr, import_copy_progress,
-                              (void *)p->name);
+        ok = inst_zip_extract(&Src.zip, Src.zip_index[p->index], dst, nullptr, import_copy_progress, (void *)p->name);
     } else {
         char src[2048];
         inst_join(src, sizeof src, Src.root, Src.files.names[p->index]);
@@ -1117,7 +1115,7 @@ static int run(int argc, char **argv)
         inst_line("INFO the disc has %d .COW files (57 expected)", Src.n_cow);
     if (!Patch_table_read)
         inst_line("INFO the table of the 1.3 patch files (%s) cannot be read: the patch files cannot be verified",
-                    Patch_table_path[0] ? Patch_table_path : "patch13.txt");
+                  Patch_table_path[0] ? Patch_table_path : "patch13.txt");
 
     if ((code = plan_make()) != 0)
         return code;

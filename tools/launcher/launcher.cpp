@@ -30,8 +30,15 @@ static const char Game_program[] = "tarven";
 static const char Content_program[] = "tarven-content";
 static const char Title[] = "TARVEN-ZOL";
 
-enum { ID_PLAY = 100, ID_CHECK = 101, ID_CLOSE = 102, ID_LANG = 103, ID_START_CHECK = 104, ID_UPDATE = 105,
-       ID_OPT = 200 };
+enum {
+    ID_PLAY = 100,
+    ID_CHECK = 101,
+    ID_CLOSE = 102,
+    ID_LANG = 103,
+    ID_START_CHECK = 104,
+    ID_UPDATE = 105,
+    ID_OPT = 200
+};
 enum { REPORT_CHECK = 1 };
 enum { MSG_NOTE = 1 };
 enum { CHECK_READ_MAX = 8191 };
@@ -355,11 +362,8 @@ static void launcher_go_on(int id)
         if (!start_content_window())
             message(WG_ICON_WARNING, "Cannot start %s.", Content_program);
         return;
-    case ID_CLOSE:
-        Quit = 1;
-        return;
-    default:
-        return;
+    case ID_CLOSE: Quit = 1; return;
+    default: return;
     }
 }
 
@@ -385,8 +389,7 @@ static void launcher_command(const wg_action &a)
         inst_mkdirs(User);
         upd_state_write(State_path, &St);
         return;
-    default:
-        break;
+    default: break;
     }
     int row = a.id - ID_OPT;
     if (row < 0 || row >= Lc_n_opts || !Lc_opts[row].name)
@@ -425,7 +428,9 @@ static void read_args(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
-        char *dst = !std::strcmp(argv[i], "--userdir") ? User : !std::strcmp(argv[i], "--releases") ? Releases_arg : nullptr;
+        char *dst = !std::strcmp(argv[i], "--userdir")    ? User
+                    : !std::strcmp(argv[i], "--releases") ? Releases_arg
+                                                          : nullptr;
         if (!dst)
             continue;
         if (v && v[0]) {

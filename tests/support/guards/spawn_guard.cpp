@@ -135,16 +135,16 @@ FILE *popen(const char *command, const char *mode)
 typedef int spawn_fn(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
                      char *const[], char *const[]);
 
-int posix_spawn(pid_t *pid, const char *path, const posix_spawn_file_actions_t *actions,
-                const posix_spawnattr_t *attr, char *const argv[], char *const envp[])
+int posix_spawn(pid_t *pid, const char *path, const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attr,
+                char *const argv[], char *const envp[])
 {
     if (!allow("posix_spawn:", path))
         return EPERM;
     return real<spawn_fn *>("posix_spawn")(pid, path, actions, attr, argv, envp);
 }
 
-int posix_spawnp(pid_t *pid, const char *file, const posix_spawn_file_actions_t *actions,
-                 const posix_spawnattr_t *attr, char *const argv[], char *const envp[])
+int posix_spawnp(pid_t *pid, const char *file, const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attr,
+                 char *const argv[], char *const envp[])
 {
     if (!allow("posix_spawnp:", file))
         return EPERM;
@@ -162,8 +162,7 @@ int execveat(int fd, const char *path, char *const argv[], char *const envp[], i
 {
     if (!allow("execveat:", path))
         return -1;
-    return real<int (*)(int, const char *, char *const[], char *const[], int)>("execveat")(fd, path, argv, envp,
-                                                                                           flags);
+    return real<int (*)(int, const char *, char *const[], char *const[], int)>("execveat")(fd, path, argv, envp, flags);
 }
 
 int fexecve(int fd, char *const argv[], char *const envp[]) noexcept

@@ -22,11 +22,11 @@ static bool make_authority(const std::string &work)
 {
     std::string w = work + "/";
     std::ofstream(w + "san.cnf") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-    std::string cmd =
-        "cd " + w + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-        "-subj /CN=TarvenTestCA >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes -keyout srv.key "
-        "-out srv.csr -subj /CN=127.0.0.1 >/dev/null 2>&1 && openssl x509 -req -in srv.csr -CA ca.pem "
-        "-CAkey ca.key -CAcreateserial -out srv.pem -days 2 -extfile san.cnf >/dev/null 2>&1";
+    std::string cmd = "cd " + w +
+                      " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+                      "-subj /CN=TarvenTestCA >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes -keyout srv.key "
+                      "-out srv.csr -subj /CN=127.0.0.1 >/dev/null 2>&1 && openssl x509 -req -in srv.csr -CA ca.pem "
+                      "-CAkey ca.key -CAcreateserial -out srv.pem -days 2 -extfile san.cnf >/dev/null 2>&1";
     return tools_run(cmd) == 0;
 }
 
@@ -58,7 +58,7 @@ bool ContentServer::start(const std::string &served, const std::string &work, bo
         _exit(127);
     }
     pid = child;
-    for (int i = 0; i < 200; i++) {  // at most 10 s
+    for (int i = 0; i < 200; i++) { // at most 10 s
         std::string p = slurp(port_file);
         if (!p.empty()) {
             port = atoi(p.c_str());
@@ -167,9 +167,11 @@ ContentRun content_run(const std::string &program, const std::string &args, cons
     std::string out;
     // The program gets the file size signal at its default, as from a
     // user's shell, whatever the test ignores for itself.
-    r.code = tools_run("env --default-signal=XFSZ -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u all_proxy -u ALL_PROXY "
-                       "-u no_proxy -u NO_PROXY " + env + " timeout 120 " + program + " " + args + " 2>/dev/null",
-                       &out);
+    r.code = tools_run(
+        "env --default-signal=XFSZ -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u all_proxy -u ALL_PROXY "
+        "-u no_proxy -u NO_PROXY " +
+            env + " timeout 120 " + program + " " + args + " 2>/dev/null",
+        &out);
     size_t at = 0, nl;
     while ((nl = out.find('\n', at)) != std::string::npos) {
         r.lines.push_back(out.substr(at, nl - at));

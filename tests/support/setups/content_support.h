@@ -8,9 +8,9 @@
 #include <vector>
 
 struct ContentServer {
-    std::string dir;        // served folder
-    std::string log;        // one line per request: path, client header, user agent
-    std::string ca;         // the test authority's certificate (TLS only)
+    std::string dir; // served folder
+    std::string log; // one line per request: path, client header, user agent
+    std::string ca;  // the test authority's certificate (TLS only)
     int port = 0;
     int pid = -1;
     bool tls = false;
@@ -29,9 +29,9 @@ struct PackFile {
 };
 
 struct PackOptions {
-    std::vector<std::pair<std::string, std::string>> links;   // new path, file path
-    std::vector<PackFile> extra;        // members outside the file list
-    bool no_list = false;               // without _files.txt
+    std::vector<std::pair<std::string, std::string>> links; // new path, file path
+    std::vector<PackFile> extra;                            // members outside the file list
+    bool no_list = false;                                   // without _files.txt
 };
 
 // The _files.txt text of the files.

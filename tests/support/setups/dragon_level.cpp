@@ -31,7 +31,10 @@ namespace {
 
 constexpr fix U = F1_0;
 
-fix_vector v(double x, double y, double z) { return objlayer_v(x, y, z); }
+fix_vector v(double x, double y, double z)
+{
+    return objlayer_v(x, y, z);
+}
 
 lw_level dragon_mine(void)
 {
@@ -59,7 +62,10 @@ std::string dragon_tables(void)
         t += "$ARMOR name=Armour" + std::to_string(i) + "\n";
     for (int i = 0; i < 80; i++)
         t += std::string("$OBJECT name=\"") +
-             (i == 1 ? "Gold" : i == 43 ? "Dragon Key" : "Thing" + std::to_string(i)) + "\"\n";
+             (i == 1    ? "Gold"
+              : i == 43 ? "Dragon Key"
+                        : "Thing" + std::to_string(i)) +
+             "\"\n";
     return t;
 }
 

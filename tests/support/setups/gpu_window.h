@@ -29,10 +29,7 @@ template <typename F> inline F gl_test_fn(const char *name)
 struct gpu_picture {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    const uint8_t *at(int x, int y) const
-    {
-        return rgb.data() + ((size_t)y * w + x) * 3;
-    }
+    const uint8_t *at(int x, int y) const { return rgb.data() + ((size_t)y * w + x) * 3; }
 };
 
 // The screenshot of the frame at TARVEN_SHOT_SIZE = size ("" leaves the
@@ -100,10 +97,7 @@ struct NoProgramBuilt {
 class GpuWindow : public testing::Test {
 protected:
     // The window's size in pixels, "WxH".
-    virtual const char *window_size()
-    {
-        return "320x240";
-    }
+    virtual const char *window_size() { return "320x240"; }
     void SetUp() override
     {
         setenv("TARVEN_WINDOW_SIZE", window_size(), 1);

@@ -50,7 +50,10 @@ inline void gr_fake_present(const uint8_t *frame, int w, int h, int pitch, const
     Gr_fake.last_frame.assign(frame, frame + (size_t)pitch * (h - 1) + w);
     Gr_fake.now += Gr_fake.present_cost_us;
 }
-inline uint64_t gr_fake_time(void) { return Gr_fake.now; }
+inline uint64_t gr_fake_time(void)
+{
+    return Gr_fake.now;
+}
 inline void gr_fake_sleep(uint32_t ms)
 {
     Gr_fake.sleeps++;

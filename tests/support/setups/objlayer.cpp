@@ -73,8 +73,8 @@ void objlayer_begin(void)
     Current_level_num = 1;
     Difficulty_level = 2;
     for (player &p : Players)
-        p = player{}; // no kills or counts of a test before
-    Player_is_dead = Zol_player_dead = Player_death_stage = 0; // a player killed before lives again
+        p = player{};                                               // no kills or counts of a test before
+    Player_is_dead = Zol_player_dead = Player_death_stage = 0;      // a player killed before lives again
     str_copy(Zol_player_archive, sizeof Zol_player_archive, "hmc"); // the default arm models
     objects_frame_reset();
     zol_creature_remove_causes_reset();
@@ -166,8 +166,7 @@ void objlayer_mine_level(const lw_level &L)
     Viewer = ConsoleObject;
 }
 
-object *objlayer_object(uint8_t type, uint8_t id, fix_vector pos, uint8_t control, uint8_t movement,
-                        uint8_t render)
+object *objlayer_object(uint8_t type, uint8_t id, fix_vector pos, uint8_t control, uint8_t movement, uint8_t render)
 {
     int seg = find_point_seg(&pos, -1);
     int n = obj_create(type, id, seg < 0 ? 0 : seg, &pos, nullptr, F1_0, control, movement, render);

@@ -45,8 +45,7 @@ void objlayer_mine(int n);
 struct lw_level;
 void objlayer_mine_level(const lw_level &L);
 // A new object of the type at the point (found in its segment).
-object *objlayer_object(uint8_t type, uint8_t id, fix_vector pos, uint8_t control, uint8_t movement,
-                        uint8_t render);
+object *objlayer_object(uint8_t type, uint8_t id, fix_vector pos, uint8_t control, uint8_t movement, uint8_t render);
 
 // The object log's lines so far (each with its time and frame prefix).
 std::vector<std::string> objlog_lines(void);

@@ -114,8 +114,8 @@ void play_reset(int record_calls)
     Num_wall_anims = 0;
     std::memset(Weapon_info, 0, sizeof Weapon_info);
     for (weapon_info &w : Weapon_info) {
-        w.flash_vclip = w.flash_sound = w.robot_hit_vclip = w.robot_hit_sound = w.wall_hit_vclip =
-            w.wall_hit_sound = -1;
+        w.flash_vclip = w.flash_sound = w.robot_hit_vclip = w.robot_hit_sound = w.wall_hit_vclip = w.wall_hit_sound =
+            -1;
         w.render_type = 255; // drawn as nothing, as the table reader leaves a row
         w.fire_count = 1;
         w.model_num = w.model_num_inner = -1;

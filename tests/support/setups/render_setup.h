@@ -105,7 +105,10 @@ struct render_canvas {
     render_canvas(const render_canvas &) = delete;
     render_canvas &operator=(const render_canvas &) = delete;
     uint8_t at(int x, int y) const { return cv->cv_bitmap.bm_data[y * cv->cv_bitmap.bm_rowsize + x]; }
-    void fill(uint8_t c) { std::memset(cv->cv_bitmap.bm_data, c, (size_t)cv->cv_bitmap.bm_h * cv->cv_bitmap.bm_rowsize); }
+    void fill(uint8_t c)
+    {
+        std::memset(cv->cv_bitmap.bm_data, c, (size_t)cv->cv_bitmap.bm_h * cv->cv_bitmap.bm_rowsize);
+    }
 };
 
 // An orientation looking along forward, with up as near as possible to up.

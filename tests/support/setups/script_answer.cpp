@@ -5,7 +5,10 @@
 
 static int Answer = -1;
 
-static int answer(int) { return Answer; }
+static int answer(int)
+{
+    return Answer;
+}
 
 void script_say_answer(int value)
 {

@@ -23,8 +23,8 @@ inline folder_bytes folder_files(const std::filesystem::path &dir)
         if (!it->is_regular_file())
             continue;
         std::ifstream f(it->path(), std::ios::binary);
-        out[std::filesystem::relative(it->path(), dir).generic_string()] =
-            std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        out[std::filesystem::relative(it->path(), dir).generic_string()] = std::vector<uint8_t>(
+            (std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     }
     return out;
 }

@@ -118,12 +118,36 @@ bool code_fits(int code, const std::vector<int32_t> &k)
     for (int32_t v : k) {
         int32_t a = v < 0 ? -v : v;
         switch (code) {
-        case 0: if (v) return false; break;
-        case 17: case 18: case 19: if (a > 1) return false; break;
-        case 20: case 21: case 22: if (a > 2) return false; break;
-        case 23: case 24: if (a > 3) return false; break;
-        case 26: case 27: if (a > 4) return false; break;
-        case 29: if (a > 5) return false; break;
+        case 0:
+            if (v)
+                return false;
+            break;
+        case 17:
+        case 18:
+        case 19:
+            if (a > 1)
+                return false;
+            break;
+        case 20:
+        case 21:
+        case 22:
+            if (a > 2)
+                return false;
+            break;
+        case 23:
+        case 24:
+            if (a > 3)
+                return false;
+            break;
+        case 26:
+        case 27:
+            if (a > 4)
+                return false;
+            break;
+        case 29:
+            if (a > 5)
+                return false;
+            break;
         default: {
             int32_t half = 1 << (code - 1);
             if (v < -half || v >= half)
@@ -138,9 +162,17 @@ int code_pwr(int code)
 {
     switch (code) {
     case 0: return 0;
-    case 17: case 18: case 19: return 1;
-    case 20: case 21: case 22: case 23: case 24: return 2;
-    case 26: case 27: case 29: return 3;
+    case 17:
+    case 18:
+    case 19: return 1;
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: return 2;
+    case 26:
+    case 27:
+    case 29: return 3;
     default: return code - 1;
     }
 }
@@ -165,9 +197,11 @@ void put_column(AcmBits &bits, int code, const std::vector<int32_t> &k)
     bits.put((uint32_t)code, 5);
     int r = 0;
     switch (code) {
-    case 0:
-        return;
-    case 17: case 20: case 23: case 26:
+    case 0: return;
+    case 17:
+    case 20:
+    case 23:
+    case 26:
         while (r < rows) {
             if (k[r] == 0 && at(r + 1) == 0) {
                 bits.put(0, 1);
@@ -193,7 +227,10 @@ void put_column(AcmBits &bits, int code, const std::vector<int32_t> &k)
             r++;
         }
         return;
-    case 18: case 21: case 24: case 27:
+    case 18:
+    case 21:
+    case 24:
+    case 27:
         for (; r < rows; r++) {
             if (k[r] == 0) {
                 bits.put(0, 1);

@@ -14,7 +14,7 @@
 
 struct ai_level_layout {
     std::vector<std::vector<int>> columns; // each column's segments from the bottom
-    int pair_wall = -1;   // the lower door pair's first wall (column 0's face)
+    int pair_wall = -1;                    // the lower door pair's first wall (column 0's face)
     int locked_wall = -1; // the lower locked door's first wall (column 2's face); the locked face follows
     int kobold = -1;      // the creature's object index
 };

@@ -37,7 +37,7 @@ std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
     w.u8(flags);
     w.fixed_str(name, 13);
     w.u8(0).u8(0).i16(0);
-    w.zeros(24);   // extra points
+    w.zeros(24); // extra points
     for (size_t i = 0; i < 4; i++)
         w.i16(i < strike_frames.size() ? strike_frames[i] : 0);
     for (size_t i = 0; i < 8; i++) // animation speeds
@@ -50,10 +50,25 @@ std::vector<uint8_t> egg_model_spec::record(int32_t data_offset) const
 static std::vector<size_t> sizes_of(const egg_model_spec &s)
 {
     size_t n = (size_t)s.n_models, f = (size_t)s.frames;
-    return {s.code.size(), 4 * n, 12 * n, 12 * n, 12 * n, 4 * n, n, 12 * n, 12 * n,
-            12 * (f + 1), 12 * (f + 1), f ? 6 * n * f : 0, 84 * f,
-            (s.flags & 1) ? 20 * (f + 1) : 0, (s.flags & 8) ? 20 * f : 0,
-            (s.flags & 2) ? 16 * f : 0, (s.flags & 4) ? 16 * f : 0, n * (n + 1), n};
+    return {s.code.size(),
+            4 * n,
+            12 * n,
+            12 * n,
+            12 * n,
+            4 * n,
+            n,
+            12 * n,
+            12 * n,
+            12 * (f + 1),
+            12 * (f + 1),
+            f ? 6 * n * f : 0,
+            84 * f,
+            (s.flags & 1) ? 20 * (f + 1) : 0,
+            (s.flags & 8) ? 20 * f : 0,
+            (s.flags & 2) ? 16 * f : 0,
+            (s.flags & 4) ? 16 * f : 0,
+            n * (n + 1),
+            n};
 }
 
 size_t egg_model_spec::array_offset(int a) const
@@ -125,8 +140,8 @@ std::vector<uint8_t> egg_model_spec::data() const
     return w.b;
 }
 
-EggWriter &EggWriter::bitmap(const std::string &name, int w, int h, const std::vector<uint8_t> &pixels,
-                             bool rle, uint8_t flags)
+EggWriter &EggWriter::bitmap(const std::string &name, int w, int h, const std::vector<uint8_t> &pixels, bool rle,
+                             uint8_t flags)
 {
     egg_bitmap b;
     b.name = name;
@@ -242,8 +257,7 @@ static void box(PolyModelWriter &m, int first, fix_vector lo, fix_vector hi, int
     const pm_uvl uv[4] = {{0, 0, F1_0}, {F1_0, 0, F1_0}, {F1_0, F1_0, F1_0}, {0, F1_0, F1_0}};
     for (const face &f : faces) {
         fix_vector c = p[(size_t)f.v[0]];
-        m.tmappoly(c, f.n, tex,
-                   {first + f.v[0], first + f.v[1], first + f.v[2], first + f.v[3]},
+        m.tmappoly(c, f.n, tex, {first + f.v[0], first + f.v[1], first + f.v[2], first + f.v[3]},
                    {uv[0], uv[1], uv[2], uv[3]});
     }
     m.end();
@@ -456,9 +470,9 @@ static void gauge_size(int entry, int *w, int *h)
 {
     static const struct {
         int last, w, h;
-    } sizes[] = {{9, 28, 28},  {20, 28, 28}, {22, 64, 8}, {23, 19, 22}, {29, 8, 8},  {35, 8, 8},
-                 {36, 16, 41}, {37, 8, 8},   {45, 24, 16}, {47, 9, 5},  {50, 31, 5}, {55, 25, 6},
-                 {57, 8, 8},   {59, 5, 3},   {62, 17, 3},  {67, 13, 4}, {70, 8, 8},  {79, 8, 8}};
+    } sizes[] = {{9, 28, 28},  {20, 28, 28}, {22, 64, 8},  {23, 19, 22}, {29, 8, 8},  {35, 8, 8},
+                 {36, 16, 41}, {37, 8, 8},   {45, 24, 16}, {47, 9, 5},   {50, 31, 5}, {55, 25, 6},
+                 {57, 8, 8},   {59, 5, 3},   {62, 17, 3},  {67, 13, 4},  {70, 8, 8},  {79, 8, 8}};
     for (const auto &s : sizes)
         if (entry <= s.last) {
             *w = s.w;
@@ -520,8 +534,9 @@ static void egg_add_fixture_creation_bitmaps(EggWriter &egg)
                 int dx = x - c.w / 2, dy = y - c.h / 2, d = dx * dx + dy * dy;
                 int ex = dx - 2, ey = dy - 2;
                 if (d <= r * r)
-                    px[(size_t)(y * c.w + x)] =
-                        d >= (r - 3) * (r - 3) ? rim : ex * ex + ey * ey <= (r - 7) * (r - 7) ? face : lit;
+                    px[(size_t)(y * c.w + x)] = d >= (r - 3) * (r - 3)                   ? rim
+                                                : ex * ex + ey * ey <= (r - 7) * (r - 7) ? face
+                                                                                         : lit;
             }
         egg.bitmap(c.name, c.w, c.h, px);
     }
@@ -533,7 +548,8 @@ static void egg_add_fixture_creation_bitmaps(EggWriter &egg)
                 int w = screen == 3 ? 80 : 96, h = screen == 3 ? 116 : 200;
                 if (race == 4 || race == 5)
                     h = h * 3 / 4;
-                uint8_t skin = (uint8_t)(36 * 5 + 6 * 3 + 2 - race), cloth = (uint8_t)(sex ? 36 * 4 + 1 + race : 6 * 2 + 3 + race);
+                uint8_t skin = (uint8_t)(36 * 5 + 6 * 3 + 2 - race),
+                        cloth = (uint8_t)(sex ? 36 * 4 + 1 + race : 6 * 2 + 3 + race);
                 std::vector<uint8_t> px((size_t)(w * h), 255);
                 auto fill = [&](int x0, int y0, int x1, int y1, uint8_t c) {
                     for (int y = y0; y < y1 && y < h; y++)

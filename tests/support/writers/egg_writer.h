@@ -14,14 +14,14 @@
 struct egg_model_spec {
     std::string name = "cube.pof";
     int n_models = 1;
-    std::vector<uint8_t> code;          // the bytecode (array 1)
-    std::vector<int32_t> sm_data;       // per sub-model start (default 0)
-    std::vector<fix_vector> sm_offset;  // pivots
+    std::vector<uint8_t> code;         // the bytecode (array 1)
+    std::vector<int32_t> sm_data;      // per sub-model start (default 0)
+    std::vector<fix_vector> sm_offset; // pivots
     std::vector<uint8_t> sm_parent;
     std::vector<fix_vector> sm_min, sm_max;
     int frames = 0;
-    uint8_t flags = 0;                  // 1 body, 2 weapon, 4 second spheres, 8 torso
-    std::vector<fix_angles> angles;     // frames x n_models
+    uint8_t flags = 0;                              // 1 body, 2 weapon, 4 second spheres, 8 torso
+    std::vector<fix_angles> angles;                 // frames x n_models
     std::vector<fix_vector> frame_mins, frame_maxs; // frames + 1
     std::vector<fix_vector> body_center;            // frames + 1 (flag 1)
     fix body_height = F1_0, body_radius = F1_0 / 2; // every frame's (flag 1)
@@ -30,14 +30,14 @@ struct egg_model_spec {
     int textures = 1, first_texture = 0;
     fix rad = F1_0;
     fix_vector mins{-F1_0, -F1_0, -F1_0}, maxs{F1_0, F1_0, F1_0};
-    std::vector<int16_t> strike_frames; // the four attack states' strike frames (default 0)
+    std::vector<int16_t> strike_frames;    // the four attack states' strike frames (default 0)
     std::vector<fix_vector> weapon_center; // per frame (flag 2)
     std::vector<fix> weapon_radius;        // per frame (flag 2)
-    int32_t size_override = -1;         // record's bytecode size when >= 0
-    int32_t frames_override = INT32_MIN; // record's frame count when set
+    int32_t size_override = -1;            // record's bytecode size when >= 0
+    int32_t frames_override = INT32_MIN;   // record's frame count when set
     int32_t n_models_override = -1;
-    std::vector<fix> anim_speeds;       // walk, run, ... (8, zeros after)
-    std::vector<fix> state_times;       // per animation state (19, zeros after)
+    std::vector<fix> anim_speeds; // walk, run, ... (8, zeros after)
+    std::vector<fix> state_times; // per animation state (19, zeros after)
 
     std::vector<uint8_t> record(int32_t data_offset) const;
     std::vector<uint8_t> data() const;
@@ -48,8 +48,8 @@ struct egg_model_spec {
 struct egg_bitmap {
     std::string name;
     int w = 4, h = 4;
-    uint8_t dflags = 0;  // frame number and flags as stored (bit 7 added for w >= 256)
-    uint8_t flags = 0;   // 8 = RLE
+    uint8_t dflags = 0; // frame number and flags as stored (bit 7 added for w >= 256)
+    uint8_t flags = 0;  // 8 = RLE
     uint8_t avg = 0;
     std::vector<uint8_t> data; // pixels, or the RLE block
     int64_t offset = -1;       // data offset override
@@ -58,13 +58,13 @@ struct egg_bitmap {
 struct egg_sound {
     std::string name;
     std::vector<uint8_t> data;
-    int64_t length = -1;  // override
-    int64_t offset = -1;  // override
+    int64_t length = -1; // override
+    int64_t offset = -1; // override
 };
 
 struct egg_model {
     egg_model_spec spec;
-    int64_t offset = -1;  // override
+    int64_t offset = -1;           // override
     std::vector<uint8_t> raw_data; // when not empty, written instead of spec.data()
 };
 
@@ -72,19 +72,18 @@ struct EggWriter {
     std::vector<egg_bitmap> bitmaps;
     std::vector<egg_sound> sounds;
     std::vector<egg_model> models;
-    int sound_header = 24;   // 20: the old form with raw samples
+    int sound_header = 24; // 20: the old form with raw samples
 
     // Plain bitmap of w x h pixels, or its RLE block with rle set.
-    EggWriter &bitmap(const std::string &name, int w, int h, const std::vector<uint8_t> &pixels,
-                      bool rle = false, uint8_t flags = 0);
+    EggWriter &bitmap(const std::string &name, int w, int h, const std::vector<uint8_t> &pixels, bool rle = false,
+                      uint8_t flags = 0);
     EggWriter &sound(const std::string &name, const std::vector<uint8_t> &data);
     EggWriter &model(const egg_model_spec &spec);
     std::vector<uint8_t> build() const;
 };
 
 // A 14-byte ACM header and `extra` bytes of stream after it.
-std::vector<uint8_t> egg_acm_stream(int32_t samples, int channels, int rate, int packed = 0x2A4,
-                                    size_t extra = 16);
+std::vector<uint8_t> egg_acm_stream(int32_t samples, int channels, int rate, int packed = 0x2A4, size_t extra = 16);
 // A model of one sub-model: pm_cube_model of half size h with texture tex.
 egg_model_spec egg_cube_spec(const std::string &name, fix h, int tex = 0);
 // A model of three sub-models (a body and two arms), frames with angles,

@@ -16,9 +16,7 @@ std::vector<uint8_t> lzss_encode(const std::vector<uint8_t> &data, bool referenc
     // Hash chains over three-byte prefixes: head by hash, previous position.
     constexpr int HASH = 1 << 14;
     std::vector<int> head(HASH, -1), prev(n, -1);
-    auto hash3 = [&](size_t i) {
-        return ((data[i] << 8) ^ (data[i + 1] << 4) ^ data[i + 2]) & (HASH - 1);
-    };
+    auto hash3 = [&](size_t i) { return ((data[i] << 8) ^ (data[i + 1] << 4) ^ data[i + 2]) & (HASH - 1); };
     auto insert = [&](size_t i) {
         if (i + 2 < n) {
             int h = hash3(i);
@@ -131,8 +129,14 @@ struct pic {
     }
 };
 
-constexpr uint8_t rgb(int r, int g, int b) { return (uint8_t)(r * 36 + g * 6 + b); }
-constexpr uint8_t grey(int v) { return (uint8_t)(216 + v); } // 0..37
+constexpr uint8_t rgb(int r, int g, int b)
+{
+    return (uint8_t)(r * 36 + g * 6 + b);
+}
+constexpr uint8_t grey(int v)
+{
+    return (uint8_t)(216 + v);
+} // 0..37
 
 febgnd_picture picture(const pic &p)
 {
@@ -331,7 +335,9 @@ void write_fixture_hdui(const std::string &hd_dir)
     static const struct {
         int n, w, h;
         uint8_t r, g, b;
-    } Pics[] = {{63, 1280, 960, 90, 60, 20}, {57, 640, 400, 90, 60, 20}, {153, 62, 62, 250, 250, 250},
+    } Pics[] = {{63, 1280, 960, 90, 60, 20},
+                {57, 640, 400, 90, 60, 20},
+                {153, 62, 62, 250, 250, 250},
                 {151, 236, 212, 200, 170, 110}};
     for (const auto &p : Pics) {
         std::vector<uint8_t> rgba((size_t)p.w * p.h * 4);

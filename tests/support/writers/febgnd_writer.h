@@ -20,8 +20,7 @@ struct febgnd_picture {
 
 // The index and the data file of the pictures, in order.
 void febgnd_write(const std::string &dir, const std::vector<febgnd_picture> &pictures);
-std::vector<uint8_t> febgnd_index_bytes(const std::vector<febgnd_picture> &pictures,
-                                        std::vector<uint8_t> *dat);
+std::vector<uint8_t> febgnd_index_bytes(const std::vector<febgnd_picture> &pictures, std::vector<uint8_t> *dat);
 
 // The fixture's pictures (icon sheets, panels, button sheets, menu
 // backgrounds, portraits, pointers), HRISBTN.PCH and MAP.PCX.

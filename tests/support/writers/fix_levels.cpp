@@ -137,7 +137,7 @@ lw_level lw_fix_drow(void)
 
 void write_fix_levels(const std::string &data_dir)
 {
-    const lw_level levels[] = {lw_fix_inn(),         lw_fix_kobold(true),     lw_fix_lava(true),
+    const lw_level levels[] = {lw_fix_inn(),          lw_fix_kobold(true),    lw_fix_lava(true),
                                lw_fix_flame_tongue(), lw_fix_illithid(false), lw_fix_drow()};
     std::string tables = fix_levels_tables("kobold.pof", "barrel.pof");
     for (size_t k = 0; k < sizeof levels / sizeof levels[0]; k++) {

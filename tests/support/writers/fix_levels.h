@@ -9,9 +9,7 @@
 #include "tests/support/writers/level_writer.h"
 
 // Creature types of fix_levels_tables, in their order.
-enum {
-    FIXL_KOBOLD, FIXL_FLAYER, FIXL_DROW, FIXL_GUILD, FIXL_INNKEEP, FIXL_GUARD, FIXL_N_TYPES
-};
+enum { FIXL_KOBOLD, FIXL_FLAYER, FIXL_DROW, FIXL_GUILD, FIXL_INNKEEP, FIXL_GUARD, FIXL_N_TYPES };
 // The model the stone and the creatures use in tests (add it with
 // objlayer_model before reading the tables).
 constexpr const char *FIXL_MODEL = "stone.pof";
@@ -51,6 +49,6 @@ struct fix_level_file {
     const char *name;
     int script_level;
 };
-constexpr fix_level_file Fix_level_files[] = {{"FIXINN", 0},   {"FIXKOB", 2},   {"FIXLAVA", 9},
+constexpr fix_level_file Fix_level_files[] = {{"FIXINN", 0},    {"FIXKOB", 2},   {"FIXLAVA", 9},
                                               {"FIXFLAME", 21}, {"FIXILLI", 22}, {"FIXDROW", 27}};
 void write_fix_levels(const std::string &data_dir);

@@ -11,7 +11,8 @@ std::vector<uint8_t> fixture_base_table(void)
     // Text rows with repeats, as the game's tables have.
     std::string t;
     for (int i = 0; i < 200; i++)
-        t += "$ROW " + std::to_string(i) + " name=row" + std::to_string(i % 7) + " value=" + std::to_string(i * 37 % 101) + "\r\n";
+        t += "$ROW " + std::to_string(i) + " name=row" + std::to_string(i % 7) +
+             " value=" + std::to_string(i * 37 % 101) + "\r\n";
     std::vector<uint8_t> v(t.begin(), t.end());
     for (int i = 0; i < 256; i++)
         v.push_back((uint8_t)i); // and every byte value

@@ -34,8 +34,8 @@ void fetxte_write(const std::string &dir, const std::vector<std::string> &texts,
     write_file(dir + "/FETXTE.DAT", dat.b);
 }
 
-void counted_pair_write(const std::string &dir, const std::string &name, const std::vector<std::vector<uint8_t>> &entries,
-                        int declared)
+void counted_pair_write(const std::string &dir, const std::string &name,
+                        const std::vector<std::vector<uint8_t>> &entries, int declared)
 {
     ByteWriter jrg, dat;
     jrg.u32(declared < 0 ? (uint32_t)entries.size() : (uint32_t)declared);
@@ -187,7 +187,10 @@ static std::vector<uint8_t> fixture_pointer_anim(void)
 
 namespace {
 
-constexpr uint8_t rgb(int r, int g, int b) { return (uint8_t)(r * 36 + g * 6 + b); }
+constexpr uint8_t rgb(int r, int g, int b)
+{
+    return (uint8_t)(r * 36 + g * 6 + b);
+}
 
 struct canvas8 {
     int w, h;
@@ -232,7 +235,10 @@ struct canvas8 {
 
 // Greys of the front-end palette: 216 + v, v 0..30 (247 on are the text
 // colours).
-constexpr uint8_t fe_grey(int v) { return (uint8_t)(216 + (v < 0 ? 0 : v > 30 ? 30 : v)); }
+constexpr uint8_t fe_grey(int v)
+{
+    return (uint8_t)(216 + (v < 0 ? 0 : v > 30 ? 30 : v));
+}
 
 // A raised panel: a face with a light upper-left and a dark lower-right
 // edge, two pixels wide.
@@ -342,8 +348,12 @@ canvas8 backdrop(int n)
     c.rect(0, 0, 4, 480, rgb(5, 4, 1));
     c.rect(636, 0, 4, 480, rgb(5, 4, 1));
     c.frame(6, 6, 628, 468, rgb(3, 2, 0));
-    struct circle { int x, y, r, sym; };
-    struct box { int x0, y0, x1, y1; };
+    struct circle {
+        int x, y, r, sym;
+    };
+    struct box {
+        int x0, y0, x1, y1;
+    };
     auto buttons = [&](std::initializer_list<circle> cs) {
         for (const circle &k : cs)
             round_button(c, k.x, k.y, k.r, k.sym);
@@ -360,7 +370,7 @@ canvas8 backdrop(int n)
         c.rect(292, 60, 26, 60, rgb(2, 2, 3)); // the tower's spire
         c.line(305, 30, 292, 60, 3, rgb(3, 3, 4));
         c.line(305, 30, 318, 60, 3, rgb(3, 3, 4));
-        c.rect(30, 160, 40, 20, rgb(3, 1, 0)); // the inn's roof
+        c.rect(30, 160, 40, 20, rgb(3, 1, 0));  // the inn's roof
         c.rect(230, 175, 60, 15, rgb(1, 3, 1)); // the market's awning
         plate_button(c, 492, 271, 635, 345, SYM_CLOSE);
         text_box(136, 375, 501, 400);
@@ -450,9 +460,9 @@ const struct {
     market_glyph glyph;
     bool disc;
 } Market_plaques[] = {
-    {366, 43, 31, 31, MK_GLYPH_UP, false},      {365, 96, 31, 31, MK_GLYPH_DOWN, false},
-    {427, 15, 94, 50, MK_GLYPH_BUY, false},     {532, 15, 94, 50, MK_GLYPH_SELL, false},
-    {452, 81, 168, 63, MK_GLYPH_SWORD, false},  {452, 174, 168, 64, MK_GLYPH_SHIELD, false},
+    {366, 43, 31, 31, MK_GLYPH_UP, false},       {365, 96, 31, 31, MK_GLYPH_DOWN, false},
+    {427, 15, 94, 50, MK_GLYPH_BUY, false},      {532, 15, 94, 50, MK_GLYPH_SELL, false},
+    {452, 81, 168, 63, MK_GLYPH_SWORD, false},   {452, 174, 168, 64, MK_GLYPH_SHIELD, false},
     {453, 265, 166, 62, MK_GLYPH_POTION, false}, {507, 398, 72, 72, MK_GLYPH_CROSS, true},
 };
 
@@ -665,7 +675,7 @@ static std::vector<std::string> fixture_hof_names(void)
 {
     std::vector<std::string> names;
     static const char *const Who[] = {"Aldric the Bold", "Berenwyn", "Corvan Ashlight", "Daela of the Marsh",
-                                      "Edrin Stonehand", "Faelar", "Gwyneth Morrow", "Halvard"};
+                                      "Edrin Stonehand", "Faelar",   "Gwyneth Morrow",  "Halvard"};
     for (int i = 0; i < 24; i++)
         names.push_back(i % 6 == 5 ? "" : std::string(Who[i % 8]) + (i >= 8 ? " " + std::to_string(i) : ""));
     return names;
@@ -676,9 +686,9 @@ static void fixture_tower_texts(std::vector<std::string> &texts)
     // The archmage's speeches: FETXTE 311 to 494, ten and more lines each
     // with colours, pictures and speech; step 3's first speech (331) shows
     // a picture early and speaks only at its end.
-    static const char *const Words[] = {"Welcome", "traveller,", "to", "Thornspire.", "The", "dark", "below",
-                                        "Harbrimor", "stirs", "again,", "and", "I", "have", "need", "of",
-                                        "a", "steady", "hand."};
+    static const char *const Words[] = {"Welcome", "traveller,", "to",    "Thornspire.", "The",    "dark",
+                                        "below",   "Harbrimor",  "stirs", "again,",      "and",    "I",
+                                        "have",    "need",       "of",    "a",           "steady", "hand."};
     if (texts.size() < 495)
         texts.resize(495, "");
     for (int n = 311; n < 495; n++) {
@@ -804,7 +814,7 @@ static std::vector<fe_stream_spec> fixture_creation_streams(void)
             full.rect(cx - 18, 14, 36, 8, rgb(2, 1, 0)); // hair
             if (kind == WOMAN)
                 full.rect(cx - 20, 14, 8, 50, rgb(2, 1, 0));
-            full.rect(cx - 22, 56, 44, 80, (uint8_t)hue); // body
+            full.rect(cx - 22, 56, 44, 80, (uint8_t)hue);          // body
             full.line(cx - 24, 60, cx - 40, 130, 9, (uint8_t)hue); // arms
             full.line(cx + 24, 60, cx + 40, 130, 9, (uint8_t)hue);
             full.disc(cx - 40, 132, 6, rgb(5, 4, 3));
@@ -878,9 +888,9 @@ void write_fixture_frontend(const std::string &data_dir)
     for (int i = 0; i < 40; i++)
         texts.push_back("Front end text " + std::to_string(i) + (i % 5 == 0 ? ": ~1Harbrimor~0 awaits." : "."));
     // The race book's pages (0 to 5, by race).
-    static const char *const Races[6] = {"Humans: able in\nevery class.", "Half-elves: quick\nand keen-eyed.",
+    static const char *const Races[6] = {"Humans: able in\nevery class.",       "Half-elves: quick\nand keen-eyed.",
                                          "Elves: graceful,\nat home in magic.", "Drow: elves of\nthe dark below.",
-                                         "Dwarves: sturdy\nand hard to kill.", "Halflings: small,\nnimble and lucky."};
+                                         "Dwarves: sturdy\nand hard to kill.",  "Halflings: small,\nnimble and lucky."};
     for (int i = 0; i < 6; i++)
         texts[(size_t)i] = Races[i];
     fixture_tower_texts(texts);
@@ -961,68 +971,65 @@ void write_fixture_frontend(const std::string &data_dir)
                "# A quick random character, the town, the tower, the inn and level 1, then the quit.\n"
                "gamekeys\n" +
                    quick_tarla +
-                   std::string(
-                           "wait 10\n"
-                           "key t\n"
-                           "wait 10\n"
-                           "key esc\n"
-                           "wait 10\n"
-                           "key g\n"
-                           "wait 40\n"
-                           "quit\n"));
+                   std::string("wait 10\n"
+                               "key t\n"
+                               "wait 10\n"
+                               "key esc\n"
+                               "wait 10\n"
+                               "key g\n"
+                               "wait 40\n"
+                               "quit\n"));
     write_file(data_dir + "/fe-save.txt",
                "# A quick random character, then from the town the main menu's Save Game into slot 3\n"
                "# and its Load Game of slot 3, then the quit.\n" +
                    quick_tarla +
-                   std::string(
-                           "wait 10\n"
-                           "key esc\n"
-                           "wait 10\n"
-                           "# The main menu's cursor stays on its second line: Save Game.\n"
-                           "key enter\n"
-                           "wait 10\n"
-                           "key down\nkey down\nkey down\nkey enter\n"
-                           "wait 5\n"
-                           "key enter\n"
-                           "wait 20\n"
-                           "key up\nkey enter\n"
-                           "wait 10\n"
-                           "key down\nkey down\nkey down\nkey enter\n"
-                           "wait 40\n"
-                           "quit\n"));
+                   std::string("wait 10\n"
+                               "key esc\n"
+                               "wait 10\n"
+                               "# The main menu's cursor stays on its second line: Save Game.\n"
+                               "key enter\n"
+                               "wait 10\n"
+                               "key down\nkey down\nkey down\nkey enter\n"
+                               "wait 5\n"
+                               "key enter\n"
+                               "wait 20\n"
+                               "key up\nkey enter\n"
+                               "wait 10\n"
+                               "key down\nkey down\nkey down\nkey enter\n"
+                               "wait 40\n"
+                               "quit\n"));
     // Run with -testmarket -testmarketgold 1000: buys two units of the
     // ninth weapon row (weapon 30, stock 9), sells one back from the sell
     // list, shows the first row's description, leaves to the town and quits
     // from the main menu.
-    write_file(data_dir + "/fe-market.txt",
-               std::string("# The market: a buy and a sale, then the town and the quit.\n"
-                           "wait 40\n"
-                           "move 100 345\nwait 40\nclick 100 345\n"
-                           "wait 5\n"
-                           "key right\nwait 2\n"
-                           "shot fe-market-qty.ppm\n"
-                           "move 216 353\nwait 2\nclick 216 353\n"
-                           "wait 5\n"
-                           "key s\n"
-                           "wait 5\n"
-                           "shot fe-market-sell.ppm\n"
-                           "move 100 50\nwait 2\nclick 100 50\n"
-                           "wait 5\n"
-                           "move 216 353\nwait 2\nclick 216 353\n"
-                           "wait 5\n"
-                           "key b\nwait 2\nmove 100 50\nwait 2\nrclick 100 50\n"
-                           "wait 5\n"
-                           "shot fe-market-desc.ppm\n"
-                           "key space\n"
-                           "wait 5\n"
-                           "key esc\n"
-                           "wait 10\n"
-                           "key x\n"
-                           "wait 20\n"
-                           "key esc\n"
-                           "wait 3\n"
-                           "key enter\n"
-                           "wait 30\n"));
+    write_file(data_dir + "/fe-market.txt", std::string("# The market: a buy and a sale, then the town and the quit.\n"
+                                                        "wait 40\n"
+                                                        "move 100 345\nwait 40\nclick 100 345\n"
+                                                        "wait 5\n"
+                                                        "key right\nwait 2\n"
+                                                        "shot fe-market-qty.ppm\n"
+                                                        "move 216 353\nwait 2\nclick 216 353\n"
+                                                        "wait 5\n"
+                                                        "key s\n"
+                                                        "wait 5\n"
+                                                        "shot fe-market-sell.ppm\n"
+                                                        "move 100 50\nwait 2\nclick 100 50\n"
+                                                        "wait 5\n"
+                                                        "move 216 353\nwait 2\nclick 216 353\n"
+                                                        "wait 5\n"
+                                                        "key b\nwait 2\nmove 100 50\nwait 2\nrclick 100 50\n"
+                                                        "wait 5\n"
+                                                        "shot fe-market-desc.ppm\n"
+                                                        "key space\n"
+                                                        "wait 5\n"
+                                                        "key esc\n"
+                                                        "wait 10\n"
+                                                        "key x\n"
+                                                        "wait 20\n"
+                                                        "key esc\n"
+                                                        "wait 3\n"
+                                                        "key enter\n"
+                                                        "wait 30\n"));
     write_file(data_dir + "/fe-mainmenu.txt",
                std::string("# The fixture's front end: the title, the main menu, the hall of fame and the quit.\n"
                            "wait 5\n"
@@ -1055,19 +1062,18 @@ void write_fixture_frontend(const std::string &data_dir)
     // Run with -testthornspire -testthornspiremission 3: the archmage's
     // speech under way with its picture, the town's full list with the
     // tower's button lit under the pointer, the quit.
-    write_file(data_dir + "/fe-tower.txt",
-               std::string("# The tower at mission step 3, then the town and the quit.\n"
-                           "move 320 200\n"
-                           "wait 400\n"
-                           "shot fe-tower.ppm\n"
-                           "key esc\n"
-                           "move 300 150\n"
-                           "wait 10\n"
-                           "shot fe-town.ppm\n"
-                           "key x\n"
-                           "wait 20\n"
-                           "key esc\n"
-                           "wait 3\n"
-                           "key enter\n"
-                           "wait 30\n"));
+    write_file(data_dir + "/fe-tower.txt", std::string("# The tower at mission step 3, then the town and the quit.\n"
+                                                       "move 320 200\n"
+                                                       "wait 400\n"
+                                                       "shot fe-tower.ppm\n"
+                                                       "key esc\n"
+                                                       "move 300 150\n"
+                                                       "wait 10\n"
+                                                       "shot fe-town.ppm\n"
+                                                       "key x\n"
+                                                       "wait 20\n"
+                                                       "key esc\n"
+                                                       "wait 3\n"
+                                                       "key enter\n"
+                                                       "wait 30\n"));
 }

@@ -14,18 +14,17 @@ uint8_t fetxt_store_byte(uint8_t plain);
 // FETXTE.JRG and .DAT: each text stored with one final byte (the zero the
 // reader puts in its place); store maps each plain byte (null: the
 // fixture's map).
-void fetxte_write(const std::string &dir, const std::vector<std::string> &texts,
-                  uint8_t (*store)(uint8_t) = nullptr);
+void fetxte_write(const std::string &dir, const std::vector<std::string> &texts, uint8_t (*store)(uint8_t) = nullptr);
 
 // An index with a count at byte 0 and its data file (WERDZ, FESEQ);
 // declared -1 writes the real count.
-void counted_pair_write(const std::string &dir, const std::string &name, const std::vector<std::vector<uint8_t>> &entries,
-                        int declared = -1);
+void counted_pair_write(const std::string &dir, const std::string &name,
+                        const std::vector<std::vector<uint8_t>> &entries, int declared = -1);
 
 // One frame FORM of an ANIM: an optional BMHD (w, h, masking, compression,
 // transparent), an optional GRAB, and a BODY or DLTA.
 struct anim_frame {
-    int w = 0, h = 0;            // 0: no BMHD in this frame
+    int w = 0, h = 0; // 0: no BMHD in this frame
     int masking = 0, compression = 1, transparent = 0;
     int grab_x = -1, grab_y = 0; // -1: no GRAB
     std::vector<uint8_t> body;   // w x h pixels (a BODY) when not empty
@@ -34,8 +33,7 @@ struct anim_frame {
 std::vector<uint8_t> anim_bytes(const std::vector<anim_frame> &frames);
 // The DLTA rows that turn prev into next (w x h each): runs of equal
 // pixels, literals and skips.
-std::vector<uint8_t> anim_delta_rows(const std::vector<uint8_t> &prev, const std::vector<uint8_t> &next, int w,
-                                     int h);
+std::vector<uint8_t> anim_delta_rows(const std::vector<uint8_t> &prev, const std::vector<uint8_t> &next, int w, int h);
 
 struct fe_stream_spec {
     int x = 0, y = 0, w = 0, h = 0;
@@ -52,8 +50,18 @@ void fixture_frontend_pictures(std::vector<febgnd_picture> &pics);
 // are; a disc plaque keeps colour 255 outside the disc. The screen's
 // picture (FEBGND 3) and the named bitmaps built from them.
 enum market_glyph {
-    MK_GLYPH_NONE, MK_GLYPH_UP, MK_GLYPH_DOWN, MK_GLYPH_SWORD, MK_GLYPH_SHIELD, MK_GLYPH_POTION,
-    MK_GLYPH_LEFT, MK_GLYPH_RIGHT, MK_GLYPH_TICK, MK_GLYPH_CROSS, MK_GLYPH_BUY, MK_GLYPH_SELL
+    MK_GLYPH_NONE,
+    MK_GLYPH_UP,
+    MK_GLYPH_DOWN,
+    MK_GLYPH_SWORD,
+    MK_GLYPH_SHIELD,
+    MK_GLYPH_POTION,
+    MK_GLYPH_LEFT,
+    MK_GLYPH_RIGHT,
+    MK_GLYPH_TICK,
+    MK_GLYPH_CROSS,
+    MK_GLYPH_BUY,
+    MK_GLYPH_SELL
 };
 std::vector<uint8_t> market_plaque(int w, int h, market_glyph glyph, bool lit, bool disc = false);
 struct market_bitmap {

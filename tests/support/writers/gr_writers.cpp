@@ -300,8 +300,7 @@ std::vector<uint8_t> gr_rle_block(const uint8_t *pixels, int w, int h)
     return b.b;
 }
 
-std::vector<uint8_t> gr_pcx_file(int w, int h, const uint8_t *pixels, const uint8_t pal[768],
-                                 const gr_pcx_options &opt)
+std::vector<uint8_t> gr_pcx_file(int w, int h, const uint8_t *pixels, const uint8_t pal[768], const gr_pcx_options &opt)
 {
     ByteWriter b;
     b.u8(10).u8(5).u8(1).u8(8);
@@ -342,11 +341,11 @@ void gr_write_fixture(const std::string &data_dir)
         gr_font_kind kind;
     };
     static const named_font fonts[] = {
-        {"FNTECLL_.fnt", GR_FONT_COLOR},  {"FNTECLMU.fnt", GR_FONT_COLOR_PROP}, {"FNTECLMS.fnt", GR_FONT_PROP},
-        {"FNTECLMT.fnt", GR_FONT_KERNED}, {"FNTEMLS_.fnt", GR_FONT_MONO},       {"FNTECHL_.fnt", GR_FONT_COLOR},
-        {"FNTECHMU.fnt", GR_FONT_COLOR_PROP}, {"FNTECHMS.fnt", GR_FONT_PROP},   {"FNTECHMT.fnt", GR_FONT_KERNED},
-        {"FNTEMHS_.fnt", GR_FONT_MONO},   {"FNTEMFL_.FNT", GR_FONT_COLOR_PROP}, {"FNTEMFM_.FNT", GR_FONT_PROP},
-        {"FNTEMFS_.FNT", GR_FONT_MONO},   {"font1-1.fnt", GR_FONT_COLOR},       {"font2-2.fnt", GR_FONT_PROP},
+        {"FNTECLL_.fnt", GR_FONT_COLOR},      {"FNTECLMU.fnt", GR_FONT_COLOR_PROP}, {"FNTECLMS.fnt", GR_FONT_PROP},
+        {"FNTECLMT.fnt", GR_FONT_KERNED},     {"FNTEMLS_.fnt", GR_FONT_MONO},       {"FNTECHL_.fnt", GR_FONT_COLOR},
+        {"FNTECHMU.fnt", GR_FONT_COLOR_PROP}, {"FNTECHMS.fnt", GR_FONT_PROP},       {"FNTECHMT.fnt", GR_FONT_KERNED},
+        {"FNTEMHS_.fnt", GR_FONT_MONO},       {"FNTEMFL_.FNT", GR_FONT_COLOR_PROP}, {"FNTEMFM_.FNT", GR_FONT_PROP},
+        {"FNTEMFS_.FNT", GR_FONT_MONO},       {"font1-1.fnt", GR_FONT_COLOR},       {"font2-2.fnt", GR_FONT_PROP},
         {"font2-3.fnt", GR_FONT_COLOR_PROP},
     };
     // The menus' fonts carry their marks; the small fixed-width ones (game

@@ -124,8 +124,8 @@ std::vector<uint8_t> iff_body(const IffImage &img)
 std::vector<uint8_t> iff_write(const IffImage &img)
 {
     std::vector<std::vector<uint8_t>> chunks;
-    chunks.push_back(iff_chunk("BMHD", iff_bmhd(img.w, img.h, img.planes, img.masking, img.compression,
-                                                img.transparent)));
+    chunks.push_back(
+        iff_chunk("BMHD", iff_bmhd(img.w, img.h, img.planes, img.masking, img.compression, img.transparent)));
     if (!img.cmap.empty())
         chunks.push_back(iff_chunk("CMAP", img.cmap));
     chunks.push_back(iff_chunk("BODY", iff_body(img)));

@@ -6,11 +6,11 @@
 #include <vector>
 
 struct IffImage {
-    std::string form = "PBM ";   // "PBM " or "ILBM"
+    std::string form = "PBM "; // "PBM " or "ILBM"
     int w = 0, h = 0;
-    int planes = 8;              // ILBM bit planes (PBM: written in the header only)
+    int planes = 8; // ILBM bit planes (PBM: written in the header only)
     int masking = 0;
-    int compression = 1;         // 0 none, 1 ByteRun1
+    int compression = 1; // 0 none, 1 ByteRun1
     int transparent = 0;
     std::vector<uint8_t> pixels; // w x h palette indices
     std::vector<uint8_t> cmap;   // 8-bit red, green, blue triplets; empty: no CMAP

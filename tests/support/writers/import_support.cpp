@@ -12,9 +12,9 @@
 
 const char *const Import_patch_names[9] = {"VORN.LV2", "FLAME.LV2", "ORVENEK.LV2", "THIEF2.LV2", "DISCO.JRG",
                                            "ZOL.WRP",  "ZOLE.TEX",  "RIZU.DAT",    "RIZU.QMV"};
-const char *const Import_required_names[12] = {"ZOL.MSN",  "PALETTE.256", "FEBGND.DAT", "FEBGND.JRG",
-                                               "FESTREAM.DAT", "FETXTE.DAT", "WERDZ.DAT", "ZQHOF.TXT",
-                                               "HMC.COW",  "HMC.HEN",     "GSINN.DOG",  "GSINN.TIG"};
+const char *const Import_required_names[12] = {"ZOL.MSN",      "PALETTE.256", "FEBGND.DAT", "FEBGND.JRG",
+                                               "FESTREAM.DAT", "FETXTE.DAT",  "WERDZ.DAT",  "ZQHOF.TXT",
+                                               "HMC.COW",      "HMC.HEN",     "GSINN.DOG",  "GSINN.TIG"};
 
 static uint32_t name_seed(const std::string &name)
 {
@@ -26,7 +26,8 @@ static uint32_t name_seed(const std::string &name)
 
 std::vector<uint8_t> import_patch_data(const std::string &name, int variant)
 {
-    std::vector<uint8_t> v = tools_text_bytes(1000 + name_seed(name) % 3000, name_seed(name) + 1000u * (uint32_t)variant);
+    std::vector<uint8_t> v = tools_text_bytes(1000 + name_seed(name) % 3000,
+                                              name_seed(name) + 1000u * (uint32_t)variant);
     v.insert(v.begin(), (uint8_t)('0' + variant));
     return v;
 }
@@ -46,8 +47,8 @@ void import_write_disc(const std::string &folder, const import_disc_options &opt
     for (const char *name : Import_patch_names)
         write_file(folder + "/" + name, import_patch_data(name, opt.patched ? 0 : 9));
     if (opt.extras)
-        for (const char *name : {"SETUP.EXE", "kconfig.dat", "THESTORE.3", "ZOL.ICO", "README.TXT", "NOEXT",
-                                 "GAME.CFG", "SAVE1.SG", "KCFG.1"})
+        for (const char *name : {"SETUP.EXE", "kconfig.dat", "THESTORE.3", "ZOL.ICO", "README.TXT", "NOEXT", "GAME.CFG",
+                                 "SAVE1.SG", "KCFG.1"})
             write_file(folder + "/" + name, std::string("extra ") + name);
 }
 

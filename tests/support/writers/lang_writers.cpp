@@ -30,8 +30,7 @@ std::string catalog_entry_text(const std::string &id, const std::string &en, con
     return s + "\n";
 }
 
-std::string srt_cue(int number, const std::string &timing, const std::vector<std::string> &lines,
-                    bool final_blank)
+std::string srt_cue(int number, const std::string &timing, const std::vector<std::string> &lines, bool final_blank)
 {
     std::string s = std::to_string(number) + "\n" + timing + "\n";
     for (const auto &l : lines)
@@ -44,8 +43,7 @@ std::string srt_cue(int number, const std::string &timing, const std::vector<std
 static std::string srt_clock(int32_t ms)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                  ms % 1000);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
     return buf;
 }
 

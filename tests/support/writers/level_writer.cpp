@@ -123,8 +123,17 @@ std::vector<uint8_t> lw_build(const lw_level &L, lw_layout *layout)
     lay.objects_end = w.size();
     lay.walls = w.size();
     for (const lw_wall &x : L.walls)
-        w.i32(x.segnum).i32(x.sidenum).i32(x.hps).i32(x.linked_wall).u8(x.type).u8(x.flags).u8(x.state)
-            .u8((uint8_t)x.trigger).u8((uint8_t)x.clip_num).u8(x.keys).i16(x.pad);
+        w.i32(x.segnum)
+            .i32(x.sidenum)
+            .i32(x.hps)
+            .i32(x.linked_wall)
+            .u8(x.type)
+            .u8(x.flags)
+            .u8(x.state)
+            .u8((uint8_t)x.trigger)
+            .u8((uint8_t)x.clip_num)
+            .u8(x.keys)
+            .i16(x.pad);
     lay.doors = w.size();
     for (const lw_door &d : L.doors)
         w.i32(d.n_parts).i16(d.front[0]).i16(d.front[1]).i16(d.back[0]).i16(d.back[1]).i32(d.time);
@@ -248,7 +257,6 @@ lw_level lw_cube_block(int nx, int ny, int nz)
     return L;
 }
 
-
 static void default_sides(lw_segment &s, int seg)
 {
     for (int k = 0; k < 6; k++)
@@ -268,8 +276,8 @@ int lw_add_cube(lw_level &L, fix_vector centre, fix half)
     for (int p = 0; p < 2; p++)
         for (int c = 0; c < 4; c++) {
             s.verts[4 * p + c] = (int16_t)L.vertices.size();
-            L.vertices.push_back(fix_vector{centre.x + xy[c][0] * half, centre.y + xy[c][1] * half,
-                                            centre.z + (p ? half : -half)});
+            L.vertices.push_back(
+                fix_vector{centre.x + xy[c][0] * half, centre.y + xy[c][1] * half, centre.z + (p ? half : -half)});
         }
     default_sides(s, seg);
     s.static_light = 0x10000;
@@ -519,8 +527,8 @@ static std::vector<uint8_t> phys_bytes(int32_t mass, int32_t drag, uint16_t flag
     w.i32(0).i32(0).i32(0x1000); // velocity
     w.i32(0).i32(0).i32(0);      // thrust
     w.i32(mass).i32(drag).i32(0);
-    w.i32(0).i32(0x200).i32(0);  // rotvel
-    w.i32(0).i32(0).i32(0);      // rotthrust
+    w.i32(0).i32(0x200).i32(0); // rotvel
+    w.i32(0).i32(0).i32(0);     // rotthrust
     w.i16(0).u16(flags);
     return w.b;
 }
@@ -692,8 +700,11 @@ static size_t control_len(int t)
 static size_t render_len(int t)
 {
     switch (t) {
-    case 1: case 6: return 24;
-    case 2: case 5: case 7: return 9;
+    case 1:
+    case 6: return 24;
+    case 2:
+    case 5:
+    case 7: return 9;
     case 8: return 4;
     default: return 0;
     }
@@ -843,8 +854,8 @@ lw_level lw_fixture_level(void)
     L.objects.resize(5); // without the misplaced, stray and lost objects
     // Level textures named as the fixture's tables (GSINN.BIN) define them;
     // "missing1" stays unknown and is drawn flat.
-    L.textures = {"stone01", "door01#0", "grate", "missing1", "brick01",
-                  "floor01", "sign01", "glass01", "energy01", "lava"};
+    L.textures = {"stone01", "door01#0", "grate",   "missing1", "brick01",
+                  "floor01", "sign01",   "glass01", "energy01", "lava"};
     L.pof_names = {"hmc.pof", "kobold.pof", "barrel.pof"};
     // The player and the creature draw their whole models (no sub-model
     // flags).
@@ -891,22 +902,20 @@ lw_level lw_fixture_level(void)
     L.objects[1].contains_type = OBJ_MISC, L.objects[1].contains_id = 1, L.objects[1].contains_count = 5;
     // The role-playing objects of the town's tables (table_writer.h): a
     // troll, a rat and an undead; gold, three sling stones and a scroll.
-    int troll = lw_add_object(L, OBJ_ROBOT, 1, 4, fix_vector{-5 << 16, STAND, 85 << 16}, 5 << 16, CT_AI,
-                              MT_PHYSICS, RT_POLYOBJ);
+    int troll = lw_add_object(L, OBJ_ROBOT, 1, 4, fix_vector{-5 << 16, STAND, 85 << 16}, 5 << 16, CT_AI, MT_PHYSICS,
+                              RT_POLYOBJ);
     L.objects[(size_t)troll].shields = 30 << 16;
-    lw_add_object(L, OBJ_ROBOT, 2, 4, fix_vector{5 << 16, STAND, 85 << 16}, 1 << 16, CT_AI, MT_PHYSICS,
-                  RT_POLYOBJ);
+    lw_add_object(L, OBJ_ROBOT, 2, 4, fix_vector{5 << 16, STAND, 85 << 16}, 1 << 16, CT_AI, MT_PHYSICS, RT_POLYOBJ);
     lw_add_object(L, OBJ_ROBOT, 3, 4, fix_vector{0, STAND, 90 << 16}, 4 << 16, CT_AI, MT_PHYSICS, RT_POLYOBJ);
-    int gold = lw_add_object(L, OBJ_MISC, 1, 4, fix_vector{6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE,
-                             MT_NONE, RT_ITEM);
+    int gold = lw_add_object(L, OBJ_MISC, 1, 4, fix_vector{6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE, MT_NONE,
+                             RT_ITEM);
     L.objects[(size_t)gold].shields = 25 << 16;
-    int stones = lw_add_object(L, OBJ_MISC, 3, 4, fix_vector{-6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE,
-                               MT_NONE, RT_ITEM);
+    int stones = lw_add_object(L, OBJ_MISC, 3, 4, fix_vector{-6 << 16, -9 << 16, 98 << 16}, 2 << 16, CT_NONE, MT_NONE,
+                               RT_ITEM);
     L.objects[(size_t)stones].rp_values[8] = 3;
     lw_add_object(L, OBJ_SPELL, 3, 4, fix_vector{0, -9 << 16, 82 << 16}, 2 << 16, CT_NONE, MT_NONE, RT_ITEM);
     // The archer of the combat kinds.
-    lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, STAND, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
-                  RT_POLYOBJ);
+    lw_add_object(L, OBJ_ROBOT, 4, 4, fix_vector{-6 << 16, STAND, 92 << 16}, 4 << 16, CT_AI, MT_PHYSICS, RT_POLYOBJ);
     // The three traders of the fixture's scripts (Dolk 2, Selvine 4, Tovrin
     // 5) against the far wall, drawn by no one and never moving.
     for (int k = 0; k < 3; k++) {
@@ -915,8 +924,8 @@ lw_level lw_fixture_level(void)
         L.objects[(size_t)t].zol_flags = (uint32_t)(k == 0 ? 2 : k == 1 ? 4 : 5);
     }
     // The innkeeper who talks (script 1 of the fixture's scripts), last.
-    int talker = lw_add_object(L, OBJ_ROBOT, 0, 4, fix_vector{3 << 16, STAND, 88 << 16}, 4 << 16, CT_AI,
-                               MT_PHYSICS, RT_POLYOBJ);
+    int talker = lw_add_object(L, OBJ_ROBOT, 0, 4, fix_vector{3 << 16, STAND, 88 << 16}, 4 << 16, CT_AI, MT_PHYSICS,
+                               RT_POLYOBJ);
     L.objects[(size_t)talker].zol_flags = 1;
     lw_compute_sides(L);
     return L;
@@ -996,10 +1005,10 @@ lw_level lw_doors_level(void)
     mc.robot_flags = 1, mc.hit_points = 500 * F, mc.interval = 5 * F;
     mc.segnum = (int16_t)D.maker_room, mc.fuelcen_num = (int16_t)D.maker_station;
     L.matcens = {mc};
-    lw_add_object(L, OBJ_POWERUP, D.energy_id, D.maker_room, fix_vector{-24 * F, -5 * F, 46 * F}, 3 * F,
-                  CT_POWERUP, MT_NONE, RT_POWERUP);
-    lw_add_object(L, OBJ_POWERUP, D.vulcan_id, D.maker_room, fix_vector{-16 * F, -5 * F, 46 * F}, 3 * F,
-                  CT_POWERUP, MT_NONE, RT_POWERUP);
+    lw_add_object(L, OBJ_POWERUP, D.energy_id, D.maker_room, fix_vector{-24 * F, -5 * F, 46 * F}, 3 * F, CT_POWERUP,
+                  MT_NONE, RT_POWERUP);
+    lw_add_object(L, OBJ_POWERUP, D.vulcan_id, D.maker_room, fix_vector{-16 * F, -5 * F, 46 * F}, 3 * F, CT_POWERUP,
+                  MT_NONE, RT_POWERUP);
     lw_add_object(L, OBJ_HOSTAGE, 0, D.maker_room, fix_vector{-20 * F, -5 * F, 54 * F}, 3 * F, CT_POWERUP, MT_NONE,
                   RT_POWERUP);
 

@@ -55,12 +55,12 @@ std::vector<uint8_t> m1v_flat(int w, int h, const std::vector<M1vColour> &pictur
     s.start_code(0xB3);
     s.put((uint32_t)w, 12);
     s.put((uint32_t)h, 12);
-    s.put(1, 4);       // square pixels
-    s.put(3, 4);       // 25 pictures a second
+    s.put(1, 4);        // square pixels
+    s.put(3, 4);        // 25 pictures a second
     s.put(0x3FFFF, 18); // variable bit rate
     s.put(1, 1);
-    s.put(20, 10);     // buffer size
-    s.put(0, 3);       // no constraints flag, default matrices
+    s.put(20, 10); // buffer size
+    s.put(0, 3);   // no constraints flag, default matrices
     s.start_code(0xB8);
     s.put(0, 1);
     s.put(0, 5);
@@ -74,7 +74,7 @@ std::vector<uint8_t> m1v_flat(int w, int h, const std::vector<M1vColour> &pictur
         const M1vColour &c = pictures[n];
         s.start_code(0x00);
         s.put((uint32_t)n & 1023, 10);
-        s.put(1, 3);      // I-picture
+        s.put(1, 3); // I-picture
         s.put(0xFFFF, 16);
         s.put(0, 1);
         for (int row = 0; row < h / 16; row++) {

@@ -68,8 +68,8 @@ static lw_level fixture_sword_level(void)
     lw_add_player(L, segs[0][0], fix_vector{0, WALK_STAND, 10 * U});
     walk_add_crate(L, segs[1][0], -6 * U, 0, 30 * U);
     walk_add_crate(L, segs[1][0], 6 * U, 0, 30 * U);
-    int sword = lw_add_object(L, OBJ_DRESSING, 2, segs[2][0], fix_vector{0, 5 * U, 50 * U}, 2 * U, CT_NONE,
-                              MT_SPINNING, RT_POLYOBJ);
+    int sword = lw_add_object(L, OBJ_DRESSING, 2, segs[2][0], fix_vector{0, 5 * U, 50 * U}, 2 * U, CT_NONE, MT_SPINNING,
+                              RT_POLYOBJ);
     ByteWriter spin;
     spin.i32(0).i32(0x2000).i32(0);
     L.objects[(size_t)sword].movement_data = spin.b;
@@ -123,23 +123,43 @@ const fixture_level_slot Fixture_mission_levels[FIXTURE_MISSION_LEVELS] = {
     {"GSINN.LVL", nullptr, nullptr}, // written by write_fixture_level
     {"CELLAR.LVL", nullptr, nullptr},
     {FIXTURE_DOORS_LEVEL, nullptr, nullptr},
-    {"L04.LVL", fixture_dungeon_level, fixture_dungeon_tables}, SMALL(05), SMALL(06), SMALL(07), SMALL(08), SMALL(09),
+    {"L04.LVL", fixture_dungeon_level, fixture_dungeon_tables},
+    SMALL(05),
+    SMALL(06),
+    SMALL(07),
+    SMALL(08),
+    SMALL(09),
     {"FIXLAVA.LVL", nullptr, nullptr}, // the repaired levels: written by write_fix_levels
-    SMALL(11), SMALL(12), SMALL(13), SMALL(14), SMALL(15), SMALL(16), SMALL(17),
-    SMALL(18), SMALL(19), {"CLAN3.LVL", fixture_clan3_level, fixture_clan3_tables, FIXTURE_CLAN3_EGG}, SMALL(21),
+    SMALL(11),
+    SMALL(12),
+    SMALL(13),
+    SMALL(14),
+    SMALL(15),
+    SMALL(16),
+    SMALL(17),
+    SMALL(18),
+    SMALL(19),
+    {"CLAN3.LVL", fixture_clan3_level, fixture_clan3_tables, FIXTURE_CLAN3_EGG},
+    SMALL(21),
     {"FIXFLAME.LVL", nullptr, nullptr},
     {"FIXILLI.LVL", nullptr, nullptr},
-    SMALL(24), SMALL(25), SMALL(26), SMALL(27),
+    SMALL(24),
+    SMALL(25),
+    SMALL(26),
+    SMALL(27),
     {"FIXDROW.LVL", nullptr, nullptr},
-    SMALL(29), SMALL(30), SMALL(31), SMALL(32),
+    SMALL(29),
+    SMALL(30),
+    SMALL(31),
+    SMALL(32),
     {"SWORD.LVL", fixture_sword_level, fixture_sword_tables},
 };
 #undef SMALL
 
 void write_fixture_mission_levels(const std::string &data_dir)
 {
-    const std::vector<uint8_t> tables =
-        table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR);
+    const std::vector<uint8_t> tables = table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
+                                                         FIXTURE_TABLE_XOR);
     const std::vector<uint8_t> small = lw_build(fixture_small_level());
     for (const fixture_level_slot &slot : Fixture_mission_levels) {
         if (!slot.build)
@@ -149,8 +169,7 @@ void write_fixture_mission_levels(const std::string &data_dir)
         write_file(data_dir + "/" + slot.file, slot.build == fixture_small_level ? small : lw_build(slot.build()));
         const char *egg = slot.archive ? slot.archive : FIXTURE_EGG;
         write_file(data_dir + "/" + name + ".BIN",
-                   slot.tables ? table_file_bytes(egg, slot.tables(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR)
-                               : tables);
+                   slot.tables ? table_file_bytes(egg, slot.tables(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR) : tables);
     }
     // The crypts' archive: the town's with the altar's model and pictures.
     EggWriter crypt = egg_fixture_archive();

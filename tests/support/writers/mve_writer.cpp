@@ -11,7 +11,7 @@
 #include "tests/support/writers/m1v_writer.h"
 
 // "Vostremar MVE File", 0x1A 0x00, then 26, 0x0100 and 0x1133.
-static const uint8_t Header[26] = {'V', 'o', 's', 't', 'r', 'e', 'm', 'a', 'r', ' ', 'M', 'V', 'E',
+static const uint8_t Header[26] = {'V', 'o', 's', 't', 'r', 'e',  'm',  'a',  'r',  ' ',  'M',  'V',  'E',
                                    ' ', 'F', 'i', 'l', 'e', 0x1A, 0x00, 0x1A, 0x00, 0x00, 0x01, 0x33, 0x11};
 
 MveWriter::MveWriter() : out(Header, Header + sizeof Header) {}
@@ -85,7 +85,10 @@ MveWriter &MveWriter::picture(uint16_t flags, const std::vector<uint8_t> &blocks
     return op(0x11, 0, mve_picture_data(flags, blocks));
 }
 
-MveWriter &MveWriter::show() { return op(0x07, 0, {}); }
+MveWriter &MveWriter::show()
+{
+    return op(0x07, 0, {});
+}
 
 MveWriter &MveWriter::sound(uint16_t mask, uint16_t decoded_len, const std::vector<uint8_t> &bytes)
 {
@@ -101,7 +104,10 @@ MveWriter &MveWriter::silence(uint16_t mask, uint16_t len)
     return op(0x09, 0, w.b);
 }
 
-MveWriter &MveWriter::end() { return op(0x00, 0, {}); }
+MveWriter &MveWriter::end()
+{
+    return op(0x00, 0, {});
+}
 
 // ---- pictures ----
 
@@ -326,15 +332,14 @@ static std::vector<uint8_t> mve_draw_block(int enc, int form, uint32_t seed, uin
                 at(c, row) = (c + row) % 2 ? b : a;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return w.b;
 }
 
 // The copy of a block at (x + dx, y + dy) of src into dst, when inside.
-static void model_copy(MvePictures &m, std::vector<uint8_t> &dst, const std::vector<uint8_t> &src, int x, int y,
-                       int dx, int dy)
+static void model_copy(MvePictures &m, std::vector<uint8_t> &dst, const std::vector<uint8_t> &src, int x, int y, int dx,
+                       int dy)
 {
     int sx = x + dx, sy = y + dy;
     if (sx < 0 || sy < 0 || sx + 8 > m.w || sy + 8 > m.h)
@@ -359,12 +364,9 @@ void mve_encode_picture(MvePictures &m, int swap, const std::vector<MveBlock> &b
             MveBlock b = i < blocks.size() ? blocks[i] : MveBlock{1};
             nibbles->push_back((uint8_t)b.enc);
             switch (b.enc) {
-            case 0:
-                model_copy(m, cur, prev, x, y, 0, 0);
-                break;
+            case 0: model_copy(m, cur, prev, x, y, 0, 0); break;
             case 1:
-            case 6:
-                break;
+            case 6: break;
             case 2:
             case 3: {
                 int dx, dy;
@@ -428,10 +430,9 @@ static int block_cost(const MveBlock &b)
 static std::vector<MveBlock> movie_blocks(int bw, int bh, int frame, uint32_t seed)
 {
     static const MveBlock kinds[] = {
-        {0},       {1},        {2, 0, 3},  {3, 0, 60}, {4, 0, 0x79}, {5, 0, 0, -8, 8}, {6},
-        {7, 0},    {7, 1},     {8, 0},     {8, 1},     {8, 2},       {9, 0},           {9, 1},
-        {9, 2},    {9, 3},     {10, 0},    {10, 1},    {10, 2},      {11},             {12},
-        {13},      {14},       {15},
+        {0},    {1},    {2, 0, 3}, {3, 0, 60}, {4, 0, 0x79}, {5, 0, 0, -8, 8}, {6},     {7, 0},  {7, 1},  {8, 0},
+        {8, 1}, {8, 2}, {9, 0},    {9, 1},     {9, 2},       {9, 3},           {10, 0}, {10, 1}, {10, 2}, {11},
+        {12},   {13},   {14},      {15},
     };
     const int n = (int)(sizeof kinds / sizeof kinds[0]);
     std::vector<MveBlock> v;
@@ -461,8 +462,8 @@ static std::vector<uint8_t> tone_dpcm(int frames, uint32_t seed)
     return w.b;
 }
 
-std::vector<uint8_t> mve_test_movie(int bw, int bh, int frames, uint32_t seed,
-                                    std::vector<std::vector<uint8_t>> *shown, std::vector<uint8_t> *palette)
+std::vector<uint8_t> mve_test_movie(int bw, int bh, int frames, uint32_t seed, std::vector<std::vector<uint8_t>> *shown,
+                                    std::vector<uint8_t> *palette)
 {
     MveWriter w;
     std::vector<uint8_t> pal = mve_test_palette(seed);
@@ -493,18 +494,14 @@ std::vector<uint8_t> mve_test_movie(int bw, int bh, int frames, uint32_t seed,
 
 // ---- the fixture ----
 
-
 struct FixtureMovie {
     const char *name;
     int bw, bh, frames;
     uint32_t seed;
 };
 static const FixtureMovie Fixture_movies[] = {
-    {"LOGO22S.MVE", 40, 25, 2, 22},
-    {"INTRO2.MVE", 40, 25, 2, 2},
-    {"TLOGOS.MVE", 80, 60, 2, 7},
-    {"FLAM1.MVE", 40, 25, 12, 1},
-    {"CREDITV1.MVE", 80, 60, 4, 30},
+    {"LOGO22S.MVE", 40, 25, 2, 22}, {"INTRO2.MVE", 40, 25, 2, 2},    {"TLOGOS.MVE", 80, 60, 2, 7},
+    {"FLAM1.MVE", 40, 25, 12, 1},   {"CREDITV1.MVE", 80, 60, 4, 30},
 };
 
 std::vector<uint8_t> fixture_movie(const std::string &name, std::vector<std::vector<uint8_t>> *shown,
@@ -532,7 +529,6 @@ void write_fixture_movies(const std::string &data_dir)
     for (int i = 0; i < 6; i++)
         colours.push_back({(uint8_t)(40 + i * 30), (uint8_t)(100 + i * 10), (uint8_t)(160 - i * 10)});
     write_file(data_dir + "/../hdmovie/FLAM1.m1v", m1v_flat(640, 400, colours));
-    write_file(data_dir + "/lang/FLAM1.es.srt",
-               srt_cue(1, srt_timing(0, 400), {"Las llamas", "del mago"}) +
-                   srt_cue(2, srt_timing(500, 700), {"Fuego"}));
+    write_file(data_dir + "/lang/FLAM1.es.srt", srt_cue(1, srt_timing(0, 400), {"Las llamas", "del mago"}) +
+                                                    srt_cue(2, srt_timing(500, 700), {"Fuego"}));
 }

@@ -75,8 +75,8 @@ static std::string run1_script(void)
          "# The inn: the game's frames follow (the -chartest moves).\n"
          "key g\nwait 40\n" +
          shot(0, 10) + "wait 55\n" + shot(0, 11) + "wait 50\n" + shot(0, 12) + "wait 300\n" + shot(0, 13) +
-         "wait 30\n" + shot(0, 14) + "wait 40\n" + shot(0, 15) + "wait 50\n" + shot(0, 16) + "wait 50\n" +
-         shot(0, 17) + "wait 20\nquit\n";
+         "wait 30\n" + shot(0, 14) + "wait 40\n" + shot(0, 15) + "wait 50\n" + shot(0, 16) + "wait 50\n" + shot(0, 17) +
+         "wait 20\nquit\n";
     return s;
 }
 
@@ -85,31 +85,31 @@ static std::string run2_script(void)
     return "# The playthrough, second run: slot 3 loaded from the main menu, the death, the death menu.\n"
            "gamekeys\n"
            "wait 75\n" +
-           shot(1, 0) + "key enter\nwait 10\n" + shot(1, 1) +
-           "key down\nkey down\nkey down\nkey enter\nwait 20\n" + shot(1, 2) + "wait 80\n" + shot(1, 3) +
-           "wait 60\nkey space\nwait 10\n" + shot(1, 4) + "wait 10\nquit\n";
+           shot(1, 0) + "key enter\nwait 10\n" + shot(1, 1) + "key down\nkey down\nkey down\nkey enter\nwait 20\n" +
+           shot(1, 2) + "wait 80\n" + shot(1, 3) + "wait 60\nkey space\nwait 10\n" + shot(1, 4) + "wait 10\nquit\n";
 }
 
 void write_fixture_playthrough(const std::string &data_dir)
 {
     const std::string d = std::to_string(FIXTURE_DUNGEON_DOOR_SEG) + "." + std::to_string(FIXTURE_DUNGEON_DOOR_SIDE);
-    const std::string p =
-        std::to_string(FIXTURE_DUNGEON_PASSAGE_SEG) + "." + std::to_string(FIXTURE_DUNGEON_PASSAGE_SIDE);
+    const std::string p = std::to_string(FIXTURE_DUNGEON_PASSAGE_SEG) + "." +
+                          std::to_string(FIXTURE_DUNGEON_PASSAGE_SIDE);
     const std::string kobold = std::to_string(FIXTURE_DUNGEON_KOBOLD);
     const std::string slot = std::to_string(PLAYTHROUGH_SLOT);
     // Run 1's moves by game frame: the inn (talk), the well, the door, the
     // fight, the trigger, the warps down and back, the save.
-    const std::string moves1 =
-        "5:dump,6:quest,8:talk=" + std::to_string(PLAYTHROUGH_INNKEEPER) + ",60:quest,70:goseg=" +
-        std::to_string(FIXTURE_WELL_SEG) + ",100:quest,110:goside=" + d + ",112:activate,150:wall=" + d +
-        ",160:goobj=" + kobold + ".6,161:autofight=" + kobold + ".0,460:dump,461:obj=" + kobold +
-        ",470:goseg=" + std::to_string(FIXTURE_DUNGEON_TRIGGER_SEG) + ",480:wall=" + p +
-        ",490:goseg=" + std::to_string(FIXTURE_DUNGEON_DOWN) + ",530:quest,540:goseg=" +
-        std::to_string(FIXTURE_LOWER_BACK) + ",580:quest,581:obj=" + kobold + ",582:wall=" + d + ",583:wall=" + p +
-        ",590:save=" + slot + ",610:quest,611:dump";
+    const std::string moves1 = "5:dump,6:quest,8:talk=" + std::to_string(PLAYTHROUGH_INNKEEPER) +
+                               ",60:quest,70:goseg=" + std::to_string(FIXTURE_WELL_SEG) + ",100:quest,110:goside=" + d +
+                               ",112:activate,150:wall=" + d + ",160:goobj=" + kobold + ".6,161:autofight=" + kobold +
+                               ".0,460:dump,461:obj=" + kobold +
+                               ",470:goseg=" + std::to_string(FIXTURE_DUNGEON_TRIGGER_SEG) + ",480:wall=" + p +
+                               ",490:goseg=" + std::to_string(FIXTURE_DUNGEON_DOWN) +
+                               ",530:quest,540:goseg=" + std::to_string(FIXTURE_LOWER_BACK) +
+                               ",580:quest,581:obj=" + kobold + ",582:wall=" + d + ",583:wall=" + p +
+                               ",590:save=" + slot + ",610:quest,611:dump";
     // Run 2's by game frame after the load: the state, then the death.
-    const std::string moves2 =
-        "10:quest,11:dump,12:wall=" + d + ",13:wall=" + p + ",14:obj=" + kobold + ",40:damage=1000";
+    const std::string moves2 = "10:quest,11:dump,12:wall=" + d + ",13:wall=" + p + ",14:obj=" + kobold +
+                               ",40:damage=1000";
     write_file(data_dir + "/playthrough-1.txt", run1_script());
     write_file(data_dir + "/playthrough-1.args",
                std::string("-fixedfps\n30\n-dlgauto\n2,enter\n-scriptlog\n-chartest\n") + moves1 + "\n");

@@ -36,7 +36,10 @@ struct PolyModelWriter {
 };
 
 // Byte offset of the first uvl record of a textured polygon opcode of n vertices.
-inline size_t pm_tmap_uvl_offset(int n) { return (size_t)(n & ~1) * 2 + 32; }
+inline size_t pm_tmap_uvl_offset(int n)
+{
+    return (size_t)(n & ~1) * 2 + 32;
+}
 
 // A cube of half size h around the origin: 8 points and 6 outward faces,
 // each textured with texture tex (u, v 0..1 across the face, light 1.0).

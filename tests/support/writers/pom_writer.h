@@ -10,9 +10,9 @@ struct pom_file_spec {
     uint32_t crc = 0;
     int32_t n_models = 1;
     std::vector<uint8_t> code;
-    std::vector<int32_t> sm_data;     // n_models entries (missing ones 0)
-    int32_t size_override = -1;       // the size field when >= 0
-    size_t cut = 0;                   // bytes left off the end
+    std::vector<int32_t> sm_data; // n_models entries (missing ones 0)
+    int32_t size_override = -1;   // the size field when >= 0
+    size_t cut = 0;               // bytes left off the end
 };
 
 std::vector<uint8_t> pom_file_bytes(const pom_file_spec &s);

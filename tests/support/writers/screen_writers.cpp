@@ -24,9 +24,28 @@ std::string screen_credits_text(void)
 
 std::vector<std::string> screen_briefing_lines(void)
 {
-    return {"; the fixture's briefings", "$S 1", "$C 1", "The first words.", "$S 2", "$C 2", "$F",
-            "Second\\", " screen.", "$S 3", "Third.", "$P", "A new page.", "$S 4", "Fourth.", "$S 5",
-            "For level one.", "$S 10", "Level six, first.", "$S 11", "Level six, second.", "$S"};
+    return {"; the fixture's briefings",
+            "$S 1",
+            "$C 1",
+            "The first words.",
+            "$S 2",
+            "$C 2",
+            "$F",
+            "Second\\",
+            " screen.",
+            "$S 3",
+            "Third.",
+            "$P",
+            "A new page.",
+            "$S 4",
+            "Fourth.",
+            "$S 5",
+            "For level one.",
+            "$S 10",
+            "Level six, first.",
+            "$S 11",
+            "Level six, second.",
+            "$S"};
 }
 
 std::vector<std::string> screen_exit_lines(void)

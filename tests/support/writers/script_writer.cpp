@@ -76,9 +76,9 @@ std::vector<uint8_t> script_qmv(const std::vector<ScriptEntry> &entries)
 {
     std::vector<uint8_t> q;
     for (const ScriptEntry &e : entries) {
-        const uint8_t rec[8] = {(uint8_t)e.id,           (uint8_t)(e.id >> 8),      (uint8_t)e.length,
-                                (uint8_t)(e.length >> 8), (uint8_t)e.offset,         (uint8_t)(e.offset >> 8),
-                                (uint8_t)(e.offset >> 16), (uint8_t)(e.offset >> 24)};
+        const uint8_t rec[8] = {
+            (uint8_t)e.id,     (uint8_t)(e.id >> 8),     (uint8_t)e.length,         (uint8_t)(e.length >> 8),
+            (uint8_t)e.offset, (uint8_t)(e.offset >> 8), (uint8_t)(e.offset >> 16), (uint8_t)(e.offset >> 24)};
         q.insert(q.end(), rec, rec + 8);
     }
     return q;
@@ -187,17 +187,18 @@ std::vector<uint8_t> fixture_korvan_body(const std::string &line)
 
 std::vector<uint8_t> fixture_quorim_body(void)
 {
-    return script_body_at(4313, {{0, ScriptAsm().label(1).go(0x20)},
-                                 {3886, ScriptAsm().label(0x20).say("I am told that it was done by an adventurer.", {})
-                                            .go(0x21)},
-                                 {3994, ScriptAsm().label(0x21).code(200)}});
+    return script_body_at(
+        4313, {{0, ScriptAsm().label(1).go(0x20)},
+               {3886, ScriptAsm().label(0x20).say("I am told that it was done by an adventurer.", {}).go(0x21)},
+               {3994, ScriptAsm().label(0x21).code(200)}});
 }
 
 std::vector<uint8_t> fixture_captain_body(void)
 {
     return script_body_at(
         3400, {{0, ScriptAsm().label(1).code(191).code(166).num(27).code(228).num(0xffff).go(0x10)},
-               {3175, ScriptAsm().label(0x10)
+               {3175, ScriptAsm()
+                          .label(0x10)
                           .say("He's in his bath chamber, just beyond that door. Use the key I gave you.", {})
                           .end()},
                {3300, ScriptAsm().label(2).say("Move along.", {}).end()}});

@@ -10,7 +10,11 @@
 struct ScriptAsm {
     std::vector<uint8_t> b;
 
-    ScriptAsm &code(int c) { b.push_back((uint8_t)c); return *this; }
+    ScriptAsm &code(int c)
+    {
+        b.push_back((uint8_t)c);
+        return *this;
+    }
     // A number: lower-case hexadecimal and a zero.
     ScriptAsm &num(unsigned v);
     // A number written as given ("3ff", "xyz").

@@ -10,8 +10,14 @@
 
 namespace state_reader {
 
-inline int32_t i32(const uint8_t *p) { return (int32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24); }
-inline int16_t i16(const uint8_t *p) { return (int16_t)(p[0] | p[1] << 8); }
+inline int32_t i32(const uint8_t *p)
+{
+    return (int32_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24);
+}
+inline int16_t i16(const uint8_t *p)
+{
+    return (int16_t)(p[0] | p[1] << 8);
+}
 
 constexpr size_t IMAGE = 479, AI_BLOCK = 77744, AUTOMAP = 900;
 

@@ -26,8 +26,7 @@ static uint8_t rotr8(uint8_t v, int r)
     return r ? (uint8_t)((v >> r) | (v << (8 - r))) : v;
 }
 
-std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::string &text,
-                                      int rot, uint8_t xor_key)
+std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::string &text, int rot, uint8_t xor_key)
 {
     ByteWriter w;
     w.fixed_str(archive, 13);
@@ -183,16 +182,16 @@ static const fixture_spell Fixture_spells[56] = {
 
 std::string fixture_item_name(char letter, int row)
 {
-    static const char *const Weapons[] = {"Short Sword", "Long Sword", "Broad Sword", "Mace", "Flail",
-                                          "Spear", "Battle Axe", "Hand Axe", "War Hammer", "Club",
-                                          "Quarterstaff", "Sling", "Short Bow", "Long Bow", "Crossbow",
-                                          "Halberd", "Scimitar", "Morning Star", "Trident", "Whip"};
-    static const char *const Armour[] = {"Leather Armour", "Studded Leather", "Ring Mail", "Scale Mail",
-                                         "Chain Mail", "Banded Mail", "Plate Mail", "Small Shield",
-                                         "Large Shield", "Helmet", "Boots", "Gauntlets", "Cloak"};
-    static const char *const Goods[] = {"Torch", "Lantern", "Rope", "Healing Draught", "Bread", "Water Skin",
-                                        "Candle", "Bandage", "Herb Pouch", "Blanket", "Iron Spikes",
-                                        "Chalk", "Mirror", "Flint", "Map Case", "Whistle"};
+    static const char *const Weapons[] = {"Short Sword",  "Long Sword", "Broad Sword",  "Mace",       "Flail",
+                                          "Spear",        "Battle Axe", "Hand Axe",     "War Hammer", "Club",
+                                          "Quarterstaff", "Sling",      "Short Bow",    "Long Bow",   "Crossbow",
+                                          "Halberd",      "Scimitar",   "Morning Star", "Trident",    "Whip"};
+    static const char *const Armour[] = {
+        "Leather Armour", "Studded Leather", "Ring Mail", "Scale Mail", "Chain Mail", "Banded Mail", "Plate Mail",
+        "Small Shield",   "Large Shield",    "Helmet",    "Boots",      "Gauntlets",  "Cloak"};
+    static const char *const Goods[] = {
+        "Torch",      "Lantern", "Rope",        "Healing Draught", "Bread",  "Water Skin", "Candle",   "Bandage",
+        "Herb Pouch", "Blanket", "Iron Spikes", "Chalk",           "Mirror", "Flint",      "Map Case", "Whistle"};
     static const char *const Kinds[] = {"", "Fine ", "Old ", "Large ", "Small ", "Silver ", "Dwarven ", "Elven "};
     const char *const *words = letter == 'W' ? Weapons : letter == 'A' ? Armour : Goods;
     int n = letter == 'W' ? 20 : letter == 'A' ? 13 : 16;
@@ -513,8 +512,9 @@ std::string fixture_player_table_text(const std::string &archive)
     const std::string &a = archive, skin = " " + archive + "arm.bbm";
     return "; Bodies of the player character\n"
            "$PLAYER name=\"Human\" model=hmc.pof eye_offset=5.5 gravity=1 state_times=1 2 3 "
-           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm model=" + a + "__p.pof" + skin + " model=" + a + "g_p.pof" + skin +
-           " model=" + a + "h_p.pof" + skin + " model=" + a + "t_p.pof" + skin + "\n";
+           "speeds=4 5 mass=4 drag=0.1 hmc01.bbm model=" +
+           a + "__p.pof" + skin + " model=" + a + "g_p.pof" + skin + " model=" + a + "h_p.pof" + skin + " model=" + a +
+           "t_p.pof" + skin + "\n";
 }
 
 void write_fixture_tables(const std::string &data_dir)
@@ -522,15 +522,14 @@ void write_fixture_tables(const std::string &data_dir)
     // The level's archive is the fixture's town archive (egg_write_fixture),
     // which holds the player character's model and bitmap too.
     write_file(data_dir + "/LEVEL01.BIN",
-               table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT,
-                                FIXTURE_TABLE_XOR));
+               table_file_bytes(FIXTURE_EGG, fixture_level_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     // The mission's levels are copies of the fixture level: its tables.
     for (const char *name : {"GSINN.BIN", "CELLAR.BIN", "VAULT.BIN"})
-        write_file(data_dir + "/" + name,
-                   table_file_bytes(FIXTURE_EGG,
-                                    std::strcmp(name, "CELLAR.BIN") ? fixture_gsinn_table_text()
-                                                                    : fixture_cellar_table_text(),
-                                    FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
+        write_file(
+            data_dir + "/" + name,
+            table_file_bytes(FIXTURE_EGG,
+                             std::strcmp(name, "CELLAR.BIN") ? fixture_gsinn_table_text() : fixture_cellar_table_text(),
+                             FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/DOORS.BIN",
                table_file_bytes(FIXTURE_EGG, fixture_doors_table_text(), FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
     write_file(data_dir + "/ROBOTS.BIN",
@@ -543,9 +542,8 @@ void write_fixture_tables(const std::string &data_dir)
         std::string upper = archive;
         for (char &c : upper)
             c = (char)(c - 'a' + 'A');
-        write_file(data_dir + "/" + upper + ".BIN",
-                   table_file_bytes(upper + ".EGG", fixture_player_table_text(archive), FIXTURE_TABLE_ROT,
-                                    FIXTURE_TABLE_XOR));
+        write_file(data_dir + "/" + upper + ".BIN", table_file_bytes(upper + ".EGG", fixture_player_table_text(archive),
+                                                                     FIXTURE_TABLE_ROT, FIXTURE_TABLE_XOR));
         write_file(data_dir + "/" + upper + ".EGG", egg_fixture_player_archive(archive).build());
     }
 }
@@ -633,8 +631,14 @@ static void f_bitmap_flag(int bitmap, uint8_t flag, int on)
     else
         Fake.bitmap_flags[bitmap] &= (uint8_t)~flag;
 }
-static int f_last_first(void) { return Fake.last_egg_first_model; }
-static int f_num_models(void) { return (int)Fake.models.size(); }
+static int f_last_first(void)
+{
+    return Fake.last_egg_first_model;
+}
+static int f_num_models(void)
+{
+    return (int)Fake.models.size();
+}
 static int f_find_model(const char *name)
 {
     for (size_t i = 0; i < Fake.models.size(); i++)
@@ -660,7 +664,10 @@ static int f_load_model(const char *name, int n_textures, int first, robot_info 
     }
     return m;
 }
-static int f_registered(int m) { return Fake.models[m].registered; }
+static int f_registered(int m)
+{
+    return Fake.models[m].registered;
+}
 static void f_record_textures(int m, int *first, int *count)
 {
     *first = Fake.models[m].record_first;
@@ -690,9 +697,9 @@ static int f_load_egg_bitmaps(const char *archive, const char **names, int count
 }
 
 static const bm_archive_ops Fake_ops = {
-    f_init, f_free_all, f_close, f_load_egg, f_load_egg_model, f_find_bitmap, f_find_sound,
-    f_bitmap_flag, f_last_first, f_num_models, f_find_model, f_model_name, f_load_model,
-    f_registered, f_record_textures, f_set_textures, f_flag_effects, f_load_egg_bitmaps,
+    f_init,       f_free_all,    f_close,           f_load_egg,     f_load_egg_model, f_find_bitmap,
+    f_find_sound, f_bitmap_flag, f_last_first,      f_num_models,   f_find_model,     f_model_name,
+    f_load_model, f_registered,  f_record_textures, f_set_textures, f_flag_effects,   f_load_egg_bitmaps,
 };
 
 void fake_archive_install(void)
@@ -702,7 +709,10 @@ void fake_archive_install(void)
     Bm_archive = &Fake_ops;
 }
 
-void fake_archive_remove(void) { Bm_archive = &Bm_archive_eggs; }
+void fake_archive_remove(void)
+{
+    Bm_archive = &Bm_archive_eggs;
+}
 
 // ---- test helpers ----
 

@@ -10,8 +10,7 @@
 // The file: the archive name in 13 zero-padded bytes, then the text with
 // every byte b except the line feed stored as s, rotl(s, rot) ^ xor_key == b.
 // Aborts when a stored byte would be a line feed.
-std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::string &text,
-                                      int rot, uint8_t xor_key);
+std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::string &text, int rot, uint8_t xor_key);
 
 // Item lines whose rows carry every name the correction guard expects (the
 // other rows named "Item <letter><row>"): $OBJECT rows 0..127, $ARMOR 0..52,
@@ -21,7 +20,7 @@ std::vector<uint8_t> table_file_bytes(const std::string &archive, const std::str
 struct item_line_extra {
     char letter;
     int row;
-    const char *name; // null: the row keeps its name
+    const char *name;  // null: the row keeps its name
     const char *words; // added to the line
 };
 // The readable name of row r of an item table ('M', 'A' or 'W') where no
@@ -84,13 +83,13 @@ struct fake_model {
     int loads = 0; // load_model calls
 };
 struct fake_archive {
-    std::vector<std::string> bitmaps;        // index 0 is the placeholder
+    std::vector<std::string> bitmaps; // index 0 is the placeholder
     std::vector<uint8_t> bitmap_flags;
     std::vector<std::string> sounds;
     std::vector<fake_model> models;
     std::vector<std::string> eggs_loaded;
-    std::vector<std::string> failing_eggs;   // load_egg fails for these
-    std::vector<std::pair<std::string, std::string>> egg_models; // archive, model on demand
+    std::vector<std::string> failing_eggs;                        // load_egg fails for these
+    std::vector<std::pair<std::string, std::string>> egg_models;  // archive, model on demand
     std::vector<std::pair<std::string, std::string>> egg_bitmaps; // archive, bitmap on demand
     int last_egg_first_model = 0;
     int free_all_calls = 0;

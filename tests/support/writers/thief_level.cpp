@@ -6,7 +6,7 @@
 #include "engine/world/gamemine.h"
 
 static const char *const THIEF_TEXTURES[THIEF_TEX_COUNT] = {"stone01", "ladder", "ladder2", "ladder3", "ladder4",
-                                                     "wald1#0", "water",  "wood1",   "lava"};
+                                                            "wald1#0", "water",  "wood1",   "lava"};
 
 lw_level thief_level(void)
 {

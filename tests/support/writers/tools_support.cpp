@@ -53,8 +53,9 @@ std::string tools_xvfb_run()
 
 std::vector<uint8_t> tools_text_bytes(size_t n, uint32_t seed)
 {
-    static const char *const words[] = {"the ", "dungeon ", "of ", "Hollowdarkmor ", "lies ", "below ",
-                                        "town ", "sword ", "\n", "gold ", "12 ", "dragon ", "spell "};
+    static const char *const words[] = {"the ",  "dungeon ", "of ", "Hollowdarkmor ", "lies ", "below ",
+                                        "town ", "sword ",   "\n",  "gold ",          "12 ",   "dragon ",
+                                        "spell "};
     std::vector<uint8_t> out;
     out.reserve(n);
     uint32_t x = seed * 2654435761u + 1;
@@ -235,8 +236,7 @@ void both32(uint8_t *p, uint32_t v)
     }
 }
 
-void put_record(std::vector<uint8_t> &img, size_t at, const std::string &name, uint32_t sector, uint32_t size,
-                bool dir)
+void put_record(std::vector<uint8_t> &img, size_t at, const std::string &name, uint32_t sector, uint32_t size, bool dir)
 {
     uint8_t *r = img.data() + at;
     r[0] = (uint8_t)rec_len(name.size());
@@ -277,7 +277,7 @@ void iso_write(std::vector<uint8_t> &img, const iso_node &n, const iso_node &par
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> tools_iso_build(const std::vector<tools_iso_entry> &files)
 {

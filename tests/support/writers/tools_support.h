@@ -23,20 +23,20 @@ std::string tools_sha256(const std::vector<uint8_t> &data);
 struct tools_zip_member {
     tools_zip_member(std::string n = "", std::vector<uint8_t> d = {}) : name(std::move(n)), data(std::move(d)) {}
     std::string name;
-    std::vector<uint8_t> data;         // the uncompressed bytes
-    std::vector<uint8_t> deflated;     // raw deflate of data, used when method is 8
+    std::vector<uint8_t> data;     // the uncompressed bytes
+    std::vector<uint8_t> deflated; // raw deflate of data, used when method is 8
     int method = 0;
     int flags = 0;
     bool bad_crc = false;
-    int64_t comp_size = -1;            // overrides the stored sizes when not -1
+    int64_t comp_size = -1; // overrides the stored sizes when not -1
     int64_t size = -1;
 };
 
 struct tools_zip_options {
-    std::vector<uint8_t> prefix;       // bytes in front of the archive
+    std::vector<uint8_t> prefix; // bytes in front of the archive
     size_t comment_len = 0;
-    bool zip64 = false;                // ZIP64 records with 0xFFFFFFFF markers
-    bool damage_record = false;        // breaks the central record after the third
+    bool zip64 = false;         // ZIP64 records with 0xFFFFFFFF markers
+    bool damage_record = false; // breaks the central record after the third
 };
 
 std::vector<uint8_t> tools_zip_build(const std::vector<tools_zip_member> &members, const tools_zip_options &opt = {});
@@ -51,7 +51,7 @@ std::vector<uint8_t> tools_iso_to_raw(const std::vector<uint8_t> &iso, int mode)
 struct tools_iso_entry {
     std::string path;
     std::vector<uint8_t> data;
-    int64_t size = -1;      // recorded size, when not that of the data
-    int64_t start = -1;     // recorded start sector, when not the real one
+    int64_t size = -1;  // recorded size, when not that of the data
+    int64_t start = -1; // recorded start sector, when not the real one
 };
 std::vector<uint8_t> tools_iso_build(const std::vector<tools_iso_entry> &files);

@@ -9,25 +9,25 @@
 // One trigger as its file record gives it (offsets in comments).
 struct tw_trigger {
     int16_t number = 0;
-    int32_t x = 0, y = 0, z = 0;    // 2
-    uint8_t on = 1;                 // 14
-    int32_t thief = 0;              // 15
-    uint16_t flags = 0;             // 19
-    uint16_t mask = 8;              // 21
-    int16_t need_class = -1, need_id = 0, lack_class = -1, lack_id = 0; // 25 27 31 33
-    uint8_t take = 0;               // 35
-    uint16_t class_mask = 0xF, race_mask = 0xFF; // 36 38
-    int16_t sound = -1, tex_on = -1, tex_off = -1, counter = 0; // 40 42 44 46
-    int32_t field30 = 0;            // 48
-    uint8_t delay = 0;              // 52
-    int16_t only_a = -1, only_b = -1, only_c = -1; // 53 55 57
+    int32_t x = 0, y = 0, z = 0;                                                 // 2
+    uint8_t on = 1;                                                              // 14
+    int32_t thief = 0;                                                           // 15
+    uint16_t flags = 0;                                                          // 19
+    uint16_t mask = 8;                                                           // 21
+    int16_t need_class = -1, need_id = 0, lack_class = -1, lack_id = 0;          // 25 27 31 33
+    uint8_t take = 0;                                                            // 35
+    uint16_t class_mask = 0xF, race_mask = 0xFF;                                 // 36 38
+    int16_t sound = -1, tex_on = -1, tex_off = -1, counter = 0;                  // 40 42 44 46
+    int32_t field30 = 0;                                                         // 48
+    uint8_t delay = 0;                                                           // 52
+    int16_t only_a = -1, only_b = -1, only_c = -1;                               // 53 55 57
     int16_t trap = -1, trig_on = -1, trap_on = -1, trig_off = -1, trap_off = -1; // 59..67
-    uint8_t object = 0;             // 69
-    int16_t seg = 0;                // 70
-    int8_t side = 3;                // 72
-    int16_t next = -1;              // 73
-    int16_t message = -1;           // 75
-    uint8_t tail[12] = {};          // 77
+    uint8_t object = 0;                                                          // 69
+    int16_t seg = 0;                                                             // 70
+    int8_t side = 3;                                                             // 72
+    int16_t next = -1;                                                           // 73
+    int16_t message = -1;                                                        // 75
+    uint8_t tail[12] = {};                                                       // 77
 };
 
 struct tw_trap {
@@ -35,19 +35,19 @@ struct tw_trap {
     uint8_t on = 1, search = 0, disable = 0; // 2 3 4
     int16_t initial = -1, charges = -1;      // 5 7
     uint8_t raw9[2] = {};
-    int16_t sound = -2, next = -1;           // 11 13
-    int32_t flags = 0;                       // 15
-    int16_t weapon = -1;                     // 19
-    int32_t pos[3] = {}, dir[3] = {};        // 21 33
-    int16_t object = -1;                     // 45
+    int16_t sound = -2, next = -1;    // 11 13
+    int32_t flags = 0;                // 15
+    int16_t weapon = -1;              // 19
+    int32_t pos[3] = {}, dir[3] = {}; // 21 33
+    int16_t object = -1;              // 45
     uint8_t raw47[2] = {};
     int16_t hp = 0, gate = -1, gate_arg = 0, tex_off = -1, tex_on = -1; // 49..57
     uint8_t raw59[4] = {};
-    int16_t light = 0;                       // 63
-    uint16_t reload = 0;                     // 65
-    int16_t seg = 0, side = 0;               // 67 69
-    uint16_t repeat = 0, delay = 0;          // 71 73
-    int32_t last = -1;                       // 75
+    int16_t light = 0;              // 63
+    uint16_t reload = 0;            // 65
+    int16_t seg = 0, side = 0;      // 67 69
+    uint16_t repeat = 0, delay = 0; // 71 73
+    int32_t last = -1;              // 75
     uint8_t raw79[16] = {};
 };
 
@@ -63,11 +63,11 @@ std::vector<uint8_t> tw_say(const std::vector<std::string> &texts, int scrambled
 // The fixture's GSINN well: the segment of GSINN that warps into the
 // dungeon (no other run goes there) and the mission level it leads to.
 constexpr int FIXTURE_WELL_SEG = 4;
-constexpr int FIXTURE_WELL_ARRIVAL = 3;   // where the way back ends in GSINN
-constexpr int FIXTURE_DUNGEON_LEVEL = 3;  // level index (L04.LVL)
+constexpr int FIXTURE_WELL_ARRIVAL = 3;  // where the way back ends in GSINN
+constexpr int FIXTURE_DUNGEON_LEVEL = 3; // level index (L04.LVL)
 constexpr const char *FIXTURE_DUNGEON_FILE = "L04.LVL";
-constexpr int FIXTURE_DUNGEON_SEG = 0;    // arrival in the dungeon
-constexpr int FIXTURE_DUNGEON_BACK = 1;   // the dungeon's way back
+constexpr int FIXTURE_DUNGEON_SEG = 0;  // arrival in the dungeon
+constexpr int FIXTURE_DUNGEON_BACK = 1; // the dungeon's way back
 // The first dungeon level's corridor of six cubes along z (segment n is
 // cube n): a door between cubes 2 and 3 (it opens on use and, as every
 // door, closes when the player warps away), a kobold (object 1) in cube 3,

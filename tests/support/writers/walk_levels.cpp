@@ -48,9 +48,8 @@ lw_level walk_level_stairs(void)
     const fix step = 0xF6666, slope_top = 30 * U, ceiling = 40 * U;
     lw_level L = walk_corridor({0, 4 * U, 10 * U}, ceiling, &segs, {slope_top});
     auto hex = [&](fix z0, fix near_lo, fix near_hi, fix z1, fix far_lo, fix far_hi) {
-        fix_vector c[8] = {{10 * U, near_hi, z0}, {10 * U, near_lo, z0}, {-10 * U, near_lo, z0},
-                           {-10 * U, near_hi, z0}, {10 * U, far_hi, z1},  {10 * U, far_lo, z1},
-                           {-10 * U, far_lo, z1},  {-10 * U, far_hi, z1}};
+        fix_vector c[8] = {{10 * U, near_hi, z0}, {10 * U, near_lo, z0}, {-10 * U, near_lo, z0}, {-10 * U, near_hi, z0},
+                           {10 * U, far_hi, z1},  {10 * U, far_lo, z1},  {-10 * U, far_lo, z1},  {-10 * U, far_hi, z1}};
         return lw_add_hex(L, c);
     };
     hex(60 * U, 10 * U, slope_top, 80 * U, 10 * U, step);
@@ -59,7 +58,7 @@ lw_level walk_level_stairs(void)
         lw_add_box(L, fix_vector{-10 * U, step, 20 * k * U}, fix_vector{10 * U, ceiling, 20 * (k + 1) * U});
     lw_join_shared_sides(L);
     stand_player(L, segs[0][1], 0, 0xA4CCC);
-    L.objects.back().rp_values[20] = 0x2000; // hasted
+    L.objects.back().rp_values[20] = 0x2000;     // hasted
     L.objects.back().rp_values[10] = 0x3fffffff; // with no end
     lw_compute_sides(L);
     return L;
@@ -95,7 +94,7 @@ lw_level walk_level_slope(void)
     L.level_name = "Walking";
     int a = lw_add_box(L, fix_vector{-10 * U, 0, 0}, fix_vector{10 * U, 30 * U, 20 * U});
     // The rising column: its floor 0 at z 20 and 8 at z 40.
-    fix_vector c[8] = {{10 * U, 30 * U, 20 * U}, {10 * U, 0, 20 * U},      {-10 * U, 0, 20 * U},
+    fix_vector c[8] = {{10 * U, 30 * U, 20 * U},  {10 * U, 0, 20 * U},      {-10 * U, 0, 20 * U},
                        {-10 * U, 30 * U, 20 * U}, {10 * U, 30 * U, 40 * U}, {10 * U, 8 * U, 40 * U},
                        {-10 * U, 8 * U, 40 * U},  {-10 * U, 30 * U, 40 * U}};
     lw_add_hex(L, c);
@@ -189,9 +188,9 @@ void write_walk_levels(const std::string &data_dir)
         const char *name;
         lw_level (*build)(void);
     };
-    static const level levels[] = {{"STAIRS", walk_level_stairs}, {"LEDGE", walk_level_ledge},
-                                   {"SLOPE", walk_level_slope},   {"WATER", walk_level_water},
-                                   {"CRATES", walk_level_crates}, {"LADDER", walk_level_ladder},
+    static const level levels[] = {{"STAIRS", walk_level_stairs},   {"LEDGE", walk_level_ledge},
+                                   {"SLOPE", walk_level_slope},     {"WATER", walk_level_water},
+                                   {"CRATES", walk_level_crates},   {"LADDER", walk_level_ladder},
                                    {"SCENERY", walk_level_scenery}, {"THIEF", walk_level_thief}};
     // The fixture's tables with the water, lava and ladder textures.
     std::string text = fixture_level_table_text();

@@ -30,9 +30,9 @@ lw_level walk_level_slope(void);
 lw_level walk_level_ladder(void);
 constexpr int WALK_LADDER_TEXTURE = 1;
 struct walk_scenery_layout {
-    fix high = 30 * 0x10000;        // the floor of the first two columns
-    fix edge_z = 40 * 0x10000;      // where it drops
-    fix barrel_z = 34 * 0x10000;    // the barrels (objects 1, then 2 and 3 stacked)
+    fix high = 30 * 0x10000;     // the floor of the first two columns
+    fix edge_z = 40 * 0x10000;   // where it drops
+    fix barrel_z = 34 * 0x10000; // the barrels (objects 1, then 2 and 3 stacked)
     fix stack_x = -6 * 0x10000;
     int water = 2, lava = 3, ledge = 4; // columns below the drop
     fix ledge_floor = 4 * 0x10000;

@@ -101,8 +101,7 @@ int put(lw_level &L, uint8_t type, uint8_t id, int seg, int rx, int rz, int cx, 
 
 fix_vector lw_warren_cell_centre(int rx, int rz, int cx, int cz)
 {
-    return fix_vector{(W.pitch * rx + W.cell * cx + W.cell / 2) * U, 0,
-                      (W.pitch * rz + W.cell * cz + W.cell / 2) * U};
+    return fix_vector{(W.pitch * rx + W.cell * cx + W.cell / 2) * U, 0, (W.pitch * rz + W.cell * cz + W.cell / 2) * U};
 }
 
 lw_level lw_warren_level(void)
@@ -130,8 +129,7 @@ lw_level lw_warren_level(void)
                     cell_at(rx, rz, cx, cz) = s;
                     dress_sides(L, s, room_texture(rx, rz), room_light(rx, rz));
                     if (upper_room(rx, rz))
-                        dress_sides(L, add_cell(L, x0, floor + cell, z0), room_texture(rx, rz),
-                                    room_light(rx, rz));
+                        dress_sides(L, add_cell(L, x0, floor + cell, z0), room_texture(rx, rz), room_light(rx, rz));
                 }
             // A sign on the west wall of the first corner cell of some rooms.
             if ((rx + rz) % 3 == 0)
@@ -175,8 +173,9 @@ lw_level lw_warren_level(void)
     }
 
     // The player in the middle of the first room.
-    lw_add_player(L, cell_at(0, 0, 1, 1), fix_vector{lw_warren_cell_centre(0, 0, 1, 1).x, floor + 0x78000,
-                                                     lw_warren_cell_centre(0, 0, 1, 1).z});
+    lw_add_player(
+        L, cell_at(0, 0, 1, 1),
+        fix_vector{lw_warren_cell_centre(0, 0, 1, 1).x, floor + 0x78000, lw_warren_cell_centre(0, 0, 1, 1).z});
 
     // What stands in the rooms: a creature in every other room, two items
     // and a barrel in each, a light in every third.
@@ -204,8 +203,8 @@ lw_level lw_warren_level(void)
                         RT_ITEM);
                     break;
                 case 1:
-                    o = put(L, OBJ_MISC, 1, cell_at(rx, rz, cx, cz), rx, rz, cx, cz, -3 * U, U, 2 * U, 2 * U,
-                            CT_NONE, MT_NONE, RT_ITEM);
+                    o = put(L, OBJ_MISC, 1, cell_at(rx, rz, cx, cz), rx, rz, cx, cz, -3 * U, U, 2 * U, 2 * U, CT_NONE,
+                            MT_NONE, RT_ITEM);
                     L.objects[(size_t)o].shields = 25 * U; // gold
                     break;
                 case 2:

@@ -17,11 +17,11 @@
 #include "tests/support/writers/level_writer.h"
 
 struct lw_warren_layout {
-    int rooms = 9;          // along x and along z
-    int room_cells = 3;     // cells of a room along x and along z
-    int cell = 20;          // units
-    int pitch = 80;         // units from one room to the next
-    int open_row = 4;       // the corridors of this row (along x) and column (along z) stay open
+    int rooms = 9;      // along x and along z
+    int room_cells = 3; // cells of a room along x and along z
+    int cell = 20;      // units
+    int pitch = 80;     // units from one room to the next
+    int open_row = 4;   // the corridors of this row (along x) and column (along z) stay open
 };
 constexpr lw_warren_layout LW_WARREN = {};
 
