@@ -873,7 +873,7 @@ std::map<std::string, std::vector<uint8_t>> folder_files(const std::string &dir)
 // calls in turn, the destination holds the older import whole (or nothing,
 // where the import makes it), and once the failing call lies past the move
 // the newer import whole; no staging folder is left.
-TEST(Import, AMoveWhoseRenameFailsAtAnyCallLeavesOneImportWhole)
+TEST(Import, AMoveWhoseRenameFailsOrIsKilledAtAnyCallLeavesOneImportWhole)
 {
     ImportSetup s;
     TempDir &t = s.t;
@@ -917,6 +917,30 @@ TEST(Import, AMoveWhoseRenameFailsAtAnyCallLeavesOneImportWhole)
         EXPECT_EQ(folder_files(dest), after);
         EXPECT_FALSE(inst_exists(stage.c_str()));
     }
+    // Killed at any rename of the move over an older import, the next run
+    // first puts the older import back whole (shown by a run whose first
+    // rename of its own move fails), then a run brings the newer one.
+    std::string dest = t.at("killed"), stage = dest + "/.tarven-import";
+    for (const auto &f : newer)
+        write_file(dest + "/" + f.first, "older " + f.first);
+    write_file(dest + "/NOTES.TXT", std::string("mine"));
+    std::map<std::string, std::vector<uint8_t>> before = folder_files(dest), after = newer;
+    after["NOTES.TXT"] = before["NOTES.TXT"];
+    for (int n = 1; n <= 2 * (int)newer.size(); n++) {
+        SCOPED_TRACE("killed at rename " + std::to_string(n));
+        ImportRun killed = run(s.prog, args + dest, "TARVEN_KILL_RENAME=" + std::to_string(n));
+        ASSERT_NE(killed.code, 0);
+        ASSERT_NE(killed.code, 6) << killed.out;
+        int aside = 0;
+        for (const auto &f : newer)
+            aside += inst_exists((stage + "/old/" + f.first).c_str());
+        ImportRun next = run(s.prog, args + dest, "TARVEN_FAIL_RENAME=" + std::to_string(aside + 1));
+        EXPECT_EQ(next.code, 6) << next.out;
+        EXPECT_EQ(folder_files(dest), before);
+        EXPECT_FALSE(inst_exists(stage.c_str()));
+    }
+    EXPECT_EQ(run(s.prog, args + dest).code, 0);
+    EXPECT_EQ(folder_files(dest), after);
 }
 
 // SIGINT or SIGTERM during the copies stops the import: the staging folder

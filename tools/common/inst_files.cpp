@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,15 +156,19 @@ int inst_unlink(const char *path)
     return lstat(path, &st) != 0;
 }
 
-// The Nth call fails when TARVEN_FAIL_RENAME is N (one thread renames at a time).
+// The Nth call fails when TARVEN_FAIL_RENAME is N, and the process is
+// killed there when TARVEN_KILL_RENAME is N (one thread renames at a time).
 static int rename_fails_now(void)
 {
-    static long fail_at = -2, calls = 0;
+    static long fail_at = -2, kill_at = -1, calls = 0;
     if (fail_at == -2) {
-        const char *v = getenv("TARVEN_FAIL_RENAME");
+        const char *v = getenv("TARVEN_FAIL_RENAME"), *k = getenv("TARVEN_KILL_RENAME");
         fail_at = v ? strtol(v, nullptr, 10) : -1;
+        kill_at = k ? strtol(k, nullptr, 10) : -1;
     }
-    return ++calls == fail_at;
+    if (++calls == kill_at)
+        raise(SIGKILL);
+    return calls == fail_at;
 }
 
 int inst_rename_if_there(const char *from, const char *to)

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_proc.h"
@@ -911,12 +913,104 @@ static int check_result()
     return 0;
 }
 
+// The move from the staging folder inside the destination keeps in its
+// folder "old" the older files it moves aside and a list of the names it
+// moves (".names", its last line "end"), written before the first rename
+// and removed once every name is in; a run killed in the move leaves both,
+// and the next run puts the older import back from them.
+static void old_path(char *out, size_t size, const char *name)
+{
+    char old[2048];
+    inst_join(old, sizeof old, Stage, "old");
+    inst_safe_join(out, size, old, name);
+}
+
+static int write_names(const file_list *list)
+{
+    char path[2048];
+    old_path(path, sizeof path, ".names");
+    std::string text;
+    for (int32_t i = 0; i < list->count; i++)
+        text.append(list->names[i]).append("\n");
+    text += "end\n";
+    int fd = inst_create(path);
+    if (fd < 0)
+        return 0;
+    int ok = inst_write_all(fd, text.data(), text.size());
+    return inst_close(fd) && ok;
+}
+
+// The names of a move that did not finish; 0 when none was left.
+static int read_names(std::vector<std::string> *names)
+{
+    char path[2048];
+    old_path(path, sizeof path, ".names");
+    int fd = inst_open_read(path);
+    if (fd < 0)
+        return 0;
+    int64_t size = inst_fd_size(fd);
+    std::string text(size > 0 ? (size_t)size : 0, '\0');
+    int ok = size > 0 && inst_read(fd, &text[0], text.size()) == size;
+    inst_close(fd);
+    if (!ok || text.size() < 4 || text.compare(text.size() - 4, 4, "end\n") != 0)
+        return 0;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        names->push_back(text.substr(at, nl - at));
+    names->pop_back();
+    return 1;
+}
+
+// Puts the older import back: first the new files that had no older one go
+// (a name in neither the staging folder nor "old"), then the older files
+// come back from "old". The mark ".back" between the two keeps a run that
+// repeats the work after a kill from taking a restored file for a new one.
+// 1 when the destination holds the older import whole.
+static int put_back(const std::vector<std::string> &names)
+{
+    char mark[2048], to[2048], from[2048], aside[2048];
+    old_path(mark, sizeof mark, ".back");
+    if (!inst_exists(mark)) {
+        for (const std::string &n : names) {
+            stage_path(from, sizeof from, n.c_str());
+            old_path(aside, sizeof aside, n.c_str());
+            dest_path(to, sizeof to, n.c_str());
+            if (!inst_exists(from) && !inst_exists(aside) && inst_exists(to) && !inst_unlink(to))
+                return 0;
+        }
+        int fd = inst_create(mark);
+        if (fd < 0 || !inst_close(fd))
+            return 0;
+    }
+    int kept = 1;
+    for (auto n = names.rbegin(); n != names.rend(); ++n) {
+        old_path(aside, sizeof aside, n->c_str());
+        dest_path(to, sizeof to, n->c_str());
+        if (inst_exists(aside))
+            kept &= inst_rename(aside, to); // over the new one
+    }
+    return kept;
+}
+
+// A move a killed run left half done is undone before anything else.
+static int finish_killed_move()
+{
+    std::vector<std::string> names;
+    if (!read_names(&names))
+        return 0;
+    if (!put_back(names)) {
+        Stage[0] = 0; // the older files that could not be put back stay in it
+        return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
+    }
+    inst_line("INFO the older files of %s are back from a stopped import", Dest);
+    return 0;
+}
+
 // Moves the staged files into the destination as one step: the staging
 // folder beside it becomes it, or from the one inside it each file takes
-// its name, an older file of that name first moved aside (into the staging
-// folder's folder "old"); when a rename fails or a stop is asked for, every
-// name moved is put back. The destination then holds the older import whole
-// or the newer one.
+// its name, an older file of that name first moved aside; when a rename
+// fails or a stop is asked for, every name moved is put back. The
+// destination then holds the older import whole or the newer one.
 static int move_into_place()
 {
     if (inst_stop_signal())
@@ -930,47 +1024,34 @@ static int move_into_place()
     file_list list;
     char old[2048];
     inst_join(old, sizeof old, Stage, "old");
-    if (!inst_list_names(Stage, &list) || !inst_mkdirs(old))
+    if (!inst_list_names(Stage, &list))
         return import_error(EXIT_WRITE, "Cannot write %s.", Dest);
-    uint8_t *moved = (uint8_t *)calloc((size_t)list.count + 1, 1); // 1: the older file aside, 2: the new one in
-    int code = moved ? 0 : import_error(EXIT_WRITE, "Cannot write %s.", Dest);
-    int32_t i = 0;
-    for (; i < list.count && !code; i++) {
+    int code = inst_mkdirs(old) && write_names(&list) ? 0 : import_error(EXIT_WRITE, "Cannot write %s.", Dest);
+    for (int32_t i = 0; i < list.count && !code; i++) {
         char from[2048], to[2048], aside[2048];
         stage_path(from, sizeof from, list.names[i]);
         dest_path(to, sizeof to, list.names[i]);
-        inst_safe_join(aside, sizeof aside, old, list.names[i]);
+        old_path(aside, sizeof aside, list.names[i]);
         if (inst_stop_signal()) {
             code = import_stopped();
             break;
         }
-        int had = inst_rename_if_there(to, aside);
-        if (had > 0)
-            moved[i] |= 1;
-        if (had == 0 || !inst_rename(from, to)) {
+        if (inst_rename_if_there(to, aside) == 0 || !inst_rename(from, to))
             code = import_error(EXIT_WRITE, "Cannot write %s.", to);
-            break;
-        }
-        moved[i] |= 2;
     }
-    // Put back what was moved, the last first.
-    int kept = 1;
-    for (int32_t k = code && moved ? i : -1; k >= 0; k--) {
-        char to[2048], aside[2048];
-        dest_path(to, sizeof to, list.names[k]);
-        inst_safe_join(aside, sizeof aside, old, list.names[k]);
-        if (moved[k] & 1)
-            kept &= inst_rename(aside, to); // over the new one
-        else if (moved[k] & 2)
-            inst_unlink(to);
-    }
-    free(moved);
+    std::vector<std::string> names(list.names, list.names + list.count);
     inst_list_free(&list);
-    if (!kept)
-        Stage[0] = 0; // older files that could not be put back stay in it
-    if (!code)
-        inst_remove_tree(Stage);
-    return code;
+    char done[2048];
+    old_path(done, sizeof done, ".names");
+    if (code) {
+        if (!put_back(names))
+            Stage[0] = 0; // the older files that could not be put back stay in it
+        return code;
+    }
+    // Every name is in: from here the newer import stands.
+    inst_unlink(done);
+    inst_remove_tree(Stage);
+    return 0;
 }
 
 // A folder at the name of a file to write would stop the move at the end:
@@ -998,6 +1079,7 @@ static int names_in_the_way(int patched)
 static int import_run(const char *patch, int patched)
 {
     char parent[2048], name[2100], beside[4200];
+    int code;
     if (strlen(Dest) + 32 >= sizeof Stage)
         return import_error(EXIT_WRITE, "Cannot make the folder %s.", Dest);
     inst_strlcpy(parent, Dest, sizeof parent);
@@ -1019,6 +1101,8 @@ static int import_run(const char *patch, int patched)
         inst_strlcpy(Stage, beside, sizeof Stage);
     else
         inst_join(Stage, sizeof Stage, Dest, ".tarven-import");
+    if (!Stage_beside && (code = finish_killed_move()) != 0)
+        return code;
     inst_remove_tree(Stage);
     if (!inst_mkdirs(Stage)) {
         Stage[0] = 0;
@@ -1028,7 +1112,6 @@ static int import_run(const char *patch, int patched)
         qsort(Plan, (size_t)N_plan, sizeof(plan_entry), plan_compare);
         plan_index(Plan_mask + 1);
     }
-    int code;
     for (int32_t i = 0; i < N_plan; i++)
         if ((code = copy_entry(&Plan[i])) != 0)
             return code;
