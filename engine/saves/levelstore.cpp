@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,23 @@ static int save_exists(const char *file)
     return plat_is_regular_file(save_path(path, sizeof path, file));
 }
 
+// The names in SAVE, listed once for the loops over every level's files
+// (one listing instead of a look-up of each of 300 names).
+struct save_names {
+    std::unordered_set<std::string> names;
+    save_names()
+    {
+        char dir[600];
+        if (plat_dir *d = plat_dir_open(zol_user_path(dir, sizeof dir, "SAVE"))) {
+            while (const char *e = plat_dir_next(d))
+                names.insert(e);
+            plat_dir_close(d);
+        }
+    }
+    // A regular file of that name (the listing names folders too).
+    bool has(const char *file) const { return names.count(file) && save_exists(file); }
+};
+
 static void save_remove(const char *file)
 {
     char path[600];
@@ -82,11 +100,13 @@ static void slot_name(char *buf, size_t size, int s, int n, int ext)
 // The working files of the levels.
 static void delete_level_temps(void)
 {
+    const save_names there;
     char f[40];
     for (int n = 0; n < LS_LEVELS; n++)
         for (int e = 0; e < 3; e++) {
             temp_name(f, sizeof f, n, e);
-            save_remove(f);
+            if (there.has(f))
+                save_remove(f);
         }
 }
 
@@ -280,11 +300,11 @@ static void slot_file(char *buf, size_t size, int s, int n, int ext)
 }
 
 // The set removes a file of a slot's level when it is there.
-static void drop_if_there(file_set &set, int s, int n, int ext)
+static void drop_if_there(file_set &set, const save_names &there, int s, int n, int ext)
 {
     char f[40], rel[64];
     slot_name(f, sizeof f, s, n, ext);
-    if (!save_exists(f))
+    if (!there.has(f))
         return;
     snprintf(rel, sizeof rel, "%s/%s", "SAVE", f);
     fileset_drop(set, rel);
@@ -317,6 +337,7 @@ int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
     if (!zolstate_read_table(slot_table, prev))
         fresh_table(prev, s);
     make_save_dir();
+    const save_names there;
     char from[64], to[64];
     for (int i = 0; i < LS_LEVELS && !set.err; i++) {
         level_table_entry &e = next[i];
@@ -336,9 +357,9 @@ int zolstate_stage_slot(file_set &set, int s, level_table_entry *next)
             e = level_table_entry{0, 1, s};
         } else if (!e.in_slot) {
             for (int x = 0; x < 3; x++) {
-                drop_if_there(set, s, i, x);
+                drop_if_there(set, there, s, i, x);
                 if (prev[i].in_slot && e.slot != s && e.slot >= 0)
-                    drop_if_there(set, e.slot, i, x);
+                    drop_if_there(set, there, e.slot, i, x);
             }
         }
         e.slot = s;
@@ -359,11 +380,12 @@ void zolstate_slot_committed(const level_table_entry *next)
         zol_log("State: cannot write %s/CSUF.LS; the working files stay\n", "SAVE");
         return;
     }
+    const save_names there;
     char f[40];
     for (int i = 0; i < LS_LEVELS; i++)
         for (int x = 0; x < 3; x++) {
             temp_name(f, sizeof f, i, x);
-            if (save_exists(f)) {
+            if (there.has(f)) {
                 save_remove(f);
                 fileset_step((std::string("remove SAVE/") + f).c_str());
             }
