@@ -3,10 +3,12 @@
 // from it, with the working files of its three levels written since, saved
 // again into its slot: every file written and synced, the commit record,
 // the renames, the older files removed. Against it, in the same iteration,
-// the same files with the same bytes replaced plainly in a folder of their
-// own, written, synced and renamed as the save does it, without its commit
-// record and its own work; the counter "ratio" is the median of the save's
-// time over the plain writes', "ms" the save's median time.
+// the same bytes written plainly in a folder of their own, synced and
+// renamed as the save does it: the slot's files, the commit record of the
+// same text (synced, removed at the end) and the running game's level table.
+// The counter "ratio" is the median of the save's time over the plain
+// writes', "ratio_files" over those of the slot's files alone, "ms" the
+// save's median time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 
 #include "engine/base/datafiles.h"
 #include "engine/base/safewrite.h"
+#include "engine/base/sha256.h"
 #include "engine/frontend/slots.h"
 #include "engine/saves/levelstore.h"
 #include "platform/plat.h"
@@ -88,13 +91,29 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The commit record the save writes for these files.
+std::string record_of(const folder_bytes &files)
+{
+    std::string t = "TARVEN-ZOL file set 2\n";
+    for (const auto &[name, bytes] : files) {
+        char sum[65];
+        sha256_hex(bytes.data(), bytes.size(), sum);
+        t += "put " + std::to_string(bytes.size()) + " " + sum + " " + name + "\n";
+    }
+    return t + "end\n";
+}
+
 // The slot's files below dir replaced plainly, written and synced as the
 // save writes and syncs its own: each new file under a temporary name and
-// synced, the folders synced, each renamed over the old file, the folders
-// synced again (the save adds its commit record and its own work).
-int plain_writes(const fs::path &dir, const folder_bytes &files)
+// synced, the folders synced, the record written and synced, each file
+// renamed over the old one, the folders synced again, the record removed
+// and the level table replaced. *files_only: the seconds of the same
+// without the record and the table.
+int plain_writes(const fs::path &dir, const folder_bytes &files, const std::string &record, double *files_only)
 {
     int failed = 0;
+    double extra = 0;
+    auto t0 = bench::Clock::now();
     for (const auto &[name, bytes] : files) {
         std::string tmp = (dir / name).string() + ".tmp";
         failed += write_synced_file(tmp.c_str(), bytes.data(), bytes.size()) != 0;
@@ -102,12 +121,23 @@ int plain_writes(const fs::path &dir, const folder_bytes &files)
     const fs::path folders[2] = {dir / "SAVE", dir};
     for (const fs::path &f : folders)
         failed += plat_sync_dir(f.c_str()) != 0;
+    const std::string rec = (dir / "SAVE" / "SG4.SET").string();
+    auto t1 = bench::Clock::now();
+    failed += safe_write_file_synced(rec.c_str(), (const uint8_t *)record.data(), record.size()) != 0;
+    extra += bench::seconds_since(t1);
     for (const auto &f : files) {
         std::string path = (dir / f.first).string();
         failed += safe_rename_file((path + ".tmp").c_str(), path.c_str()) != 0;
     }
     for (const fs::path &f : folders)
         failed += plat_sync_dir(f.c_str()) != 0;
+    auto t2 = bench::Clock::now();
+    failed += std::remove(rec.c_str()) != 0;
+    const std::vector<uint8_t> table(LS_TABLE_BYTES, 1);
+    const std::string table_path = (dir / "SAVE" / "CSUF.LS").string();
+    failed += safe_write_file(table_path.c_str(), table.data(), table.size()) != 0;
+    extra += bench::seconds_since(t2);
+    *files_only = bench::seconds_since(t0) - extra;
     return failed;
 }
 
@@ -129,18 +159,21 @@ void BM_SlotSaveOfThePlaythroughsGame(benchmark::State &state)
         bytes += f.second.size();
     fs::path plain = p.dir.path / "plain";
     put_folder_files(plain, slot);
-    std::vector<double> saves, ratios;
+    const std::string record = record_of(slot);
+    std::vector<double> saves, ratios, ratios_files;
     int failed = 0;
     for (auto _ : state) {
         running_game(p);
         auto t0 = bench::Clock::now();
         failed += !fe_save_slot(3, "Bench", 1);
         double s = bench::seconds_since(t0);
+        double files_only = 0;
         auto t1 = bench::Clock::now();
-        failed += plain_writes(plain, slot);
+        failed += plain_writes(plain, slot, record, &files_only);
         double r = bench::seconds_since(t1);
         saves.push_back(s);
         ratios.push_back(r > 0 ? s / r : 0);
+        ratios_files.push_back(files_only > 0 ? s / files_only : 0);
         state.SetIterationTime(s);
     }
     std::fflush(stdout);
@@ -153,6 +186,7 @@ void BM_SlotSaveOfThePlaythroughsGame(benchmark::State &state)
     state.counters["bytes"] = (double)bytes;
     state.counters["ms"] = 1000 * median(saves);
     state.counters["ratio"] = median(ratios);
+    state.counters["ratio_files"] = median(ratios_files);
 }
 BENCHMARK(BM_SlotSaveOfThePlaythroughsGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
