@@ -464,7 +464,7 @@ TEST(ContentPacks, ARefusedPackLeavesNothingAndKeepsTheOlderVersion)
 
 // A rename that fails at any step of putting the files in place or of
 // writing the record leaves the older version as it was.
-TEST(ContentPacks, AnInstallWhoseRenameFailsAtAnyCallKeepsTheOlderVersion)
+TEST(ContentPacks, AnInstallWhoseRenameFailsOrIsKilledAtAnyCallKeepsTheOlderVersion)
 {
     ContentSetup s;
     std::vector<uint8_t> v1 = s.add_pack("textures", "1", "hd",
@@ -493,6 +493,26 @@ TEST(ContentPacks, AnInstallWhoseRenameFailsAtAnyCallKeepsTheOlderVersion)
     EXPECT_GT(n, 7); // past the download's, the three files' (aside and in) and the record's renames
     std::map<std::string, std::string> newer = {
         {"tex/a.png", "new a"}, {"tex/b.png", "new b"}, {"tex/link.png", "new b"}};
+    EXPECT_EQ(tree(s.root + "/hd"), newer);
+    // Killed at any of those renames: the next run puts the older version back.
+    s.manifest = manifest_line("textures", "1", "hd", "v1.zip", v1);
+    s.write_manifest();
+    ASSERT_EQ(s.run("install textures").code, 0);
+    older = tree(s.root + "/hd");
+    record = file_text(s.root + "/content/installed/textures.txt");
+    s.manifest = manifest_line("textures", "2", "hd", "v2.zip", v2);
+    s.write_manifest();
+    for (int k = 1; k < n; k++) {
+        SCOPED_TRACE("killed at rename " + std::to_string(k));
+        ContentRun killed = s.run("install textures", "TARVEN_KILL_RENAME=" + std::to_string(k));
+        ASSERT_NE(killed.code, 0);
+        ASSERT_NE(killed.code, 5) << killed.text();
+        EXPECT_EQ(s.run("list").code, 0);
+        EXPECT_EQ(tree(s.root + "/hd"), older);
+        EXPECT_EQ(file_text(s.root + "/content/installed/textures.txt"), record);
+        EXPECT_FALSE(path_exists(s.root + "/content/installed/textures.placing"));
+    }
+    ASSERT_EQ(s.run("install textures").code, 0);
     EXPECT_EQ(tree(s.root + "/hd"), newer);
 }
 

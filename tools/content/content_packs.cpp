@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tools/common/inst_files.h"
 #include "tools/common/inst_zip.h"
@@ -201,8 +203,142 @@ static int name_order(const void *a, const void *b)
     return strcmp(*(char *const *)a, *(char *const *)b);
 }
 
+// ---- installs stopped while their files took their names ----
+
+// Before its first rename an install writes content/installed/<pack>.placing:
+// a head line, the target folder, the names it puts in place, "end", and the
+// record it will write. A run killed while the files take their names leaves
+// it behind (with the older files at "<name>.tarven-old"); the next run then
+// puts the older version back, or, when the record was already written, only
+// removes the older files.
+static const char Placing_head[] = "TARVEN-ZOL install 1";
+
+static std::string placing_path(const char *pack, const char *ext)
+{
+    char dir[4096], path[4200];
+    installed_dir(dir, sizeof dir);
+    snprintf(path, sizeof path, "%s/%s.%s", dir, pack, ext);
+    return path;
+}
+
+static int write_placing(const char *path, const std::string &text)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f)
+        return 0;
+    int ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && ok;
+}
+
+// The older files back at their names: first the new files that had no
+// older one go (a name with neither a ".tarven-new" nor a ".tarven-old"),
+// then the older files come back. The mark between the two keeps a run that
+// repeats the work after a kill from taking a restored file for a new one.
+static int put_back(const std::string &target, const std::vector<std::string> &names, const std::string &mark)
+{
+    char path[4200], fresh[4300], old[4300];
+    if (!inst_exists(mark.c_str())) {
+        for (const std::string &n : names) {
+            if (!join_below(path, sizeof path, target.c_str(), n.c_str()))
+                continue;
+            snprintf(fresh, sizeof fresh, "%s.tarven-new", path);
+            snprintf(old, sizeof old, "%s.tarven-old", path);
+            if (!inst_exists(fresh) && !inst_exists(old) && inst_exists(path) && !inst_unlink(path))
+                return 0;
+        }
+        if (!write_placing(mark.c_str(), ""))
+            return 0;
+    }
+    int ok = 1;
+    for (auto n = names.rbegin(); n != names.rend(); ++n) {
+        if (!join_below(path, sizeof path, target.c_str(), n->c_str()))
+            continue;
+        snprintf(fresh, sizeof fresh, "%s.tarven-new", path);
+        snprintf(old, sizeof old, "%s.tarven-old", path);
+        if (inst_exists(old))
+            ok &= inst_rename(old, path);
+        inst_unlink(fresh);
+    }
+    return ok;
+}
+
+// The journal's parts; 0 when it is not whole (written before any rename,
+// a journal cut short means that none was made).
+static int read_placing(const char *path, std::string *target, std::vector<std::string> *names, std::string *record)
+{
+    size_t len = 0;
+    char *text = read_whole(path, &len);
+    if (!text)
+        return 0;
+    std::string t(text, len);
+    free(text);
+    size_t at = 0, nl;
+    std::vector<std::string> lines;
+    while ((nl = t.find('\n', at)) != std::string::npos) {
+        lines.push_back(t.substr(at, nl - at));
+        at = nl + 1;
+        if (lines.back() == "end")
+            break;
+    }
+    if (lines.size() < 3 || lines[0] != Placing_head || lines.back() != "end")
+        return 0;
+    *target = lines[1];
+    names->assign(lines.begin() + 2, lines.end() - 1);
+    *record = t.substr(at);
+    return 1;
+}
+
+// Every install a killed run left while its files took their names.
+static void finish_stopped_installs(void)
+{
+    char dir[4096];
+    installed_dir(dir, sizeof dir);
+    file_list list;
+    if (!inst_list_dir(dir, &list))
+        return;
+    for (int k = 0; k < list.count; k++) {
+        const char *file = list.names[k];
+        if (strcmp(inst_ext(file), "placing") != 0)
+            continue;
+        std::string pack(file, strlen(file) - strlen(".placing"));
+        std::string journal = placing_path(pack.c_str(), "placing"), mark = placing_path(pack.c_str(), "back");
+        std::string target, record;
+        std::vector<std::string> names;
+        if (read_placing(journal.c_str(), &target, &names, &record)) {
+            char rec[4200], name[80];
+            snprintf(name, sizeof name, "%s.txt", pack.c_str());
+            size_t len = 0;
+            char *now = inst_find_name(dir, name, rec, sizeof rec) ? read_whole(rec, &len) : nullptr;
+            bool done = now && std::string(now, len) == record && !inst_exists(mark.c_str());
+            free(now);
+            if (done) {
+                // The record was written: the newer version stands.
+                char path[4200], fresh[4300], old[4300];
+                for (const std::string &n : names)
+                    if (join_below(path, sizeof path, target.c_str(), n.c_str())) {
+                        snprintf(fresh, sizeof fresh, "%s.tarven-new", path);
+                        snprintf(old, sizeof old, "%s.tarven-old", path);
+                        if (inst_exists(fresh))
+                            inst_rename(fresh, path);
+                        inst_unlink(old);
+                    }
+            } else if (!put_back(target, names, mark)) {
+                content_line("INFO the older files of the stopped install of %s cannot all be put back yet",
+                             pack.c_str());
+                continue;
+            } else {
+                content_line("INFO the stopped install of %s is undone; the older version is back", pack.c_str());
+            }
+        }
+        inst_unlink(mark.c_str());
+        inst_unlink(journal.c_str());
+    }
+    inst_list_free(&list);
+}
+
 void content_records_load(void)
 {
+    finish_stopped_installs();
     for (int i = 0; i < N_packs; i++)
         Packs[i].installed[0] = 0;
     char dir[4096];
@@ -531,6 +667,12 @@ static void drop_download(const char *file, const char *dir)
     inst_rmdir(dir);
 }
 
+static std::string record_text(const manifest_entry *e, const char *files, size_t files_len)
+{
+    std::string t = std::string("version=") + e->version + "\ntarget=" + e->target + "\ntitle=" + e->title + "\n";
+    return t.append(files, files_len);
+}
+
 static int write_record(const manifest_entry *e, const char *files, size_t files_len)
 {
     char dir[4096], path[4096], tmp[4200];
@@ -539,11 +681,11 @@ static int write_record(const manifest_entry *e, const char *files, size_t files
         return content_error(CODE_WRITE, "Cannot make the folder %s.", dir);
     record_path(e, path, sizeof path);
     snprintf(tmp, sizeof tmp, "%s.new", path);
+    const std::string text = record_text(e, files, files_len);
     FILE *f = fopen(tmp, "wb");
     int ok = f != nullptr;
     if (f) {
-        ok = fprintf(f, "version=%s\ntarget=%s\ntitle=%s\n", e->version, e->target, e->title) > 0 &&
-             fwrite(files, 1, files_len, f) == files_len;
+        ok = fwrite(text.data(), 1, text.size(), f) == text.size();
         if (fclose(f) != 0)
             ok = 0;
     }
@@ -948,10 +1090,32 @@ static int install_files(install_job *j, zip_archive *zip, const char *files, in
     rc = job_unpack(j, zip, &prog);
     if (!rc)
         rc = job_links(j);
-    if (!rc)
-        rc = job_place(j);
-    if (!rc)
-        rc = write_record(e, files, (size_t)files_len);
+    const std::string journal = placing_path(e->name, "placing"), mark = placing_path(e->name, "back");
+    std::vector<std::string> names;
+    if (!rc) {
+        std::string text = std::string(Placing_head) + "\n" + j->target + "\n";
+        for (int32_t i = 0; i < j->n_items; i++) {
+            names.push_back(j->items[i].rel);
+            text += names.back() + "\n";
+        }
+        text += "end\n" + record_text(e, files, (size_t)files_len);
+        char dir[4096];
+        installed_dir(dir, sizeof dir);
+        if (!inst_mkdirs(dir) || !write_placing(journal.c_str(), text))
+            rc = content_error(CODE_WRITE, "Cannot write %s.", journal.c_str());
+        else if ((rc = job_place(j)) == 0)
+            rc = write_record(e, files, (size_t)files_len);
+        if (rc && !names.empty() && inst_exists(journal.c_str())) {
+            // The older files back first; what cannot be put back yet the
+            // next run puts back from the journal.
+            if (!put_back(j->target, names, mark)) {
+                free(old);
+                return rc;
+            }
+            inst_unlink(mark.c_str());
+            inst_unlink(journal.c_str());
+        }
+    }
     if (rc) {
         job_undo(j);
         free(old);
@@ -968,6 +1132,7 @@ static int install_files(install_job *j, zip_archive *zip, const char *files, in
         remove_dropped(j, body, body_len);
         free(old);
     }
+    inst_unlink(journal.c_str());
     return 0;
 }
 
